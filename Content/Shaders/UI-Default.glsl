@@ -1,6 +1,7 @@
 #version 300 es
 // (texture + _TextureSampleAdd) times colour; with _UseClipRect set, the object-space position
-// outside _ClipRect (x min, y min, x max, y max) gives alpha 0.
+// outside _ClipRect (x min, y min, x max, y max) gives alpha 0; with DERUD_UI_ALPHACLIP a
+// transparent result is discarded (no colour, no stencil).
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;
@@ -36,6 +37,10 @@ void main()
         vec2 inside = step(_ClipRect.xy, objectPosition) * step(objectPosition, _ClipRect.zw);
         c.a *= inside.x * inside.y;
     }
+#ifdef DERUD_UI_ALPHACLIP
+    if (c.a < 0.001)
+        discard;
+#endif
     fragColor = c;
 }
 #endif

@@ -1,5 +1,6 @@
 // Canvas UI: texture plus the font's sample addition, times vertex colour and _Color, under the
-// canvas's stencil masking and optional rectangle clipping.
+// canvas's stencil masking and optional rectangle clipping. With DERUD_UI_ALPHACLIP (a mask
+// writing the stencil) transparent texels are discarded, so they write no stencil either.
 Shader "UI/Default" {
     Properties {
         [PerRendererData] _MainTex ("Sprite Texture", 2D) = "white" {}
@@ -10,6 +11,7 @@ Shader "UI/Default" {
         _StencilWriteMask ("Stencil Write Mask", Float) = 255
         _StencilReadMask ("Stencil Read Mask", Float) = 255
         _ColorMask ("Color Mask", Float) = 15
+        _UseUIAlphaClip ("Use Alpha Clip", Float) = 0
     }
     SubShader {
         Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" "PreviewType" = "Plane" "CanUseSpriteAtlas" = "True" }

@@ -1,0 +1,4 @@
+using System.Runtime.CompilerServices;
+
+// The suite reads a few internal counts (tracked fonts, stencil-copy holders).
+[assembly: InternalsVisibleTo("VuzerArovedUITests")]

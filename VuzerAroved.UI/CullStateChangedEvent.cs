@@ -1,0 +1,10 @@
+using System;
+using VuzerAroved.Events;
+
+namespace VuzerAroved.UI
+{
+    [Serializable]
+    public class CullStateChangedEvent : DerudEvent<bool>
+    {
+    }
+}

@@ -1,0 +1,8 @@
+using VuzerAroved.Events;
+
+namespace VuzerAroved.UI.CoroutineTween
+{
+    public class FloatTweenCallback : DerudEvent<float>
+    {
+    }
+}

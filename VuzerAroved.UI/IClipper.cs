@@ -1,0 +1,8 @@
+namespace VuzerAroved.UI
+{
+    // A component that clips and culls the graphics below it once a frame.
+    public interface IClipper
+    {
+        void PerformClipping();
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved.UI
+{
+    // A controller that lays out its children.
+    public interface ILayoutGroup : ILayoutController
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace VuzerAroved.UI
+{
+    public interface ILayoutIgnorer
+    {
+        bool ignoreLayout { get; }
+    }
+}

@@ -1,0 +1,8 @@
+namespace VuzerAroved.UI
+{
+    // Told when a stencil mask above it was enabled or disabled.
+    public interface IMaskable
+    {
+        void RecalculateMasking();
+    }
+}

@@ -1,0 +1,584 @@
+using System;
+using VuzerAroved;
+using VuzerAroved.Serialization;
+using VuzerAroved.Sprites;
+
+namespace VuzerAroved.UI
+{
+    // Draws a sprite into its rect: stretched, nine-sliced, tiled or filled. Reports layout
+    // sizes from the sprite and can let touches through its transparent pixels.
+    [AddComponentMenu("UI/Image", 11)]
+    public class Image : MaskableGraphic, ISerializationCallbackReceiver, ILayoutElement, ICanvasRaycastFilter
+    {
+        public enum Type
+        {
+            Simple = 0,
+            Sliced = 1,
+            Tiled = 2,
+            Filled = 3
+        }
+
+        public enum FillMethod
+        {
+            Horizontal = 0,
+            Vertical = 1,
+            Radial90 = 2,
+            Radial180 = 3,
+            Radial360 = 4
+        }
+
+        // Batches index with 16 bits: a tiled image stops adding tiles below this.
+        const int k_MaxVertices = 65000;
+
+        [FormerlySerializedAs("m_Frame")]
+        [SerializeField] Sprite m_Sprite;
+        [NonSerialized] Sprite m_OverrideSprite;
+        [SerializeField] Type m_Type = Type.Simple;
+        [SerializeField] bool m_PreserveAspect = false;
+        [SerializeField] bool m_FillCenter = true;
+        [SerializeField] FillMethod m_FillMethod = FillMethod.Radial360;
+        [Range(0, 1)]
+        [SerializeField] float m_FillAmount = 1.0f;
+        [SerializeField] bool m_FillClockwise = true;
+        [SerializeField] int m_FillOrigin;
+        float m_EventAlphaThreshold = 1;
+
+        static readonly Vector2[] s_VertScratch = new Vector2[4];
+        static readonly Vector2[] s_UVScratch = new Vector2[4];
+
+        protected Image()
+        {
+            useLegacyMeshGeneration = false;
+        }
+
+        public Sprite sprite
+        {
+            get { return m_Sprite; }
+            set { if (SetPropertyUtility.SetClass(ref m_Sprite, value)) SetAllDirty(); }
+        }
+
+        public Sprite overrideSprite
+        {
+            get { return activeSprite; }
+            set { if (SetPropertyUtility.SetClass(ref m_OverrideSprite, value)) SetAllDirty(); }
+        }
+
+        Sprite activeSprite
+        {
+            get { return m_OverrideSprite != null ? m_OverrideSprite : sprite; }
+        }
+
+        public Type type
+        {
+            get { return m_Type; }
+            set { if (SetPropertyUtility.SetStruct(ref m_Type, value)) SetVerticesDirty(); }
+        }
+
+        public bool preserveAspect
+        {
+            get { return m_PreserveAspect; }
+            set { if (SetPropertyUtility.SetStruct(ref m_PreserveAspect, value)) SetVerticesDirty(); }
+        }
+
+        public bool fillCenter
+        {
+            get { return m_FillCenter; }
+            set { if (SetPropertyUtility.SetStruct(ref m_FillCenter, value)) SetVerticesDirty(); }
+        }
+
+        // Origins mean different corners for each method: a new method starts from origin 0.
+        public FillMethod fillMethod
+        {
+            get { return m_FillMethod; }
+            set
+            {
+                if (SetPropertyUtility.SetStruct(ref m_FillMethod, value))
+                {
+                    SetVerticesDirty();
+                    m_FillOrigin = 0;
+                }
+            }
+        }
+
+        public float fillAmount
+        {
+            get { return m_FillAmount; }
+            set { if (SetPropertyUtility.SetStruct(ref m_FillAmount, Mathf.Clamp01(value))) SetVerticesDirty(); }
+        }
+
+        public bool fillClockwise
+        {
+            get { return m_FillClockwise; }
+            set { if (SetPropertyUtility.SetStruct(ref m_FillClockwise, value)) SetVerticesDirty(); }
+        }
+
+        public int fillOrigin
+        {
+            get { return m_FillOrigin; }
+            set { if (SetPropertyUtility.SetStruct(ref m_FillOrigin, value)) SetVerticesDirty(); }
+        }
+
+        public float eventAlphaThreshold
+        {
+            get { return m_EventAlphaThreshold; }
+            set { m_EventAlphaThreshold = value; }
+        }
+
+        public override Texture mainTexture
+        {
+            get
+            {
+                if (activeSprite != null)
+                    return activeSprite.texture;
+                if (material != null && material.mainTexture != null)
+                    return material.mainTexture;
+                return s_WhiteTexture;
+            }
+        }
+
+        public bool hasBorder
+        {
+            get { return activeSprite != null && activeSprite.border.sqrMagnitude > 0f; }
+        }
+
+        public float pixelsPerUnit
+        {
+            get
+            {
+                float spritePixelsPerUnit = sprite != null ? sprite.pixelsPerUnit : 100;
+                float referencePixelsPerUnit = canvas != null ? canvas.referencePixelsPerUnit : 100;
+                return spritePixelsPerUnit / referencePixelsPerUnit;
+            }
+        }
+
+        public virtual void OnBeforeSerialize()
+        {
+        }
+
+        // Stored data may carry any numbers: origins outside the method's corners start at 0.
+        public virtual void OnAfterDeserialize()
+        {
+            if (m_FillOrigin < 0)
+                m_FillOrigin = 0;
+            else if ((m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical) && m_FillOrigin > 1)
+                m_FillOrigin = 0;
+            else if (m_FillOrigin > 3)
+                m_FillOrigin = 0;
+            m_FillAmount = Mathf.Clamp(m_FillAmount, 0f, 1f);
+        }
+
+        public override void SetNativeSize()
+        {
+            if (activeSprite == null)
+                return;
+            float w = activeSprite.rect.width / pixelsPerUnit;
+            float h = activeSprite.rect.height / pixelsPerUnit;
+            rectTransform.anchorMax = rectTransform.anchorMin;
+            rectTransform.sizeDelta = new Vector2(w, h);
+            SetAllDirty();
+        }
+
+        protected override void OnPopulateMesh(VertexHelper toFill)
+        {
+            if (activeSprite == null)
+            {
+                base.OnPopulateMesh(toFill);
+                return;
+            }
+            toFill.Clear();
+            // A sprite without area has no drawing dimensions.
+            Rect spriteRect = activeSprite.rect;
+            if (Mathf.RoundToInt(spriteRect.width) == 0 || Mathf.RoundToInt(spriteRect.height) == 0)
+                return;
+            switch (type)
+            {
+                case Type.Simple:
+                    GenerateSimpleSprite(toFill, m_PreserveAspect);
+                    break;
+                case Type.Sliced:
+                    GenerateSlicedSprite(toFill);
+                    break;
+                case Type.Tiled:
+                    GenerateTiledSprite(toFill);
+                    break;
+                // Filled geometry is not drawn yet; an unknown type from stored data draws nothing.
+            }
+        }
+
+        void GenerateSimpleSprite(VertexHelper vh, bool lPreserveAspect)
+        {
+            Vector4 v = GetDrawingDimensions(lPreserveAspect);
+            Vector4 uv = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
+            Color32 color32 = color;
+            vh.Clear();
+            vh.AddVert(new Vector3(v.x, v.y), color32, new Vector2(uv.x, uv.y));
+            vh.AddVert(new Vector3(v.x, v.w), color32, new Vector2(uv.x, uv.w));
+            vh.AddVert(new Vector3(v.z, v.w), color32, new Vector2(uv.z, uv.w));
+            vh.AddVert(new Vector3(v.z, v.y), color32, new Vector2(uv.z, uv.y));
+            vh.AddTriangle(0, 1, 2);
+            vh.AddTriangle(2, 3, 0);
+        }
+
+        void GenerateSlicedSprite(VertexHelper toFill)
+        {
+            if (!hasBorder)
+            {
+                GenerateSimpleSprite(toFill, false);
+                return;
+            }
+            Vector4 outer = DataUtility.GetOuterUV(activeSprite);
+            Vector4 inner = DataUtility.GetInnerUV(activeSprite);
+            Vector4 padding = DataUtility.GetPadding(activeSprite);
+            Vector4 border = activeSprite.border;
+
+            Rect rect = GetPixelAdjustedRect();
+            border = GetAdjustedBorders(border / pixelsPerUnit, rect);
+            padding = padding / pixelsPerUnit;
+
+            s_VertScratch[0] = new Vector2(padding.x, padding.y);
+            s_VertScratch[3] = new Vector2(rect.width - padding.z, rect.height - padding.w);
+            s_VertScratch[1].x = border.x;
+            s_VertScratch[1].y = border.y;
+            s_VertScratch[2].x = rect.width - border.z;
+            s_VertScratch[2].y = rect.height - border.w;
+            for (int i = 0; i < 4; ++i)
+            {
+                s_VertScratch[i].x += rect.x;
+                s_VertScratch[i].y += rect.y;
+            }
+            s_UVScratch[0] = new Vector2(outer.x, outer.y);
+            s_UVScratch[1] = new Vector2(inner.x, inner.y);
+            s_UVScratch[2] = new Vector2(inner.z, inner.w);
+            s_UVScratch[3] = new Vector2(outer.z, outer.w);
+
+            toFill.Clear();
+            for (int x = 0; x < 3; ++x)
+            {
+                int x2 = x + 1;
+                for (int y = 0; y < 3; ++y)
+                {
+                    if (!m_FillCenter && x == 1 && y == 1)
+                        continue;
+                    int y2 = y + 1;
+                    AddQuad(toFill, new Vector2(s_VertScratch[x].x, s_VertScratch[y].y), new Vector2(s_VertScratch[x2].x, s_VertScratch[y2].y),
+                            color, new Vector2(s_UVScratch[x].x, s_UVScratch[y].y), new Vector2(s_UVScratch[x2].x, s_UVScratch[y2].y));
+                }
+            }
+        }
+
+        // Tiles step by the sprite's inner size. A step of 0 or less (no inner area, or borders
+        // wider than the sprite) covers the span with one tile, and tiny tiles over a large rect
+        // stop before the mesh limit, with one warning.
+        void GenerateTiledSprite(VertexHelper toFill)
+        {
+            Vector4 outer, inner, border;
+            Vector2 spriteSize;
+            if (activeSprite != null)
+            {
+                outer = DataUtility.GetOuterUV(activeSprite);
+                inner = DataUtility.GetInnerUV(activeSprite);
+                border = activeSprite.border;
+                spriteSize = activeSprite.rect.size;
+            }
+            else
+            {
+                outer = Vector4.zero;
+                inner = Vector4.zero;
+                border = Vector4.zero;
+                spriteSize = Vector2.one * 100;
+            }
+
+            Rect rect = GetPixelAdjustedRect();
+            float tileWidth = (spriteSize.x - border.x - border.z) / pixelsPerUnit;
+            float tileHeight = (spriteSize.y - border.y - border.w) / pixelsPerUnit;
+            border = GetAdjustedBorders(border / pixelsPerUnit, rect);
+
+            Vector2 uvMin = new Vector2(inner.x, inner.y);
+            Vector2 uvMax = new Vector2(inner.z, inner.w);
+            Color32 color32 = color;
+            float xMin = border.x;
+            float xMax = rect.width - border.z;
+            float yMin = border.y;
+            float yMax = rect.height - border.w;
+
+            toFill.Clear();
+            // The loops below run only over a span of positive size, so this step is positive.
+            float stepX = tileWidth > 0 ? tileWidth : xMax - xMin;
+            float stepY = tileHeight > 0 ? tileHeight : yMax - yMin;
+
+            TileBudget budget = new TileBudget(this);
+            Vector2 clipped = uvMax;
+            Vector2 position = rect.position;
+            if (m_FillCenter)
+            {
+                for (float y1 = yMin; y1 < yMax; y1 += stepY)
+                {
+                    float y2 = y1 + stepY;
+                    if (y2 > yMax)
+                    {
+                        clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
+                        y2 = yMax;
+                    }
+                    clipped.x = uvMax.x;
+                    for (float x1 = xMin; x1 < xMax; x1 += stepX)
+                    {
+                        float x2 = x1 + stepX;
+                        if (x2 > xMax)
+                        {
+                            clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
+                            x2 = xMax;
+                        }
+                        if (!budget.Take(toFill))
+                            return;
+                        AddQuad(toFill, new Vector2(x1, y1) + position, new Vector2(x2, y2) + position, color32, uvMin, clipped);
+                    }
+                }
+            }
+
+            if (!hasBorder)
+                return;
+            clipped = uvMax;
+            for (float y1 = yMin; y1 < yMax; y1 += stepY)
+            {
+                float y2 = y1 + stepY;
+                if (y2 > yMax)
+                {
+                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
+                    y2 = yMax;
+                }
+                if (!budget.Take(toFill, 2))
+                    return;
+                AddQuad(toFill, new Vector2(0, y1) + position, new Vector2(xMin, y2) + position, color32,
+                        new Vector2(outer.x, uvMin.y), new Vector2(uvMin.x, clipped.y));
+                AddQuad(toFill, new Vector2(xMax, y1) + position, new Vector2(rect.width, y2) + position, color32,
+                        new Vector2(uvMax.x, uvMin.y), new Vector2(outer.z, clipped.y));
+            }
+            clipped = uvMax;
+            for (float x1 = xMin; x1 < xMax; x1 += stepX)
+            {
+                float x2 = x1 + stepX;
+                if (x2 > xMax)
+                {
+                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
+                    x2 = xMax;
+                }
+                if (!budget.Take(toFill, 2))
+                    return;
+                AddQuad(toFill, new Vector2(x1, 0) + position, new Vector2(x2, yMin) + position, color32,
+                        new Vector2(uvMin.x, outer.y), new Vector2(clipped.x, uvMin.y));
+                AddQuad(toFill, new Vector2(x1, yMax) + position, new Vector2(x2, rect.height) + position, color32,
+                        new Vector2(uvMin.x, uvMax.y), new Vector2(clipped.x, outer.w));
+            }
+            if (!budget.Take(toFill, 4))
+                return;
+            AddQuad(toFill, new Vector2(0, 0) + position, new Vector2(xMin, yMin) + position, color32,
+                    new Vector2(outer.x, outer.y), new Vector2(uvMin.x, uvMin.y));
+            AddQuad(toFill, new Vector2(xMax, 0) + position, new Vector2(rect.width, yMin) + position, color32,
+                    new Vector2(uvMax.x, outer.y), new Vector2(outer.z, uvMin.y));
+            AddQuad(toFill, new Vector2(0, yMax) + position, new Vector2(xMin, rect.height) + position, color32,
+                    new Vector2(outer.x, uvMax.y), new Vector2(uvMin.x, outer.w));
+            AddQuad(toFill, new Vector2(xMax, yMax) + position, new Vector2(rect.width, rect.height) + position, color32,
+                    new Vector2(uvMax.x, uvMax.y), new Vector2(outer.z, outer.w));
+        }
+
+        // Room for more quads below the mesh limit; the first refusal warns, once a rebuild.
+        struct TileBudget
+        {
+            readonly Image m_Image;
+            bool m_Warned;
+
+            public TileBudget(Image image)
+            {
+                m_Image = image;
+                m_Warned = false;
+            }
+
+            public bool Take(VertexHelper vh, int quads = 1)
+            {
+                if (vh.currentVertCount + 4 * quads < k_MaxVertices)
+                    return true;
+                if (!m_Warned)
+                {
+                    Debug.LogWarning("Tiled image " + m_Image.name + " would need more than 64999 vertices: the tiles stop there", m_Image);
+                    m_Warned = true;
+                }
+                return false;
+            }
+        }
+
+        static void AddQuad(VertexHelper vertexHelper, Vector2 posMin, Vector2 posMax, Color32 color, Vector2 uvMin, Vector2 uvMax)
+        {
+            int startIndex = vertexHelper.currentVertCount;
+            vertexHelper.AddVert(new Vector3(posMin.x, posMin.y, 0), color, new Vector2(uvMin.x, uvMin.y));
+            vertexHelper.AddVert(new Vector3(posMin.x, posMax.y, 0), color, new Vector2(uvMin.x, uvMax.y));
+            vertexHelper.AddVert(new Vector3(posMax.x, posMax.y, 0), color, new Vector2(uvMax.x, uvMax.y));
+            vertexHelper.AddVert(new Vector3(posMax.x, posMin.y, 0), color, new Vector2(uvMax.x, uvMin.y));
+            vertexHelper.AddTriangle(startIndex, startIndex + 1, startIndex + 2);
+            vertexHelper.AddTriangle(startIndex + 2, startIndex + 3, startIndex);
+        }
+
+        // Borders that do not fit the rect shrink in proportion, so they never overlap.
+        Vector4 GetAdjustedBorders(Vector4 border, Rect rect)
+        {
+            for (int axis = 0; axis <= 1; axis++)
+            {
+                float combinedBorders = border[axis] + border[axis + 2];
+                float size = rect.size[axis];
+                if (size < combinedBorders && combinedBorders != 0)
+                {
+                    float borderScaleRatio = size / combinedBorders;
+                    border[axis] *= borderScaleRatio;
+                    border[axis + 2] *= borderScaleRatio;
+                }
+            }
+            return border;
+        }
+
+        Vector4 GetDrawingDimensions(bool shouldPreserveAspect)
+        {
+            Vector4 padding = activeSprite == null ? Vector4.zero : DataUtility.GetPadding(activeSprite);
+            Vector2 size = activeSprite == null ? Vector2.zero : new Vector2(activeSprite.rect.width, activeSprite.rect.height);
+            Rect r = GetPixelAdjustedRect();
+            int spriteW = Mathf.RoundToInt(size.x);
+            int spriteH = Mathf.RoundToInt(size.y);
+            Vector4 v = new Vector4(padding.x / spriteW, padding.y / spriteH, (spriteW - padding.z) / spriteW, (spriteH - padding.w) / spriteH);
+            if (shouldPreserveAspect && size.sqrMagnitude > 0.0f)
+            {
+                float spriteRatio = size.x / size.y;
+                float rectRatio = r.width / r.height;
+                if (spriteRatio > rectRatio)
+                {
+                    float oldHeight = r.height;
+                    r.height = r.width * (1.0f / spriteRatio);
+                    r.y += (oldHeight - r.height) * rectTransform.pivot.y;
+                }
+                else
+                {
+                    float oldWidth = r.width;
+                    r.width = r.height * spriteRatio;
+                    r.x += (oldWidth - r.width) * rectTransform.pivot.x;
+                }
+            }
+            return new Vector4(r.x + r.width * v.x, r.y + r.height * v.y, r.x + r.width * v.z, r.y + r.height * v.w);
+        }
+
+        public virtual void CalculateLayoutInputHorizontal()
+        {
+        }
+
+        public virtual void CalculateLayoutInputVertical()
+        {
+        }
+
+        public virtual float minWidth
+        {
+            get { return 0; }
+        }
+
+        public virtual float preferredWidth
+        {
+            get
+            {
+                if (activeSprite == null)
+                    return 0;
+                if (type == Type.Sliced || type == Type.Tiled)
+                    return DataUtility.GetMinSize(activeSprite).x / pixelsPerUnit;
+                return activeSprite.rect.size.x / pixelsPerUnit;
+            }
+        }
+
+        public virtual float flexibleWidth
+        {
+            get { return -1; }
+        }
+
+        public virtual float minHeight
+        {
+            get { return 0; }
+        }
+
+        public virtual float preferredHeight
+        {
+            get
+            {
+                if (activeSprite == null)
+                    return 0;
+                if (type == Type.Sliced || type == Type.Tiled)
+                    return DataUtility.GetMinSize(activeSprite).y / pixelsPerUnit;
+                return activeSprite.rect.size.y / pixelsPerUnit;
+            }
+        }
+
+        public virtual float flexibleHeight
+        {
+            get { return -1; }
+        }
+
+        public virtual int layoutPriority
+        {
+            get { return 0; }
+        }
+
+        public virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera eventCamera)
+        {
+            if (m_EventAlphaThreshold >= 1)
+                return true;
+            Sprite sprite = activeSprite;
+            if (sprite == null)
+                return true;
+
+            Vector2 local;
+            RectTransformUtility.ScreenPointToLocalPointInRectangle(rectTransform, screenPoint, eventCamera, out local);
+            Rect rect = GetPixelAdjustedRect();
+            local.x += rectTransform.pivot.x * rect.width;
+            local.y += rectTransform.pivot.y * rect.height;
+            local = MapCoordinate(local, rect);
+
+            Rect spriteRect = sprite.textureRect;
+            Vector2 normalized = new Vector2(local.x / spriteRect.width, local.y / spriteRect.height);
+            float x = Mathf.Lerp(spriteRect.x, spriteRect.xMax, normalized.x) / sprite.texture.width;
+            float y = Mathf.Lerp(spriteRect.y, spriteRect.yMax, normalized.y) / sprite.texture.height;
+            try
+            {
+                return sprite.texture.GetPixelBilinear(x, y).a >= m_EventAlphaThreshold;
+            }
+            catch (DerudException e)
+            {
+                Debug.LogError("Touches on " + name + " cannot test transparency: " + e.Message + ". Make the texture readable, or set the alpha threshold to 1", this);
+                return true;
+            }
+        }
+
+        Vector2 MapCoordinate(Vector2 local, Rect rect)
+        {
+            Rect spriteRect = activeSprite.rect;
+            if (type == Type.Simple || type == Type.Filled)
+                return new Vector2(local.x * spriteRect.width / rect.width, local.y * spriteRect.height / rect.height);
+
+            Vector4 border = activeSprite.border;
+            Vector4 adjustedBorder = GetAdjustedBorders(border / pixelsPerUnit, rect);
+            for (int i = 0; i < 2; i++)
+            {
+                if (local[i] <= adjustedBorder[i])
+                    continue;
+                if (rect.size[i] - local[i] <= adjustedBorder[i + 2])
+                {
+                    local[i] -= (rect.size[i] - spriteRect.size[i]);
+                    continue;
+                }
+                if (type == Type.Sliced)
+                {
+                    float lerp = Mathf.InverseLerp(adjustedBorder[i], rect.size[i] - adjustedBorder[i + 2], local[i]);
+                    local[i] = Mathf.Lerp(border[i], spriteRect.size[i] - border[i + 2], lerp);
+                }
+                else
+                {
+                    local[i] -= adjustedBorder[i];
+                    local[i] = Mathf.Repeat(local[i], spriteRect.size[i] - border[i] - border[i + 2]);
+                    local[i] += border[i];
+                }
+            }
+            return local;
+        }
+    }
+}

@@ -1,0 +1,190 @@
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using VuzerAroved.UI;
+using NAssert = NUnit.Framework.Assert;
+using Text = VuzerAroved.UI.Text;
+
+namespace VuzerArovedUITests
+{
+    // The UI drawn by the canvas over the host's headless 64 x 64 back buffer (llvmpipe, the
+    // content's "UI/Default"), compared with the PNGs in Goldens (tolerance 2 per channel).
+    [TestFixture]
+    public class RenderTests : UIFixture
+    {
+        const int kSize = 64;
+        Canvas m_Canvas;
+
+        [TestFixtureSetUp]
+        public void StartDevice()
+        {
+            LoadContentShaders();
+            NAssert.IsTrue(Engine.UseTestFonts(), "the build's test font configuration");
+        }
+
+        [SetUp]
+        public void SizeScreen()
+        {
+            Engine.SetScreenSize(kSize, kSize);
+            Engine.SetCanvasScreenSize(kSize, kSize);
+            m_Canvas = MakeObject("canvas").AddComponent<Canvas>();
+            m_Canvas.renderMode = RenderMode.ScreenSpaceOverlay;
+        }
+
+        [TearDown]
+        public void RestoreScreen()
+        {
+            Engine.SetCanvasScreenSize(1024, 768);
+        }
+
+        void Compare(string golden)
+        {
+            RenderTexture.active = null;
+            Engine.ClearBackBuffer(0.1f, 0.1f, 0.1f, 1f);
+            Engine.UpdateCanvases();
+            Engine.RenderCanvasOverlays(0);
+            Color32[] pixels = new Color32[kSize * kSize];
+            NAssert.IsTrue(Engine.ReadBackBuffer(0, 0, kSize, kSize, pixels));
+            string result = Engine.CompareWithGolden(pixels, kSize, kSize, golden);
+            if (result != "")
+                Engine.WritePixelsPNG(pixels, kSize, kSize, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
+            NAssert.AreEqual("", result);
+        }
+
+        T Make<T>(Transform parent, Vector2 size, Vector2 position = default(Vector2)) where T : Graphic
+        {
+            GameObject gameObject = MakeObject(typeof(T).Name, parent ?? m_Canvas.transform);
+            gameObject.AddComponent<CanvasRenderer>();
+            T graphic = gameObject.AddComponent<T>();
+            graphic.rectTransform.sizeDelta = size;
+            graphic.rectTransform.anchoredPosition = position;
+            return graphic;
+        }
+
+        // A point-sampled texture: `border` texels of `edge` around `centre`, a darker texel in
+        // every other row of the centre so that tiling and stretching show.
+        Texture2D Framed(int size, int border, Color32 edge, Color32 centre)
+        {
+            Texture2D texture = Keep(new Texture2D(size, size, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[size * size];
+            for (int y = 0; y < size; y++)
+            {
+                for (int x = 0; x < size; x++)
+                {
+                    bool inside = x >= border && y >= border && x < size - border && y < size - border;
+                    Color32 c = inside ? centre : edge;
+                    if (inside && ((x + y) & 1) == 0)
+                        c = new Color32((byte)(c.r / 2), (byte)(c.g / 2), (byte)(c.b / 2), 255);
+                    pixels[y * size + x] = c;
+                }
+            }
+            texture.SetPixels32(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            return texture;
+        }
+
+        Sprite MakeSprite(Texture2D texture, Rect rect, Vector4 border)
+        {
+            return Keep(Sprite.Create(texture, rect, new Vector2(0.5f, 0.5f), 100, 0, SpriteMeshType.FullRect, border));
+        }
+
+        static readonly Color32 kRed = new Color32(220, 40, 40, 255);
+        static readonly Color32 kBlue = new Color32(40, 90, 220, 255);
+        static readonly Color32 kWhite = new Color32(255, 255, 255, 255);
+        static readonly Color32 kGreen = new Color32(40, 200, 80, 255);
+
+        [Test]
+        public void SimpleImageWithPreservedAspect()
+        {
+            Texture2D texture = Framed(16, 2, kRed, kBlue);
+            Image image = Make<Image>(null, new Vector2(56, 40));
+            image.sprite = MakeSprite(texture, new Rect(0, 4, 16, 8), Vector4.zero);
+            image.preserveAspect = true;
+            Compare("image-simple-aspect.png");
+        }
+
+        [Test]
+        public void SlicedImage()
+        {
+            Image image = Make<Image>(null, new Vector2(56, 28));
+            image.sprite = MakeSprite(Framed(12, 3, kRed, kBlue), new Rect(0, 0, 12, 12), new Vector4(3, 3, 3, 3));
+            image.type = Image.Type.Sliced;
+            Compare("image-sliced.png");
+        }
+
+        [Test]
+        public void TiledImage()
+        {
+            Image image = Make<Image>(null, new Vector2(52, 36));
+            image.sprite = MakeSprite(Framed(12, 2, kRed, kGreen), new Rect(0, 0, 12, 12), new Vector4(2, 2, 2, 2));
+            image.type = Image.Type.Tiled;
+            Compare("image-tiled.png");
+        }
+
+        [Test]
+        public void RawImageRepeatsItsTexture()
+        {
+            Texture2D texture = Framed(8, 1, kRed, kWhite);
+            texture.wrapMode = TextureWrapMode.Repeat;
+            RawImage raw = Make<RawImage>(null, new Vector2(48, 48));
+            raw.texture = texture;
+            raw.uvRect = new Rect(0, 0, 2, 2);
+            Compare("raw-image.png");
+        }
+
+        // Three nested masks, each a plain white image offset from the last; red content fills
+        // the screen under the innermost, so it shows only where all three overlap.
+        [TestCase(true, "masks-depth-2.png")]
+        [TestCase(false, "masks-depth-2-hidden.png")]
+        public void NestedMasks(bool showOuter, string golden)
+        {
+            // The host has no built-in white texture: the images take a white sprite.
+            Sprite white = MakeSprite(Framed(4, 4, kWhite, kWhite), new Rect(0, 0, 4, 4), Vector4.zero);
+            Image outer = Make<Image>(null, new Vector2(48, 48), new Vector2(-4, -4));
+            outer.sprite = white;
+            outer.color = new Color32(80, 80, 80, 255);
+            outer.gameObject.AddComponent<Mask>().showMaskGraphic = showOuter;
+            Image middle = Make<Image>(outer.transform, new Vector2(40, 40), new Vector2(8, 8));
+            middle.sprite = white;
+            middle.color = new Color32(140, 140, 140, 255);
+            middle.gameObject.AddComponent<Mask>();
+            Image inner = Make<Image>(middle.transform, new Vector2(32, 32), new Vector2(8, -8));
+            inner.sprite = white;
+            inner.color = kBlue;
+            inner.gameObject.AddComponent<Mask>();
+            Image content = Make<Image>(inner.transform, new Vector2(64, 64), new Vector2(0, 8));
+            content.sprite = white;
+            content.color = kRed;
+            Compare(golden);
+        }
+
+        [Test]
+        public void ARectMaskClipsText()
+        {
+            GameObject clip = MakeObject("clip", m_Canvas.transform);
+            ((RectTransform)clip.transform).sizeDelta = new Vector2(40, 30);
+            clip.AddComponent<RectMask2D>();
+            Text text = Make<Text>(clip.transform, new Vector2(80, 30));
+            text.font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            text.fontSize = 20;
+            text.alignment = TextAnchor.MiddleCenter;
+            text.color = kWhite;
+            text.text = "Clipped";
+            Compare("rect-mask-text.png");
+        }
+
+        [Test]
+        public void TextCentredOnAPixelPerfectCanvas()
+        {
+            m_Canvas.pixelPerfect = true;
+            Text text = Make<Text>(null, new Vector2(60.6f, 30), new Vector2(0.3f, 0.4f));
+            text.font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            text.fontSize = 16;
+            text.alignment = TextAnchor.MiddleCenter;
+            text.color = kWhite;
+            text.text = "Derud";
+            Compare("text-pixel-perfect.png");
+        }
+    }
+}

@@ -1,0 +1,142 @@
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using VuzerAroved.UI;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace VuzerArovedUITests
+{
+    // Texts over the build's test fonts (Liberation Sans: its own metrics, not Arial's).
+    [TestFixture]
+    public class TextTests : UIFixture
+    {
+        Font m_Font;
+        Canvas m_Canvas;
+
+        [TestFixtureSetUp]
+        public void LoadShaders()
+        {
+            LoadContentShaders();
+            NAssert.IsTrue(Engine.UseTestFonts(), "the build's test font configuration");
+        }
+
+        [SetUp]
+        public void MakeCanvasAndFont()
+        {
+            m_Font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            m_Canvas = MakeObject("canvas").AddComponent<Canvas>();
+            m_Canvas.renderMode = RenderMode.ScreenSpaceOverlay;
+        }
+
+        ProbeText MakeText(string text, Transform parent = null)
+        {
+            GameObject gameObject = MakeObject("text", parent ?? m_Canvas.transform);
+            gameObject.AddComponent<CanvasRenderer>();
+            ProbeText t = gameObject.AddComponent<ProbeText>();
+            t.rectTransform.sizeDelta = new Vector2(200, 40);
+            t.font = m_Font;
+            t.text = text;
+            return t;
+        }
+
+        [Test]
+        public void EmptyingATextDirtiesOnlyItsVertices()
+        {
+            ProbeText text = MakeText("abc");
+            int vertices = 0, layout = 0;
+            text.RegisterDirtyVerticesCallback(() => vertices++);
+            text.RegisterDirtyLayoutCallback(() => layout++);
+            text.text = null;
+            NAssert.AreEqual("", text.text);
+            NAssert.AreEqual(1, vertices);
+            NAssert.AreEqual(0, layout);
+            text.text = "";
+            NAssert.AreEqual(1, vertices, "empty on empty");
+            text.text = "de";
+            NAssert.AreEqual(2, vertices);
+            NAssert.AreEqual(1, layout);
+            text.text = "de";
+            NAssert.AreEqual(2, vertices, "the same string");
+        }
+
+        [TestCase(500, 600, 5, 300, 300, 300)]
+        [TestCase(-3, 4, -2, 0, 0, 0)]
+        [TestCase(20, 10, 40, 20, 10, 40)]
+        public void StoredSizesAreClamped(int size, int min, int max, int expectedSize, int expectedMin, int expectedMax)
+        {
+            FontData data = FontData.defaultFontData;
+            data.fontSize = size;
+            data.minSize = min;
+            data.maxSize = max;
+            ((ISerializationCallbackReceiver)data).OnAfterDeserialize();
+            NAssert.AreEqual(expectedSize, data.fontSize);
+            NAssert.AreEqual(expectedMin, data.minSize);
+            NAssert.AreEqual(expectedMax, data.maxSize);
+            NAssert.AreNotSame(FontData.defaultFontData, FontData.defaultFontData);
+        }
+
+        [Test]
+        public void GlyphQuadsAndNoFont()
+        {
+            ProbeText text = MakeText("Hi");
+            List<UIVertex> geometry = text.Geometry();
+            NAssert.Greater(geometry.Count, 0);
+            NAssert.AreEqual(0, geometry.Count % 6);
+            NAssert.Greater(text.preferredWidth, 0);
+            NAssert.Greater(text.preferredHeight, 0);
+
+            ProbeText empty = MakeText("");
+            NAssert.AreEqual(0, empty.Geometry().Count, "four generator vertices or fewer: an empty mesh");
+
+            ProbeText fontless = MakeText("x");
+            fontless.font = null;
+            NAssert.IsNull(fontless.Geometry(), "without a font the helper is not touched");
+            NAssert.AreEqual(1, text.pixelsPerUnit, "a dynamic font renders at the canvas's scale");
+        }
+
+        [Test]
+        public void GlyphsMoveByThePixelSnapOfTheAnchor()
+        {
+            ProbeText text = MakeText("Snap");
+            text.rectTransform.sizeDelta = new Vector2(100.6f, 20);
+            text.rectTransform.anchoredPosition = new Vector2(10.3f, 0.4f);
+            text.alignment = TextAnchor.MiddleCenter;
+            List<UIVertex> exact = text.Geometry();
+            m_Canvas.pixelPerfect = true;
+            Vector2 centre = text.rectTransform.rect.center;
+            Vector2 shift = text.PixelAdjustPoint(centre) - centre;
+            NAssert.Greater(shift.magnitude, 0.01f, "off the pixel grid");
+            List<UIVertex> snapped = text.Geometry();
+            NAssert.AreEqual(exact.Count, snapped.Count);
+            for (int i = 0; i < exact.Count; i++)
+            {
+                NAssert.AreEqual(exact[i].position.x + shift.x, snapped[i].position.x, 1e-4f);
+                NAssert.AreEqual(exact[i].position.y + shift.y, snapped[i].position.y, 1e-4f);
+            }
+        }
+
+        [Test]
+        public void DisabledTextsAreNotTracked()
+        {
+            ProbeText a = MakeText("a");
+            ProbeText b = MakeText("b");
+            NAssert.AreEqual(1, FontUpdateTracker.trackedFontCount);
+            a.enabled = false;
+            NAssert.AreEqual(1, FontUpdateTracker.trackedFontCount);
+            b.enabled = false;
+            NAssert.AreEqual(0, FontUpdateTracker.trackedFontCount, "nothing tracked, nothing subscribed");
+            b.enabled = true;
+            b.font = null;
+            NAssert.AreEqual(0, FontUpdateTracker.trackedFontCount, "moved off the font");
+
+            // Teardown may destroy the font before its text.
+            b.font = m_Font;
+            NAssert.AreEqual(1, FontUpdateTracker.trackedFontCount);
+            Object.DestroyImmediate(m_Font);
+            b.enabled = false;
+            NAssert.AreEqual(0, FontUpdateTracker.trackedFontCount, "a text leaves its destroyed font");
+        }
+    }
+}

@@ -1,0 +1,79 @@
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using Object = VuzerAroved.Object;
+
+namespace VuzerArovedUITests
+{
+    // Objects made per test on the headless screen and the manual clock, destroyed after it
+    // (newest first), with the delayed calls and coroutines they left.
+    public abstract class UIFixture
+    {
+        readonly List<Object> m_Made = new List<Object>();
+
+        [SetUp]
+        public void BeginUITest()
+        {
+            Engine.EnsureScreen();
+            Engine.EnsureApplicationManagers();
+        }
+
+        [TearDown]
+        public void EndUITest()
+        {
+            Engine.ClearDelayedCalls();
+            for (int i = m_Made.Count - 1; i >= 0; i--)
+            {
+                if (m_Made[i] != null)
+                    Object.DestroyImmediate(m_Made[i]);
+            }
+            m_Made.Clear();
+            Time.timeScale = 1;
+        }
+
+        // The canvas default material needs the content's shaders on a started device.
+        protected static void LoadContentShaders()
+        {
+            NUnit.Framework.Assert.IsTrue(Engine.StartGraphics(64, 64), "the EGL surfaceless platform (Mesa llvmpipe) is required");
+            NUnit.Framework.Assert.AreEqual("", Engine.LoadShaders(Engine.ContentShadersFolder()));
+        }
+
+        protected T Keep<T>(T made) where T : Object
+        {
+            m_Made.Add(made);
+            return made;
+        }
+
+        protected GameObject MakeObject(string name, Transform parent = null)
+        {
+            GameObject gameObject = Keep(new GameObject(name, typeof(RectTransform)));
+            if (parent != null)
+                gameObject.transform.SetParent(parent, false);
+            return gameObject;
+        }
+
+        // One frame of `seconds` on the manual clock: time, then the scripts and coroutines.
+        protected static void Frame(float seconds)
+        {
+            Engine.StepTimeFrames(1, seconds);
+            Engine.RunScriptFrames(1, seconds);
+        }
+
+        // The messages logged while the action ran.
+        protected static string[] Logged(System.Action action)
+        {
+            return Engine.LoggedDuring(action);
+        }
+
+        protected static bool AnyContains(string[] messages, string fragment)
+        {
+            foreach (string message in messages)
+            {
+                if (message.Contains(fragment))
+                    return true;
+            }
+            return false;
+        }
+    }
+}
