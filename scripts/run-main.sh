@@ -395,18 +395,22 @@ run_app second
 echo "run: app: the second run found the demo extracted"
 # The whole road (Content/TouchScripts/app.txt) on the File Camera over a documents folder of its
 # own, the catalogue offline from its override and the album the Videos folder of its own
-# user-dirs.dirs: the gallery over the unpacked demo movie, its batch render and the completion
-# screen, the save to the album, the movie's PDF in the 2 x 2 layout, the options with the volume
-# and the about screen, the collection (plus twice, minus, wish) and the tutorial paged by its
-# arrow and by two swipes. Every screen of the road must have been shown; its frames against their
-# references; the rendered movie through ffprobe (QuickTime, h264 of as many frames as the video
-# pass wrote, a sound track), the album's copy, the PDF through qpdf --check and pdfinfo.
+# user-dirs.dirs: a new movie from the main menu (its poster, its title typed), three frames shot
+# on the capture screen (one on the self-timer, the onion skin raised, a guide line drawn), the edit
+# movie screen, the credits and the render of that movie with its completion screen; then the
+# gallery, its batch render of both movies and the completion screen, the save to the album, the
+# new movie's PDF in the 2 x 2 layout, the options with the volume and the about screen, the
+# collection (plus twice, minus, wish) and the tutorial paged by its arrow and by two swipes. Every
+# screen of the road must have been shown; its frames against their references; each rendered
+# movie through ffprobe (QuickTime, h264 of as many frames as its frames' durations add up to, a
+# sound track), the album's copy, the PDF through qpdf --check and pdfinfo.
 road="$app/road"
 mkdir -p "$road/zoriv3o" "$app/album"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
-roadFrames=(100 main-menu 190 gallery 900 complete 1030 save-question 1500 pdf-layouts 2120 options 2180 about 2470 collection
-            2640 tutorial-first 2690 tutorial-next 2740 tutorial-swiped)
+roadFrames=(100 main-menu 380 new-frame 760 capture-guide-line 895 edit-movie
+            1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
+            4280 collection 4450 tutorial-first 4500 tutorial-next 4550 tutorial-swiped)
 roadPngs=()
 roadCompare=()
 for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
@@ -414,23 +418,35 @@ for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
     roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
 done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
-    -output-folder "$app" -frames 2900 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
+    -output-folder "$app" -frames 4710 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
-for screen in MovieGalleryMenu RenderMovieMenu CompleteRenderMenu RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
+for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu \
+    RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
 done
-show_matching "RenderMovieMenu: rendered|RenderPDFMenu: rendered|Export: the video pass|Metrics: (movie|collection)" "run: app road: " < "$app/road.log"
-roadMovie="$road/zoriv3o/Movie0/Output/Movie_0.mp4"
-roadPdf="$road/zoriv3o/Movie0/Output/Movie_0.pdf"
-[ -f "$roadMovie" ] && [ -f "$roadPdf" ] || { echo "run: app road: no rendered movie or PDF under $road/zoriv3o/Movie0/Output"; exit 1; }
-roadExpected=$(sed -n 's/.*Export: the video pass finished \([0-9]*\) frames\..*/\1/p' "$app/road.log" | tail -1)
-roadFormat=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$roadMovie")
-roadVideo=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$roadMovie")
-roadAudio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$roadMovie")
-case "$roadFormat" in *mov*) ;; *) echo "run: app road: $roadMovie is not a QuickTime movie ($roadFormat)"; exit 1 ;; esac
-[ -n "$roadExpected" ] && [ "$roadVideo" = "h264,$roadExpected" ] || { echo "run: app road: expected one h264 track of $roadExpected frames, found '$roadVideo'"; exit 1; }
-[ -n "$roadAudio" ] || { echo "run: app road: the movie has no sound track"; exit 1; }
-echo "run: app road: ${roadMovie#$road/}: mov, h264, $roadExpected frames, sound $roadAudio"
+show_matching "RenderMovieMenu: rendered|RenderPDFMenu: rendered|Export: (the video pass|movie [0-9]+:)|Metrics: (movie|collection)" "run: app road: " < "$app/road.log"
+# The new movie holds the poster and the three frames shot, each a picture of its own.
+newMovie="$road/zoriv3o/Movie1"
+newShots=$(find "$newMovie" -path "$newMovie/Frame*/Frame.jpg" | wc -l)
+[ "$newShots" -eq 3 ] || { echo "run: app road: the new movie holds $newShots shot frames, not 3"; exit 1; }
+# A rendered movie: QuickTime, one h264 track of as many frames as the last render of that movie
+# said its frames last, and a sound track.
+check_road_movie() {
+    local id=$1 movie="$road/zoriv3o/Movie$1/Output/Movie_$1.mp4" expected format video audio
+    [ -f "$movie" ] || { echo "run: app road: no rendered movie $movie"; exit 1; }
+    expected=$(sed -n "s/.*Export: movie $id: [0-9]* frames lasting \([0-9]*\) video frames\..*/\1/p" "$app/road.log" | tail -1)
+    format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$movie")
+    video=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie")
+    audio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie")
+    case "$format" in *mov*) ;; *) echo "run: app road: $movie is not a QuickTime movie ($format)"; exit 1 ;; esac
+    [ -n "$expected" ] && [ "$video" = "h264,$expected" ] || { echo "run: app road: expected one h264 track of $expected frames in $movie, found '$video'"; exit 1; }
+    [ -n "$audio" ] || { echo "run: app road: $movie has no sound track"; exit 1; }
+    echo "run: app road: ${movie#$road/}: mov, h264, $expected frames, sound $audio"
+}
+check_road_movie 1
+check_road_movie 0
+roadPdf="$newMovie/Output/Movie_1.pdf"
+[ -f "$roadPdf" ] || { echo "run: app road: no PDF $roadPdf"; exit 1; }
 roadSaved=$(find "$app/album" -type f)
 [ "$(printf '%s\n' "$roadSaved" | grep -c .)" -eq 1 ] || { echo "run: app road: expected one movie in the album, found: $roadSaved"; exit 1; }
 echo "run: app road: album: ${roadSaved#$app/album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$roadSaved")"

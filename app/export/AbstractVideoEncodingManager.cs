@@ -74,6 +74,7 @@ namespace AppExport
         public IEnumerator EncodeVideoFrame()
         {
             encodedFrameCount = 0;
+            long videoFrames = 0;
             List<int> ids = Movies.GetValidFrameIdList(movie.Id);
             foreach (int id in ids)
             {
@@ -86,9 +87,11 @@ namespace AppExport
                 yield return StartCoroutine(LoadVideoFrame(frame));
                 if (captureTexture.width != CaptureWidth || captureTexture.height != CaptureHeight)
                     encodingLog += string.Format(EncoderTexts.CaptureSizeWarning, captureTexture.width, captureTexture.height);
+                videoFrames += System.Math.Max(0, frame.Duration);
                 yield return StartCoroutine(AddVideoFrame(frame.Duration));
             }
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
+            AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassLength, movie.Id, encodedFrameCount, videoFrames));
         }
 
         public IEnumerator LoadVideoFrame(FrameSave frame)

@@ -23,6 +23,9 @@ namespace AppExport
         public const string CaptureSizeWarning = "The capture is {0} x {1}, not 1280 x 720.\n";
         // {0}: the frames finished.
         public const string VideoPassDone = "Export: the video pass finished {0} frames.";
+        // {0}: the movie id, {1}: the frames finished, {2}: the video frames their durations add up to
+        // (a negative duration counts as none, as it is exported).
+        public const string VideoPassLength = "Export: movie {0}: {1} frames lasting {2} video frames.";
         public const string NoFrames = "The movie has no frames to export.";
         // {0}: the frame rate.
         public const string BadFramerate = "The movie's frame rate {0} is below 1; nothing is exported.";
