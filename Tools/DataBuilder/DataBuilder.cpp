@@ -39,6 +39,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -507,6 +508,25 @@ void AddProjector(const GameObjectDescription& description, Derud::GameObject& g
     projector->SetAspectRatio(p.aspectRatio);
     projector->SetIgnoreLayers((uint32_t)p.ignoreLayers);
     projector->SetMaterial(PPtr<Derud::Material>(material));
+}
+
+// A light of the described kind, turned by its rotation.
+void AddLight(const GameObjectDescription& description, Derud::GameObject& gameObject)
+{
+    const LightDescription& d = description.light;
+    if (!d.present)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(gameObject, "Light", &error));
+    if (light == nullptr)
+        return;
+    light->SetType((LightType)d.type);
+    light->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+    light->SetIntensity(d.intensity);
+    light->SetRange(d.range);
+    light->SetSpotAngle(d.spotAngle);
+    light->SetRenderMode((LightRenderMode)d.renderMode);
 }
 
 // A LOD group whose level i is drawn by the renderers on the i-th child (made before the group).
@@ -1036,6 +1056,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
+    AddLight(description, gameObject);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
