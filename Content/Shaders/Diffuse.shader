@@ -1,6 +1,6 @@
-// Opaque geometry in one colour lit by the scene's lights on the deferred paths: a deferred pass
-// (four G-buffer targets), the light pre-pass base and final passes, and an unlit forward base
-// pass for the forward path.
+// Opaque geometry in one colour lit by the scene's lights: a forward base pass (main directional
+// light, four vertex lights, spherical-harmonics ambient) with an additive pass per per-pixel
+// light, a deferred pass (four G-buffer targets), and the light pre-pass base and final passes.
 Shader "Legacy Shaders/Diffuse" {
     Properties {
         _Color ("Main Color", Color) = (1, 1, 1, 1)
@@ -11,6 +11,13 @@ Shader "Legacy Shaders/Diffuse" {
             Name "FORWARD"
             Tags { "LightMode" = "ForwardBase" }
             ZWrite On ZTest LEqual Cull Back
+            @PROGRAMS@
+        }
+        Pass {
+            Name "FORWARDADD"
+            Tags { "LightMode" = "ForwardAdd" }
+            ZWrite Off ZTest LEqual Cull Back
+            Blend One One
             @PROGRAMS@
         }
         Pass {

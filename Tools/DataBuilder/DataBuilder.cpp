@@ -42,6 +42,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -512,6 +513,25 @@ void AddProjector(const GameObjectDescription& description, Derud::GameObject& g
     projector->SetAspectRatio(p.aspectRatio);
     projector->SetIgnoreLayers((uint32_t)p.ignoreLayers);
     projector->SetMaterial(PPtr<Derud::Material>(material));
+}
+
+// A light of the described kind, turned by its rotation.
+void AddLight(const GameObjectDescription& description, Derud::GameObject& gameObject)
+{
+    const LightDescription& d = description.light;
+    if (!d.present)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
+    std::string error;
+    Light* light = static_cast<Light*>(AddComponent(gameObject, "Light", &error));
+    if (light == nullptr)
+        return;
+    light->SetType((LightType)d.type);
+    light->SetColor(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+    light->SetIntensity(d.intensity);
+    light->SetRange(d.range);
+    light->SetSpotAngle(d.spotAngle);
+    light->SetRenderMode((LightRenderMode)d.renderMode);
 }
 
 // A legacy clip made as script code makes one: its curves set one property at a time through the
@@ -1088,6 +1108,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
+    AddLight(description, gameObject);
     AddAnimation(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);

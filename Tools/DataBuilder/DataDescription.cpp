@@ -692,6 +692,53 @@ bool ParseProjector(const rapidjson::Value& value, const std::string& where, Pro
     return true;
 }
 
+bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"light\" must be an object";
+        return false;
+    }
+    out.present = true;
+    std::string type = "point", renderMode = "auto";
+    double intensity = out.intensity, range = out.range, spotAngle = out.spotAngle;
+    if (!ReadString(value, "type", where, type, error) || !ReadFloats(value, "color", 4, where, out.color, error) ||
+        !ReadNumber(value, "intensity", 0, 8, where, intensity, error) || !ReadNumber(value, "range", 0.0001, 1e6, where, range, error) ||
+        !ReadNumber(value, "spotAngle", 1, 179, where, spotAngle, error) || !ReadString(value, "renderMode", where, renderMode, error) ||
+        !ReadFloats(value, "rotation", 3, where, out.rotation, error))
+        return false;
+    static const char* const kTypes[] = {"spot", "directional", "point"};
+    static const char* const kRenderModes[] = {"auto", "important", "notImportant"};
+    out.type = -1;
+    for (int i = 0; i < 3; ++i)
+        if (type == kTypes[i])
+            out.type = i;
+    out.renderMode = -1;
+    for (int i = 0; i < 3; ++i)
+        if (renderMode == kRenderModes[i])
+            out.renderMode = i;
+    if (out.type < 0)
+    {
+        error = where + ": the light's \"type\" must be \"directional\", \"point\" or \"spot\"";
+        return false;
+    }
+    if (out.renderMode < 0)
+    {
+        error = where + ": the light's \"renderMode\" must be \"auto\", \"important\" or \"notImportant\"";
+        return false;
+    }
+    for (float angle : out.rotation)
+        if (!(std::fabs(angle) <= 3600.0f))
+        {
+            error = where + ": the light's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
+            return false;
+        }
+    out.intensity = float(intensity);
+    out.range = float(range);
+    out.spotAngle = float(spotAngle);
+    return true;
+}
+
 bool ParseAnimationKeys(const rapidjson::Value& curve, const std::string& where, AnimationCurveDescription& out, std::string& error)
 {
     const char* shape = ": \"keys\" must be 1 to 4096 keys [time, value] or [time, value, inSlope, outSlope] of finite numbers, "
@@ -1009,6 +1056,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("lodGroup") && !ParseLODGroup(value["lodGroup"], where, out.lodGroup, error))
         return false;
     if (value.HasMember("projector") && !ParseProjector(value["projector"], where, out.projector, error))
+        return false;
+    if (value.HasMember("light") && !ParseLight(value["light"], where, out.light, error))
         return false;
     if (value.HasMember("animation") && !ParseAnimation(value["animation"], where, out.animation, error))
         return false;

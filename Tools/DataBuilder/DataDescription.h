@@ -246,6 +246,22 @@ struct ProjectorDescription
     float rotation[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):
+// "light": {"type": "directional" | "point" | "spot", "color": [r, g, b, a], "intensity": 1,
+// "range": 10, "spotAngle": 30, "renderMode": "auto" | "important" | "notImportant",
+// "rotation": [x, y, z]}.
+struct LightDescription
+{
+    bool present = false;
+    int type = 2;  // the light's own type numbers: 0 spot, 1 directional, 2 point
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float intensity = 1.0f;
+    float range = 10.0f;
+    float spotAngle = 30.0f;
+    int renderMode = 0;  // 0 auto, 1 important (per pixel), 2 not important (per vertex)
+    float rotation[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // A legacy animation playing clips made from curves, as script code makes them through the
 // clip editing calls: "animation": {"playAutomatically": true, "clips": [{"name": "bob",
 // "wrapMode": "loop", "curves": [{"path": "", "type": "Transform", "property": "localPosition.y",
@@ -372,6 +388,7 @@ struct GameObjectDescription
     GUITextureDescription guiTexture;
     LODGroupDescription lodGroup;
     ProjectorDescription projector;
+    LightDescription light;
     AnimationDescription animation;
     std::vector<ScriptDescription> scripts;
 };

@@ -8,8 +8,12 @@
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/Lighting/ForwardLightSetup.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -22,6 +26,8 @@ namespace
 constexpr int kForwardRenderPathSlot = 2;
 constexpr uint32_t kFirstPassBit = 1u << 24;
 constexpr uint32_t kMultiPassBit = 1u << 25;
+// Per-pixel lights per object while no quality level is loaded (the default levels' middle).
+constexpr int kDefaultPixelLightCount = 4;
 
 float SortDistance(const RenderLoopContext& context, const AABB& bounds)
 {
@@ -191,36 +197,81 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
     return a.objectIndex < b.objectIndex;
 }
 
-void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes)
+namespace
+{
+constexpr int kRenderPathBitForward = 1 << kForwardRenderPathSlot;
+constexpr int kRenderPathBitsVertex = (1 << 0) | (1 << 1);
+
+bool IsLightmapped(const RenderObjectData& object)
+{
+    return (object.lightmapIndices & 0xFFFF) < 0xFFFE;
+}
+
+// The sub-shader the forward loop draws the object with, chosen once and written back into the
+// object; null when there is none.
+DuvoraDod::SubShader* ChooseForwardSubShader(RenderObjectData& object)
+{
+    DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
+    int sub = object.subShaderIndex & 0x7FFF;
+    if (sub == 0x7FFF)
+    {
+        sub = form->m_SubShaderForPath[kForwardRenderPathSlot];
+        if (sub < 0)
+            sub = form->m_SubShaderForPath[IsLightmapped(object) ? 1 : 0];
+        if (sub < 0)
+            return nullptr;
+        object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
+    }
+    return sub < form->GetSubShaderCount() ? &form->GetSubShader(sub) : nullptr;
+}
+
+// The vertex-lit light mode the object's passes take in this loop, or -1 (the sub-shader has
+// forward passes, or none of either kind).
+int VertexLitPassMode(const DuvoraDod::SubShader& subShader, const RenderObjectData& object)
+{
+    if ((subShader.m_RenderPathBits & kRenderPathBitForward) != 0 || (subShader.m_RenderPathBits & kRenderPathBitsVertex) == 0)
+        return -1;
+    return IsLightmapped(object) ? DuvoraDod::kPassVertexLM : DuvoraDod::kPassVertex;
+}
+
+bool HasAddPass(const DuvoraDod::SubShader& subShader)
+{
+    for (int p = 0; p < subShader.GetPassCount(); ++p)
+        if (subShader.GetPass(p).GetLightMode() == DuvoraDod::kPassForwardAdd)
+            return true;
+    return false;
+}
+}
+
+void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes, const int* addLightCounts)
 {
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectData& object = objects[i];
-        DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
-        int sub = object.subShaderIndex & 0x7FFF;
-        if (sub == 0x7FFF)
-        {
-            sub = form->m_SubShaderForPath[kForwardRenderPathSlot];
-            if (sub < 0)
-                sub = form->m_SubShaderForPath[(object.lightmapIndices & 0xFFFF) < 0xFFFE ? 1 : 0];
-            if (sub < 0)
-                continue;  // nothing this loop can draw
-            object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
-        }
-        if (sub >= form->GetSubShaderCount())
-            continue;
-        DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
+        DuvoraDod::SubShader* subShaderPtr = ChooseForwardSubShader(object);
+        if (subShaderPtr == nullptr)
+            continue;  // nothing this loop can draw
+        DuvoraDod::SubShader& subShader = *subShaderPtr;
+        // A sub-shader without forward passes but with vertex-lit ones is drawn by those.
+        const int vertexMode = VertexLitPassMode(subShader, object);
         const size_t first = passes.size();
         for (int p = 0; p < subShader.GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = subShader.GetPass(p);
-            if (!IsPassSuitableForward(pass.GetLightMode(), false))
+            const int addLights = addLightCounts != nullptr ? std::min(addLightCounts[i], kMaxAddLightsPerObject) : 0;
+            if (!IsPassSuitableForward(pass.GetLightMode(), addLights > 0) && pass.GetLightMode() != vertexMode)
                 continue;
-            RenderPassData data;
-            data.pass = &pass;
-            data.objectIndex = (int)i;
-            data.flags = (uint32_t)p | ((uint32_t)pass.GetLightMode() << 8) | (passes.size() == first ? kFirstPassBit : 0);
-            passes.push_back(data);
+            // An additive pass draws once per per-pixel light, the light's place in bits 16-23.
+            const int repeats = pass.GetLightMode() == DuvoraDod::kPassForwardAdd ? addLights : 1;
+            for (int light = 0; light < repeats; ++light)
+            {
+                RenderPassData data;
+                data.pass = &pass;
+                data.objectIndex = (int)i;
+                data.flags = (uint32_t)p | ((uint32_t)pass.GetLightMode() << 8) | ((uint32_t)light << 16) |
+                             (passes.size() == first ? kFirstPassBit : 0);
+                passes.push_back(data);
+            }
         }
         if (passes.size() - first > 1)
         {
@@ -483,15 +534,104 @@ void DrawRenderables(RenderLoopContext& context, RenderManager::Renderables::con
 }
 }
 
+namespace
+{
+// The forward light choice of every object, one block per visible node and kind of passes in
+// `buffer`, at offsets[object]. Without cull results (or lights) every block holds the ambient
+// alone, so a lit pass never reads another camera's lights.
+void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                      dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets, dynamic_array<int>& addLightCounts)
+{
+    offsets.resize_uninitialized(objects.size());
+    addLightCounts.resize_uninitialized(objects.size());
+    CullResults* results = context.cullResults;
+    static const ActiveLights kNoLights;
+    static const VisibleNode kNoNode;
+    const ActiveLights* lights = &kNoLights;
+    const VisibleNode* nodes = nullptr;
+    size_t nodeCount = 0;
+    if (results != nullptr)
+    {
+        CompleteFenceInternal(results->perObjectLightsFence);
+        lights = &results->activeLights;
+        if (results->perObjectLightOffsets.size() >= results->nodes.size() && !results->nodes.empty())
+        {
+            nodes = results->nodes.data();
+            nodeCount = results->nodes.size();
+        }
+    }
+    FindForwardLightsParams params;
+    params.pixelLightCount = kDefaultPixelLightCount;
+    if (const QualitySettings* quality = GetQualitySettingsPtr())
+        if (const QualitySettings::QualitySetting* level = quality->GetCurrentPtr())
+            params.pixelLightCount = level->pixelLightCount;
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        params.ambientSH = settings->GetAmbientProbe();
+
+    // A node's objects (its materials) share its block while they take lights alike.
+    struct NodeBlock
+    {
+        size_t offset = SIZE_MAX;
+        uint8_t flags = 0;
+    };
+    dynamic_array<NodeBlock> nodeBlocks(kMemTempAlloc);
+    nodeBlocks.resize_initialized(nodeCount, NodeBlock());
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        RenderObjectData& object = objects[i];
+        const VisibleNode& node = object.visibleNode != nullptr ? *object.visibleNode : kNoNode;
+        // How the object takes lights depends on the passes it is drawn with.
+        const DuvoraDod::SubShader* subShader =
+            object.shader != nullptr && object.shader->GetShaderLabShader() != nullptr ? ChooseForwardSubShader(object) : nullptr;
+        uint8_t flags = IsLightmapped(object) ? kForwardLightsLightmapped : 0;
+        if (subShader != nullptr && VertexLitPassMode(*subShader, object) >= 0)
+            flags |= kForwardLightsVertexLit;
+        else if (subShader == nullptr || !HasAddPass(*subShader))
+            flags |= kForwardLightsNoAddPass;
+
+        const size_t n = nodes != nullptr && object.visibleNode != nullptr ? (size_t)(object.visibleNode - nodes) : SIZE_MAX;
+        const bool listed = n < nodeCount;
+        if (listed && nodeBlocks[n].offset != SIZE_MAX && nodeBlocks[n].flags == flags)
+        {
+            offsets[i] = nodeBlocks[n].offset;
+            continue;
+        }
+        const CulledLight* culled = nullptr;
+        unsigned int count = 0;
+        if (listed)
+        {
+            const dynamic_array<unsigned int>& starts = results->perObjectLightOffsets;
+            const unsigned int begin = starts[n];
+            const unsigned int end = n + 1 < starts.size() ? starts[n + 1] : (unsigned int)results->perObjectLights.size();
+            if (begin < end && end <= results->perObjectLights.size())
+            {
+                culled = results->perObjectLights.data() + begin;
+                count = end - begin;
+            }
+        }
+        params.flags = flags;
+        offsets[i] = FindForwardLightsForObject(buffer, culled, count, *lights, node, params);
+        if (listed)
+            nodeBlocks[n] = NodeBlock{offsets[i], flags};
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+        addLightCounts[i] = GetForwardLightsBlock(buffer, offsets[i]).addLightCount;
+}
+}
+
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
 
+    dynamic_array<unsigned char> lightBlocks(kMemTempAlloc);
+    dynamic_array<size_t> lightOffsets(kMemTempAlloc);
+    dynamic_array<int> addLightCounts(kMemTempAlloc);
+    FindObjectLights(context, objects, lightBlocks, lightOffsets, addLightCounts);
     dynamic_array<RenderPassData> passes(kMemTempAlloc);
     passes.reserve(objects.size());
-    CollectRenderPasses(objects, passes);
+    CollectRenderPasses(objects, passes, addLightCounts.data());
     SortJobData sortData{&passes, objects.data(), opaque};
     JobFence sortFence;
     ScheduleJobInternal(sortFence, &SortRenderPassDataJob, &sortData);
@@ -505,10 +645,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                 *g_SharedPassContext);
     CompleteFenceInternal(sortFence);
 
-    // Unlit: no lights, so the ambient is zero and every object takes its base pass alone. No
-    // light probes and no reflection probes either: every object has the flat (zero) ambient
-    // and the default reflection, which the caches upload once as they are made; only the
-    // lightmap values can differ from object to object.
+    // Lit passes load their object's lights before they are set: the base pass its main and
+    // vertex lights and the object's spherical harmonics, each additive pass its one light, a
+    // vertex-lit pass its (up to eight) lights. No
+    // light probes and no reflection probes yet: every object has the default reflection,
+    // which the cache uploads once as it is made.
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
@@ -519,6 +660,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     const RenderObjectData* previousObject = nullptr;
     const DuvoraDod::Pass* previousPass = nullptr;
     const ChannelAssigns* channels = nullptr;
+    uint64_t previousLightState = 0;
     int disableBatchingMode = 0;
     for (const RenderPassData& passData : passes)
     {
@@ -529,12 +671,22 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
             currentQueue = object.queue;
         }
+        // Which lights the pass reads: none, the object's block (base) or one of its lights (add).
+        const int lightMode = (int)((passData.flags >> 8) & 0xFF);
+        const ForwardLightsBlock& lights = GetForwardLightsBlock(lightBlocks, lightOffsets[passData.objectIndex]);
+        const int addLight = (int)((passData.flags >> 16) & 0xFF);
+        uint64_t lightState = 0;
+        const bool vertexLit = lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM;
+        if (lightMode == DuvoraDod::kPassForwardBase || vertexLit)
+            lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | 1;
+        else if (lightMode == DuvoraDod::kPassForwardAdd)
+            lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | (uint64_t)addLight << 1;
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
         const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
         const bool sameState = previousObject != nullptr && previousPass == passData.pass &&
                                previousObject->material == object.material && previousObject->shader == object.shader &&
                                previousObject->subShaderIndex == object.subShaderIndex &&
-                               previousObject->lightmapIndices == object.lightmapIndices &&
+                               previousObject->lightmapIndices == object.lightmapIndices && previousLightState == lightState &&
                                previousObject->visibleNode->renderer->GetCustomProperties() ==
                                    object.visibleNode->renderer->GetCustomProperties();
         // The shader's batching rule is looked up once per state (ShaderDisablesBatching's rule).
@@ -547,8 +699,20 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             disableBatchingMode == 1 || (disableBatchingMode == 2 && object.visibleNode->lodFade != 0.0f);
         if (!sameState || refuseBatching || shaderDisablesBatching)
             batch.Flush();
+        if (lightMode == DuvoraDod::kPassForwardBase)
+            ambientCache.Apply(lights.sh);
         if (!sameState)
         {
+            if (lightMode == DuvoraDod::kPassForwardBase)
+                SetupForwardBaseLights(lights, *g_SharedPassContext);
+            else if (lightMode == DuvoraDod::kPassForwardAdd)
+            {
+                const float blend = addLight == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
+                SetupForwardAddLight(*lights.GetLights()[addLight]->lightData, blend, *g_SharedPassContext);
+            }
+            else if (vertexLit)
+                SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
+            previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
             previousObject = &object;
             previousPass = passData.pass;

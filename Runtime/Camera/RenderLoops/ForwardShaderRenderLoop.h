@@ -32,8 +32,13 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
 // The forward passes an object uses: "ALWAYS" and "FORWARDBASE", "FORWARDADD" only with
 // additional lights.
 bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights);
+// The most additive passes one object draws: a light's place is kept in 8 bits of the flags.
+constexpr int kMaxAddLightsPerObject = 255;
 // The pass lists of the objects (the forward sub-shader chosen and written back into each).
-void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes);
+// addLightCounts (one per object, or null for none): how many times each object's additive pass
+// is drawn, once per per-pixel light.
+void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes,
+                         const int* addLightCounts = nullptr);
 // The draw order: opaque lists by state then near to far, transparent ones far to near.
 bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque);
 // Sorts the passes into RenderPassLess's order (what the loop's sort job runs).

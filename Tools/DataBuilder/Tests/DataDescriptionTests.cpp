@@ -777,3 +777,55 @@ TEST(DataDescriptionTest, RawFilesAreReadAndBadOnesNamed)
     EXPECT_EQ(description.rawFiles[1].sound.clip.rate, 8000);
     std::filesystem::remove_all(folder);
 }
+
+TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Sun", "light": {"type": "directional", "color": [1, 0.9, 0.8, 1], "intensity": 0.8, "rotation": [50, -30, 0]}},
+        {"name": "Lamp", "light": {"type": "spot", "range": 6, "spotAngle": 45, "renderMode": "important"}},
+        {"name": "Bulb", "light": {}},
+        {"name": "Plain"}]})",
+                                      "l.json", scene, error))
+        << error;
+    const LightDescription& sun = scene.roots[0].light;
+    ASSERT_TRUE(sun.present);
+    EXPECT_EQ(1, sun.type);
+    EXPECT_FLOAT_EQ(0.9f, sun.color[1]);
+    EXPECT_FLOAT_EQ(0.8f, sun.intensity);
+    EXPECT_FLOAT_EQ(-30.0f, sun.rotation[1]);
+    const LightDescription& lamp = scene.roots[1].light;
+    EXPECT_EQ(0, lamp.type);
+    EXPECT_FLOAT_EQ(6.0f, lamp.range);
+    EXPECT_FLOAT_EQ(45.0f, lamp.spotAngle);
+    EXPECT_EQ(1, lamp.renderMode);
+    const LightDescription& bulb = scene.roots[2].light;
+    EXPECT_TRUE(bulb.present);
+    EXPECT_EQ(2, bulb.type) << "a point light by default";
+    EXPECT_EQ(0, bulb.renderMode);
+    EXPECT_FALSE(scene.roots[3].light.present);
+
+    const struct
+    {
+        const char* light;
+        const char* message;
+    } bad[] = {
+        {R"("on")", "\"light\" must be an object"},
+        {R"({"type": "area"})", "\"type\" must be \"directional\", \"point\" or \"spot\""},
+        {R"({"renderMode": "loud"})", "\"renderMode\" must be"},
+        {R"({"intensity": 9})", "intensity"},
+        {R"({"range": 0})", "range"},
+        {R"({"spotAngle": 180})", "spotAngle"},
+        {R"({"color": [1, 1]})", "\"color\" must be 4 numbers"},
+        {R"({"rotation": [0, 4000, 0]})", "\"rotation\" must be 3 angles"},
+    };
+    for (const auto& c : bad)
+    {
+        SceneDescription refused;
+        std::string message;
+        const std::string text = std::string(R"({"path": "p", "gameObjects": [{"name": "L", "light": )") + c.light + "}]}";
+        EXPECT_FALSE(ParseSceneDescription(text, "l.json", refused, message)) << c.light;
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.light << ": " << message;
+    }
+}

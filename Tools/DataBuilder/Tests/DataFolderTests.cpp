@@ -37,6 +37,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -253,13 +254,14 @@ void CheckScenePreloadDataAndExit(const std::string& folder)
     std::_Exit(wrong == 0 && cubesListed == (int)cubes.size() && cubesListed > 0 ? 0 : 5);
 }
 
-// The content scene's LOD group and projector as the player reads them: the group's two levels
-// drawn by its children's renderers, the projector's frustum and its tint material.
+// The content scene's LOD group, projector and light as the player reads them: the group's two
+// levels drawn by its children's renderers, the projector's frustum and its tint material, the
+// light's kind, colour and direction.
 void CheckLODGroupAndProjectorAndExit(const std::string& folder)
 {
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
-    int groups = 0, projectors = 0, wrong = 0;
+    int groups = 0, projectors = 0, lights = 0, wrong = 0;
     auto check = [&](bool ok, const char* what) {
         if (!ok)
         {
@@ -297,12 +299,20 @@ void CheckLODGroupAndProjectorAndExit(const std::string& folder)
                 const auto stored = colors.find(color);
                 check(stored != colors.end() && stored->second == ColorRGBAf(0.2f, 0.45f, 1.0f, 0.6f), "the projector's tint");
             }
+            else if (Light* light = dynamic_pptr_cast<Light>(object))
+            {
+                ++lights;
+                check(light->GetType() == kLightDirectional, "a directional light");
+                check(light->GetColor() == ColorRGBAf(1.0f, 0.96f, 0.9f, 1.0f), "the light's colour");
+                const Transform* transform = light->GetGameObject().QueryComponent<Transform>();
+                check(transform != nullptr && transform->GetLocalToWorldMatrix().GetAxisZ().y < -0.7f, "the light shines down");
+            }
         }
     }
-    std::fprintf(stderr, "LOD groups %d, projectors %d, wrong %d\n", groups, projectors, wrong);
+    std::fprintf(stderr, "LOD groups %d, projectors %d, lights %d, wrong %d\n", groups, projectors, lights, wrong);
     PlayerCleanup(true);
     RuntimeCleanup();
-    std::_Exit(groups == 1 && projectors == 1 && wrong == 0 ? 0 : 5);
+    std::_Exit(groups == 1 && projectors == 1 && lights == 1 && wrong == 0 ? 0 : 5);
 }
 
 // Loads every asset of the content's library through the resource manager, as Resources.Load
@@ -816,7 +826,7 @@ TEST_F(DataFolderDeathTest, TheContentLODGroupAndProjectorReadBack)
 {
     const std::string folder = TestFolder("lod-projector");
     Build(folder);
-    EXPECT_EXIT(CheckLODGroupAndProjectorAndExit(folder), ::testing::ExitedWithCode(0), "LOD groups 1, projectors 1, wrong 0");
+    EXPECT_EXIT(CheckLODGroupAndProjectorAndExit(folder), ::testing::ExitedWithCode(0), "LOD groups 1, projectors 1, lights 1, wrong 0");
 }
 
 // The library's textures, cube map, volume, render texture, plain and compressed meshes and
