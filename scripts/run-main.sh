@@ -393,6 +393,50 @@ grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || {
 run_app second
 ! grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/second.log" || { echo "run: app: the demo was offered again after its extraction"; exit 1; }
 echo "run: app: the second run found the demo extracted"
+# The whole road (Content/TouchScripts/app.txt) on the File Camera over a documents folder of its
+# own, the catalogue offline from its override and the album the Videos folder of its own
+# user-dirs.dirs: the gallery over the unpacked demo movie, its batch render and the completion
+# screen, the save to the album, the movie's PDF in the 2 x 2 layout, the options with the volume
+# and the about screen, the collection (plus twice, minus, wish) and the tutorial paged by its
+# arrow and by two swipes. Every screen of the road must have been shown; its frames against their
+# references; the rendered movie through ffprobe (QuickTime, h264 of as many frames as the video
+# pass wrote, a sound track), the album's copy, the PDF through qpdf --check and pdfinfo.
+road="$app/road"
+mkdir -p "$road/zoriv3o" "$app/album"
+place_catalog_override "$road"
+printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
+roadFrames=(100 main-menu 190 gallery 900 complete 1030 save-question 1500 pdf-layouts 2120 options 2180 about 2470 collection
+            2640 tutorial-first 2690 tutorial-next 2740 tutorial-swiped)
+roadPngs=()
+roadCompare=()
+for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
+    roadPngs+=(-frame-png-at "${roadFrames[i]}" "$app/road-${roadFrames[i + 1]}.png")
+    roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
+done
+XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
+    -output-folder "$app" -frames 2900 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
+    || { cat "$app/road.log"; exit 1; }
+for screen in MovieGalleryMenu RenderMovieMenu CompleteRenderMenu RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
+    grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
+done
+show_matching "RenderMovieMenu: rendered|RenderPDFMenu: rendered|Export: the video pass|Metrics: (movie|collection)" "run: app road: " < "$app/road.log"
+roadMovie="$road/zoriv3o/Movie0/Output/Movie_0.mp4"
+roadPdf="$road/zoriv3o/Movie0/Output/Movie_0.pdf"
+[ -f "$roadMovie" ] && [ -f "$roadPdf" ] || { echo "run: app road: no rendered movie or PDF under $road/zoriv3o/Movie0/Output"; exit 1; }
+roadExpected=$(sed -n 's/.*Export: the video pass finished \([0-9]*\) frames\..*/\1/p' "$app/road.log" | tail -1)
+roadFormat=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$roadMovie")
+roadVideo=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$roadMovie")
+roadAudio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$roadMovie")
+case "$roadFormat" in *mov*) ;; *) echo "run: app road: $roadMovie is not a QuickTime movie ($roadFormat)"; exit 1 ;; esac
+[ -n "$roadExpected" ] && [ "$roadVideo" = "h264,$roadExpected" ] || { echo "run: app road: expected one h264 track of $roadExpected frames, found '$roadVideo'"; exit 1; }
+[ -n "$roadAudio" ] || { echo "run: app road: the movie has no sound track"; exit 1; }
+echo "run: app road: ${roadMovie#$road/}: mov, h264, $roadExpected frames, sound $roadAudio"
+roadSaved=$(find "$app/album" -type f)
+[ "$(printf '%s\n' "$roadSaved" | grep -c .)" -eq 1 ] || { echo "run: app road: expected one movie in the album, found: $roadSaved"; exit 1; }
+echo "run: app road: album: ${roadSaved#$app/album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$roadSaved")"
+qpdf --check "$roadPdf" | sed 's/^/run: app road: qpdf: /'
+pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: app road: /'
+python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
 # to them, types the title "Tweet" and keeps the sound; then, through the selection screens, the

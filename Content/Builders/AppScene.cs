@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using AppNative;
 using AppScreens;
 using AppSound;
 using AppUI;
@@ -9,16 +10,19 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
-    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers
-    // and the movie editors' effect and text-field managers, the start-up component and the
-    // object kept across scene loads, over the app's screen manager; and the
+    // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers,
+    // the movie editors' effect and text-field managers and the catalogue, collection, metrics and
+    // native interaction managers, the start-up component and the object kept across scene loads,
+    // over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
-    // three buttons, with the language button of development builds.
+    // three buttons, the options and the collection in the corners, with the language button of
+    // development builds; and the gesture kit, whose swipes page the tutorial.
     public class AppScene : IContentBuilder
     {
         public const int Scene = 16;
         public const string MainMenuPath = "Screens/Menus/MainMenu";
         public const string CustomSoundManagerPath = "Managers/CustomSoundManager";
+        public const string NativeInteractionManagerPath = "Managers/NativeInteractionManager";
         static readonly Color Backdrop = new Color(0.16f, 0.22f, 0.3f, 1f);
 
         public int Order { get { return 4; } }
@@ -29,15 +33,23 @@ namespace DerudContent.Builders
             GameObject sounds = ContentBuild.CreateRoot("CustomSoundManager");
             sounds.AddComponent<CustomSoundManager>();
             ContentBuild.AddResource(CustomSoundManagerPath, sounds);
+            // The native plug-ins answer the object of this name.
+            MovieManagers.Add<NativeInteractionManager>(NativeInteractionManagerPath);
 
             List<string> managers = new List<string> { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath };
             managers.AddRange(MovieEditors.ManagerPaths);
+            // The catalogue comes before the collection, which merges its figures in.
+            managers.AddRange(new[] { CollectionScreens.CatalogManagerPath, CollectionScreens.CollectionManagerPath, CollectionScreens.MetricsManagerPath,
+                                      NativeInteractionManagerPath });
             MovieDemoScene.AddLauncher(Scene, managers.ToArray());
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();
             ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
             ContentBuild.AddSceneRoot(Scene, application);
+
+            // The tutorial's swipes come from the scene's gesture kit.
+            ContentBuild.AddSceneRoot(Scene, GestureScene.Kit());
 
             WidgetParts.AddScreenScene(Scene, "App", Backdrop);
         }
@@ -54,6 +66,9 @@ namespace DerudContent.Builders
             Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked");
             Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked");
             menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
+            WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked");
+            WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked");
+            menu.collectionMenu = ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject));
             ContentBuild.AddResource(MainMenuPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
             // gives such a request its GUID.

@@ -135,36 +135,6 @@ namespace DerudContent.Builders
             return Save(PromoRowPath, root);
         }
 
-        // A list seen through the screen between two corners, by a camera over its far-off host.
-        internal static T AddList<T>(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
-            where T : UIScrollList
-        {
-            GameObject host = ContentBuild.CreateChild(root, name + " Host");
-            host.layer = WidgetParts.UILayer;
-            host.transform.localPosition = origin;
-            Camera listCamera = WidgetParts.UICameraOf(host, name + " Camera", depth);
-            UIDraggableScrollCamera drag = listCamera.gameObject.AddComponent<UIDraggableScrollCamera>();
-            drag.scale = vertical ? new Vector2(0f, 1f) : new Vector2(1f, 0f);
-            UIViewport viewport = listCamera.gameObject.AddComponent<UIViewport>();
-            viewport.sourceCamera = screenCamera;
-            viewport.topLeft = Marker(root, name + " Top Left", topLeft);
-            viewport.bottomRight = Marker(root, name + " Bottom Right", bottomRight);
-            GameObject listObject = ContentBuild.CreateChild(host, name);
-            listObject.layer = WidgetParts.UILayer;
-            T list = listObject.AddComponent<T>();
-            list.m_ScrollCamera = listCamera;
-            list.m_Vertical = vertical;
-            list.m_Alignment = ScrollAlignment.Center;
-            return list;
-        }
-
-        static Transform Marker(GameObject parent, string name, Vector3 position)
-        {
-            GameObject go = ContentBuild.CreateChild(parent, name);
-            go.transform.localPosition = position;
-            return go.transform;
-        }
-
         static void AddScreen(RData filterRow, RData figureRow, RData promoRow)
         {
             GameObject root = WidgetParts.ScreenRoot("CollectionMenu");
@@ -181,8 +151,8 @@ namespace DerudContent.Builders
                 new FilterDef { labelKey = "COLLECTION_OWNED", kind = CollectionFilters.Owned },
                 new FilterDef { labelKey = "COLLECTION_WISHLIST", kind = CollectionFilters.Wishlist },
             };
-            menu.filterList = AddList<UIScrollList>(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
-            menu.miniFigList = AddList<UIScrollList>(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
+            menu.filterList = WidgetParts.ScrollListWindow(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
+            menu.miniFigList = WidgetParts.ScrollListWindow(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
             Button(root, "Back", "<", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
             Button(root, "Done", "OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             ContentBuild.AddResource(CollectionMenuPath, root);

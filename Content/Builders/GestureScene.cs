@@ -17,24 +17,34 @@ namespace DerudContent.Builders
 
         public int Order { get { return 0; } }
 
+        // The touch provider's prefab, which every scene's kit instantiates.
+        public static FGTouchInputProvider TouchProvider { get; private set; }
+
         public void Build()
         {
             FGTouchInputProvider provider = ContentBuild.CreateRoot("Touch Input Provider").AddComponent<FGTouchInputProvider>();
             ContentBuild.AddResource("Gestures/TouchInputProvider", provider.gameObject);
+            TouchProvider = provider;
 
-            GameObject kitObject = ContentBuild.CreateRoot("GestureKit");
-            GestureKit kit = kitObject.AddComponent<GestureKit>();
-            kit.touchProviderPrefab = provider;
-            kit.mouseProviderPrefab = provider;
-            kit.makePersistent = false;
-            kitObject.AddComponent<FingerClusterManager>();
-            ContentBuild.AddSceneRoot(Scene, kitObject);
+            ContentBuild.AddSceneRoot(Scene, Kit());
 
             AddBox("Left Box", new Vector3(-3f, -1.5f, 0f), new Color(0.7f, 0.35f, 0.3f, 1f));
             AddBox("Right Box", new Vector3(3f, -1.5f, 0f), new Color(0.3f, 0.45f, 0.7f, 1f));
             AddPicture(Templates());
             AddQuickSetup();
             AddFingerDebug();
+        }
+
+        // The kit of one scene, over the touch provider, with its finger clusters.
+        public static GameObject Kit()
+        {
+            GameObject kitObject = ContentBuild.CreateRoot("GestureKit");
+            GestureKit kit = kitObject.AddComponent<GestureKit>();
+            kit.touchProviderPrefab = TouchProvider;
+            kit.mouseProviderPrefab = TouchProvider;
+            kit.makePersistent = false;
+            kitObject.AddComponent<FingerClusterManager>();
+            return kitObject;
         }
 
         static void AddQuickSetup()

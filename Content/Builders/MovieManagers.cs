@@ -66,7 +66,7 @@ namespace DerudContent.Builders
         }
 
         // A diagonal gradient with a lighter disc in the middle: the same picture at both sizes.
-        static Texture2D Gradient(string name, int width, int height, Color32 from, Color32 to)
+        internal static Texture2D Gradient(string name, int width, int height, Color32 from, Color32 to)
         {
             Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
             texture.name = name;

@@ -12,93 +12,114 @@ namespace DerudContent.Builders
     // table path: the render screen ("Screens/Menus/RenderMovieMenu": the bar, the stop button,
     // the two objects that take the encoding components and the frame scene, on a layer of its
     // own, that its disabled camera renders into the 1280 x 720 "Screens/Render/RenderTarget"),
-    // the completion screen ("Screens/Menus/CompleteRenderMenu": replay, save, shop and done) and
+    // the completion screen ("Screens/Menus/CompleteRenderMenu": replay, save, shop and done),
     // the about screen ("Screens/Menus/About Menu/AboutMenu": the version, the privacy policy and
-    // back).
+    // back), and the PDF screen ("Screens/Menus/RenderPDFMenu": the layouts, the bar and the stop
+    // button over the PDF creator, which takes a frame scene of its own into the same target).
     public class RenderScreens : IContentBuilder
     {
         public const string RenderMovieMenuPath = "Screens/Menus/RenderMovieMenu";
         public const string CompleteRenderMenuPath = "Screens/Menus/CompleteRenderMenu";
         public const string AboutMenuPath = "Screens/Menus/About Menu/AboutMenu";
+        public const string RenderPdfMenuPath = "Screens/Menus/RenderPDFMenu";
         public const string RenderTargetPath = "Screens/Render/RenderTarget";
         static readonly Color Accent = new Color(0.95f, 0.6f, 0.15f, 1f);
 
         public int Order { get { return 4; } }
 
+        static RenderTexture s_Target;
+
         public void Build()
         {
+            AddRenderTarget();
             AddRenderMovieMenu();
+            AddRenderPdfMenu();
             AddCompleteRenderMenu();
             AddAboutMenu();
         }
 
-        static T Screen<T>(string name, out GameObject root, out Camera camera) where T : MenuBase
-        {
-            root = WidgetParts.ScreenRoot(name);
-            T menu = root.AddComponent<T>();
-            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
-            camera = WidgetParts.UICameraOf(root, "Camera", 1f);
-            menu.m_Cameras = new List<Camera> { camera };
-            return menu;
-        }
-
-        // The screens table asks for it by path: the reference enters the dictionary that gives
-        // such a request its GUID.
-        static void Save(string path, GameObject root)
-        {
-            ContentBuild.AddResource(path, root);
-            ContentBuild.Reference(path, typeof(GameObject));
-        }
-
         static GameObject Button(GameObject root, RezuZarozuzer target, string name, string text, Vector3 position, string handler)
         {
-            GameObject button = WidgetParts.Sprite(root, name, "button", position, 300, 90, 1).gameObject;
-            WidgetTools.AddWidgetCollider(button, true);
-            UIButton component = button.AddComponent<UIButton>();
-            component.tweenTarget = button;
-            component.onClick.Add(new EventDelegate(target, handler));
-            WidgetParts.Label(button, "Label", Vector3.zero, 280, 60, 34, 2).text = text;
-            return button;
+            return WidgetParts.Button(root, target, name, text, position, 300, 90, handler).gameObject;
         }
 
         static void AddRenderMovieMenu()
         {
             GameObject root;
             Camera camera;
-            RenderMovieMenu menu = Screen<RenderMovieMenu>("RenderMovieMenu", out root, out camera);
+            RenderMovieMenu menu = WidgetParts.MenuScreen<RenderMovieMenu>("RenderMovieMenu", out root, out camera);
             WidgetParts.Label(root, "Title", new Vector3(0f, 200f), 700, 80, 48, 2).text = "Rendering";
-            UISprite track = WidgetParts.Sprite(root, "Progress", "button", Vector3.zero, 800, 48, 1);
-            UISprite fill = WidgetParts.Sprite(track.gameObject, "Fill", "white", new Vector3(-390f, 0f), 780, 28, 2);
-            fill.pivot = UIWidget.Pivot.Left;
-            fill.color = Accent;
-            menu.progressBar = track.gameObject.AddComponent<UIProgressBar>();
-            menu.progressBar.foregroundWidget = fill;
-            menu.progressBar.backgroundWidget = track;
+            menu.progressBar = ProgressBar(root, Vector3.zero);
             Button(root, menu, "Cancel", "Stop", new Vector3(0f, -200f), "OnCancelClicked");
             menu.encoderHost = ContentBuild.CreateChild(root, "Encoder");
             menu.avFoundationHost = ContentBuild.CreateChild(root, "AvFoundation");
-            AddFrameScene(root, menu);
-            Save(RenderMovieMenuPath, root);
+            FrameScene frame = AddFrameScene(root);
+            menu.framePanel = frame.panel;
+            menu.pictureTexture = frame.picture;
+            menu.filterTexture = frame.filter;
+            menu.filterOverlayTexture = frame.filterOverlay;
+            menu.creditsHeaderLabel = frame.creditsHeader;
+            menu.creditsBodyLabel = frame.creditsBody;
+            menu.textFieldParent = frame.textFields;
+            menu.renderCamera = frame.camera;
+            menu.renderTexture = s_Target;
+            WidgetParts.SaveScreen(RenderMovieMenuPath, root);
         }
 
-        // Far from the widgets, on the export scene's frame layer, which no screen camera draws.
-        static void AddFrameScene(GameObject root, RenderMovieMenu menu)
+        // What a frame scene holds, for the screen that takes it over.
+        struct FrameScene
+        {
+            public UIPanel panel;
+            public UITexture picture;
+            public UITexture filter;
+            public UITexture filterOverlay;
+            public UILabel creditsHeader;
+            public UILabel creditsBody;
+            public GameObject textFields;
+            public Camera camera;
+        }
+
+        // Far from the widgets, on the export scene's frame layer, which no screen camera draws;
+        // its disabled camera renders into the shared 1280 x 720 target, one screen at a time.
+        static FrameScene AddFrameScene(GameObject root)
         {
             GameObject scene = ExportScene.Child(root, "Frame Scene");
             scene.transform.localPosition = new Vector3(20000f, 0f, 100f);
-            menu.framePanel = scene.AddComponent<UIPanel>();
-            menu.pictureTexture = ExportScene.Texture(scene, "Picture", 0);
-            menu.filterTexture = ExportScene.Texture(scene, "Filter", 1);
-            menu.filterOverlayTexture = ExportScene.Texture(scene, "Filter Overlay", 2);
-            menu.creditsHeaderLabel = CreditsLabel(ExportScene.Label(scene, "Credits Header", new Vector3(0f, 200f), 3));
-            menu.creditsBodyLabel = CreditsLabel(ExportScene.Label(scene, "Credits Body", new Vector3(0f, -60f), 4));
-            menu.textFieldParent = ExportScene.Child(scene, "Text Fields");
-            RenderTexture target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 24);
-            target.name = "RenderTarget";
-            ContentBuild.AddResource(RenderTargetPath, target);
-            menu.renderCamera = ExportScene.RenderCamera(scene);
-            menu.renderCamera.targetTexture = target;
-            menu.renderTexture = target;
+            FrameScene frame = new FrameScene
+            {
+                panel = scene.AddComponent<UIPanel>(),
+                picture = ExportScene.Texture(scene, "Picture", 0),
+                filter = ExportScene.Texture(scene, "Filter", 1),
+                filterOverlay = ExportScene.Texture(scene, "Filter Overlay", 2),
+                creditsHeader = CreditsLabel(ExportScene.Label(scene, "Credits Header", new Vector3(0f, 200f), 3)),
+                creditsBody = CreditsLabel(ExportScene.Label(scene, "Credits Body", new Vector3(0f, -60f), 4)),
+                textFields = ExportScene.Child(scene, "Text Fields"),
+                camera = ExportScene.RenderCamera(scene),
+            };
+            frame.camera.targetTexture = s_Target;
+            return frame;
+        }
+
+        static void AddRenderTarget()
+        {
+            s_Target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 24);
+            s_Target.name = "RenderTarget";
+            ContentBuild.AddResource(RenderTargetPath, s_Target);
+        }
+
+        static UIProgressBar ProgressBar(GameObject root, Vector3 position)
+        {
+            UISprite track = WidgetParts.Sprite(root, "Progress", "button", position, 800, 48, 1);
+            // The fill grows from the track's left end: its pivot is set before it is placed there,
+            // since a pivot change moves the widget to keep its rectangle.
+            UISprite fill = WidgetParts.Sprite(track.gameObject, "Fill", "white", Vector3.zero, 780, 28, 2);
+            fill.pivot = UIWidget.Pivot.Left;
+            fill.transform.localPosition = new Vector3(-390f, 0f);
+            fill.color = Accent;
+            UIProgressBar bar = track.gameObject.AddComponent<UIProgressBar>();
+            bar.foregroundWidget = fill;
+            bar.backgroundWidget = track;
+            return bar;
         }
 
         static UILabel CreditsLabel(UILabel label)
@@ -108,30 +129,61 @@ namespace DerudContent.Builders
             return label;
         }
 
+        // The PDF screen: the four layouts, then the bar and the stop button over the creator,
+        // which takes the frame scene.
+        static void AddRenderPdfMenu()
+        {
+            GameObject root;
+            Camera camera;
+            RenderPDFMenu menu = WidgetParts.MenuScreen<RenderPDFMenu>("RenderPDFMenu", out root, out camera);
+            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "PDF";
+            menu.progressBar = ProgressBar(root, new Vector3(0f, 120f));
+            Button(root, menu, "Cancel", "Stop", new Vector3(0f, -260f), "OnCancelClicked");
+            menu.layoutPanel = ContentBuild.CreateChild(root, "Layouts");
+            menu.layoutPanel.layer = WidgetParts.UILayer;
+            string[] texts = { "1 x 1", "1 x 2", "2 x 2", "2 x 3" };
+            string[] handlers = { "OnOneByOneClicked", "OnOneByTwoClicked", "OnTwoByTwoClicked", "OnTwoByThreeClicked" };
+            for (int i = 0; i < texts.Length; ++i)
+                WidgetParts.Button(menu.layoutPanel, menu, "Layout " + texts[i], texts[i], new Vector3(-450f + 300f * i, -60f), 260, 90, handlers[i]);
+            FrameScene frame = AddFrameScene(root);
+            PDFCreator creator = root.AddComponent<PDFCreator>();
+            creator.framePanel = frame.panel;
+            creator.pictureTexture = frame.picture;
+            creator.filterTexture = frame.filter;
+            creator.filterOverlayTexture = frame.filterOverlay;
+            creator.creditsHeaderLabel = frame.creditsHeader;
+            creator.creditsBodyLabel = frame.creditsBody;
+            creator.textFieldParent = frame.textFields;
+            creator.renderCamera = frame.camera;
+            creator.renderTexture = s_Target;
+            menu.pdfCreator = creator;
+            WidgetParts.SaveScreen(RenderPdfMenuPath, root);
+        }
+
         static void AddCompleteRenderMenu()
         {
             GameObject root;
             Camera camera;
-            CompleteRenderMenu menu = Screen<CompleteRenderMenu>("CompleteRenderMenu", out root, out camera);
+            CompleteRenderMenu menu = WidgetParts.MenuScreen<CompleteRenderMenu>("CompleteRenderMenu", out root, out camera);
             menu.uiCamera = camera;
             WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "Your movie is ready";
             Button(root, menu, "Replay", "Replay", new Vector3(-180f, 60f), "OnReplayClicked");
             menu.saveToDeviceButton = Button(root, menu, "Save To Device", "Save", new Vector3(180f, 60f), "OnSaveToDeviceClicked");
             menu.shopButton = Button(root, menu, "Shop", "Shop", new Vector3(-180f, -80f), "OnShopClicked");
             Button(root, menu, "Done", "Done", new Vector3(180f, -80f), "OnDoneClicked");
-            Save(CompleteRenderMenuPath, root);
+            WidgetParts.SaveScreen(CompleteRenderMenuPath, root);
         }
 
         static void AddAboutMenu()
         {
             GameObject root;
             Camera camera;
-            AboutMenu menu = Screen<AboutMenu>("AboutMenu", out root, out camera);
+            AboutMenu menu = WidgetParts.MenuScreen<AboutMenu>("AboutMenu", out root, out camera);
             WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "About";
             menu.versionLabel = WidgetParts.Label(root, "Version", new Vector3(0f, 100f), 700, 60, 34, 2);
             Button(root, menu, "Privacy Policy", "Privacy", new Vector3(0f, -40f), "OnPolicyClicked");
             Button(root, menu, "Back", "Back", new Vector3(-480f, -300f), "OnBackClicked");
-            Save(AboutMenuPath, root);
+            WidgetParts.SaveScreen(AboutMenuPath, root);
         }
     }
 }

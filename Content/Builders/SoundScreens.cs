@@ -139,7 +139,7 @@ namespace DerudContent.Builders
 
         static ToggleScrollList RowList(GameObject root, Camera camera, Vector3 top)
         {
-            return CollectionScreens.AddList<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, new Vector3(330f, -260f), true, 3f);
+            return WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, new Vector3(330f, -260f), true, 3f);
         }
 
         static void Save(string path, GameObject root)
@@ -165,7 +165,7 @@ namespace DerudContent.Builders
             GameObject root = ScreenRoot("QuarrowSoundsMenu", "Fun sounds", out menu, out camera);
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
-            menu.TabScrollList = CollectionScreens.AddList<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
             Save(QuarrowSoundsMenuPath, root);
         }

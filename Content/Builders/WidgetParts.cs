@@ -111,5 +111,73 @@ namespace DerudContent.Builders
             label.depth = depth;
             return label;
         }
+
+        // A menu screen on the main layer: its root and the UI camera it lists.
+        public static T MenuScreen<T>(string name, out GameObject root, out Camera camera) where T : MenuBase
+        {
+            root = ScreenRoot(name);
+            T menu = root.AddComponent<T>();
+            menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            camera = UICameraOf(root, "Camera", 1f);
+            menu.m_Cameras = new List<Camera> { camera };
+            return menu;
+        }
+
+        // A sliced button over its label that calls `target`'s handler when clicked and dims
+        // while disabled.
+        public static UIButton Button(GameObject parent, RezuZarozuzer target, string name, string text, Vector3 position, int width, int height, string handler)
+        {
+            GameObject button = Sprite(parent, name, "button", position, width, height, 1).gameObject;
+            WidgetTools.AddWidgetCollider(button, true);
+            UIButton component = button.AddComponent<UIButton>();
+            component.tweenTarget = button;
+            if (handler != null)
+                component.onClick.Add(new EventDelegate(target, handler));
+            Label(button, "Label", Vector3.zero, width - 20, height - 30, 34, 2).text = text;
+            return component;
+        }
+
+        // A screen's prefab at its screens table path: the reference enters the dictionary that
+        // gives such a request its GUID.
+        public static void SaveScreen(string path, GameObject root)
+        {
+            ContentBuild.AddResource(path, root);
+            ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        // A list seen through the screen between two corners, by a camera over its far-off host.
+        public static UIScrollList ScrollListWindow(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
+        {
+            return ScrollListWindow<UIScrollList>(root, screenCamera, name, origin, topLeft, bottomRight, vertical, depth);
+        }
+
+        public static T ScrollListWindow<T>(GameObject root, Camera screenCamera, string name, Vector3 origin, Vector3 topLeft, Vector3 bottomRight, bool vertical, float depth)
+            where T : UIScrollList
+        {
+            GameObject host = ContentBuild.CreateChild(root, name + " Host");
+            host.layer = UILayer;
+            host.transform.localPosition = origin;
+            Camera listCamera = UICameraOf(host, name + " Camera", depth);
+            UIDraggableScrollCamera drag = listCamera.gameObject.AddComponent<UIDraggableScrollCamera>();
+            drag.scale = vertical ? new Vector2(0f, 1f) : new Vector2(1f, 0f);
+            UIViewport viewport = listCamera.gameObject.AddComponent<UIViewport>();
+            viewport.sourceCamera = screenCamera;
+            viewport.topLeft = Marker(root, name + " Top Left", topLeft);
+            viewport.bottomRight = Marker(root, name + " Bottom Right", bottomRight);
+            GameObject listObject = ContentBuild.CreateChild(host, name);
+            listObject.layer = UILayer;
+            T list = listObject.AddComponent<T>();
+            list.m_ScrollCamera = listCamera;
+            list.m_Vertical = vertical;
+            list.m_Alignment = ScrollAlignment.Center;
+            return list;
+        }
+
+        public static Transform Marker(GameObject parent, string name, Vector3 position)
+        {
+            GameObject go = ContentBuild.CreateChild(parent, name);
+            go.transform.localPosition = position;
+            return go.transform;
+        }
     }
 }

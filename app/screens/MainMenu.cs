@@ -9,10 +9,12 @@ namespace AppScreens
 {
     // The home screen and the root of the back history: every visit clears the history and the
     // selected movie and, until the demo is extracted, offers it again. Creation stops at the
-    // project's movie limit; the device back key asks before quitting.
+    // project's movie limit; the device back key asks before quitting. The collection screen has
+    // no screens table value: the menu opens it by its resource.
     public class MainMenu : MenuBase
     {
         public GameObject testButton;
+        public RData collectionMenu;
 
         protected override void Start()
         {
@@ -57,6 +59,13 @@ namespace AppScreens
         {
             SoundCues.Play(ScreensTexts.MainMenuSound);
             ChangeScreen(EScreen.MOVIE_GALLERY_MENU);
+        }
+
+        public void OnCollectionClicked()
+        {
+            SoundCues.Play(ScreensTexts.MainMenuSound);
+            if (collectionMenu != null && !string.IsNullOrEmpty(collectionMenu.GUID))
+                ScreenManager.Instance.ChangeScreen(collectionMenu);
         }
 
         public void OnTutorialClicked()

@@ -6,7 +6,9 @@ using VuzerAroved;
 namespace AppScreens
 {
     // One movie of the gallery: its poster thumbnail (the built-in picture it names, else its
-    // first frame's thumbnail), its title, author and draft marker.
+    // first frame's thumbnail), its title, author and draft marker. A thumbnail read from a file
+    // is the cell's own and goes with it; a load that a newer refresh overtook is dropped, so a
+    // recycled row never shows its previous movie's picture.
     public class MovieToggle : DerudBehaviour
     {
         public GameObject draftMarker;
@@ -15,6 +17,8 @@ namespace AppScreens
         public UITexture thumbnail;
         public int movieId = -1;
         public Texture2D thumbnailTexture;
+        bool ownsThumbnail;
+        int loadTicket;
 
         public int MovieId { get { return movieId; } }
 
@@ -36,16 +40,26 @@ namespace AppScreens
 
         public void LoadThumbnail()
         {
+            int ticket = ++loadTicket;
             string path = ProjectManager.Instance.GetMovieThumbnailPath(movieId);
             if (string.IsNullOrEmpty(path))
-                StartCoroutine(LoadFirstFrame(FrameManager.GetFilePath(movieId, 0, true, false)));
+                StartCoroutine(LoadFirstFrame(FrameManager.GetFilePath(movieId, 0, true, false), ticket));
             else
                 FrameManager.LoadTextureFromPackage(path, AssignThumbnailTexture);
         }
 
-        IEnumerator LoadFirstFrame(string path)
+        IEnumerator LoadFirstFrame(string path, int ticket)
         {
-            yield return FrameManager.LoadTextureFromLocalFolder(path, AssignThumbnailTexture);
+            yield return FrameManager.LoadTextureFromLocalFolder(path, texture =>
+            {
+                if (ticket != loadTicket)
+                {
+                    Object.Destroy(texture);
+                    return;
+                }
+                AssignThumbnailTexture(texture);
+                ownsThumbnail = true;
+            });
         }
 
         public void AssignThumbnailTexture(Texture2D texture)
@@ -57,6 +71,9 @@ namespace AppScreens
 
         void ClearThumbnail()
         {
+            if (ownsThumbnail && thumbnailTexture != null)
+                Object.Destroy(thumbnailTexture);
+            ownsThumbnail = false;
             thumbnailTexture = null;
             if (thumbnail != null)
                 thumbnail.mainTexture = null;
@@ -64,6 +81,7 @@ namespace AppScreens
 
         new void OnDestroy()
         {
+            ++loadTicket;
             ClearThumbnail();
             base.OnDestroy();
         }

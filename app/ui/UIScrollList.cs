@@ -589,6 +589,10 @@ namespace AppUI
                 child.Renderer = null;
             }
             ClearPool();
+            // Views a stopped pooling had made but not yet pooled are parked there too.
+            if (poolRoot != null)
+                for (int i = poolRoot.childCount - 1; i >= 0; --i)
+                    Destroy(poolRoot.GetChild(i).gameObject);
             children.Clear();
             m_Initializing = false;
             IsInited = false;

@@ -376,6 +376,38 @@ std::string CompareWithReference(const fs::path& frame, const fs::path& referenc
     return "";
 }
 
+// The player reads the app's screens back by their screens table values (the collection screen
+// and the rows by the references the screens hold): every prefab is there, and each of the app's
+// components in it has its fields wired but those filled at run time (a row's pool link, a
+// cell's loaded thumbnail, a capture, a catalogue image) or left optional (scroll bars, the touch
+// receiver, the PDF's frame number).
+TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "screen-prefabs");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string list = "UIDraggableScrollCamera; UIScrollList without m_ScrollBar m_TouchReceiver;";
+    const std::string expected[] = {
+        "Screens/Menus/MainMenu: MainMenu;",
+        "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + list,
+        "Screens/Menus/Movie Gallery/MovieListItem: MovieListItem; MovieToggle without thumbnailTexture; MovieToggle without thumbnailTexture;",
+        "Screens/Menus/OptionsMenu: OptionsMenu;",
+        "Screens/Menus/About Menu/AboutMenu: AboutMenu;",
+        "Screens/Menus/TutorialMenu: TutorialMenu;",
+        "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
+        "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
+        "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without frameNumberLabel captureTexture;",
+        "Screens/CollectionMenu: CollectionMenu; " + list + " " + list,
+        "Screens/Collection/FilterRow: FilterScrollListContent;",
+        "Screens/Collection/FigureRow: MiniFigScrollListContent;",
+        "Screens/Collection/PromoRow: ScrollableRenderer without m_RDataRef listParent; CatalogDisplay without texture;",
+    };
+    for (const std::string& line : expected)
+        EXPECT_EQ(1u, CountOf(run.output, "ScreenPrefabProbe: " + line + "\n")) << line << "\n" << run.output;
+    EXPECT_EQ(std::size(expected), CountOf(run.output, "ScreenPrefabProbe: "));
+    EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr(": missing")));
+}
+
 // The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:

@@ -10,6 +10,7 @@ using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
+using Object = VuzerAroved.Object;
 
 namespace AppScreensTests
 {
@@ -147,6 +148,50 @@ namespace AppScreensTests
             Assert.IsFalse(row.newMovieButton.activeSelf);
             Assert.AreEqual(new[] { ids[1], ids[0] }, new[] { row.leftToggle.MovieId, row.rightToggle.MovieId });
             Assert.IsTrue(row.rightToggle.gameObject.activeSelf);
+        }
+
+        // A file load ends on its own time, not after a count of frames: the bound only stops a hang.
+        const int FileLoadFrames = 100000;
+
+        // Each movie's first frame thumbnail as a file of its own colour.
+        void Thumbnails(List<int> ids)
+        {
+            for (int i = 0; i < ids.Count; ++i)
+            {
+                Texture2D picture = new Texture2D(8, 8, TextureFormat.RGB24, false);
+                Color32[] pixels = new Color32[64];
+                for (int p = 0; p < pixels.Length; ++p)
+                    pixels[p] = new Color32((byte)(60 * i), 0, 0, 255);
+                picture.SetPixels32(pixels);
+                picture.Apply();
+                string path = FrameManager.GetFilePath(ids[i], 0, true, false);
+                Directory.CreateDirectory(Path.GetDirectoryName(path));
+                File.WriteAllBytes(path, picture.EncodeToJPG(100));
+                Object.DestroyImmediate(picture);
+            }
+        }
+
+        // A cell refreshed for another movie before its first load ends shows the second movie's
+        // picture, never the first's; the file thumbnail it held goes when it shows another.
+        [Test]
+        public void ACellShowsOnlyItsLatestMoviesThumbnailAndDropsTheOldOne()
+        {
+            List<int> ids = Movies(3);
+            Thumbnails(ids);
+            MovieToggle cell = Add<MovieToggle>(Make("cell"));
+            cell.thumbnail = Add<UITexture>(Make("thumbnail"));
+            cell.Refresh(ids[0]);
+            cell.Refresh(ids[2]);
+            FramesUntil(() => cell.thumbnailTexture != null, "the thumbnail", FileLoadFrames);
+            Frames(3);
+            Assert.AreEqual(120, cell.thumbnailTexture.GetPixel(4, 4).r * 255f, 8f, "the third movie's red");
+            Assert.AreSame(cell.thumbnailTexture, cell.thumbnail.mainTexture);
+            Texture2D shown = cell.thumbnailTexture;
+            cell.Refresh(ids[1]);
+            Frames(1);
+            Assert.IsTrue(shown == null, "the previous thumbnail is destroyed");
+            FramesUntil(() => cell.thumbnailTexture != null, "the next thumbnail", FileLoadFrames);
+            Assert.AreEqual(60, cell.thumbnailTexture.GetPixel(4, 4).r * 255f, 8f);
         }
 
         [TestCase(30, false)]

@@ -320,6 +320,7 @@ namespace AppUiTests
             CheckInvariants();
             Assert.AreEqual(3, list.transform.childCount, "only the new entries' views are shown");
             Assert.AreEqual(3, list.Children.Count);
+            Assert.AreEqual(list.Pools[viewPrefab].Renderers.Count, list.PoolRoot.childCount, "no stray view of the cleared fill in the pool");
         }
 
         // The bar's value and the camera's position are inverses of each other.
