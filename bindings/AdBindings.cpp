@@ -2,7 +2,12 @@
 // Main thread.
 #include "bindings/AdBindings.h"
 
+#include <cstring>
+
 #include "Runtime/Player/PlayerAds.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 namespace
@@ -91,6 +96,37 @@ void ADInterstitialAd_CUSTOM_Native_DestroyInterstitial(intptr_t ad)
 bool ADInterstitialAd_CUSTOM_Native_InterstitialAvailable()
 {
     return GetPlayerAds().InterstitialAvailable();
+}
+
+bool InvokeAdScriptEvent(const char* className, const char* method)
+{
+    CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+    if (GetMonoManagerPtr() == nullptr || core == nullptr)
+        return false;
+    const struct
+    {
+        const char* className;
+        const char* method;
+        ScriptingMethod member;
+    } kEvents[] = {
+        {"ADBannerView", "FireBannerWasClicked", core->adBannerViewFireBannerWasClicked},
+        {"ADBannerView", "FireBannerWasLoaded", core->adBannerViewFireBannerWasLoaded},
+        {"ADBannerView", "FireBannerFailedToLoad", core->adBannerViewFireBannerFailedToLoad},
+        {"ADInterstitialAd", "FireInterstitialWasLoaded", core->adInterstitialAdFireInterstitialWasLoaded},
+        {"ADInterstitialAd", "FireInterstitialWasViewed", core->adInterstitialAdFireInterstitialWasViewed},
+    };
+    for (const auto& event : kEvents)
+    {
+        if (std::strcmp(event.className, className) != 0 || std::strcmp(event.method, method) != 0)
+            continue;
+        if (event.member.IsNull())
+            return false;
+        ScriptingInvocation invocation(event.member);
+        ScriptingException* exception = nullptr;
+        invocation.Invoke(&exception);
+        return true;
+    }
+    return false;
 }
 
 namespace

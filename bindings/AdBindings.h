@@ -25,3 +25,8 @@ void ADInterstitialAd_CUSTOM_Native_ReloadInterstitial(intptr_t ad);
 bool ADInterstitialAd_CUSTOM_Native_InterstitialAdLoaded(intptr_t ad);
 void ADInterstitialAd_CUSTOM_Native_DestroyInterstitial(intptr_t ad);
 bool ADInterstitialAd_CUSTOM_Native_InterstitialAvailable();
+
+// Calls the static Fire member `method` of ADBannerView or ADInterstitialAd (the names the
+// platform-events step delivers), from the core class table; a handler's exception is logged.
+// False for another name or before the script classes are loaded. Main thread.
+bool InvokeAdScriptEvent(const char* className, const char* method);

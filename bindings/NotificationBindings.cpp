@@ -208,33 +208,36 @@ ScriptingString* LocalNotification_Get_Custom_PropDefaultSoundName()
 
 // ---- RemoteNotification ---------------------------------------------------------------------
 
+// A wrapper made by script code holds no record: it reads empty (null, false, 0), as the empty
+// local record does, instead of raising.
+
 ScriptingString* RemoteNotification_Get_Custom_PropAlertBody(ScriptRemoteNotification self)
 {
-    iPhoneRemoteNotification* notification = self.GetReference();
+    iPhoneRemoteNotification* notification = self.GetPtr();
     return notification != nullptr ? TextOrNull(notification->GetAlertBody()) : nullptr;
 }
 
 bool RemoteNotification_Get_Custom_PropHasAction(ScriptRemoteNotification self)
 {
-    iPhoneRemoteNotification* notification = self.GetReference();
+    iPhoneRemoteNotification* notification = self.GetPtr();
     return notification != nullptr && notification->HasAction();
 }
 
 int RemoteNotification_Get_Custom_PropApplicationIconBadgeNumber(ScriptRemoteNotification self)
 {
-    iPhoneRemoteNotification* notification = self.GetReference();
+    iPhoneRemoteNotification* notification = self.GetPtr();
     return notification != nullptr ? notification->GetApplicationIconBadgeNumber() : 0;
 }
 
 ScriptingString* RemoteNotification_Get_Custom_PropSoundName(ScriptRemoteNotification self)
 {
-    iPhoneRemoteNotification* notification = self.GetReference();
+    iPhoneRemoteNotification* notification = self.GetPtr();
     return notification != nullptr ? TextOrNull(notification->GetSoundName()) : nullptr;
 }
 
 ScriptingObject* RemoteNotification_Get_Custom_PropUserInfo(ScriptRemoteNotification self)
 {
-    iPhoneRemoteNotification* notification = self.GetReference();
+    iPhoneRemoteNotification* notification = self.GetPtr();
     if (notification == nullptr)
         return nullptr;
     const host::PlistValue userInfo = notification->GetUserInfo();

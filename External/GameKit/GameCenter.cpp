@@ -33,13 +33,23 @@ const GameCenterScriptSink* s_Sink = &kNoScript;
 
 const GameCenterShellServices* s_Shell = nullptr;
 
+// Results for the main thread, in the order they came. A result from the framework's thread is
+// held here too: script code holds the arrays it fills and its records make textures, so it may
+// not run beside the frame. Each frame delivers the results up to and including the next
+// request's ending member.
 struct GcCallback
 {
-    const char* name;
-    int value;
+    GcInvocation invocation;
+    bool endsRequest = false;
 };
 std::mutex s_QueueLock;
 std::deque<GcCallback> s_Queue;
+
+void Queue(GcInvocation invocation, bool endsRequest)
+{
+    std::lock_guard<std::mutex> lock(s_QueueLock);
+    s_Queue.push_back(GcCallback{std::move(invocation), endsRequest});
+}
 
 // The script domain, stored by the local user's first use; foreign threads attach to it.
 ScriptingDomain* s_Domain = nullptr;
@@ -123,32 +133,40 @@ bool QueryGKLocalPlayerClass() { return QueryClass(8); }
 
 void InvokeGameCenterCallback(GcInvocation invocation)
 {
-    ScopedThreadAttach attach;
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        Queue(std::move(invocation), false);
+        return;
+    }
     s_Sink->invoke(invocation);
 }
 
 void TriggerCallbackOnMainThread(const char* name, int value)
 {
-    std::lock_guard<std::mutex> lock(s_QueueLock);
-    s_Queue.push_back(GcCallback{name, value});
+    GcInvocation invocation;
+    invocation.method = name;
+    if (value != kNoValue)
+        invocation.arguments.push_back(value);
+    Queue(std::move(invocation), true);
 }
 
 void ExecuteGameCenterCallbacks()
 {
-    // Taken under the lock, delivered after it: the script method may queue another result.
-    GcCallback next;
+    for (;;)
     {
-        std::lock_guard<std::mutex> lock(s_QueueLock);
-        if (s_Queue.empty())
+        // Taken under the lock, delivered after it: the script method may queue another result.
+        GcCallback next;
+        {
+            std::lock_guard<std::mutex> lock(s_QueueLock);
+            if (s_Queue.empty())
+                return;
+            next = std::move(s_Queue.front());
+            s_Queue.pop_front();
+        }
+        s_Sink->invoke(next.invocation);
+        if (next.endsRequest)
             return;
-        next = s_Queue.front();
-        s_Queue.pop_front();
     }
-    GcInvocation invocation;
-    invocation.method = next.name;
-    if (next.value != kNoValue)
-        invocation.arguments.push_back(next.value);
-    InvokeGameCenterCallback(std::move(invocation));
 }
 
 size_t PendingGameCenterCallbacks()

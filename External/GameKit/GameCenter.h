@@ -10,9 +10,10 @@
 #include "Host/GameKit/GameKit.h"
 
 // The engine's Game Center layer. Results go to methods of the script class GameCenterPlatform
-// (or to a script leaderboard object) by name: directly, from the framework's thread inside a
-// thread attachment, or queued and delivered one per frame on the main thread
-// (ExecuteGameCenterCallbacks, from the player loop).
+// (or to a script leaderboard object) by name, always on the main thread: at once when they are
+// known on it, otherwise queued in the order they came and delivered by
+// ExecuteGameCenterCallbacks (from the player loop), each frame up to and including one
+// request's ending member.
 //
 // Without the framework, or with a class missing, every request answers at once as failed, so
 // no script wait is left hanging.

@@ -244,6 +244,21 @@ struct SerializeTraits<dynamic_array<T, Align>> : SequenceSerializeTraits<dynami
             data.set_label(label);
         data.resize_initialized((size_t)count);
     }
+    // For a reader that fills every new element from one block of stored bytes it has checked
+    // are there: initialising them first would write the whole array twice.
+    static void ResizeForBlockRead(dynamic_array<T, Align>& data, int count, MemLabelIdentifier label)
+    {
+        if constexpr (std::is_trivially_destructible_v<T>)
+        {
+            if (data.capacity() == 0)
+                data.set_label(label);
+            data.resize_uninitialized((size_t)count);
+        }
+        else
+        {
+            ResizeSTLStyleArray(data, count, label);
+        }
+    }
 };
 
 // --- pairs, sets and maps ----------------------------------------------------------------------

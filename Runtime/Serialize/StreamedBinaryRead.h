@@ -1,5 +1,6 @@
 #pragma once
 
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -139,12 +140,17 @@ void StreamedBinaryRead<kSwap>::TransferSTLStyleArray(T& data, TransferMetaFlags
     typedef typename ContainerTraits::value_type Element;
     int32_t count;
     ReadArrayCount(count, SerializeTraits<Element>::GetMinimumByteSize());
-    ContainerTraits::ResizeSTLStyleArray(data, count, m_MemLabel);
+    constexpr bool kBlock = !kSwap && ContainerTraits::IsContinousMemoryArray() && SerializeTraits<Element>::AllowTransferOptimization();
+    if constexpr (kBlock && requires { ContainerTraits::ResizeForBlockRead(data, count, m_MemLabel); })
+        ContainerTraits::ResizeForBlockRead(data, count, m_MemLabel);
+    else
+        ContainerTraits::ResizeSTLStyleArray(data, count, m_MemLabel);
     if (count == 0)
         return;
-    if constexpr (!kSwap && ContainerTraits::IsContinousMemoryArray() && SerializeTraits<Element>::AllowTransferOptimization())
+    if constexpr (kBlock)
     {
-        // Plain data: one block.
+        // Plain data: one block. The reader writes every byte of it (zeros where its source came
+        // up short), so the elements need no initialising first.
         ReadDirect(&*data.begin(), (size_t)count * sizeof(Element));
     }
     else

@@ -31,6 +31,9 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioMixerGroup.h"
 #include "Runtime/Audio/AudioMixerSnapshot.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipEditing.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -129,6 +132,8 @@ struct SceneAssets
     // Where clips' sound files are read from, and the first clip that could not be made.
     std::string contentFolder;
     std::string clipError;
+    // The first animation curve that names no component class.
+    std::string animationError;
 };
 
 // The clip of an audio source: an object of the scene's assets whose resource slice is its sound
@@ -507,6 +512,53 @@ void AddProjector(const GameObjectDescription& description, Derud::GameObject& g
     projector->SetAspectRatio(p.aspectRatio);
     projector->SetIgnoreLayers((uint32_t)p.ignoreLayers);
     projector->SetMaterial(PPtr<Derud::Material>(material));
+}
+
+// A legacy clip made as script code makes one: its curves set one property at a time through the
+// clip editing calls, so the clip stores what a builder script's clip would.
+AnimationClip* MakeAnimationClip(const AnimationClipDescription& description, const std::string& objectName, MadeObjects& made,
+                                 SceneAssets& assets)
+{
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    made.Add(*clip);
+    clip->SetName(description.name.c_str());
+    clip->SetLegacy(true);
+    clip->SetWrapMode(description.wrapMode);
+    for (const AnimationCurveDescription& c : description.curves)
+    {
+        const int classID = Object::StringToClassID(c.type);
+        if (classID < 0 || !Object::IsDerivedFromClassID(classID, CLASS_Component))
+        {
+            if (assets.animationError.empty())
+                assets.animationError = "'" + objectName + "', clip '" + description.name + "': \"" + c.type + "\" is no component class";
+            continue;
+        }
+        AnimationCurve curve;
+        for (const AnimationCurveDescription::Key& k : c.keys)
+            curve.AddKey(AnimationCurve::Keyframe(k.time, k.value, k.inSlope, k.outSlope));
+        SetClipCurve(*clip, c.path, classID, PPtr<MonoScript>(), c.property, &curve, true);
+    }
+    assets.file->objects.push_back({clip, (int64_t)assets.file->objects.size() + 1});
+    return clip;
+}
+
+void AddAnimation(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const AnimationDescription& d = description.animation;
+    if (!d.present)
+        return;
+    std::string error;
+    Animation* animation = static_cast<Animation*>(AddComponent(gameObject, "Animation", &error));
+    if (animation == nullptr)
+        return;
+    for (const AnimationClipDescription& clipDescription : d.clips)
+    {
+        AnimationClip* clip = MakeAnimationClip(clipDescription, description.name, made, assets);
+        animation->AddClip(*clip, clipDescription.name, Animation::kNoFirstFrame, Animation::kNoLastFrame, false);
+        if (&clipDescription == &d.clips.front())
+            animation->SetClip(PPtr<AnimationClip>(clip));
+    }
+    animation->SetPlayAutomatically(d.playAutomatically);
 }
 
 // A LOD group whose level i is drawn by the renderers on the i-th child (made before the group).
@@ -1036,6 +1088,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
+    AddAnimation(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);
     file.objects.push_back({&gameObject, (int64_t)file.objects.size() + 1});
@@ -1987,9 +2040,12 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         sceneAssets[i].mixers = &description.mixers;
         sceneAssets[i].contentFolder = description.contentFolder;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
-        if (!scripts.error.empty() || !sceneAssets[i].clipError.empty())
+        const std::string& sceneError = !scripts.error.empty()               ? scripts.error
+                                        : !sceneAssets[i].clipError.empty() ? sceneAssets[i].clipError
+                                                                            : sceneAssets[i].animationError;
+        if (!sceneError.empty())
         {
-            error = description.scenes[i].path + ": " + (scripts.error.empty() ? sceneAssets[i].clipError : scripts.error);
+            error = description.scenes[i].path + ": " + sceneError;
             return false;
         }
         if (scripted != nullptr && !CollectScriptedScene(*scripted, (int)i, level, *sceneAssets[i].file, scripts, scriptedWrite, error))

@@ -692,6 +692,119 @@ bool ParseProjector(const rapidjson::Value& value, const std::string& where, Pro
     return true;
 }
 
+bool ParseAnimationKeys(const rapidjson::Value& curve, const std::string& where, AnimationCurveDescription& out, std::string& error)
+{
+    const char* shape = ": \"keys\" must be 1 to 4096 keys [time, value] or [time, value, inSlope, outSlope] of finite numbers, "
+                        "times increasing";
+    if (!curve.HasMember("keys") || !curve["keys"].IsArray() || curve["keys"].Size() < 1 ||
+        curve["keys"].Size() > AnimationCurveDescription::kMaxKeys)
+    {
+        error = where + shape;
+        return false;
+    }
+    for (const rapidjson::Value& key : curve["keys"].GetArray())
+    {
+        bool ok = key.IsArray() && (key.Size() == 2 || key.Size() == 4);
+        float numbers[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (rapidjson::SizeType i = 0; ok && i < key.Size(); ++i)
+        {
+            ok = key[i].IsNumber() && std::isfinite(key[i].GetFloat());
+            if (ok)
+                numbers[i] = key[i].GetFloat();
+        }
+        ok = ok && (out.keys.empty() || numbers[0] > out.keys.back().time);
+        if (!ok)
+        {
+            error = where + shape;
+            return false;
+        }
+        out.keys.push_back({numbers[0], numbers[1], numbers[2], numbers[3]});
+    }
+    return true;
+}
+
+bool ParseAnimationClip(const rapidjson::Value& value, const std::string& where, AnimationClipDescription& out, std::string& error)
+{
+    static const std::pair<const char*, int> kWrapModes[] = {
+        {"default", 0}, {"once", 1}, {"loop", 2}, {"pingPong", 4}, {"clampForever", 8},
+    };
+    if (!value.IsObject() || !value.HasMember("name") || !value["name"].IsString() || value["name"].GetStringLength() == 0)
+    {
+        error = where + ": each animation clip must be an object with a non-empty \"name\"";
+        return false;
+    }
+    out.name = value["name"].GetString();
+    const std::string clipWhere = where + ", clip '" + out.name + "'";
+    std::string wrapMode = "default";
+    if (!ReadString(value, "wrapMode", clipWhere, wrapMode, error))
+        return false;
+    auto mode = std::find_if(std::begin(kWrapModes), std::end(kWrapModes), [&](const auto& m) { return wrapMode == m.first; });
+    if (mode == std::end(kWrapModes))
+    {
+        error = clipWhere + ": \"wrapMode\" must be \"default\", \"once\", \"loop\", \"pingPong\" or \"clampForever\"";
+        return false;
+    }
+    out.wrapMode = mode->second;
+    if (!value.HasMember("curves") || !value["curves"].IsArray() || value["curves"].Size() < 1 ||
+        value["curves"].Size() > AnimationClipDescription::kMaxCurves)
+    {
+        error = clipWhere + ": \"curves\" must be an array of 1 to " + std::to_string(AnimationClipDescription::kMaxCurves) + " curves";
+        return false;
+    }
+    for (const rapidjson::Value& curve : value["curves"].GetArray())
+    {
+        out.curves.emplace_back();
+        AnimationCurveDescription& c = out.curves.back();
+        if (!curve.IsObject())
+        {
+            error = clipWhere + ": each curve must be an object";
+            return false;
+        }
+        if (!ReadString(curve, "path", clipWhere, c.path, error) || !ReadString(curve, "type", clipWhere, c.type, error) ||
+            !ReadString(curve, "property", clipWhere, c.property, error))
+            return false;
+        if (c.type.empty() || c.property.empty())
+        {
+            error = clipWhere + ": each curve needs a \"type\" and a \"property\"";
+            return false;
+        }
+        if (!ParseAnimationKeys(curve, clipWhere + ", curve '" + c.property + "'", c, error))
+            return false;
+    }
+    return true;
+}
+
+bool ParseAnimation(const rapidjson::Value& value, const std::string& where, AnimationDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"animation\" must be an object";
+        return false;
+    }
+    out.present = true;
+    if (!ReadBool(value, "playAutomatically", where, out.playAutomatically, error))
+        return false;
+    if (!value.HasMember("clips") || !value["clips"].IsArray() || value["clips"].Size() < 1 ||
+        value["clips"].Size() > AnimationDescription::kMaxClips)
+    {
+        error = where + ": the animation's \"clips\" must be an array of 1 to " + std::to_string(AnimationDescription::kMaxClips) + " clips";
+        return false;
+    }
+    for (const rapidjson::Value& clip : value["clips"].GetArray())
+    {
+        out.clips.emplace_back();
+        if (!ParseAnimationClip(clip, where, out.clips.back(), error))
+            return false;
+        for (size_t i = 0; i + 1 < out.clips.size(); ++i)
+            if (out.clips[i].name == out.clips.back().name)
+            {
+                error = where + ": two animation clips are named '" + out.clips.back().name + "'";
+                return false;
+            }
+    }
+    return true;
+}
+
 // A dotted name part: letters, digits and underscores, not starting with a digit.
 bool IsIdentifier(const std::string& text)
 {
@@ -896,6 +1009,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("lodGroup") && !ParseLODGroup(value["lodGroup"], where, out.lodGroup, error))
         return false;
     if (value.HasMember("projector") && !ParseProjector(value["projector"], where, out.projector, error))
+        return false;
+    if (value.HasMember("animation") && !ParseAnimation(value["animation"], where, out.animation, error))
         return false;
     if (value.HasMember("scripts") && !ParseScripts(value["scripts"], where, out.scripts, error))
         return false;

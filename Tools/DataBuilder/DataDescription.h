@@ -246,6 +246,44 @@ struct ProjectorDescription
     float rotation[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// A legacy animation playing clips made from curves, as script code makes them through the
+// clip editing calls: "animation": {"playAutomatically": true, "clips": [{"name": "bob",
+// "wrapMode": "loop", "curves": [{"path": "", "type": "Transform", "property": "localPosition.y",
+// "keys": [[0, 0], [0.5, 0.6, 0, 0], [1, 0]]}]}]}. A key is [time, value] (flat, as a script's
+// Keyframe(time, value)) or [time, value, inSlope, outSlope], times in seconds, strictly
+// increasing. "path" names a transform below the game object ("" the object itself), "type" a
+// component class, "property" its animated property. Wrap modes: "default", "once", "loop",
+// "pingPong", "clampForever". The first clip is the component's own clip, played on start when
+// "playAutomatically". Bounds keep a hostile description small.
+struct AnimationCurveDescription
+{
+    static constexpr size_t kMaxKeys = 4096;
+    std::string path;
+    std::string type = "Transform";
+    std::string property;
+    struct Key
+    {
+        float time = 0.0f, value = 0.0f, inSlope = 0.0f, outSlope = 0.0f;
+    };
+    std::vector<Key> keys;
+};
+
+struct AnimationClipDescription
+{
+    static constexpr size_t kMaxCurves = 256;
+    std::string name;
+    int wrapMode = 0;   // the script API's WrapMode value
+    std::vector<AnimationCurveDescription> curves;
+};
+
+struct AnimationDescription
+{
+    static constexpr size_t kMaxClips = 64;
+    bool present = false;
+    bool playAutomatically = true;
+    std::vector<AnimationClipDescription> clips;
+};
+
 // A script component: "scripts": [{"class": "Namespace.Class", "assembly": "Name.dll",
 // "enabled": true, "fields": {"count": 3, "speed": 1.5, "loud": true, "title": "..."}}]. The class
 // is looked up in the named assembly of the data folder's "Managed" folder when the build runs;
@@ -334,6 +372,7 @@ struct GameObjectDescription
     GUITextureDescription guiTexture;
     LODGroupDescription lodGroup;
     ProjectorDescription projector;
+    AnimationDescription animation;
     std::vector<ScriptDescription> scripts;
 };
 

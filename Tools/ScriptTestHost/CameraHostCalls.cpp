@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -126,12 +128,27 @@ public:
 };
 
 SizedPlayerScreen gSizedScreen;
+ScreenManagerHeadless::Display gSizedDisplay;
 
+ScreenManager* SizedScreenManager()
+{
+    // Released by ReleaseScreenManager through the engine's allocator.
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(gSizedDisplay);
+}
+
+// In the shell, Screen and the screen manager (which cameras, the GUI's device matrices and GUI
+// elements measure against) read one size; so here the screen manager is made anew at the size.
 void SetScreenSize(int width, int height)
 {
     gSizedScreen.width = width;
     gSizedScreen.height = height;
     SetPlayerScreen(&gSizedScreen);
+    gSizedDisplay.width = width;
+    gSizedDisplay.height = height;
+    if (GetScreenManagerPtr() != nullptr)
+        ReleaseScreenManager();
+    SetScreenManagerFactory(&SizedScreenManager);
+    InitScreenManager();
 }
 
 void InstallFakeRaycasts(unsigned char install)

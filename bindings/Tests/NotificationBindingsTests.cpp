@@ -1,4 +1,4 @@
-// Notification bodies driven through stand-in script classes (Tests/Assemblies/
+// Notification bodies driven through the engine's script classes by a probe (Tests/Assemblies/
 // NotificationBindingsTests): the empty local notifications of a machine without the platform
 // class, the received lists with their bounds, the remote registration's results.
 
@@ -49,12 +49,24 @@ TEST_F(NotificationBindingsTest, ReceivedNotificationsAreCountedAndBounded)
     AppendRemoteNotification(payload);
     AppendRemoteNotification(payload);
     EXPECT_EQ("0|2", Probe("services.counts"));
-    // The script class lives outside the engine assembly here: the copy is handed out as null.
-    EXPECT_EQ("null", Probe("services.remote", {1}));
+    EXPECT_EQ("notification", Probe("services.remote", {1}));
     EXPECT_EQ("DerudException: Index out of bounds.", Probe("services.remote", {2}));
     EXPECT_EQ("DerudException: Index out of bounds.", Probe("services.remote", {-1}));
     EXPECT_EQ("DerudException: Index out of bounds.", Probe("services.local", {0}));
     EXPECT_EQ("0|0", Probe("services.clear"));
+}
+
+TEST_F(NotificationBindingsTest, ARemoteNotificationReadsTheRecordItWasCopiedFrom)
+{
+    host::PlistValue payload = host::PlistValue::EmptyDict();
+    AppendRemoteNotification(payload);
+    EXPECT_EQ(std::string::npos, Probe("services.remote.fields", {0}).find("Exception"));
+}
+
+// One made by script code holds no record: it reads empty and its destruction does nothing.
+TEST_F(NotificationBindingsTest, AScriptMadeRemoteNotificationReadsEmpty)
+{
+    EXPECT_EQ("null|False|0|null|null", Probe("remote.scriptMade"));
 }
 
 TEST_F(NotificationBindingsTest, SchedulingChecksItsArgument)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "External/GameKit/GameCenter.h"
 #include "External/GameKit/GameCenterAchievements.h"
 #include "External/GameKit/Tests/FakeGameKit.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -194,7 +196,7 @@ TEST_F(GameCenterTest, FriendsAndUsersLoads)
 
     // No friends: the clear, then the trigger in the next frame.
     user.LoadFriends();
-    EXPECT_EQ((Calls{"ClearFriends(0)", "frame 1: TriggerFriendsCallbackWrapper(1)"}), Frames(2));
+    EXPECT_EQ((Calls{"frame 1: ClearFriends(0)", "frame 1: TriggerFriendsCallbackWrapper(1)"}), Frames(2));
 
     // No identifiers: only the trigger.
     user.LoadUsers({});
@@ -208,9 +210,10 @@ TEST_F(GameCenterTest, FriendsAndUsersLoads)
     dynamic_cast<FakeGameKit::Player&>(*kit.users[0]).photo = photo;
     dynamic_cast<FakeGameKit::Player&>(*kit.users[1]).photoError.localizedDescription = "no photo";
     user.LoadUsers({"G:2", "G:3", "G:4"});
-    EXPECT_EQ((Calls{"ClearUsers(3)", "SetUser(user Ann/G:2 image 76x76, 0)", "SetUser(user Bob/G:3 friend image 76x76, 1)",
-                     "SetUser(user Cy/G:4 image 76x76, 2)", "SetUserImage(image 8x8, 0)", "SetUserImage(image 76x76 empty, 1)",
-                     "SetUserImage(image 0x0 empty, 2)", "frame 1: TriggerUsersCallbackWrapper()"}),
+    EXPECT_EQ((Calls{"frame 1: ClearUsers(3)", "frame 1: SetUser(user Ann/G:2 image 76x76, 0)",
+                     "frame 1: SetUser(user Bob/G:3 friend image 76x76, 1)", "frame 1: SetUser(user Cy/G:4 image 76x76, 2)",
+                     "frame 1: SetUserImage(image 8x8, 0)", "frame 1: SetUserImage(image 76x76 empty, 1)",
+                     "frame 1: SetUserImage(image 0x0 empty, 2)", "frame 1: TriggerUsersCallbackWrapper()"}),
               Frames(2));
 }
 
@@ -226,7 +229,7 @@ TEST_F(GameCenterTest, ProgressGoesThroughTheCache)
     GameCenter::GcAchievement::LoadAchievements();
     kit.worker.Drain();
     EXPECT_EQ("Nr 0: climb - 0 - 1970-01-01 00:00:10 +0000\n", testing::internal::GetCapturedStdout());
-    EXPECT_EQ((Calls{"AchievementCallbackWrapper(achievements[climb 80% 10;])"}), Frames(0));
+    EXPECT_EQ((Calls{"frame 1: AchievementCallbackWrapper(achievements[climb 80% 10;])"}), Frames(1));
 
     GameCenter::GcAchievement::ShowDefaultAchievementBanner(true);
     GameCenter::GcAchievement::ReportProgress("climb", 50);   // below the cache: not sent
@@ -258,7 +261,7 @@ TEST_F(GameCenterTest, DescriptionsWithTheirImages)
 {
     UseFake();
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions();
-    EXPECT_EQ((Calls{"ClearAchievementDescriptions(0)", "frame 1: TriggerAchievementDescriptionCallback()"}), Frames(2));
+    EXPECT_EQ((Calls{"frame 1: ClearAchievementDescriptions(0)", "frame 1: TriggerAchievementDescriptionCallback()"}), Frames(2));
 
     auto first = std::make_shared<FakeGameKit::Description>(kit);
     first->identifier = "climb";
@@ -272,9 +275,9 @@ TEST_F(GameCenterTest, DescriptionsWithTheirImages)
     second->imageError.localizedDescription = "no image";
     kit.descriptions = {first, second};
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions();
-    EXPECT_EQ((Calls{"ClearAchievementDescriptions(2)", "SetAchievementDescription(description climb 10, 0)",
-                     "SetAchievementDescription(description swim 5, 1)", "SetAchievementDescriptionImage(image 4x4, 0)",
-                     "frame 1: TriggerAchievementDescriptionCallback()"}),
+    EXPECT_EQ((Calls{"frame 1: ClearAchievementDescriptions(2)", "frame 1: SetAchievementDescription(description climb 10, 0)",
+                     "frame 1: SetAchievementDescription(description swim 5, 1)",
+                     "frame 1: SetAchievementDescriptionImage(image 4x4, 0)", "frame 1: TriggerAchievementDescriptionCallback()"}),
               Frames(2));
 
     kit.descriptionsError.localizedDescription = "offline";
@@ -300,7 +303,9 @@ TEST_F(GameCenterTest, ScoresAndLeaderboards)
     GameCenter::GcScore::LoadScores("board");
     kit.worker.Drain();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ((Calls{"ScoreLoaderCallbackWrapper(scores[G:2 1099511627776 #1;])", "frame 1: ScoreCallbackWrapper(1)"}), Frames(1));
+    // The report's ending member came first: the loader's answer waits for the next frame.
+    EXPECT_EQ((Calls{"frame 1: ScoreCallbackWrapper(1)", "frame 2: ScoreLoaderCallbackWrapper(scores[G:2 1099511627776 #1;])"}),
+              Frames(2));
     EXPECT_EQ((Calls{"board=77"}), kit.reported);
     EXPECT_EQ((Calls{"board 1+1 p0 t2 players 0"}), kit.loads) << "the score loader asks for one score of all time";
 
@@ -312,8 +317,8 @@ TEST_F(GameCenterTest, ScoresAndLeaderboards)
     board.LoadScores("board", 5, 20, 1, 0);
     kit.worker.Drain();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ((Calls{"leaderboard.SetScores(scores[G:2 1099511627776 #1;])", "leaderboard.SetMaxRange(42u)",
-                     "leaderboard.SetTitle(\"Best\")", "frame 1: LeaderboardCallbackWrapper(1)"}),
+    EXPECT_EQ((Calls{"frame 1: leaderboard.SetScores(scores[G:2 1099511627776 #1;])", "frame 1: leaderboard.SetMaxRange(42u)",
+                     "frame 1: leaderboard.SetTitle(\"Best\")", "frame 1: LeaderboardCallbackWrapper(1)"}),
               Frames(1));
 
     // From players whose load fails: a plain leaderboard still loads.
@@ -355,6 +360,31 @@ TEST_F(GameCenterTest, TheGameCenterViewComesAndGoes)
     GameCenter::ResetGameCenterForTesting();
     GameCenter::GcAchievementDescription::ShowAchievementsUI();
     EXPECT_EQ(nullptr, s_Root.GetPresentedViewController());
+}
+
+// Results the framework gives on its own thread never run beside the frame: they wait for the
+// main thread and come, in order, before the ending member of their request.
+TEST_F(GameCenterTest, WorkerThreadResultsReachTheSinkOnTheMainThreadBeforeTheEndingMember)
+{
+    static std::atomic<int> offMain{0};
+    static const GameCenter::GameCenterScriptSink kThreadCheck = {+[](const GameCenter::GcInvocation& call) {
+        if (!Thread::CurrentThreadIsMainThread())
+            ++offMain;
+        kRecorder.invoke(call);
+    }};
+    offMain = 0;
+    GameCenter::SetGameCenterScriptSink(&kThreadCheck);
+    UseFake();
+    kit.local->authenticated = true;
+    kit.friends = {User("Bob", "G:3", true), User("Cy", "G:4", true)};
+    GameCenter::GcLocalUser::GetInstance().LoadFriends();
+    kit.worker.Drain();
+    EXPECT_TRUE(Log().Take().empty()) << "nothing reached script code from the worker";
+    EXPECT_EQ((Calls{"frame 1: ClearFriends(2)", "frame 1: SetFriends(user Bob/G:3 friend image 76x76, 0)",
+                     "frame 1: SetFriends(user Cy/G:4 friend image 76x76, 1)", "frame 1: SetFriendImage(image 0x0 empty, 0)",
+                     "frame 1: SetFriendImage(image 0x0 empty, 1)", "frame 1: TriggerFriendsCallbackWrapper(1)"}),
+              Frames(2));
+    EXPECT_EQ(0, offMain.load());
 }
 
 TEST_F(GameCenterTest, QueuedResultsArriveOnePerFrameInOrder)

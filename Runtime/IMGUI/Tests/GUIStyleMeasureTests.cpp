@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/Tests/GUIStyleTestSupport.h"
 
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 using guistyletest::ExpectRect;
 using guistyletest::GUIStyleTest;
@@ -12,6 +13,23 @@ class GUIStyleMeasureTest : public GUIStyleTest
 protected:
     GUIStyle m_Style;
 };
+
+// A style without a font of its own takes the default font, then the built-in one; these tests
+// have no built-in resources, so that load fails, is reported once and not tried again.
+TEST_F(GUIStyleMeasureTest, FontsFallBackToTheDefaultThenTheBuiltInOneWhoseFailedLoadIsReportedOnce)
+{
+    EXPECT_EQ(m_Font, m_Style.GetCurrentFont()) << "the default font";
+    IMGUI::SetDefaultGUIFont(nullptr);
+    IMGUI::ResetBuiltinGUIFont();
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, m_Style.GetCurrentFont());
+        EXPECT_EQ(nullptr, m_Style.GetCurrentFont());
+        EXPECT_EQ(1, log.Count("Couldn't load default font or font material!"));
+    }
+    IMGUI::ResetBuiltinGUIFont();
+    IMGUI::SetDefaultGUIFont(m_Font);
+}
 
 TEST_F(GUIStyleMeasureTest, SizesAddThePaddingAndFitTheImageToTheConstraints)
 {

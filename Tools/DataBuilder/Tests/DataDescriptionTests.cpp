@@ -542,6 +542,84 @@ TEST(DataDescriptionTest, LODGroupsAndProjectorsAreReadAndBadOnesRefused)
     }
 }
 
+TEST(DataDescriptionTest, AnimationsAreReadWithTheirClipsCurvesAndKeysAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Puppet", "animation": {"playAutomatically": false, "clips": [
+            {"name": "bob", "wrapMode": "pingPong", "curves": [
+                {"property": "localPosition.y", "keys": [[0, 0], [0.5, 0.6, 1, -1], [1, 0]]},
+                {"path": "Head", "type": "Transform", "property": "localEulerAngles.y", "keys": [[0, 0], [2, 360]]}]},
+            {"name": "still", "curves": [{"path": "Head", "type": "MeshRenderer", "property": "material._Color.r", "keys": [[0, 1]]}]}]}},
+        {"name": "Plain"}]})",
+                                      "a.json", scene, error))
+        << error;
+    const AnimationDescription& animation = scene.roots[0].animation;
+    ASSERT_TRUE(animation.present);
+    EXPECT_FALSE(animation.playAutomatically);
+    ASSERT_EQ(2u, animation.clips.size());
+    const AnimationClipDescription& bob = animation.clips[0];
+    EXPECT_EQ("bob", bob.name);
+    EXPECT_EQ(4, bob.wrapMode);
+    ASSERT_EQ(2u, bob.curves.size());
+    EXPECT_EQ("", bob.curves[0].path);
+    EXPECT_EQ("Transform", bob.curves[0].type);
+    EXPECT_EQ("localPosition.y", bob.curves[0].property);
+    ASSERT_EQ(3u, bob.curves[0].keys.size());
+    EXPECT_FLOAT_EQ(0.5f, bob.curves[0].keys[1].time);
+    EXPECT_FLOAT_EQ(0.6f, bob.curves[0].keys[1].value);
+    EXPECT_FLOAT_EQ(1.0f, bob.curves[0].keys[1].inSlope);
+    EXPECT_FLOAT_EQ(-1.0f, bob.curves[0].keys[1].outSlope);
+    EXPECT_FLOAT_EQ(0.0f, bob.curves[0].keys[2].inSlope);
+    EXPECT_EQ("Head", bob.curves[1].path);
+    EXPECT_EQ(0, animation.clips[1].wrapMode);
+    EXPECT_EQ("MeshRenderer", animation.clips[1].curves[0].type);
+    EXPECT_FALSE(scene.roots[1].animation.present);
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": 1}]})", "n.json: 'A': \"animation\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {}}]})", "n.json: 'A': the animation's \"clips\" must be an array of 1 to 64"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"playAutomatically": 1, "clips": []}}]})",
+         "n.json: 'A': \"playAutomatically\" must be true or false"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"curves": []}]}}]})",
+         "n.json: 'A': each animation clip must be an object with a non-empty \"name\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "wrapMode": "spin", "curves": []}]}}]})",
+         "n.json: 'A', clip 'c': \"wrapMode\" must be \"default\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": []}]}}]})",
+         "n.json: 'A', clip 'c': \"curves\" must be an array of 1 to 256"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [3]}]}}]})",
+         "n.json: 'A', clip 'c': each curve must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"keys": [[0, 1]]}]}]}}]})",
+         "n.json: 'A', clip 'c': each curve needs a \"type\" and a \"property\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"path": 2, "property": "x"}]}]}}]})",
+         "n.json: 'A', clip 'c': \"path\" must be a string"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"property": "x"}]}]}}]})",
+         "n.json: 'A', clip 'c', curve 'x': \"keys\" must be 1 to 4096 keys"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"property": "x", "keys": [[0, 1], [0, 2]]}]}]}}]})",
+         "n.json: 'A', clip 'c', curve 'x': \"keys\" must be"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"property": "x", "keys": [[0, 1, 2]]}]}]}}]})",
+         "n.json: 'A', clip 'c', curve 'x': \"keys\" must be"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"property": "x", "keys": [[0, 1e300]]}]}]}}]})",
+         "n.json: 'A', clip 'c', curve 'x': \"keys\" must be"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [{"name": "c", "curves": [{"property": "x", "keys": [[0, "1"]]}]}]}}]})",
+         "n.json: 'A', clip 'c', curve 'x': \"keys\" must be"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "animation": {"clips": [
+            {"name": "c", "curves": [{"property": "x", "keys": [[0, 1]]}]}, {"name": "c", "curves": [{"property": "x", "keys": [[0, 1]]}]}]}}]})",
+         "n.json: 'A': two animation clips are named 'c'"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "n.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, ScriptsAreReadWithTheirClassAssemblyAndFields)
 {
     SceneDescription scene;

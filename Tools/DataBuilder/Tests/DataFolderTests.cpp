@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "Host/Audio/AudioDevices.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEchoFilter.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
@@ -39,7 +41,11 @@
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Logging/LogHandlers.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerFirstScene.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -568,6 +574,70 @@ void CheckTagsAndExit(const std::string& folder)
 }
 
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
+// Runs the first scene of the animation test's description for `frames` frames at 60 per second
+// and compares what the player wrote with the described curves at the state's time: the slider
+// slides x from -2 to 2 over its clip's second (slopes 4, so x is -2 + 4t exactly), its arm turns
+// 90 degrees a second about y, and the cube's world position follows its local one. Exits 0
+// when every value is where the curves put it and the slider moved.
+void CheckDescribedAnimationAndExit(const std::string& folder, int frames)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    Transform* slider = nullptr;
+    Transform* arm = nullptr;
+    Animation* animation = nullptr;
+    if (PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false))
+    {
+        PlayerLoadFirstScene();
+        GetTimeManager().SetCaptureFramerate(60);
+        for (int frame = 0; frame < frames; ++frame)
+            PlayerLoopBatchMode();
+        dynamic_array<int> gameObjects(kMemTempAlloc);
+        CollectSceneGameObjects(gameObjects);
+        for (int id : gameObjects)
+        {
+            Derud::GameObject* gameObject = dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(id));
+            if (gameObject == nullptr)
+                continue;
+            if (std::string(gameObject->GetName()) == "Slider")
+            {
+                slider = gameObject->QueryComponent<Transform>();
+                animation = gameObject->QueryComponent<Animation>();
+            }
+            else if (std::string(gameObject->GetName()) == "Arm")
+                arm = gameObject->QueryComponent<Transform>();
+        }
+    }
+    AnimationState* state = animation != nullptr ? animation->GetState("slide") : nullptr;
+    check(slider != nullptr && arm != nullptr && state != nullptr, "the slider, its arm and its playing state");
+    if (wrong == 0)
+    {
+        const float t = state->GetWrappedTime();
+        const Vector3f local = slider->GetLocalPosition();
+        const Vector3f world = slider->GetPosition();
+        const float armTurn = arm->GetLocalEulerAngles().y;
+        std::fprintf(stderr, "slider: time %.4f, x %.4f (world %.4f), y %.4f, z %.4f, arm %.2f degrees\n", t, local.x, world.x,
+                     local.y, local.z, armTurn);
+        check(std::fabs(local.x - (-2.0f + 4.0f * t)) < 1e-3f, "x on its curve");
+        check(std::fabs(local.y - 1.0f) < 1e-4f && std::fabs(local.z - 3.0f) < 1e-4f, "y and z on their constant curves");
+        check(std::fabs(world.x - local.x) < 1e-4f, "the world position follows");
+        check(std::fabs(armTurn - 90.0f * t) < 0.05f, "the arm's turn on its curve");
+        check(std::fabs(local.x + 2.0f) > 1.0f, "the slider moved");
+    }
+    std::fprintf(stderr, "described animation: wrong %d\n", wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 ? 0 : 5);
+}
+
 void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
 {
     CopyContentAssemblies(folder);
@@ -866,6 +936,39 @@ TEST_F(DataFolderDeathTest, DescribedTagsAreThePlayersUserTags)
     description.tags = {"Prop", "Player"};
     EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("built-in-tag")), ::testing::ExitedWithCode(7),
                 "build: build.json: the tag \"Player\" is built in");
+}
+
+// A scene description's animation: its clips are made through the clip editing calls and play in
+// the player, each curve driving the property it names, at the path below the object it names.
+TEST_F(DataFolderDeathTest, DescribedAnimationsPlayTheirCurvesInThePlayer)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Slide.derud", "gameObjects": [{"name": "Slider",
+        "position": [0, 1, 3], "cube": {"color": [1, 0, 0, 1]},
+        "animation": {"clips": [{"name": "slide", "wrapMode": "loop", "curves": [
+            {"property": "localPosition.x", "keys": [[0, -2, 4, 4], [1, 2, 4, 4]]},
+            {"property": "localPosition.y", "keys": [[0, 1], [1, 1]]},
+            {"property": "localPosition.z", "keys": [[0, 3], [1, 3]]},
+            {"path": "Arm", "property": "localEulerAngles.x", "keys": [[0, 0], [1, 0]]},
+            {"path": "Arm", "property": "localEulerAngles.y", "keys": [[0, 0, 90, 90], [1, 90, 90, 90]]},
+            {"path": "Arm", "property": "localEulerAngles.z", "keys": [[0, 0], [1, 0]]}]}]},
+        "children": [{"name": "Arm", "position": [0.5, 0, 0]}]}]})",
+                                      "slide.json", description.scenes[0], error))
+        << error;
+    const std::string folder = TestFolder("described-animation");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    for (int frames : {20, 45})
+        EXPECT_EXIT(CheckDescribedAnimationAndExit(folder, frames), ::testing::ExitedWithCode(0), "described animation: wrong 0")
+            << frames << " frames";
+
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Odd.derud", "gameObjects": [{"name": "Odd",
+        "animation": {"clips": [{"name": "c", "curves": [{"type": "Spinner", "property": "speed", "keys": [[0, 1]]}]}]}}]})",
+                                      "odd.json", description.scenes[0], error))
+        << error;
+    EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("odd-animation")), ::testing::ExitedWithCode(7),
+                "Assets/Scenes/Odd.derud: 'Odd', clip 'c': \"Spinner\" is no component class");
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.

@@ -13,6 +13,7 @@ namespace DerudTesting
 
         // The screen extent script code reads through Screen.width and Screen.height (the
         // screen seam the shell would fill); the first call installs it for the rest of the run.
+        // The screen manager is made anew at the same size, as the shell's reports its surface.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 

@@ -212,6 +212,21 @@ namespace AppEditTests
             return pixels;
         }
 
+        // Widgets as a screen dressed them (texture and material), copied into a panel of their
+        // own and drawn at the given size. The test camera draws only what lies about the origin,
+        // where the screen lies too: it is put away first.
+        protected Color32[] RenderCopy(GameObject screen, int width, int height, params UITexture[] layers)
+        {
+            Engine.ActivateGameObject(screen, false);
+            GameObject root = PanelRoot("copy");
+            for (int depth = 0; depth < layers.Length; ++depth)
+                if (layers[depth] != null && layers[depth].mainTexture != null)
+                    View(root, layers[depth].name, (Texture2D)layers[depth].mainTexture, layers[depth].material, depth).SetDimensions(width, height);
+            Color32[] drawn = Render(root, width, height);
+            Object.DestroyImmediate(root);
+            return drawn;
+        }
+
         // "" when they match; on a mismatch the frame is written as actual-<golden> in the
         // temporary folder.
         protected static string CompareWithGolden(Color32[] pixels, int width, int height, string golden, int tolerance = 2)

@@ -4,6 +4,7 @@ using AppEdit;
 using AppMovie;
 using AppUI;
 using DerudTesting;
+using Object = VuzerAroved.Object;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
@@ -280,6 +281,113 @@ namespace AppEditTests
             FramesUntil(() => local == null, "the local picture going with its frame");
             VuzerAroved.Object.DestroyImmediate(menu.gameObject);
             Assert.IsTrue(builtInPicture != null, "the shared picture stays");
+        }
+
+        // ---- What the screen draws ---------------------------------------------------------
+
+        static readonly float[] s_Adjusted = { 1.5f, 1.5f, 0.25f, 0.5f };
+
+        // The movie's frame 1 with the adjustments above under `filter`.
+        EditMovieMenu OpenAdjustedFrame(EFilterType filter, Texture2D picture, int viewWidth, int viewHeight, float[] adjustments)
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            movieId = movies.SelectedMovieId;
+            frameIds = new List<int>();
+            foreach (Texture2D shot in new[] { Ramps(64, 36), picture })
+            {
+                FrameSave created = null;
+                Run(Wait(movies.CreateFrame(movieId, shot, frame => created = frame, frameIds.Count == 0)));
+                frameIds.Add(created.Id);
+            }
+            FrameSave stored = frames.LoadFrameById(frameIds[1]);
+            stored.Brightness = adjustments[0];
+            stored.Contrast = adjustments[1];
+            stored.Hue = adjustments[2];
+            stored.Saturation = adjustments[3];
+            movies.LoadMovieById(movieId).Filter = (int)filter;
+            frames.SelectFrame(frameIds[1]);
+            return OpenEditor(menu =>
+            {
+                foreach (UIWidget view in new UIWidget[] { menu.pictureWidget, menu.filterWidget, menu.filterOverlayWidget })
+                    view.SetDimensions(viewWidth, viewHeight);
+            });
+        }
+
+        static bool Screens(EFilterType filter) { return filter >= EFilterType.Sunset; }
+
+        Color32[] RenderView(EditMovieMenu menu, int width, int height)
+        {
+            return RenderCopy(menu.gameObject, width, height, menu.pictureWidget, (UITexture)menu.filterWidget, menu.filterOverlayWidget);
+        }
+
+        // The picture shown is the frame's JPEG as read back: the reference starts from it.
+        [Test]
+        public void TheFrameViewDrawsTheAdjustedPictureUnderEachFilter([NUnit.Framework.Range(0, 5)] int type)
+        {
+            EFilterType filter = (EFilterType)type;
+            EditMovieMenu menu = OpenAdjustedFrame(filter, Ramps(64, 36), 64, 36, s_Adjusted);
+            Texture2D shown = (Texture2D)menu.pictureWidget.mainTexture;
+            Color tint = filter == EFilterType.Neutral ? Color.white : menu.filterWidget.material.GetColor("_Tint");
+            Color32[] drawn = RenderView(menu, 64, 36);
+            Color32[] expected = FrameLook.Expected(shown.GetPixels32(), s_Adjusted[0], s_Adjusted[1], s_Adjusted[2], s_Adjusted[3], Screens(filter), tint);
+            Assert.LessOrEqual(LargestDifference(expected, drawn), 2);
+            Assert.AreEqual("", CompareWithGolden(drawn, 64, 36, "frame_view_" + type + ".png"));
+        }
+
+        // The thumbnail was scaled down from the picture bilinearly before it was drawn; the
+        // reference is the full view drawn and then averaged down over each thumbnail pixel's
+        // area. The two scalers disagree by a few levels on the ramps' slopes, hence 6. Gentle
+        // ramps and mild adjustments keep the two JPEG files' own errors (the picture's and the
+        // thumbnail's) from adding to that.
+        [Test]
+        public void AThumbnailLooksLikeTheFrameViewScaledToItsSize()
+        {
+            EditMovieMenu menu = OpenAdjustedFrame(EFilterType.Sepia, GentleRamps(1280, 720), 1280, 720, new[] { 1.2f, 1.1f, 0.1f, 0.8f });
+            FrameScrollListContent entry = Entries(menu)[1];
+            FramesUntil(() => entry.thumbnailWidget.material != null && entry.thumbnailWidget.mainTexture != null, "the thumbnail");
+            Color32[] view = RenderView(menu, 1280, 720);
+            Color32[] thumbnail = RenderCopy(menu.gameObject, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, entry.thumbnailWidget, entry.thumbnailOverlay);
+            Color32[] scaled = AreaAverage(view, 1280, 720, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight);
+            Assert.LessOrEqual(LargestDifference(scaled, thumbnail), 6);
+            Assert.AreEqual("", CompareWithGolden(thumbnail, FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, "thumbnail_sepia.png"));
+        }
+
+        // Ramps over half the range of the fixture's, every channel between 64 and 192.
+        Texture2D GentleRamps(int width, int height)
+        {
+            Texture2D texture = Keep(new Texture2D(width, height, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[width * height];
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels[y * width + x] = new Color32((byte)(64 + x * 128 / (width - 1)), (byte)(64 + y * 128 / (height - 1)), (byte)(192 - (x + y) * 128 / (width + height - 2)), 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        // Each target pixel the mean of the source pixels its area covers, in part at its edges.
+        static Color32[] AreaAverage(Color32[] source, int width, int height, int targetWidth, int targetHeight)
+        {
+            Color32[] result = new Color32[targetWidth * targetHeight];
+            double sx = (double)width / targetWidth, sy = (double)height / targetHeight;
+            for (int ty = 0; ty < targetHeight; ++ty)
+                for (int tx = 0; tx < targetWidth; ++tx)
+                {
+                    double[] sum = new double[3];
+                    double area = 0;
+                    for (int y = (int)(ty * sy); y < System.Math.Min(height, (int)System.Math.Ceiling((ty + 1) * sy)); ++y)
+                        for (int x = (int)(tx * sx); x < System.Math.Min(width, (int)System.Math.Ceiling((tx + 1) * sx)); ++x)
+                        {
+                            double w = (System.Math.Min(x + 1, (tx + 1) * sx) - System.Math.Max(x, tx * sx)) * (System.Math.Min(y + 1, (ty + 1) * sy) - System.Math.Max(y, ty * sy));
+                            Color32 p = source[y * width + x];
+                            sum[0] += p.r * w;
+                            sum[1] += p.g * w;
+                            sum[2] += p.b * w;
+                            area += w;
+                        }
+                    result[ty * targetWidth + tx] = new Color32((byte)System.Math.Round(sum[0] / area), (byte)System.Math.Round(sum[1] / area), (byte)System.Math.Round(sum[2] / area), 255);
+                }
+            return result;
         }
     }
 }

@@ -182,6 +182,130 @@ namespace AppEditTests
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
+        // The frame shown as the preview draws it: the thumbnail under the movie's filter and the
+        // frame's adjustments, first the plain frame at 0, then the adjusted one scrubbed to.
+        [Test]
+        public void TheFramesAreShownAsThumbnailsUnderTheMoviesFilterAndTheirAdjustments()
+        {
+            string[] shaders = { "Movie Filter Neutral", "Movie Filter Sepia" };
+            filters.Filters = new List<FilterEffectDefinition>();
+            for (int type = 0; type < shaders.Length; ++type)
+                filters.Filters.Add(new FilterEffectDefinition { Type = (EFilterType)type, Shader = Shader.Find(shaders[type]) });
+            filters.SelectedFilter = EFilterType.Sepia.Definition();
+            movies.LoadMovieById(movieId).Filter = (int)EFilterType.Sepia;
+            Frame(3);
+            FrameSave adjusted = frames.LoadFrameById(Frame(3));
+            adjusted.Brightness = 1.5f;
+            adjusted.Contrast = 1.5f;
+            adjusted.Hue = 0.25f;
+            adjusted.Saturation = 0.5f;
+            Open();
+            FramesUntil(() => menu.frameView.mainTexture != null && menu.frameView.material != null, "the first frame");
+            float[][] looks = { new[] { 1f, 1f, 0f, 1f }, new[] { 1.5f, 1.5f, 0.25f, 0.5f } };
+            for (int index = 0; index < 2; ++index)
+            {
+                if (index == 1)
+                {
+                    Engine.ActivateGameObject(menu.gameObject, true);
+                    Texture first = menu.frameView.mainTexture;
+                    menu.positionSlider.value = 0.75f;
+                    FramesUntil(() => menu.frameView.mainTexture != first, "the scrubbed frame");
+                }
+                Texture2D thumbnail = (Texture2D)menu.frameView.mainTexture;
+                Assert.AreEqual(FrameManager.ThumbnailWidth, thumbnail.width, "the thumbnail, not the picture");
+                Color tint = menu.frameView.material.GetColor("_Tint");
+                Color32[] drawn = RenderCopy(menu.gameObject, thumbnail.width, thumbnail.height, menu.frameView, menu.filterOverlay);
+                Color32[] expected = FrameLook.Expected(thumbnail.GetPixels32(), looks[index][0], looks[index][1], looks[index][2], looks[index][3], false, tint);
+                Assert.LessOrEqual(LargestDifference(expected, drawn), 2, "frame " + index);
+                Assert.AreEqual("", CompareWithGolden(drawn, thumbnail.width, thumbnail.height, "preview_frame_" + index + ".png"));
+            }
+        }
+
+        const int Rate = 48000;
+        const int StepFrames = 480;
+        const float StepSeconds = StepFrames / (float)Rate;
+
+        // A tone of `hz` for `seconds` at 8 kHz: each recording is told apart by when it sounds.
+        static AudioClip Tone(float hz, float seconds)
+        {
+            int count = (int)(seconds * 8000);
+            float[] data = new float[count];
+            for (int i = 0; i < count; ++i)
+                data[i] = 0.5f * Mathf.Sin(2f * Mathf.PI * hz * i / 8000f);
+            AudioClip clip = AudioClip.Create("tone", count, 1, 8000, false);
+            clip.SetData(data, 0);
+            return clip;
+        }
+
+        // One 10 ms step of the mixer, the clock and the scripts; while a frame's picture is on
+        // its way (read on the download threads) the scripts run with the clock held, as a
+        // device shows the frame only when its picture is there.
+        float[] PlayAndRecord(int steps)
+        {
+            List<float> mix = new List<float>();
+            float[] block = new float[2 * StepFrames * 8];
+            Engine.TakeAudioOutput(block);
+            int shownIndex = menu.CurrentFrameIndex;
+            for (int step = 0; step < steps && menu.IsPlaying; ++step)
+            {
+                Engine.StepAudioFrames(1);
+                int got = Engine.TakeAudioOutput(block);
+                for (int i = 0; i < got; ++i)
+                    mix.Add(block[2 * i]);
+                Engine.StepTimeFrames(1, StepSeconds);
+                Engine.RunScriptFrames(1, StepSeconds);
+                Engine.EndInputFrame();
+                if (menu.CurrentFrameIndex == shownIndex)
+                    continue;
+                Texture before = menu.frameView.mainTexture;
+                for (int wait = 0; wait < 100000 && menu.frameView.mainTexture == before; ++wait)
+                {
+                    Engine.RunScriptFrames(1, 0f);
+                    Engine.EndInputFrame();
+                }
+                Assert.AreNotSame(before, menu.frameView.mainTexture, "frame " + menu.CurrentFrameIndex + "'s picture");
+                shownIndex = menu.CurrentFrameIndex;
+            }
+            return mix.ToArray();
+        }
+
+        // The first sample at or after `from` louder than a quiet floor, in seconds; -1 if none.
+        static float Onset(float[] mix, float from)
+        {
+            for (int i = (int)(from * Rate); i < mix.Length; ++i)
+                if (Mathf.Abs(mix[i]) > 0.05f)
+                    return i / (float)Rate;
+            return -1f;
+        }
+
+        // Frames 1 and 3 carry recordings shorter than a frame, so each onset stands alone.
+        [Test]
+        public void EachFramesRecordingStartsWithinOneVideoFrameOfItsFrame()
+        {
+            projects.Project.NextCustomSoundId = 3;
+            projects.CreateCustomSound("first", Tone(440f, 0.1f));
+            projects.CreateCustomSound("second", Tone(660f, 0.1f));
+            Frame(3);
+            Frame(3, EAudioType.CustomSound, "3");
+            Frame(3);
+            Frame(3, EAudioType.CustomSound, "4");
+            Frame(3);
+            Open();
+            FramesUntil(() => menu.frameView.mainTexture != null, "the first picture");
+            float videoFrame = 1f / movies.LoadMovieById(movieId).Framerate;
+            menu.Play();
+            float[] mix = PlayAndRecord(200);
+            float[] starts = { menu.FrameStartTimes[1], menu.FrameStartTimes[3] };
+            float searchFrom = 0f;
+            foreach (float start in starts)
+            {
+                float onset = Onset(mix, searchFrom);
+                Assert.LessOrEqual(System.Math.Abs(onset - start), videoFrame, "a sound of the frame starting at " + start + " s began at " + onset + " s");
+                searchFrom = onset + 0.15f;
+            }
+            Assert.AreEqual(-1f, Onset(mix, searchFrom), "no third sound");
+        }
+
         [Test]
         public void AScrubWhilePausedPlaysNoSound()
         {

@@ -195,5 +195,80 @@ namespace AppEditTests
             Assert.AreEqual(1, told);
             Assert.IsTrue(screens.IsChanging || screens.PendingRequestCount > 0, "a screen change is under way");
         }
+        // The card fonts' typefaces, as the system's font files draw them (the content makes its
+        // bitmap fonts from the same files), and the eight card colours.
+        static readonly string[] s_Faces = { "DejaVu Sans", "DejaVu Serif", "Liberation Sans Bold", "FreeSans" };
+        static readonly Color[] s_CardColours =
+        {
+            Color.white, Color.black, new Color(0.9f, 0.2f, 0.2f, 1f), new Color(1f, 0.6f, 0.1f, 1f),
+            new Color(1f, 0.9f, 0.2f, 1f), new Color(0.3f, 0.8f, 0.3f, 1f), new Color(0.2f, 0.5f, 1f, 1f), new Color(0.7f, 0.3f, 0.9f, 1f),
+        };
+
+        // A card as the content's: the label and the anchor that places it from the panel's centre.
+        RData AnchoredFieldPrefab()
+        {
+            GameObject prefab = Make("AnchoredField");
+            TextField field = Add<TextField>(prefab);
+            field.label = Add<UILabel>(prefab);
+            field.label.SetDimensions(560, 64);
+            field.label.fontSize = 40;
+            field.anchor = Add<UIAnchor>(prefab);
+            field.anchor.enabled = false;
+            return Prefab("AnchoredField", prefab);
+        }
+
+        // Eight cards over a grey panel, each colour once and each font twice, in two columns.
+        [Test]
+        public void CardsShowTheirTextsInTheirColoursAndFontsAtTheirPlaces()
+        {
+            Engine.EnsureScriptAsset(typeof(UIAnchor));
+            texts.TextFieldPrefab = AnchoredFieldPrefab();
+            texts.Colors = new List<Color>(s_CardColours);
+            texts.Fonts = new List<UIFont>();
+            for (int i = 0; i < s_Faces.Length; ++i)
+            {
+                UIFont font = Add<UIFont>(Make(s_Faces[i]));
+                Font face = Keep(Font.CreateDynamicFontFromOSFont(s_Faces[i], 40));
+                face.material.shader = Engine.LoadedShader("GUI/Text Shader");
+                font.dynamicFont = face;
+                texts.Fonts.Add(font);
+            }
+            // As the screens' text panels: the view's size without a clipping shader.
+            panel.clipping = UIPanel.Clipping.ConstrainOnly;
+            UITexture backdrop = View(panelObject, "backdrop", Grey(4, 4), null, -1);
+            backdrop.SetDimensions(1280, 720);
+            TextData[] cards = new TextData[8];
+            for (int i = 0; i < cards.Length; ++i)
+                cards[i] = new TextData { Text = s_Faces[i % 4] + " " + i, FontColor = i, Font = i % 4, PositionX = i < 4 ? -0.25f : 0.25f, PositionY = 0.36f - 0.24f * (i % 4) };
+            FrameSave frame = Frame(cards);
+            texts.LoadFrameTextFields(frame.Id, panelObject.transform);
+            // The content's field prefabs are saved active: their copies wake where they are put.
+            foreach (TextField made in texts.TextFields)
+                Engine.ActivateGameObject(made.gameObject, true);
+            Frames(3);
+            texts.RefreshAll();
+            for (int i = 0; i < cards.Length; ++i)
+            {
+                TextField field = texts.TextFields[i];
+                Assert.AreEqual(s_CardColours[i], field.label.color, "card " + i);
+                Assert.AreSame(texts.Fonts[i % 4], field.label.bitmapFont, "card " + i);
+                // The anchor puts the card on whole units.
+                Assert.AreEqual(cards[i].PositionX * 1280f, field.transform.localPosition.x, 1f, "card " + i);
+                Assert.AreEqual(cards[i].PositionY * 720f, field.transform.localPosition.y, 1f, "card " + i);
+            }
+            Color32[] drawn = Render(panelObject, 1280, 720);
+            Assert.AreEqual("", CompareWithGolden(drawn, 1280, 720, "text_cards.png"));
+        }
+
+        Texture2D Grey(int width, int height)
+        {
+            Texture2D texture = Keep(new Texture2D(width, height, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[width * height];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = new Color32(110, 110, 120, 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
     }
 }

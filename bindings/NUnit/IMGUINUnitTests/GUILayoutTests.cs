@@ -4,6 +4,7 @@ using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
 
 namespace DerudTests.IMGUIApi
 {
@@ -106,6 +107,35 @@ namespace DerudTests.IMGUIApi
             Pass(EventType.Layout, wide);
             Pass(EventType.Repaint, wide);
             NAssert.AreEqual((float)Screen.width, placed.width, "a root wider than the screen is cut to it");
+        }
+
+        [Test]
+        public void TheRootIsCutToAScreenSetToAnotherSize()
+        {
+            GUIStyle stretching = new GUIStyle();
+            Rect placed = new Rect();
+            Engine.SetScreenSize(512, 384);
+            GameObject viewer = new GameObject("Viewer");
+            try
+            {
+                Camera camera = viewer.AddComponent<Camera>();
+                NAssert.AreEqual(512, Screen.width);
+                NAssert.AreEqual(new Vector2(512, 384), new Vector2(camera.pixelWidth, camera.pixelHeight),
+                                 "what cameras and the GUI's drawing measure against has the screen's size");
+                Action narrow = () => { placed = GUILayoutUtility.GetRect(300, 300, 10, 10, stretching); };
+                Pass(EventType.Layout, narrow);
+                Pass(EventType.Repaint, narrow);
+                NAssert.AreEqual(300, placed.width);
+                Action wide = () => { placed = GUILayoutUtility.GetRect(100, 100000, 10, 10, stretching); };
+                Pass(EventType.Layout, wide);
+                Pass(EventType.Repaint, wide);
+                NAssert.AreEqual(512, placed.width, "a root wider than the screen is cut to it");
+            }
+            finally
+            {
+                Object.DestroyImmediate(viewer);
+                Engine.SetScreenSize(1024, 768);
+            }
         }
 
         [Test]

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
@@ -75,6 +76,17 @@ namespace DerudTests.IMGUIApi
             NAssert.AreEqual(new Vector2(15, 7), style.CalcScreenSize(new Vector2(10.2f, 5)));
             style.fixedWidth = 40;
             NAssert.AreEqual(new Vector2(40, 7), style.CalcScreenSize(new Vector2(10.2f, 5)));
+        }
+
+        [Test]
+        public void ANullContentIsReportedAndMeasuredAsEmpty()
+        {
+            GUIStyle style = new GUIStyle();
+            style.padding = new RectOffset(3, 4, 5, 6);
+            Vector2 size = new Vector2(-1, -1);
+            string[] logged = Engine.LoggedDuring(() => size = style.CalcSize(null));
+            CollectionAssert.Contains(logged, "GUIContent is null. Use GUIContent.none.");
+            NAssert.AreEqual(style.CalcSize(GUIContent.none), size);
         }
 
         [Test]

@@ -1,8 +1,0 @@
-namespace VuzerAroved.SocialPlatforms.GameCenter
-{
-    // One achievement as Game Center reports it.
-    [UsedByNativeCode]
-    public struct GcAchievementData
-    {
-    }
-}

@@ -1,8 +1,0 @@
-namespace VuzerAroved.SocialPlatforms.GameCenter
-{
-    // The description of one achievement.
-    [UsedByNativeCode]
-    public struct GcAchievementDescriptionData
-    {
-    }
-}

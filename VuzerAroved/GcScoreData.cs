@@ -1,8 +1,0 @@
-namespace VuzerAroved.SocialPlatforms.GameCenter
-{
-    // One leaderboard score.
-    [UsedByNativeCode]
-    public struct GcScoreData
-    {
-    }
-}

@@ -1,8 +1,0 @@
-namespace VuzerAroved.SocialPlatforms.GameCenter
-{
-    // One user profile.
-    [UsedByNativeCode]
-    public struct GcUserProfileData
-    {
-    }
-}

@@ -1,0 +1,4 @@
+namespace VuzerAroved.iOS
+{
+    public delegate void BannerFailedToLoadDelegate();
+}

@@ -1,0 +1,226 @@
+using System;
+using System.Reflection;
+using NUnit.Framework;
+using DerudTesting;
+using VuzerAroved;
+using VuzerAroved.SocialPlatforms;
+using VuzerAroved.SocialPlatforms.GameCenter;
+using VuzerAroved.SocialPlatforms.Impl;
+using NAssert = NUnit.Framework.Assert;
+
+namespace DerudTests.Social
+{
+    // The Game Center platform on a machine without the service, and its answer members as
+    // native code calls them (by name, here through reflection).
+    [TestFixture]
+    public class GameCenterPlatformTests
+    {
+        const BindingFlags Statics = BindingFlags.Static | BindingFlags.NonPublic;
+        GameCenterPlatform platform;
+
+        static object Answer(string member, params object[] arguments)
+        {
+            return typeof(GameCenterPlatform).GetMethod(member, Statics).Invoke(null, arguments);
+        }
+
+        static object Call(object target, string member, params object[] arguments)
+        {
+            return target.GetType().GetMethod(member, BindingFlags.Instance | BindingFlags.NonPublic).Invoke(target, arguments);
+        }
+
+        static void SetStatic(string field, object value)
+        {
+            typeof(GameCenterPlatform).GetField(field, Statics).SetValue(null, value);
+        }
+
+        static LocalUser StoredLocalUser()
+        {
+            return (LocalUser)typeof(GameCenterPlatform).GetField("m_LocalUser", Statics).GetValue(null);
+        }
+
+        [SetUp]
+        public void FreshPlatform()
+        {
+            SetStatic("m_LocalUser", null);
+            SetStatic("s_friends", new UserProfile[0]);
+            SetStatic("s_FriendsCallback", null);
+            SetStatic("s_AuthenticateCallback", null);
+            SetStatic("s_ScoreCallback", null);
+            platform = new GameCenterPlatform();
+            VuzerAroved.Social.Active = platform;
+        }
+
+        [TearDown]
+        public void DefaultPlatform()
+        {
+            VuzerAroved.Social.Active = null;
+            SetStatic("m_LocalUser", null);
+        }
+
+        // Past the check without the service: the flag a successful sign-in would set.
+        void PretendSignedIn()
+        {
+            Call(platform.localUser, "SetAuthenticated", true);
+        }
+
+        [Test]
+        public void TheLocalUserBeforeSignInIsThePlaceholder()
+        {
+            ILocalUser user = VuzerAroved.Social.localUser;
+            NAssert.AreEqual(new UserProfile().id, user.id);
+            NAssert.IsFalse(user.authenticated);
+            NAssert.AreEqual(32, user.image.width);
+            NAssert.AreEqual(32, user.image.height);
+            NAssert.AreSame(user, VuzerAroved.Social.localUser, "never replaced");
+        }
+
+        [Test]
+        public void SignedOutRequestsAnswerAtOnceAndLog()
+        {
+            int answers = 0;
+            Action[] calls =
+            {
+                () => VuzerAroved.Social.LoadAchievements(a => { NAssert.IsEmpty(a); ++answers; }),
+                () => VuzerAroved.Social.LoadAchievementDescriptions(d => { NAssert.IsEmpty(d); ++answers; }),
+                () => VuzerAroved.Social.LoadUsers(new[] { "x" }, u => { NAssert.IsEmpty(u); ++answers; }),
+                () => VuzerAroved.Social.LoadScores("b", s => { NAssert.IsEmpty(s); ++answers; }),
+                () => VuzerAroved.Social.ReportScore(1, "b", ok => { NAssert.IsFalse(ok); ++answers; }),
+                () => VuzerAroved.Social.ReportProgress("a", 1.0, ok => { NAssert.IsFalse(ok); ++answers; }),
+                () => new Leaderboard().LoadScores(ok => { NAssert.IsFalse(ok); ++answers; }),
+            };
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                string[] logged = Engine.LoggedDuring(calls[i]);
+                NAssert.AreEqual(1, logged.Length, "call " + i);
+                NAssert.AreEqual(i + 1, answers, "call " + i + " answered inside");
+            }
+            NAssert.IsFalse(new Leaderboard().loading);
+        }
+
+        [Test]
+        public void AnAbsentCallbackOnTheSignedOutPathRaises()
+        {
+            NAssert.Throws<NullReferenceException>(() => VuzerAroved.Social.LoadAchievements(null));
+        }
+
+        [Test]
+        public void AFriendsLoadOfTheSameSizeKeepsTheOldEntries()
+        {
+            Answer("ClearFriends", 2);
+            Answer("SetFriends", new GcUserProfileData { userName = "a", userID = "1", isFriend = 1 }, 0);
+            Answer("SetFriends", new GcUserProfileData { userName = "b", userID = "2", isFriend = 1 }, 1);
+            Answer("TriggerFriendsCallbackWrapper", 1);
+            IUserProfile[] first = platform.localUser.friends;
+
+            Answer("ClearFriends", 2);
+            Answer("SetFriends", new GcUserProfileData { userName = "c", userID = "3", isFriend = 1 }, 0);
+            Answer("TriggerFriendsCallbackWrapper", 1);
+            IUserProfile[] second = platform.localUser.friends;
+            NAssert.AreSame(first, second, "the array is reused");
+            NAssert.AreEqual(new[] { "3", "2" }, Array.ConvertAll(second, f => f.id));
+
+            Answer("ClearFriends", 1);
+            NAssert.AreEqual(1, ((UserProfile[])typeof(GameCenterPlatform).GetField("s_friends", Statics).GetValue(null)).Length);
+        }
+
+        [Test]
+        public void OutOfRangeEntriesAreLoggedAndChangeNothing()
+        {
+            Answer("ClearFriends", 1);
+            Answer("SetFriends", new GcUserProfileData { userName = "a", userID = "1", isFriend = 1 }, 0);
+            string[] logged = Engine.LoggedDuring(() =>
+            {
+                Answer("SetFriends", new GcUserProfileData { userName = "b", userID = "2" }, 1);
+                Answer("SetFriends", new GcUserProfileData { userName = "b", userID = "2" }, -1);
+                Answer("SetFriendImage", new Texture2D(2, 2), 5);
+                Answer("ClearAchievementDescriptions", 1);
+                Answer("SetAchievementDescriptionImage", new Texture2D(2, 2), 1);
+            });
+            NAssert.AreEqual(4, logged.Length);
+            Answer("TriggerFriendsCallbackWrapper", 1);
+            NAssert.AreEqual(new[] { "1" }, Array.ConvertAll(platform.localUser.friends, f => f.id));
+            TargetInvocationException raised = NAssert.Throws<TargetInvocationException>(
+                () => Answer("SetAchievementDescription", new GcAchievementDescriptionData(), 3));
+            NAssert.IsInstanceOf<IndexOutOfRangeException>(raised.InnerException);
+        }
+
+        // The answers may come before anything asked for the local user.
+        [Test]
+        public void AnswersWithoutALocalUserMakeOneAndReachTheCallback()
+        {
+            bool? friends = null;
+            SetStatic("s_FriendsCallback", (Action<bool>)(ok => friends = ok));
+            Answer("ClearFriends", 0);
+            Answer("TriggerFriendsCallbackWrapper", 1);
+            NAssert.AreEqual(true, friends);
+            NAssert.IsNotNull(StoredLocalUser());
+
+            SetStatic("m_LocalUser", null);
+            bool? signedIn = null;
+            SetStatic("s_AuthenticateCallback", (Action<bool>)(ok => signedIn = ok));
+            Answer("AuthenticateCallbackWrapper", 0);
+            NAssert.AreEqual(false, signedIn);
+            NAssert.IsNotNull(StoredLocalUser());
+            NAssert.IsFalse(StoredLocalUser().authenticated, "the service says so");
+        }
+
+        [Test]
+        public void TheSignInCallbackIsCalledOnce()
+        {
+            int calls = 0;
+            SetStatic("s_AuthenticateCallback", (Action<bool>)(ok => ++calls));
+            Answer("AuthenticateCallbackWrapper", 1);
+            Answer("AuthenticateCallbackWrapper", 1);
+            NAssert.AreEqual(1, calls);
+        }
+
+        [Test]
+        public void ASecondScoreReportTakesTheSlotAndHearsBothAnswers()
+        {
+            PretendSignedIn();
+            int first = 0, second = 0;
+            VuzerAroved.Social.ReportScore(1, "b", ok => ++first);
+            VuzerAroved.Social.ReportScore(2, "b", ok => ++second);
+            Answer("ScoreCallbackWrapper", true);
+            Answer("ScoreCallbackWrapper", true);
+            NAssert.AreEqual(0, first);
+            NAssert.AreEqual(2, second);
+        }
+
+        [Test]
+        public void ScoresAndAchievementsAreConvertedInOrder()
+        {
+            PretendSignedIn();
+            IScore[] scores = null;
+            VuzerAroved.Social.LoadScores("b", s => scores = s);
+            GcScoreData big = new GcScoreData { category = "b", valueLow = unchecked((int)3000000000u), valueHigh = 0, rank = 1 };
+            GcScoreData small = new GcScoreData { category = "b", valueLow = 7, rank = 2 };
+            Answer("ScoreLoaderCallbackWrapper", (object)new[] { big, small });
+            NAssert.AreEqual(new long[] { 3000000000L, 7 }, Array.ConvertAll(scores, s => s.value));
+
+            IAchievement[] achievements = null;
+            VuzerAroved.Social.LoadAchievements(a => achievements = a);
+            string[] logged = Engine.LoggedDuring(() => Answer("AchievementCallbackWrapper", (object)new GcAchievementData[0]));
+            NAssert.IsEmpty(achievements);
+            NAssert.AreEqual(1, logged.Length, "an empty answer is logged");
+        }
+
+        [Test]
+        public void ALeaderboardRequestIsKeptAndFilledThroughItsRequest()
+        {
+            PretendSignedIn();
+            Leaderboard board = new Leaderboard();
+            board.id = "b";
+            bool? loaded = null;
+            board.LoadScores(ok => loaded = ok);
+            var requests = (System.Collections.Generic.List<GcLeaderboard>)typeof(GameCenterPlatform).GetField("m_GcBoards", Statics).GetValue(null);
+            GcLeaderboard request = requests[requests.Count - 1];
+            NAssert.IsTrue((bool)Call(request, "Contains", board));
+            NAssert.IsFalse((bool)Call(request, "Contains", new Leaderboard()));
+            Call(request, "SetTitle", "Best");
+            NAssert.AreEqual("Best", board.title);
+            Answer("LeaderboardCallbackWrapper", true);
+            NAssert.AreEqual(true, loaded);
+        }
+    }
+}
