@@ -66,7 +66,7 @@ const ParseCase kCases[] = {
     {{"-quiet", "-name", "x", "-pair", "1", "2"}, CommandLineParse::kRun, ""},
     // The batch options and everything the engine and the sound system read.
     {{"-first-scene", "3", "-frame-png-at", "5", "a.png", "-microphone-wav", "m.wav"}, CommandLineParse::kRun, ""},
-    {{"-audio-output", "nrt:/tmp/x.wav", "-audio-output", "device", "-audio-output", "wav", "-audio-output", "silent"},
+    {{"-audio-output", "nrt:mix.wav", "-audio-output", "device", "-audio-output", "wav", "-audio-output", "silent"},
      CommandLineParse::kRun, ""},
     {{"-batchmode", "-automated", "-runNativeTests", "-fmodprofiler", "-no-extensions", "-force-clamped", "-force-desktop-glcontext"},
      CommandLineParse::kRun, ""},
