@@ -450,18 +450,20 @@ namespace VuzerAroved.UI
                 return;
             }
 
+            // A script may set any origin: the corners repeat, so a negative one cannot index past them.
+            int origin = ((m_FillOrigin % 4) + 4) % 4;
             switch (m_FillMethod)
             {
                 case FillMethod.Radial90:
-                    if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, m_FillOrigin))
+                    if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
                         AddQuad(toFill, s_Xy, color32, s_Uv);
                     break;
                 case FillMethod.Radial180:
                     for (int side = 0; side < 2; ++side)
                     {
-                        int even = m_FillOrigin > 1 ? 1 : 0;
+                        int even = origin > 1 ? 1 : 0;
                         float fx0, fx1, fy0, fy1;
-                        if (m_FillOrigin == 0 || m_FillOrigin == 2)
+                        if (origin == 0 || origin == 2)
                         {
                             fy0 = 0f;
                             fy1 = 1f;
@@ -477,7 +479,7 @@ namespace VuzerAroved.UI
                         }
                         SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
                         float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
-                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + m_FillOrigin + 3) % 4)))
+                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
                             AddQuad(toFill, s_Xy, color32, s_Uv);
                     }
                     break;
@@ -490,7 +492,7 @@ namespace VuzerAroved.UI
                         if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
                         else { fy0 = 0.5f; fy1 = 1f; }
                         SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
-                        int k = (m_FillOrigin + corner) % 4;
+                        int k = (origin + corner) % 4;
                         float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
                         if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
                             AddQuad(toFill, s_Xy, color32, s_Uv);

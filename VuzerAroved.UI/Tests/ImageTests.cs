@@ -220,6 +220,8 @@ namespace VuzerArovedUITests
         [TestCase(Image.FillMethod.Radial360, 2, true, 0.25f, 0.25f, 10f, 10f)]
         [TestCase(Image.FillMethod.Radial360, 3, true, 0.25f, 0.25f, -10f, 10f)]
         [TestCase(Image.FillMethod.Radial360, 0, false, 0.25f, 0.25f, 10f, -10f, TestName = "radial 360 quarter from the bottom, anticlockwise")]
+        [TestCase(Image.FillMethod.Radial360, -1, true, 0.25f, 0.25f, -10f, 10f, TestName = "an origin of -1 set by script is origin 3")]
+        [TestCase(Image.FillMethod.Radial90, 6, true, 0.5f, 0.5f, float.NaN, float.NaN)]
         [TestCase((Image.FillMethod)5, 0, true, 0.5f, 0f, 0f, 0f, TestName = "a method above 4 below a full amount")]
         [TestCase((Image.FillMethod)5, 0, true, 1f, 1f, 0f, 0f)]
         public void FilledGeometry(Image.FillMethod method, int origin, bool clockwise, float amount, float share, float centreX, float centreY)
