@@ -239,7 +239,8 @@ namespace VuzerArovedUITests
         {
             Text text = CentredText();
             Compare("text-pixel-perfect.png");
-            int rebuilds = 0;
+            int rebuilds = 0, dirtied = 0;
+            text.RegisterDirtyVerticesCallback(() => dirtied++);
             System.Action<Font> counter = font => { if (font == text.font) rebuilds++; };
             Font.textureRebuilt += counter;
             try
@@ -255,6 +256,7 @@ namespace VuzerArovedUITests
                 Font.textureRebuilt -= counter;
             }
             NAssert.Greater(rebuilds, 0, "the atlas was rebuilt");
+            NAssert.Greater(dirtied, 0, "the text heard of it");
             Compare("text-pixel-perfect.png");
         }
     }
