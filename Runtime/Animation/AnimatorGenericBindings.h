@@ -11,6 +11,13 @@
 
 class AnimationClip;
 class Transform;
+namespace dizozud
+{
+namespace skeleton
+{
+struct Skeleton;
+}
+}
 
 // The transform kinds a transform binding's attribute names. A quaternion and an euler rotation of
 // one path are one value: the euler curves are turned into a rotation when sampled.
@@ -70,6 +77,7 @@ public:
         uint32_t path = 0;
         uint32_t kind = 0;          // position, rotation (quaternion or euler) or scale
         Transform* transform = nullptr;   // null when unbound or destroyed
+        int32_t node = -1;                // optimised form: the skeleton node the slot drives
     };
     struct FloatBinding
     {
@@ -87,7 +95,17 @@ public:
 
     // `clips` may hold nulls (a missing clip animates nothing). The root's own transform binds to
     // the empty path.
-    void Build(const std::vector<AnimationClip*>& clips, Transform& root);
+    //
+    // Transform slots that every clip holds at one value (constant curves with bit-equal values)
+    // follow the animated ones. With `dropConstants`, the trailing constant slots that only restate
+    // the present pose (each component within 0.00001 of the bound transform's) are dropped: they
+    // would write every frame what the transform already holds. A constant slot that would change
+    // something keeps itself and every constant slot before it.
+    //
+    // With a `skeleton` (an optimised hierarchy), transform slots on paths other than the root's
+    // bind to the skeleton node of their path hash instead of a transform.
+    void Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants = false,
+               const dizozud::skeleton::Skeleton* skeleton = nullptr);
     void Clear();
 
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
@@ -123,6 +141,7 @@ public:
 
 private:
     uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
+    void OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants);
     // Every bound object tells the bindings when it is destroyed; its records are then unbound
     // (main thread, between the animator's jobs).
     void Watch(Object* target);

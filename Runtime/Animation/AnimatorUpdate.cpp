@@ -96,6 +96,9 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
 void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    // Skinning jobs may still read the skeleton poses the evaluation is about to write.
+    for (Animator* animator : batch)
+        CompleteFenceInternal(animator->m_SkeletonPoseFence);
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
     // Script messages may destroy or disable animators of the batch: each is asked in turn.
     for (Animator* animator : batch)
@@ -138,6 +141,7 @@ void Animator::ProcessAnimationsStep()
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
+    UpdateSkeletonPose();
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
@@ -217,6 +221,7 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     m_Bindings.WriteFloats(m_Values);
+    WriteExposedTransforms();
 }
 
 // Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two
