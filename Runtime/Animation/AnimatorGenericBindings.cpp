@@ -244,8 +244,13 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             if (ref.set == CurveRef::kFloat)
                 ref.slot += transformCount;
 
-    for (const TransformBinding& binding : m_Transforms)
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
+        const TransformBinding& binding = m_Transforms[i];
+        if (binding.transform == &root)
+            (binding.kind == kAnimatorBindPosition   ? m_RootSlots.position
+             : binding.kind == kAnimatorBindRotation ? m_RootSlots.rotation
+                                                     : m_RootSlots.scale) = (int)i;
         if (binding.transform == nullptr)
             continue;
         Watch(binding.transform);
@@ -355,6 +360,7 @@ void AnimatorGenericBindings::Clear()
     m_Floats.clear();
     m_ClipCurves.clear();
     m_Defaults.clear();
+    m_RootSlots = RootSlots();
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -597,6 +603,9 @@ void AnimatorGenericBindings::OnTargetEvent(void* userData, void* sender, int ev
 
 void AnimatorGenericBindings::Forget(const Object* target)
 {
+    for (int* slot : {&m_RootSlots.position, &m_RootSlots.rotation, &m_RootSlots.scale})
+        if (*slot >= 0 && m_Transforms[*slot].transform == target)
+            *slot = -1;
     for (TransformBinding& binding : m_Transforms)
         if (binding.transform == target)
             binding.transform = nullptr;

@@ -115,6 +115,15 @@ public:
     const TransformBinding& GetTransform(size_t i) const { return m_Transforms[i]; }
     const FloatBinding& GetFloat(size_t i) const { return m_Floats[i]; }
     bool IsRotationSlot(size_t slot) const { return slot < m_Transforms.size() && m_Transforms[slot].kind == kAnimatorBindRotation; }
+    // The slots of the root's own position, rotation and scale (-1 for none), found once at Build:
+    // root motion asks for them every frame.
+    struct RootSlots
+    {
+        int position = -1;
+        int rotation = -1;
+        int scale = -1;
+    };
+    const RootSlots& GetRootSlots() const { return m_RootSlots; }
     // The slot of a transform binding (kind as stored: euler counts as rotation); -1 for none.
     int FindTransformSlot(uint32_t path, uint32_t kind) const;
 
@@ -154,6 +163,7 @@ private:
     std::vector<float> m_Defaults;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;
+    RootSlots m_RootSlots;
 };
 
 // The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.

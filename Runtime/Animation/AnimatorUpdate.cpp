@@ -11,6 +11,7 @@
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/RootMotionData.h"
+#include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
@@ -25,39 +26,13 @@ Quaternionf ReadRotation(const std::vector<float>& values, int slot)
     return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
 }
 
-// The slots of the animator's own transform: position, rotation, scale (-1 for none).
-struct RootSlots
-{
-    int position = -1;
-    int rotation = -1;
-    int scale = -1;
-};
-
-RootSlots FindRootSlots(const AnimatorGenericBindings& bindings, const Transform* root)
-{
-    RootSlots slots;
-    for (size_t i = 0; i < bindings.GetTransformCount(); ++i)
-    {
-        const AnimatorGenericBindings::TransformBinding& binding = bindings.GetTransform(i);
-        if (binding.transform != root || root == nullptr)
-            continue;
-        if (binding.kind == kAnimatorBindPosition)
-            slots.position = (int)i;
-        else if (binding.kind == kAnimatorBindRotation)
-            slots.rotation = (int)i;
-        else
-            slots.scale = (int)i;
-    }
-    return slots;
-}
+// An animator's step takes a few microseconds, about what scheduling a job costs: the animators
+// go to the workers in runs of at least this many.
+constexpr int kAnimatorsPerJob = 8;
 
 void RunForEach(std::vector<Animator*>& animators, size_t first, size_t count, JobForEachFunc function)
 {
-    if (count == 0)
-        return;
-    JobFence fence;
-    ScheduleJobForEachInternal(fence, function, animators.data() + first, (int)count, nullptr);
-    CompleteFenceInternal(fence);
+    RunJobForEachInBlocks(function, animators.data() + first, (int)count, kAnimatorsPerJob);
 }
 }
 
@@ -166,7 +141,7 @@ void Animator::ApplyOnAnimatorMove()
         return;
     }
     Transform& root = *gameObject.QueryComponent<Transform>();
-    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position >= 0)
         root.SetLocalPosition(ReadVector(m_Values, slots.position));
     if (slots.rotation >= 0)
@@ -181,7 +156,7 @@ void Animator::ApplyOnAnimatorMove()
 void Animator::ApplyBuiltinRootMotion()
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position >= 0)
         m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
     if (slots.rotation >= 0)
