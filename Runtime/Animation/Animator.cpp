@@ -421,9 +421,6 @@ void Animator::CreateSkeletonPose(Transform& root)
     const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
     const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
     m_LocalPose.assign(skeleton.m_Count, math::trsX());
-    const dizozud::skeleton::SkeletonPose* defaults = avatar.m_DefaultPose.IsNull() ? nullptr : avatar.m_DefaultPose.Get();
-    for (uint32_t i = 0; defaults != nullptr && i < skeleton.m_Count && i < defaults->m_Count; ++i)
-        m_LocalPose[i] = defaults->m_X[i];
     m_RootSpacePose.assign(skeleton.m_Count, math::trsX());
     m_PoseAvatar = &avatar;
     m_GlobalPose = dizozud::skeleton::CreateSkeletonPose<math::affineX>(skeleton, m_PoseAllocator);
@@ -476,9 +473,10 @@ void Animator::UpdateSkeletonPose()
         return;
     const dizozud::animation::AvatarConstant& avatar = *m_PoseAvatar;
     const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    // Nodes no curve drives hold their default pose (identity where the avatar has none).
     const dizozud::skeleton::SkeletonPose* defaults = avatar.m_DefaultPose.IsNull() ? nullptr : avatar.m_DefaultPose.Get();
-    for (uint32_t i = 0; defaults != nullptr && i < skeleton.m_Count && i < defaults->m_Count; ++i)
-        m_LocalPose[i] = defaults->m_X[i];
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        m_LocalPose[i] = defaults != nullptr && i < defaults->m_Count ? defaults->m_X[i] : math::trsX();
     for (size_t slot = 0; slot < m_Bindings.GetTransformCount(); ++slot)
     {
         const AnimatorGenericBindings::TransformBinding& binding = m_Bindings.GetTransform(slot);
