@@ -74,6 +74,27 @@ namespace DerudTests.Social
             NAssert.AreSame(user, VuzerAroved.Social.localUser, "never replaced");
         }
 
+        // The engine's answers reach the platform's members: without the service, sign-in and a
+        // friends load answer false, and loads past the check answer with empty arrays of records.
+        [Test]
+        public void WithoutTheServiceTheEngineAnswersThroughTheMembers()
+        {
+            bool? signedIn = null, friends = null;
+            VuzerAroved.Social.localUser.Authenticate(ok => signedIn = ok);
+            NAssert.AreEqual(false, signedIn, "sign-in answered at once");
+            VuzerAroved.Social.localUser.LoadFriends(ok => friends = ok);
+            NAssert.AreEqual(false, friends, "friends answered at once");
+            PretendSignedIn();
+            IAchievement[] achievements = null;
+            platform.LoadAchievements(a => achievements = a);
+            NAssert.IsNotNull(achievements);
+            NAssert.AreEqual(0, achievements.Length);
+            IScore[] scores = null;
+            platform.LoadScores("board", s => scores = s);
+            NAssert.IsNotNull(scores);
+            NAssert.AreEqual(0, scores.Length);
+        }
+
         [Test]
         public void SignedOutRequestsAnswerAtOnceAndLog()
         {
