@@ -66,23 +66,19 @@ bool HasPixels(const GameCenter::GcImage& image)
     return photo && !photo->Empty() && photo->rgba.size() >= size_t(photo->width) * size_t(photo->height) * 4;
 }
 
-// A new texture of the image's pixels, or an empty one of its size (the placeholder). Null when
-// no texture of that size can be made.
+// A new texture of the image's pixels, or an empty one of its size (the 76 x 76 placeholder;
+// 0 x 0, left uninitialised, for an answer without a photo).
 ScriptingObject* NewTexture(const GameCenter::GcImage& image)
 {
     const bool pixels = HasPixels(image);
     const int width = pixels ? image.pixels->width : image.width, height = pixels ? image.pixels->height : image.height;
-    if (width <= 0 || height <= 0)
-        return nullptr;
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    if (!texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1, 0))
+    if (width > 0 && height > 0 && texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1, 0))
     {
-        DestroySingleObject(texture);
-        return nullptr;
+        if (pixels)
+            texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(image.pixels->rgba.data()), width * height);
+        texture->Apply(false, false);
     }
-    if (pixels)
-        texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(image.pixels->rgba.data()), width * height);
-    texture->Apply(false, false);
     return Scripting::ScriptingWrapperFor(texture);
 }
 
@@ -147,7 +143,9 @@ bool GameCenterPlatform_CUSTOM_Internal_Underage()
 ScriptingObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
 {
     const GameCenter::GcImage image = GcLocalUser::GetInstance().GetUserImage();
-    return HasPixels(image) ? NewTexture(image) : nullptr;
+    if (!HasPixels(image))
+        return nullptr;
+    return NewTexture(image);
 }
 
 void GameCenterPlatform_CUSTOM_Internal_LoadFriends()

@@ -95,6 +95,37 @@ namespace DerudTests.Social
             NAssert.AreEqual(0, scores.Length);
         }
 
+        // The service's friends, answered on its own thread, arrive in script code as profiles,
+        // each with the texture of its photo answer (the fake's friends have no photo), then the
+        // callback.
+        [Test]
+        public void FriendsFromTheServiceArriveAsProfiles()
+        {
+            Engine.UseFakeGameCenter(3);
+            try
+            {
+                bool? loaded = null;
+                VuzerAroved.Social.localUser.LoadFriends(ok => loaded = ok);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(true, loaded);
+                IUserProfile[] friends = VuzerAroved.Social.localUser.friends;
+                NAssert.AreEqual(3, friends.Length);
+                for (int i = 0; i < 3; ++i)
+                {
+                    NAssert.AreEqual("Friend " + i, friends[i].userName);
+                    NAssert.AreEqual("G:" + (1000 + i), friends[i].id);
+                    NAssert.IsTrue(friends[i].isFriend);
+                    NAssert.IsNotNull(friends[i].image);
+                }
+                NAssert.AreEqual("Me", VuzerAroved.Social.localUser.userName);
+                NAssert.IsTrue(VuzerAroved.Social.localUser.authenticated);
+            }
+            finally
+            {
+                Engine.UseNoGameCenter();
+            }
+        }
+
         [Test]
         public void SignedOutRequestsAnswerAtOnceAndLog()
         {
