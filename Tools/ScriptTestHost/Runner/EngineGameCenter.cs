@@ -9,6 +9,13 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseFakeGameCenter(int friendCount);
 
+        // A score every leaderboard query answers with (dates in seconds since 1970).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddFakeGameCenterScore(string board, long value, string player, double date);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddFakeGameCenterAchievement(string identifier, double percent, bool completed, double date);
+
         // Back to a device without Game Center.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNoGameCenter();

@@ -126,6 +126,51 @@ namespace DerudTests.Social
             }
         }
 
+        // Records holding strings cross in arrays: a 64-bit score past 2^31 with its low half
+        // taken unsigned, an achievement whose 64-bit progress moves the fields after it, and a
+        // board's answer through its own request.
+        [Test]
+        public void ScoresAndAchievementsFromTheServiceKeepTheirValues()
+        {
+            Engine.UseFakeGameCenter(0);
+            try
+            {
+                Engine.AddFakeGameCenterScore("board", 3000000000L, "G:7", 86400.0);
+                Engine.AddFakeGameCenterAchievement("first-movie", 50.5, false, 172800.0);
+                NAssert.IsTrue(VuzerAroved.Social.localUser.authenticated);
+                IScore[] scores = null;
+                platform.LoadScores("board", s => scores = s);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(1, scores.Length);
+                NAssert.AreEqual(3000000000L, scores[0].value);
+                NAssert.AreEqual("board", scores[0].leaderboardID);
+                NAssert.AreEqual("G:7", scores[0].userID);
+                NAssert.AreEqual("3000000000 points", scores[0].formattedValue);
+                NAssert.AreEqual(1, scores[0].rank);
+                NAssert.AreEqual(new DateTime(1970, 1, 2), scores[0].date);
+                IAchievement[] achievements = null;
+                platform.LoadAchievements(a => achievements = a);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(1, achievements.Length);
+                NAssert.AreEqual("first-movie", achievements[0].id);
+                NAssert.AreEqual(50.5, achievements[0].percentCompleted);
+                NAssert.IsFalse(achievements[0].completed);
+                NAssert.AreEqual(new DateTime(1970, 1, 3), achievements[0].lastReportedDate);
+                ILeaderboard board = platform.CreateLeaderboard();
+                board.id = "board";
+                bool? loaded = null;
+                platform.LoadScores(board, ok => loaded = ok);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(true, loaded);
+                NAssert.AreEqual(1, board.scores.Length);
+                NAssert.AreEqual(3000000000L, board.scores[0].value);
+            }
+            finally
+            {
+                Engine.UseNoGameCenter();
+            }
+        }
+
         [Test]
         public void SignedOutRequestsAnswerAtOnceAndLog()
         {
