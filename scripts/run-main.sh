@@ -408,7 +408,7 @@ road="$app/road"
 mkdir -p "$road/zoriv3o" "$app/album"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
-roadFrames=(100 main-menu 380 new-frame 760 capture-guide-line 895 edit-movie
+roadFrames=(100 main-menu 290 poster-titled 380 new-frame 760 capture-guide-line 895 edit-movie
             1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
             4280 collection 4450 tutorial-first 4500 tutorial-next 4550 tutorial-swiped)
 roadPngs=()
@@ -452,6 +452,8 @@ roadSaved=$(find "$app/album" -type f)
 echo "run: app road: album: ${roadSaved#$app/album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$roadSaved")"
 qpdf --check "$roadPdf" | sed 's/^/run: app road: qpdf: /'
 pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: app road: /'
+# The title typed on the poster is the movie's.
+pdfinfo "$roadPdf" | grep -q '^Title: *Zoo$' || { echo "run: app road: the PDF's title is not the one typed on the poster, Zoo"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
