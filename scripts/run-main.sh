@@ -409,7 +409,7 @@ mkdir -p "$road/zoriv3o" "$app/album"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
 roadFrames=(100 main-menu 290 poster-titled 380 new-frame 760 capture-guide-line 895 edit-movie
-            1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
+            980 credits 1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
             4280 collection 4450 tutorial-first 4500 tutorial-next 4550 tutorial-swiped)
 roadPngs=()
 roadCompare=()

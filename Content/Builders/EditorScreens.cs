@@ -596,7 +596,8 @@ namespace DerudContent.Builders
             Text(root, "Title", "Credits", new Vector3(0f, TopBar), 600, 44, 2);
             Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
             Button(root, menu, "Render", "Render", new Vector3(560f, TopBar), "OnRenderClicked", 130, 56, Green);
-            Tinted(root, "List Frame", "button", new Vector3(0f, -40f), 960, 580, 0, new Color(0.08f, 0.08f, 0.12f, 1f));
+            // No backdrop behind the window: the list's camera draws before the screen's, which
+            // would cover the lines with it.
             menu.creditsList = List<UIScrollList>(root, camera, "Credits List", CreditsListOrigin, new Vector3(0f, -40f), 940, 560, true);
             menu.itemPrefab = ContentBuild.Reference(CreditsLinePath, typeof(GameObject));
             Save(CreditsMenuPath, root);
