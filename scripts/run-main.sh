@@ -435,6 +435,9 @@ check_road_movie() {
     local id=$1 movie="$road/zoriv3o/Movie$1/Output/Movie_$1.mp4" expected format video audio
     [ -f "$movie" ] || { echo "run: app road: no rendered movie $movie"; exit 1; }
     expected=$(sed -n "s/.*Export: movie $id: [0-9]* frames lasting \([0-9]*\) video frames\..*/\1/p" "$app/road.log" | tail -1)
+    # The credits screen's render and the gallery's batch render the same frames, credits included.
+    [ "$(sed -n "s/.*Export: movie $id: \([0-9]* frames lasting [0-9]* video frames\)\..*/\1/p" "$app/road.log" | sort -u | wc -l)" -eq 1 ] \
+        || { echo "run: app road: the renders of movie $id differ: $(grep "Export: movie $id:" "$app/road.log" | sed 's/.*Export: //')"; exit 1; }
     format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$movie")
     video=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie")
     audio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie")
