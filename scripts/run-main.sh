@@ -379,12 +379,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/c
 app="$build/run/app"
 rm -rf "$app"
 mkdir -p "$app/persistent"
+# The interface sounds need the scene's listener: the kit says so, and plays nothing, without one.
+no_silent_sounds() {
+    ! grep -q "AudioKit: no AudioListener" "$1" || { echo "run: $2: a sound found no AudioListener and stayed silent"; exit 1; }
+}
 run_app() {
     XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
         -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
     show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
     grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }
     ! grep -q 'cannot take banks' "$app/$1.log" || { echo "run: app: a sound bank was refused"; exit 1; }
+    no_silent_sounds "$app/$1.log" "app ($1)"
 }
 run_app first -frame-png-at 70 "$app/main-menu.png"
 grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || { echo "run: app: the demo was not offered"; exit 1; }
@@ -420,6 +425,7 @@ done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
     -output-folder "$app" -frames 4710 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
+no_silent_sounds "$app/road.log" "app road"
 for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu \
     RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
