@@ -426,6 +426,8 @@ XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$bu
     -output-folder "$app" -frames 4710 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
 no_silent_sounds "$app/road.log" "app road"
+# The demo's frames show the built-in pictures their records name (the gallery cell, its render).
+! grep -q "The picture .*/Movie0/.* could not be read" "$app/road.log" || { echo "run: app road: the demo movie's pictures did not load"; exit 1; }
 for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu \
     RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
