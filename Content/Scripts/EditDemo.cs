@@ -31,12 +31,7 @@ namespace DerudContent
 
         IEnumerator Start()
         {
-            while (launcher == null || !launcher.IsInit)
-                yield return null;
-            bool loaded = false;
-            SoundMenus.LoadBank(ESound.Interface, bank => loaded = true);
-            while (!loaded)
-                yield return null;
+            yield return StartCoroutine(CaptureDemo.Launched(launcher));
             MovieManager movies = MovieManager.Instance;
             movies.SelectMovie(movieId);
             MovieSave movie = movies.SelectedMovieId == movieId ? movies.LoadMovieById(movieId) : null;
