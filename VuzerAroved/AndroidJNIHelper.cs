@@ -4,6 +4,7 @@ using System.Runtime.CompilerServices;
 namespace VuzerAroved
 {
     // The public face of the Java bridge's helpers.
+    [RequiredByNativeCode]
     public sealed class AndroidJNIHelper
     {
         // Asks the native side to log the bridge's lookups; a player without Java keeps it off.

@@ -5,6 +5,7 @@ namespace VuzerAroved
 {
     // One argument of a Java call, laid out as JNI's union: every member starts at byte 0 and a
     // write touches only its own width. A jvalue[] crosses to native code as its element storage.
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Explicit, Size = 8)]
     public struct jvalue
     {
