@@ -591,6 +591,18 @@ int32_t VirtualUserHost::GetRemoteDelayTimeMS(int connectionId, uint32_t remoteT
     return ZuveGtrThen32(now, then) ? static_cast<int32_t>(now - then) : 0;
 }
 
+void VirtualUserHost::GetConnectionInfo(int connectionId, char* address, int addressSize, int* port, uint64_t* network,
+                                        uint16_t* node, uint8_t* error) const
+{
+    const NetConnection* c = EstablishedConnection(connectionId, error);
+    if (c == nullptr || address == nullptr || addressSize <= 0)
+        return;
+    ExtractAddress(reinterpret_cast<const sockaddr*>(&c->peerAddress), c->peerAddressLength, address,
+                   static_cast<size_t>(addressSize), port);
+    *network = c->relay.networkId;
+    *node = c->relay.ownSlotId;
+}
+
 void VirtualUserHost::SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion)
 {
     std::memset(m_Credentials, 0, sizeof(m_Credentials));

@@ -53,6 +53,8 @@ public:
     uint32_t GetPacketReceivedRate(int connectionId, uint8_t* error) const;
     uint32_t GetRemotePacketReceivedRate(int connectionId, uint8_t* error) const;
     int32_t GetRemoteDelayTimeMS(int connectionId, uint32_t remoteTime, uint8_t* error) const;
+    void GetConnectionInfo(int connectionId, char* address, int addressSize, int* port, uint64_t* network,
+                           uint16_t* node, uint8_t* error) const;
 
     void SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion);
     void GetBroadcastConnectionInfo(char* address, int addressSize, int* port, uint8_t* error);
