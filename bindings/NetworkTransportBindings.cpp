@@ -303,6 +303,23 @@ void Transport_SetPacketStat(int direction, int statId, int messages, int bytes)
     if (ZUVE::NetLibraryManager* m = Manager())
         m->SetPacketStat(direction, statId, messages, bytes);
 }
+bool Transport_StartBroadcastDiscovery(int hostId, int port, int key, int version, int subversion, ScriptingArray* buffer,
+                                       int size, int interval, uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr &&
+           m->StartBroadcastDiscovery(hostId, port, key, version, subversion, Bytes(buffer), size, interval, error);
+}
+void Transport_StopBroadcastDiscovery()
+{
+    if (ZUVE::NetLibraryManager* m = Manager())
+        m->StopBroadcastDiscovery();
+}
+bool Transport_IsBroadcastDiscoveryRunning()
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr && m->IsBroadcastDiscoveryRunning();
+}
 void Transport_SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)
 {
     if (ZUVE::NetLibraryManager* m = Manager())
@@ -401,6 +418,9 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "GetConnectionInfo", Transport_GetConnectionInfo),
     DERUD_ICALL("NetworkTransport", "GetMaxPacketSize", Transport_GetMaxPacketSize),
     DERUD_ICALL("NetworkTransport", "SetPacketStat", Transport_SetPacketStat),
+    DERUD_ICALL("NetworkTransport", "Internal_StartBroadcastDiscovery", Transport_StartBroadcastDiscovery),
+    DERUD_ICALL("NetworkTransport", "StopBroadcastDiscovery", Transport_StopBroadcastDiscovery),
+    DERUD_ICALL("NetworkTransport", "IsBroadcastDiscoveryRunning", Transport_IsBroadcastDiscoveryRunning),
     DERUD_ICALL("NetworkTransport", "SetBroadcastCredentials", Transport_SetBroadcastCredentials),
     DERUD_ICALL("NetworkTransport", "GetBroadcastConnectionInfo", Transport_GetBroadcastConnectionInfo),
     DERUD_ICALL("NetworkTransport", "Internal_GetBroadcastConnectionMessage", Transport_GetBroadcastConnectionMessage),

@@ -5,7 +5,10 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Networking/Sockets.h"
+#include "Runtime/Networking/ZUVEDiscovery.h"
+#include "Runtime/Networking/ZUVEHost.h"
 #include "Runtime/Networking/ZUVEReactor.h"
+#include "Runtime/Networking/ZUVEWire.h"
 #include "Runtime/Networking/ZUVEUserHost.h"
 #include "Runtime/Networking/ZUVEUtilities.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -53,6 +56,7 @@ NetLibraryManager::~NetLibraryManager()
     if (m_Reactor->Model() != 2)
         m_Reactor->Stop();
     m_Reactor.reset();
+    m_Discovery.reset();
     m_WaitingToOpen.clear();
     m_WaitingToClose.clear();
     m_Open.clear();
@@ -461,6 +465,85 @@ int32_t NetLibraryManager::GetPacketStat(int direction, int statId) const
     if (statId < 0 || statId > 254)
         return 0;
     return direction == 0 ? m_IncomingStats[statId] : direction == 1 ? m_OutgoingStats[statId] : 0;
+}
+
+bool NetLibraryManager::StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion,
+                                                const uint8_t* message, int length, int interval, uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    if (broadcastPort <= 0 || broadcastPort >= 0xFFFF || key < 0 || version < 0 || subversion < 0)
+    {
+        ErrorString("check parameters, all parameters should be > 0 and broadcastPort < 0xFFFF, key, version, subversion < "
+                    "0xFFFFFFFF");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    VirtualUserHost* host = ValidHost(hostId, error);
+    if (host == nullptr)
+        return false;
+    if (m_BroadcastCount == 0 || m_BroadcastCount == -1)
+    {
+        ErrorString("By some reason host doesn't have broadcast addreses");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    if (message == nullptr)
+        length = 0;
+    if (length < 0 || length > static_cast<int>(m_Global.MaxPacketSize) - static_cast<int>(kDiscoveryHeader))
+    {
+        ErrorString("Broadcast message is too long to be sent");
+        SetError(error, kNetworkMessageTooLong);
+        return false;
+    }
+    if (m_Discovery && m_Discovery->GetState() != LocalBroadcastDiscoveryHost::kStopped)
+    {
+        ErrorString("Broadcast discovery has been already running. Stop discovery first before repeat this call");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    if (!m_Discovery)
+    {
+        std::unique_ptr<UdpSocket> socket(new UdpSocket());
+        if (socket->GetDescriptor() < 0)
+        {
+            ErrorString("Cannot open broadcasting socket");
+            SetError(error, kNetworkNoFreeResources);
+            return false;
+        }
+        if (!socket->SetBroadcast())
+        {
+            ErrorString("Cannot set broadcast option for socket");
+            SetError(error, kNetworkNoFreeResources);
+            return false;
+        }
+        m_Discovery.reset(new LocalBroadcastDiscoveryHost(std::move(socket)));
+        m_Reactor->SetBroadcastDiscovery(m_Discovery.get(), m_BroadcastAddresses, m_BroadcastCount);
+    }
+    Discovery fields;
+    fields.port = host->GetHost()->GetPort();
+    fields.key = static_cast<uint32_t>(key);
+    fields.version = static_cast<uint32_t>(version);
+    fields.subversion = static_cast<uint32_t>(subversion);
+    std::vector<uint8_t> packet;
+    WriteDiscovery(packet, fields, message, static_cast<size_t>(length));
+    m_Discovery->Start(static_cast<uint16_t>(broadcastPort), GetCurrentTimeStamp(), static_cast<uint32_t>(interval),
+                       std::move(packet));
+    return true;
+}
+
+void NetLibraryManager::StopBroadcastDiscovery()
+{
+    if (!m_Discovery)
+    {
+        ErrorString("Broadcasting socket doesn't exist");
+        return;
+    }
+    m_Discovery->RequestStop();
+}
+
+bool NetLibraryManager::IsBroadcastDiscoveryRunning() const
+{
+    return m_Discovery && m_Discovery->GetState() != LocalBroadcastDiscoveryHost::kStopped;
 }
 
 void NetLibraryManager::SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)

@@ -18,6 +18,7 @@
 
 namespace ZUVE
 {
+class LocalBroadcastDiscoveryHost;
 class Reactor;
 class VirtualUserHost;
 
@@ -63,6 +64,10 @@ public:
     void SetPacketStat(int direction, int statId, int value, int unused);
     int32_t GetPacketStat(int direction, int statId) const;
 
+    bool StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion,
+                                 const uint8_t* message, int length, int interval, uint8_t* error);
+    void StopBroadcastDiscovery();
+    bool IsBroadcastDiscoveryRunning() const;
     void SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error);
     void GetBroadcastConnectionInfo(int hostId, char* address, int addressSize, int* port, uint8_t* error);
     int GetBroadcastConnectionMessage(int hostId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
@@ -95,6 +100,7 @@ private:
     int32_t m_OutgoingCount = 0;
     uint32_t m_BroadcastAddresses[16] = {};
     int m_BroadcastCount = 0;
+    std::unique_ptr<LocalBroadcastDiscoveryHost> m_Discovery;
 };
 
 // The process-wide holder of the manager.

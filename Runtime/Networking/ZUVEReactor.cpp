@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Networking/ZUVEDiscovery.h"
 #include "Runtime/Networking/ZUVEHost.h"
 #include "Runtime/Networking/ZUVEReplay.h"
 #include "Runtime/Networking/ZUVEUserHost.h"
@@ -51,6 +52,14 @@ void Reactor::Resume()
 void Reactor::Suspend()
 {
     m_Active.store(false, std::memory_order_seq_cst);
+}
+
+void Reactor::SetBroadcastDiscovery(LocalBroadcastDiscoveryHost* host, const uint32_t* addresses, int count)
+{
+    m_BroadcastCount = count < 0 ? 0 : std::min(count, 16);
+    for (int i = 0; i < m_BroadcastCount; ++i)
+        m_BroadcastAddresses[i] = addresses[i];
+    m_Discovery.store(host, std::memory_order_seq_cst);
 }
 
 void Reactor::Stop()
@@ -123,6 +132,8 @@ void Reactor::Run()
             StepWaitOnSockets();
             break;
     }
+    if (LocalBroadcastDiscoveryHost* discovery = m_Discovery.load(std::memory_order_acquire))
+        discovery->Step(GetCurrentTimeStamp(), m_BroadcastAddresses, m_BroadcastCount);
 }
 
 void Reactor::SendAll()

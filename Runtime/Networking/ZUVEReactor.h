@@ -16,6 +16,7 @@
 namespace ZUVE
 {
 class Host;
+class LocalBroadcastDiscoveryHost;
 class VirtualUserHost;
 
 class Reactor
@@ -35,6 +36,9 @@ public:
     void Stop();
     void Resume();
     void Suspend();
+    // Hands the discovery sender and the broadcast table over; call before the reactor sends it
+    // (the manager publishes the sender's running state afterwards).
+    void SetBroadcastDiscovery(LocalBroadcastDiscoveryHost* host, const uint32_t* addresses, int count);
     int Model() const { return m_Model; }
     // Milliseconds; read by either thread (a snapshot).
     double SmoothedProcessingTime() const { return m_Smoothed.load(std::memory_order_relaxed); }
@@ -65,6 +69,9 @@ private:
     uint32_t m_PeriodStart = 0;
     uint32_t m_LastSend = 0;
     std::atomic<double> m_Smoothed{0.0};
+    std::atomic<LocalBroadcastDiscoveryHost*> m_Discovery{nullptr};
+    uint32_t m_BroadcastAddresses[16] = {};
+    int m_BroadcastCount = 0;
     int m_Model = 0;
 };
 } // namespace ZUVE

@@ -209,3 +209,76 @@ TEST(NetworkingManager, HolderLifeCycle)
     EXPECT_EQ(0, ZUVEManager::Get()->AddHost(&topology, "127.0.0.1", 0, 0, 0));
     ZUVEManager::Cleanup();
 }
+
+TEST(NetworkingManager, BroadcastDiscoveryOnLoopback)
+{
+    const std::vector<uint32_t> loopback{htonl(INADDR_LOOPBACK)};
+    SetBroadcastAddressesOverrideForTests(&loopback);
+    struct Restore
+    {
+        ~Restore() { SetBroadcastAddressesOverrideForTests(nullptr); }
+    } restore;
+    SteppedManager m;
+    const int listener = m.Add(), sender = m.Add();
+    m.Settle();
+    uint8_t error = 0;
+    m.manager->SetBroadcastCredentials(listener, 0x1234, 1, 2, &error);
+    ASSERT_EQ(kNetworkNoError, error);
+    const uint16_t listenPort = m.manager->GetHostPort(listener);
+    const Bytes message = {'h', 'e', 'l', 'l', 'o'};
+    ScopedLogCapture log;
+    struct Refusal
+    {
+        int port, key;
+        int length;
+        NetworkError error;
+    };
+    const Refusal refusals[] = {{65535, 1, 5, kNetworkBadOperation}, {0, 1, 5, kNetworkBadOperation},
+                                {listenPort, -1, 5, kNetworkBadOperation}, {listenPort, 1, 2000 - 48, kNetworkMessageTooLong}};
+    Bytes big(2000, 1);
+    for (const Refusal& r : refusals)
+    {
+        EXPECT_FALSE(m.manager->StartBroadcastDiscovery(sender, r.port, r.key, 1, 2, big.data(), r.length, 100, &error));
+        EXPECT_EQ(r.error, error) << r.port << " " << r.length;
+    }
+    EXPECT_FALSE(m.manager->StartBroadcastDiscovery(9, listenPort, 1, 1, 2, big.data(), 4, 100, &error));
+    EXPECT_EQ(kNetworkBadHostId, error);
+
+    // Wrong version first: dropped by the listener's credentials check.
+    ASSERT_TRUE(m.manager->StartBroadcastDiscovery(sender, listenPort, 0x1234, 9, 2, message.data(), 5, 100, &error));
+    EXPECT_TRUE(m.manager->IsBroadcastDiscoveryRunning());
+    EXPECT_FALSE(m.manager->StartBroadcastDiscovery(sender, listenPort, 0x1234, 1, 2, message.data(), 5, 100, &error));
+    EXPECT_EQ(kNetworkBadOperation, error); // already running
+    for (int i = 0; i < 60 && !log.Contains("incoming broadcast packet has wrong credentials"); ++i)
+        m.Settle();
+    EXPECT_TRUE(log.Contains("incoming broadcast packet has wrong credentials"));
+    m.manager->StopBroadcastDiscovery();
+    m.Settle();
+    EXPECT_FALSE(m.manager->IsBroadcastDiscoveryRunning());
+    EXPECT_TRUE(m.events.empty());
+
+    // The right credentials: the listener reads the sender's address, advertised port and message.
+    ASSERT_TRUE(m.manager->StartBroadcastDiscovery(sender, listenPort, 0x1234, 1, 2, message.data(), 5, 100, &error));
+    int host = -1, connection = -1, channel = -1, size = 0;
+    uint8_t buffer[64];
+    NetworkEventType type = kNetworkNoEvent;
+    for (int i = 0; i < 200 && type == kNetworkNoEvent; ++i)
+    {
+        m.clock.Advance(5);
+        m.manager->StepReactor();
+        type = m.manager->PopDataFromHost(listener, &connection, &channel, buffer, 64, &size, &error);
+    }
+    ASSERT_EQ(kNetworkBroadcastReceived, type);
+    EXPECT_EQ(0, connection);
+    char address[255] = {};
+    int port = 0;
+    m.manager->GetBroadcastConnectionInfo(listener, address, sizeof(address), &port, &error);
+    EXPECT_STREQ("127.0.0.1", address);
+    EXPECT_EQ(m.manager->GetHostPort(sender), port);
+    int received = 0;
+    EXPECT_EQ(5, m.manager->GetBroadcastConnectionMessage(listener, buffer, 64, &received, &error));
+    EXPECT_EQ(message, Bytes(buffer, buffer + 5));
+    EXPECT_EQ(5, m.manager->GetBroadcastConnectionMessage(listener, buffer, 2, &received, &error));
+    EXPECT_EQ(kNetworkMessageTooLong, error);
+    (void)host;
+}
