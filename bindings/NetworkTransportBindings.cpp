@@ -320,6 +320,33 @@ bool Transport_IsBroadcastDiscoveryRunning()
     ZUVE::NetLibraryManager* m = Manager();
     return m != nullptr && m->IsBroadcastDiscoveryRunning();
 }
+void Transport_ConnectAsNetworkHost(int hostId, ICallString address, int port, uint64_t network, uint64_t source,
+                                    uint16_t node, uint8_t* error)
+{
+    const std::string text = address.AsUTF8();
+    if (ZUVE::NetLibraryManager* m = Manager())
+        m->ConnectAsNetworkHost(hostId, address.IsNull() ? nullptr : text.c_str(), port, network, source, node, error);
+}
+void Transport_DisconnectNetworkHost(int hostId, uint8_t* error)
+{
+    if (ZUVE::NetLibraryManager* m = Manager())
+        m->DisconnectNetworkHost(hostId, error);
+}
+int Transport_ReceiveRelayEventFromHost(int hostId, uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr ? m->PopRelayHostData(hostId, error) : kNetworkNoEvent;
+}
+int Transport_ConnectToNetworkPeer(int hostId, ICallString address, int port, int specialId, int relaySlotId,
+                                   uint64_t network, uint64_t source, uint16_t node, int bytesPerSecond, float factor,
+                                   uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    const std::string text = address.AsUTF8();
+    return m != nullptr ? m->ConnectToNetworkPeer(hostId, address.IsNull() ? nullptr : text.c_str(), port, specialId,
+                                                  relaySlotId, network, source, node, bytesPerSecond, factor, error)
+                        : 0;
+}
 void Transport_SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)
 {
     if (ZUVE::NetLibraryManager* m = Manager())
@@ -422,6 +449,10 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "StopBroadcastDiscovery", Transport_StopBroadcastDiscovery),
     DERUD_ICALL("NetworkTransport", "IsBroadcastDiscoveryRunning", Transport_IsBroadcastDiscoveryRunning),
     DERUD_ICALL("NetworkTransport", "SetBroadcastCredentials", Transport_SetBroadcastCredentials),
+    DERUD_ICALL("NetworkTransport", "ConnectAsNetworkHost", Transport_ConnectAsNetworkHost),
+    DERUD_ICALL("NetworkTransport", "DisconnectNetworkHost", Transport_DisconnectNetworkHost),
+    DERUD_ICALL("NetworkTransport", "ReceiveRelayEventFromHost", Transport_ReceiveRelayEventFromHost),
+    DERUD_ICALL("NetworkTransport", "ConnectToNetworkPeer", Transport_ConnectToNetworkPeer),
     DERUD_ICALL("NetworkTransport", "GetBroadcastConnectionInfo", Transport_GetBroadcastConnectionInfo),
     DERUD_ICALL("NetworkTransport", "Internal_GetBroadcastConnectionMessage", Transport_GetBroadcastConnectionMessage),
 };

@@ -211,8 +211,11 @@ void Host::Accept(ZuveMemoryBuffer* buffer)
             AcceptDiscovery(buffer);
             return;
         case DatagramRoute::RelayNotice:
+            AcceptRelayNotice(buffer);
+            return;
         case DatagramRoute::RelayAnswer:
-            return; // no relay registration on this host
+            AcceptRelayAnswer(buffer);
+            return;
         case DatagramRoute::ConnectRequest:
             Queue(m_ConnectRequests, kConnectQueueSize, nullptr, buffer);
             return;
@@ -613,7 +616,7 @@ void Host::HandleConnectRequest(ZuveMemoryBuffer* buffer)
         c.relay.peerSlotId = request.relayOwnSlotId;
         c.relay.ownSlotId = request.relayPeerSlotId;
         c.relay.networkId = request.networkId;
-        c.relay.state = 12;
+        c.relay.state = kRelayConnectionRegistered;
         c.relayPrefixSize = kRelayPrefixLength;
     }
     c.peerConnectionId = request.senderConnectionId;
@@ -758,7 +761,165 @@ void Host::UpdateSend()
 {
     const uint32_t now = GetCurrentTimeStamp();
     HandleTimers(now);
+    RelayHostStep(now);
     SendPass();
+}
+
+// ---- relay ----
+
+void Host::RelayHostStep(uint32_t now)
+{
+    RelayNetworkHost* relay = m_Setup.relay;
+    if (relay == nullptr || !IsOpen())
+        return;
+    const ZUVEConnectionProfile& profile = m_Topology.DefaultConfig.Profile;
+    const sockaddr* to = reinterpret_cast<const sockaddr*>(&relay->address);
+    switch (relay->state.load(std::memory_order_acquire))
+    {
+        case kRelayRegistering:
+            if (now - relay->lastSendTime > profile.RelayRegisterInterval)
+            {
+                if (--relay->registrationsLeft == 0)
+                {
+                    relay->state.store(kRelayDropped, std::memory_order_seq_cst);
+                    return;
+                }
+                relay->lastSendTime = now;
+                RelayRegistration registration;
+                registration.networkId = relay->networkId;
+                registration.sourceId = relay->sourceId;
+                registration.nodeId = relay->nodeId;
+                registration.connectionId = 0;
+                m_Scratch.clear();
+                WriteRelayRegistration(m_Scratch, registration);
+                m_Socket->Send(m_Scratch.data(), m_Scratch.size(), to, relay->addressLength);
+            }
+            return;
+        case kRelayRegistered:
+        case kRelayRegisteredTold:
+            if (now - relay->lastSendTime > profile.RelayKeepAliveInterval)
+            {
+                relay->lastSendTime = now;
+                m_Scratch.clear();
+                WriteRelayNodePacket(m_Scratch, kRelayKeepAlive, relay->assignedNodeId);
+                m_Socket->Send(m_Scratch.data(), m_Scratch.size(), to, relay->addressLength);
+            }
+            return;
+        case kRelayLeaveRequested:
+            if (relay->assignedNodeId != 0)
+            {
+                m_Scratch.clear();
+                WriteRelayNodePacket(m_Scratch, kRelayLeave, relay->assignedNodeId);
+                m_Socket->Send(m_Scratch.data(), m_Scratch.size(), to, relay->addressLength);
+            }
+            relay->state.store(kRelayDropped, std::memory_order_seq_cst);
+            return;
+        default:
+            return;
+    }
+}
+
+void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
+{
+    RelayAnswer answer;
+    if (!ReadRelayAnswer(buffer->data, buffer->length, answer))
+        return;
+    if (answer.connectionId == 0)
+    {
+        RelayNetworkHost* relay = m_Setup.relay;
+        if (relay == nullptr || relay->state.load(std::memory_order_acquire) != kRelayRegistering)
+            return;
+        if (answer.result != 0)
+        {
+            printf_console("Error: host connection request failed with error code {%d}\n", answer.result);
+            relay->state.store(kRelayDropped, std::memory_order_seq_cst);
+        }
+        else if (answer.firstId != answer.secondId)
+        {
+            printf_console("Error: host connection request failed host nodeid assignment\n");
+            relay->state.store(kRelayDropped, std::memory_order_seq_cst);
+        }
+        else
+        {
+            relay->assignedNodeId = answer.firstId;
+            relay->state.store(kRelayRegistered, std::memory_order_seq_cst);
+        }
+        return;
+    }
+    if (answer.connectionId >= m_SlotCount)
+    {
+        printf_console("Log: malformed connection packet from relay come in, connection id is not in the allowed range\n");
+        return;
+    }
+    NetConnection& c = m_Setup.net[answer.connectionId];
+    if (IsClosingOrFree(c.GetState()))
+        return;
+    if (answer.result != 0)
+    {
+        printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n",
+                       c.connectionId, answer.result);
+        CloseConnection(c);
+        return;
+    }
+    switch (c.relay.state)
+    {
+        case kRelayConnectionRegistered:
+            return;
+        case kRelayConnectionRegistering:
+            c.relay.peerSlotId = answer.secondId;
+            if (c.relay.ownSlotId == 0)
+                c.relay.ownSlotId = answer.firstId;
+            c.relay.state = kRelayConnectionRegistered;
+            c.relayPrefixSize = kRelayPrefixLength;
+            return;
+        default:
+            printf_console("Error: receive relay packet for connection {%d} which in the wrong state {%d}\n",
+                           c.connectionId, c.relay.state);
+            return;
+    }
+}
+
+void Host::AcceptRelayNotice(ZuveMemoryBuffer* buffer)
+{
+    RelayNetworkHost* relay = m_Setup.relay;
+    uint64_t networkId = 0;
+    if (relay == nullptr || !ReadRelayNotice(buffer->data, buffer->length, networkId))
+        return;
+    const uint32_t state = relay->state.load(std::memory_order_acquire);
+    if (state != kRelayRegistered && state != kRelayRegisteredTold)
+        printf_console("Log: host has been already disconnected\n");
+    else if (networkId != relay->networkId)
+        printf_console("Log: disconnection packet for network {%llX} doesn't match host network {%llX}\n",
+                       static_cast<unsigned long long>(networkId), static_cast<unsigned long long>(relay->networkId));
+    else
+        relay->state.store(kRelayDropped, std::memory_order_seq_cst);
+}
+
+void Host::SendRelayRegistration(NetConnection& c, uint32_t now)
+{
+    const ZUVEConnectionProfile& profile = c.config->Profile;
+    if (c.relay.attemptsLeft > 0)
+        --c.relay.attemptsLeft;
+    if (c.relay.attemptsLeft == 0)
+    {
+        printf_console("Log: cannot connect to relay server after %d attempt to address {%s}\n",
+                       profile.MaxConnectionAttempt,
+                       ConvertAddressToString(reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength)
+                           .c_str());
+        c.SetError(kNetworkTimedOut);
+        CloseConnection(c);
+        return;
+    }
+    RelayRegistration registration;
+    registration.networkId = c.relay.networkId;
+    registration.sourceId = c.relay.sourceId;
+    registration.nodeId = c.relay.nodeId;
+    registration.connectionId = c.connectionId;
+    m_Scratch.clear();
+    WriteRelayRegistration(m_Scratch, registration);
+    m_Socket->Send(m_Scratch.data(), m_Scratch.size(), reinterpret_cast<const sockaddr*>(&c.peerAddress),
+                   c.peerAddressLength);
+    m_Timer.AddConnectingTimer(c.timerLink, profile.RelayRegisterInterval, now);
 }
 
 void Host::HandleTimers(uint32_t now)
@@ -1070,6 +1231,11 @@ void Host::SendPacket(NetConnection& c)
 
 void Host::SendConnectRequest(NetConnection& c, uint32_t now)
 {
+    if (c.relay.state == kRelayConnectionRegistering)
+    {
+        SendRelayRegistration(c, now);
+        return;
+    }
     const ZUVEConnectionProfile& profile = c.config->Profile;
     if (c.attemptsLeft > 0)
         --c.attemptsLeft;
@@ -1088,6 +1254,13 @@ void Host::SendConnectRequest(NetConnection& c, uint32_t now)
     request.senderConnectionId = c.connectionId;
     request.receiverConnectionId = c.peerConnectionId;
     request.configChecksum = c.config->ConfigChecksum;
+    if (c.relay.state == kRelayConnectionRegistered)
+    {
+        request.throughRelay = true;
+        request.relayPeerSlotId = c.relay.peerSlotId;
+        request.relayOwnSlotId = c.relay.ownSlotId;
+        request.networkId = c.relay.networkId;
+    }
     m_Scratch.clear();
     WriteConnectRequest(m_Scratch, request);
     SendSystem(&c, reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength);

@@ -8,6 +8,7 @@
 #include "Runtime/Networking/Sockets.h"
 #include "Runtime/Networking/ZUVEBuffers.h"
 #include "Runtime/Networking/ZUVEConnection.h"
+#include "Runtime/Networking/ZUVERelay.h"
 #include "Runtime/Networking/ZUVETimingWheel.h"
 #include "Runtime/Networking/ZUVEWire.h"
 
@@ -30,6 +31,7 @@ struct HostSetup
     const std::atomic<int32_t>* hostId = nullptr;
     std::atomic<int32_t>* incomingCount = nullptr; // the manager's total; may be null
     const uint8_t* broadcastCredentials = nullptr; // 44 bytes: key block, version, subversion
+    RelayNetworkHost* relay = nullptr;
 };
 
 class Host
@@ -73,6 +75,10 @@ private:
     void AcceptData(NetConnection& connection, ZuveMemoryBuffer* buffer);
     void AcceptPingArrival(NetConnection& connection, ZuveMemoryBuffer* buffer);
     void AcceptDiscovery(ZuveMemoryBuffer* buffer);
+    void AcceptRelayAnswer(ZuveMemoryBuffer* buffer);
+    void AcceptRelayNotice(ZuveMemoryBuffer* buffer);
+    void RelayHostStep(uint32_t now);
+    void SendRelayRegistration(NetConnection& connection, uint32_t now);
     void Queue(std::vector<SortedPacket>& queue, size_t capacity, NetConnection* connection, ZuveMemoryBuffer* buffer);
 
     void HandleConnectRequest(ZuveMemoryBuffer* buffer);

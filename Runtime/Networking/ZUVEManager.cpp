@@ -570,6 +570,40 @@ int NetLibraryManager::GetBroadcastConnectionMessage(int hostId, uint8_t* buffer
     return 0;
 }
 
+void NetLibraryManager::ConnectAsNetworkHost(int hostId, const char* address, int port, uint64_t networkId,
+                                             uint64_t sourceId, uint16_t nodeId, uint8_t* error)
+{
+    if (hostId < 0 || hostId >= static_cast<int>(m_Hosts.size()) || m_Hosts[hostId] == nullptr || m_Hosts[hostId]->IsRemoved())
+    {
+        ErrorString("Host doesn't exist");
+        SetError(error, kNetworkBadHostId);
+        return;
+    }
+    m_Hosts[hostId]->ConnectAsNetworkHost(address, port, networkId, sourceId, nodeId, error);
+}
+
+void NetLibraryManager::DisconnectNetworkHost(int hostId, uint8_t* error)
+{
+    if (VirtualUserHost* host = ValidHost(hostId, error))
+        host->DisconnectNetworkHost(error);
+}
+
+NetworkEventType NetLibraryManager::PopRelayHostData(int hostId, uint8_t* error)
+{
+    VirtualUserHost* host = ValidHost(hostId, error);
+    return host != nullptr ? host->PopRelayHostData(error) : kNetworkNoEvent;
+}
+
+int NetLibraryManager::ConnectToNetworkPeer(int hostId, const char* address, int port, int specialId, int relaySlotId,
+                                            uint64_t networkId, uint64_t sourceId, uint16_t nodeId, int bytesPerSecond,
+                                            float bucketSizeFactor, uint8_t* error)
+{
+    VirtualUserHost* host = ValidHost(hostId, error);
+    return host != nullptr ? host->ConnectToNetworkPeer(address, port, specialId, relaySlotId, networkId, sourceId,
+                                                        nodeId, bytesPerSecond, bucketSizeFactor, error)
+                           : 0;
+}
+
 void ZUVEManager::InitializeClass(const ZUVEGlobalProfile* profile)
 {
     if (g_Manager != nullptr)

@@ -74,6 +74,14 @@ public:
 
     // The bound port of a host's socket (0 for an id that names no open socket).
     uint16_t GetHostPort(int hostId) const;
+    void ConnectAsNetworkHost(int hostId, const char* address, int port, uint64_t networkId, uint64_t sourceId,
+                              uint16_t nodeId, uint8_t* error);
+    void DisconnectNetworkHost(int hostId, uint8_t* error);
+    NetworkEventType PopRelayHostData(int hostId, uint8_t* error);
+    int ConnectToNetworkPeer(int hostId, const char* address, int port, int specialId, int relaySlotId,
+                             uint64_t networkId, uint64_t sourceId, uint16_t nodeId, int bytesPerSecond,
+                             float bucketSizeFactor, uint8_t* error);
+
     const GlobalConfig& Global() const { return m_Global; }
     bool IsRunning() const { return m_Running; }
     int HostCount() const { return static_cast<int>(m_Hosts.size()); }

@@ -107,6 +107,8 @@ bool VirtualUserHost::Init(const char* address, uint16_t port)
     setup.hostId = &m_HostId;
     setup.incomingCount = m_IncomingCount;
     setup.broadcastCredentials = m_Credentials;
+    setup.relay = &m_Relay;
+    m_Relay.Reset(m_Topology.DefaultConfig.Profile.MaxConnectionAttempt);
     m_Host.reset(new Host(setup, address, port));
     m_Host->owner = this;
     return m_Host->IsOpen();
@@ -601,6 +603,95 @@ void VirtualUserHost::GetConnectionInfo(int connectionId, char* address, int add
                    static_cast<size_t>(addressSize), port);
     *network = c->relay.networkId;
     *node = c->relay.ownSlotId;
+}
+
+void VirtualUserHost::ConnectAsNetworkHost(const char* address, int port, uint64_t networkId, uint64_t sourceId,
+                                           uint16_t nodeId, uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    const uint32_t state = m_Relay.state.load(std::memory_order_acquire);
+    if (state != kRelayIdle)
+    {
+        LogFormatted(true, "Network host has been already existed state={%d}", static_cast<int>(state));
+        SetError(error, kNetworkNoFreeResources);
+        return;
+    }
+    const int length = PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&m_Relay.address),
+                                         sizeof(m_Relay.address), m_Host->GetFamily());
+    if (length <= 0)
+    {
+        SetError(error, kNetworkBadOperation);
+        return;
+    }
+    const ZUVEConnectionProfile& profile = m_Topology.DefaultConfig.Profile;
+    m_Relay.addressLength = static_cast<uint32_t>(length);
+    m_Relay.networkId = networkId;
+    m_Relay.sourceId = sourceId;
+    m_Relay.nodeId = nodeId;
+    m_Relay.lastSendTime = GetCurrentTimeStamp() - profile.RelayRegisterInterval;
+    m_Relay.registrationsLeft = profile.MaxConnectionAttempt;
+    m_Relay.state.store(kRelayRegistering, std::memory_order_seq_cst);
+}
+
+void VirtualUserHost::DisconnectNetworkHost(uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    const uint32_t state = m_Relay.state.load(std::memory_order_acquire);
+    if (state != kRelayRegisteredTold)
+    {
+        LogFormatted(true, "Host in the wrong state {%d}", static_cast<int>(state));
+        SetError(error, kNetworkBadOperation);
+    }
+    m_Relay.state.store(kRelayLeaveRequested, std::memory_order_seq_cst);
+}
+
+NetworkEventType VirtualUserHost::PopRelayHostData(uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    uint32_t state = kRelayRegistered;
+    if (m_Relay.state.compare_exchange_strong(state, kRelayRegisteredTold, std::memory_order_seq_cst))
+        return kNetworkConnected;
+    if (state == kRelayDropped)
+    {
+        m_Relay.Reset(m_Topology.DefaultConfig.Profile.MaxConnectionAttempt);
+        return kNetworkDisconnected;
+    }
+    return kNetworkNoEvent;
+}
+
+uint16_t VirtualUserHost::ConnectToNetworkPeer(const char* address, int port, int specialId, int relaySlotId,
+                                               uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
+                                               int bytesPerSecond, float bucketSizeFactor, uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    const uint16_t id = ClaimSlot(specialId);
+    if (id == 0)
+    {
+        WarningString("No free connection");
+        SetError(error, kNetworkNoFreeResources);
+        return 0;
+    }
+    NetConnection& net = m_Net[id];
+    const int length = address == nullptr ? -1
+                                          : PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.peerAddress),
+                                                              sizeof(net.peerAddress), m_Host->GetFamily());
+    if (length <= 0)
+    {
+        m_Usr[id].SetState(kSlotFree);
+        LogFormatted(false, "Wrong ip address {%s} or port {%d}", address != nullptr ? address : "", port);
+        SetError(error, kNetworkBadOperation);
+        return 0;
+    }
+    net.peerAddressLength = static_cast<uint32_t>(length);
+    net.regulator.Set(GetCurrentTimeStamp(), static_cast<uint32_t>(bytesPerSecond < 0 ? 0 : bytesPerSecond),
+                      bucketSizeFactor);
+    net.relay.networkId = networkId;
+    net.relay.sourceId = sourceId;
+    net.relay.nodeId = nodeId;
+    net.relay.ownSlotId = static_cast<uint16_t>(relaySlotId);
+    net.relay.state = kRelayConnectionRegistering;
+    m_Usr[id].SetState(kConnecting);
+    return id;
 }
 
 void VirtualUserHost::SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion)

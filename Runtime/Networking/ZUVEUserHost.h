@@ -56,6 +56,15 @@ public:
     void GetConnectionInfo(int connectionId, char* address, int addressSize, int* port, uint64_t* network,
                            uint16_t* node, uint8_t* error) const;
 
+    // Relay: this host registered under a network, and connections opened through the relay.
+    void ConnectAsNetworkHost(const char* address, int port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
+                              uint8_t* error);
+    void DisconnectNetworkHost(uint8_t* error);
+    NetworkEventType PopRelayHostData(uint8_t* error);
+    uint16_t ConnectToNetworkPeer(const char* address, int port, int specialId, int relaySlotId, uint64_t networkId,
+                                  uint64_t sourceId, uint16_t nodeId, int bytesPerSecond, float bucketSizeFactor,
+                                  uint8_t* error);
+
     void SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion);
     void GetBroadcastConnectionInfo(char* address, int addressSize, int* port, uint8_t* error);
     int GetBroadcastConnectionMessage(uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
@@ -101,7 +110,8 @@ private:
     EventBus m_ReceivedEvents;
     EventBus m_SentEvents;
     std::vector<std::unique_ptr<MessageQueue<UserMessageEvent>>> m_SendQueues;
-    uint8_t m_Credentials[44] = {}; // key block (key BE + 32 zero bytes), version BE, subversion BE
+    uint8_t m_Credentials[44] = {};
+    RelayNetworkHost m_Relay; // key block (key BE + 32 zero bytes), version BE, subversion BE
     std::unique_ptr<Host> m_Host;
 };
 } // namespace ZUVE

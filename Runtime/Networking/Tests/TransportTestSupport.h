@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -293,6 +294,8 @@ public:
         m_Reactor.Run();
         if (proxy)
             proxy->Pump();
+        for (const std::function<void()>& pump : pumps)
+            pump();
         if (bufferSize > 0)
             for (auto& e : m_Endpoints)
                 e->Drain(bufferSize);
@@ -321,6 +324,7 @@ public:
 
     TestClock clock; // first: the reactor reads it at construction
     std::unique_ptr<LossProxy> proxy;
+    std::vector<std::function<void()>> pumps; // more loopback stand-ins to serve each step
     int bufferSize = 70000;
 
 private:
@@ -328,6 +332,85 @@ private:
     ZUVE::CommunicationBuses m_Buses;
     ZUVE::Reactor m_Reactor;
     std::vector<std::unique_ptr<Endpoint>> m_Endpoints;
+};
+
+// A relay server on loopback: it answers registrations, assigns slot ids and forwards every
+// prefixed packet, without its prefix, to the address that registered the slot named first.
+class FakeRelay
+{
+public:
+    uint16_t Port() const { return socket.Port(); }
+
+    void Pump()
+    {
+        Bytes d;
+        sockaddr_in from;
+        while (socket.Receive(d, &from))
+        {
+            if (d.size() >= 3 && d[0] == 0 && d[1] == 0)
+            {
+                Control(d, from);
+                continue;
+            }
+            if (d.size() < ZUVE::kRelayPrefixLength)
+                continue;
+            const auto to = slots.find(ZUVE::GetBE16(d.data()));
+            if (to == slots.end())
+                continue;
+            ++forwarded;
+            socket.SendTo(Bytes(d.begin() + ZUVE::kRelayPrefixLength, d.end()), to->second);
+        }
+    }
+    void SendNotice(uint64_t networkId)
+    {
+        Bytes out;
+        ZUVE::WriteRelayNotice(out, networkId);
+        socket.SendTo(out, slots[hostSlot]);
+    }
+
+    LoopbackSocket socket;
+    std::map<uint16_t, sockaddr_in> slots;
+    uint16_t hostSlot = 0;
+    uint8_t result = 0;         // the relay's answer code
+    bool silent = false;        // registrations go unanswered
+    bool splitHostIds = false;  // answer a host registration with two different ids
+    int hostRegistrations = 0, connectionRegistrations = 0, keepAlives = 0, leaves = 0, forwarded = 0;
+
+private:
+    void Control(const Bytes& d, const sockaddr_in& from)
+    {
+        if (d[2] == ZUVE::kRelayKeepAlive)
+            ++keepAlives;
+        else if (d[2] == ZUVE::kRelayLeave)
+            ++leaves;
+        ZUVE::RelayRegistration r;
+        if (d[2] != ZUVE::kRelayRegister || !ZUVE::ReadRelayRegistration(d.data(), d.size(), r))
+            return;
+        ++(r.connectionId == 0 ? hostRegistrations : connectionRegistrations);
+        if (silent)
+            return;
+        ZUVE::RelayAnswer answer;
+        answer.result = result;
+        answer.connectionId = r.connectionId;
+        const uint16_t slot = m_NextSlot++;
+        slots[slot] = from;
+        if (r.connectionId == 0)
+        {
+            hostSlot = slot;
+            answer.firstId = slot;
+            answer.secondId = splitHostIds ? static_cast<uint16_t>(slot + 1) : slot;
+        }
+        else
+        {
+            answer.firstId = slot;     // the connection's own slot
+            answer.secondId = hostSlot; // its peer: the network's host
+        }
+        Bytes out;
+        ZUVE::WriteRelayAnswer(out, answer);
+        socket.SendTo(out, from);
+    }
+
+    uint16_t m_NextSlot = 7;
 };
 
 // A peer that speaks the wire by hand, for packets a host would never send.

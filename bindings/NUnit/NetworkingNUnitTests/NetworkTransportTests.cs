@@ -184,6 +184,22 @@ namespace DerudTests.Networking
         }
 
         [Test]
+        public void RelayEntryPoints()
+        {
+            NetworkTransport.Init();
+            int host = NetworkTransport.AddHost(Topology(QosType.Unreliable), 0, "127.0.0.1");
+            byte error;
+            NetworkTransport.ConnectAsNetworkHost(host + 5, "127.0.0.1", 9, (VuzerAroved.Networking.Types.NetworkID)1, (VuzerAroved.Networking.Types.SourceID)2, (VuzerAroved.Networking.Types.NodeID)0, out error);
+            Assert.AreEqual((byte)NetworkError.BadHostId, error);
+            Assert.AreEqual(NetworkEventType.NoEvent, NetworkTransport.ReceiveRelayEventFromHost(host, out error));
+            NetworkTransport.DisconnectNetworkHost(host, out error);
+            Assert.AreEqual((byte)NetworkError.BadOperation, error); // nothing registered
+            int id = NetworkTransport.ConnectToNetworkPeer(host, "127.0.0.1", 9, 0, 0, (VuzerAroved.Networking.Types.NetworkID)1, (VuzerAroved.Networking.Types.SourceID)2, (VuzerAroved.Networking.Types.NodeID)0, out error);
+            Assert.AreEqual(1, id);
+            Assert.AreEqual((byte)NetworkError.NoError, error);
+        }
+
+        [Test]
         public void SimulatorIsRefused()
         {
             NetworkTransport.Init();
