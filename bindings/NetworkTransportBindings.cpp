@@ -246,6 +246,21 @@ int Transport_ReceiveFromHost(int hostId, int* connectionId, int* channelId, Scr
     return m != nullptr ? m->PopDataFromHost(hostId, connectionId, channelId, Bytes(buffer), size, received, error)
                         : kNetworkNoEvent;
 }
+bool Transport_StartSendMulticast(int hostId, int channelId, ScriptingArray* buffer, int size, uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr && m->StartSendMulticast(hostId, channelId, Bytes(buffer), size, error);
+}
+bool Transport_SendMulticast(int hostId, int connectionId, uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr && m->SendMulticast(hostId, connectionId, error);
+}
+bool Transport_FinishSendMulticast(int hostId, uint8_t* error)
+{
+    ZUVE::NetLibraryManager* m = Manager();
+    return m != nullptr && m->FinishSendMulticast(hostId, error);
+}
 #define DERUD_TRANSPORT_STAT(Name)                                        \
     int Transport_##Name(int hostId, int connectionId, uint8_t* error)    \
     {                                                                     \
@@ -432,6 +447,9 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "SendWrapper", Transport_SendWrapper),
     DERUD_ICALL("NetworkTransport", "Internal_Receive", Transport_Receive),
     DERUD_ICALL("NetworkTransport", "Internal_ReceiveFromHost", Transport_ReceiveFromHost),
+    DERUD_ICALL("NetworkTransport", "Internal_StartSendMulticast", Transport_StartSendMulticast),
+    DERUD_ICALL("NetworkTransport", "SendMulticast", Transport_SendMulticast),
+    DERUD_ICALL("NetworkTransport", "FinishSendMulticast", Transport_FinishSendMulticast),
     DERUD_ICALL("NetworkTransport", "GetCurrentRtt", Transport_GetCurrentRtt),
     DERUD_ICALL("NetworkTransport", "GetNetworkLostPacketNum", Transport_GetNetworkLostPacketNum),
     DERUD_ICALL("NetworkTransport", "GetPacketSentRate", Transport_GetPacketSentRate),

@@ -340,6 +340,38 @@ bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const 
     return host->Send(static_cast<uint16_t>(connectionId), static_cast<uint8_t>(channelId), data, length, error);
 }
 
+bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint8_t* data, int length, uint8_t* error)
+{
+    VirtualUserHost* host = ValidHost(hostId, error);
+    if (host == nullptr)
+        return false;
+    if (length == 0)
+    {
+        ErrorString("Cannot send message of 0 bytes length");
+        SetError(error, kNetworkBadMessage);
+        return false;
+    }
+    if (length < 0 || length > kMaxMessageLength)
+    {
+        LogError("Max message size cannot be greater than %d", kMaxMessageLength);
+        SetError(error, kNetworkMessageTooLong);
+        return false;
+    }
+    return host->StartSendMulticast(static_cast<uint8_t>(channelId), data, length, error);
+}
+
+bool NetLibraryManager::SendMulticast(int hostId, int connectionId, uint8_t* error)
+{
+    VirtualUserHost* host = ValidHost(hostId, error);
+    return host != nullptr && host->SendMulticast(static_cast<uint16_t>(connectionId), error);
+}
+
+bool NetLibraryManager::FinishSendMulticast(int hostId, uint8_t* error)
+{
+    VirtualUserHost* host = ValidHost(hostId, error);
+    return host != nullptr && host->FinishSendMulticast(error);
+}
+
 NetworkEventType NetLibraryManager::PopData(int* hostId, int* connectionId, int* channelId, uint8_t* buffer,
                                             int bufferSize, int* receivedSize, uint8_t* error)
 {

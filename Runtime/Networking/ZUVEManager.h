@@ -44,6 +44,9 @@ public:
                              const ZUVEConnectionSimulatorConfig* config);
     bool Disconnect(int hostId, int connectionId, uint8_t* error);
     bool Send(int hostId, int connectionId, int channelId, const uint8_t* data, int length, uint8_t* error);
+    bool StartSendMulticast(int hostId, int channelId, const uint8_t* data, int length, uint8_t* error);
+    bool SendMulticast(int hostId, int connectionId, uint8_t* error);
+    bool FinishSendMulticast(int hostId, uint8_t* error);
     NetworkEventType PopData(int* hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize,
                              int* receivedSize, uint8_t* error);
     NetworkEventType PopDataFromHost(int hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize,

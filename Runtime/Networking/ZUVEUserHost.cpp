@@ -1,5 +1,6 @@
 #include "Runtime/Networking/ZUVEUserHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,8 @@ VirtualUserHost::VirtualUserHost(const HostTopology& topology, CommunicationBuse
 VirtualUserHost::~VirtualUserHost()
 {
     m_Host.reset();
+    for (ZuveMemoryBuffer* buffer : m_MulticastBuffers)
+        m_Buses.sentMessages.ProducerRelease(buffer);
     ReleaseReceived(m_Current);
     m_Current = nullptr;
     // Events still queued for the program, and the channels' slots, hold buffers of the shared pools.
@@ -326,6 +329,150 @@ void VirtualUserHost::QueueMessage(UsrConnection& connection, UsrChannel& channe
         event = NewSendEvent(connection, channel.channelId, nullptr, 0);
     }
     connection.sendQueue->ProducerPushBack(event);
+}
+
+bool VirtualUserHost::StartSendMulticast(int channelId, const uint8_t* data, int length, uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    const ConnectionConfig& config = m_Topology.DefaultConfig;
+    if (m_MulticastFragments != 0)
+    {
+        ErrorString("Previous multicast sending has not finished yet");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    if (channelId < 0 || channelId >= config.ChannelCount)
+    {
+        ErrorString("Channel not exist");
+        SetError(error, kNetworkBadChannelId);
+        return false;
+    }
+    if (data == nullptr)
+    {
+        ErrorString("Data buffer is not initialized");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    const QosInfo qos = convert_qos(config.Channels[channelId]);
+    const int maxLength = config.Profile.PacketSize - Host::kMaxHeaderSize;
+    size_t pieceSize = static_cast<size_t>(length);
+    int pieces = 1;
+    if (!(qos.flags & kQosFragmented))
+    {
+        if (length < 0 || length > maxLength || length >= 32768)
+        {
+            LogFormatted(false, "Multicast message is too long, maximum message length should be less then {%d}", maxLength);
+            SetError(error, kNetworkMessageTooLong);
+            return false;
+        }
+    }
+    else
+    {
+        pieceSize = config.Profile.FragmentSize;
+        pieces = length < 0 ? 0 : FragmentCountFor(static_cast<size_t>(length), config.Profile.FragmentSize);
+        if (pieces == 0)
+        {
+            SetError(error, kNetworkNoFreeResources);
+            return false;
+        }
+    }
+    for (int i = 0; i < pieces; ++i)
+    {
+        const size_t offset = static_cast<size_t>(i) * pieceSize;
+        const size_t size = std::min(pieceSize, static_cast<size_t>(length) - offset);
+        ZuveMemoryBuffer* buffer = m_Buses.sentMessages.ProducerForceAcquire();
+        std::memcpy(buffer->data, data + offset, size);
+        buffer->length = static_cast<uint16_t>(size);
+        m_MulticastBuffers.push_back(buffer);
+    }
+    m_MulticastChannel = static_cast<uint8_t>(channelId);
+    m_MulticastFragments = static_cast<uint8_t>(pieces);
+    return true;
+}
+
+bool VirtualUserHost::SendMulticast(int connectionId, uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    if (connectionId <= m_Topology.SpecialConfigCount)
+    {
+        WarningString("Only default connection can be used for multicast or broadcast sending");
+        SetError(error, kNetworkBadConnectionId);
+        return false;
+    }
+    if (connectionId >= m_Topology.ConnectionSlotCount)
+    {
+        WarningString("Connection Id is too large");
+        SetError(error, kNetworkBadConnectionId);
+        return false;
+    }
+    if (m_MulticastFragments == 0)
+    {
+        ErrorString("No multicast/brodacst messages were initialized");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    UsrConnection& connection = m_Usr[connectionId];
+    if (connection.GetState() != kEstablished)
+    {
+        SetError(error, kNetworkBadConnectionId);
+        return false;
+    }
+    UsrChannel& channel = connection.channels[m_MulticastChannel];
+    auto shared = [&](ZuveMemoryBuffer* buffer) {
+        UserMessageEvent* event = NewSendEvent(connection, m_MulticastChannel, nullptr, 0);
+        BufferBus::AddReference(buffer);
+        event->buffer = buffer;
+        event->message = buffer->data;
+        event->length = buffer->length;
+        return event;
+    };
+    if (channel.qos.flags & kQosFragmented)
+    {
+        const int32_t room = connection.config->Profile.MaxSentMessageQueueSize - connection.sendQueue->Count();
+        if (m_MulticastFragments > room)
+        {
+            SetError(error, kNetworkNoFreeResources);
+            return false;
+        }
+        const uint8_t group = channel.fragments->NextOutgoingGroup();
+        for (uint8_t i = 0; i < m_MulticastFragments; ++i)
+        {
+            UserMessageEvent* event = shared(m_MulticastBuffers[i]);
+            event->fragmentGroup = group;
+            event->fragmentCount = m_MulticastFragments;
+            event->fragmentIndex = i;
+            connection.sendQueue->ProducerPushBack(event);
+        }
+        return true;
+    }
+    UserMessageEvent* event = shared(m_MulticastBuffers[0]);
+    if (channel.qos.flags & kQosStateUpdate)
+    {
+        if (UserMessageEvent* older = ZuveAtomicExchangePointer(channel.outgoingState, event))
+        {
+            ReleaseSent(older);
+            return true;
+        }
+        event = NewSendEvent(connection, m_MulticastChannel, nullptr, 0);
+    }
+    connection.sendQueue->ProducerPushBack(event);
+    return true;
+}
+
+bool VirtualUserHost::FinishSendMulticast(uint8_t* error)
+{
+    SetError(error, kNetworkNoError);
+    if (m_MulticastFragments == 0)
+    {
+        ErrorString("No Multicast operation was invoked");
+        SetError(error, kNetworkBadOperation);
+        return false;
+    }
+    for (ZuveMemoryBuffer* buffer : m_MulticastBuffers)
+        m_Buses.sentMessages.ProducerRelease(buffer);
+    m_MulticastBuffers.clear();
+    m_MulticastFragments = 0;
+    return true;
 }
 
 void VirtualUserHost::ReleaseReceived(UserMessageEvent* event)

@@ -44,6 +44,11 @@ public:
     uint16_t ConnectSockAddr(const sockaddr* address, size_t length, int specialId, uint8_t* error);
     bool Disconnect(int connectionId, uint8_t* error);
     bool Send(int connectionId, int channelId, const uint8_t* data, int length, uint8_t* error);
+    // Group sending: one message prepared once and queued to several connections of the default
+    // configuration, sharing its buffers.
+    bool StartSendMulticast(int channelId, const uint8_t* data, int length, uint8_t* error);
+    bool SendMulticast(int connectionId, uint8_t* error);
+    bool FinishSendMulticast(uint8_t* error);
     NetworkEventType PopData(int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize,
                              uint8_t* error);
 
@@ -106,6 +111,8 @@ private:
     std::atomic<int32_t> m_HostId{-1};
     bool m_Removed = false;
     uint8_t m_MulticastFragments = 0; // 0: no group send prepared
+    uint8_t m_MulticastChannel = 0;
+    std::vector<ZuveMemoryBuffer*> m_MulticastBuffers;
     UserMessageEvent* m_Current = nullptr;
     EventBus m_ReceivedEvents;
     EventBus m_SentEvents;

@@ -154,6 +154,16 @@ namespace VuzerAroved.Networking
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_Receive(out int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ReceiveFromHost(int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
 
+        public static bool StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error)
+        {
+            CheckBuffer(buffer, size, "buffer");
+            return Internal_StartSendMulticast(hostId, channelId, buffer, size, out error);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool SendMulticast(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool FinishSendMulticast(int hostId, out byte error);
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetCurrentRtt(int hostId, int connectionId, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetNetworkLostPacketNum(int hostId, int connectionId, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPacketSentRate(int hostId, int connectionId, out byte error);

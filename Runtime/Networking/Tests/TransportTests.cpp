@@ -652,3 +652,42 @@ TEST(NetworkingTransportRaw, FuzzedDatagramsLeaveLiveConnectionsUp)
         return false;
     }));
 }
+
+TEST(NetworkingTransport, GroupSendSharesOneMessage)
+{
+    Rig rig;
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType, kQosUnreliableFragmented, kQosStateUpdateType});
+    Endpoint& server = rig.Add(topology);
+    Endpoint& a = rig.Add(topology);
+    Endpoint& b = rig.Add(topology);
+    rig.Connect(a, server);
+    rig.Connect(b, server);
+    std::vector<int> ids;
+    for (const Event& e : server.events)
+        if (e.type == kNetworkConnected)
+            ids.push_back(e.connection);
+    ASSERT_EQ(2u, ids.size());
+    uint8_t error = 0;
+    for (int channel : {0, 1, 2})
+    {
+        SCOPED_TRACE(channel);
+        const Bytes message = Pattern(channel == 1 ? 1300 : 60, static_cast<uint8_t>(channel));
+        ASSERT_TRUE(server.host.StartSendMulticast(channel, message.data(), static_cast<int>(message.size()), &error));
+        // While it is prepared, plain sends and reads are refused.
+        EXPECT_FALSE(server.host.Send(ids[0], 0, message.data(), 4, &error));
+        EXPECT_EQ(kNetworkBadOperation, error);
+        EXPECT_FALSE(server.host.StartSendMulticast(channel, message.data(), 4, &error));
+        for (int id : ids)
+            ASSERT_TRUE(server.host.SendMulticast(id, &error));
+        EXPECT_FALSE(server.host.SendMulticast(0, &error));
+        EXPECT_EQ(kNetworkBadConnectionId, error);
+        ASSERT_TRUE(server.host.FinishSendMulticast(&error));
+        EXPECT_FALSE(server.host.FinishSendMulticast(&error));
+        EXPECT_EQ(kNetworkBadOperation, error);
+        ASSERT_TRUE(rig.StepUntil([&] { return a.Count(kNetworkDataReceived) == size_t(channel + 1) && b.Count(kNetworkDataReceived) == size_t(channel + 1); }));
+        EXPECT_EQ(message, a.Data().back());
+        EXPECT_EQ(message, b.Data().back());
+    }
+    EXPECT_FALSE(server.host.SendMulticast(ids[0], &error));
+    EXPECT_EQ(kNetworkBadOperation, error); // nothing prepared
+}

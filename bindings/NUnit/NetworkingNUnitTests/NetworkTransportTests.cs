@@ -120,6 +120,8 @@ namespace DerudTests.Networking
             Assert.Throws<ArgumentOutOfRangeException>(() => NetworkTransport.StartBroadcastDiscovery(0, 4000, 1, 1, 1, new byte[8], 9, 100, out error));
             Assert.Throws<NullReferenceException>(() => NetworkTransport.StartBroadcastDiscovery(0, 4000, 1, 1, 1, null, 3, 100, out error));
             Assert.IsFalse(NetworkTransport.IsBroadcastDiscoveryRunning());
+            Assert.Throws<ArgumentOutOfRangeException>(() => NetworkTransport.StartSendMulticast(0, 0, new byte[2], 3, out error));
+            Assert.Throws<NullReferenceException>(() => NetworkTransport.StartSendMulticast(0, 0, null, 3, out error));
             Assert.AreEqual(NetworkEventType.NoEvent, NetworkTransport.Receive(out host, out connection, out channel, new byte[8], 8, out size, out error));
             Assert.AreEqual((byte)NetworkError.NoError, error);
         }
