@@ -237,18 +237,25 @@ void Host::Accept(ZuveMemoryBuffer* buffer)
         Queue(m_Disconnects, kDisconnectQueueSize, &c, buffer);
 }
 
-void Host::AcceptPingArrival(NetConnection& c, ZuveMemoryBuffer* buffer)
+bool Host::PassReplayFilter(NetConnection& c, uint16_t packetId)
 {
-    const ReplayProtector::Result r = c.replay.Check(GetBE16(buffer->data + 3));
+    const ReplayProtector::Result r = c.replay.Check(packetId);
     if (r.replay)
     {
         printf_console("Warning: Packet has been already received, connection {%d}\n", c.connectionId);
-        return;
+        return false;
     }
     c.stats.packetsExpected += r.lost + 1u;
     c.stats.packetsLost += r.lost;
     c.stats.packetsLostTotal += r.lost;
     c.lastReceiveTime = GetCurrentTimeStamp();
+    return true;
+}
+
+void Host::AcceptPingArrival(NetConnection& c, ZuveMemoryBuffer* buffer)
+{
+    if (!PassReplayFilter(c, GetBE16(buffer->data + 3)))
+        return;
     Queue(m_Pings, kPingQueueSize, &c, buffer);
 }
 
@@ -293,17 +300,9 @@ void Host::AcceptData(NetConnection& c, ZuveMemoryBuffer* buffer)
     const uint16_t packetId = GetBE16(p + 2);
     if (state == kAccepted)
         CompleteConnection(c, packetId);
-    const ReplayProtector::Result r = c.replay.Check(packetId);
-    if (r.replay)
-    {
-        printf_console("Warning: Packet has been already received, connection {%d}\n", c.connectionId);
+    if (!PassReplayFilter(c, packetId))
         return;
-    }
-    c.stats.packetsExpected += r.lost + 1u;
-    c.stats.packetsLost += r.lost;
-    c.stats.packetsLostTotal += r.lost;
     ++c.stats.packetsReceivedSincePing;
-    c.lastReceiveTime = GetCurrentTimeStamp();
 
     const uint32_t ackType = c.config->Profile.AckType;
     DataHeader header;

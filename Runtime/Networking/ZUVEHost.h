@@ -74,6 +74,8 @@ private:
     void Accept(ZuveMemoryBuffer* buffer);
     void AcceptData(NetConnection& connection, ZuveMemoryBuffer* buffer);
     void AcceptPingArrival(NetConnection& connection, ZuveMemoryBuffer* buffer);
+    // False (logged) for a replay; otherwise counts the ids skipped as lost.
+    bool PassReplayFilter(NetConnection& connection, uint16_t packetId);
     void AcceptDiscovery(ZuveMemoryBuffer* buffer);
     void AcceptRelayAnswer(ZuveMemoryBuffer* buffer);
     void AcceptRelayNotice(ZuveMemoryBuffer* buffer);

@@ -414,34 +414,35 @@ NetworkEventType NetLibraryManager::PopDataFromHost(int hostId, int* connectionI
     return host->PopData(connectionId, channelId, buffer, bufferSize, receivedSize, error);
 }
 
-uint32_t NetLibraryManager::GetCurrentRtt(int hostId, int connectionId, uint8_t* error)
+uint32_t NetLibraryManager::ConnectionStat(StatGetter getter, int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetCurrentRtt(static_cast<uint16_t>(connectionId), error) : 0;
+    return host != nullptr ? (host->*getter)(static_cast<uint16_t>(connectionId), error) : 0;
+}
+
+uint32_t NetLibraryManager::GetCurrentRtt(int hostId, int connectionId, uint8_t* error)
+{
+    return ConnectionStat(&VirtualUserHost::GetCurrentRtt, hostId, connectionId, error);
 }
 
 uint32_t NetLibraryManager::GetNetworkLostPacketNum(int hostId, int connectionId, uint8_t* error)
 {
-    VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetNetworkLostPacketNum(static_cast<uint16_t>(connectionId), error) : 0;
+    return ConnectionStat(&VirtualUserHost::GetNetworkLostPacketNum, hostId, connectionId, error);
 }
 
 uint32_t NetLibraryManager::GetPacketSentRate(int hostId, int connectionId, uint8_t* error)
 {
-    VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetPacketSentRate(static_cast<uint16_t>(connectionId), error) : 0;
+    return ConnectionStat(&VirtualUserHost::GetPacketSentRate, hostId, connectionId, error);
 }
 
 uint32_t NetLibraryManager::GetPacketReceivedRate(int hostId, int connectionId, uint8_t* error)
 {
-    VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetPacketReceivedRate(static_cast<uint16_t>(connectionId), error) : 0;
+    return ConnectionStat(&VirtualUserHost::GetPacketReceivedRate, hostId, connectionId, error);
 }
 
 uint32_t NetLibraryManager::GetRemotePacketReceivedRate(int hostId, int connectionId, uint8_t* error)
 {
-    VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetRemotePacketReceivedRate(static_cast<uint16_t>(connectionId), error) : 0;
+    return ConnectionStat(&VirtualUserHost::GetRemotePacketReceivedRate, hostId, connectionId, error);
 }
 
 int32_t NetLibraryManager::GetRemoteDelayTimeMS(int hostId, int connectionId, int remoteTime, uint8_t* error)

@@ -93,6 +93,8 @@ public:
 
 private:
     VirtualUserHost* ValidHost(int hostId, uint8_t* error);
+    typedef uint32_t (VirtualUserHost::*StatGetter)(int connectionId, uint8_t* error) const;
+    uint32_t ConnectionStat(StatGetter getter, int hostId, int connectionId, uint8_t* error);
     bool DispatchHosts();
     static void Unlink(std::vector<VirtualUserHost*>& list, VirtualUserHost* host);
 

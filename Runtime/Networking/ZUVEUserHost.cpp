@@ -142,6 +142,30 @@ uint16_t VirtualUserHost::ClaimSlot(int specialId)
     return 0;
 }
 
+uint16_t VirtualUserHost::ClaimSlotFor(const char* address, int port, int specialId, uint8_t* error)
+{
+    const uint16_t id = ClaimSlot(specialId);
+    if (id == 0)
+    {
+        WarningString("No free connection");
+        SetError(error, kNetworkNoFreeResources);
+        return 0;
+    }
+    NetConnection& net = m_Net[id];
+    const int length = address == nullptr ? -1
+                                          : PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.peerAddress),
+                                                              sizeof(net.peerAddress), m_Host->GetFamily());
+    if (length <= 0)
+    {
+        m_Usr[id].SetState(kSlotFree);
+        LogFormatted(false, "Wrong ip address {%s} or port {%d}", address != nullptr ? address : "", port);
+        SetError(error, kNetworkBadOperation);
+        return 0;
+    }
+    net.peerAddressLength = static_cast<uint32_t>(length);
+    return id;
+}
+
 uint16_t VirtualUserHost::Connect(const char* address, int port, int specialId, uint8_t* error)
 {
     SetError(error, kNetworkNoError);
@@ -151,25 +175,9 @@ uint16_t VirtualUserHost::Connect(const char* address, int port, int specialId, 
         SetError(error, kNetworkBadOperation);
         return 0;
     }
-    const uint16_t id = ClaimSlot(specialId);
-    if (id == 0)
-    {
-        WarningString("No free connection");
-        SetError(error, kNetworkNoFreeResources);
-        return 0;
-    }
-    NetConnection& net = m_Net[id];
-    const int length = PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.peerAddress),
-                                         sizeof(net.peerAddress), m_Host->GetFamily());
-    if (length <= 0)
-    {
-        m_Usr[id].SetState(kSlotFree);
-        LogFormatted(false, "Wrong ip address {%s} or port {%d}", address, port);
-        SetError(error, kNetworkBadOperation);
-        return 0;
-    }
-    net.peerAddressLength = static_cast<uint32_t>(length);
-    m_Usr[id].SetState(kConnecting);
+    const uint16_t id = ClaimSlotFor(address, port, specialId, error);
+    if (id != 0)
+        m_Usr[id].SetState(kConnecting);
     return id;
 }
 
@@ -811,25 +819,10 @@ uint16_t VirtualUserHost::ConnectToNetworkPeer(const char* address, int port, in
                                                int bytesPerSecond, float bucketSizeFactor, uint8_t* error)
 {
     SetError(error, kNetworkNoError);
-    const uint16_t id = ClaimSlot(specialId);
+    const uint16_t id = ClaimSlotFor(address, port, specialId, error);
     if (id == 0)
-    {
-        WarningString("No free connection");
-        SetError(error, kNetworkNoFreeResources);
         return 0;
-    }
     NetConnection& net = m_Net[id];
-    const int length = address == nullptr ? -1
-                                          : PrepareUDPAddress(address, port, reinterpret_cast<sockaddr*>(&net.peerAddress),
-                                                              sizeof(net.peerAddress), m_Host->GetFamily());
-    if (length <= 0)
-    {
-        m_Usr[id].SetState(kSlotFree);
-        LogFormatted(false, "Wrong ip address {%s} or port {%d}", address != nullptr ? address : "", port);
-        SetError(error, kNetworkBadOperation);
-        return 0;
-    }
-    net.peerAddressLength = static_cast<uint32_t>(length);
     net.regulator.Set(GetCurrentTimeStamp(), static_cast<uint32_t>(bytesPerSecond < 0 ? 0 : bytesPerSecond),
                       bucketSizeFactor);
     net.relay.networkId = networkId;

@@ -89,6 +89,8 @@ public:
 private:
     const NetConnection* EstablishedConnection(int connectionId, uint8_t* error) const;
     uint16_t ClaimSlot(int specialId);
+    // A claimed slot holding the peer's address, or 0 (logged, error written, slot given back).
+    uint16_t ClaimSlotFor(const char* address, int port, int specialId, uint8_t* error);
     void QueueMessage(UsrConnection& connection, UsrChannel& channel, const uint8_t* data, int length);
     UserMessageEvent* NewSendEvent(const UsrConnection& connection, uint8_t channel, const uint8_t* data, size_t length);
     NetworkEventType ReadCurrent(int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize,
