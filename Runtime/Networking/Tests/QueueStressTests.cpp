@@ -9,7 +9,7 @@
 #include "Runtime/Networking/ZUVEMessageQueue.h"
 
 // The queues and pools the main thread and the reactor share, under two real threads. This file
-// includes nothing beyond headers so that scripts/tsan-networking-queues.sh can build it alone
+// includes nothing beyond headers so that scripts/tsan-networking.sh can build it alone
 // with the thread sanitizer.
 
 using namespace ZUVE;
