@@ -299,7 +299,7 @@ void Host::AcceptData(NetConnection& c, ZuveMemoryBuffer* buffer)
     }
     const uint16_t packetId = GetBE16(p + 2);
     if (state == kAccepted)
-        CompleteConnection(c, packetId);
+        CompleteConnection(c, packetId, false);
     if (!PassReplayFilter(c, packetId))
         return;
     ++c.stats.packetsReceivedSincePing;
@@ -687,11 +687,11 @@ void Host::HandlePing(NetConnection& c, ZuveMemoryBuffer* buffer)
     }
 }
 
-void Host::CompleteConnection(NetConnection& c, uint16_t packetId)
+void Host::CompleteConnection(NetConnection& c, uint16_t packetId, bool packetChecked)
 {
     if (c.relayPrefixSize != 0)
         c.packetHeaderSize = static_cast<uint16_t>(DataHeaderSize(c.config->Profile.AckType) + c.relayPrefixSize);
-    c.replay.Start(packetId);
+    c.replay.Start(packetId, packetChecked);
     c.SetState(kConnectedPending);
     QueueNotification(c);
 }

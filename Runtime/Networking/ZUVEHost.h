@@ -111,7 +111,8 @@ private:
     void SendSystem(const NetConnection* connection, const sockaddr* address, socklen_t length);
     void UpdateDropRates(NetConnection& connection);
 
-    void CompleteConnection(NetConnection& connection, uint16_t packetId);
+    // `packetChecked`: the completing packet has been through the replay filter already (a ping).
+    void CompleteConnection(NetConnection& connection, uint16_t packetId, bool packetChecked = true);
     void CloseConnection(NetConnection& connection);
     void ReleaseSentEvent(UserMessageEvent* event);
     void ReleaseReceivedEvent(UserMessageEvent* event);

@@ -421,7 +421,10 @@ public:
     static constexpr uint16_t kConnectionId = 1;
 
     // Connects to a host (with the host's configuration checksum); the host's connection id.
-    uint16_t Connect(Rig& rig, Endpoint& host, uint32_t checksum, uint32_t version = ZUVE::kLibraryVersion)
+    // With `firstMessages` the peer answers the host's ping with a data packet holding them
+    // instead of a ping (a data packet completes an accepted connection too).
+    uint16_t Connect(Rig& rig, Endpoint& host, uint32_t checksum, uint32_t version = ZUVE::kLibraryVersion,
+                     const Bytes* firstMessages = nullptr)
     {
         m_Port = host.Port();
         ZUVE::ConnectRequest request;
@@ -442,6 +445,13 @@ public:
             return 0;
         hostConnectionId = ping.senderConnectionId;
         hostSession = ping.session;
+        if (firstMessages != nullptr)
+        {
+            firstPacket = DataPacket(*firstMessages);
+            socket.SendTo(firstPacket, m_Port);
+            rig.StepUntil([&] { return host.Count(kNetworkConnected) > 0; }, 50);
+            return hostConnectionId;
+        }
         ZUVE::PingPacket answer;
         answer.packetId = m_PacketId++;
         answer.session = kSession;
@@ -476,6 +486,7 @@ public:
     uint16_t hostConnectionId = 0;
     uint16_t hostSession = 0;
     Bytes last;
+    Bytes firstPacket; // the data packet that completed the connection, when one did
 
 private:
     uint16_t m_Port = 0;

@@ -371,14 +371,37 @@ TEST(NetworkingTransportRaw, ReplaysAreDroppedAndGapsCountAsLost)
     s.peer.Send(first); // an id behind the newest that has been seen
     s.rig.Step();
     EXPECT_EQ((std::vector<uint8_t>{1, 2}), s.FirstBytes());
+    // A duplicate of the newest packet is a replay too: its message is not delivered twice.
+    const Bytes newest = s.peer.DataPacket(Message(0, {}, {7}));
+    s.peer.Send(newest);
+    s.peer.Send(newest);
+    s.rig.Step();
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 7}), s.FirstBytes());
     // Skipping four packet ids counts four lost packets.
     for (int i = 0; i < 4; ++i)
         s.peer.DataPacket({});
     s.Send(Message(0, {}, {3}));
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), s.FirstBytes());
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 7, 3}), s.FirstBytes());
     uint8_t error = 0;
     EXPECT_EQ(4u, s.host->host.GetNetworkLostPacketNum(s.connection, &error));
     EXPECT_EQ(kNetworkNoError, error);
+}
+
+TEST(NetworkingTransportRaw, DataPacketCompletesAnAcceptedConnectionOnce)
+{
+    Rig rig;
+    const ZUVEHostTopology topology = MakeTopology({kQosUnreliable});
+    Endpoint& host = rig.Add(topology);
+    RawPeer peer;
+    const Bytes first = Message(0, {}, {42});
+    ASSERT_NE(0, peer.Connect(rig, host, HostTopology(topology).DefaultConfig.ConfigChecksum, kLibraryVersion, &first));
+    ASSERT_EQ(1u, host.Count(kNetworkConnected));
+    rig.Step();
+    ASSERT_EQ(1u, host.Data().size()); // the completing packet's message is delivered
+    peer.Send(peer.firstPacket);       // and its copy is a replay
+    rig.Step();
+    rig.Step();
+    EXPECT_EQ(1u, host.Data().size());
 }
 
 TEST(NetworkingTransportRaw, VersionAndConfigurationMismatchAreRefused)
