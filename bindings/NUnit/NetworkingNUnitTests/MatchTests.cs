@@ -181,6 +181,44 @@ namespace DerudTests.Networking
             Assert.IsTrue(new DropConnectionRequest { appId = (AppID)1, sourceId = (SourceID)2, networkId = (NetworkID)3, nodeId = (NodeID)1 }.IsValid());
         }
 
+        // The real road: the coroutine on the component, a WWW post to a stand-in service on the
+        // loopback HTTP server, the callback. Frames run until the callback came (bounded).
+        [Test]
+        public void OperationsOverTheLoopbackService()
+        {
+            int server = Engine.StartHttpServer(false);
+            var go = new GameObject("matchmaking");
+            try
+            {
+                Engine.ServeHttp(server, "/match/join", 200, "Content-Type: application/json", Encoding.UTF8.GetBytes(
+                    "{\"success\":true,\"extendedInfo\":\"\",\"address\":\"127.0.0.1\",\"port\":7777,\"networkId\":5,\"accessTokenString\":\"\",\"nodeId\":2,\"usingRelay\":false}"));
+                var match = (NetworkMatch)Engine.AddScriptComponent(go, typeof(NetworkMatch));
+                match.baseUri = new Uri(Engine.HttpServerBaseUrl(server));
+                JoinMatchResponse joined = null;
+                ListMatchResponse listed = null;
+                match.JoinMatch((NetworkID)5, "", r => joined = r);
+                match.ListMatches(3, 20, "", r => listed = r); // not served: 404
+                for (int i = 0; i < 100000 && (joined == null || listed == null); ++i)
+                {
+                    Engine.RunScriptFrames(1, 0.016f);
+                    System.Threading.Thread.Sleep(0);
+                }
+                Assert.IsNotNull(joined);
+                Assert.IsTrue(joined.success);
+                Assert.AreEqual(7777, joined.port);
+                Assert.AreEqual((NetworkID)5, new MatchInfo(joined).networkId);
+                Assert.IsNotNull(listed);
+                Assert.IsFalse(listed.success); // the transport error leaves the defaults
+                Assert.AreEqual(1, Engine.HttpRequestCount(server, "/match/join"));
+                Assert.AreEqual(1, Engine.HttpRequestCount(server, "/match/list"));
+            }
+            finally
+            {
+                Engine.StopHttpServer(server);
+                VuzerAroved.Object.DestroyImmediate(go);
+            }
+        }
+
         [Test]
         public void PostsItsFormAndCallsBack()
         {
