@@ -71,6 +71,15 @@ XDG_DATA_HOME="$demoPersistent" XDG_CONFIG_HOME="$demoPersistent" "$build/Classe
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
     || { cat "$demo/derud.log"; exit 1; }
 show_matching "^(run|derud):" "run: engine demo: " < "$demo/derud.log"
+# Its PlatformServicesProbe signs in and asks for a banner: with no game service and no ad
+# network here, sign-in answers false and the banner fails to load exactly once.
+for expected in "run: platform services: Social.localUser.Authenticate answered false" \
+    "run: platform services: the banner failed to load 1 time(s), loaded false"; do
+    if ! grep -qxF "$expected" "$demo/derud.log"; then
+        echo "run: the engine demo's log lacks \"$expected\"" >&2
+        exit 1
+    fi
+done
 python3 "$(dirname "$0")/compare-png.py" 2 "$demo/frame-60.png" "$goldens/engine_demo_frame_60.png" \
     "$demo/last-frame.png" "$goldens/engine_demo_last_frame.png" | sed 's/^/run: engine demo: /'
 # Its FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot, which writes
