@@ -18,7 +18,16 @@ namespace AppEdit
                 EventDelegate.Add(toggle.onChange, OnSelected);
         }
 
-        string ImageName { get { return image == null || (object)image.Image == null ? null : image.Image.ResourcesName; } }
+        // The import item as a scene stores it keeps an image entry whose picture names nothing:
+        // it is the import item all the same.
+        string ImageName
+        {
+            get
+            {
+                string name = image == null || (object)image.Image == null ? null : image.Image.ResourcesName;
+                return string.IsNullOrEmpty(name) ? null : name;
+            }
+        }
 
         public void Initiate(BuiltInImage entry)
         {
