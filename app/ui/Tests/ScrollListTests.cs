@@ -737,6 +737,23 @@ namespace AppUiTests
             Assert.AreEqual(order, Order(drag));
         }
 
+        // A preview ahead of the dragged entry moves the entries after it one slot on, but not the
+        // dragged entry, which stays under the finger.
+        [Test]
+        public void DraggingAnEntryAheadOfAnotherKeepsItUnderTheFingerAndReordersTheList()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            drag.SelectEntry(drag.Children[2].DataModel.Data);
+            ScrollableRendererDrag c = ViewOf(drag, "C");
+            StartDrag(drag, c);
+            drag.UpdateDropPreview(0);
+            Assert.AreEqual("A,P,B,C", Order(drag));
+            Assert.AreEqual(Vector3.zero, c.transform.position, "the dragged entry stays where the finger holds it");
+            drag.ItemDropped(c);
+            Assert.AreEqual("A,C,B", Order(drag));
+            CheckInvariants();
+        }
+
         [Test]
         public void SeveralSelectedEntriesLandTogetherAtThePreview()
         {
