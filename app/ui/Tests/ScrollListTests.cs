@@ -648,7 +648,10 @@ namespace AppUiTests
             Assert.AreEqual(24, toggles.SelectedIndex);
         }
 
-        DragAndDropScrollList DragList(params string[] names)
+        DragAndDropScrollList DragList(params string[] names) { return DragList(false, names); }
+
+        // `toggled`: each entry has a toggle, which selects it as a finger does.
+        DragAndDropScrollList DragList(bool toggled, params string[] names)
         {
             Build(dragList: true);
             GameObject prefab = Make("Drag prefab");
@@ -657,6 +660,8 @@ namespace AppUiTests
             guide.height = 50;
             ScrollableRendererDrag view = Add<ScrollableRendererDrag>(prefab);
             view.SizorGuide = guide;
+            if (toggled)
+                view.m_Toggle = Add<UIToggle>(prefab);
             Engine.ActivateGameObject(prefab, false);
             loader.Assets["Drag"] = prefab;
             RData reference = Reference("Drag");
@@ -703,31 +708,11 @@ namespace AppUiTests
                 Assert.AreEqual(100f, drag.Children[i].Position.x - drag.Children[i - 1].Position.x, 1e-3f, "slots kept");
         }
 
-        // Entries selected as a finger does it: through their toggles.
-        DragAndDropScrollList ToggledDragList(params string[] names)
-        {
-            Build(dragList: true);
-            GameObject prefab = Make("Toggled drag prefab");
-            UIWidget guide = Add<UIWidget>(prefab);
-            guide.width = 100;
-            guide.height = 50;
-            ScrollableRendererDrag view = Add<ScrollableRendererDrag>(prefab);
-            view.SizorGuide = guide;
-            view.m_Toggle = Add<UIToggle>(prefab);
-            Engine.ActivateGameObject(prefab, false);
-            loader.Assets["Toggled"] = prefab;
-            RData reference = Reference("Toggled");
-            DragAndDropScrollList drag = (DragAndDropScrollList)list;
-            drag.InitScrollList(0, 20, names.Select(n => new DataModelScroll(reference, n)).ToList());
-            FramesUntil(() => drag.IsInited, "the fill");
-            return drag;
-        }
-
         [TestCase(false, "C", "A,B,C,D")]
         [TestCase(true, "A,C", "A,B,C,D")]
         public void ATapOnAnotherEntryMovesTheSelectionUnlessSeveralMayBeSelected(bool multiselect, string expected, string order)
         {
-            DragAndDropScrollList drag = ToggledDragList("A", "B", "C", "D");
+            DragAndDropScrollList drag = DragList(true, "A", "B", "C", "D");
             drag.MinSelectedCount = 1;
             drag.IsMultiselectEnabled = multiselect;
             ViewOf(drag, "A").m_Toggle.value = true;
