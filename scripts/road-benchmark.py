@@ -8,8 +8,9 @@ stage beside its anchor where one exists, all in this one run (`make bench`):
   empty scene (build.json's scene 3) started and ended after one frame;
 - capture: the first shot, from the shutter's release until its picture and thumbnail are there;
 - save: the movie editor's finish, from the tap until the last of the project's records is
-  written;
-- export: the new movie's render, from its screen until the movie file is written, beside the
+  written (before the credits' render);
+- export: the new movie's last render (the gallery's batch), from its screen until the movie file
+  is written, beside the
   ffmpeg command line encoding the same frames (decoded from that movie) with the same x264
   settings (preset medium, crf 23);
 - PDF: from the layout's tap until the PDF is in place, beside img2pdf on the same JPEGs (taken
@@ -32,6 +33,7 @@ ROOT = os.path.dirname(SCRIPTS)
 # The touch script's taps that begin a stage (frames of Content/TouchScripts/app.txt).
 SHUTTER_RELEASE = 481
 FINISH_RELEASE = 2701
+CREDITS_RENDER_RELEASE = 2801
 PDF_LAYOUT_RELEASE = 5141
 ROAD_FRAMES = 6510
 
@@ -108,15 +110,21 @@ def main():
                                             os.path.join(ROOT, "Content", "TouchScripts", "app.txt"), "-pick-image",
                                             os.path.join(fixtures, "photo.jpg"), "-microphone-wav", os.path.join(fixtures, "microphone.wav")])
     stamps = {}
+    render_start = None
     with open(os.path.join(out, "road.log"), "w") as log:
         for line in process.stdout:
             now = time.monotonic() - start
             log.write(line)
             for key, pattern in (("menu", r"ScreenManager: instantiated MainMenu$"), ("shutter", r"^run: frame %d: " % SHUTTER_RELEASE),
-                                 ("finish", r"^run: frame %d: " % FINISH_RELEASE), ("render", r"ScreenManager: instantiated RenderMovieMenu$"),
-                                 ("written", r"Export: the movie is written to .*Movie_1"), ("layout", r"^run: frame %d: " % PDF_LAYOUT_RELEASE)):
+                                 ("finish", r"^run: frame %d: " % FINISH_RELEASE), ("credits render", r"^run: frame %d: " % CREDITS_RENDER_RELEASE),
+                                 ("layout", r"^run: frame %d: " % PDF_LAYOUT_RELEASE)):
                 if key not in stamps and re.search(pattern, line.rstrip("\n")):
                     stamps[key] = now
+            # The last render of the new movie is the one whose file stays.
+            if re.search(r"ScreenManager: instantiated RenderMovieMenu$", line):
+                render_start = now
+            elif re.search(r"Export: the movie is written to .*Movie_1", line):
+                stamps["export"] = now - render_start
     process.wait()
     whole = time.monotonic() - start
     time.sleep(0.05)
@@ -129,9 +137,10 @@ def main():
     shot = min((watcher.first[path], path) for path in watcher.first if path.startswith(movie + "/Frame") and path.endswith("/Frame.jpg"))
     thumbnail = watcher.first.get(os.path.join(os.path.dirname(shot[1]), "Thumbnail.jpg"), shot[0])
     capture = max(shot[0], thumbnail) - stamps["shutter"]
-    records = [t for path, t in watcher.last.items() if not path.endswith((".jpg", ".mp4", ".mov", ".pdf")) and stamps["finish"] <= t <= stamps["finish"] + 10]
+    records = [t for path, t in watcher.last.items() if "/Output/" not in path and "/Logs/" not in path and not path.endswith(".jpg")
+               and stamps["finish"] <= t <= stamps["credits render"]]
     save = (max(records) - stamps["finish"]) if records else float("nan")
-    export = stamps["written"] - stamps["render"]
+    export = stamps["export"]
     pdf_path = os.path.join(movie, "Output", "Movie_1.pdf")
     pdf = watcher.first.get(pdf_path, float("nan")) - stamps["layout"]
 
