@@ -45,6 +45,9 @@ namespace VuzerAroved.UI
 
         static readonly Vector2[] s_VertScratch = new Vector2[4];
         static readonly Vector2[] s_UVScratch = new Vector2[4];
+        // Corners of a filled quad, 0 (min x, min y), 1 (min x, max y), 2 (max), 3 (max x, min y).
+        static readonly Vector3[] s_Xy = new Vector3[4];
+        static readonly Vector3[] s_Uv = new Vector3[4];
 
         protected Image()
         {
@@ -201,7 +204,10 @@ namespace VuzerAroved.UI
                 case Type.Tiled:
                     GenerateTiledSprite(toFill);
                     break;
-                // Filled geometry is not drawn yet; an unknown type from stored data draws nothing.
+                case Type.Filled:
+                    GenerateFilledSprite(toFill, m_PreserveAspect);
+                    break;
+                // An unknown type from stored data draws nothing.
             }
         }
 
@@ -381,6 +387,239 @@ namespace VuzerAroved.UI
                     new Vector2(uvMax.x, uvMax.y), new Vector2(outer.z, outer.w));
         }
 
+        // The visible part of a filled image is cut out of the sprite quad: corners and UVs move
+        // together, so the result is one to four quads (a wedge becomes a quad with two corners met).
+        void GenerateFilledSprite(VertexHelper toFill, bool preserveAspect)
+        {
+            toFill.Clear();
+            if (m_FillAmount < 0.001f)
+                return;
+
+            Vector4 v = GetDrawingDimensions(preserveAspect);
+            Vector4 outer = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
+            Color32 color32 = color;
+            float tx0 = outer.x;
+            float ty0 = outer.y;
+            float tx1 = outer.z;
+            float ty1 = outer.w;
+
+            if (m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
+            {
+                if (m_FillMethod == FillMethod.Horizontal)
+                {
+                    float fill = (tx1 - tx0) * m_FillAmount;
+                    if (m_FillOrigin == 1)
+                    {
+                        v.x = v.z - (v.z - v.x) * m_FillAmount;
+                        tx0 = tx1 - fill;
+                    }
+                    else
+                    {
+                        v.z = v.x + (v.z - v.x) * m_FillAmount;
+                        tx1 = tx0 + fill;
+                    }
+                }
+                else
+                {
+                    float fill = (ty1 - ty0) * m_FillAmount;
+                    if (m_FillOrigin == 1)
+                    {
+                        v.y = v.w - (v.w - v.y) * m_FillAmount;
+                        ty0 = ty1 - fill;
+                    }
+                    else
+                    {
+                        v.w = v.y + (v.w - v.y) * m_FillAmount;
+                        ty1 = ty0 + fill;
+                    }
+                }
+            }
+
+            s_Xy[0] = new Vector2(v.x, v.y);
+            s_Xy[1] = new Vector2(v.x, v.w);
+            s_Xy[2] = new Vector2(v.z, v.w);
+            s_Xy[3] = new Vector2(v.z, v.y);
+            s_Uv[0] = new Vector2(tx0, ty0);
+            s_Uv[1] = new Vector2(tx0, ty1);
+            s_Uv[2] = new Vector2(tx1, ty1);
+            s_Uv[3] = new Vector2(tx1, ty0);
+
+            if (m_FillAmount >= 1f || m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
+            {
+                AddQuad(toFill, s_Xy, color32, s_Uv);
+                return;
+            }
+
+            // A script may set any origin: the corners repeat, so a negative one cannot index past them.
+            int origin = ((m_FillOrigin % 4) + 4) % 4;
+            switch (m_FillMethod)
+            {
+                case FillMethod.Radial90:
+                    if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
+                        AddQuad(toFill, s_Xy, color32, s_Uv);
+                    break;
+                case FillMethod.Radial180:
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        int even = origin > 1 ? 1 : 0;
+                        float fx0, fx1, fy0, fy1;
+                        if (origin == 0 || origin == 2)
+                        {
+                            fy0 = 0f;
+                            fy1 = 1f;
+                            if (side == even) { fx0 = 0f; fx1 = 0.5f; }
+                            else { fx0 = 0.5f; fx1 = 1f; }
+                        }
+                        else
+                        {
+                            fx0 = 0f;
+                            fx1 = 1f;
+                            if (side == even) { fy0 = 0.5f; fy1 = 1f; }
+                            else { fy0 = 0f; fy1 = 0.5f; }
+                        }
+                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
+                        float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
+                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
+                            AddQuad(toFill, s_Xy, color32, s_Uv);
+                    }
+                    break;
+                case FillMethod.Radial360:
+                    for (int corner = 0; corner < 4; ++corner)
+                    {
+                        float fx0, fx1, fy0, fy1;
+                        if (corner < 2) { fx0 = 0f; fx1 = 0.5f; }
+                        else { fx0 = 0.5f; fx1 = 1f; }
+                        if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
+                        else { fy0 = 0.5f; fy1 = 1f; }
+                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
+                        int k = (origin + corner) % 4;
+                        float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
+                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
+                            AddQuad(toFill, s_Xy, color32, s_Uv);
+                    }
+                    break;
+                // A method beyond the known ones draws nothing below a full amount.
+            }
+        }
+
+        // The part of the drawing rect (left, bottom, right, top) between fractions (fx0, fy0)
+        // and (fx1, fy1), with its UVs, into the corner scratch arrays.
+        static void SetPart(Vector4 v, float tx0, float ty0, float tx1, float ty1, float fx0, float fy0, float fx1, float fy1)
+        {
+            float x0 = Mathf.Lerp(v.x, v.z, fx0);
+            float x1 = Mathf.Lerp(v.x, v.z, fx1);
+            float y0 = Mathf.Lerp(v.y, v.w, fy0);
+            float y1 = Mathf.Lerp(v.y, v.w, fy1);
+            s_Xy[0] = new Vector2(x0, y0);
+            s_Xy[1] = new Vector2(x0, y1);
+            s_Xy[2] = new Vector2(x1, y1);
+            s_Xy[3] = new Vector2(x1, y0);
+            float u0 = Mathf.Lerp(tx0, tx1, fx0);
+            float u1 = Mathf.Lerp(tx0, tx1, fx1);
+            float w0 = Mathf.Lerp(ty0, ty1, fy0);
+            float w1 = Mathf.Lerp(ty0, ty1, fy1);
+            s_Uv[0] = new Vector2(u0, w0);
+            s_Uv[1] = new Vector2(u0, w1);
+            s_Uv[2] = new Vector2(u1, w1);
+            s_Uv[3] = new Vector2(u1, w0);
+        }
+
+        // Cuts the quad to the pie slice of `fill` (0..1 of a quarter turn) around `corner`;
+        // false when nothing of it remains.
+        static bool RadialCut(Vector3[] xy, Vector3[] uv, float fill, bool invert, int corner)
+        {
+            if (fill < 0.001f)
+                return false;
+            if ((corner & 1) == 1)
+                invert = !invert;
+            if (!invert && fill > 0.999f)
+                return true;
+
+            float angle = Mathf.Clamp01(fill);
+            if (invert)
+                angle = 1f - angle;
+            angle *= 90f * Mathf.Deg2Rad;
+            float cos = Mathf.Cos(angle);
+            float sin = Mathf.Sin(angle);
+            RadialCut(xy, cos, sin, invert, corner);
+            RadialCut(uv, cos, sin, invert, corner);
+            return true;
+        }
+
+        // Moves the corners along the quad's edges to the line at the angle of (cos, sin) from `corner`.
+        static void RadialCut(Vector3[] xy, float cos, float sin, bool invert, int corner)
+        {
+            int i0 = corner;
+            int i1 = (corner + 1) % 4;
+            int i2 = (corner + 2) % 4;
+            int i3 = (corner + 3) % 4;
+
+            if ((corner & 1) == 1)
+            {
+                if (sin > cos)
+                {
+                    cos /= sin;
+                    sin = 1f;
+                    if (invert)
+                    {
+                        xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
+                        xy[i2].x = xy[i1].x;
+                    }
+                }
+                else if (cos > sin)
+                {
+                    sin /= cos;
+                    cos = 1f;
+                    if (!invert)
+                    {
+                        xy[i2].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
+                        xy[i3].y = xy[i2].y;
+                    }
+                }
+                else
+                {
+                    cos = 1f;
+                    sin = 1f;
+                }
+                if (!invert)
+                    xy[i3].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
+                else
+                    xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
+            }
+            else
+            {
+                if (cos > sin)
+                {
+                    sin /= cos;
+                    cos = 1f;
+                    if (!invert)
+                    {
+                        xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
+                        xy[i2].y = xy[i1].y;
+                    }
+                }
+                else if (sin > cos)
+                {
+                    cos /= sin;
+                    sin = 1f;
+                    if (invert)
+                    {
+                        xy[i2].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
+                        xy[i3].x = xy[i2].x;
+                    }
+                }
+                else
+                {
+                    cos = 1f;
+                    sin = 1f;
+                }
+                if (invert)
+                    xy[i3].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
+                else
+                    xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
+            }
+        }
+
         // Room for more quads below the mesh limit; the first refusal warns, once a rebuild.
         struct TileBudget
         {
@@ -413,6 +652,15 @@ namespace VuzerAroved.UI
             vertexHelper.AddVert(new Vector3(posMin.x, posMax.y, 0), color, new Vector2(uvMin.x, uvMax.y));
             vertexHelper.AddVert(new Vector3(posMax.x, posMax.y, 0), color, new Vector2(uvMax.x, uvMax.y));
             vertexHelper.AddVert(new Vector3(posMax.x, posMin.y, 0), color, new Vector2(uvMax.x, uvMin.y));
+            vertexHelper.AddTriangle(startIndex, startIndex + 1, startIndex + 2);
+            vertexHelper.AddTriangle(startIndex + 2, startIndex + 3, startIndex);
+        }
+
+        static void AddQuad(VertexHelper vertexHelper, Vector3[] quadPositions, Color32 color, Vector3[] quadUVs)
+        {
+            int startIndex = vertexHelper.currentVertCount;
+            for (int i = 0; i < 4; ++i)
+                vertexHelper.AddVert(quadPositions[i], color, quadUVs[i]);
             vertexHelper.AddTriangle(startIndex, startIndex + 1, startIndex + 2);
             vertexHelper.AddTriangle(startIndex + 2, startIndex + 3, startIndex);
         }

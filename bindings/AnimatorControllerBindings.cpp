@@ -1,11 +1,14 @@
-// Native bodies of the script classes RuntimeAnimatorController, AnimatorOverrideController and
-// AnimatorClipInfo (its clip) over the controller assets of Runtime/Animation. The receiver is resolved first (a null or
+// Native bodies of the script classes RuntimeAnimatorController, AnimatorOverrideController,
+// AnimatorClipInfo (its clip) and AnimatorUtility (hierarchy optimisation) over the controller
+// assets and utilities of Runtime/Animation. The receiver is resolved first (a null or
 // destroyed one raises NullReferenceException); object arguments become references (empty for
 // null) that the engine operations resolve. Nothing here logs. Main thread.
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -19,6 +22,7 @@ namespace
 {
 typedef ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> ICallController;
 typedef ReadOnlyScriptingObjectOfType<AnimatorOverrideController> ICallOverride;
+typedef ReadOnlyScriptingObjectOfType<Derud::GameObject> ICallAnimatedObject;
 
 template<class T>
 PPtr<T> ReferenceOf(ScriptingObject* wrapper)
@@ -116,6 +120,28 @@ ScriptingObject* AnimatorClipInfo_CUSTOM_ClipInstanceToScriptingObject(int insta
     return WrapperOf(static_cast<AnimationClip*>(PPtr<AnimationClip>(instanceID)));
 }
 
+// The paths element by element (a null element is an empty path); a null array names none.
+void AnimatorUtility_CUSTOM_OptimizeTransformHierarchy(ICallAnimatedObject go, ScriptingArray* exposedTransforms)
+{
+    Derud::GameObject* gameObject = go.GetReference();
+    if (gameObject == nullptr)
+        return;
+    std::vector<std::string> paths;
+    const uintptr_t count = exposedTransforms != nullptr ? scripting_array_length(exposedTransforms) : 0;
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        ScriptingString* path = Scripting::GetScriptingArrayStringElementNoRefImpl(exposedTransforms, (int)i);
+        paths.push_back(path != nullptr ? scripting_cpp_string_for(path) : std::string());
+    }
+    OptimizeTransformHierarchy(*gameObject, paths.empty() ? nullptr : paths.data(), paths.size());
+}
+
+void AnimatorUtility_CUSTOM_DeoptimizeTransformHierarchy(ICallAnimatedObject go)
+{
+    if (Derud::GameObject* gameObject = go.GetReference())
+        DeoptimizeTransformHierarchy(*gameObject);
+}
+
 namespace
 {
 #define DERUD_ICALL(Class, Member, Function) scripting_add_internal_call("VuzerAroved." #Class "::" Member, (const void*)&Function)
@@ -132,6 +158,8 @@ void RegisterAnimatorControllerBindings()
     DERUD_ICALL(AnimatorOverrideController, "Internal_SetClip", AnimatorOverrideController_CUSTOM_Internal_SetClip);
     DERUD_ICALL(AnimatorOverrideController, "GetOriginalClips", AnimatorOverrideController_CUSTOM_GetOriginalClips);
     DERUD_ICALL(AnimatorOverrideController, "GetOverrideClips", AnimatorOverrideController_CUSTOM_GetOverrideClips);
+    DERUD_ICALL(AnimatorUtility, "OptimizeTransformHierarchy", AnimatorUtility_CUSTOM_OptimizeTransformHierarchy);
+    DERUD_ICALL(AnimatorUtility, "DeoptimizeTransformHierarchy", AnimatorUtility_CUSTOM_DeoptimizeTransformHierarchy);
 }
 #undef DERUD_ICALL
 }

@@ -3,12 +3,14 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableController.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -215,7 +217,12 @@ void Animator::CreateBindings()
     m_BoundPlayable->AssignClipIndices(clips);
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     m_Root = &root;
-    m_Bindings.Build(clips, root);
+    // Optimised: curves on skeleton paths drive the skeleton pose, so constants are kept (they
+    // would be compared with transforms that no longer exist).
+    const dizozud::skeleton::Skeleton* skeleton = m_HasTransformHierarchy ? nullptr : GetAvatarSkeleton();
+    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton);
+    if (skeleton != nullptr)
+        CreateSkeletonPose(root);
     m_Values = m_Bindings.GetDefaults();
     m_PreviousValues = m_Values;
     m_HasEvaluated = false;
@@ -225,6 +232,7 @@ void Animator::CreateBindings()
 
 void Animator::ClearBindings()
 {
+    ClearSkeletonPose();
     m_Bindings.Clear();
     m_Values.clear();
     m_PreviousValues.clear();
@@ -369,4 +377,199 @@ int Animator::ScriptingStringToCRC32(const char* utf8, size_t length)
     if (utf8 == nullptr || length == 0)
         return 0;
     return (int)dizozud::CRC32(utf8, length);
+}
+
+bool Animator::IsOptimizable() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr && avatar->IsValid();
+}
+
+void Animator::SetHasTransformHierarchy(bool hasHierarchy)
+{
+    if (hasHierarchy == m_HasTransformHierarchy)
+        return;
+    m_HasTransformHierarchy = hasHierarchy;
+    ClearObject();
+}
+
+const dizozud::skeleton::Skeleton* Animator::GetAvatarSkeleton() const
+{
+    const Avatar* avatar = GetAvatar();
+    if (avatar == nullptr || avatar->GetAsset() == nullptr || avatar->GetAsset()->m_AvatarSkeleton.IsNull())
+        return nullptr;
+    return avatar->GetAsset()->m_AvatarSkeleton.Get();
+}
+
+Transform* Animator::GetAvatarRoot()
+{
+    Transform* own = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    const dizozud::skeleton::Skeleton* skeleton = GetAvatarSkeleton();
+    if (own == nullptr || skeleton == nullptr)
+        return own;
+    const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
+    Transform* found = FindAvatarRoot(*skeleton, avatar.m_SkeletonNameIDArray.IsNull() ? nullptr : avatar.m_SkeletonNameIDArray.Get(),
+                                      avatar.m_SkeletonNameIDCount, *own, m_HasTransformHierarchy);
+    return found != nullptr ? found : own;
+}
+
+// The transforms directly below the avatar root that stand for a skeleton node (their name's
+// hash is a node's name id), or carry a skinned renderer whose root bone names a node, follow
+// that node.
+void Animator::CreateSkeletonPose(Transform& root)
+{
+    const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
+    const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    m_LocalPose.assign(skeleton.m_Count, math::trsX());
+    m_RootSpacePose.assign(skeleton.m_Count, math::trsX());
+    m_PoseAvatar = &avatar;
+    m_GlobalPose = dizozud::skeleton::CreateSkeletonPose<math::affineX>(skeleton, m_PoseAllocator);
+    m_PoseReady = false;
+    m_AvatarRoot = GetAvatarRoot();
+    m_ExposedTransforms.clear();
+    (void)root;
+    for (int c = 0; m_AvatarRoot != nullptr && c < m_AvatarRoot->GetChildrenCount(); ++c)
+    {
+        Transform& child = m_AvatarRoot->GetChild(c);
+        const uint32_t id = dizozud::CRC32(child.GetGameObject().GetName());
+        int node = -1;
+        for (uint32_t n = 0; !avatar.m_SkeletonNameIDArray.IsNull() && n < avatar.m_SkeletonNameIDCount; ++n)
+            if (avatar.m_SkeletonNameIDArray[n] == id)
+            {
+                node = (int)n;
+                break;
+            }
+        if (SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
+            if (Mesh* mesh = skin->GetMesh())
+            {
+                const int32_t rootBone = dizozud::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash());
+                if (mesh->GetRootBoneNameHash() != 0 && rootBone >= 0)
+                    node = rootBone;
+            }
+        if (node >= 0 && node < (int)skeleton.m_Count)
+            m_ExposedTransforms.emplace_back(&child, node);
+    }
+}
+
+void Animator::ClearSkeletonPose()
+{
+    CompleteFenceInternal(m_SkeletonPoseFence);
+    if (m_GlobalPose != nullptr)
+        dizozud::skeleton::DestroySkeletonPose(m_GlobalPose, m_PoseAllocator);
+    m_GlobalPose = nullptr;
+    m_PoseAvatar = nullptr;
+    m_PoseReady = false;
+    m_LocalPose.clear();
+    m_RootSpacePose.clear();
+    m_ExposedTransforms.clear();
+    m_AvatarRoot = nullptr;
+}
+
+// In the evaluation job: the default pose with the evaluated values of the node-bound slots, then
+// each node's pose in the root's space (parents come before their children).
+void Animator::UpdateSkeletonPose()
+{
+    if (m_GlobalPose == nullptr)
+        return;
+    const dizozud::animation::AvatarConstant& avatar = *m_PoseAvatar;
+    const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    // Nodes no curve drives hold their default pose (identity where the avatar has none).
+    const dizozud::skeleton::SkeletonPose* defaults = avatar.m_DefaultPose.IsNull() ? nullptr : avatar.m_DefaultPose.Get();
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+        m_LocalPose[i] = defaults != nullptr && i < defaults->m_Count ? defaults->m_X[i] : math::trsX();
+    for (size_t slot = 0; slot < m_Bindings.GetTransformCount(); ++slot)
+    {
+        const AnimatorGenericBindings::TransformBinding& binding = m_Bindings.GetTransform(slot);
+        if (binding.node < 0 || (uint32_t)binding.node >= skeleton.m_Count)
+            continue;
+        const float* v = m_Values.data() + 4 * slot;
+        math::trsX& x = m_LocalPose[binding.node];
+        if (binding.kind == kAnimatorBindPosition)
+            x.t = math::float4(v[0], v[1], v[2], 0.0f);
+        else if (binding.kind == kAnimatorBindRotation)
+        {
+            const Quaternionf q = NormalizeSafe(Quaternionf(v[0], v[1], v[2], v[3]));
+            x.q = math::float4(q.x, q.y, q.z, q.w);
+        }
+        else
+            x.s = math::float4(v[0], v[1], v[2], 1.0f);
+    }
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+    {
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        m_RootSpacePose[i] = parent < 0 || (uint32_t)parent >= i ? m_LocalPose[i]
+                                                                 : dizozud::skeleton::GlobalFromLocal(m_RootSpacePose[parent], m_LocalPose[i]);
+        m_GlobalPose->m_X[i] = dizozud::skeleton::ToAffine(m_RootSpacePose[i]);
+    }
+    m_PoseReady = true;
+}
+
+// Main thread: each exposed transform takes its node's pose relative to the avatar root's node.
+void Animator::WriteExposedTransforms()
+{
+    if (!m_PoseReady || m_RootSpacePose.empty())
+        return;
+    for (const auto& exposed : m_ExposedTransforms)
+    {
+        const math::trsX x = dizozud::skeleton::LocalFromGlobal(m_RootSpacePose[0], m_RootSpacePose[exposed.second]);
+        exposed.first->SetLocalTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), Vector3f(x.s.x, x.s.y, x.s.z));
+    }
+}
+
+namespace
+{
+dizozud::memory::DizozudAllocator& TemporaryPoseAllocator()
+{
+    static dizozud::memory::DizozudAllocator allocator(kMemTempAlloc);
+    return allocator;
+}
+}
+
+Animator::AffinePose* Animator::GetGlobalSpaceSkeletonPose(AffinePose** toFree)
+{
+    *toFree = nullptr;
+    if (m_GlobalPose == nullptr)
+        return nullptr;
+    if (m_PoseReady)
+        return m_GlobalPose;
+    const dizozud::animation::AvatarConstant& avatar = *m_PoseAvatar;
+    const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;
+    AffinePose* pose = dizozud::skeleton::CreateSkeletonPose<math::affineX>(skeleton, TemporaryPoseAllocator());
+    if (pose == nullptr)
+        return nullptr;
+    const dizozud::skeleton::SkeletonPose* defaults = avatar.m_DefaultPose.IsNull() ? nullptr : avatar.m_DefaultPose.Get();
+    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+    {
+        const math::affineX local = defaults != nullptr && i < defaults->m_Count ? dizozud::skeleton::ToAffine(defaults->m_X[i]) : math::affineX();
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        pose->m_X[i] = parent < 0 || (uint32_t)parent >= i ? local : dizozud::skeleton::GlobalFromLocal(pose->m_X[parent], local);
+    }
+    *toFree = pose;
+    return pose;
+}
+
+void Animator::FreeGlobalSpaceSkeletonPose(AffinePose* pose)
+{
+    if (pose != nullptr)
+        dizozud::skeleton::DestroySkeletonPose(pose, TemporaryPoseAllocator());
+}
+
+bool Animator::Sample(AnimationClip& clip, float time)
+{
+    if (clip.IsLegacy() || clip.GetRuntimeAsset() == nullptr || GetRuntimeAnimatorController() == nullptr)
+        return false;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (root == nullptr)
+        return false;
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, *root);
+    AnimatorValueBuffer sampled;
+    sampled.Reset(bindings.GetSlotCount());
+    bindings.SampleClip(0, clip, time, sampled);
+    std::vector<float> values;
+    bindings.Finish(sampled, values);
+    bindings.WriteFloats(values);
+    bindings.WriteTransforms(values, nullptr);
+    bindings.NotifyWrittenTransforms(nullptr);
+    return true;
 }

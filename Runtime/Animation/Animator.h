@@ -12,10 +12,20 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
 
+namespace dizozud
+{
+namespace animation
+{
+struct AvatarConstant;
+}
+}
 class AnimationPlayable;
 class Avatar;
 class Renderer;
@@ -101,6 +111,31 @@ public:
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     void SetLinearVelocityBlending(bool blending) { m_LinearVelocityBlending = blending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    // Changing the form drops the evaluation data, which the next evaluation builds in the new
+    // form: without the hierarchy, curves on skeleton paths drive the animator's own skeleton
+    // pose, and the transforms left directly below the avatar root follow their nodes' poses.
+    void SetHasTransformHierarchy(bool hasHierarchy);
+    // An avatar is set and valid.
+    bool IsOptimizable() const;
+    // The transform below this one that best matches the avatar's skeleton, else this animator's
+    // own transform (also without an avatar skeleton).
+    Transform* GetAvatarRoot();
+    // The avatar's skeleton, null without avatar, valid avatar or skeleton.
+    const dizozud::skeleton::Skeleton* GetAvatarSkeleton() const;
+
+    // The skeleton pose in the avatar root's space, one affine transform per node, for skinning
+    // an optimised hierarchy: the last evaluated pose, or, before any, the avatar's default pose
+    // in a new pose that `toFree` receives (FreeGlobalSpaceSkeletonPose). Null without a skeleton.
+    // Jobs that read it are in the skeleton pose fence, which evaluation completes first.
+    typedef dizozud::skeleton::SkeletonPoseT<math::affineX> AffinePose;
+    AffinePose* GetGlobalSpaceSkeletonPose(AffinePose** toFree);
+    static void FreeGlobalSpaceSkeletonPose(AffinePose* pose);
+    JobFence& GetSkeletonPoseFence() { return m_SkeletonPoseFence; }
+
+    // Poses the hierarchy once as a non-legacy clip has it at `time`, for the clip's script
+    // sampling: false (nothing written) for a legacy clip, a clip without muscle clip or an
+    // animator without controller.
+    bool Sample(AnimationClip& clip, float time);
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
     float GetSpeed() const { return m_Speed; }
@@ -186,6 +221,10 @@ private:
     static void AnimatorVisibilityCallback(void* userData, void* sender, int event);
     static void OnAddComponent(void* receiver, int, MessageData& data);
 
+    void CreateSkeletonPose(Transform& root);
+    void ClearSkeletonPose();
+    void UpdateSkeletonPose();
+    void WriteExposedTransforms();
     void ProcessAnimationsStep();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
@@ -222,6 +261,19 @@ private:
     bool m_Visible = false;
     std::atomic<bool> m_PlayedGraphChanged{false};   // set by prepare jobs, read on the main thread
     std::vector<Renderer*> m_ContainedRenderers;
+
+    // The optimised form: the skeleton's local pose (the default pose with the evaluated values),
+    // its pose in the avatar root's space, and the transforms left below the avatar root with the
+    // node each follows.
+    dizozud::memory::DizozudAllocator m_PoseAllocator{kMemAnimation};
+    std::vector<math::trsX> m_LocalPose;
+    std::vector<math::trsX> m_RootSpacePose;
+    AffinePose* m_GlobalPose = nullptr;
+    const dizozud::animation::AvatarConstant* m_PoseAvatar = nullptr;   // the avatar's, while posed
+    bool m_PoseReady = false;
+    std::vector<std::pair<Transform*, int>> m_ExposedTransforms;
+    Transform* m_AvatarRoot = nullptr;
+    JobFence m_SkeletonPoseFence;
 
     // The link by which the controller (or override controller) tells this animator it changed.
     UserListNode m_ControllerLink{*this};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using VuzerAroved::Animation::BoundCurve;
 using VuzerAroved::Animation::GenericAnimationBindingCache;
@@ -64,6 +66,78 @@ void AddRotation(float* sum, const float* q, float weight)
     AccumulateRotation(total, ReadQuaternion(q), weight);
     StoreQuaternion(sum, total);
 }
+
+// The one value a curve holds at every time, when it has one: every key of the same value bit
+// for bit and flat on both sides (equal values with slopes still bend between the keys).
+template<class T>
+bool ConstantValue(const AnimationCurveTpl<T>& curve, T& value)
+{
+    if (curve.GetKeyCount() == 0)
+        return false;
+    const T& first = curve.GetKey(0).value;
+    const T zero = CurveValueTraits<T>::Zero();
+    for (const KeyframeTpl<T>& key : curve.GetKeys())
+        if (std::memcmp(&key.value, &first, sizeof(T)) != 0 || !(key.inSlope == zero) || !(key.outSlope == zero))
+            return false;
+    value = first;
+    return true;
+}
+
+// What the constant curves of one transform slot hold so far across the clips.
+struct ConstantSlot
+{
+    enum State : uint8_t { kUnseen, kConstant, kAnimated };
+    State state = kUnseen;
+    AnimatorGenericBindings::CurveRef::Set set = AnimatorGenericBindings::CurveRef::kPosition;
+    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    void See(AnimatorGenericBindings::CurveRef::Set curveSet, bool constant, const float* curveValues)
+    {
+        if (!constant || state == kAnimated)
+        {
+            state = kAnimated;
+            return;
+        }
+        if (state == kUnseen)
+        {
+            state = kConstant;
+            set = curveSet;
+            std::memcpy(values, curveValues, sizeof(values));
+        }
+        else if (set != curveSet || std::memcmp(values, curveValues, sizeof(values)) != 0)
+            state = kAnimated;
+    }
+};
+
+// Whether a transform's present value differs from a constant slot's by more than 0.00001 in
+// any component (euler curves compare in their own degrees).
+bool ChangesPresentPose(const ConstantSlot& slot, const Transform& t)
+{
+    float present[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int count = 3;
+    switch (slot.set)
+    {
+        case AnimatorGenericBindings::CurveRef::kPosition:
+            StoreVector(present, t.GetLocalPosition());
+            break;
+        case AnimatorGenericBindings::CurveRef::kScale:
+            StoreVector(present, t.GetLocalScale());
+            break;
+        case AnimatorGenericBindings::CurveRef::kRotation:
+            StoreQuaternion(present, t.GetLocalRotation());
+            count = 4;
+            break;
+        case AnimatorGenericBindings::CurveRef::kEuler:
+            StoreVector(present, QuaternionToEuler(t.GetLocalRotation(), math::kRotationOrderZXY) * 57.2957763671875f);
+            break;
+        case AnimatorGenericBindings::CurveRef::kFloat:
+            return true;
+    }
+    for (int k = 0; k < count; ++k)
+        if (std::fabs(present[k] - slot.values[k]) > 0.00001f)
+            return true;
+    return false;
+}
 }
 
 uint32_t AnimatorPathHash(const std::string& path)
@@ -113,7 +187,8 @@ uint32_t AnimatorGenericBindings::AddTransformSlot(uint32_t path, uint32_t kind)
     return (uint32_t)(m_Transforms.size() - 1);
 }
 
-void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root)
+void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
+                                    const dizozud::skeleton::Skeleton* skeleton)
 {
     Clear();
     // Transform slots first, in the order clips name them; float slots after them. The float
@@ -154,22 +229,31 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
         }
     }
+    for (const auto& entry : transformPaths)
+    {
+        TransformBinding& binding = m_Transforms[entry.second];
+        if (skeleton == nullptr || entry.first.empty())
+            binding.transform = FindTarget(root, entry.first);
+        else
+            binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
+    }
+    OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
     for (std::vector<CurveRef>& refs : m_ClipCurves)
         for (CurveRef& ref : refs)
             if (ref.set == CurveRef::kFloat)
                 ref.slot += transformCount;
 
-    for (const auto& entry : transformPaths)
-        if (Transform* target = FindTarget(root, entry.first))
-        {
-            m_Transforms[entry.second].transform = target;
-            Watch(target);
-        }
-    for (const TransformBinding& binding : m_Transforms)
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
+        const TransformBinding& binding = m_Transforms[i];
+        if (binding.transform == &root)
+            (binding.kind == kAnimatorBindPosition   ? m_RootSlots.position
+             : binding.kind == kAnimatorBindRotation ? m_RootSlots.rotation
+                                                     : m_RootSlots.scale) = (int)i;
         if (binding.transform == nullptr)
             continue;
+        Watch(binding.transform);
         const int bits = binding.kind == kAnimatorBindPosition ? Transform::kPositionChanged
                          : binding.kind == kAnimatorBindRotation ? Transform::kRotationChanged
                                                                   : Transform::kScaleChanged;
@@ -200,6 +284,72 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     ReadDefaultsFromHierarchy();
 }
 
+// Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
+// still counted from 0): reorders the slots (animated first, constant after, each in first-seen
+// order), drops the trailing constant ones that restate the present pose, and renumbers the refs.
+void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants)
+{
+    std::vector<ConstantSlot> constants(m_Transforms.size());
+    for (size_t c = 0; c < clips.size(); ++c)
+        for (const CurveRef& ref : m_ClipCurves[c])
+        {
+            if (ref.set == CurveRef::kFloat)
+                continue;
+            float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            bool constant = false;
+            if (ref.set == CurveRef::kRotation)
+            {
+                Quaternionf q;
+                constant = ConstantValue(clips[c]->GetRotationCurves()[ref.curveIndex].curve, q);
+                StoreQuaternion(values, q);
+            }
+            else
+            {
+                const auto& curves = ref.set == CurveRef::kPosition ? clips[c]->GetPositionCurves()
+                                     : ref.set == CurveRef::kEuler  ? clips[c]->GetEulerCurves()
+                                                                    : clips[c]->GetScaleCurves();
+                Vector3f v;
+                constant = ConstantValue(curves[ref.curveIndex].curve, v);
+                StoreVector(values, v);
+            }
+            constants[ref.slot].See(ref.set, constant, values);
+        }
+
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < constants.size(); ++i)
+        if (constants[i].state != ConstantSlot::kConstant)
+            order.push_back(i);
+    size_t kept = order.size();
+    for (uint32_t i = 0; i < constants.size(); ++i)
+        if (constants[i].state == ConstantSlot::kConstant)
+        {
+            order.push_back(i);
+            const Transform* t = m_Transforms[i].transform;
+            if (!dropConstants || (t != nullptr && ChangesPresentPose(constants[i], *t)))
+                kept = order.size();
+        }
+    order.resize(kept);
+
+    const uint32_t kDropped = 0xFFFFFFFFu;
+    std::vector<uint32_t> newSlot(m_Transforms.size(), kDropped);
+    std::vector<TransformBinding> transforms;
+    transforms.reserve(order.size());
+    for (uint32_t oldSlot : order)
+    {
+        newSlot[oldSlot] = (uint32_t)transforms.size();
+        transforms.push_back(m_Transforms[oldSlot]);
+    }
+    m_Transforms.swap(transforms);
+    for (std::vector<CurveRef>& refs : m_ClipCurves)
+    {
+        for (CurveRef& ref : refs)
+            if (ref.set != CurveRef::kFloat)
+                ref.slot = newSlot[ref.slot];
+        refs.erase(std::remove_if(refs.begin(), refs.end(), [&](const CurveRef& r) { return r.set != CurveRef::kFloat && r.slot == kDropped; }),
+                   refs.end());
+    }
+}
+
 void AnimatorGenericBindings::Clear()
 {
     for (Object* watched : m_Watched)
@@ -210,6 +360,7 @@ void AnimatorGenericBindings::Clear()
     m_Floats.clear();
     m_ClipCurves.clear();
     m_Defaults.clear();
+    m_RootSlots = RootSlots();
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -452,6 +603,9 @@ void AnimatorGenericBindings::OnTargetEvent(void* userData, void* sender, int ev
 
 void AnimatorGenericBindings::Forget(const Object* target)
 {
+    for (int* slot : {&m_RootSlots.position, &m_RootSlots.rotation, &m_RootSlots.scale})
+        if (*slot >= 0 && m_Transforms[*slot].transform == target)
+            *slot = -1;
     for (TransformBinding& binding : m_Transforms)
         if (binding.transform == target)
             binding.transform = nullptr;

@@ -11,6 +11,13 @@
 
 class AnimationClip;
 class Transform;
+namespace dizozud
+{
+namespace skeleton
+{
+struct Skeleton;
+}
+}
 
 // The transform kinds a transform binding's attribute names. A quaternion and an euler rotation of
 // one path are one value: the euler curves are turned into a rotation when sampled.
@@ -70,6 +77,7 @@ public:
         uint32_t path = 0;
         uint32_t kind = 0;          // position, rotation (quaternion or euler) or scale
         Transform* transform = nullptr;   // null when unbound or destroyed
+        int32_t node = -1;                // optimised form: the skeleton node the slot drives
     };
     struct FloatBinding
     {
@@ -87,7 +95,17 @@ public:
 
     // `clips` may hold nulls (a missing clip animates nothing). The root's own transform binds to
     // the empty path.
-    void Build(const std::vector<AnimationClip*>& clips, Transform& root);
+    //
+    // Transform slots that every clip holds at one value (constant curves with bit-equal values)
+    // follow the animated ones. With `dropConstants`, the trailing constant slots that only restate
+    // the present pose (each component within 0.00001 of the bound transform's) are dropped: they
+    // would write every frame what the transform already holds. A constant slot that would change
+    // something keeps itself and every constant slot before it.
+    //
+    // With a `skeleton` (an optimised hierarchy), transform slots on paths other than the root's
+    // bind to the skeleton node of their path hash instead of a transform.
+    void Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants = false,
+               const dizozud::skeleton::Skeleton* skeleton = nullptr);
     void Clear();
 
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
@@ -97,6 +115,15 @@ public:
     const TransformBinding& GetTransform(size_t i) const { return m_Transforms[i]; }
     const FloatBinding& GetFloat(size_t i) const { return m_Floats[i]; }
     bool IsRotationSlot(size_t slot) const { return slot < m_Transforms.size() && m_Transforms[slot].kind == kAnimatorBindRotation; }
+    // The slots of the root's own position, rotation and scale (-1 for none), found once at Build:
+    // root motion asks for them every frame.
+    struct RootSlots
+    {
+        int position = -1;
+        int rotation = -1;
+        int scale = -1;
+    };
+    const RootSlots& GetRootSlots() const { return m_RootSlots; }
     // The slot of a transform binding (kind as stored: euler counts as rotation); -1 for none.
     int FindTransformSlot(uint32_t path, uint32_t kind) const;
 
@@ -123,6 +150,7 @@ public:
 
 private:
     uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
+    void OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants);
     // Every bound object tells the bindings when it is destroyed; its records are then unbound
     // (main thread, between the animator's jobs).
     void Watch(Object* target);
@@ -135,6 +163,7 @@ private:
     std::vector<float> m_Defaults;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;
+    RootSlots m_RootSlots;
 };
 
 // The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.

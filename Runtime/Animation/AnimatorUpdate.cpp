@@ -11,6 +11,7 @@
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/RootMotionData.h"
+#include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
@@ -25,39 +26,13 @@ Quaternionf ReadRotation(const std::vector<float>& values, int slot)
     return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
 }
 
-// The slots of the animator's own transform: position, rotation, scale (-1 for none).
-struct RootSlots
-{
-    int position = -1;
-    int rotation = -1;
-    int scale = -1;
-};
-
-RootSlots FindRootSlots(const AnimatorGenericBindings& bindings, const Transform* root)
-{
-    RootSlots slots;
-    for (size_t i = 0; i < bindings.GetTransformCount(); ++i)
-    {
-        const AnimatorGenericBindings::TransformBinding& binding = bindings.GetTransform(i);
-        if (binding.transform != root || root == nullptr)
-            continue;
-        if (binding.kind == kAnimatorBindPosition)
-            slots.position = (int)i;
-        else if (binding.kind == kAnimatorBindRotation)
-            slots.rotation = (int)i;
-        else
-            slots.scale = (int)i;
-    }
-    return slots;
-}
+// An animator's step takes a few microseconds, about what scheduling a job costs: the animators
+// go to the workers in runs of at least this many.
+constexpr int kAnimatorsPerJob = 8;
 
 void RunForEach(std::vector<Animator*>& animators, size_t first, size_t count, JobForEachFunc function)
 {
-    if (count == 0)
-        return;
-    JobFence fence;
-    ScheduleJobForEachInternal(fence, function, animators.data() + first, (int)count, nullptr);
-    CompleteFenceInternal(fence);
+    RunJobForEachInBlocks(function, animators.data() + first, (int)count, kAnimatorsPerJob);
 }
 }
 
@@ -96,6 +71,9 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
 void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    // Skinning jobs may still read the skeleton poses the evaluation is about to write.
+    for (Animator* animator : batch)
+        CompleteFenceInternal(animator->m_SkeletonPoseFence);
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
     // Script messages may destroy or disable animators of the batch: each is asked in turn.
     for (Animator* animator : batch)
@@ -138,6 +116,7 @@ void Animator::ProcessAnimationsStep()
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
+    UpdateSkeletonPose();
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
@@ -162,7 +141,7 @@ void Animator::ApplyOnAnimatorMove()
         return;
     }
     Transform& root = *gameObject.QueryComponent<Transform>();
-    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position >= 0)
         root.SetLocalPosition(ReadVector(m_Values, slots.position));
     if (slots.rotation >= 0)
@@ -177,7 +156,7 @@ void Animator::ApplyOnAnimatorMove()
 void Animator::ApplyBuiltinRootMotion()
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const RootSlots slots = FindRootSlots(m_Bindings, &root);
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position >= 0)
         m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
     if (slots.rotation >= 0)
@@ -217,6 +196,7 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     m_Bindings.WriteFloats(m_Values);
+    WriteExposedTransforms();
 }
 
 // Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationWrapTime.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -29,6 +30,10 @@ void SampleAnimation(Derud::GameObject& gameObject, AnimationClip& clip, float t
     if (binder == nullptr || root == nullptr)
         return;
     const float t = WrapTime(time, clip.GetRange(), wrapMode);
+    // An animator samples the clips made for it itself, at the unwrapped time.
+    if (Animator* animator = gameObject.QueryComponent<Animator>())
+        if (animator->Sample(clip, time))
+            return;
 
     for (const AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
         if (record.curve.GetKeyCount() > 0)

@@ -7,6 +7,7 @@
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -16,6 +17,10 @@
 namespace
 {
 DirectorManager* s_Manager = nullptr;
+
+// Advancing or preparing one controller takes a few microseconds, about what scheduling a job
+// costs: controllers go to the workers in runs of at least this many.
+constexpr int kControllersPerJob = 8;
 
 // Queue nodes carry one pointer in their first data word.
 void PushPointer(AtomicStack* stack, void* pointer)
@@ -289,13 +294,10 @@ void DirectorManager::ExecuteStage(DirectorStage stage)
     InsertPendingPlayables();
     DestroyPendingPlayables();
 
-    JobFence fence;
-    JobList& workerJobs = m_WorkerPrepareJobs[stage];
-    if (!workerJobs.empty())
-        ScheduleJobForEachInternal(fence, &PrepareJobForEach, &workerJobs, (int)workerJobs.size(), nullptr);
     for (DirectorJob& job : m_MainThreadPrepareJobs[stage])
         PrepareFrameFunc(job);
-    CompleteFenceInternal(fence);
+    JobList& workerJobs = m_WorkerPrepareJobs[stage];
+    RunJobForEachInBlocks(&PrepareJobForEach, &workerJobs, (int)workerJobs.size(), kControllersPerJob);
 
     // Index loop: a callback may add groups (a player starting another), which may reallocate.
     for (size_t i = 0; i < m_ProcessGroups[stage].size(); ++i)
@@ -337,9 +339,7 @@ void DirectorManager::OnAdvanceTime()
     m_DeltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
     m_DspTime = m_DeltaTime;
     m_UnscaledDeltaTime = time != nullptr ? (float)time->GetUnscaledDeltaTime() : 0.0f;
-    JobFence fence;
-    ScheduleJobForEachInternal(fence, &AdvanceJobForEach, m_AdvanceList.data(), (int)m_AdvanceList.size(), nullptr);
-    CompleteFenceInternal(fence);
+    RunJobForEachInBlocks(&AdvanceJobForEach, m_AdvanceList.data(), (int)m_AdvanceList.size(), kControllersPerJob);
 }
 
 void DirectorManager::OnFixedAdvanceTime()
@@ -348,10 +348,7 @@ void DirectorManager::OnFixedAdvanceTime()
         return;
     const TimeManager* time = GetTimeManagerPtr();
     m_FixedDeltaTime = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
-    JobFence fence;
-    ScheduleJobForEachInternal(fence, &FixedAdvanceJobForEach, m_FixedAdvanceList.data(),
-                               (int)m_FixedAdvanceList.size(), nullptr);
-    CompleteFenceInternal(fence);
+    RunJobForEachInBlocks(&FixedAdvanceJobForEach, m_FixedAdvanceList.data(), (int)m_FixedAdvanceList.size(), kControllersPerJob);
 }
 
 DirectorManager& GetDirectorManager()

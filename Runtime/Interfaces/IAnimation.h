@@ -2,10 +2,18 @@
 
 // The engine core's door to animation. The operations are declared by the module that implements
 // them; core code only tests the slot and skips the feature while it is null.
+#include <cstddef>
+#include <cstdint>
+
 namespace animation_binding
 {
 class IAnimationBinding;
 }
+namespace Derud
+{
+class Component;
+}
+struct JobFence;
 
 class IAnimation
 {
@@ -18,6 +26,23 @@ public:
     virtual void RegisterIAnimationBinding(int classID, int customType, animation_binding::IAnimationBinding* binding)
     {
         (void)classID, (void)customType, (void)binding;
+    }
+
+    // The skeleton node of each bone path hash of an optimised animator (`component`), for a
+    // skinned renderer that takes its bones from the animator's pose. False when the animator
+    // keeps its transform hierarchy or a hash names no node. Main thread.
+    virtual bool PathHashesToIndices(Derud::Component& component, const uint32_t* hashes, size_t count, uint16_t* indices)
+    {
+        (void)component, (void)hashes, (void)count, (void)indices;
+        return false;
+    }
+
+    // The fence skinning jobs that read the animator's skeleton pose join, so that its next
+    // evaluation waits for them; null without one. Main thread.
+    virtual JobFence* GetReadWriteGlobalSpaceSkeletonPoseFence(Derud::Component& component)
+    {
+        (void)component;
+        return nullptr;
     }
 };
 

@@ -54,6 +54,35 @@ int ConfigureBlockRangesWithMinIndicesPerJob(BlockRange* ranges, int count, int 
     return ConfigureBlockRanges(ranges, count, CalculateJobCountWithMinIndicesPerJob(count, minIndicesPerJob, workerCount));
 }
 
+namespace
+{
+struct BlockedForEach
+{
+    JobForEachFunc function;
+    void* userData;
+    BlockRange ranges[kMaxBlockRangeJobs];
+};
+
+void RunBlock(void* userData, unsigned index)
+{
+    const BlockedForEach& work = *static_cast<const BlockedForEach*>(userData);
+    const BlockRange& range = work.ranges[index];
+    for (size_t i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        work.function(work.userData, (unsigned)i);
+}
+}
+
+void RunJobForEachInBlocks(JobForEachFunc function, void* userData, int count, int minIndicesPerJob)
+{
+    if (count <= 0)
+        return;
+    BlockedForEach work{function, userData, {}};
+    const int jobs = ConfigureBlockRangesWithMinIndicesPerJob(work.ranges, count, minIndicesPerJob);
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, &RunBlock, &work, jobs, nullptr);
+    CompleteFenceInternal(fence);
+}
+
 std::pair<int, int> AddGroupToWorkload(BlockRangeBalancedWorkload& workload, size_t count,
                                        dynamic_array<BlockRange>& ranges, dynamic_array<int>& rangeGroups)
 {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Jobs/JobTypes.h"
 
 // A slice of an index range handed to one job of a for-each group.
 struct BlockRange
@@ -25,6 +26,11 @@ int ConfigureBlockRanges(BlockRange* ranges, int count, int jobCount);
 // Both steps; `ranges` needs room for 16.
 int ConfigureBlockRangesWithMinIndicesPerJob(BlockRange* ranges, int count, int minIndicesPerJob);
 int ConfigureBlockRangesWithMinIndicesPerJob(BlockRange* ranges, int count, int minIndicesPerJob, int workerCount);
+
+// Calls function(userData, i) for every i below count on the workers and the calling thread, in
+// jobs of contiguous indices (as many as CalculateJobCountWithMinIndicesPerJob gives), and returns
+// when all ran. For many small items: a job per item costs more to schedule than to run.
+void RunJobForEachInBlocks(JobForEachFunc function, void* userData, int count, int minIndicesPerJob);
 
 // Spreads the items of several groups over jobs of equal capacity: each job entry lists the
 // ranges (of any groups) it runs.

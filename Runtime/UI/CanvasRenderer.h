@@ -101,7 +101,13 @@ public:
     int GetPotentialIndexCount() const { return m_PotentialIndexCount; }
     int GetRelativeDepth() const { return m_MainHandle.IsAttached() ? m_MainHandle.instructionIndex : -1; }
     int GetAbsoluteDepth() const { return m_MainHandle.IsAttached() ? m_MainHandle.absoluteIndex : -1; }
-    bool HasMoved() const { return (m_DirtyFlags & (kDirtyWorldRect | kDirtyTransform | kDirtyBounds | kSyncWhileInactive)) != 0; }
+    // A renderer not yet in a canvas has no placement to compare with: its first attach marks
+    // all of it dirty, so it counts as moved already, and a clipper culls it in its first frame.
+    bool HasMoved() const
+    {
+        return !m_MainHandle.IsAttached() ||
+               (m_DirtyFlags & (kDirtyWorldRect | kDirtyTransform | kDirtyBounds | kSyncWhileInactive)) != 0;
+    }
 
 protected:
     ~CanvasRenderer() override;

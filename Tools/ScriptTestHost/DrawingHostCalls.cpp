@@ -4,6 +4,8 @@
 #include "Host/SystemFonts/SystemFonts.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/TextRendering/Font.h"
 #include "bindings/GizmosBindings.h"
 
 namespace
@@ -49,8 +51,19 @@ bool UseTestFonts()
     return SystemFonts::UseConfigurationFile(DERUD_TEST_FONTS_CONF);
 }
 
+// A bitmap font's own size, as its importer stores it (the script API only reads it).
+bool SetFontSize(ReadOnlyScriptingObjectOfType<TextRenderingPrivate::Font> fontObject, int size)
+{
+    TextRenderingPrivate::Font* font = fontObject.GetPtr();
+    if (font == nullptr)
+        return false;
+    font->SetFontSize(size);
+    return true;
+}
+
 void RegisterDrawingHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::SetFontSize", (const void*)&SetFontSize);
     scripting_add_internal_call("DerudTesting.Engine::UseTestFonts", (const void*)&UseTestFonts);
     scripting_add_internal_call("DerudTesting.Engine::HasRandomWriteTarget", (const void*)&HasRandomWriteTarget);
     scripting_add_internal_call("DerudTesting.Engine::WatchGizmoMeshes", (const void*)&WatchGizmoMeshes);

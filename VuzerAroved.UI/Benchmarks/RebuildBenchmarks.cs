@@ -62,6 +62,20 @@ namespace VuzerArovedUIBenchmarks
             }
         }
 
+        // A frame in which nothing changed runs the whole pass over its empty queues: once warm it
+        // should allocate nothing on the managed heap.
+        static void ReportCleanFrameAllocation()
+        {
+            const int Frames = 10;
+            for (int i = 0; i < 3; i++)
+                Canvas.ForceUpdateCanvases();
+            long before = System.GC.GetAllocatedBytesForCurrentThread();
+            for (int i = 0; i < Frames; i++)
+                Canvas.ForceUpdateCanvases();
+            long bytes = (System.GC.GetAllocatedBytesForCurrentThread() - before) / Frames;
+            System.Console.WriteLine("{0,-48} {1,10} bytes a frame (0 expected)", "warm clean frame over 1,000 images", bytes);
+        }
+
         public static BenchCase[] Cases()
         {
             Engine.EnsureScreen();
@@ -75,6 +89,7 @@ namespace VuzerArovedUIBenchmarks
             }
             Canvas.ForceUpdateCanvases();
             DirectMeshes direct = new DirectMeshes(renderers);
+            ReportCleanFrameAllocation();
 
             List<BenchCase> cases = new List<BenchCase>();
             cases.Add(new BenchCase("rebuild pass of 1,000 dirty images",

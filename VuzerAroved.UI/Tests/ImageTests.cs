@@ -180,6 +180,111 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(3, image.fillOrigin);
         }
 
+        // Area and centre of a triangle list, in the rect's units.
+        static Vector3 AreaAndCentre(List<UIVertex> stream)
+        {
+            float area = 0, cx = 0, cy = 0;
+            for (int i = 0; i + 2 < stream.Count; i += 3)
+            {
+                Vector3 a = stream[i].position, b = stream[i + 1].position, c = stream[i + 2].position;
+                float t = Mathf.Abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+                area += t;
+                cx += t * (a.x + b.x + c.x) / 3;
+                cy += t * (a.y + b.y + c.y) / 3;
+            }
+            return area > 0 ? new Vector3(area, cx / area, cy / area) : Vector3.zero;
+        }
+
+        // A 40 x 40 filled image over a whole-texture sprite: the share of the rect it covers and
+        // the centre of what it covers (NaN: not checked). UVs must follow the corners everywhere.
+        [TestCase(Image.FillMethod.Horizontal, 0, true, 0.0005f, 0f, 0f, 0f, TestName = "below 0.001 nothing")]
+        [TestCase(Image.FillMethod.Radial360, 0, true, 0.0005f, 0f, 0f, 0f)]
+        [TestCase(Image.FillMethod.Horizontal, 0, true, 1f, 1f, 0f, 0f, TestName = "full horizontal")]
+        [TestCase(Image.FillMethod.Vertical, 1, false, 1f, 1f, 0f, 0f)]
+        [TestCase(Image.FillMethod.Radial90, 2, false, 1f, 1f, 0f, 0f)]
+        [TestCase(Image.FillMethod.Radial180, 3, true, 1f, 1f, 0f, 0f)]
+        [TestCase(Image.FillMethod.Radial360, 1, true, 1f, 1f, 0f, 0f)]
+        [TestCase(Image.FillMethod.Horizontal, 0, true, 0.25f, 0.25f, -15f, 0f, TestName = "left quarter")]
+        [TestCase(Image.FillMethod.Horizontal, 1, true, 0.25f, 0.25f, 15f, 0f, TestName = "right quarter")]
+        [TestCase(Image.FillMethod.Vertical, 0, true, 0.5f, 0.5f, 0f, -10f)]
+        [TestCase(Image.FillMethod.Vertical, 1, true, 0.25f, 0.25f, 0f, 15f)]
+        [TestCase(Image.FillMethod.Radial90, 0, true, 0.5f, 0.5f, float.NaN, float.NaN, TestName = "radial 90 half: a diagonal")]
+        [TestCase(Image.FillMethod.Radial90, 0, true, 0.25f, 0.20710678f, float.NaN, float.NaN, TestName = "radial 90 at 22.5 degrees")]
+        [TestCase(Image.FillMethod.Radial180, 0, true, 0.5f, 0.5f, -10f, 0f, TestName = "radial 180 from the bottom, clockwise")]
+        [TestCase(Image.FillMethod.Radial180, 0, false, 0.5f, 0.5f, 10f, 0f)]
+        [TestCase(Image.FillMethod.Radial180, 1, true, 0.5f, 0.5f, 0f, 10f, TestName = "radial 180, origin 1, clockwise: the top half")]
+        [TestCase(Image.FillMethod.Radial360, 0, true, 0.5f, 0.5f, -10f, 0f, TestName = "radial 360 half: two whole quarters")]
+        [TestCase(Image.FillMethod.Radial360, 2, true, 0.5f, 0.5f, 10f, 0f)]
+        [TestCase(Image.FillMethod.Radial360, 0, true, 0.25f, 0.25f, -10f, -10f, TestName = "radial 360 quarter from the bottom")]
+        [TestCase(Image.FillMethod.Radial360, 1, true, 0.25f, 0.25f, 10f, -10f)]
+        [TestCase(Image.FillMethod.Radial360, 2, true, 0.25f, 0.25f, 10f, 10f)]
+        [TestCase(Image.FillMethod.Radial360, 3, true, 0.25f, 0.25f, -10f, 10f)]
+        [TestCase(Image.FillMethod.Radial360, 0, false, 0.25f, 0.25f, 10f, -10f, TestName = "radial 360 quarter from the bottom, anticlockwise")]
+        [TestCase(Image.FillMethod.Radial360, -1, true, 0.25f, 0.25f, -10f, 10f, TestName = "an origin of -1 set by script is origin 3")]
+        [TestCase(Image.FillMethod.Radial90, 6, true, 0.5f, 0.5f, float.NaN, float.NaN)]
+        [TestCase((Image.FillMethod)5, 0, true, 0.5f, 0f, 0f, 0f, TestName = "a method above 4 below a full amount")]
+        [TestCase((Image.FillMethod)5, 0, true, 1f, 1f, 0f, 0f)]
+        public void FilledGeometry(Image.FillMethod method, int origin, bool clockwise, float amount, float share, float centreX, float centreY)
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
+            image.sprite = MakeSprite(16, Vector4.zero);
+            image.type = Image.Type.Filled;
+            image.fillMethod = method;
+            image.fillOrigin = origin;
+            image.fillClockwise = clockwise;
+            image.fillAmount = amount;
+            List<UIVertex> geometry = image.Geometry();
+            Vector3 measured = AreaAndCentre(geometry);
+            NAssert.AreEqual(share, measured.x / 1600, 1e-4f, "share of the rect");
+            NAssert.LessOrEqual(geometry.Count, 4 * 6, "one to four quads");
+            if (share > 0 && !float.IsNaN(centreX))
+            {
+                NAssert.AreEqual(centreX, measured.y, 1e-3f, "centre x");
+                NAssert.AreEqual(centreY, measured.z, 1e-3f, "centre y");
+            }
+            foreach (UIVertex v in geometry)
+            {
+                NAssert.AreEqual((v.position.x + 20) / 40, v.uv0.x, 1e-5f, "u follows x");
+                NAssert.AreEqual((v.position.y + 20) / 40, v.uv0.y, 1e-5f, "v follows y");
+            }
+        }
+
+        // Turning the other way around the bottom-left corner mirrors the wedge in the diagonal.
+        [Test]
+        public void AnticlockwiseRadial90MirrorsClockwise()
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
+            image.sprite = MakeSprite(16, Vector4.zero);
+            image.type = Image.Type.Filled;
+            image.fillMethod = Image.FillMethod.Radial90;
+            image.fillAmount = 0.3f;
+            List<Vector3> clockwise = Positions(image.Geometry());
+            image.fillClockwise = false;
+            List<Vector3> anticlockwise = Positions(image.Geometry());
+            NAssert.AreEqual(clockwise.Count, anticlockwise.Count);
+            Vector3 a = AreaAndCentre(image.Geometry());
+            image.fillClockwise = true;
+            Vector3 b = AreaAndCentre(image.Geometry());
+            NAssert.AreEqual(a.x, b.x, 1e-3f);
+            NAssert.AreEqual(a.y, b.z, 1e-3f, "x of one is y of the other");
+            NAssert.AreEqual(a.z, b.y, 1e-3f);
+            NAssert.AreNotEqual(a.y, b.y, "not the same wedge");
+        }
+
+        [Test]
+        public void FilledImagesPreserveTheSpritesAspect()
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(40, 20));
+            image.sprite = MakeSprite(16, Vector4.zero);
+            image.type = Image.Type.Filled;
+            image.fillMethod = Image.FillMethod.Horizontal;
+            image.fillAmount = 0.5f;
+            image.preserveAspect = true;
+            Vector3 measured = AreaAndCentre(image.Geometry());
+            NAssert.AreEqual(200, measured.x, 1e-3f, "half of a 20 x 20 square");
+            NAssert.AreEqual(-5, measured.y, 1e-3f);
+        }
+
         [Test]
         public void PreservedAspectKeepsTheSpritesShape()
         {

@@ -148,12 +148,14 @@ namespace VuzerArovedUITests
             RectMask2D outer = MakeRectMask("outer", canvas.transform, new Vector2(20, 20), new Vector2(-20, 0));
             RectMask2D inner = MakeRectMask("inner", outer.transform, new Vector2(10, 10), new Vector2(30, 0));
             TestMaskable graphic = MakeGraphic("graphic", inner.transform, new Vector2(10, 10));
-            // A renderer that never moved re-tests once its first mesh is uploaded.
+            // Culled in its first frame: a renderer its canvas has not taken yet counts as moved.
             Pass();
-            Pass();
-            NAssert.IsTrue(graphic.canvasRenderer.cull);
+            NAssert.IsTrue(graphic.canvasRenderer.cull, "culled in the first frame");
             NAssert.IsFalse(graphic.canvasRenderer.hasRectClipping);
             NAssert.AreEqual(1, graphic.culledChanges);
+            Pass();
+            NAssert.IsTrue(graphic.canvasRenderer.cull);
+            NAssert.AreEqual(1, graphic.culledChanges, "no change while it stays");
         }
 
         [Test]

@@ -122,6 +122,45 @@ namespace VuzerArovedUITests
             Compare("image-tiled.png");
         }
 
+        // Six filled images over a sprite of four coloured quarters, so that the UVs show
+        // following the cut corners: strips from each side and pies of 90, 180 and 360 degrees.
+        [Test]
+        public void FilledImages()
+        {
+            Texture2D texture = Keep(new Texture2D(16, 16, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[16 * 16];
+            Color32[] quarters = { kRed, kGreen, kBlue, kWhite };
+            for (int y = 0; y < 16; y++)
+            {
+                for (int x = 0; x < 16; x++)
+                    pixels[y * 16 + x] = quarters[(y / 8) * 2 + x / 8];
+            }
+            texture.SetPixels32(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            Sprite sprite = MakeSprite(texture, new Rect(0, 0, 16, 16), Vector4.zero);
+            object[][] fills =
+            {
+                new object[] { Image.FillMethod.Horizontal, 1, true, 0.6f },
+                new object[] { Image.FillMethod.Vertical, 0, true, 0.35f },
+                new object[] { Image.FillMethod.Radial90, 2, false, 0.3f },
+                new object[] { Image.FillMethod.Radial180, 1, true, 0.7f },
+                new object[] { Image.FillMethod.Radial360, 0, true, 0.65f },
+                new object[] { Image.FillMethod.Radial360, 3, false, 0.3f },
+            };
+            for (int i = 0; i < fills.Length; i++)
+            {
+                Image image = Make<Image>(null, new Vector2(20, 20), new Vector2(-21 + 21 * (i % 3), i < 3 ? 11 : -11));
+                image.sprite = sprite;
+                image.type = Image.Type.Filled;
+                image.fillMethod = (Image.FillMethod)fills[i][0];
+                image.fillOrigin = (int)fills[i][1];
+                image.fillClockwise = (bool)fills[i][2];
+                image.fillAmount = (float)fills[i][3];
+            }
+            Compare("image-filled.png");
+        }
+
         [Test]
         public void RawImageRepeatsItsTexture()
         {
@@ -174,8 +213,7 @@ namespace VuzerArovedUITests
             Compare("rect-mask-text.png");
         }
 
-        [Test]
-        public void TextCentredOnAPixelPerfectCanvas()
+        Text CentredText()
         {
             m_Canvas.pixelPerfect = true;
             Text text = Make<Text>(null, new Vector2(60.6f, 30), new Vector2(0.3f, 0.4f));
@@ -184,6 +222,41 @@ namespace VuzerArovedUITests
             text.alignment = TextAnchor.MiddleCenter;
             text.color = kWhite;
             text.text = "Derud";
+            return text;
+        }
+
+        [Test]
+        public void TextCentredOnAPixelPerfectCanvas()
+        {
+            CentredText();
+            Compare("text-pixel-perfect.png");
+        }
+
+        // Filling the glyph atlas past its size rebuilds it without the text's glyphs; the text
+        // hears of it, asks for its characters again and draws as before.
+        [Test]
+        public void TextRedrawnAfterAnAtlasRebuild()
+        {
+            Text text = CentredText();
+            Compare("text-pixel-perfect.png");
+            int rebuilds = 0, dirtied = 0;
+            text.RegisterDirtyVerticesCallback(() => dirtied++);
+            System.Action<Font> counter = font => { if (font == text.font) rebuilds++; };
+            Font.textureRebuilt += counter;
+            try
+            {
+                string many = "";
+                for (char c = '!'; c <= '~'; c++)
+                    many += c;
+                for (int size = 60; size <= 300 && rebuilds == 0; size += 60)
+                    text.font.RequestCharactersInTexture(many, size);
+            }
+            finally
+            {
+                Font.textureRebuilt -= counter;
+            }
+            NAssert.Greater(rebuilds, 0, "the atlas was rebuilt");
+            NAssert.Greater(dirtied, 0, "the text heard of it");
             Compare("text-pixel-perfect.png");
         }
     }

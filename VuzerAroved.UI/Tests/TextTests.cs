@@ -96,6 +96,58 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(1, text.pixelsPerUnit, "a dynamic font renders at the canvas's scale");
         }
 
+        // The left and right edge of every glyph quad of a triangle list (six vertices a quad).
+        static List<Vector2> QuadSpans(List<UIVertex> stream)
+        {
+            List<Vector2> spans = new List<Vector2>();
+            for (int q = 0; q + 5 < stream.Count; q += 6)
+            {
+                float min = float.MaxValue, max = float.MinValue;
+                for (int i = q; i < q + 6; i++)
+                {
+                    min = Mathf.Min(min, stream[i].position.x);
+                    max = Mathf.Max(max, stream[i].position.x);
+                }
+                spans.Add(new Vector2(min, max));
+            }
+            return spans;
+        }
+
+        // A bitmap font's glyph table is laid out at its own size (32) and the text divides it by
+        // its pixels per unit: at font size 16 every glyph comes out at half its table size.
+        [Test]
+        public void ABitmapFontAtHalfItsSizeHalvesItsGlyphs()
+        {
+            Font bitmap = Keep(new Font("bitmap"));
+            CharacterInfo glyph = new CharacterInfo();
+            glyph.index = 'A';
+#pragma warning disable 618
+            glyph.uv = new Rect(0, 0, 0.5f, 0.5f);
+            glyph.vert = new Rect(1, 24, 20, -24);
+            glyph.width = 22;
+#pragma warning restore 618
+            bitmap.characterInfo = new[] { glyph };
+            NAssert.IsTrue(Engine.SetFontSize(bitmap, 32));
+            NAssert.IsFalse(bitmap.dynamic);
+
+            ProbeText text = MakeText("AA");
+            text.font = bitmap;
+            text.fontSize = 16;
+            NAssert.AreEqual(2, text.pixelsPerUnit);
+            List<Vector2> halved = QuadSpans(text.Geometry());
+            NAssert.AreEqual(2, halved.Count);
+            NAssert.AreEqual(10, halved[0].y - halved[0].x, 1e-4f, "a glyph of 20 at half size");
+            NAssert.AreEqual(11, halved[1].x - halved[0].x, 1e-4f, "an advance of 22 at half size");
+
+            text.fontSize = 0;
+            NAssert.AreEqual(1, text.pixelsPerUnit, "no size of its own: the table's size");
+            text.fontSize = 16;
+            text.transform.SetParent(MakeObject("no canvas").transform, false);
+            NAssert.AreEqual(1, text.pixelsPerUnit, "without a canvas");
+            List<Vector2> whole = QuadSpans(text.Geometry());
+            NAssert.AreEqual(20, whole[0].y - whole[0].x, 1e-4f);
+        }
+
         [Test]
         public void GlyphsMoveByThePixelSnapOfTheAnchor()
         {

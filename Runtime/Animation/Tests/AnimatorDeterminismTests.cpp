@@ -32,12 +32,13 @@ protected:
                                           {{0.0f, 0.1f * c}, {0.5f + 0.1f * c, 1.0f + c}, {1.0f + 0.2f * c, -0.5f * c}}));
         }
         // Three layers of two states each, switching at exit times, layers 1 and 2 half weighted.
+        // The layers keep pointers to the names: every name is in place before the first is taken.
+        for (int l = 0; l < 3; ++l)
+            names.push_back("Layer" + std::to_string(l));
         std::vector<TestLayer> layers;
         for (int l = 0; l < 3; ++l)
         {
-            const std::string name = "Layer" + std::to_string(l);
-            names.push_back(name);
-            TestLayer layer{names.back().c_str(), {{"A", 2 * l, true}, {"B", 2 * l + 1, true, 1.5f}},
+            TestLayer layer{names[l].c_str(), {{"A", 2 * l, true}, {"B", 2 * l + 1, true, 1.5f}},
                             {{0, 1, nullptr, kConditionModeIf, 0.2f, true, 0.7f}, {1, 0, nullptr, kConditionModeIf, 0.1f, true, 0.4f}}};
             layer.defaultWeight = l == 0 ? 1.0f : 0.5f;
             layers.push_back(layer);

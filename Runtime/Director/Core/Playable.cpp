@@ -167,8 +167,12 @@ int Playable::SetOutputConnection(Playable* playable, int port)
 // walked once per node rather than once per path.
 bool Playable::ReachesThroughInputs(const Playable* target) const
 {
-    std::vector<const Playable*> pending{this};
-    std::vector<const Playable*> visited;
+    // Kept per thread: connecting runs on every state change of every controller, in prepare
+    // jobs, and would otherwise allocate twice each time. The walk calls nothing that connects.
+    thread_local std::vector<const Playable*> pending;
+    thread_local std::vector<const Playable*> visited;
+    pending.assign(1, this);
+    visited.clear();
     while (!pending.empty())
     {
         const Playable* node = pending.back();

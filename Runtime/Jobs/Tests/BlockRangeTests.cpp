@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <vector>
+
 #include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 namespace
 {
@@ -90,4 +94,29 @@ TEST(BlockRange, BalancedWorkloadFillsJobsAcrossGroups)
     EXPECT_EQ(workload.jobs[2].firstRange, 3);
     EXPECT_EQ(workload.jobs[2].rangeCount, 1);
 }
+}
+
+// Every index runs exactly once, with workers or without (then on the calling thread).
+TEST(BlockRange, RunJobForEachInBlocksVisitsEveryIndexOnce)
+{
+    struct Visits
+    {
+        std::vector<std::atomic<int>> counts;
+        explicit Visits(int n) : counts(n) {}
+        static void Visit(void* userData, unsigned index) { static_cast<Visits*>(userData)->counts[index]++; }
+    };
+    for (int workers : {0, 3})
+    {
+        if (workers > 0)
+            CreateJobQueue("Derud Job System", "Worker Thread", workers);
+        for (int count : {0, 1, 7, 8, 9, 500})
+        {
+            Visits visits(count);
+            RunJobForEachInBlocks(&Visits::Visit, &visits, count, 8);
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(1, visits.counts[i].load()) << workers << " workers, " << count << " items, index " << i;
+        }
+        if (workers > 0)
+            DestroyJobQueue();
+    }
 }

@@ -249,6 +249,26 @@ TEST_F(CanvasTreeTest, RendererDirtyRules)
     }
 }
 
+// Clippers cull only renderers that moved: one not yet in a canvas must count as moved, or a
+// new element outside its clip is drawn unculled (and, under an empty clip, unclipped) once.
+TEST_F(CanvasTreeTest, ARendererCountsAsMovedUntilItsCanvasTakesIt)
+{
+    UI::Canvas& root = Root();
+    Derud::GameObject& go = MakeObject("Fresh", &TransformOf(root));
+    std::string error;
+    ASSERT_NE(nullptr, AddComponent(go, CLASS_CanvasRenderer, nullptr, &error)) << error;
+    UI::CanvasRenderer& fresh = *go.QueryComponent<UI::CanvasRenderer>();
+    EXPECT_FALSE(fresh.GetMainHandle().IsAttached());
+    EXPECT_TRUE(fresh.HasMoved()) << "before its first frame";
+    Frame();
+    ASSERT_TRUE(fresh.GetMainHandle().IsAttached());
+    EXPECT_FALSE(fresh.HasMoved()) << "placed and synchronised";
+    TransformOf(fresh).SetLocalPosition(Vector3f(3, 0, 0));
+    EXPECT_TRUE(fresh.HasMoved()) << "moved inside its canvas";
+    Frame();
+    EXPECT_FALSE(fresh.HasMoved());
+}
+
 TEST_F(CanvasTreeTest, PotentialCountsAndSubMeshes)
 {
     UI::Canvas& root = Root();

@@ -117,6 +117,8 @@ struct BlendTreeNodeConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        if constexpr (!kIsBlobLayout<TransferFunction>)
+            transfer.SetVersion(2);
         transfer.Transfer(m_BlendType, "m_BlendType");
         transfer.Transfer(m_BlendEventID, "m_BlendEventID");
         transfer.Transfer(m_BlendEventYID, "m_BlendEventYID");
@@ -129,6 +131,10 @@ struct BlendTreeNodeConstant
         transfer.Transfer(m_CycleOffset, "m_CycleOffset");
         transfer.Transfer(m_Mirror, "m_Mirror");
         transfer.Align();
+        // Version 1 kept a 1D tree's thresholds in the node itself.
+        if constexpr (!kIsBlobLayout<TransferFunction> && TransferFunction::IsReading())
+            if (transfer.IsVersionSmallerOrEqual(1) && !m_Blend1dData.IsNull())
+                m_Blend1dData->Transfer(transfer);
     }
 };
 

@@ -27,6 +27,25 @@ void DestroyPointerArray(uint32_t count, OffsetPtr<OffsetPtrElement<T>>& array, 
 }
 }
 
+void ConvertLeafInfoClipIDs(StateConstant& state, const LeafInfoConstant* infos, uint32_t infoCount)
+{
+    for (uint32_t t = 0; !state.m_BlendTreeConstantArray.IsNull() && t < state.m_BlendTreeConstantCount; ++t)
+    {
+        const animation::BlendTreeConstant* tree = state.m_BlendTreeConstantArray[t].Get();
+        for (uint32_t n = 0; tree != nullptr && !tree->m_NodeArray.IsNull() && n < tree->m_NodeCount; ++n)
+        {
+            animation::BlendTreeNodeConstant* node = tree->m_NodeArray[n].Get();
+            if (node == nullptr)
+                continue;
+            const uint32_t oldID = node->m_ClipID;
+            for (uint32_t i = 0; infos != nullptr && i < infoCount; ++i)
+                for (uint32_t k = 0; !infos[i].m_IDArray.IsNull() && k < infos[i].m_IDCount; ++k)
+                    if (infos[i].m_IDArray[k] == oldID)
+                        node->m_ClipID = k + infos[i].m_IndexOffset;
+        }
+    }
+}
+
 void StateConstant::InitializeClass()
 {
     RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");

@@ -120,6 +120,29 @@ struct SelectorStateConstant
     }
 };
 
+// Only in states stored before version 3: the clip ids of a state's leaves were looked up here.
+// A leaf's clip id that stands at position k of m_IDArray is clip k + m_IndexOffset.
+struct LeafInfoConstant
+{
+    uint32_t m_IDCount = 0;
+    OffsetPtr<uint32_t> m_IDArray;
+    uint32_t m_IndexOffset = 0;
+
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferOffsetPtrArray(m_IDCount, m_IDArray, "m_IDArray", transfer);
+        transfer.Transfer(m_IndexOffset, "m_IndexOffset");
+    }
+};
+
+struct StateConstant;
+// The leaves of every blend tree of the state take their clip index from the leaf infos (a later
+// match overrides an earlier one; a leaf that matches nothing keeps its id).
+void ConvertLeafInfoClipIDs(StateConstant& state, const LeafInfoConstant* infos, uint32_t infoCount);
+
 struct StateConstant
 {
     uint32_t m_TransitionConstantCount = 0;
@@ -137,8 +160,9 @@ struct StateConstant
     uint32_t m_CycleOffsetParamID = 0;
     float m_Speed = 1.0f;
     float m_CycleOffset = 0.0f;
-    bool m_IKOnFeet = false;
-    bool m_WriteDefaultValues = false;
+    // A state a reader has to make (older data lacks the field) does both.
+    bool m_IKOnFeet = true;
+    bool m_WriteDefaultValues = true;
     bool m_Loop = false;
     bool m_Mirror = false;
 
@@ -148,6 +172,8 @@ struct StateConstant
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
+        if constexpr (!kIsBlobLayout<TransferFunction>)
+            transfer.SetVersion(3);
         TransferOffsetPtrArray(m_TransitionConstantCount, m_TransitionConstantArray, "m_TransitionConstantArray", transfer);
         TransferOffsetPtrArray(m_BlendTreeConstantIndexCount, m_BlendTreeConstantIndexArray, "m_BlendTreeConstantIndexArray", transfer);
         TransferOffsetPtrArray(m_BlendTreeConstantCount, m_BlendTreeConstantArray, "m_BlendTreeConstantArray", transfer);
@@ -165,6 +191,24 @@ struct StateConstant
         transfer.Transfer(m_Loop, "m_Loop");
         transfer.Transfer(m_Mirror, "m_Mirror");
         transfer.Align();
+        if constexpr (!kIsBlobLayout<TransferFunction> && TransferFunction::IsReading())
+            ConvertOlderVersions(transfer);
+    }
+
+private:
+    template<class TransferFunction>
+    void ConvertOlderVersions(TransferFunction& transfer)
+    {
+        if (transfer.IsVersionSmallerOrEqual(1))
+            m_CycleOffset = 0.0f;
+        if (transfer.IsVersionSmallerOrEqual(2))
+        {
+            // A count of its own: the index array above keeps the count it was stored with.
+            uint32_t leafInfoCount = 0;
+            OffsetPtr<LeafInfoConstant> leafInfos;
+            TransferOffsetPtrArray(leafInfoCount, leafInfos, "m_LeafInfoArray", transfer);
+            ConvertLeafInfoClipIDs(*this, leafInfos.Get(), leafInfos.IsNull() ? 0 : leafInfoCount);
+        }
     }
 };
 

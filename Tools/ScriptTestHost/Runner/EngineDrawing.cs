@@ -21,6 +21,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool UseTestFonts();
 
+        // Sets a bitmap font's own size, as its importer stores it; false for a null font.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SetFontSize(Font font, int size);
+
         // Whether the device has a random-write target set.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool HasRandomWriteTarget();
