@@ -31,11 +31,11 @@ import time
 SCRIPTS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(SCRIPTS)
 # The touch script's taps that begin a stage (frames of Content/TouchScripts/app.txt).
-SHUTTER_RELEASE = 481
-FINISH_RELEASE = 2701
-CREDITS_RENDER_RELEASE = 2801
-PDF_LAYOUT_RELEASE = 5141
-ROAD_FRAMES = 6510
+SHUTTER_RELEASE = 541
+FINISH_RELEASE = 2761
+CREDITS_RENDER_RELEASE = 2861
+PDF_LAYOUT_RELEASE = 5201
+ROAD_FRAMES = 6570
 
 
 def shell(build, documents, output, arguments):

@@ -71,6 +71,15 @@ XDG_DATA_HOME="$demoPersistent" XDG_CONFIG_HOME="$demoPersistent" "$build/Classe
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
     || { cat "$demo/derud.log"; exit 1; }
 show_matching "^(run|derud):" "run: engine demo: " < "$demo/derud.log"
+# Its PlatformServicesProbe signs in and asks for a banner: with no game service and no ad
+# network here, sign-in answers false and the banner fails to load exactly once.
+for expected in "run: platform services: Social.localUser.Authenticate answered false" \
+    "run: platform services: the banner failed to load 1 time(s), loaded false"; do
+    if ! grep -qxF "$expected" "$demo/derud.log"; then
+        echo "run: the engine demo's log lacks \"$expected\"" >&2
+        exit 1
+    fi
+done
 python3 "$(dirname "$0")/compare-png.py" 2 "$demo/frame-60.png" "$goldens/engine_demo_frame_60.png" \
     "$demo/last-frame.png" "$goldens/engine_demo_last_frame.png" | sed 's/^/run: engine demo: /'
 # Its FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot, which writes
@@ -390,12 +399,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/c
 app="$build/run/app"
 rm -rf "$app"
 mkdir -p "$app/persistent"
+# The interface sounds need the scene's listener: the kit says so, and plays nothing, without one.
+no_silent_sounds() {
+    ! grep -q "AudioKit: no AudioListener" "$1" || { echo "run: $2: a sound found no AudioListener and stayed silent"; exit 1; }
+}
 run_app() {
     XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
         -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
     show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
     grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }
     ! grep -q 'cannot take banks' "$app/$1.log" || { echo "run: app: a sound bank was refused"; exit 1; }
+    no_silent_sounds "$app/$1.log" "app ($1)"
 }
 run_app first -frame-png-at 70 "$app/main-menu.png"
 grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || { echo "run: app: the demo was not offered"; exit 1; }
@@ -428,11 +442,11 @@ mkdir -p "$road/zoriv3o" "$app/album" "$fixtures"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
 bash "$(dirname "$0")/road-fixtures.sh" "$fixtures"
-roadFrames=(100 main-menu 380 new-frame 760 capture-guide-line 895 edit-movie
-            1100 photo-imported 1290 frame-moved 1365 duration 1550 text-card 1860 recording 1999 my-sounds
-            2215 music 2365 filters 2460 preview
-            3180 new-movie-complete 3350 gallery 4510 complete 4640 save-question 5110 pdf-layouts 5730 options 5790 about
-            6080 collection 6250 tutorial-first 6300 tutorial-next 6350 tutorial-swiped)
+roadFrames=(100 main-menu 290 poster-titled 440 new-frame 820 capture-guide-line 955 edit-movie
+            1160 photo-imported 1350 frame-moved 1425 duration 1610 text-card 1920 recording 2059 my-sounds
+            2275 music 2425 filters 2520 preview
+            2840 credits 3240 new-movie-complete 3410 gallery 4570 complete 4700 save-question 5170 pdf-layouts 5790 options 5850 about
+            6140 collection 6310 tutorial-first 6360 tutorial-next 6410 tutorial-swiped)
 roadPngs=()
 roadCompare=()
 for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
@@ -440,9 +454,12 @@ for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
     roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
 done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
-    -output-folder "$app" -frames 6510 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
+    -output-folder "$app" -frames 6570 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
     -microphone-wav "$fixtures/microphone.wav" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
+no_silent_sounds "$app/road.log" "app road"
+# The demo's frames show the built-in pictures their records name (the gallery cell, its render).
+! grep -q "The picture .*/Movie0/.* could not be read" "$app/road.log" || { echo "run: app road: the demo movie's pictures did not load"; exit 1; }
 for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu SelectImageMenu EditFrameMenu EditTextMenu AddSoundMenu RecordSoundMenu \
     MySoundsMenu SelectMusicMenu QuickPreviewMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu RenderPDFMenu OptionsMenu AboutMenu \
     CollectionMenu TutorialMenu; do
@@ -471,6 +488,9 @@ check_road_movie() {
     local id=$1 movie="$road/zoriv3o/Movie$1/Output/Movie_$1.mp4" expected format video audio
     [ -f "$movie" ] || { echo "run: app road: no rendered movie $movie"; exit 1; }
     expected=$(sed -n "s/.*Export: movie $id: [0-9]* frames lasting \([0-9]*\) video frames\..*/\1/p" "$app/road.log" | tail -1)
+    # The credits screen's render and the gallery's batch render the same frames, credits included.
+    [ "$(sed -n "s/.*Export: movie $id: \([0-9]* frames lasting [0-9]* video frames\)\..*/\1/p" "$app/road.log" | sort -u | wc -l)" -eq 1 ] \
+        || { echo "run: app road: the renders of movie $id differ: $(grep "Export: movie $id:" "$app/road.log" | sed 's/.*Export: //')"; exit 1; }
     format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$movie")
     video=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie")
     audio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie")
@@ -500,6 +520,9 @@ roadSaved=$(find "$app/album" -type f)
 echo "run: app road: album: ${roadSaved#$app/album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$roadSaved")"
 qpdf --check "$roadPdf" | sed 's/^/run: app road: qpdf: /'
 pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: app road: /'
+# The title typed on the poster is the movie's.
+pdfinfo "$roadPdf" | grep -q '^Title: *Zoo$' || { echo "run: app road: the PDF's title is not the one typed on the poster, Zoo"; exit 1; }
+pdfinfo "$roadPdf" | grep -q '^Author: *Ada$' || { echo "run: app road: the PDF's author is not the one typed on the poster, Ada"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
