@@ -420,7 +420,7 @@ run_app second
 echo "run: app: the second run found the demo extracted"
 # The whole road (Content/TouchScripts/app.txt) on the File Camera over a documents folder of its
 # own, the catalogue offline from its override and the album the Videos folder of its own
-# user-dirs.dirs: a new movie from the main menu (its poster, its title typed), three frames shot
+# user-dirs.dirs: a new movie from the main menu (its poster, its title and author typed), three frames shot
 # on the capture screen (one on the self-timer, the onion skin raised, a guide line drawn), the edit
 # movie screen: a photo imported through the picker (-pick-image: a test picture stored turned a
 # quarter, with EXIF orientation 6, which the frame must show upright), the first shot frame
