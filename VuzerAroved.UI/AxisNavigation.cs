@@ -1,3 +1,4 @@
+using VuzerAroved;
 using VuzerAroved.EventSystems;
 
 namespace VuzerAroved.UI
@@ -6,6 +7,17 @@ namespace VuzerAroved.UI
     // steps its value (when no neighbour lies that way), any other key moves the selection.
     internal static class AxisNavigation
     {
+        // After a direction change: the layout turns when the axis changed and mirrors on the
+        // new axis when the reversal changed.
+        public static void FlipLayout(Transform transform, bool axisChanged, bool reverseChanged, int newAxis)
+        {
+            RectTransform rect = transform as RectTransform;
+            if (axisChanged)
+                RectTransformUtility.FlipLayoutAxes(rect, true, true);
+            if (reverseChanged)
+                RectTransformUtility.FlipLayoutOnAxis(rect, newAxis, true, true);
+        }
+
         // The signed step a move applies to the value, or 0 when the move is plain navigation.
         public static int StepSign(MoveDirection dir, bool horizontal, bool reverse, Selectable control)
         {

@@ -361,10 +361,7 @@ namespace VuzerAroved.UI
             this.direction = direction;
             if (!includeRectLayouts)
                 return;
-            if (axis != oldAxis)
-                RectTransformUtility.FlipLayoutAxes(transform as RectTransform, true, true);
-            if (reverseValue != oldReverse)
-                RectTransformUtility.FlipLayoutOnAxis(transform as RectTransform, (int)axis, true, true);
+            AxisNavigation.FlipLayout(transform, axis != oldAxis, reverseValue != oldReverse, (int)axis);
         }
 
         Transform ICanvasElement.transform

@@ -40,16 +40,7 @@ namespace VuzerArovedUITests
 
         static void Compare(string golden)
         {
-            RenderTexture.active = null;
-            Engine.ClearBackBuffer(0.1f, 0.1f, 0.1f, 1f);
-            Engine.UpdateCanvases();
-            Engine.RenderCanvasOverlays(0);
-            Color32[] pixels = new Color32[kSize * kSize];
-            NAssert.IsTrue(Engine.ReadBackBuffer(0, 0, kSize, kSize, pixels));
-            string result = Engine.CompareWithGolden(pixels, kSize, kSize, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, kSize, kSize, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            NAssert.AreEqual("", result);
+            CompareOverlays(kSize, golden);
         }
 
         [Test]
