@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
@@ -137,3 +138,44 @@ private:
     bool m_IsOptimized;
     MinMaxAnimationCurves m_Curves;
 };
+
+// The value of a curve for one particle in a loop specialized by the evaluation mode (chosen
+// once per loop with GetEvalMode): modes 0 and 1 never look at the random.
+template<int kMode>
+inline float EvaluateCurveForParticle(const MinMaxCurve& curve, float t, float r)
+{
+    if constexpr (kMode == kEvalScalar)
+        return curve.GetScalar();
+    else if constexpr (kMode == kEvalOptimized)
+        return curve.polyCurves.max.Evaluate(t);
+    else if constexpr (kMode == kEvalOptimizedMinMax)
+        return curve.polyCurves.Evaluate(t, r);
+    else
+    {
+        const float maxValue = curve.GetMaxCurve().Evaluate(t) * curve.GetScalar();
+        if (curve.GetMode() != kMMCTwoCurves)
+            return maxValue;
+        return (1.0f - r) * curve.GetMinCurve().Evaluate(t) * curve.GetScalar() + r * maxValue;
+    }
+}
+
+// Calls f with the curve's evaluation mode as a compile-time constant (std::integral_constant).
+template<class F>
+inline void DispatchCurveEvalMode(const MinMaxCurve& curve, F&& f)
+{
+    switch (curve.GetEvalMode())
+    {
+    case kEvalScalar:
+        f(std::integral_constant<int, kEvalScalar>());
+        break;
+    case kEvalOptimized:
+        f(std::integral_constant<int, kEvalOptimized>());
+        break;
+    case kEvalOptimizedMinMax:
+        f(std::integral_constant<int, kEvalOptimizedMinMax>());
+        break;
+    default:
+        f(std::integral_constant<int, kEvalSlow>());
+        break;
+    }
+}
