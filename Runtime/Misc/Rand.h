@@ -35,7 +35,8 @@ struct Rand
 
     // The low 23 bits over 8388607, in [0, 1] with both ends reachable: the scale is the float
     // nearest 1 / 8388607 rounded up one unit (0x34000001), so 0x7FFFFF maps to exactly 1.
-    float GetFloat() { return (float)(Get() & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u); }
+    float GetFloat() { return ToFloat(Get()); }
+    static float ToFloat(uint32_t value) { return (float)(value & 0x7FFFFFu) * std::bit_cast<float>(0x34000001u); }
 
     // Eight bits for colour blending: bits 15 to 22.
     static uint32_t GetByte(uint32_t value) { return (value >> 15) & 255u; }
