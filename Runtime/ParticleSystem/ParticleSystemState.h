@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -56,6 +58,16 @@ struct ParticleSystemReadOnlyState
     }
 };
 
+// One wind zone as the external forces module sees it during one update.
+struct CachedWindZone
+{
+    Vector3f position;
+    Vector3f direction;     // the zone's z axis, not normalized
+    int32_t mode;           // 0 directional, 1 spherical
+    float radius;
+    float strength;         // the main wind with its pulse at the frame's time
+};
+
 // What changes while a system runs; never stored.
 struct ParticleSystemState
 {
@@ -80,9 +92,13 @@ struct ParticleSystemState
     Vector3f emitterVelocity = Vector3f::zero;
     Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
     Vector3f particleScale = Vector3f(1.0f, 1.0f, 1.0f);
+    MinMaxAABB bounds = MinMaxAABB(Vector3f::zero, Vector3f::zero);   // of the particles, simulation space
     float maxSize = 0.0f;
     float t = 0.0f;
     ParticleSystemEmissionState emissionState;
+    // The wind zones of this update, filled on the main thread before the job (the external
+    // forces module), freed after it.
+    dynamic_array<CachedWindZone, 16> windZoneCache;
 
     // Advances the loop clock; a looping system wraps once per tick at most.
     void Tick(const ParticleSystemReadOnlyState& readOnly, float dt);
