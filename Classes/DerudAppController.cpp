@@ -464,10 +464,12 @@ host::ViewController* DerudAppController::createRootViewController()
         chosen = createRootViewControllerForOrientation(ConvertToIosScreenOrientation(DerudRequestedScreenOrientation()));
     if (m_CurOrientation == 0 && chosen)
     {
-        // A controller not shown yet is in its preferred orientation.
+        // A controller not shown yet is in the orientation the window will give it: an
+        // auto-rotating one starts the way the device is held, as the platform launches it.
         int o = UIViewControllerOrientation(*chosen);
         if (o == 0)
-            o = chosen->ShouldAutorotate() ? 1 : chosen->GetPreferredInterfaceOrientation();
+            o = m_Window ? m_Window->ChooseOrientation(*chosen)
+                         : chosen->ShouldAutorotate() ? 1 : chosen->GetPreferredInterfaceOrientation();
         updateAppOrientation(ConvertToIosScreenOrientation(o));
     }
     return chosen;

@@ -1,5 +1,6 @@
 // derud [-bundle PATH] [-frames N] [-screen-width W] [-screen-height H] [-screen-scale S]
-//       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-headless | -windowed]
+//       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-orientation LandscapeLeft|LandscapeRight]
+//       [-headless | -windowed]
 //       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [-pick-image PATH|cancel]
 //       [-audio-output OUTPUT] [engine options...] | -help
 //
@@ -28,6 +29,8 @@
 // plays a full-screen movie to its end in a bounded number of refreshes; the run logs the
 // engine's pause while such a movie plays and its resume after.
 // -pick-image answers the photo library's picker headless: the picture at PATH, or cancel.
+// -orientation holds the device in one landscape from the start (a headless run cannot be
+// turned): the camera then reports its picture turned as that landscape turns it.
 #include <EGL/egl.h>
 #include <SDL.h>
 
@@ -444,7 +447,21 @@ struct ShellOptions
     std::string cameraFolder;
     std::string pickImage;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
+    // How the device is held at start; unknown: the way the screen is wider.
+    int orientation = host::kInterfaceOrientationUnknown;
     BatchRunOptions batch;
+};
+
+// The device's landscapes by the engine's names (Screen.orientation): the engine's landscape
+// left is the interface's landscape right, and the other way round.
+struct OrientationName
+{
+    const char* name;
+    int orientation;
+};
+const OrientationName kOrientationNames[] = {
+    {"LandscapeLeft", host::kInterfaceOrientationLandscapeRight},
+    {"LandscapeRight", host::kInterfaceOrientationLandscapeLeft},
 };
 
 const char kShellSummary[] =
@@ -496,6 +513,17 @@ std::vector<CommandLineOption> ShellCommandLine(ShellOptions& o)
                     TakeText(o.cameraFolder)),
         MakeCommandLineOption("-pick-image", {"PATH|cancel"}, "a path or cancel", "answers the photo library's picker headless with the picture at PATH, or cancels it",
                     TakeText(o.pickImage)),
+        MakeCommandLineOption("-orientation", {"LandscapeLeft|LandscapeRight"}, "LandscapeLeft or LandscapeRight",
+                    "holds the device in that landscape from the start (default: LandscapeLeft on a wide screen, else portrait)",
+                    [&o](const std::vector<std::string>& values) {
+                        for (const OrientationName& entry : kOrientationNames)
+                            if (values[0] == entry.name)
+                            {
+                                o.orientation = entry.orientation;
+                                return true;
+                            }
+                        return false;
+                    }),
         MakeCommandLineOption("-headless", {}, "", "no window, even where there is a display", [&o](const std::vector<std::string>&) {
             o.mode = WindowMode::kHeadless;
             return true;
@@ -550,16 +578,19 @@ bool CheckShellFiles(const ShellOptions& options)
     return true;
 }
 
-// The screen the options describe, the keyboard's window over it, the device held the way the
-// screen is wider (landscape: interface landscape right, the engine's landscape left), and the
-// bundle by its absolute path (the engine keeps the data folder's path for the whole run).
+// The screen the options describe, the keyboard's window over it, the device held as asked or
+// else the way the screen is wider (landscape: interface landscape right, the engine's landscape
+// left), and the bundle by its absolute path (the engine keeps the data folder's path for the
+// whole run).
 void SetUpScreenAndBundle(const ShellOptions& options)
 {
     host::ScreenList::Get().Reset((int)options.width, (int)options.height, (float)options.scale);
     host::TextInput::Shared().SetWindowSize(
         host::Size{(float)(options.width / options.scale), (float)(options.height / options.scale)});
-    host::Application::Shared().SetDeviceOrientation(options.width > options.height ? host::kInterfaceOrientationLandscapeRight
-                                                                                     : host::kInterfaceOrientationPortrait);
+    int orientation = options.orientation;
+    if (orientation == host::kInterfaceOrientationUnknown)
+        orientation = options.width > options.height ? host::kInterfaceOrientationLandscapeRight : host::kInterfaceOrientationPortrait;
+    host::Application::Shared().SetDeviceOrientation(orientation);
     std::error_code ignored;
     DerudSetMainBundlePath(std::filesystem::absolute(options.bundle, ignored).lexically_normal().string());
 }

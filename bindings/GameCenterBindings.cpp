@@ -3,14 +3,20 @@
 // results (failed, empty), as a device without Game Center. Main thread.
 #include "bindings/GameCenterBindings.h"
 
+#include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "External/GameKit/GameCenter.h"
 #include "External/GameKit/GameCenterAchievements.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -52,6 +58,28 @@ std::vector<std::string> Strings(ScriptingArray* array)
         strings.push_back(text != nullptr ? scripting_cpp_string_for(text) : std::string());
     }
     return strings;
+}
+
+bool HasPixels(const GameCenter::GcImage& image)
+{
+    const host::GKImage& photo = image.pixels;
+    return photo && !photo->Empty() && photo->rgba.size() >= size_t(photo->width) * size_t(photo->height) * 4;
+}
+
+// A new texture of the image's pixels, or an empty one of its size (the 76 x 76 placeholder;
+// 0 x 0, left uninitialised, for an answer without a photo).
+ScriptingObject* NewTexture(const GameCenter::GcImage& image)
+{
+    const bool pixels = HasPixels(image);
+    const int width = pixels ? image.pixels->width : image.width, height = pixels ? image.pixels->height : image.height;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    if (width > 0 && height > 0 && texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1, 0))
+    {
+        if (pixels)
+            texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(image.pixels->rgba.data()), width * height);
+        texture->Apply(false, false);
+    }
+    return Scripting::ScriptingWrapperFor(texture);
 }
 
 void DisposeLeaderboard(ICallLeaderboard self)
@@ -115,18 +143,9 @@ bool GameCenterPlatform_CUSTOM_Internal_Underage()
 ScriptingObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
 {
     const GameCenter::GcImage image = GcLocalUser::GetInstance().GetUserImage();
-    const host::GKImage& photo = image.pixels;
-    if (!photo || photo->Empty() || photo->rgba.size() < size_t(photo->width) * size_t(photo->height) * 4)
+    if (!HasPixels(image))
         return nullptr;
-    Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    if (!texture->InitTexture(photo->width, photo->height, kTexFormatRGBA32, 0, 1, 1, 0))
-    {
-        DestroySingleObject(texture);
-        return nullptr;
-    }
-    texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(photo->rgba.data()), photo->width * photo->height);
-    texture->Apply(false, false);
-    return Scripting::ScriptingWrapperFor(texture);
+    return NewTexture(image);
 }
 
 void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
@@ -225,6 +244,229 @@ void GcLeaderboard_CUSTOM_Dispose(ICallLeaderboard self)
     DisposeLeaderboard(self);
 }
 
+// ---- Results into script code -----------------------------------------------------------------
+
+namespace
+{
+// One record of a result class, filled field by field by name: the runtime's offsets, its
+// barriers for the references. Lives boxed, held in place by a pinned handle, until it is copied
+// into an argument or an array.
+class Record
+{
+public:
+    explicit Record(ScriptingClass* klass) : m_Class(klass), m_Box(scripting_object_new(klass))
+    {
+        if (m_Box != nullptr)
+            m_Handle = scripting_gchandle_new(m_Box);
+    }
+    ~Record()
+    {
+        if (m_Handle != 0)
+            scripting_gchandle_free(m_Handle);
+    }
+    Record(const Record&) = delete;
+    Record& operator=(const Record&) = delete;
+
+    bool Valid() const { return m_Box != nullptr; }
+    void* Value() const { return scripting_object_unbox(m_Box); }
+
+    void Reference(const char* name, ScriptingObject* value)
+    {
+        if (ScriptingField* field = Field(name))
+            scripting_object_set_ref_field(m_Box, field, value);
+    }
+    void Text(const char* name, const std::string& text) { Reference(name, NewString(text)); }
+    template <typename T>
+    void Number(const char* name, T value)
+    {
+        if (ScriptingField* field = Field(name))
+            scripting_field_set_value(m_Box, field, &value);
+    }
+
+private:
+    ScriptingField* Field(const char* name)
+    {
+        ScriptingField* field = scripting_class_get_field_from_name(m_Class, name);
+        if (field == nullptr)
+            ErrorString(std::string("Game Center: the record ") + scripting_class_get_name(m_Class) + " has no field " + name);
+        return field;
+    }
+
+    ScriptingClass* m_Class;
+    ScriptingObject* m_Box;
+    ScriptingGCHandle m_Handle = 0;
+};
+
+void Fill(Record& record, const GameCenter::GcUserProfileData& data)
+{
+    record.Reference("userName", data.hasUserName ? NewString(data.userName) : nullptr);
+    record.Reference("userID", data.hasUserID ? NewString(data.userID) : nullptr);
+    record.Number<int32_t>("isFriend", data.isFriend);
+    record.Reference("image", NewTexture(data.image));
+}
+
+void Fill(Record& record, const GameCenter::GcAchievementDescriptionData& data)
+{
+    record.Text("identifier", data.identifier);
+    record.Text("title", data.title);
+    record.Text("achievedDescription", data.achievedDescription);
+    record.Text("unachievedDescription", data.unachievedDescription);
+    // The icon comes by itself, later; until then the description has none.
+    record.Reference("image", nullptr);
+    record.Number<int32_t>("hidden", data.hidden);
+    record.Number<int32_t>("points", data.points);
+}
+
+void Fill(Record& record, const GameCenter::GcAchievementData& data)
+{
+    record.Text("identifier", data.identifier);
+    record.Number<double>("percentCompleted", data.percentCompleted);
+    record.Number<int32_t>("completed", data.completed);
+    record.Number<int32_t>("hidden", data.hidden);
+    record.Number<int32_t>("lastReportedSeconds", data.lastReportedDate);
+}
+
+void Fill(Record& record, const GameCenter::GcScoreData& data)
+{
+    record.Text("category", data.category);
+    record.Number<int32_t>("valueLow", int32_t(uint32_t(uint64_t(data.value) & 0xffffffffu)));
+    record.Number<int32_t>("valueHigh", int32_t(data.value >> 32));
+    record.Number<int32_t>("dateSeconds", data.date);
+    record.Text("formattedValue", data.formattedValue);
+    record.Text("playerID", data.playerID);
+    record.Number<int32_t>("rank", data.rank);
+}
+
+ScriptingClass* RecordClass(const GameCenter::GcUserProfileData&, CoreScriptingClasses& core) { return core.gcUserProfileData; }
+ScriptingClass* RecordClass(const GameCenter::GcAchievementDescriptionData&, CoreScriptingClasses& core)
+{
+    return core.gcAchievementDescriptionData;
+}
+ScriptingClass* RecordClass(const GameCenter::GcAchievementData&, CoreScriptingClasses& core) { return core.gcAchievementData; }
+ScriptingClass* RecordClass(const GameCenter::GcScoreData&, CoreScriptingClasses& core) { return core.gcScoreData; }
+
+// The records an invocation's arguments point into, held until the call returns.
+struct ScriptArguments
+{
+    std::deque<Record> records;
+    bool failed = false;
+};
+
+template <typename Data>
+void AddRecord(ScriptingInvocation& invocation, ScriptArguments& held, const Data& data, CoreScriptingClasses& core)
+{
+    held.records.emplace_back(RecordClass(data, core));
+    Record& record = held.records.back();
+    if (!record.Valid())
+    {
+        held.failed = true;
+        return;
+    }
+    Fill(record, data);
+    invocation.arguments.AddStruct(record.Value());
+}
+
+// An array of records: each one filled in a box, then copied into its element through the
+// barrier (the records hold strings).
+template <typename Data>
+void AddRecords(ScriptingInvocation& invocation, ScriptArguments& held, const std::vector<Data>& data, CoreScriptingClasses& core)
+{
+    ScriptingClass* klass = RecordClass(Data(), core);
+    ScriptingArray* array = scripting_array_new(klass, 0, data.size());
+    if (array == nullptr)
+    {
+        held.failed = true;
+        return;
+    }
+    for (size_t i = 0; i < data.size(); ++i)
+    {
+        Record record(klass);
+        if (!record.Valid())
+        {
+            held.failed = true;
+            return;
+        }
+        Fill(record, data[i]);
+        scripting_array_set_value(array, i, klass, record.Value());
+    }
+    invocation.arguments.AddArray(array);
+}
+
+// The layer sends flags as whole numbers; members that take a bool get one.
+bool BooleanParameter(ScriptingMethod method, int index)
+{
+    const int kTypeBoolean = 0x02;  // the runtime's type code of bool
+    ScriptingType* type = scripting_method_get_nth_argumenttype(method, index);
+    return type != nullptr && scripting_type_get_type(type) == kTypeBoolean;
+}
+
+// Turns the layer's results into calls of GameCenterPlatform's static members, or of a
+// GcLeaderboard's members when the result names one (by its weak handle: a collected board
+// hears nothing). Main thread, or a service thread the layer attached.
+void InvokeScriptResult(const GameCenter::GcInvocation& call)
+{
+    CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+    if (GetMonoManagerPtr() == nullptr || core == nullptr || core->gameCenterPlatform == nullptr)
+        return;
+    ScriptingObject* target = nullptr;
+    ScriptingClass* klass = core->gameCenterPlatform;
+    if (call.target != nullptr)
+    {
+        target = scripting_gchandle_get_target(ScriptingGCHandle(uintptr_t(call.target)));
+        if (target == nullptr)
+            return;
+        klass = scripting_object_get_class(target);
+    }
+    ScriptingMethod method = scripting_class_get_method_from_name(klass, call.method, int(call.arguments.size()));
+    if (method.IsNull())
+    {
+        ErrorString(std::string("Game Center: no member ") + call.method + " to answer in " + scripting_class_get_name(klass));
+        return;
+    }
+    ScriptingInvocation invocation(method);
+    invocation.object = target;
+    ScriptArguments held;
+    for (size_t i = 0; i < call.arguments.size() && !held.failed; ++i)
+    {
+        const GameCenter::GcArgument& argument = call.arguments[i];
+        if (const int* number = std::get_if<int>(&argument))
+        {
+            if (BooleanParameter(method, int(i)))
+                invocation.arguments.AddBoolean(*number != 0);
+            else
+                invocation.arguments.AddInt(*number);
+        }
+        else if (const uint32_t* count = std::get_if<uint32_t>(&argument))
+            invocation.arguments.AddInt(int(*count));
+        else if (const std::string* text = std::get_if<std::string>(&argument))
+            invocation.arguments.AddObject(NewString(*text));
+        else if (const GameCenter::GcImage* image = std::get_if<GameCenter::GcImage>(&argument))
+            invocation.arguments.AddObject(NewTexture(*image));
+        else if (const auto* profile = std::get_if<GameCenter::GcUserProfileData>(&argument))
+            AddRecord(invocation, held, *profile, *core);
+        else if (const auto* description = std::get_if<GameCenter::GcAchievementDescriptionData>(&argument))
+            AddRecord(invocation, held, *description, *core);
+        else if (const auto* score = std::get_if<GameCenter::GcScoreData>(&argument))
+            AddRecord(invocation, held, *score, *core);
+        else if (const auto* achievements = std::get_if<std::vector<GameCenter::GcAchievementData>>(&argument))
+            AddRecords(invocation, held, *achievements, *core);
+        else if (const auto* scores = std::get_if<std::vector<GameCenter::GcScoreData>>(&argument))
+            AddRecords(invocation, held, *scores, *core);
+    }
+    if (held.failed)
+    {
+        ErrorString(std::string("Game Center: the answer ") + call.method + " could not be made in script memory");
+        return;
+    }
+    ScriptingException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+const GameCenter::GameCenterScriptSink kScriptSink = {&InvokeScriptResult};
+}
+
+const GameCenter::GameCenterScriptSink* GameCenterScriptResults() { return &kScriptSink; }
+
 namespace
 {
 struct GameCenterInternalCall
@@ -267,6 +509,7 @@ void RegisterGameCenterBindings()
 {
     for (const GameCenterInternalCall& call : kGameCenterInternalCalls)
         scripting_add_internal_call(call.name, call.function);
+    GameCenter::SetGameCenterScriptSink(GameCenterScriptResults());
 }
 
 InternalCallRegistration sGameCenterBindingsRegistration(&RegisterGameCenterBindings);

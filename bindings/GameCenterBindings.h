@@ -13,6 +13,16 @@
 // Registered statically; declared for the tests, which drive them without a script side. Main
 // thread.
 
+namespace GameCenter
+{
+struct GameCenterScriptSink;
+}
+
+// Where the layer's results go once the script classes are there: calls of GameCenterPlatform's
+// answer members (records and record arrays made in script memory, textures for images) or of
+// the GcLeaderboard a result names. Installed with the internal calls.
+const GameCenter::GameCenterScriptSink* GameCenterScriptResults();
+
 struct ScriptLeaderboard;
 typedef ScriptingObjectWithIntPtrField<ScriptLeaderboard> ICallLeaderboard;
 

@@ -71,6 +71,15 @@ XDG_DATA_HOME="$demoPersistent" XDG_CONFIG_HOME="$demoPersistent" "$build/Classe
     -touch-script "$(dirname "$0")/../Content/TouchScripts/demo.txt" -frame-png-at 60 "$demo/frame-60.png" > "$demo/derud.log" 2>&1 \
     || { cat "$demo/derud.log"; exit 1; }
 show_matching "^(run|derud):" "run: engine demo: " < "$demo/derud.log"
+# Its PlatformServicesProbe signs in and asks for a banner: with no game service and no ad
+# network here, sign-in answers false and the banner fails to load exactly once.
+for expected in "run: platform services: Social.localUser.Authenticate answered false" \
+    "run: platform services: the banner failed to load 1 time(s), loaded false"; do
+    if ! grep -qxF "$expected" "$demo/derud.log"; then
+        echo "run: the engine demo's log lacks \"$expected\"" >&2
+        exit 1
+    fi
+done
 python3 "$(dirname "$0")/compare-png.py" 2 "$demo/frame-60.png" "$goldens/engine_demo_frame_60.png" \
     "$demo/last-frame.png" "$goldens/engine_demo_last_frame.png" | sed 's/^/run: engine demo: /'
 # Its FrameCaptureProbe asks for frame 60 through Application.CaptureScreenshot, which writes
@@ -341,6 +350,17 @@ fi
 python3 "$(dirname "$0")/compare-png.py" 2 "$capture/live.png" "$goldens/capture_live.png" "$capture/shutter-closing.png" "$goldens/capture_shutter_closing.png" \
     "$capture/shutter-flash.png" "$goldens/capture_shutter_flash.png" "$capture/countdown.png" "$goldens/capture_countdown.png" \
     "$capture/onion.png" "$goldens/capture_onion_skin.png" "$capture/dashes.png" "$goldens/capture_dashes.png" | sed 's/^/run: capture: /'
+# The live view with the device held in the other landscape (the engine's LandscapeRight): the
+# camera reports its picture turned 180 degrees and the view turns with it, over the file
+# camera's scene that does not turn.
+otherLandscape="$build/run/capture-other-landscape"
+rm -rf "$otherLandscape"
+mkdir -p "$otherLandscape/persistent"
+otherPersistent="$(cd "$otherLandscape/persistent" && pwd)"
+XDG_DATA_HOME="$otherPersistent" XDG_CONFIG_HOME="$otherPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 14 \
+    -orientation LandscapeRight -frames 30 -frame-png-at 30 "$otherLandscape/live.png" > "$otherLandscape/derud.log" 2>&1 ||
+    { cat "$otherLandscape/derud.log"; exit 1; }
+python3 "$(dirname "$0")/compare-png.py" 2 "$otherLandscape/live.png" "$goldens/capture_other_landscape.png" | sed 's/^/run: capture: other landscape: /'
 captureMovie="$capturePersistent/zoriv3o/Movie0"
 folders=$(find "$captureMovie" -mindepth 1 -maxdepth 1 -type d -name 'Frame*' | sort)
 [ "$(echo "$folders" | grep -c .)" -eq 3 ] || { echo "run: capture: expected three frame folders in $captureMovie, found: $folders"; exit 1; }

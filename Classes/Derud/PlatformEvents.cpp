@@ -3,7 +3,9 @@
 #include "Classes/UI/Keyboard.h"
 
 #include <atomic>
+#include <cstring>
 
+#include "bindings/AdBindings.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -22,9 +24,13 @@ bool _WillPause = false;
 bool _WillResume = false;
 bool _KeyboardShouldShow = false;
 
-// The script events of this engine: the core script classes are not looked up yet, so a
-// delivery reaches no script method (as a build without those classes answers).
-void DefaultInvoke(const char*, const char*, const char*) {}
+// The ads' events go to their static Fire members. The display list's event has its own
+// delivery (the display manager's, which knows whether the list changed), so it stops here.
+void DefaultInvoke(const char* nameSpace, const char* className, const char* method)
+{
+    if (std::strcmp(nameSpace, "VuzerAroved.iOS") == 0)
+        InvokeAdScriptEvent(className, method);
+}
 void DefaultSendPause(bool paused)
 {
     MessageData data;

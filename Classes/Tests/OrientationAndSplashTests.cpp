@@ -132,6 +132,30 @@ TEST_F(ShellTest, RootControllerTransitionsFollowTheEngine)
               AssertionReports());
 }
 
+// An auto-rotating start takes the way the device is held, as the platform launches an
+// application, and the camera's picture turns with it; an unknown device starts in portrait.
+TEST_F(ShellTest, AnAutoRotatingStartTakesTheDevicesOrientation)
+{
+    const struct
+    {
+        int device;
+        int interface;
+    } cases[] = {{host::kInterfaceOrientationLandscapeRight, 3}, {host::kInterfaceOrientationLandscapeLeft, 4},
+                 {host::kInterfaceOrientationPortraitUpsideDown, 2}, {host::kDeviceOrientationUnknown, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        ResetWorld();
+        host::Application::Shared().SetDeviceOrientation(c.device);
+        engine.autorotate = true;
+        DerudAppController controller;
+        Start(controller);
+        EXPECT_EQ(c.interface, controller.interfaceOrientation());
+        EXPECT_EQ(c.interface, DerudCurrentOrientation());
+        host::Application::Shared().SetDelegate(nullptr);
+    }
+}
+
 TEST(ShellSplash, LaunchImageNamesByDeviceScreenScaleAndSuffix)
 {
     struct Case

@@ -396,7 +396,7 @@ void GcLocalUser::LoadFriends()
 {
     if (!GetAuthenticated())
     {
-        InvokeGameCenterCallback(GcInvocation{"FriendsCallbackWrapper", {0}});
+        InvokeGameCenterCallback(GcInvocation{"TriggerFriendsCallbackWrapper", {0}});
         return;
     }
     PlayerWrapper::loadFriends();

@@ -29,9 +29,11 @@ public:
     InterfaceOrientation GetInterfaceOrientation() const { return m_Orientation; }
     // Re-evaluates the root controller's orientation (after a device rotation).
     void ApplyOrientation();
+    // The orientation the window gives `controller` as its root: an auto-rotating one the
+    // device's when it supports it, else the window's, else its first; a fixed one its preferred.
+    InterfaceOrientation ChooseOrientation(const ViewController& controller) const;
 
 private:
-    InterfaceOrientation ChooseOrientation(const ViewController& controller) const;
 
     Screen* m_Screen = nullptr;
     ViewController* m_Root = nullptr;

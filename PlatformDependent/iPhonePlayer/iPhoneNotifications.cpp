@@ -55,55 +55,163 @@ int CalendarIdentifierFromName(const char* name)
 }
 
 // ---- Local notifications --------------------------------------------------------------------
-// Without the platform's class no object ever exists, so the accessors have nothing to read or
+// Without the platform's class no record ever exists, so the accessors have nothing to read or
 // write: each answers the empty value the script side expects from a device without the class.
 
-iPhoneLocalNotification::iPhoneLocalNotification() = default;
+namespace
+{
+LocalNotificationService* gLocalService = nullptr;
 
-iPhoneLocalNotification::iPhoneLocalNotification(const std::any& platformNotification) : m_Notification(platformNotification) {}
+const char* TextOrNull(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
 
-double iPhoneLocalNotification::GetFireDate() const { return 0.0; }
-void iPhoneLocalNotification::SetFireDate(double) {}
-const char* iPhoneLocalNotification::GetTimeZone() const { return nullptr; }
-void iPhoneLocalNotification::SetTimeZone(const char*) {}
-unsigned iPhoneLocalNotification::GetRepeatInterval() const { return 0; }
-void iPhoneLocalNotification::SetRepeatInterval(unsigned) {}
+void SetText(std::optional<std::string>& field, const char* text)
+{
+    if (text)
+        field = text;
+    else
+        field.reset();
+}
+}
+
+void SetLocalNotificationService(LocalNotificationService* service) { gLocalService = service; }
+
+iPhoneLocalNotification::iPhoneLocalNotification()
+{
+    if (gLocalService)
+        m_Record = std::make_unique<LocalNotificationRecord>();
+}
+
+iPhoneLocalNotification::iPhoneLocalNotification(const std::any& platformNotification)
+{
+    if (const LocalNotificationRecord* record = std::any_cast<LocalNotificationRecord>(&platformNotification))
+        m_Record = std::make_unique<LocalNotificationRecord>(*record);
+}
+
+iPhoneLocalNotification::iPhoneLocalNotification(const iPhoneLocalNotification& other)
+{
+    if (other.m_Record)
+        m_Record = std::make_unique<LocalNotificationRecord>(*other.m_Record);
+}
+
+double iPhoneLocalNotification::GetFireDate() const { return m_Record ? m_Record->fireDate : 0.0; }
+void iPhoneLocalNotification::SetFireDate(double seconds)
+{
+    if (m_Record)
+        m_Record->fireDate = seconds;
+}
+const char* iPhoneLocalNotification::GetTimeZone() const { return m_Record ? TextOrNull(m_Record->timeZone) : nullptr; }
+void iPhoneLocalNotification::SetTimeZone(const char* name)
+{
+    if (m_Record)
+        SetText(m_Record->timeZone, name);
+}
+unsigned iPhoneLocalNotification::GetRepeatInterval() const { return m_Record ? m_Record->repeatInterval : 0; }
+void iPhoneLocalNotification::SetRepeatInterval(unsigned calendarUnits)
+{
+    if (m_Record)
+        m_Record->repeatInterval = calendarUnits;
+}
 
 int iPhoneLocalNotification::GetRepeatCalendar() const
 {
+    if (m_Record && m_Record->repeatCalendar >= 0)
+        return m_Record->repeatCalendar;
     // A notification without its own calendar repeats on the device's.
     return CalendarIdentifierFromName(CurrentCalendarName());
 }
 
-void iPhoneLocalNotification::SetRepeatCalendar(int) {}
+// Every system this machine reports is past the version that brought calendars 7 to 10, so
+// only the table's bounds refuse a value.
+void iPhoneLocalNotification::SetRepeatCalendar(int identifier)
+{
+    if (m_Record && CalendarIdentifierName(identifier) != nullptr)
+        m_Record->repeatCalendar = identifier;
+}
 
-const char* iPhoneLocalNotification::GetAlertBody() const { return nullptr; }
-void iPhoneLocalNotification::SetAlertBody(const char*) {}
-const char* iPhoneLocalNotification::GetAlertAction() const { return nullptr; }
-void iPhoneLocalNotification::SetAlertAction(const char*) {}
-bool iPhoneLocalNotification::HasAction() const { return false; }
-void iPhoneLocalNotification::SetHasAction(bool) {}
-const char* iPhoneLocalNotification::GetAlertLaunchImage() const { return nullptr; }
-void iPhoneLocalNotification::SetAlertLaunchImage(const char*) {}
-int iPhoneLocalNotification::GetApplicationIconBadgeNumber() const { return 0; }
-void iPhoneLocalNotification::SetApplicationIconBadgeNumber(int) {}
-const char* iPhoneLocalNotification::GetSoundName() const { return nullptr; }
-void iPhoneLocalNotification::SetSoundName(const char*) {}
-host::PlistValue iPhoneLocalNotification::GetUserInfo() const { return host::PlistValue::EmptyDict(); }
-void iPhoneLocalNotification::SetUserInfo(const host::PlistValue*) {}
-void iPhoneLocalNotification::Schedule() {}
-void iPhoneLocalNotification::PresentNow() {}
-void iPhoneLocalNotification::Cancel() {}
-void iPhoneLocalNotification::CancelAll() {}
+const char* iPhoneLocalNotification::GetAlertBody() const { return m_Record ? TextOrNull(m_Record->alertBody) : nullptr; }
+void iPhoneLocalNotification::SetAlertBody(const char* text)
+{
+    if (m_Record)
+        SetText(m_Record->alertBody, text);
+}
+const char* iPhoneLocalNotification::GetAlertAction() const { return m_Record ? TextOrNull(m_Record->alertAction) : nullptr; }
+void iPhoneLocalNotification::SetAlertAction(const char* text)
+{
+    if (m_Record)
+        SetText(m_Record->alertAction, text);
+}
+bool iPhoneLocalNotification::HasAction() const { return m_Record && m_Record->hasAction; }
+void iPhoneLocalNotification::SetHasAction(bool hasAction)
+{
+    if (m_Record)
+        m_Record->hasAction = hasAction;
+}
+const char* iPhoneLocalNotification::GetAlertLaunchImage() const { return m_Record ? TextOrNull(m_Record->alertLaunchImage) : nullptr; }
+void iPhoneLocalNotification::SetAlertLaunchImage(const char* text)
+{
+    if (m_Record)
+        SetText(m_Record->alertLaunchImage, text);
+}
+int iPhoneLocalNotification::GetApplicationIconBadgeNumber() const { return m_Record ? m_Record->applicationIconBadgeNumber : 0; }
+void iPhoneLocalNotification::SetApplicationIconBadgeNumber(int number)
+{
+    if (m_Record)
+        m_Record->applicationIconBadgeNumber = number;
+}
+const char* iPhoneLocalNotification::GetSoundName() const { return m_Record ? TextOrNull(m_Record->soundName) : nullptr; }
+void iPhoneLocalNotification::SetSoundName(const char* text)
+{
+    if (m_Record)
+        SetText(m_Record->soundName, text);
+}
+host::PlistValue iPhoneLocalNotification::GetUserInfo() const
+{
+    if (m_Record && m_Record->userInfo.GetType() == host::PlistValue::kDict)
+        return m_Record->userInfo;
+    return host::PlistValue::EmptyDict();
+}
+void iPhoneLocalNotification::SetUserInfo(const host::PlistValue* userInfo)
+{
+    if (m_Record)
+        m_Record->userInfo = userInfo ? *userInfo : host::PlistValue();
+}
+
+void iPhoneLocalNotification::Schedule()
+{
+    if (m_Record && gLocalService)
+        gLocalService->Schedule(*m_Record);
+}
+
+void iPhoneLocalNotification::PresentNow()
+{
+    if (m_Record && gLocalService)
+        gLocalService->PresentNow(*m_Record);
+}
+
+void iPhoneLocalNotification::Cancel()
+{
+    if (m_Record && gLocalService)
+        gLocalService->Cancel(*m_Record);
+}
+
+void iPhoneLocalNotification::CancelAll()
+{
+    if (gLocalService)
+        gLocalService->CancelAll();
+}
 
 std::vector<std::unique_ptr<iPhoneLocalNotification>> iPhoneLocalNotification::GetScheduled()
 {
-    return {};
+    std::vector<std::unique_ptr<iPhoneLocalNotification>> scheduled;
+    if (gLocalService)
+        for (const LocalNotificationRecord& record : gLocalService->Scheduled())
+            scheduled.push_back(std::make_unique<iPhoneLocalNotification>(std::any(record)));
+    return scheduled;
 }
 
 const char* iPhoneLocalNotification::GetDefaultSoundName()
 {
-    return nullptr;
+    return gLocalService ? gLocalService->DefaultSoundName() : nullptr;
 }
 
 // ---- Remote notifications -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 //
 // This machine has no local notification class, so every local notification is empty: its
 // setters and actions do nothing and its getters answer 0, false or null, except the repeat
-// calendar, which answers the device's current calendar (Gregorian). Remote payloads are Host
-// dictionaries; a remote registration is answered later with a failure (no push service).
+// calendar, which answers the device's current calendar (Gregorian). A test installs a
+// notification service (`SetLocalNotificationService`): notifications made while it is there
+// hold a record, keep what is set and reach the service. Remote payloads are Host dictionaries;
+// a remote registration is answered later with a failure (no push service).
 //
 // Main thread only (the application's callbacks and script code); nothing here is locked.
 
@@ -41,15 +44,48 @@ const char* CalendarIdentifierName(int identifier);
 // The number of a platform calendar identifier; 0 (Gregorian) for one not in the table.
 int CalendarIdentifierFromName(const char* name);
 
+// What a platform local notification holds.
+struct LocalNotificationRecord
+{
+    double fireDate = 0.0;  // seconds since 2001-01-01 00:00:00 UTC
+    std::optional<std::string> timeZone, alertBody, alertAction, alertLaunchImage, soundName;
+    unsigned repeatInterval = 0;
+    int repeatCalendar = -1;  // a CalendarIdentifier; -1: none, the device's calendar applies
+    bool hasAction = true;
+    int applicationIconBadgeNumber = 0;
+    host::PlistValue userInfo;  // none, or a dictionary
+};
+
+// The platform's side of local notifications: delivery and the scheduled list. Each call gets
+// the notification's record as it stands (the platform keeps copies, as a device does).
+class LocalNotificationService
+{
+public:
+    virtual ~LocalNotificationService() = default;
+    virtual void Schedule(const LocalNotificationRecord& record) = 0;
+    virtual void PresentNow(const LocalNotificationRecord& record) = 0;
+    virtual void Cancel(const LocalNotificationRecord& record) = 0;
+    virtual void CancelAll() = 0;
+    virtual std::vector<LocalNotificationRecord> Scheduled() const = 0;
+    // Null: no default sound.
+    virtual const char* DefaultSoundName() const = 0;
+};
+// Null: none (this machine's player). Not owned.
+void SetLocalNotificationService(LocalNotificationService* service);
+
 class iPhoneLocalNotification
 {
 public:
     // A fresh platform notification when the platform has the class: empty here.
     iPhoneLocalNotification();
-    // Holds a copy of a platform notification (as received by the application).
+    // Holds a copy of a platform notification (as received by the application): a
+    // LocalNotificationRecord; anything else gives an empty notification.
     explicit iPhoneLocalNotification(const std::any& platformNotification);
+    // A copy holds its own record.
+    iPhoneLocalNotification(const iPhoneLocalNotification& other);
+    iPhoneLocalNotification& operator=(const iPhoneLocalNotification& other) = delete;
 
-    bool IsEmpty() const { return !m_Notification.has_value(); }
+    bool IsEmpty() const { return !m_Record; }
 
     // Seconds since 2001-01-01 00:00:00 UTC; 0 without a date.
     double GetFireDate() const;
@@ -89,7 +125,7 @@ public:
     static const char* GetDefaultSoundName();
 
 private:
-    std::any m_Notification;  // the platform object; empty without the class
+    std::unique_ptr<LocalNotificationRecord> m_Record;  // none without the platform's class
 };
 
 class iPhoneRemoteNotification

@@ -159,6 +159,11 @@ void* scripting_array_element_ptr(ScriptingArray* array, uintptr_t index, int el
 // Stores a reference into an element slot through the collector's write barrier.
 void scripting_array_set_ref(ScriptingArray* array, uintptr_t index, ScriptingObject* value);
 ScriptingObject* scripting_array_get_ref(ScriptingArray* array, uintptr_t index);
+// Copies a record (the unboxed value of the value type `valueClass`, which must be the array's
+// element type) into element `index` through the collector's write barrier, so the references
+// the record holds are seen by the next collection: the way to fill an array of records that
+// hold strings or objects. `value` is the record's bytes, e.g. scripting_object_unbox of a box.
+void scripting_array_set_value(ScriptingArray* array, uintptr_t index, ScriptingClass* valueClass, const void* value);
 // Stores a reference into a field of an object through the write barrier.
 void scripting_object_set_ref_field(ScriptingObject* object, ScriptingField* field, ScriptingObject* value);
 ScriptingObject* scripting_object_get_ref_field(ScriptingObject* object, ScriptingField* field);

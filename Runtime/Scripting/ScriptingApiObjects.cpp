@@ -277,6 +277,12 @@ void scripting_array_set_ref(ScriptingArray* array, uintptr_t index, ScriptingOb
     mono_gc_wbarrier_set_arrayref(M(array), slot, M(value));
 }
 
+void scripting_array_set_value(ScriptingArray* array, uintptr_t index, ScriptingClass* valueClass, const void* value)
+{
+    void* slot = mono_array_addr_with_size(M(array), mono_class_value_size(M(valueClass), nullptr), index);
+    mono_value_copy(slot, const_cast<void*>(value), M(valueClass));
+}
+
 ScriptingObject* scripting_array_get_ref(ScriptingArray* array, uintptr_t index)
 {
     return *reinterpret_cast<ScriptingObject**>(mono_array_addr_with_size(M(array), sizeof(MonoObject*), index));

@@ -1,7 +1,7 @@
 // Native bodies of Runner/EngineAds.cs: an ad service that records what the script ad classes
 // send it and keeps the fractions a banner is moved to, and the shell's event reports, which
-// only raise the platform-events flags; while the recording service is in use the
-// platform-events step delivers ad events to the script Fire members. Main thread.
+// only raise the platform-events flags; the platform-events step delivers ad events to the
+// script Fire members through the player's own sinks. Main thread.
 
 #include <memory>
 #include <sstream>
@@ -10,7 +10,6 @@
 
 #include "Classes/Derud/PlatformEvents.h"
 #include "Runtime/Player/PlayerAds.h"
-#include "bindings/AdBindings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -70,16 +69,9 @@ public:
 };
 std::unique_ptr<RecordingAds> gAds;
 
-void InvokeScriptEvent(const char*, const char* className, const char* method)
-{
-    InvokeAdScriptEvent(className, method);
-}
-
-const iphone::PlatformEventSinks kAdEventSinks = {&InvokeScriptEvent, +[](bool) {}, +[] {}, +[] {}};
-
 void UseRecordingAds()
 {
-    iphone::SetPlatformEventSinks(&kAdEventSinks);
+    iphone::SetPlatformEventSinks(nullptr);
     std::unique_ptr<RecordingAds> fresh = std::make_unique<RecordingAds>();
     SetPlayerAds(fresh.get());
     // The old service's banners stay reachable until their wrappers are collected.

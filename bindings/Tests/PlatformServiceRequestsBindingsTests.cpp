@@ -251,7 +251,7 @@ TEST_F(GameCenterBindingsTest, WithoutGameCenterTheLocalUserIsSignedOutAndEveryR
     GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI();
     GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(Text("board"), 1);
     GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(true);
-    EXPECT_EQ((Calls{"AuthenticateCallbackWrapper", "FriendsCallbackWrapper", "AchievementCallbackWrapper", "ScoreLoaderCallbackWrapper",
+    EXPECT_EQ((Calls{"AuthenticateCallbackWrapper", "TriggerFriendsCallbackWrapper", "AchievementCallbackWrapper", "ScoreLoaderCallbackWrapper",
                      "TriggerUsersCallbackWrapper", "TriggerUsersCallbackWrapper", "ClearAchievementDescriptions",
                      "TriggerAchievementDescriptionCallback", "ProgressCallbackWrapper", "TriggerResetAchievementCallback",
                      "ScoreCallbackWrapper"}),

@@ -148,7 +148,7 @@ TEST_F(GameCenterTest, WithoutGameCenterEveryRequestAnswersAtOnce)
     board.LoadScores("board", 1, 10, 0, 2);
     GameCenter::GcAchievementDescription::ShowAchievementsUI();
     EXPECT_EQ(nullptr, s_Root.GetPresentedViewController());
-    EXPECT_EQ((Calls{"AuthenticateCallbackWrapper(0)", "FriendsCallbackWrapper(0)", "AchievementCallbackWrapper(achievements[])",
+    EXPECT_EQ((Calls{"AuthenticateCallbackWrapper(0)", "TriggerFriendsCallbackWrapper(0)", "AchievementCallbackWrapper(achievements[])",
                      "ScoreLoaderCallbackWrapper(scores[])", "frame 1: TriggerUsersCallbackWrapper()",
                      "frame 2: ClearAchievementDescriptions(0)", "frame 3: TriggerAchievementDescriptionCallback()",
                      "frame 4: ProgressCallbackWrapper(0)", "frame 5: TriggerResetAchievementCallback(0)",

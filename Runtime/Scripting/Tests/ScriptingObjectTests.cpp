@@ -307,6 +307,42 @@ TEST(ScriptingArrays, ReferenceElementsGoThroughTheBarrierAndSurviveCollection)
     scripting_gchandle_free(keep);
 }
 
+TEST(ScriptingArrays, RecordsHoldingReferencesAreCopiedThroughTheBarrier)
+{
+    ScriptingClass* tagged = TestClass("Tagged");
+    ScriptingClass* holder = TestClass("Holder");
+    ScriptingField* name = scripting_class_get_field_from_name(tagged, "Name");
+    ScriptingField* weight = scripting_class_get_field_from_name(tagged, "Weight");
+    ScriptingField* owner = scripting_class_get_field_from_name(tagged, "Owner");
+    ScriptingField* count = scripting_class_get_field_from_name(tagged, "Count");
+    ScriptingArray* array = scripting_array_new(tagged, 0, 3);
+    ScriptingGCHandle keep = scripting_gchandle_new(array);
+    // The array grows old first: a young record's references stored into it are seen by the next
+    // young collection only through the barrier.
+    scripting_gc_collect(scripting_gc_maxgeneration());
+    scripting_gc_collect(scripting_gc_maxgeneration());
+    for (int i = 0; i < 3; i += 2)
+    {
+        ScriptingObject* box = scripting_object_new(tagged);
+        ScriptingObject* owned = scripting_object_new(holder);
+        scripting_object_set_ref_field(owned, scripting_class_get_field_from_name(holder, "Name"), scripting_string_new(i == 0 ? "ann" : "bo"));
+        scripting_object_set_ref_field(box, name, scripting_string_new(i == 0 ? "zero" : "two"));
+        scripting_object_set_ref_field(box, owner, owned);
+        double w = 0.5 + i;
+        int c = 10 + i;
+        scripting_field_set_value(box, weight, &w);
+        scripting_field_set_value(box, count, &c);
+        scripting_array_set_value(array, (uintptr_t)i, tagged, scripting_object_unbox(box));
+    }
+    ScriptingArguments rounds;
+    rounds.AddInt(20);
+    CallStatic("Arrays", "Churn", rounds);
+    ScriptingArguments arguments;
+    arguments.AddArray(array);
+    EXPECT_EQ("zero:0.5:ann:10,null:0:null:0,two:2.5:bo:12", ToString(CallStatic("Arrays", "JoinTagged", arguments)));
+    scripting_gchandle_free(keep);
+}
+
 TEST(ScriptingArrays, StringVectorToScriptingKeepsEmbeddedNul)
 {
     ScriptingArray* array = StringVectorToScripting({"first", std::string("se\0cond", 7), ""});

@@ -77,6 +77,9 @@ const RunCase kCases[] = {
     {"derud", {"-touch-script"}, 2, "derud: -touch-script needs a path", true},
     {"derud", {"-screen-width", "wide"}, 2, "derud: -screen-width needs a positive whole number", true},
     {"derud", {"-pick-image"}, 2, "derud: -pick-image needs a path or cancel", true},
+    {"derud", {"-orientation"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
+    {"derud", {"-orientation", "Portrait"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
+    {"derud", {"-orientation", "landscaperight"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
     {"derud", {"-audio-output", "loud"}, 2, "derud: -audio-output needs device, silent, wav, wav:PATH, nrt or nrt:PATH", true},
     {"derud", {"-stackTraceLogType", "Some"}, 2, "derud: -stackTraceLogType needs None, ScriptOnly or Full", true},
     {"derud", {"--first-scene", "1"}, 2, "derud: unknown option --first-scene", true},
@@ -130,7 +133,8 @@ TEST_F(CommandLineRun, TheUsageTextListsEveryOption)
 {
     const approad::ProgramRun shell = Run("derud", {"-help"}, "shell-help");
     for (const char* option : {"-bundle PATH", "-frames N", "-screen-width W", "-screen-height H", "-screen-scale S", "-output-folder DIR",
-                               "-touch-script PATH", "-camera-folder DIR", "-pick-image PATH|cancel", "-headless", "-windowed",
+                               "-touch-script PATH", "-camera-folder DIR", "-pick-image PATH|cancel",
+                               "-orientation LandscapeLeft|LandscapeRight", "-headless", "-windowed",
                                "-first-scene N", "-frame-png-at N PATH", "-microphone-wav PATH", "-audio-output OUTPUT", "-batchmode",
                                "-automated", "-runNativeTests", "-stackTraceLogType None|ScriptOnly|Full", "-fmoddebuglevel N", "-fmodprofiler",
                                "-no-extensions", "-force-clamped", "-force-desktop-glcontext", "-help"})

@@ -74,6 +74,103 @@ namespace DerudTests.Social
             NAssert.AreSame(user, VuzerAroved.Social.localUser, "never replaced");
         }
 
+        // The engine's answers reach the platform's members: without the service, sign-in and a
+        // friends load answer false, and loads past the check answer with empty arrays of records.
+        [Test]
+        public void WithoutTheServiceTheEngineAnswersThroughTheMembers()
+        {
+            bool? signedIn = null, friends = null;
+            VuzerAroved.Social.localUser.Authenticate(ok => signedIn = ok);
+            NAssert.AreEqual(false, signedIn, "sign-in answered at once");
+            VuzerAroved.Social.localUser.LoadFriends(ok => friends = ok);
+            NAssert.AreEqual(false, friends, "friends answered at once");
+            PretendSignedIn();
+            IAchievement[] achievements = null;
+            platform.LoadAchievements(a => achievements = a);
+            NAssert.IsNotNull(achievements);
+            NAssert.AreEqual(0, achievements.Length);
+            IScore[] scores = null;
+            platform.LoadScores("board", s => scores = s);
+            NAssert.IsNotNull(scores);
+            NAssert.AreEqual(0, scores.Length);
+        }
+
+        // The service's friends, answered on its own thread, arrive in script code as profiles,
+        // each with the texture of its photo answer (the fake's friends have no photo), then the
+        // callback.
+        [Test]
+        public void FriendsFromTheServiceArriveAsProfiles()
+        {
+            Engine.UseFakeGameCenter(3);
+            try
+            {
+                bool? loaded = null;
+                VuzerAroved.Social.localUser.LoadFriends(ok => loaded = ok);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(true, loaded);
+                IUserProfile[] friends = VuzerAroved.Social.localUser.friends;
+                NAssert.AreEqual(3, friends.Length);
+                for (int i = 0; i < 3; ++i)
+                {
+                    NAssert.AreEqual("Friend " + i, friends[i].userName);
+                    NAssert.AreEqual("G:" + (1000 + i), friends[i].id);
+                    NAssert.IsTrue(friends[i].isFriend);
+                    NAssert.IsNotNull(friends[i].image);
+                }
+                NAssert.AreEqual("Me", VuzerAroved.Social.localUser.userName);
+                NAssert.IsTrue(VuzerAroved.Social.localUser.authenticated);
+            }
+            finally
+            {
+                Engine.UseNoGameCenter();
+            }
+        }
+
+        // Records holding strings cross in arrays: a 64-bit score past 2^31 with its low half
+        // taken unsigned, an achievement whose 64-bit progress moves the fields after it, and a
+        // board's answer through its own request.
+        [Test]
+        public void ScoresAndAchievementsFromTheServiceKeepTheirValues()
+        {
+            Engine.UseFakeGameCenter(0);
+            try
+            {
+                Engine.AddFakeGameCenterScore("board", 3000000000L, "G:7", 86400.0);
+                Engine.AddFakeGameCenterAchievement("first-movie", 50.5, false, 172800.0);
+                NAssert.IsTrue(VuzerAroved.Social.localUser.authenticated);
+                IScore[] scores = null;
+                platform.LoadScores("board", s => scores = s);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(1, scores.Length);
+                NAssert.AreEqual(3000000000L, scores[0].value);
+                NAssert.AreEqual("board", scores[0].leaderboardID);
+                NAssert.AreEqual("G:7", scores[0].userID);
+                NAssert.AreEqual("3000000000 points", scores[0].formattedValue);
+                NAssert.AreEqual(1, scores[0].rank);
+                NAssert.AreEqual(new DateTime(1970, 1, 2), scores[0].date);
+                IAchievement[] achievements = null;
+                platform.LoadAchievements(a => achievements = a);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(1, achievements.Length);
+                NAssert.AreEqual("first-movie", achievements[0].id);
+                NAssert.AreEqual(50.5, achievements[0].percentCompleted);
+                NAssert.IsFalse(achievements[0].completed);
+                NAssert.AreEqual(new DateTime(1970, 1, 3), achievements[0].lastReportedDate);
+                ILeaderboard board = platform.CreateLeaderboard();
+                board.id = "board";
+                bool? loaded = null;
+                platform.LoadScores(board, ok => loaded = ok);
+                Engine.DeliverGameCenterAnswers();
+                NAssert.AreEqual(true, loaded);
+                NAssert.AreEqual(1, board.scores.Length);
+                NAssert.AreEqual(3000000000L, board.scores[0].value);
+            }
+            finally
+            {
+                Engine.UseNoGameCenter();
+            }
+        }
+
         [Test]
         public void SignedOutRequestsAnswerAtOnceAndLog()
         {

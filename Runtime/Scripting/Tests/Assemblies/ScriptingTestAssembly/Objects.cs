@@ -32,6 +32,15 @@ namespace DerudTests
         public double Number;
     }
 
+    // A record holding references, as the engine's result records do.
+    public struct Tagged
+    {
+        public string Name;
+        public double Weight;
+        public Holder Owner;
+        public int Count;
+    }
+
     public static class Strings
     {
         public static string Echo(string text) { return text; }
@@ -99,6 +108,14 @@ namespace DerudTests
             foreach (Holder holder in holders)
                 names.Add(holder == null ? "null" : holder.Name);
             return string.Join(",", names.ToArray());
+        }
+
+        public static string JoinTagged(Tagged[] items)
+        {
+            List<string> parts = new List<string>();
+            foreach (Tagged item in items)
+                parts.Add((item.Name ?? "null") + ":" + item.Weight.ToString(System.Globalization.CultureInfo.InvariantCulture) + ":" + (item.Owner == null ? "null" : item.Owner.Name) + ":" + item.Count);
+            return string.Join(",", parts.ToArray());
         }
 
         public static List<string> MakeList(int count)
