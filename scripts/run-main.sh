@@ -399,12 +399,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$collection/figures.png" "$goldens/c
 app="$build/run/app"
 rm -rf "$app"
 mkdir -p "$app/persistent"
+# The interface sounds need the scene's listener: the kit says so, and plays nothing, without one.
+no_silent_sounds() {
+    ! grep -q "AudioKit: no AudioListener" "$1" || { echo "run: $2: a sound found no AudioListener and stayed silent"; exit 1; }
+}
 run_app() {
     XDG_DATA_HOME="$(cd "$app/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$app/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
         -output-folder "$app" -frames 80 "${@:2}" > "$app/$1.log" 2>&1 || { cat "$app/$1.log"; exit 1; }
     show_matching "ScreenManager: instantiated (MainMenu|DemoExtractionScreen)|Demo: " "run: app ($1): " < "$app/$1.log"
     grep -q 'ScreenManager: instantiated MainMenu' "$app/$1.log" || { echo "run: app: the main menu was not shown"; exit 1; }
     ! grep -q 'cannot take banks' "$app/$1.log" || { echo "run: app: a sound bank was refused"; exit 1; }
+    no_silent_sounds "$app/$1.log" "app ($1)"
 }
 run_app first -frame-png-at 70 "$app/main-menu.png"
 grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/first.log" || { echo "run: app: the demo was not offered"; exit 1; }
@@ -428,8 +433,8 @@ road="$app/road"
 mkdir -p "$road/zoriv3o" "$app/album"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
-roadFrames=(100 main-menu 380 new-frame 760 capture-guide-line 895 edit-movie
-            1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
+roadFrames=(100 main-menu 290 poster-titled 380 new-frame 760 capture-guide-line 895 edit-movie
+            980 credits 1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
             4280 collection 4450 tutorial-first 4500 tutorial-next 4550 tutorial-swiped)
 roadPngs=()
 roadCompare=()
@@ -440,6 +445,9 @@ done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
     -output-folder "$app" -frames 4710 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
+no_silent_sounds "$app/road.log" "app road"
+# The demo's frames show the built-in pictures their records name (the gallery cell, its render).
+! grep -q "The picture .*/Movie0/.* could not be read" "$app/road.log" || { echo "run: app road: the demo movie's pictures did not load"; exit 1; }
 for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu \
     RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
@@ -455,6 +463,9 @@ check_road_movie() {
     local id=$1 movie="$road/zoriv3o/Movie$1/Output/Movie_$1.mp4" expected format video audio
     [ -f "$movie" ] || { echo "run: app road: no rendered movie $movie"; exit 1; }
     expected=$(sed -n "s/.*Export: movie $id: [0-9]* frames lasting \([0-9]*\) video frames\..*/\1/p" "$app/road.log" | tail -1)
+    # The credits screen's render and the gallery's batch render the same frames, credits included.
+    [ "$(sed -n "s/.*Export: movie $id: \([0-9]* frames lasting [0-9]* video frames\)\..*/\1/p" "$app/road.log" | sort -u | wc -l)" -eq 1 ] \
+        || { echo "run: app road: the renders of movie $id differ: $(grep "Export: movie $id:" "$app/road.log" | sed 's/.*Export: //')"; exit 1; }
     format=$(ffprobe -v error -show_entries format=format_name -of csv=p=0 "$movie")
     video=$(ffprobe -v error -select_streams v -show_entries stream=codec_name,nb_read_frames -count_frames -of csv=p=0 "$movie")
     audio=$(ffprobe -v error -select_streams a -show_entries stream=codec_name -of csv=p=0 "$movie")
@@ -472,6 +483,8 @@ roadSaved=$(find "$app/album" -type f)
 echo "run: app road: album: ${roadSaved#$app/album/}: $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$roadSaved")"
 qpdf --check "$roadPdf" | sed 's/^/run: app road: qpdf: /'
 pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: app road: /'
+# The title typed on the poster is the movie's.
+pdfinfo "$roadPdf" | grep -q '^Title: *Zoo$' || { echo "run: app road: the PDF's title is not the one typed on the poster, Zoo"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens

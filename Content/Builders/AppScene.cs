@@ -45,6 +45,9 @@ namespace DerudContent.Builders
 
             GameObject application = ContentBuild.CreateRoot("ApplicationManager");
             application.AddComponent<ApplicationManager>();
+            // The sound kit places every sound at the listener and plays none without one; on the
+            // object kept across scene loads it hears every screen.
+            application.AddComponent<AudioListener>();
             ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
             ContentBuild.AddSceneRoot(Scene, application);
 

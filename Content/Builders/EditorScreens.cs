@@ -266,9 +266,8 @@ namespace DerudContent.Builders
         // A card: the label in the first card font, its bounds (a tap edits, a drag moves the
         // field), the anchor that places it from the container's centre and the stretch that
         // sizes it with the container.
-        static GameObject TextFieldObject(string name, string text, int size)
+        static GameObject TextFieldObject(GameObject root, string text, int size)
         {
-            GameObject root = ContentBuild.CreateRoot(name);
             root.layer = WidgetParts.UILayer;
             TextField field = root.AddComponent<TextField>();
             UILabel label = root.AddComponent<UILabel>();
@@ -298,16 +297,17 @@ namespace DerudContent.Builders
 
         static void AddTextFields()
         {
-            SavePiece(TextFieldPath, TextFieldObject("TextField", "", 56));
-            SavePiece(TitleFieldPath, TextFieldObject("TitleField", "", 72));
-            SavePiece(AuthorFieldPath, TextFieldObject("AuthorField", "", 44));
+            SavePiece(TextFieldPath, TextFieldObject(ContentBuild.CreateRoot("TextField"), "", 56));
+            SavePiece(TitleFieldPath, TextFieldObject(ContentBuild.CreateRoot("TitleField"), "", 72));
+            SavePiece(AuthorFieldPath, TextFieldObject(ContentBuild.CreateRoot("AuthorField"), "", 44));
         }
 
         // The poster's own title or author field, placed by the prefab at a fraction of the view.
+        // A child, not a root moved under the panel: a root is inactive in the builder and a
+        // child keeps that flag in the screen's prefab, so the field would never show.
         static TextField PosterField(UIPanel panel, string name, float fraction, int size)
         {
-            GameObject made = TextFieldObject(name, "", size);
-            made.transform.SetParent(panel.transform, false);
+            GameObject made = TextFieldObject(ContentBuild.CreateChild(panel.gameObject, name), "", size);
             made.transform.localPosition = new Vector3(0f, fraction * ViewHeight, 0f);
             TextField field = made.GetComponent<TextField>();
             field.container = panel;
@@ -596,7 +596,8 @@ namespace DerudContent.Builders
             Text(root, "Title", "Credits", new Vector3(0f, TopBar), 600, 44, 2);
             Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
             Button(root, menu, "Render", "Render", new Vector3(560f, TopBar), "OnRenderClicked", 130, 56, Green);
-            Tinted(root, "List Frame", "button", new Vector3(0f, -40f), 960, 580, 0, new Color(0.08f, 0.08f, 0.12f, 1f));
+            // No backdrop behind the window: the list's camera draws before the screen's, which
+            // would cover the lines with it.
             menu.creditsList = List<UIScrollList>(root, camera, "Credits List", CreditsListOrigin, new Vector3(0f, -40f), 940, 560, true);
             menu.itemPrefab = ContentBuild.Reference(CreditsLinePath, typeof(GameObject));
             Save(CreditsMenuPath, root);
@@ -634,8 +635,11 @@ namespace DerudContent.Builders
             Camera view = WidgetParts.UICameraOf(root, "Picture Camera", 0.5f);
             view.cullingMask = 1 << PictureLayer;
             view.gameObject.layer = PictureLayer;
-            // After the UI camera, which the poster's text fields take as their input camera.
-            menu.m_Cameras.Add(view);
+            // Before the UI camera: the screen manager gives a screen's cameras rising depths in
+            // list order, so the picture is drawn first and the poster's title and author over
+            // it, and their taps reach them before the picture's drag. Both cameras sit on the
+            // screen's root with the same view, so either turns a touch into the same point.
+            menu.m_Cameras.Insert(0, view);
 
             GameObject frame = Child(root, "Picture Frame", ViewCentre, PictureLayer);
             frame.transform.localScale = new Vector3(PictureScale, PictureScale, 1f);

@@ -66,6 +66,9 @@ namespace DerudContent
             if (shown != null)
                 Log("the list's camera rests on entry " + (shown.list.IndexCenter + 1) + " of " + shown.list.Children.Count);
             yield return WaitForFrame(gateFrame);
+            // The gate draws the swipe it asks for: one seed, so its frame shows the same request
+            // on every run.
+            VuzerAroved.Random.seed = 1;
             PopupManager.Instance.ShowPopup(StandardPopups.Gate(AppUiTexts.WebGateTitleKey, () => Log("gate cancelled"), () => Log("gate passed")));
         }
 

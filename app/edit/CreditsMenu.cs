@@ -168,7 +168,7 @@ namespace AppEdit
                 return;
             SaveModifications(false);
             KeepDirectorAsAuthor();
-            StartCoroutine(MovieManager.Instance.GenerateCreditsFrames(MovieId, true));
+            // The render screen makes the credits frames from the lines saved here.
             SaveProject();
             ChangeScreen(EScreen.RENDER_MOVIE_MENU);
         }

@@ -68,7 +68,15 @@ namespace AppExport
             movie = exported;
             DeleteTemporaryPDF();
             Initialize();
-            StartCoroutine(CreatePDF(layout));
+            StartCoroutine(GuardedRoutine.Run(CreatePDF(layout), Crashed));
+        }
+
+        // An exception while a frame is re-created or captured ends the export like a failed
+        // write: the temporary files go and the screen hears -1.
+        void Crashed(Exception e)
+        {
+            Log.ErrorFormat(PdfExportTexts.CrashedFormat, e);
+            Fail(PdfExportTexts.PdfNotMade);
         }
 
         void Initialize()
@@ -108,7 +116,7 @@ namespace AppExport
                 currentFrame = FrameManager.Instance.LoadFrameById(ids[i]);
                 if (currentFrame == null)
                     continue;
-                yield return StartCoroutine(LoadVideoFrame(currentFrame));
+                yield return LoadVideoFrame(currentFrame);
                 FrameManager.Instance.SelectFrame(currentFrame.Id);
                 if (!AddCapture(document, width, height))
                     yield break;
@@ -199,7 +207,7 @@ namespace AppExport
         {
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
-            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false));
+            yield return FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false);
             frameLook.ClearAllTextFields();
             if (textFieldParent != null)
                 frameLook.LoadFrameTextFields(frame.Id, textFieldParent);

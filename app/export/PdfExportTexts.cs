@@ -20,6 +20,9 @@ namespace AppExport
         public const string MoveFailedFormat = "PDFCreator: {0} not moved over {1}: {2}";
         // {0}: what failed; {1}: the error.
         public const string WriteFailedFormat = "PDFCreator: {0}: {1}";
+        // {0}: the exception.
+        public const string CrashedFormat = "PDFCreator: the export stopped on an error: {0}";
+        public const string PdfNotMade = "The PDF could not be made.";
 
         public const int JpegQuality = 75;
 

@@ -32,7 +32,11 @@ namespace AppExport
         {
             if (layoutPanel != null)
                 layoutPanel.SetActive(false);
-            StartCoroutine(StartEncoding(layout));
+            StartCoroutine(GuardedRoutine.Run(StartEncoding(layout), e =>
+            {
+                AppExportLog.Log.ErrorFormat(PdfExportTexts.CrashedFormat, e);
+                OnRenderingFailed(PdfExportTexts.PdfNotMade);
+            }));
         }
 
         public IEnumerator StartEncoding(EImageDistribution layout)
@@ -42,7 +46,7 @@ namespace AppExport
             if (progressBar != null)
                 progressBar.value = 0f;
             isRendering = true;
-            yield return StartCoroutine(Movies.GenerateCreditsFrames(Movies.SelectedMovieId, false));
+            yield return Movies.GenerateCreditsFrames(Movies.SelectedMovieId, false);
             pdfCreator.ProgressUpdated += OnProgressUpdated;
             pdfCreator.Create(Movies.SelectedMovie, layout);
         }

@@ -30,6 +30,9 @@ namespace AppMovie
         public readonly Dictionary<int, RegistrationInfo> Registrations = new Dictionary<int, RegistrationInfo>();
         public MovieSave LoadedMovie { get; private set; }
         public MovieSave PendingSave { get; private set; }
+        // Movies whose record could not be read, reported once each: the screens ask for a
+        // movie many times a frame. A movie leaves the set once it is read again.
+        readonly HashSet<int> unreadableMovies = new HashSet<int>();
 
         static SaveMethodAdvanced Saves { get { return ProfileManager.InstanceAdvanced; } }
         static FrameManager Frames { get { return FrameManager.Instance; } }
@@ -128,8 +131,12 @@ namespace AppMovie
             LoadedMovie = null;
             ELoadResult result = Saves.LoadDataFromFile(GetSavePath(movieId), MovieFiles.MovieFileName, false);
             if (result == ELoadResult.Ok && LoadedMovie != null)
+            {
+                unreadableMovies.Remove(movieId);
                 return LoadedMovie;
-            MovieLog.Log.ErrorFormat(MovieTexts.MovieNotLoaded, movieId, result);
+            }
+            if (unreadableMovies.Add(movieId))
+                MovieLog.Log.ErrorFormat(MovieTexts.MovieNotLoaded, movieId, result);
             ResetSelectedMovie();
             return null;
         }

@@ -73,6 +73,36 @@ namespace AppMovie
         public float GetOnionSkinOpacity() { return Project.OnionSkinOpacity; }
         public void ChangeOpacityConfig(float opacity) { Project.OnionSkinOpacity = opacity; }
         public bool IsDemoExtracted { get { return Project.IsDemoExtracted; } set { Project.IsDemoExtracted = value; } }
+        // The demo's movie and sounds in the index (-1 and none without a demo).
+        public int DemoMovieId { get { return Project.DemoMovieId; } }
+        public List<int> DemoSoundIdsInProject { get { return Project.DemoSoundIds; } }
+
+        public void SetDemo(int movieId, List<int> soundIds)
+        {
+            Project.DemoMovieId = movieId;
+            Project.DemoSoundIds = new List<int>(soundIds);
+        }
+
+        public bool IsDemoInProject { get { return Project.DemoMovieId >= 0 && IsMovieInProject(Project.DemoMovieId); } }
+
+        // The next id no movie of the index nor any folder has, taken: no later movie gets it.
+        public int ReserveMovieId()
+        {
+            int id = Project.NextMovieId;
+            while (IsMovieInProject(id) || Directory.Exists(MovieManager.GetMovieFolder(id)))
+                ++id;
+            Project.NextMovieId = id + 1;
+            return id;
+        }
+
+        public int ReserveSoundId()
+        {
+            int id = Project.NextCustomSoundId;
+            while (IsCustomSoundInProject(id) || File.Exists(CustomSoundManager.GetFilePath(id)))
+                ++id;
+            Project.NextCustomSoundId = id + 1;
+            return id;
+        }
 
         // ---- Movies in the index -------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 using System.Collections.Generic;
 using System.IO;
+using System.Linq;
 using TolvarEngine.Serialization;
 
 namespace AppMovie
@@ -14,11 +15,15 @@ namespace AppMovie
         public Dictionary<int, string> CustomSoundInfoList { get; set; }
         public float OnionSkinOpacity { get; set; }
         public bool IsDemoExtracted { get; set; }
+        // Where the demo project's movie and sounds are: unpacking the demo again replaces these
+        // and never a movie or sound of the user's. -1 and none when there is no demo.
+        public int DemoMovieId { get; set; }
+        public List<int> DemoSoundIds { get; set; }
 
         // The title, author and colours being edited on the poster and credits screens.
         public MovieSummary MovieInfoTemp { get; set; }
 
-        public int CurVersion { get { return 1; } }
+        public int CurVersion { get { return 2; } }
 
         public ProjectSave()
         {
@@ -26,6 +31,8 @@ namespace AppMovie
             CustomSoundInfoList = new Dictionary<int, string>();
             OnionSkinOpacity = 0.25f;
             MovieInfoTemp = new MovieSummary();
+            DemoMovieId = -1;
+            DemoSoundIds = new List<int>();
         }
 
         public object ReadBinary(BinaryReader reader, int version)
@@ -37,6 +44,24 @@ namespace AppMovie
             OnionSkinOpacity = reader.ReadSingle();
             if (version >= 1)
                 IsDemoExtracted = reader.ReadBoolean();
+            DemoSoundIds = new List<int>();
+            if (version >= 2)
+            {
+                DemoMovieId = reader.ReadInt32();
+                int count = reader.ReadInt32();
+                if (count < 0 || count > CustomSoundInfoList.Count)
+                    throw new InvalidDataException("the index lists " + count + " demo sounds");
+                for (int i = 0; i < count; ++i)
+                    DemoSoundIds.Add(reader.ReadInt32());
+            }
+            else
+            {
+                // Before the index said where the demo was, it was always unpacked over movie 0
+                // and sounds 0 and 1, and ids are never given twice: what is there is the demo.
+                DemoMovieId = IsDemoExtracted && MovieInfoList.ContainsKey(0) ? 0 : -1;
+                if (IsDemoExtracted)
+                    DemoSoundIds.AddRange(new[] { 0, 1 }.Where(id => CustomSoundInfoList.ContainsKey(id)));
+            }
             return this;
         }
 
@@ -48,6 +73,10 @@ namespace AppMovie
             VadaSerializer<Dictionary<int, string>, int, string>.Write(writer, CustomSoundInfoList);
             writer.Write(OnionSkinOpacity);
             writer.Write(IsDemoExtracted);
+            writer.Write(DemoMovieId);
+            writer.Write(DemoSoundIds.Count);
+            foreach (int id in DemoSoundIds)
+                writer.Write(id);
         }
     }
 }

@@ -1,6 +1,10 @@
+using System;
 using System.Collections.Generic;
+using System.IO;
+using System.Linq;
 using App;
 using AppMovie;
+using AppSound;
 using AppUI;
 using TolvarEngine;
 using VuzerAroved;
@@ -60,35 +64,131 @@ namespace AppScreens
             ProcessCurrentAnimationStep();
         }
 
+        // The archive's ids: its movie and its recorded sounds.
+        static readonly int[] ArchiveMovieIds = { DemoMovieId };
+        static readonly int[] ArchiveSoundIds = ProjectManager.DemoSoundIds;
+
+        // The user's items that stood at the archive's ids, each moved to a free id while the
+        // demo is unpacked there (original id -> where it waits).
+        readonly List<KeyValuePair<int, int>> movedMovies = new List<KeyValuePair<int, int>>();
+        readonly List<KeyValuePair<int, int>> movedSounds = new List<KeyValuePair<int, int>>();
+
+        // The older demo goes, wherever it is. A movie or sound of the user's at the archive's
+        // ids is never overwritten: it moves aside to a free id, the demo is unpacked, then the
+        // demo takes free ids of its own and the user's items come back to theirs. On an empty
+        // folder nothing moves and the demo keeps the archive's ids.
         public void ExtractDemo()
         {
-            if (Project.IsMovieInProject(DemoMovieId))
-                Project.DeleteMovie(DemoMovieId);
-            foreach (int soundId in ProjectManager.DemoSoundIds)
-                if (Project.IsCustomSoundInProject(soundId))
-                    Project.DeleteCustomSound(soundId);
+            RemoveOlderDemo();
+            if (!MoveAside(DemoMovieId, Project.IsMovieInProject, () => Reserve(Project.ReserveMovieId, ArchiveMovieIds), Project.ChangeMovieId, movedMovies) ||
+                !ArchiveSoundIds.All(id => MoveAside(id, Project.IsCustomSoundInProject, () => Reserve(Project.ReserveSoundId, ArchiveSoundIds), Project.ChangeSoundId, movedSounds)))
+            {
+                ScreensLog.Log.Error(ScreensTexts.DemoSlotsNotFreed);
+                ExtractionCallback(true);
+                return;
+            }
             // The demo's files go where the project's saves are read from.
             if (string.IsNullOrEmpty(zipLoader.targetFolder))
                 zipLoader.targetFolder = ProfileManager.PersistentPath;
             zipLoader.LoadFile(ScreensTexts.DemoArchiveResource, ExtractionCallback);
         }
 
+        void RemoveOlderDemo()
+        {
+            if (Project.IsDemoInProject)
+                Project.DeleteMovie(Project.DemoMovieId);
+            foreach (int soundId in Project.DemoSoundIdsInProject)
+                if (Project.IsCustomSoundInProject(soundId))
+                    Project.DeleteCustomSound(soundId);
+            Project.SetDemo(-1, new List<int>());
+        }
+
+        // A free id the archive does not unpack into: the user's item waits there.
+        static int Reserve(Func<int> reserve, int[] archiveIds)
+        {
+            int id = reserve();
+            while (Array.IndexOf(archiveIds, id) >= 0)
+                id = reserve();
+            return id;
+        }
+
+        static bool MoveAside(int id, Func<int, bool> taken, Func<int> reserve, Func<int, int, bool> change, List<KeyValuePair<int, int>> moved)
+        {
+            if (!taken(id))
+                return true;
+            int aside = reserve();
+            if (!change(id, aside))
+                return false;
+            moved.Add(new KeyValuePair<int, int>(id, aside));
+            return true;
+        }
+
         public void ExtractionCallback(bool failed)
         {
-            Project.IsDemoExtracted = !failed;
-            if (failed)
-            {
-                ScreensLog.Log.Error(ScreensTexts.DemoNotRegistered);
-            }
-            else
+            int movieId = -1;
+            List<int> soundIds = new List<int>();
+            if (!failed)
             {
                 Project.ImportMovie(DemoMovieId);
-                foreach (int soundId in ProjectManager.DemoSoundIds)
-                    Project.ImportCustomSound(soundId);
+                if (Project.IsMovieInProject(DemoMovieId))
+                    movieId = DemoMovieId;
+                foreach (int soundId in ArchiveSoundIds)
+                    if (Project.ImportCustomSound(soundId))
+                        soundIds.Add(soundId);
+                failed = movieId == -1;
             }
+            // The demo leaves the user's ids, then the user's items come back to them.
+            if (movedMovies.Count > 0 && movieId != -1)
+                movieId = MoveOut(movieId, Project.ReserveMovieId, Project.ChangeMovieId);
+            for (int i = 0; i < soundIds.Count; ++i)
+                if (movedSounds.Exists(entry => entry.Key == soundIds[i]))
+                    soundIds[i] = MoveOut(soundIds[i], Project.ReserveSoundId, Project.ChangeSoundId);
+            MoveBack(movedMovies, id => MovieManager.GetMovieFolder(id), Project.IsMovieInProject, Project.ChangeMovieId);
+            MoveBack(movedSounds, id => CustomSoundManager.GetFilePath(id), Project.IsCustomSoundInProject, Project.ChangeSoundId);
+            Project.SetDemo(movieId, soundIds);
+            Project.IsDemoExtracted = !failed;
+            if (failed)
+                ScreensLog.Log.Error(ScreensTexts.DemoNotRegistered);
             ProjectManager.Save();
             if (heldCommand != null)
                 FunctionUtil.SafeInvoke(heldCommand.action);
+        }
+
+        // Where the demo's item ends up: a free id, or the archive's when it cannot move (the
+        // user's item then stays where it waits, under its own new id, and nothing is lost).
+        static int MoveOut(int id, Func<int> reserve, Func<int, int, bool> change)
+        {
+            int free = reserve();
+            return change(id, free) ? free : id;
+        }
+
+        // What a failed unpack left at the user's id is the demo's, never registered: it goes
+        // so that the user's item can come back.
+        static void MoveBack(List<KeyValuePair<int, int>> moved, Func<int, string> pathOf, Func<int, bool> taken, Func<int, int, bool> change)
+        {
+            foreach (KeyValuePair<int, int> entry in moved)
+            {
+                if (!taken(entry.Key))
+                    DeleteLeftover(pathOf(entry.Key));
+                if (!change(entry.Value, entry.Key))
+                    ScreensLog.Log.ErrorFormat(ScreensTexts.UserItemNotMovedBack, entry.Value, entry.Key);
+            }
+            moved.Clear();
+        }
+
+        static void DeleteLeftover(string path)
+        {
+            try
+            {
+                if (Directory.Exists(path))
+                    Directory.Delete(path, true);
+                else if (File.Exists(path))
+                    File.Delete(path);
+            }
+            catch (Exception e)
+            {
+                ScreensLog.Log.ErrorFormat(ScreensTexts.DemoLeftoverNotDeleted, path, e.Message);
+            }
         }
     }
 }

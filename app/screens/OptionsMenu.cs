@@ -58,7 +58,7 @@ namespace AppScreens
             if (!DeviceManager.CheckFreeSpace())
                 return;
             ProjectManager project = ProjectManager.Instance;
-            if (project.IsMovieInProject(DemoExtractionScreen.DemoMovieId))
+            if (project.IsDemoInProject)
                 PopupManager.Instance.ShowPopup(RestoreDemoPopup());
             else if (project.GetMovieCount() <= ProjectManager.MovieLimit)
                 ExtractDemoProject();

@@ -1,3 +1,4 @@
+using System.Collections;
 using App;
 using AppExport;
 using AppMovie;
@@ -30,6 +31,8 @@ namespace AppScreens
         public PopupData cancelPopup;
         public float startTime;
         public float endTime;
+        // The credits frames are made and the free space checked.
+        public bool isPrepared;
 
         AbstractVideoEncodingManager exporter;
 
@@ -41,7 +44,19 @@ namespace AppScreens
             NavigationManager.Instance.ResetHistory();
             if (progressBar != null)
                 progressBar.value = 0f;
+            StartCoroutine(AddCreditsAndCheckForFreeSpace());
+        }
+
+        // Every road here (the credits screen's render, the gallery's batch) gets the movie's
+        // credits frames from this screen, made anew from the stored lines: each render of a
+        // movie encodes the same frames, and none waits on another screen's coroutine.
+        IEnumerator AddCreditsAndCheckForFreeSpace()
+        {
+            int id = Movies.SelectedMovieId;
+            Movies.DeleteCreditsFrames(id);
+            yield return StartCoroutine(Movies.GenerateCreditsFrames(id, true));
             CheckForFreeSpace();
+            isPrepared = true;
         }
 
         // Free space equal to the estimate is not enough: the movie would fill the disk.

@@ -49,6 +49,11 @@ namespace AppScreens
         // {0}: the reason.
         public const string DemoExtractionFailed = "Demo: the demo project was not extracted ({0}).";
         public const string DemoNotRegistered = "Demo: the extraction failed; the demo stays offered.";
+        public const string DemoSlotsNotFreed = "Demo: a movie or sound of the user's at the demo's ids could not be moved aside; nothing is unpacked.";
+        // {0}: the path, {1}: the error.
+        public const string DemoLeftoverNotDeleted = "Demo: what the unpack left at {0} could not be deleted: {1}";
+        // {0}: the id it waits at, {1}: its own.
+        public const string UserItemNotMovedBack = "Demo: the user's item {0} could not go back to its id {1}; it stays at {0}.";
         // {0}: the resource name.
         public const string DemoResourceMissing = "the archive resource {0} is missing";
         public const string DemoNoSpace = "not enough free space";

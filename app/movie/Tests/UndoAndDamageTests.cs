@@ -123,6 +123,39 @@ namespace AppMovieTests
                 Assert.IsTrue(File.Exists(ReadWriteData.DamagedPath(file)), file + " is kept aside");
         }
 
+        static string NotLoaded(int movieId) { return string.Format(MovieTexts.MovieNotLoaded, movieId, "").Replace(" ().", ""); }
+
+        // The screens ask for a movie many times a frame: an unreadable one is reported once, on
+        // the first ask, and again only once it was readable in between.
+        [Test]
+        public void AnUnreadableMovieIsReportedOnce()
+        {
+            int movieId = MovieWithFrames(1);
+            movies.Save(movies.SelectedMovie, true);
+            RestartProjectManagers();
+            string movieFile = MovieManager.GetMovieFilePath(movieId);
+            byte[] good = File.ReadAllBytes(movieFile);
+            Damage(movieFile);
+            string[] errors = Errors(() =>
+            {
+                for (int i = 0; i < 3; ++i)
+                    Assert.IsNull(movies.LoadMovieById(movieId));
+            });
+            Assert.AreEqual(1, errors.Count(e => e.Contains(NotLoaded(movieId))), string.Join("\n", errors));
+            Assert.AreEqual(1, errors.Count(e => e.Contains(movieFile)), string.Join("\n", errors));
+
+            File.WriteAllBytes(movieFile, good);
+            Assert.IsNotNull(movies.LoadMovieById(movieId));
+            movies.ClearMovieFromCache(movieId);
+            Damage(movieFile);
+            errors = Errors(() =>
+            {
+                for (int i = 0; i < 2; ++i)
+                    Assert.IsNull(movies.LoadMovieById(movieId));
+            });
+            Assert.AreEqual(1, errors.Count(e => e.Contains(NotLoaded(movieId))), string.Join("\n", errors));
+        }
+
         [Test]
         public void ADamagedFrameFileGivesNoFrameAndOneErrorNamingIt()
         {

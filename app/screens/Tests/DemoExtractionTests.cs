@@ -115,6 +115,74 @@ namespace AppScreensTests
             Assert.AreEqual(2, projects.GetCustomSoundCount());
         }
 
+        // A movie and a recording the user made before the demo was ever unpacked hold the
+        // archive's ids: they keep them, whole, and the demo takes free ids; unpacking it again
+        // replaces the demo alone.
+        [Test]
+        public void TheUsersMovieAndSoundAtTheDemosIdsAreNeverOverwritten()
+        {
+            projects.Project.NextMovieId = 0;
+            projects.Project.NextCustomSoundId = 0;
+            int mine = MovieWithFrames(1);
+            Assert.AreEqual(0, mine);
+            projects.RenameMovie(mine, "Mine", 0);
+            projects.UpdateMovieInfo(mine, true);
+            projects.CreateCustomSound("Miaou", Recording());
+            Assert.IsTrue(projects.IsCustomSoundInProject(0));
+            int frameId = movies.GetFrameIdList(mine)[0];
+            frames.ChangeFrameSound(frameId, 0, "0");
+            frames.SaveUnsavedModifications();
+            movies.Save(movies.LoadMovieById(mine), true);
+            movies.ResetSelectedMovie();
+
+            for (int extraction = 0; extraction < 2; ++extraction)
+            {
+                confirmed = 0;
+                if (popupObject != null)
+                    Engine.DestroyImmediate(popupObject.GetInstanceID());
+                ShowPopup();
+                RunUntil(() => confirmed > 0, "extraction " + extraction);
+                Assert.IsTrue(projects.IsDemoExtracted);
+                Assert.AreEqual("Mine", projects.GetMovieTitle(0), "extraction " + extraction);
+                Assert.AreEqual(1, movies.LoadMovieById(0).FrameIdList.Count);
+                Assert.AreEqual("Miaou", projects.GetCustomSoundTitle(0));
+                movies.SelectMovie(0);
+                FrameSave frame = frames.LoadFrameById(frameId);
+                Assert.AreEqual(new object[] { 0, "0" }, new object[] { frame.AudioType, frame.AudioPath }, "the user's frame keeps its sound");
+                movies.ResetSelectedMovie();
+                int demo = projects.DemoMovieId;
+                Assert.AreNotEqual(0, demo);
+                Assert.AreEqual("Film", projects.GetMovieTitle(demo));
+                Assert.AreEqual(2, movies.LoadMovieById(demo).FrameIdList.Count);
+                CollectionAssert.DoesNotContain(projects.DemoSoundIdsInProject, 0);
+                CollectionAssert.AreEquivalent(new[] { "Rire", "Chien" }, projects.DemoSoundIdsInProject.ConvertAll(id => projects.GetCustomSoundTitle(id)));
+                Assert.AreEqual(2, projects.GetMovieCount());
+                Assert.AreEqual(3, projects.GetCustomSoundCount());
+            }
+        }
+
+        // An index written before it named the demo's ids: what stands at the old ids of an
+        // unpacked demo is the demo, else there is none.
+        [TestCase(true, 0, new[] { 0, 1 })]
+        [TestCase(false, -1, new int[0])]
+        public void AnOlderIndexFindsTheDemoAtItsOldIds(bool extracted, int movieId, int[] soundIds)
+        {
+            ProjectSave older = new ProjectSave { IsDemoExtracted = extracted };
+            older.MovieInfoList.Add(0, new MovieSummary { Id = 0 });
+            older.CustomSoundInfoList.Add(0, "a");
+            older.CustomSoundInfoList.Add(1, "b");
+            MemoryStream bytes = new MemoryStream();
+            BinaryWriter writer = new BinaryWriter(bytes);
+            older.WriteBinary(writer);
+            writer.Flush();
+            // Version 1 ends after the demo flag.
+            byte[] version1 = bytes.ToArray();
+            Array.Resize(ref version1, version1.Length - 4 - 4 - 4 * older.DemoSoundIds.Count);
+            ProjectSave read = (ProjectSave)new ProjectSave().ReadBinary(new BinaryReader(new MemoryStream(version1)), 1);
+            Assert.AreEqual(movieId, read.DemoMovieId);
+            CollectionAssert.AreEqual(soundIds, read.DemoSoundIds);
+        }
+
         [Test]
         public void AFailedExtractionClosesThePopupAndKeepsTheDemoOffered()
         {

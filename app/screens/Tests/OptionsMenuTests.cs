@@ -92,6 +92,7 @@ namespace AppScreensTests
         public void RestoringAPresentDemoAsksFirstAndCancellingChangesNothing()
         {
             projects.Project.MovieInfoList[0] = new MovieSummary { Id = 0, Title = "Demo" };
+            projects.SetDemo(0, new System.Collections.Generic.List<int>());
             OptionsMenu menu = Open();
             popups.CloseAllPopup();
             menu.OnExportDemoClicked();

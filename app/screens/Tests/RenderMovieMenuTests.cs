@@ -153,22 +153,28 @@ namespace AppScreensTests
             File.WriteAllText(MoviePath(movie), "older");
         }
 
-        // Free space equal to the estimate would leave nothing: the screen encodes nothing, asks
-        // for the disk-full popup with the estimate and drops the credits frames. One byte more
-        // and the export starts.
+        // The screen starts the export once it made the credits frames and checked the space.
+        void Prepared(RenderMovieMenu menu) { FramesUntil(() => menu.isPrepared, "the credits frames and the free-space check"); }
+
+        static void Credit(MovieSave movie, string name)
+        {
+            movie.CreditEntries[1].IsInUse = true;
+            movie.CreditEntries[1].Text = name;
+        }
+
+        // Free space equal to the estimate (the frames, the credits frame and its spacer) would
+        // leave nothing: the screen encodes nothing, asks for the disk-full popup with the
+        // estimate and drops the credits frames. One byte more and the export starts.
         [TestCase(0L, false)]
         [TestCase(1L, true)]
         public void FreeSpaceMustExceedTheEstimate(long beyond, bool encodes)
         {
             MovieSave movie = MovieOf(2);
-            movie.CreditEntries[1].IsInUse = true;
-            movie.CreditEntries[1].Text = "Léa";
-            Run(movies.GenerateCreditsFrames(movie.Id, false));
-            Assert.AreEqual(3, movies.GetFrameCount(movie.Id));
-            long estimate = movies.GetEstimatedMovieSize(movie.Id);
+            Credit(movie, "Léa");
+            long estimate = 4 * MovieManager.EstimatedMovieBytesPerFrame;
             Engine.SetFreeDiskSpace(estimate + beyond);
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             Assert.AreEqual(encodes, menu.isRendering);
             Assert.AreEqual(encodes, menu.encoderHost.GetComponent<AVFVideoEncodingManager>() != null);
             if (encodes)
@@ -188,7 +194,7 @@ namespace AppScreensTests
         {
             MovieSave movie = MovieOf(2);
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             AbstractVideoEncodingManager exporter = menu.encoderHost.GetComponent<AbstractVideoEncodingManager>();
             List<float> shown = new List<float>();
             exporter.onProgress += (p, log) => shown.Add(menu.progressBar.value);
@@ -212,7 +218,7 @@ namespace AppScreensTests
             OlderMovieFile(movie);
             plugin.PollsUntilExported = int.MaxValue;
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             FramesUntil(() => plugin.Calls.Any(c => c.StartsWith("InitEncodeAudio")), "the sound pass", 5000);
             menu.OnCancelClicked();
             PopupData popup = popups.Queue.Single();
@@ -235,7 +241,7 @@ namespace AppScreensTests
             MovieOf(1);
             plugin.PollsUntilExported = int.MaxValue;
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             menu.OnCancelClicked();
             popups.Queue.Single().CommandList[0].action();
             CollectionAssert.IsEmpty(popups.Queue);
@@ -251,7 +257,7 @@ namespace AppScreensTests
             MovieOf(1);
             Engine.SetFreeDiskSpace(0);
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             Assert.IsFalse(menu.isRendering);
             CollectionAssert.Contains(popups.Queue.Select(p => p.Title).ToArray(), Localization.Get(AppUiTexts.DiskFullTitleKey));
             popups.CloseAllPopup();
@@ -269,13 +275,42 @@ namespace AppScreensTests
             CollectionAssert.AreEqual(new[] { Screen(EScreen.COMPLETE_RENDER_MENU) }, requested.Distinct().ToArray());
         }
 
+        // The gallery's batch opens this screen straight, without the credits screen: its render
+        // of a movie encodes the same frames, credits included, as the render before it, and
+        // leaves the stored movie without credits frames.
+        [Test]
+        public void EveryRenderOfAMovieEncodesItsCreditsFrames()
+        {
+            MovieSave movie = MovieOf(2);
+            Credit(movie, "Léa");
+            movies.Save(movie, false);
+            List<string> firstFrames = null;
+            for (int render = 0; render < 2; ++render)
+            {
+                plugin.Calls.Clear();
+                rendered.Clear();
+                RecordedRenderMovieMenu menu = Screen();
+                FramesUntil(() => rendered.Count > 0, "render " + render + "'s end", 5000);
+                List<string> frames = plugin.Calls.Where(c => c.StartsWith("WriteVideoFrame")).ToList();
+                // One write per video frame: the two frames of one each, the credits frame, then
+                // its spacer.
+                Assert.Greater(frames.Count, 2 + MovieManager.SpacerDuration(movie.Framerate), "render " + render);
+                if (firstFrames == null)
+                    firstFrames = frames;
+                CollectionAssert.AreEqual(firstFrames, frames, "render " + render);
+                VuzerAroved.Object.DestroyImmediate(menu.gameObject);
+                Frames(1);
+                Assert.AreEqual(2, movies.LoadMovieById(movie.Id).FrameIdList.Count, "after render " + render);
+            }
+        }
+
         [Test]
         public void AMovieWithoutFramesFailsAtOnce()
         {
             projects.CreateMovie("Film", "Moi", 0, 0);
             Engine.SetFreeDiskSpace(1L << 40);
             RecordedRenderMovieMenu menu = Screen();
-            Frames(1);
+            Prepared(menu);
             Assert.IsFalse(menu.isRendering);
             Assert.AreEqual(Localization.Get(ScreensTexts.RenderFailedTitleKey), popups.Queue.Single().Title);
         }

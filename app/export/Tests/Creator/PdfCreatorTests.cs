@@ -287,6 +287,42 @@ namespace AppPdfTests
             Assert.IsFalse(movies.LoadMovieById(movie.Id).IsPDFExported);
         }
 
+        // A frame look that throws on the movie's second frame, as a damaged frame could.
+        class ThrowingFrameLook : IFrameLook
+        {
+            int loads;
+            public void ClearAllTextFields() { }
+            public void LoadFrameTextFields(int frameId, GameObject parent)
+            {
+                if (++loads == 2)
+                    throw new InvalidOperationException("the second frame");
+            }
+            public void RefreshAll() { }
+            public void ApplyFilter(int filterId, UITexture filterTexture, UITexture filterOverlayTexture) { }
+            public void SetAdjustments(Material material, float brightness, float contrast, float hue, float saturation) { }
+            public void Reset() { }
+        }
+
+        // An exception while a frame is re-created ends the export with the failure: the screen
+        // is not left waiting, the older PDF stays and nothing of the new one is left.
+        [Test]
+        public void AnExceptionInAFrameEndsTheExportWithTheFailure()
+        {
+            MovieSave movie = MovieOf(3);
+            string path = PDFCreator.GetPDFExportPath(movie.Id);
+            File.WriteAllText(path, "older");
+            creator.textFieldParent = Made("text field parent");
+            creator.frameLook = new ThrowingFrameLook();
+            Export(movie, EImageDistribution.TWO_BY_TWO);
+            Assert.AreEqual(-1f, reports.Last());
+            Assert.AreEqual(1, reports.Count(r => r < 0f));
+            Assert.AreEqual(PdfExportTexts.PdfNotMade, messages.Last());
+            Assert.AreEqual("older", File.ReadAllText(path));
+            CheckLeftovers(movie);
+            Frames(3);
+            Assert.AreEqual(1, reports.Count(r => r < 0f), "one report only");
+        }
+
         // The new PDF takes the final name by a rename: a second name of the older file (a
         // reader holding it) still shows the older bytes, which a copy in place would overwrite.
         [Test]

@@ -120,6 +120,23 @@ namespace AppPdfTests
             CollectionAssert.AreEqual(new[] { Screen(EScreen.MOVIE_GALLERY_MENU) }, requested);
         }
 
+        // A creator that throws as it starts (here: no render target to capture into) ends the
+        // screen's wait with the failure popup, whose command leaves for the gallery.
+        [Test]
+        public void ACreatorThatThrowsEndsWithTheFailurePopup()
+        {
+            projects.CreateMovie("A", "Moi", 0, 0);
+            Assert.IsNull(menu.pdfCreator.renderTexture);
+            menu.OnTwoByTwoClicked();
+            RunUntil(() => popups.Queue.Count > 0, "the failure popup");
+            Assert.IsFalse(menu.isRendering);
+            PopupData popup = popups.Queue.Single();
+            Assert.AreEqual(Localization.Get(PdfExportTexts.FailedTitleKey), popup.Title);
+            Assert.AreEqual(AppUiTexts.ConfirmTag, popup.CommandList.Single().tag);
+            popup.CommandList[0].action();
+            CollectionAssert.AreEqual(new[] { Screen(EScreen.MOVIE_GALLERY_MENU) }, requested);
+        }
+
         [Test]
         public void CancelAsksOnlyWhileRenderingAndItsStopCancelsTheExport()
         {
