@@ -374,6 +374,59 @@ for folder in $folders; do
         echo "run: capture: $size ${picture#$capturePersistent/zoriv3o/}, decoded by djpeg without warnings"
     done
 done
+# The editors' demo (build.json's scene 19) over a copy of the documents folder the capture run
+# left: the demo gives the movie's last frame a recorded 1200 Hz tone and every frame a second,
+# then Content/TouchScripts/edit.txt sets the sepia filter, types a text card on the first frame
+# and raises its brightness, adds a frame from the photo library (the -pick-image answer, a test
+# picture stored turned with EXIF orientation 6 in this run's Pictures folder) and previews the
+# movie with its mix written to a WAV file. Its frames (the editor, the filter panel, the frame
+# editor with the card, the upright photo, the preview) against their references; a second run
+# over the same folder reads the movie back with the new frame, the filter and the card; the mix
+# is not silent and holds the tone in the half second where the preview shows its frame.
+edit="$build/run/edit"
+rm -rf "$edit"
+mkdir -p "$edit/pictures"
+cp -r "$capturePersistent" "$edit/persistent"
+editPersistent="$(cd "$edit/persistent" && pwd)"
+editPictures="$(cd "$edit/pictures" && pwd)"
+printf 'XDG_PICTURES_DIR="%s"\n' "$editPictures" > "$editPersistent/user-dirs.dirs"
+ffmpeg -v error -f lavfi -i testsrc=size=1280x720:rate=1 -frames:v 1 -vf transpose=2 -q:v 3 "$editPictures/turned.jpg"
+exiftool -q -overwrite_original -Orientation#=6 "$editPictures/turned.jpg"
+echo "run: edit: the photo to import is $(exiftool -s3 -ImageSize "$editPictures/turned.jpg"), orientation $(exiftool -s3 -n -Orientation "$editPictures/turned.jpg")"
+run_edit_demo() {
+    XDG_DATA_HOME="$editPersistent" XDG_CONFIG_HOME="$editPersistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 19 \
+        -output-folder "$edit" "${@:2}" > "$edit/$1.log" 2>&1 || { cat "$edit/$1.log"; exit 1; }
+    show_matching "^EditDemo:" "run: edit ($1): " < "$edit/$1.log"
+}
+run_edit_demo first -frames 1600 -touch-script "$(dirname "$0")/../Content/TouchScripts/edit.txt" -pick-image "$editPictures/turned.jpg" \
+    -audio-output "nrt:$edit/mix.wav" -frame-png-at 200 "$edit/editor.png" -frame-png-at 290 "$edit/filter.png" -frame-png-at 750 "$edit/card.png" \
+    -frame-png-at 1090 "$edit/photo.png" -frame-png-at 1250 "$edit/preview.png"
+for screen in EditMovieMenu EditFrameMenu EditTextMenu NewFrameMenu SelectImageMenu QuickPreviewMenu CreditsMenu; do
+    grep -q "ScreenManager: instantiated $screen\$" "$edit/first.log" || { echo "run: edit: $screen was not shown"; exit 1; }
+done
+python3 "$(dirname "$0")/compare-png.py" 2 "$edit/editor.png" "$goldens/edit_editor.png" "$edit/filter.png" "$goldens/edit_filter.png" \
+    "$edit/card.png" "$goldens/edit_card.png" "$edit/photo.png" "$goldens/edit_photo.png" "$edit/preview.png" "$goldens/edit_preview.png" | sed 's/^/run: edit: /'
+run_edit_demo second -frames 40
+grep -qE '^EditDemo: read back movie 0 "Capture" at 15 fps, filter 1, frames 0 \(.*cards "Go!".*\); [0-9]+ \([^;]*imported\); 1 \([^;]*\); 2 \([^;]*sound [0-9]+\)$' "$edit/second.log" \
+    || { echo "run: edit: the second run did not read the movie back with the filter, the card, the imported frame and the frame sound"; exit 1; }
+sox "$edit/mix.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: edit: mix "
+python3 "$(dirname "$0")/audio-levels.py" levels "$edit/mix.wav" 1200 > "$edit/levels.txt"
+soundStart=$(sed -n 's/^EditDemo: the preview shows frame [0-9]* (id [0-9]*, sound [0-9]*) from \([0-9.]*\) s into the mix$/\1/p' "$edit/first.log" | head -1)
+[ -n "$soundStart" ] || { echo "run: edit: the preview never showed the frame with the sound"; exit 1; }
+python3 - "$edit/levels.txt" "$soundStart" <<'PY' | sed 's/^/run: edit: /'
+import sys
+start = float(sys.argv[2])
+for line in open(sys.argv[1]):
+    if " s: " not in line:
+        continue
+    span, level = line.split(" s: ")
+    low, high = (float(v) for v in span.split("-"))
+    if low <= start < high:
+        amplitude = float(level.split()[-1])
+        print("the tone's level in %s s, where the frame with the sound begins (%.3f s): %.3f" % (span, start, amplitude))
+        sys.exit(0 if amplitude > 0.05 else "the frame's tone is not in the mix where its frame begins")
+sys.exit("no half second of the mix holds %.3f s" % start)
+PY
 # The collection demo (build.json's scene 15): the catalogue starts offline from the override
 # file, the collection screen opens, and the touch script raises the first figure's count to 2
 # and back to 1, wishes for it and selects the owned filter, which leaves that figure alone

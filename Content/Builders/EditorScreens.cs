@@ -552,7 +552,8 @@ namespace DerudContent.Builders
                 toggle.optionCanBeNone = false;
                 toggle.gameObject.AddComponent<TextFieldToggleData>().Index = i;
                 menu.colorToggles.Add(toggle);
-                menu.colorSwatches.Add(Tinted(toggle.gameObject, "Swatch", "disc", Vector3.zero, 60, 60, 11, Color.white));
+                // The white sprite: the atlas's disc is painted yellow, which would tint every swatch.
+                menu.colorSwatches.Add(Tinted(toggle.gameObject, "Swatch", "white", Vector3.zero, 56, 56, 11, Color.white));
             }
             string[] fonts = MovieEditors.CardFontNames;
             for (int i = 0; i < fonts.Length; ++i)

@@ -19,7 +19,7 @@ namespace DerudContent.Builders
         public const int Scene = 17;
         public const string RecordMenuPath = "Screens/Menus/RecordSoundMenu";
         public const string AddSoundMenuPath = "Screens/Menus/AddSoundMenu";
-        const string AudioManagerPath = "Managers/ZELAudioManager";
+        public const string AudioManagerPath = "Managers/ZELAudioManager";
         static readonly Color Backdrop = new Color(0.1f, 0.2f, 0.22f, 1f);
         static readonly Color ButtonColor = new Color(0.85f, 0.9f, 1f, 1f);
 

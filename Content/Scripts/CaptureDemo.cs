@@ -19,7 +19,10 @@ namespace DerudContent
 #pragma warning restore 618
         public int lastFrame = 330;
 
-        IEnumerator Start()
+        // Ends once the launcher's managers are up and the interface sounds loaded: what the
+        // app's start and main menu would have done before a demo's screen.
+#pragma warning disable 618
+        public static IEnumerator Launched(ManagerLauncher launcher)
         {
             while (launcher == null || !launcher.IsInit)
                 yield return null;
@@ -27,6 +30,12 @@ namespace DerudContent
             SoundMenus.LoadBank(ESound.Interface, bank => loaded = true);
             while (!loaded)
                 yield return null;
+        }
+#pragma warning restore 618
+
+        IEnumerator Start()
+        {
+            yield return StartCoroutine(Launched(launcher));
             List<string> missing = new List<string>();
             foreach (string sound in new[] { CaptureTexts.ShutterSound, CaptureTexts.CountdownSound, CaptureTexts.DeleteLineSound, AppUiTexts.ClickSound, AppUiTexts.BackSound, AppUiTexts.DoneSound })
             {

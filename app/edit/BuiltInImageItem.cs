@@ -4,7 +4,8 @@ using TolvarEngine;
 namespace AppEdit
 {
     // One thumbnail of the picture strip, or the import item (no image): one of them is on at a
-    // time, and the last one on stays on.
+    // time, and the last one on stays on. Choosing the import item, or tapping it again, asks
+    // for a photo.
     public class BuiltInImageItem : DerudBehaviour
     {
         public IThumbnailEventHandler handler;
@@ -18,7 +19,15 @@ namespace AppEdit
                 EventDelegate.Add(toggle.onChange, OnSelected);
         }
 
-        string ImageName { get { return image == null || (object)image.Image == null ? null : image.Image.ResourcesName; } }
+        // The import item's entry, as its prefab stores it, is an empty one rather than none.
+        string ImageName
+        {
+            get
+            {
+                string name = image == null || (object)image.Image == null ? null : image.Image.ResourcesName;
+                return string.IsNullOrEmpty(name) ? null : name;
+            }
+        }
 
         public void Initiate(BuiltInImage entry)
         {
@@ -53,12 +62,16 @@ namespace AppEdit
                     handler.OnSelected(ImageName);
                 return;
             }
+            // Off because another one is on (also the starting state of a strip whose chosen
+            // picture is another): nothing to ask. Off by a tap on the one that was on: back on,
+            // and the import item asks for a photo again.
             bool anyOn = false;
             for (int i = 0; i < UIToggle.list.size; ++i)
                 anyOn |= UIToggle.list[i].value;
-            if (!anyOn)
-                toggle.value = true;
-            if (image == null && handler != null)
+            if (anyOn)
+                return;
+            toggle.value = true;
+            if (ImageName == null && handler != null)
                 handler.OnSelected(null);
         }
     }

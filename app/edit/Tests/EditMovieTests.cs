@@ -334,6 +334,21 @@ namespace AppEditTests
             Assert.AreEqual("", CompareWithGolden(drawn, 64, 36, "frame_view_" + type + ".png"));
         }
 
+        // The poster keeps its picture as it is under the movie's filter: the neutral look, no
+        // adjustments, no overlay.
+        [Test]
+        public void ThePostersViewIsItsPictureUnderTheNeutralLook()
+        {
+            EditMovieMenu menu = OpenAdjustedFrame(EFilterType.Sepia, Ramps(64, 36), 64, 36, s_Adjusted);
+            menu.frameList.SelectEntry(DataAt(menu, 0));
+            FramesUntil(() => menu.filterWidget.material != null && menu.filterWidget.material.shader.name == "Movie Filter Neutral", "the poster's view");
+            Texture2D shown = (Texture2D)menu.pictureWidget.mainTexture;
+            Color32[] drawn = RenderView(menu, 64, 36);
+            Color32[] expected = FrameLook.Expected(shown.GetPixels32(), 1f, 1f, 0f, 1f, false, Color.white);
+            Assert.LessOrEqual(LargestDifference(expected, drawn), 2);
+            Assert.AreEqual("", CompareWithGolden(drawn, 64, 36, "frame_view_poster.png"));
+        }
+
         // The thumbnail was scaled down from the picture bilinearly before it was drawn; the
         // reference is the full view drawn and then averaged down over each thumbnail pixel's
         // area. The two scalers disagree by a few levels on the ramps' slopes, hence 6. Gentle

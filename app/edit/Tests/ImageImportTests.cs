@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using AppEdit;
@@ -173,6 +174,44 @@ namespace AppEditTests
             Assert.IsNotNull(menu.LoadError);
             Assert.AreEqual(1, warnings.Length);
             Assert.AreEqual(new[] { 4, 4 }, new[] { menu.imageView.mainTexture.width, menu.imageView.mainTexture.height });
+        }
+
+        class Chosen : IThumbnailEventHandler
+        {
+            public readonly List<string> Names = new List<string>();
+            public void OnSelected(string imageName) { Names.Add(imageName); }
+        }
+
+        BuiltInImageItem StripItem(string name, BuiltInImage entry, Chosen chosen)
+        {
+            GameObject made = Make(name);
+            Engine.ActivateGameObject(made, false);
+            BuiltInImageItem item = Add<BuiltInImageItem>(made);
+            item.toggle = Add<UIToggle>(made);
+            item.handler = chosen;
+            item.image = entry;
+            Engine.ActivateGameObject(made, true);
+            return item;
+        }
+
+        // The import item's entry as its prefab stores it is an empty one, not none. Choosing it,
+        // or tapping it again while it is on, asks for a photo (null); neither the strip's start
+        // with a built-in picture chosen nor leaving it for one asks for a photo.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TheImportItemAsksForAPhotoWhenChosenOrTappedAgainOnly(bool storedEntry)
+        {
+            Chosen chosen = new Chosen();
+            BuiltInImageItem import = StripItem("import item", storedEntry ? new BuiltInImage { Image = new RData(), Thumbnail = new RData() } : null, chosen);
+            BuiltInImageItem builtIn = StripItem("built-in item", new BuiltInImage { Image = new RData("BuiltIn", "Frame1", typeof(Texture2D)) }, chosen);
+            builtIn.Select(true);
+            Frames(1);
+            import.Select(true);
+            builtIn.Select(true);
+            import.Select(true);
+            import.Select(false);
+            Assert.AreEqual(new[] { "BuiltIn/Frame1", null, "BuiltIn/Frame1", null, null }, chosen.Names.ToArray(), string.Join(", ", chosen.Names.Select(name => name ?? "null").ToArray()));
+            Assert.IsTrue(import.toggle.value, "the tapped item stays on");
         }
 
         [Test]

@@ -159,8 +159,36 @@ namespace AppEditTests
             return clip;
         }
 
-        // Frames of ten seconds and recordings of thirty: the pictures, read on the download
-        // threads, arrive long before a frame ends, whatever the machine's load.
+        // A 0.1 s step of the clock and the scripts. A frame's sound starts when its picture is
+        // there, read on the download threads: when the shown frame changes, the scripts run with
+        // the clock held until its picture is shown, as a device shows the frame only when its
+        // picture is there, so a slow read never lets the movie end before the sound starts.
+        void PlayStep(float seconds)
+        {
+            int shownIndex = menu.CurrentFrameIndex;
+            Engine.StepTimeFrames(1, seconds);
+            Engine.RunScriptFrames(1, seconds);
+            Engine.EndInputFrame();
+            if (menu.CurrentFrameIndex == shownIndex)
+                return;
+            Texture before = menu.frameView.mainTexture;
+            for (int wait = 0; wait < 100000 && menu.frameView.mainTexture == before; ++wait)
+            {
+                Engine.RunScriptFrames(1, 0f);
+                Engine.EndInputFrame();
+            }
+            Assert.AreNotSame(before, menu.frameView.mainTexture, "frame " + menu.CurrentFrameIndex + "'s picture");
+        }
+
+        void PlayUntil(System.Func<bool> condition, string what)
+        {
+            for (int step = 0; step < 1000 && menu.IsPlaying && !condition(); ++step)
+                PlayStep(0.1f);
+            Assert.IsTrue(condition(), what + " while the movie plays");
+        }
+
+        // Frames of ten seconds and recordings of thirty: the second recording starts while the
+        // first still sounds.
         [Test]
         public void OverlappingRecordingsEachGetTheirOwnSourceAndFreeSourcesAreReused()
         {
@@ -172,13 +200,16 @@ namespace AppEditTests
             Frame(150, EAudioType.CustomSound, "4");
             Frame(150);
             Open();
+            FramesUntil(() => menu.frameView.mainTexture != null, "the first picture");
             menu.Play();
-            FramesUntil(() => menu.AudioSources.Count(source => source.isPlaying) == 2, "both recordings sounding");
+            PlayUntil(() => menu.AudioSources.Count(source => source.isPlaying) == 2, "both recordings sounding");
             Assert.AreEqual(2, menu.AudioSources.Count);
+            Texture beforeStop = menu.frameView.mainTexture;
             menu.Stop();
             Assert.IsTrue(menu.AudioSources.All(source => !source.isPlaying), "the stop silences them");
+            FramesUntil(() => menu.frameView.mainTexture != beforeStop, "the first picture again");
             menu.Play();
-            FramesUntil(() => menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
+            PlayUntil(() => menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
         }
 
@@ -237,34 +268,20 @@ namespace AppEditTests
             return clip;
         }
 
-        // One 10 ms step of the mixer, the clock and the scripts; while a frame's picture is on
-        // its way (read on the download threads) the scripts run with the clock held, as a
-        // device shows the frame only when its picture is there.
+        // 10 ms steps of the mixer, then of the clock and the scripts (PlayStep); the first
+        // channel of the mix.
         float[] PlayAndRecord(int steps)
         {
             List<float> mix = new List<float>();
             float[] block = new float[2 * StepFrames * 8];
             Engine.TakeAudioOutput(block);
-            int shownIndex = menu.CurrentFrameIndex;
             for (int step = 0; step < steps && menu.IsPlaying; ++step)
             {
                 Engine.StepAudioFrames(1);
                 int got = Engine.TakeAudioOutput(block);
                 for (int i = 0; i < got; ++i)
                     mix.Add(block[2 * i]);
-                Engine.StepTimeFrames(1, StepSeconds);
-                Engine.RunScriptFrames(1, StepSeconds);
-                Engine.EndInputFrame();
-                if (menu.CurrentFrameIndex == shownIndex)
-                    continue;
-                Texture before = menu.frameView.mainTexture;
-                for (int wait = 0; wait < 100000 && menu.frameView.mainTexture == before; ++wait)
-                {
-                    Engine.RunScriptFrames(1, 0f);
-                    Engine.EndInputFrame();
-                }
-                Assert.AreNotSame(before, menu.frameView.mainTexture, "frame " + menu.CurrentFrameIndex + "'s picture");
-                shownIndex = menu.CurrentFrameIndex;
+                PlayStep(StepSeconds);
             }
             return mix.ToArray();
         }
