@@ -766,6 +766,28 @@ namespace AppUiTests
             Assert.AreEqual(new[] { true, false }, heard.ToArray());
         }
 
+        // As on the editors' strip: the list and its camera far from the screen camera that sees
+        // the viewport's corners. The copy lands under the finger in the list's world, and the
+        // ranges still find it over the view.
+        [Test]
+        public void TheDraggedCopyLandsUnderTheFingerInTheListCamerasWorld()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            Camera screenCamera = Make("screen camera").AddComponent<Camera>();
+            drag.ViewPort.sourceCamera = screenCamera;
+            drag.transform.parent.position = new Vector3(8000f, 0f, 0f);
+            Engine.SetMousePosition(600f, 384f);
+            Frames(1);
+            drag.SelectEntry(drag.Children[2].DataModel.Data);
+            ScrollableRendererDrag view = ViewOf(drag, "C");
+            drag.ItemDragged(view);
+            Vector3 expected = listCamera.ScreenToWorldPoint(new Vector3(600f, 384f, 0f));
+            Assert.AreEqual(expected.x, view.transform.position.x, 0.5f);
+            Assert.Greater(view.transform.position.x, 7000f);
+            Assert.IsTrue(drag.IsDraggedItemInRange() && drag.IsDraggedItemViewPort());
+            drag.ItemDropped(view);
+        }
+
         // A 1024-unit view: nothing in the middle half, 20 a frame at the edge, half of it 128
         // units from the edge, and the camera never past its limits.
         [TestCase(0f, 0f)]
