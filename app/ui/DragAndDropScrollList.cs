@@ -105,10 +105,7 @@ namespace AppUI
             Debug.Log(string.Format(AppUiTexts.DragStarted, name));
             IsDragging = true;
             FreezeDrag = true;
-            // The copy lives in the list camera's world, not in the screen's the viewport
-            // corners are in.
-            if (m_ScrollCamera != null)
-                item.transform.position = m_ScrollCamera.ScreenToWorldPoint(Input.mousePosition);
+            PlaceAtFinger(item);
             dragged = item;
             draggedIndex = selected.Count > 0 ? IndexOfData(selected[0]) : -1;
             HighlightDraggedItems(true);
@@ -125,8 +122,18 @@ namespace AppUI
             }
         }
 
+        // The copy lives in the list camera's world, not in the screen's the viewport corners
+        // are in; it is put under the finger at every move, as the summed deltas of the drag
+        // item are in another scale than the list camera's and drift from the finger.
+        void PlaceAtFinger(ScrollableRendererDrag item)
+        {
+            if (m_ScrollCamera != null && item != null)
+                item.transform.position = m_ScrollCamera.ScreenToWorldPoint(Input.mousePosition);
+        }
+
         public virtual void ItemMoved(ScrollableRendererDrag item, Vector3 delta)
         {
+            PlaceAtFinger(item);
             if (!StopScrollOutOfRange || IsDraggedItemInRange())
                 UpdateScroll(item);
             else

@@ -105,8 +105,10 @@ namespace AppUI
             {
                 if (m_ScrollList.IsDragging)
                     m_Toggle.value = false;
-                else
+                else if (m_ScrollList.IsMultiselectEnabled)
                     m_ScrollList.AddItemToSelection(data);
+                else
+                    m_ScrollList.SelectEntry(data); // a tap on another entry moves the one selection
             }
             if (m_Toggle.value)
                 return;
