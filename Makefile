@@ -23,7 +23,9 @@ test: build
 	python3 scripts/check-dependencies.py
 	bash scripts/run-tests.sh $(BUILD)
 
+# The whole build too: the app road's stage benchmark runs the shell over the built data.
 bench: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bash scripts/run-benchmarks.sh $(BUILD)
 

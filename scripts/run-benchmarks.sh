@@ -17,3 +17,6 @@ if [ -f "$build/derud-csharp-benchmarks.txt" ]; then
     "$build/Tools/ScriptTestHost/script-test-host" --bench $line
   done < "$build/derud-csharp-benchmarks.txt"
 fi
+# The app's whole road split by stage, beside its anchors, in one run.
+echo "== app road stages"
+python3 "$(dirname "$0")/road-benchmark.py" "$build"

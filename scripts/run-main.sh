@@ -473,22 +473,33 @@ run_app second
 echo "run: app: the second run found the demo extracted"
 # The whole road (Content/TouchScripts/app.txt) on the File Camera over a documents folder of its
 # own, the catalogue offline from its override and the album the Videos folder of its own
-# user-dirs.dirs: a new movie from the main menu (its poster, its title typed), three frames shot
+# user-dirs.dirs: a new movie from the main menu (its poster, its title and author typed), three frames shot
 # on the capture screen (one on the self-timer, the onion skin raised, a guide line drawn), the edit
-# movie screen, the credits and the render of that movie with its completion screen; then the
-# gallery, its batch render of both movies and the completion screen, the save to the album, the
-# new movie's PDF in the 2 x 2 layout, the options with the volume and the about screen, the
-# collection (plus twice, minus, wish) and the tutorial paged by its arrow and by two swipes. Every
-# screen of the road must have been shown; its frames against their references; each rendered
-# movie through ffprobe (QuickTime, h264 of as many frames as its frames' durations add up to, a
-# sound track), the album's copy, the PDF through qpdf --check and pdfinfo.
+# movie screen: a photo imported through the picker (-pick-image: a test picture stored turned a
+# quarter, with EXIF orientation 6, which the frame must show upright), the first shot frame
+# dragged ahead of it, the frame editor on that frame (its duration set to five video frames, a
+# text card "Hi!" typed, three seconds recorded from the microphone (-microphone-wav: a 660 Hz
+# tone), kept as "Roar" and given to the frame), the movie's music "Sunny Parade" (its 330 Hz drone)
+# and the "Sepia" filter, the preview; then the credits and the render of that movie with its
+# completion screen; the gallery, its batch render of both movies and the completion screen, the
+# save to the album, the new movie's PDF in the 2 x 2 layout, the options with the volume and the
+# about screen, the collection (plus twice, minus, wish) and the tutorial paged by its arrow and by
+# two swipes. Every screen of the road must have been shown; its frames against their references;
+# each rendered movie through ffprobe (QuickTime, h264 of as many frames as its frames' durations
+# add up to, a sound track), the new movie's frames as the export logged them (order, duration,
+# filter, text, sound) and its sound track (not silent where the recording starts), the album's
+# copy, the PDF through qpdf --check and pdfinfo; at the end, a summary of what the road made.
 road="$app/road"
-mkdir -p "$road/zoriv3o" "$app/album"
+fixtures="$app/fixtures"
+mkdir -p "$road/zoriv3o" "$app/album" "$fixtures"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
-roadFrames=(100 main-menu 290 poster-titled 380 new-frame 760 capture-guide-line 895 edit-movie
-            980 credits 1380 new-movie-complete 1550 gallery 2710 complete 2840 save-question 3310 pdf-layouts 3930 options 3990 about
-            4280 collection 4450 tutorial-first 4500 tutorial-next 4550 tutorial-swiped)
+bash "$(dirname "$0")/road-fixtures.sh" "$fixtures"
+roadFrames=(100 main-menu 290 poster-titled 440 new-frame 820 capture-guide-line 955 edit-movie
+            1160 photo-imported 1350 frame-moved 1425 duration 1610 text-card 1920 recording 2059 my-sounds
+            2275 music 2425 filters 2520 preview
+            2840 credits 3240 new-movie-complete 3410 gallery 4570 complete 4700 save-question 5170 pdf-layouts 5790 options 5850 about
+            6140 collection 6310 tutorial-first 6360 tutorial-next 6410 tutorial-swiped)
 roadPngs=()
 roadCompare=()
 for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
@@ -496,20 +507,34 @@ for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
     roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
 done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
-    -output-folder "$app" -frames 4710 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
+    -output-folder "$app" -frames 6570 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
+    -microphone-wav "$fixtures/microphone.wav" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
 no_silent_sounds "$app/road.log" "app road"
 # The demo's frames show the built-in pictures their records name (the gallery cell, its render).
 ! grep -q "The picture .*/Movie0/.* could not be read" "$app/road.log" || { echo "run: app road: the demo movie's pictures did not load"; exit 1; }
-for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu \
-    RenderPDFMenu OptionsMenu AboutMenu CollectionMenu TutorialMenu; do
+for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu SelectImageMenu EditFrameMenu EditTextMenu AddSoundMenu RecordSoundMenu \
+    MySoundsMenu SelectMusicMenu QuickPreviewMenu CreditsMenu MovieGalleryMenu RenderMovieMenu CompleteRenderMenu RenderPDFMenu OptionsMenu AboutMenu \
+    CollectionMenu TutorialMenu; do
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
 done
 show_matching "RenderMovieMenu: rendered|RenderPDFMenu: rendered|Export: (the video pass|movie [0-9]+:)|Metrics: (movie|collection)" "run: app road: " < "$app/road.log"
-# The new movie holds the poster and the three frames shot, each a picture of its own.
+# The new movie holds the poster, the three frames shot and the photo, each a picture of its own.
 newMovie="$road/zoriv3o/Movie1"
 newShots=$(find "$newMovie" -path "$newMovie/Frame*/Frame.jpg" | wc -l)
-[ "$newShots" -eq 3 ] || { echo "run: app road: the new movie holds $newShots shot frames, not 3"; exit 1; }
+[ "$newShots" -eq 4 ] || { echo "run: app road: the new movie holds $newShots frame pictures, not 4 (three shot, one imported)"; exit 1; }
+# The new movie's last render, frame by frame as the export logged it: the poster, the moved shot
+# frame (five video frames, "Sepia", one text, the recorded sound, which is custom sound 2 after the
+# demo's two), the photo (shown without the filter), the two other shot frames.
+roadFramesLog=$(grep -o 'Export: movie 1 frame .*' "$app/road.log" | awk '/ frame 0 /{n=0} {line[n++]=$0} END{for(i=0;i<n;i++) print line[i]}')
+printf '%s\n' "$roadFramesLog" | sed 's/^/run: app road: /'
+expect_frame() {
+    printf '%s\n' "$roadFramesLog" | grep -qE "^Export: movie 1 frame $1 \(id [0-9]+\) at video frame [0-9]+: $2\.$" \
+        || { echo "run: app road: the new movie's frame $1 was not exported as '$2'"; exit 1; }
+}
+expect_frame 1 '5 video frames, filter 1, 1 texts, sound 0 "2"'
+expect_frame 2 '[0-9]+ video frames, filter 0, 0 texts, sound -1 ""'
+expect_frame 3 '[0-9]+ video frames, filter 1, 0 texts, sound -1 ""'
 # A rendered movie: QuickTime, one h264 track of as many frames as the last render of that movie
 # said its frames last, and a sound track.
 check_road_movie() {
@@ -529,6 +554,18 @@ check_road_movie() {
 }
 check_road_movie 1
 check_road_movie 0
+# The new movie's sound track must not be silent where the moved frame and its recording start;
+# its levels per half second at the recording's 660 Hz and the music's 330 Hz are shown.
+roadMovie="$newMovie/Output/Movie_1.mp4"
+ffmpeg -v error -y -i "$roadMovie" -vn -ac 1 -ar 44100 -c:a pcm_s16le "$app/road-movie-sound.wav"
+rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$roadMovie")
+recordingStart=$(printf '%s\n' "$roadFramesLog" | sed -n 's/^Export: movie 1 frame 1 (id [0-9]*) at video frame \([0-9]*\):.*/\1/p')
+recordingAt=$(python3 -c "import sys; n, d = sys.argv[2].split('/'); print('%.3f' % (int(sys.argv[1]) * int(d) / int(n)))" "$recordingStart" "$rate")
+recordingRms=$(sox "$app/road-movie-sound.wav" -n trim "$recordingAt" 0.5 stat 2>&1 | sed -n 's/^RMS *amplitude: *//p')
+echo "run: app road: sound: RMS $recordingRms over the half second from $recordingAt s, where the recording starts"
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 0.01 else 1)" "$recordingRms" \
+    || { echo "run: app road: the new movie is silent where its recording starts"; exit 1; }
+python3 "$(dirname "$0")/audio-levels.py" levels "$app/road-movie-sound.wav" 660 330 | sed 's/^/run: app road: sound: /'
 roadPdf="$newMovie/Output/Movie_1.pdf"
 [ -f "$roadPdf" ] || { echo "run: app road: no PDF $roadPdf"; exit 1; }
 roadSaved=$(find "$app/album" -type f)
@@ -538,6 +575,7 @@ qpdf --check "$roadPdf" | sed 's/^/run: app road: qpdf: /'
 pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: app road: /'
 # The title typed on the poster is the movie's.
 pdfinfo "$roadPdf" | grep -q '^Title: *Zoo$' || { echo "run: app road: the PDF's title is not the one typed on the poster, Zoo"; exit 1; }
+pdfinfo "$roadPdf" | grep -q '^Author: *Ada$' || { echo "run: app road: the PDF's author is not the one typed on the poster, Ada"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens
@@ -572,3 +610,7 @@ python3 "$(dirname "$0")/audio-levels.py" levels "$sounds/first.wav" 880 330 | s
 (cd "$soundsPersistent/zoriv3o" && find CustomSounds -type f | sort) | sed 's/^/run: sounds: saved /'
 run_sounds_demo second -frames 60
 grep -q '^SoundsDemo: frame 2 (id 1) custom sound 0 read back: 3.0 s' "$sounds/second.log" || { echo "run: sounds: the second run did not read the kept 3 s back"; exit 1; }
+# What the app's road made, as a person reads it: each movie's frames as its last export logged
+# them, its movie file as ffprobe reads it, its PDF's pages, the album's copy and the frames kept.
+echo
+python3 "$(dirname "$0")/road-summary.py" "$road/zoriv3o" "$app/road.log" "$app" "$app/album"

@@ -37,6 +37,8 @@ namespace DerudContent.Builders
             MovieManagers.Add<NativeInteractionManager>(NativeInteractionManagerPath);
 
             List<string> managers = new List<string> { CustomSoundManagerPath, SoundBanks.ManagerPath, UiKitScreens.PopupManagerPath, UiKitScreens.NavigationManagerPath };
+            // The music and franchise-sound screens read their banks' item tables through it.
+            managers.Add(SoundsDemoScene.AudioManagerPath);
             managers.AddRange(MovieEditors.ManagerPaths);
             // The catalogue comes before the collection, which merges its figures in.
             managers.AddRange(new[] { CollectionScreens.CatalogManagerPath, CollectionScreens.CollectionManagerPath, CollectionScreens.MetricsManagerPath,

@@ -5,19 +5,23 @@
 // cone so that the white default cookie still lights a cone), DEFERRED
 // (albedo and coverage, specular, world normal, emission: exp2(-0) in low dynamic range where the
 // lights multiply, 0 in high dynamic range where they add), PREPASS_BASE (world normal), and
-// PREPASS_FINAL (albedo times the light buffer, decoded as the lights encoded it).
+// PREPASS_FINAL (albedo times the light buffer, decoded as the lights encoded it). The forward
+// passes take the scene's fog with FOG_LINEAR, FOG_EXP or FOG_EXP2.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec3 _glesNormal;
 uniform mat4 glstate_matrix_mvp;
 uniform mat4 _Object2World;
+uniform mat4 glstate_matrix_modelview0;
 out vec3 worldNormal;
 out vec3 worldPosition;
+out float viewDepth;
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
     worldPosition = (_Object2World * _glesVertex).xyz;
+    viewDepth = -(glstate_matrix_modelview0 * _glesVertex).z;
 }
 #endif
 #ifdef FRAGMENT
@@ -25,6 +29,27 @@ precision highp float;
 uniform vec4 _Color;
 in vec3 worldNormal;
 in vec3 worldPosition;
+in float viewDepth;
+// The fog's share of what remains (1 near, 0 deep in the fog) from the depth along the view axis:
+// linear from derud_FogParams.zw (-1 / (end - start), end / (end - start)), exponential from .y
+// (density / ln 2), exponential squared from .x (density / sqrt(ln 2)).
+#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
+#define FOG_ON
+uniform vec4 derud_FogParams;
+uniform vec4 derud_FogColor;
+float FogFactor()
+{
+#if defined(FOG_LINEAR)
+    float f = viewDepth * derud_FogParams.z + derud_FogParams.w;
+#elif defined(FOG_EXP)
+    float f = exp2(-derud_FogParams.y * viewDepth);
+#else
+    float d = derud_FogParams.x * viewDepth;
+    float f = exp2(-d * d);
+#endif
+    return clamp(f, 0.0, 1.0);
+}
+#endif
 #if defined(FORWARD_BASE)
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -71,6 +96,9 @@ void main()
              derud_LightColor3.rgb * atten.w;
 #endif
     fragColor = vec4(_Color.rgb * light, 1.0);
+#ifdef FOG_ON
+    fragColor.rgb = mix(derud_FogColor.rgb, fragColor.rgb, FogFactor());
+#endif
 }
 #elif defined(FORWARD_ADD)
 uniform vec4 _WorldSpaceLightPos0;
@@ -109,6 +137,10 @@ void main()
 #endif
 #endif
     fragColor = vec4(_Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * atten, 0.0);
+#ifdef FOG_ON
+    // Added light fades into the fog: the base pass already drew the fog's colour.
+    fragColor.rgb *= FogFactor();
+#endif
 }
 #elif defined(DEFERRED)
 layout(location = 0) out vec4 gbuffer0;

@@ -16,6 +16,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -485,6 +487,39 @@ bool CheckForPublicAddress()
     LocalIPList list;
     const int count = GetIPs(list);
     return CheckForPublicAddress(list, count);
+}
+
+bool ResolveAddress(sockaddr_in& address, const char* hostName, const char*, const char* errorText)
+{
+    if (address.sin_addr.s_addr != 0)
+        return true;
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* result = nullptr;
+    if (hostName == nullptr || hostName[0] == '\0' || ::getaddrinfo(hostName, nullptr, &hints, &result) != 0 ||
+        result == nullptr)
+    {
+        if (errorText != nullptr)
+            ErrorString(errorText);
+        return false;
+    }
+    address.sin_family = AF_INET;
+    address.sin_addr = reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr;
+    ::freeaddrinfo(result);
+    return true;
+}
+
+void SendToAllNetworkViews(const MessageIdentifier& message)
+{
+    SendMessageToEveryone(message, MessageData());
+}
+
+void SendToAllNetworkViews(const MessageIdentifier& message, int argument)
+{
+    MessageData data;
+    data.SetInt(argument);
+    SendMessageToEveryone(message, data);
 }
 
 uint16_t makeChecksum(const void* words, size_t byteCount)

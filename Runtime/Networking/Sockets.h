@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 // Portable socket utilities over the BSD socket interface, used by the UDP transport and the
@@ -104,6 +105,16 @@ bool IsPrivateAddress(const char* dottedAddress);
 // True when any listed address is public.
 bool CheckForPublicAddress();
 bool CheckForPublicAddress(const LocalIPList list, int count);
+
+// Fills the IPv4 part of `address` by looking up `hostName` when that part is 0 (an address set
+// by script stays as it is); on failure logs `errorText` and returns false. The alternative host
+// name is accepted and unused.
+bool ResolveAddress(sockaddr_in& address, const char* hostName, const char* alternativeHostName, const char* errorText);
+
+// Engine messages for the networking's script notifications, sent to every active game object.
+class MessageIdentifier;
+void SendToAllNetworkViews(const MessageIdentifier& message);
+void SendToAllNetworkViews(const MessageIdentifier& message, int argument);
 
 // RFC 1071 Internet checksum.
 uint16_t makeChecksum(const void* words, size_t byteCount);

@@ -54,6 +54,12 @@ public:
     // changed) when the destination is too small.
     bool CopyOut(uint8_t* destination, size_t capacity);
     uint8_t GroupBeingAssembled() const { return m_Group; }
+    // Releases a group in assembly and starts outgoing groups after `outgoingGroup`.
+    void Reset(uint8_t outgoingGroup)
+    {
+        Abandon();
+        m_OutgoingGroup = outgoingGroup == 0 ? 1 : outgoingGroup;
+    }
 
 private:
     void Release(FragmentPiece& piece);

@@ -29,12 +29,15 @@ public:
     };
 
     void Stop() { m_Started = false; }
-    // Starts with `newest` as the newest id and every older flag set.
-    void Start(uint16_t newest)
+    // Starts with `newest` as the newest id and every older flag set. When the packet that
+    // carried `newest` has not been checked yet (a data packet completing the connection), it
+    // passes once; any later copy of the newest id is a replay.
+    void Start(uint16_t newest, bool newestChecked = true)
     {
         m_Newest = newest;
         m_Flags = 0xFFFFFFFFu;
         m_Started = true;
+        m_NewestUnchecked = !newestChecked;
     }
     bool IsStarted() const { return m_Started; }
     uint16_t Newest() const { return m_Newest; }
@@ -45,7 +48,12 @@ public:
             return {false, 0};
         const uint16_t ahead = static_cast<uint16_t>(id - m_Newest);
         if (ahead == 0)
-            return {false, 0}; // the packet that started the filter passes once more
+        {
+            // A second copy of the newest packet would deliver its messages twice.
+            const bool firstPass = m_NewestUnchecked;
+            m_NewestUnchecked = false;
+            return {!firstPass, 0};
+        }
         if (ahead < 0x8000)
         {
             // A jump past the window forgets every flag: only the new newest id is known.
@@ -71,5 +79,6 @@ private:
     uint32_t m_Flags = 0;
     uint16_t m_Newest = 0;
     bool m_Started = false;
+    bool m_NewestUnchecked = false;
 };
 } // namespace ZUVE

@@ -17,6 +17,7 @@ void TimerList::PushBack(TimerLink* link)
         m_Head = link;
     m_Tail = link;
     link->armed = true;
+    link->list = this;
 }
 
 void TimerList::Remove(TimerLink* link)
@@ -33,6 +34,7 @@ void TimerList::Remove(TimerLink* link)
         m_Tail = link->prev;
     link->prev = link->next = nullptr;
     link->armed = false;
+    link->list = nullptr;
 }
 
 TimerLink* TimerList::PopFront()

@@ -16,6 +16,7 @@ struct TimerLink
     bool armed = false;
     uint32_t expiry = 0; // now + t for ping and connect timers
     int id = 0;          // the connection id, for the log lines
+    class TimerList* list = nullptr; // the list holding the entry while armed
 };
 
 class TimerList
@@ -26,6 +27,12 @@ public:
     void Remove(TimerLink* link);
     // Takes the first entry out of the list (null when empty).
     TimerLink* PopFront();
+    // Takes an entry out of whatever list holds it; nothing when it is in none.
+    static void Detach(TimerLink& link)
+    {
+        if (link.armed && link.list != nullptr)
+            link.list->Remove(&link);
+    }
 
 private:
     TimerLink* m_Head = nullptr;

@@ -186,9 +186,10 @@ bool ShellProcess::Pump()
     if (fds[1].revents & POLLIN)
         ReadEvents();
     ReadOutput();
-    // The child ended: what it wrote last is read above or now.
+    // The child ended: what it wrote and made last is read above or now.
     if (fds[0].revents & (POLLIN | POLLHUP))
     {
+        ReadEvents();
         ReadOutput();
         if (!m_Partial.empty())
         {

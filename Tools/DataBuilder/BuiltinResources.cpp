@@ -1,9 +1,11 @@
 #include "Tools/DataBuilder/BuiltinResources.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
@@ -18,6 +20,7 @@ const BuiltinResourceEntry kBuiltinResourceEntries[] = {
     {"the sprites' default material", &AddSpritesDefaultMaterial},
     {"the built-in font", &AddBuiltinFont},
     {"the splash screen's images", &AddSplashImages},
+    {"the lights' default spot cookie", &AddDefaultSpotCookie},
     {"the builder scripts' built-in resources", &AddScriptedBuiltinResources},
 };
 const size_t kBuiltinResourceEntryCount = sizeof kBuiltinResourceEntries / sizeof kBuiltinResourceEntries[0];
@@ -129,5 +132,32 @@ bool AddScriptedBuiltinResources(BuiltinResourceContext& context, std::string& e
         const std::string className = script->GetScriptClassName().c_str();
         context.file.objects.push_back({script, BuiltinResourceManager::GetTableFileID(CLASS_MonoScript, className.c_str())});
     }
+    return true;
+}
+
+bool AddDefaultSpotCookie(BuiltinResourceContext& context, std::string& error)
+{
+    // White, its alpha a soft disc: (1 - r^2)^2 from the centre (r = 0) to nothing at the edge
+    // (r = 1) and outside it, so a spot without a cookie of its own fades towards its cone.
+    const int size = 64;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    texture->SetName("Soft.psd");
+    context.AddMade(*texture, CLASS_Texture2D, "Soft.psd");
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0))
+    {
+        error = "cannot make Soft.psd";
+        return false;
+    }
+    std::vector<ColorRGBA32> pixels((size_t)size * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (x + 0.5f) / size * 2.0f - 1.0f, dy = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float falloff = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            pixels[(size_t)y * size + x] = ColorRGBA32(255, 255, 255, (uint8_t)(falloff * falloff * 255.0f + 0.5f));
+        }
+    texture->SetPixels32(0, pixels.data(), size * size);
+    texture->SetWrapMode(kTexWrapClamp);
+    texture->Apply(false, false);
     return true;
 }

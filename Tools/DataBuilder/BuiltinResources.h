@@ -57,6 +57,8 @@ bool AddBuiltinMeshes(BuiltinResourceContext& context, std::string& error);
 bool AddSpritesDefaultMaterial(BuiltinResourceContext& context, std::string& error);
 bool AddBuiltinFont(BuiltinResourceContext& context, std::string& error);
 bool AddSplashImages(BuiltinResourceContext& context, std::string& error);
+// "Soft.psd", the texture spot lights without a cookie of their own take.
+bool AddDefaultSpotCookie(BuiltinResourceContext& context, std::string& error);
 // The builder scripts' built-in resources (ContentBuild.AddBuiltinResource) at their rows; a
 // script object's script asset at the row of its class name. The objects belong to the object
 // model, not to the build.

@@ -43,6 +43,9 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Skybox/SkyboxGenerator.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -53,6 +56,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -403,9 +407,8 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
         AddComponent(gameObject, "GUILayer", &error);
 }
 
-// A unit cube of 24 vertices in the given colour, each face a shade of it so that edges show
-// unlit (the colour is in the vertices, so every cube has its own mesh).
-// A unit cube whose vertex colours shade its faces in grey; the material gives it its colour.
+// A unit cube whose vertex colours shade its faces in grey, so that edges show unlit; lit shaders
+// take its face normals instead. The material gives it its colour.
 Mesh* MakeCubeMesh(const std::string& name, MadeObjects& made, SceneAssets& assets)
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>();
@@ -414,7 +417,7 @@ Mesh* MakeCubeMesh(const std::string& name, MadeObjects& made, SceneAssets& asse
     const Vector3f normals[6] = {Vector3f(0, 0, -1), Vector3f(0, 0, 1), Vector3f(0, 1, 0),
                                  Vector3f(0, -1, 0), Vector3f(-1, 0, 0), Vector3f(1, 0, 0)};
     const uint8_t shades[6] = {230, 150, 255, 110, 190, 205};
-    std::vector<Vector3f> positions;
+    std::vector<Vector3f> positions, faceNormals;
     std::vector<ColorRGBA32> colors;
     std::vector<uint16_t> indices;
     for (int f = 0; f < 6; ++f)
@@ -428,12 +431,14 @@ Mesh* MakeCubeMesh(const std::string& name, MadeObjects& made, SceneAssets& asse
         for (const auto& c : corners)
         {
             positions.push_back((n + u * c[0] + v * c[1]) * 0.5f);
+            faceNormals.push_back(n);
             colors.push_back(ColorRGBA32(shades[f], shades[f], shades[f], 255));
         }
         for (uint16_t k : {0, 1, 2, 0, 2, 3})
             indices.push_back((uint16_t)(base + k));
     }
     mesh->SetVertices(positions.data(), positions.size());
+    mesh->SetNormals(faceNormals.data(), faceNormals.size());
     mesh->SetColors(colors.data(), colors.size());
     mesh->SetIndices(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
@@ -1121,10 +1126,143 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     return gameObject;
 }
 
+ColorRGBAf ToColor(const RenderSettingsDescription::Color& c)
+{
+    return ColorRGBAf(c[0], c[1], c[2], c[3]);
+}
+
+// The generated sky's colour looking along `direction`: the horizon's, blending up to the top
+// and down to the bottom.
+ColorRGBA32 SkyColor(const SkyDescription& d, const Vector3f& direction)
+{
+    const float y = NormalizeSafe(direction).y;
+    const SkyDescription::Color& end = y >= 0.0f ? d.top : d.bottom;
+    const float t = std::sqrt(std::fabs(y));
+    ColorRGBAf c;
+    c.r = d.horizon[0] + (end[0] - d.horizon[0]) * t;
+    c.g = d.horizon[1] + (end[1] - d.horizon[1]) * t;
+    c.b = d.horizon[2] + (end[2] - d.horizon[2]) * t;
+    c.a = 1.0f;
+    return ColorRGBA32(c);
+}
+
+// One face's pixels, texel (x, y) seen along corner + (x + 0.5) / size * across + (y + 0.5) / size * up.
+std::vector<ColorRGBA32> SkyFace(const SkyDescription& d, const Vector3f& corner, const Vector3f& across, const Vector3f& up)
+{
+    std::vector<ColorRGBA32> pixels((size_t)d.size * d.size);
+    for (int y = 0; y < d.size; ++y)
+        for (int x = 0; x < d.size; ++x)
+            pixels[(size_t)y * d.size + x] =
+                SkyColor(d, corner + across * ((x + 0.5f) / d.size) + up * ((y + 0.5f) / d.size));
+    return pixels;
+}
+
+// The sky's material: six textures over the generated box's faces (their corners D, C, A give
+// the directions of the texture's origin, x and y axes) or one cube map in the device's face
+// order (+X, -X, +Y, -Y, +Z, -Z; s and t as a cube-map lookup takes them).
+Derud::Material* MakeSkyMaterial(const SkyDescription& d, MadeObjects& made, SceneAssets& assets)
+{
+    const BuiltShader* built = FindBuiltShader(assets.shaders, d.cubemap ? "Skybox/Cubemap" : "Skybox/6 Sided");
+    if (built == nullptr)
+        return nullptr;
+    Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
+    made.Add(*material);
+    material->SetName("Sky");
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    auto add = [&](Texture& texture) {
+        texture.SetWrapMode(kTexWrapClamp);
+        texture.SetFilterMode(kTexFilterBilinear);
+        assets.file->objects.push_back({&texture, (int64_t)assets.file->objects.size() + 1});
+    };
+    if (d.cubemap)
+    {
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        made.Add(*cube);
+        cube->SetName("Sky Cubemap");
+        if (!cube->InitTexture(d.size, d.size, kTexFormatRGBA32, 0, 6, -1, 0))
+            return nullptr;
+        // Per face: the direction of s = t = 0 and the directions s and t run along (sc = -z, tc = -y for +X, ...).
+        const Vector3f faces[6][3] = {
+            {{1, 1, 1}, {0, 0, -2}, {0, -2, 0}},  {{-1, 1, -1}, {0, 0, 2}, {0, -2, 0}}, {{-1, 1, -1}, {2, 0, 0}, {0, 0, 2}},
+            {{-1, -1, 1}, {2, 0, 0}, {0, 0, -2}}, {{-1, 1, 1}, {2, 0, 0}, {0, -2, 0}},  {{1, 1, -1}, {-2, 0, 0}, {0, -2, 0}},
+        };
+        for (int face = 0; face < 6; ++face)
+        {
+            std::vector<ColorRGBA32> pixels = SkyFace(d, faces[face][0], faces[face][1], faces[face][2]);
+            ImageReference level;
+            cube->GetWriteImageReference(&level, face, 0);
+            level.BlitImage(ImageReference(d.size, d.size, d.size * 4, kTexFormatRGBA32, pixels.data()), ImageReference::kBlitCopy);
+        }
+        add(*cube);
+        DuvoraDod::FastPropertyName name;
+        name.Init("_Tex");
+        material->SetTexture(name, cube);
+    }
+    else
+    {
+        static const char* const kNames[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+        for (int face = 0; face < 6; ++face)
+        {
+            const SkyboxGenerator::SixFaceVertex* v = &SkyboxGenerator::kSkyboxVB[6 * face];
+            const Vector3f a(v[0].position), c(v[2].position), corner(v[5].position);
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            made.Add(*texture);
+            texture->SetName(Format("Sky %s", kNames[face] + 1).c_str());
+            if (!texture->InitTexture(d.size, d.size, kTexFormatRGBA32, 0, 1, -1, 0))
+                return nullptr;
+            std::vector<ColorRGBA32> pixels = SkyFace(d, corner, c - corner, a - corner);
+            texture->SetPixels32(0, pixels.data(), d.size * d.size);
+            texture->Apply(false, false);
+            add(*texture);
+            DuvoraDod::FastPropertyName name;
+            name.Init(kNames[face]);
+            material->SetTexture(name, texture);
+        }
+    }
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    return material;
+}
+
+// The scene's render settings: the class defaults with what the description sets.
+void AddRenderSettings(const RenderSettingsDescription& d, MadeObjects& made, FileContents& file, SceneAssets& assets)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(ProduceManager(CLASS_RenderSettings, made));
+    if (settings == nullptr)
+        return;
+    if (d.sky.present && assets.shaders != nullptr)
+        settings->m_SkyboxMaterial = PPtr<Derud::Material>(MakeSkyMaterial(d.sky, made, assets));
+    settings->m_Fog = d.fog;
+    if (d.fog)
+        settings->m_FogMode = d.fogMode;
+    if (d.fogColor)
+        settings->m_FogColor = ToColor(*d.fogColor);
+    if (d.fogStart)
+        settings->m_LinearFogStart = *d.fogStart;
+    if (d.fogEnd)
+        settings->m_LinearFogEnd = *d.fogEnd;
+    if (d.fogDensity)
+        settings->m_FogDensity = *d.fogDensity;
+    if (d.ambientMode)
+        settings->m_AmbientMode = *d.ambientMode;
+    if (d.ambientSky)
+        settings->m_AmbientSkyColor = ToColor(*d.ambientSky);
+    if (d.ambientEquator)
+        settings->m_AmbientEquatorColor = ToColor(*d.ambientEquator);
+    if (d.ambientGround)
+        settings->m_AmbientGroundColor = ToColor(*d.ambientGround);
+    if (d.ambientIntensity)
+        settings->m_AmbientIntensity = *d.ambientIntensity;
+    file.objects.push_back({settings, (int64_t)file.objects.size() + 1});
+}
+
 void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file, SceneAssets& assets)
 {
     for (const GameObjectDescription& root : scene.roots)
         MakeGameObject(root, nullptr, made, file, assets);
+    // The scene's level managers after its objects, which keep their path ids.
+    AddRenderSettings(scene.renderSettings, made, file, assets);
+    if (Object* lightmaps = ProduceManager(CLASS_LightmapSettings, made))
+        file.objects.push_back({lightmaps, (int64_t)file.objects.size() + 1});
     if (extraObjects <= 0)
         return;
     GameObjectDescription crowdDescription;

@@ -1082,6 +1082,140 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
 }
 }
 
+namespace
+{
+// An optional colour member: set only when the object has it.
+bool ReadOptionalColor(const rapidjson::Value& object, const char* key, const std::string& where,
+                       std::optional<RenderSettingsDescription::Color>& out, std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    RenderSettingsDescription::Color color{};
+    if (!ReadFloats(object, key, 4, where, color.data(), error))
+        return false;
+    out = color;
+    return true;
+}
+
+bool ReadOptionalNumber(const rapidjson::Value& object, const char* key, double lo, double hi, const std::string& where,
+                        std::optional<float>& out, std::string& error)
+{
+    if (!object.HasMember(key))
+        return true;
+    double value = 0.0;
+    if (!ReadNumber(object, key, lo, hi, where, value, error))
+        return false;
+    out = float(value);
+    return true;
+}
+
+// The index of `name` in `names`, or -1.
+int IndexOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    int i = 0;
+    for (const char* candidate : names)
+    {
+        if (name == candidate)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+bool ParseRenderSettings(const rapidjson::Value& value, const std::string& where, RenderSettingsDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"renderSettings\" must be an object";
+        return false;
+    }
+    if (value.HasMember("fog"))
+    {
+        const rapidjson::Value& fog = value["fog"];
+        if (!fog.IsObject())
+        {
+            error = where + ": \"fog\" must be an object";
+            return false;
+        }
+        out.fog = true;
+        std::string mode = "exp2";
+        if (!ReadString(fog, "mode", where, mode, error) || !ReadOptionalColor(fog, "color", where, out.fogColor, error) ||
+            !ReadOptionalNumber(fog, "start", -1e6, 1e6, where, out.fogStart, error) ||
+            !ReadOptionalNumber(fog, "end", -1e6, 1e6, where, out.fogEnd, error) ||
+            !ReadOptionalNumber(fog, "density", 0, 1, where, out.fogDensity, error))
+            return false;
+        out.fogMode = IndexOf(mode, {"off", "linear", "exp", "exp2"});
+        if (out.fogMode < 1)
+        {
+            error = where + ": the fog's \"mode\" must be \"linear\", \"exp\" or \"exp2\"";
+            return false;
+        }
+        if (out.fogStart && out.fogEnd && *out.fogEnd < *out.fogStart)
+        {
+            error = where + ": the fog's \"end\" must not be nearer than its \"start\"";
+            return false;
+        }
+    }
+    if (value.HasMember("skybox"))
+    {
+        const rapidjson::Value& sky = value["skybox"];
+        if (!sky.IsObject())
+        {
+            error = where + ": \"skybox\" must be an object";
+            return false;
+        }
+        SkyDescription& d = out.sky;
+        d.present = true;
+        std::string kind = "sixSided";
+        double size = d.size;
+        if (!ReadString(sky, "kind", where, kind, error) || !ReadFloats(sky, "top", 4, where, d.top.data(), error) ||
+            !ReadFloats(sky, "horizon", 4, where, d.horizon.data(), error) || !ReadFloats(sky, "bottom", 4, where, d.bottom.data(), error) ||
+            !ReadNumber(sky, "size", 4, 1024, where, size, error))
+            return false;
+        d.size = int(size);
+        if (kind != "sixSided" && kind != "cubemap")
+        {
+            error = where + ": the skybox's \"kind\" must be \"sixSided\" or \"cubemap\"";
+            return false;
+        }
+        d.cubemap = kind == "cubemap";
+        if (double(d.size) != size || (d.size & (d.size - 1)) != 0)
+        {
+            error = where + ": the skybox's \"size\" must be a power of two from 4 to 1024";
+            return false;
+        }
+    }
+    if (value.HasMember("ambient"))
+    {
+        const rapidjson::Value& ambient = value["ambient"];
+        if (!ambient.IsObject())
+        {
+            error = where + ": \"ambient\" must be an object";
+            return false;
+        }
+        if (ambient.HasMember("mode"))
+        {
+            std::string mode;
+            if (!ReadString(ambient, "mode", where, mode, error))
+                return false;
+            const int index = IndexOf(mode, {"skybox", "gradient", "flat"});
+            if (index < 0)
+            {
+                error = where + ": the ambient \"mode\" must be \"skybox\", \"gradient\" or \"flat\"";
+                return false;
+            }
+            out.ambientMode = index == 2 ? 3 : index;
+        }
+        if (!ReadOptionalColor(ambient, "sky", where, out.ambientSky, error) ||
+            !ReadOptionalColor(ambient, "equator", where, out.ambientEquator, error) ||
+            !ReadOptionalColor(ambient, "ground", where, out.ambientGround, error) ||
+            !ReadOptionalNumber(ambient, "intensity", 0, 8, where, out.ambientIntensity, error))
+            return false;
+    }
+    return true;
+}
+}
+
 bool ParseSceneDescription(const std::string& json, const std::string& source, SceneDescription& out, std::string& error)
 {
     rapidjson::Document document;
@@ -1108,6 +1242,9 @@ bool ParseSceneDescription(const std::string& json, const std::string& source, S
                 return false;
         }
     }
+    out.renderSettings = RenderSettingsDescription();
+    if (document.HasMember("renderSettings") && !ParseRenderSettings(document["renderSettings"], source, out.renderSettings, error))
+        return false;
     return true;
 }
 

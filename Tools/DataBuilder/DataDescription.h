@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -393,10 +394,46 @@ struct GameObjectDescription
     std::vector<ScriptDescription> scripts;
 };
 
+// The scene's render settings, each value optional (what is left out keeps the class defaults):
+// "renderSettings": {"fog": {"mode": "linear" | "exp" | "exp2", "color": [r, g, b, a], "start": 0,
+// "end": 300, "density": 0.01}, "ambient": {"mode": "skybox" | "gradient" | "flat",
+// "sky": [r, g, b, a], "equator": [r, g, b, a], "ground": [r, g, b, a], "intensity": 1},
+// "skybox": {...}}.
+// "skybox": {"kind": "sixSided" | "cubemap", "top": [r, g, b, a], "horizon": [r, g, b, a],
+// "bottom": [r, g, b, a], "size": 64} is a generated sky, blending from the horizon's colour up
+// to the top and down to the bottom, drawn by "Skybox/6 Sided" over six size x size textures or
+// by "Skybox/Cubemap" over one cube map (written into the scene's shared assets); the scene's
+// cameras with clear flags 1 draw it.
+// A "fog" object turns fog on. Every scene gets its render settings and lightmap settings.
+struct SkyDescription
+{
+    using Color = std::array<float, 4>;
+    bool present = false;
+    bool cubemap = false;
+    Color top = {0.36f, 0.52f, 0.78f, 1.0f};
+    Color horizon = {0.78f, 0.82f, 0.86f, 1.0f};
+    Color bottom = {0.3f, 0.28f, 0.26f, 1.0f};
+    int size = 64;  // a power of two from 4 to 1024
+};
+
+struct RenderSettingsDescription
+{
+    using Color = std::array<float, 4>;
+    SkyDescription sky;
+    bool fog = false;
+    int fogMode = 3;  // the settings' own numbers: 1 linear, 2 exponential, 3 exponential squared
+    std::optional<Color> fogColor;
+    std::optional<float> fogStart, fogEnd, fogDensity;
+    std::optional<int> ambientMode;  // 0 skybox, 1 gradient, 3 flat
+    std::optional<Color> ambientSky, ambientEquator, ambientGround;
+    std::optional<float> ambientIntensity;
+};
+
 struct SceneDescription
 {
     std::string path;
     std::vector<GameObjectDescription> roots;
+    RenderSettingsDescription renderSettings;
 };
 
 // build.json's "audio": the AudioManager's settings (global slot 3), each optional:

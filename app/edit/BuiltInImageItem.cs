@@ -19,7 +19,8 @@ namespace AppEdit
                 EventDelegate.Add(toggle.onChange, OnSelected);
         }
 
-        // The import item's entry, as its prefab stores it, is an empty one rather than none.
+        // The import item as a scene stores it keeps an image entry whose picture names nothing:
+        // it is the import item all the same.
         string ImageName
         {
             get

@@ -87,6 +87,8 @@ namespace AppExport
                 yield return StartCoroutine(LoadVideoFrame(frame));
                 if (captureTexture.width != CaptureWidth || captureTexture.height != CaptureHeight)
                     encodingLog += string.Format(EncoderTexts.CaptureSizeWarning, captureTexture.width, captureTexture.height);
+                AppExportLog.Log.Info(string.Format(System.Globalization.CultureInfo.InvariantCulture, EncoderTexts.FrameExported, movie.Id, encodedFrameCount, id, videoFrames,
+                    frame.Duration, FilterIdFor(movie, frame), frame.TextList == null ? 0 : frame.TextList.Count, frame.AudioType, frame.AudioPath));
                 videoFrames += System.Math.Max(0, frame.Duration);
                 yield return StartCoroutine(AddVideoFrame(frame.Duration));
             }

@@ -26,6 +26,11 @@ namespace AppExport
         // {0}: the movie id, {1}: the frames finished, {2}: the video frames their durations add up to
         // (a negative duration counts as none, as it is exported).
         public const string VideoPassLength = "Export: movie {0}: {1} frames lasting {2} video frames.";
+        // {0}: the movie id, {1}: the frame's place, {2}: its id, {3}: the video frame it starts at,
+        // {4}: its duration, {5}: the filter it is exported with, {6}: its texts, {7}: its sound's
+        // type (-1 none), {8}: that sound. What a person or a script reading the log can check
+        // the movie file against.
+        public const string FrameExported = "Export: movie {0} frame {1} (id {2}) at video frame {3}: {4} video frames, filter {5}, {6} texts, sound {7} \"{8}\".";
         public const string NoFrames = "The movie has no frames to export.";
         // {0}: the frame rate.
         public const string BadFramerate = "The movie's frame rate {0} is below 1; nothing is exported.";

@@ -85,23 +85,26 @@ namespace AppMovie
 
         public bool IsDemoInProject { get { return Project.DemoMovieId >= 0 && IsMovieInProject(Project.DemoMovieId); } }
 
-        // The next id no movie of the index nor any folder has, taken: no later movie gets it.
+        // The next id no movie (sound) of the index nor any file has, taken: no later one gets it.
         public int ReserveMovieId()
         {
-            int id = Project.NextMovieId;
-            while (IsMovieInProject(id) || Directory.Exists(MovieManager.GetMovieFolder(id)))
-                ++id;
+            int id = FirstFree(Project.NextMovieId, i => IsMovieInProject(i) || Directory.Exists(MovieManager.GetMovieFolder(i)));
             Project.NextMovieId = id + 1;
             return id;
         }
 
         public int ReserveSoundId()
         {
-            int id = Project.NextCustomSoundId;
-            while (IsCustomSoundInProject(id) || File.Exists(CustomSoundManager.GetFilePath(id)))
-                ++id;
+            int id = FirstFree(Project.NextCustomSoundId, i => IsCustomSoundInProject(i) || File.Exists(CustomSoundManager.GetFilePath(i)));
             Project.NextCustomSoundId = id + 1;
             return id;
+        }
+
+        static int FirstFree(int from, System.Func<int, bool> taken)
+        {
+            while (taken(from))
+                ++from;
+            return from;
         }
 
         // ---- Movies in the index -------------------------------------------------------------

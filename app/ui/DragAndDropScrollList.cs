@@ -111,6 +111,17 @@ namespace AppUI
             HighlightDraggedItems(true);
         }
 
+        // The entry under the finger stays there while the others make room around it: moved
+        // to its new slot, it would leave the view and the drop preview with it.
+        public override void RefreshPositionDisplay()
+        {
+            ScrollableRendererDrag held = IsDragging ? dragged : null;
+            Vector3 place = held != null ? held.transform.position : Vector3.zero;
+            base.RefreshPositionDisplay();
+            if (held != null)
+                held.transform.position = place;
+        }
+
         public void HighlightDraggedItems(bool on)
         {
             foreach (object data in selected)

@@ -101,14 +101,14 @@ namespace AppUI
             if ((m_DragItem != null && m_DragItem.IsClone) || m_ScrollList == null || m_Toggle == null)
                 return;
             object data = DataModel;
+            // Outside multiselect a tap on another entry moves the selection there: the list's
+            // minimum selection would otherwise keep the old entry on beside the new one.
             if (m_Toggle.value && !m_ScrollList.SelectedItemList.Contains(data))
             {
                 if (m_ScrollList.IsDragging)
                     m_Toggle.value = false;
-                else if (m_ScrollList.IsMultiselectEnabled)
-                    m_ScrollList.AddItemToSelection(data);
                 else
-                    m_ScrollList.SelectEntry(data); // a tap on another entry moves the one selection
+                    m_ScrollList.SelectEntry(data);
             }
             if (m_Toggle.value)
                 return;

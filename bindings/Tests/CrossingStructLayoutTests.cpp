@@ -2,6 +2,7 @@
 // offsets and size against what the runtime laid out for the script struct. One row per struct;
 // a struct another binding adds gets its row here.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,20 @@
 
 namespace
 {
+// JNI's argument union as the JVM's jni.h lays it out: a jvalue[] crosses as its storage.
+union JniValueMirror
+{
+    uint8_t z;
+    int8_t b;
+    uint16_t c;
+    int16_t s;
+    int32_t i;
+    int64_t j;
+    float f;
+    double d;
+    void* l;
+};
+
 struct MirrorField
 {
     const char* name;
@@ -126,6 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_BoneIndex1", offsetof(BoneInfluence, boneIndex[1])},
                     {"m_BoneIndex2", offsetof(BoneInfluence, boneIndex[2])},
                     {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex[3])}}},
+        // 8 bytes, every member at 0 (the object reference too, on 64-bit).
+        MirrorCase{"VuzerAroved", "jvalue", sizeof(JniValueMirror),
+                   {{"z", 0}, {"b", 0}, {"c", 0}, {"s", 0}, {"i", 0}, {"j", 0}, {"f", 0}, {"d", 0}, {"l", 0}}},
         // Collision messages write their contacts into script arrays as these.
         MirrorCase{"VuzerAroved", "ContactPoint", sizeof(ScriptingContactPoint),
                    {{"contactPosition", offsetof(ScriptingContactPoint, point)},

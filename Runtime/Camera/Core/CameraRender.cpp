@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/Core/SkyboxInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -283,7 +284,7 @@ void Camera::Clear()
         flags = kGfxClearDepthStencil;
     else if (m_ClearFlags == kCameraClearNothing)
         flags = 0;
-    // Clear flags 1 without a skybox material (none exists yet) clear everything.
+    // Clear flags 1 clear everything too: the sky then covers what the scene leaves.
     if (flags != 0)
         ClearFramebuffer(flags, GetRenderRectangle(), m_BackGroundColor);
     RenderSkybox();
@@ -313,7 +314,14 @@ void Camera::ClearNoSkyboxWithColorSpace(bool colorOnly, bool linear)
 
 void Camera::RenderSkybox()
 {
-    // Only clear flags 1 with a skybox material draw a skybox; no skybox material exists yet.
+    if (m_ClearFlags != kCameraClearSkybox)
+        return;
+    Derud::Material* material = GetCameraSkyboxMaterial(*this);
+    if (material == nullptr)
+        return;
+    ExecuteCameraCommandBuffers(*this, kCameraEventBeforeSkybox, *g_SharedPassContext);
+    RenderSkyboxMaterial(material, *this);
+    ExecuteCameraCommandBuffers(*this, kCameraEventAfterSkybox, *g_SharedPassContext);
 }
 
 void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& context)

@@ -21,7 +21,7 @@ TEST(NetworkingReplay, Filter)
 {
     ReplayProtector filter;
     EXPECT_FALSE(filter.Check(500).replay); // not started
-    filter.Start(65530);
+    filter.Start(65530, false); // started by a packet not yet checked
     struct Step
     {
         uint16_t id;
@@ -31,7 +31,8 @@ TEST(NetworkingReplay, Filter)
     const Step steps[] = {
         {65530, false, 0}, // the id that started the filter
         {65531, false, 0},
-        {65531, false, 0}, // the newest again
+        {65531, true, 0},  // the newest again: a duplicate
+        {65530, true, 0},  // the packet that started the filter, a second time
         {65530, true, 0},  // older, seen
         {2, false, 6},     // across the wrap: 65532..65535, 0, 1 lost
         {65535, false, 0}, // late, not seen

@@ -254,3 +254,19 @@ TEST(NetworkingPing, EmptyAddressStaysNotDone)
     EXPECT_TRUE(capture.Contains("No IP present in PingTime structure."));
     ping->Release();
 }
+
+TEST(NetworkingAddresses, ResolveAddressOnlyFillsAnEmptyAddress)
+{
+    sockaddr_in address = {};
+    EXPECT_TRUE(ResolveAddress(address, "localhost", "unused", "cannot resolve"));
+    EXPECT_EQ(htonl(INADDR_LOOPBACK), address.sin_addr.s_addr);
+    // An address that is set stays as it is.
+    address.sin_addr.s_addr = htonl(0x0A000005);
+    EXPECT_TRUE(ResolveAddress(address, "127.0.0.1", nullptr, "cannot resolve"));
+    EXPECT_EQ(htonl(0x0A000005), address.sin_addr.s_addr);
+    ScopedLogCapture log;
+    sockaddr_in empty = {};
+    EXPECT_FALSE(ResolveAddress(empty, "", nullptr, "Cannot resolve master server address"));
+    EXPECT_TRUE(log.Contains("Cannot resolve master server address"));
+    EXPECT_EQ(0u, empty.sin_addr.s_addr);
+}

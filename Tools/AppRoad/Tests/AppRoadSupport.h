@@ -118,10 +118,13 @@ public:
     {
         return ShellArguments(14, {"-frames", "335", "-touch-script", SourceFile("Content/TouchScripts/capture.txt")});
     }
+    // The mix is made frame by frame ("nrt"), as in `make run`: with a real-time output the
+    // recording's length in frames, and so whether the touch script keeps it, follows the
+    // machine's speed.
     std::vector<std::string> SoundsRun() const
     {
         return ShellArguments(17, {"-frames", "560", "-touch-script", SourceFile("Content/TouchScripts/sounds.txt"), "-microphone-wav",
-                                   m_Folder + "/microphone.wav", "-audio-output", "silent"});
+                                   m_Folder + "/microphone.wav", "-audio-output", "nrt"});
     }
     std::vector<std::string> ExportRun() const { return ShellArguments(13, {"-frames", "20000"}); }
     std::vector<std::string> PdfRun() const { return ShellArguments(11, {"-frames", "150"}); }

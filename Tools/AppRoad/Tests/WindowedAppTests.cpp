@@ -16,8 +16,10 @@ constexpr int kButtonX = 583;
 constexpr int kButtonY = 343;
 constexpr const char* kPressed = "MainMenu: the language is now ";
 // On a fresh documents folder the menu first unpacks the demo project under a popup and the
-// saving screen, which hold the input; the press waits for the saving screen to go.
+// saving screen, which hold the input; the press waits for both to go, in either order (the
+// windowed run goes at its display's pace, which can end the saving screen first).
 constexpr const char* kMenuFree = "ScreenManager: removed screen RData(Screens/SavingAnimationScreen";
+constexpr const char* kDemoGone = "ScreenManager: removed screen RData(Screens/DemoExtractionScreen";
 // The headless run presses at this refresh, past the saving screen, and ends 100 refreshes
 // later with the press's look over. The windowed run goes on at its display's pace until the
 // test ends it (SIGTERM, which SDL makes a quit) once the press was taken; the button may still
@@ -104,7 +106,12 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
                                        "-output-folder", m_Folder + "/windowed-frames"};
     approad::ShellProcess app;
     ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
-    ASSERT_TRUE(app.WaitForLine(kMenuFree)) << app.Output();
+    bool savingGone = false, demoGone = false;
+    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+        savingGone |= line.find(kMenuFree) != std::string::npos;
+        demoGone |= line.find(kDemoGone) != std::string::npos;
+        return savingGone && demoGone;
+    })) << app.Output();
     std::string clicked;
     const std::string click = "DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " +
                               std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";

@@ -3,12 +3,15 @@
 // In a child process (the run time is process-wide).
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/DataBuilder.h"
@@ -63,7 +66,7 @@ void CollectAndExit()
     }
     std::set<std::string> names;
     int faults = CheckCollected(file, names);
-    for (const char* expected : {"Cube.fbx", "Quad.fbx", "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png"})
+    for (const char* expected : {"Cube.fbx", "Quad.fbx", "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "Soft.psd"})
         if (names.count(expected) == 0)
             faults += Fault(std::string(expected) + " is missing");
     Object* cube = nullptr;
@@ -77,6 +80,17 @@ void CollectAndExit()
     }
     if (cube != nullptr && text != nullptr)
         faults += CheckRefusals(*cube, *text);
+    // The default spot cookie: square, opaque white in the middle, nothing at its edges.
+    for (const auto& entry : file.objects)
+        if (Texture2D* soft = dynamic_pptr_cast<Texture2D>(entry.first); soft != nullptr && std::string(soft->GetName()) == "Soft.psd")
+        {
+            const int size = soft->GetDataWidth();
+            if (size != soft->GetDataHeight() || size < 8)
+                faults += Fault("Soft.psd is not square");
+            else if (soft->GetPixel(0, size / 2, size / 2).a < 0.98f || soft->GetPixel(0, 0, size / 2).a > 0.01f ||
+                     soft->GetPixel(0, 0, 0).a != 0.0f)
+                faults += Fault("Soft.psd is not a soft disc");
+        }
     std::fprintf(stderr, "built-in resource faults: %d\n", faults);
     std::_Exit(faults == 0 ? 0 : 4);
 }

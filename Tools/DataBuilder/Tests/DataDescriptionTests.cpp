@@ -829,3 +829,77 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
         EXPECT_NE(std::string::npos, message.find(c.message)) << c.light << ": " << message;
     }
 }
+
+TEST(DataDescriptionTest, RenderSettingsAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "renderSettings": {
+        "fog": {"mode": "linear", "color": [0.1, 0.2, 0.3, 1], "start": 5, "end": 5},
+        "ambient": {"mode": "gradient", "sky": [0.5, 0.6, 0.7, 1], "intensity": 1.5}}})",
+                                      "r.json", scene, error))
+        << error;
+    const RenderSettingsDescription& r = scene.renderSettings;
+    EXPECT_TRUE(r.fog);
+    EXPECT_EQ(1, r.fogMode);
+    ASSERT_TRUE(r.fogColor.has_value());
+    EXPECT_FLOAT_EQ(0.2f, (*r.fogColor)[1]);
+    EXPECT_EQ(5.0f, r.fogStart.value_or(-1));
+    EXPECT_EQ(5.0f, r.fogEnd.value_or(-1)) << "start = end is a fog, the settings' consistency check widens it";
+    EXPECT_FALSE(r.fogDensity.has_value()) << "what is left out keeps the class default";
+    EXPECT_EQ(1, r.ambientMode.value_or(-1));
+    EXPECT_FLOAT_EQ(0.6f, (*r.ambientSky)[1]);
+    EXPECT_FALSE(r.ambientEquator.has_value());
+    EXPECT_EQ(1.5f, r.ambientIntensity.value_or(-1));
+    EXPECT_FALSE(r.sky.present);
+
+    SceneDescription sky;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "renderSettings": {"skybox": {"kind": "cubemap", "top": [0, 0, 1, 1], "size": 16}}})",
+                                      "r.json", sky, error))
+        << error;
+    EXPECT_TRUE(sky.renderSettings.sky.present);
+    EXPECT_TRUE(sky.renderSettings.sky.cubemap);
+    EXPECT_EQ(16, sky.renderSettings.sky.size);
+    EXPECT_EQ(1.0f, sky.renderSettings.sky.top[2]);
+    EXPECT_FALSE(sky.renderSettings.fog) << "a sky alone turns no fog on";
+
+    SceneDescription plain;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "renderSettings": {"fog": {}, "ambient": {"mode": "flat"}}})", "r.json", plain, error));
+    EXPECT_TRUE(plain.renderSettings.fog);
+    EXPECT_EQ(3, plain.renderSettings.fogMode) << "exponential squared by default";
+    EXPECT_EQ(3, plain.renderSettings.ambientMode.value_or(-1)) << "flat is the settings' mode 3";
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p"})", "r.json", plain, error));
+    EXPECT_FALSE(plain.renderSettings.fog) << "a scene parsed again forgets its earlier settings";
+    EXPECT_FALSE(plain.renderSettings.ambientMode.has_value());
+
+    const struct
+    {
+        const char* settings;
+        const char* message;
+    } bad[] = {
+        {R"([])", "\"renderSettings\" must be an object"},
+        {R"({"fog": true})", "\"fog\" must be an object"},
+        {R"({"fog": {"mode": "off"}})", "the fog's \"mode\" must be"},
+        {R"({"fog": {"mode": "thick"}})", "the fog's \"mode\" must be"},
+        {R"({"fog": {"density": 2}})", "density"},
+        {R"({"fog": {"start": 10, "end": 2}})", "\"end\" must not be nearer than its \"start\""},
+        {R"({"fog": {"color": [1]}})", "\"color\" must be 4 numbers"},
+        {R"({"ambient": 3})", "\"ambient\" must be an object"},
+        {R"({"ambient": {"mode": "custom"}})", "the ambient \"mode\" must be"},
+        {R"({"ambient": {"intensity": -1}})", "intensity"},
+        {R"({"ambient": {"ground": "grey"}})", "\"ground\" must be 4 numbers"},
+        {R"({"skybox": "blue"})", "\"skybox\" must be an object"},
+        {R"({"skybox": {"kind": "procedural"}})", "the skybox's \"kind\" must be"},
+        {R"({"skybox": {"size": 48}})", "\"size\" must be a power of two"},
+        {R"({"skybox": {"size": 2048}})", "size"},
+        {R"({"skybox": {"top": [1, 1, 1]}})", "\"top\" must be 4 numbers"},
+    };
+    for (const auto& c : bad)
+    {
+        SceneDescription refused;
+        std::string message;
+        const std::string text = std::string(R"({"path": "p", "renderSettings": )") + c.settings + "}";
+        EXPECT_FALSE(ParseSceneDescription(text, "r.json", refused, message)) << c.settings;
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.settings << ": " << message;
+    }
+}

@@ -38,6 +38,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -313,6 +315,57 @@ void CheckLODGroupAndProjectorAndExit(const std::string& folder)
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(groups == 1 && projectors == 1 && lights == 1 && wrong == 0 ? 0 : 5);
+}
+
+// Every scene file holds one render settings and one lightmap settings object: the engine demo's
+// (level0 here) at the class defaults, level1 (Start.json) with its linear fog and flat ambient.
+void CheckSceneSettingsAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int renderSettings = 0, lightmapSettings = 0, wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        for (const char* level : {"level0", "level1"})
+        {
+            const bool start = std::string(level) == "level1";
+            for (int64_t pathID = 1; pathID < 4096; ++pathID)
+            {
+                Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID(level, pathID)).Resolve();
+                if (RenderSettings* settings = dynamic_pptr_cast<RenderSettings>(object))
+                {
+                    ++renderSettings;
+                    check(settings->m_Fog == start, "fog only in Start");
+                    if (start)
+                    {
+                        check(settings->m_FogMode == RenderSettings::kFogLinear, "linear fog");
+                        check(settings->m_LinearFogStart == 9.0f && settings->m_LinearFogEnd == 30.0f, "the fog's range");
+                        check(settings->m_FogColor == ColorRGBAf(0.13f, 0.17f, 0.22f, 1), "the fog's colour");
+                        check(settings->m_AmbientMode == RenderSettings::kAmbientFlat, "flat ambient");
+                        check(settings->m_AmbientSkyColor == ColorRGBAf(0.18f, 0.2f, 0.24f, 1), "the ambient colour");
+                    }
+                    else
+                    {
+                        check(settings->m_FogMode == RenderSettings::kFogExp2 && settings->m_FogDensity == 0.01f, "default fog");
+                        check(settings->m_AmbientMode == RenderSettings::kAmbientSkybox, "default ambient");
+                    }
+                }
+                else if (dynamic_pptr_cast<LightmapSettings>(object) != nullptr)
+                    ++lightmapSettings;
+            }
+        }
+    }
+    std::fprintf(stderr, "render settings %d, lightmap settings %d, wrong %d\n", renderSettings, lightmapSettings, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(renderSettings == 2 && lightmapSettings == 2 && wrong == 0 ? 0 : 5);
 }
 
 // Loads every asset of the content's library through the resource manager, as Resources.Load
@@ -827,6 +880,13 @@ TEST_F(DataFolderDeathTest, TheContentLODGroupAndProjectorReadBack)
     const std::string folder = TestFolder("lod-projector");
     Build(folder);
     EXPECT_EXIT(CheckLODGroupAndProjectorAndExit(folder), ::testing::ExitedWithCode(0), "LOD groups 1, projectors 1, lights 1, wrong 0");
+}
+
+TEST_F(DataFolderDeathTest, EverySceneHoldsItsRenderAndLightmapSettings)
+{
+    const std::string folder = TestFolder("scene-settings");
+    Build(folder);
+    EXPECT_EXIT(CheckSceneSettingsAndExit(folder), ::testing::ExitedWithCode(0), "render settings 2, lightmap settings 2, wrong 0");
 }
 
 // The library's textures, cube map, volume, render texture, plain and compressed meshes and

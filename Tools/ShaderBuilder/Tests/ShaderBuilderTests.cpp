@@ -124,7 +124,7 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
                                         "Hidden/Widget Packed Font 3", "Hidden/Widget Packed Font 4",
                                         "UI/Default", "UI/Default Font",
                                         "Standard", "Unlit/ColorIgnoreProjector",
-                                        "Projector/Tint", "Legacy Shaders/Diffuse", "Legacy Shaders/VertexLit", "Hidden/Internal-DeferredShading",
+                                        "Projector/Tint", "Legacy Shaders/Diffuse", "Skybox/6 Sided", "Skybox/Cubemap", "Legacy Shaders/VertexLit", "Hidden/Internal-DeferredShading",
                                         "Hidden/Internal-PrePassLighting", "Hidden/Internal-DeferredReflections",
                                         "Movie Adjust", "Hidden/Movie Adjust 1", "Movie Filter Neutral", "Hidden/Movie Filter Neutral 1",
                                         "Movie Filter Sepia", "Hidden/Movie Filter Sepia 1", "Movie Filter Moonlight", "Hidden/Movie Filter Moonlight 1",

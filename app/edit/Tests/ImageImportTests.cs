@@ -312,6 +312,28 @@ namespace AppEditTests
             Assert.IsFalse(screens.IsChanging || screens.PendingRequestCount > 0);
         }
 
+        sealed class Choices : IThumbnailEventHandler
+        {
+            public readonly System.Collections.Generic.List<string> Names = new System.Collections.Generic.List<string>();
+            public void OnSelected(string imageName) { Names.Add(imageName); }
+        }
+
+        // A loaded scene gives the import item an image entry whose picture is an empty
+        // reference; choosing it must still ask for a photo, not show a picture named "".
+        [Test]
+        public void TheImportItemAsAStoredSceneHoldsItAsksForAPhoto()
+        {
+            GameObject import = Make("stored import item");
+            BuiltInImageItem item = Add<BuiltInImageItem>(import);
+            item.toggle = Add<UIToggle>(import);
+            Choices choices = new Choices();
+            item.handler = choices;
+            item.image = new BuiltInImage { Image = new RData(string.Empty, string.Empty, typeof(Texture2D)), Thumbnail = new RData(string.Empty, string.Empty, typeof(Texture2D)) };
+            item.toggle.value = true;
+            item.OnSelected();
+            Assert.AreEqual(new string[] { null }, choices.Names.ToArray());
+        }
+
         [TestCase("a b.jpg", "a%20b.jpg")]
         [TestCase("50%.jpg", "50%25.jpg")]
         [TestCase("n#1.jpg", "n%231.jpg")]

@@ -34,6 +34,10 @@ namespace AppScreensTests
     [TestFixture]
     public class RenderMovieMenuTests : ScreensFixture
     {
+        // A render reads its pictures on the download threads: its waits are a generous count of
+        // frames, never a time.
+        const int RenderFrames = 100000;
+
         readonly List<string> requested = new List<string>();
         readonly List<ulong> diskFull = new List<ulong>();
         readonly List<int> rendered = new List<int>();
@@ -198,7 +202,7 @@ namespace AppScreensTests
             AbstractVideoEncodingManager exporter = menu.encoderHost.GetComponent<AbstractVideoEncodingManager>();
             List<float> shown = new List<float>();
             exporter.onProgress += (p, log) => shown.Add(menu.progressBar.value);
-            FramesUntil(() => rendered.Count > 0, "the render's end", 5000);
+            FramesUntil(() => rendered.Count > 0, "the render's end", RenderFrames);
             CollectionAssert.Contains(shown, 0.5f);
             Assert.AreEqual(1f, shown.Last());
             Assert.IsFalse(menu.isRendering);
@@ -219,7 +223,7 @@ namespace AppScreensTests
             plugin.PollsUntilExported = int.MaxValue;
             RecordedRenderMovieMenu menu = Screen();
             Prepared(menu);
-            FramesUntil(() => plugin.Calls.Any(c => c.StartsWith("InitEncodeAudio")), "the sound pass", 5000);
+            FramesUntil(() => plugin.Calls.Any(c => c.StartsWith("InitEncodeAudio")), "the sound pass", RenderFrames);
             menu.OnCancelClicked();
             PopupData popup = popups.Queue.Single();
             Assert.AreSame(popup, menu.cancelPopup);
@@ -290,7 +294,7 @@ namespace AppScreensTests
                 plugin.Calls.Clear();
                 rendered.Clear();
                 RecordedRenderMovieMenu menu = Screen();
-                FramesUntil(() => rendered.Count > 0, "render " + render + "'s end", 5000);
+                FramesUntil(() => rendered.Count > 0, "render " + render + "'s end", RenderFrames);
                 List<string> frames = plugin.Calls.Where(c => c.StartsWith("WriteVideoFrame")).ToList();
                 // One write per video frame: the two frames of one each, the credits frame, then
                 // its spacer.

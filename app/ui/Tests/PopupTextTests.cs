@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.IO;
 using System.Linq;
 using System.Reflection;
 using System.Text.RegularExpressions;
@@ -18,25 +17,11 @@ namespace AppUiTests
     {
         static readonly Regex KeyShape = new Regex("^[A-Z][A-Z0-9_]*[A-Z0-9]$");
 
-        static string TablePath
-        {
-            get { return Path.Combine(Environment.GetEnvironmentVariable("DERUD_CONTENT_DIR") ?? "", "Texts/Localization.csv"); }
-        }
-
         [SetUp]
-        public void LoadTable()
-        {
-            Assert.IsTrue(File.Exists(TablePath), "the translation table " + TablePath);
-            Localization.dictionary = null;
-            Engine.AddResource(WidgetLocalizationTexts.TableResource, Engine.CreateTextAsset("Localization", File.ReadAllBytes(TablePath)));
-        }
+        public void LoadTable() { TranslationTable.Load(); }
 
         [TearDown]
-        public void UnloadTable()
-        {
-            Localization.dictionary = null;
-            PlayerPrefs.DeleteKey(WidgetLocalizationTexts.LanguagePreferenceKey);
-        }
+        public void UnloadTable() { TranslationTable.Unload(); }
 
         // Every constant of the app named "...Key" (or a "...Keys" list) whose value has a key's
         // shape, and the gate's direction names built from their prefix.

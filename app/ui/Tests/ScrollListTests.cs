@@ -648,7 +648,10 @@ namespace AppUiTests
             Assert.AreEqual(24, toggles.SelectedIndex);
         }
 
-        DragAndDropScrollList DragList(params string[] names)
+        DragAndDropScrollList DragList(params string[] names) { return DragList(false, names); }
+
+        // `toggled`: each entry has a toggle, which selects it as a finger does.
+        DragAndDropScrollList DragList(bool toggled, params string[] names)
         {
             Build(dragList: true);
             GameObject prefab = Make("Drag prefab");
@@ -657,6 +660,8 @@ namespace AppUiTests
             guide.height = 50;
             ScrollableRendererDrag view = Add<ScrollableRendererDrag>(prefab);
             view.SizorGuide = guide;
+            if (toggled)
+                view.m_Toggle = Add<UIToggle>(prefab);
             Engine.ActivateGameObject(prefab, false);
             loader.Assets["Drag"] = prefab;
             RData reference = Reference("Drag");
@@ -701,6 +706,37 @@ namespace AppUiTests
             CheckInvariants();
             for (int i = 1; i < 3; i++)
                 Assert.AreEqual(100f, drag.Children[i].Position.x - drag.Children[i - 1].Position.x, 1e-3f, "slots kept");
+        }
+
+        [TestCase(false, "C", "A,B,C,D")]
+        [TestCase(true, "A,C", "A,B,C,D")]
+        public void ATapOnAnotherEntryMovesTheSelectionUnlessSeveralMayBeSelected(bool multiselect, string expected, string order)
+        {
+            DragAndDropScrollList drag = DragList(true, "A", "B", "C", "D");
+            drag.MinSelectedCount = 1;
+            drag.IsMultiselectEnabled = multiselect;
+            ViewOf(drag, "A").m_Toggle.value = true;
+            ViewOf(drag, "C").m_Toggle.value = true;
+            Assert.AreEqual(expected, string.Join(",", drag.SelectedItemList.Cast<string>().ToArray()));
+            Assert.AreEqual(expected.Contains("A"), ViewOf(drag, "A").m_Toggle.value, "A's look follows the selection");
+            Assert.AreEqual(order, Order(drag));
+        }
+
+        // A preview ahead of the dragged entry moves the entries after it one slot on, but not the
+        // dragged entry, which stays under the finger.
+        [Test]
+        public void DraggingAnEntryAheadOfAnotherKeepsItUnderTheFingerAndReordersTheList()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            drag.SelectEntry(drag.Children[2].DataModel.Data);
+            ScrollableRendererDrag c = ViewOf(drag, "C");
+            StartDrag(drag, c);
+            drag.UpdateDropPreview(0);
+            Assert.AreEqual("A,P,B,C", Order(drag));
+            Assert.AreEqual(Vector3.zero, c.transform.position, "the dragged entry stays where the finger holds it");
+            drag.ItemDropped(c);
+            Assert.AreEqual("A,C,B", Order(drag));
+            CheckInvariants();
         }
 
         [Test]

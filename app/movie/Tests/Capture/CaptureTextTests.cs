@@ -1,7 +1,7 @@
 using System.Collections.Generic;
-using System.IO;
 using AppMovie;
 using AppUI;
+using AppUiTests;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -13,25 +13,11 @@ namespace AppCaptureTests
     [TestFixture]
     public class CaptureTextTests : ScreenFixture
     {
-        static string TablePath
-        {
-            get { return Path.Combine(System.Environment.GetEnvironmentVariable("DERUD_CONTENT_DIR") ?? "", "Texts/Localization.csv"); }
-        }
-
         [SetUp]
-        public void LoadTable()
-        {
-            Assert.IsTrue(File.Exists(TablePath), "the translation table " + TablePath);
-            Localization.dictionary = null;
-            Engine.AddResource(WidgetLocalizationTexts.TableResource, Engine.CreateTextAsset("Localization", File.ReadAllBytes(TablePath)));
-        }
+        public void LoadTable() { TranslationTable.Load(); }
 
         [TearDown]
-        public void UnloadTable()
-        {
-            Localization.dictionary = null;
-            PlayerPrefs.DeleteKey(WidgetLocalizationTexts.LanguagePreferenceKey);
-        }
+        public void UnloadTable() { TranslationTable.Unload(); }
 
         // A text that came back as its key, or one whose row lacks the language's cell.
         static void AssertTranslated(string text, string what)

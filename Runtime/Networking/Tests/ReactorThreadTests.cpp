@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Runtime/Networking/Tests/TransportTestSupport.h"
+
+using namespace ZUVE;
+using namespace ZUVETest;
+
+namespace
+{
+// Polls `done` on the main thread while the reactor thread works; bounded by a count of polls,
+// each yielding the processor, never by a time.
+bool PollUntil(const std::function<bool()>& done, int polls = 2000000)
+{
+    for (int i = 0; i < polls; ++i)
+    {
+        if (done())
+            return true;
+        std::this_thread::yield();
+    }
+    return done();
+}
+
+void Open(Reactor& reactor, VirtualUserHost& host, bool first)
+{
+    host.SetIntState(kHostOpening);
+    ASSERT_TRUE(reactor.AddOrder(&host));
+    if (first)
+        reactor.Resume();
+    ASSERT_TRUE(PollUntil([&] {
+        if (VirtualUserHost* done = reactor.GetOrderResult())
+            done->SetIntState(kHostOpen);
+        return host.GetIntState() == kHostOpen;
+    }));
+}
+} // namespace
+
+TEST(NetworkingReactorThread, HostsExchangeMessagesThroughTheThread)
+{
+    for (uint8_t model : {0, 1, 5})
+    {
+        SCOPED_TRACE(static_cast<int>(model));
+        ZUVEGlobalProfile profile;
+        profile.ReactorModel = model; // 5 acts as 0
+        const GlobalConfig global(profile);
+        CommunicationBuses buses(global.MaxPacketSize, 1024, 1024);
+        Reactor reactor(global);
+        EXPECT_EQ(model == 1 ? 1 : 0, reactor.Model());
+        reactor.StartThread();
+        const ZUVEHostTopology topology = MakeTopology({kQosReliableSequenced, kQosUnreliable});
+        Endpoint server(topology, buses);
+        Endpoint client(topology, buses);
+        ASSERT_TRUE(server.opened && client.opened);
+        Open(reactor, server.host, true);
+        Open(reactor, client.host, false);
+        uint8_t error = 0;
+        const int id = client.host.Connect("127.0.0.1", server.Port(), 0, &error);
+        ASSERT_TRUE(PollUntil([&] {
+            server.Drain();
+            client.Drain();
+            return server.Count(kNetworkConnected) == 1 && client.Count(kNetworkConnected) == 1;
+        }));
+        const int total = 500;
+        int sent = 0;
+        ASSERT_TRUE(PollUntil([&] {
+            while (sent < total)
+            {
+                uint8_t body[4];
+                PutBE32(body, static_cast<uint32_t>(sent));
+                if (!client.host.Send(id, 0, body, 4, &error))
+                    break;
+                ++sent;
+            }
+            server.Drain();
+            return server.Count(kNetworkDataReceived) == static_cast<size_t>(total);
+        }));
+        const std::vector<Bytes> got = server.Data();
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ(static_cast<uint32_t>(i), GetBE32(got[i].data()));
+        // Closing both hosts leaves the thread idle; it stops on request.
+        for (VirtualUserHost* host : {&server.host, &client.host})
+        {
+            host->SetIntState(kHostClosing);
+            ASSERT_TRUE(reactor.AddOrder(host));
+            ASSERT_TRUE(PollUntil([&] { return reactor.GetOrderResult() == host; }));
+        }
+        reactor.Suspend();
+        reactor.Stop();
+    }
+}
