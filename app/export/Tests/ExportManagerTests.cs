@@ -189,22 +189,6 @@ namespace AppExportTests
             Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)));
         }
 
-        // A frame look that throws on the movie's second frame, as a damaged frame could.
-        class ThrowingFrameLook : IFrameLook
-        {
-            int loads;
-            public void ClearAllTextFields() { }
-            public void LoadFrameTextFields(int frameId, GameObject parent)
-            {
-                if (++loads == 2)
-                    throw new InvalidOperationException("the second frame");
-            }
-            public void RefreshAll() { }
-            public void ApplyFilter(int filterId, UITexture filterTexture, UITexture filterOverlayTexture) { }
-            public void SetAdjustments(Material material, float brightness, float contrast, float hue, float saturation) { }
-            public void Reset() { }
-        }
-
         // An exception in a step (a frame dressed, a video frame or a sound block written) ends
         // the export with one -1 instead of leaving the bar waiting: the writer is finished, the
         // temporary movies go and the older movie stays.
