@@ -54,8 +54,17 @@ namespace AppExport
         protected static MovieManager Movies { get { return MovieManager.Instance; } }
         protected static FrameManager Frames { get { return FrameManager.Instance; } }
 
-        void Start()
+        bool prepared;
+
+        void Start() { Prepare(); }
+
+        // The render screen starts the export before Start runs, and the export's first frame may
+        // need the look and the capture texture before the next displayed frame.
+        void Prepare()
         {
+            if (prepared)
+                return;
+            prepared = true;
             Shader adjustment = Shader.Find(EncoderTexts.PictureAdjustmentShader);
             if (pictureTexture != null && adjustment != null)
                 pictureTexture.material = new Material(adjustment);
@@ -68,6 +77,7 @@ namespace AppExport
         public void EncodeVideo(MovieSave movie)
         {
             this.movie = movie;
+            Prepare();
             StartCoroutine(GuardedRoutine.Run(EncodeVideoInternal(), Crashed));
         }
 
