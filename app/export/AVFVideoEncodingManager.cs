@@ -84,10 +84,10 @@ namespace AppExport
             }
             encodingLog = string.Empty;
             Encoder.InitializVideoEncoding(videoPath, MovieManager.GetTempMixedMovieFullPath(movie.Id));
-            yield return StartCoroutine(EncodeVideoFrame());
+            yield return EncodeVideoFrame();
             Encoder.FinalizeVideoEncoding();
-            yield return StartCoroutine(SetMusic());
-            yield return StartCoroutine(EncodeAudio());
+            yield return SetMusic();
+            yield return EncodeAudio();
             isEncoding = false;
         }
 
@@ -98,14 +98,14 @@ namespace AppExport
                 AppExportLog.Log.Warn(string.Format(EncoderTexts.NegativeDuration, Frames.SelectedFrameId, duration));
                 duration = 0;
             }
-            yield return StartCoroutine(Encoder.AddVideoFrame(captureTexture, duration));
+            yield return Encoder.AddVideoFrame(captureTexture, duration);
         }
 
         protected override IEnumerator SetMusic()
         {
             if (movie.MusicType == RecordChecks.NoAudio)
                 yield break;
-            yield return StartCoroutine(ZELAudioManager.Instance.LoadAudioInfo(movie.MusicType, movie.MusicPath));
+            yield return ZELAudioManager.Instance.LoadAudioInfo(movie.MusicType, movie.MusicPath);
             Encoder.SetMusic(ZELAudioManager.Instance.LoadedAudio);
         }
 
@@ -123,13 +123,13 @@ namespace AppExport
                 FrameSave frame = Frames.LoadFrameById(ids[i]);
                 if (frame != null && ZELAudioManager.FrameHasAudio(frame))
                 {
-                    yield return StartCoroutine(ZELAudioManager.Instance.LoadAudioInfo(frame.AudioType, frame.AudioPath));
+                    yield return ZELAudioManager.Instance.LoadAudioInfo(frame.AudioType, frame.AudioPath);
                     Encoder.AddAudioClip(ZELAudioManager.Instance.LoadedAudio);
                 }
                 float frameSeconds = frame == null ? 0f : (float)Math.Max(0, frame.Duration) / movie.Framerate;
                 float fadeStart, fadeEnd;
                 SoundPassFade.For(i, ids.Count, ref fading, out fadeStart, out fadeEnd);
-                yield return StartCoroutine(Encoder.MixAudio(frameSeconds, fadeStart, fadeEnd, FrameManager.GetFileAudioTempPath(ids[i]), isLast, i));
+                yield return Encoder.MixAudio(frameSeconds, fadeStart, fadeEnd, FrameManager.GetFileAudioTempPath(ids[i]), isLast, i);
                 if (Encoder.audioFrameDone != null)
                 {
                     if (isLast)
@@ -140,28 +140,21 @@ namespace AppExport
             }
         }
 
-        // After the last frame's sound. Any error ends it where it stands, logged.
+        // After the last frame's sound. An exception here reaches the export's guard like any other.
         protected override void FinalizeVideo()
         {
-            try
+            Resources.UnloadUnusedAssets();
+            Encoder.FinalizeEncoding();
+            OverwriteMovieWithTempMovie();
+            if (!movieInPlace)
             {
-                Resources.UnloadUnusedAssets();
-                Encoder.FinalizeEncoding();
-                OverwriteMovieWithTempMovie();
-                if (!movieInPlace)
-                {
-                    encodingLog += string.Format(EncoderTexts.MovieNotWritten, MovieManager.GetMovieFullPath(movie.Id));
-                    DispatchProgressUpdate(-1f);
-                    return;
-                }
-                OnAudioProgressUpdated(1f);
-                Movies.MovieRenderComplete(movie.Id);
-                AppExportLog.Log.Info(string.Format(EncoderTexts.MovieWritten, MovieManager.GetMovieFullPath(movie.Id)));
+                encodingLog += string.Format(EncoderTexts.MovieNotWritten, MovieManager.GetMovieFullPath(movie.Id));
+                DispatchProgressUpdate(-1f);
+                return;
             }
-            catch (Exception e)
-            {
-                AppExportLog.Log.Error(string.Format(EncoderTexts.FinalizeFailed, e));
-            }
+            OnAudioProgressUpdated(1f);
+            Movies.MovieRenderComplete(movie.Id);
+            AppExportLog.Log.Info(string.Format(EncoderTexts.MovieWritten, MovieManager.GetMovieFullPath(movie.Id)));
         }
 
         protected override void OverwriteMovieWithTempMovie()
@@ -225,6 +218,10 @@ namespace AppExport
             SoundCues.Back();
             if (AvFoundationManager.IsInstantiated)
                 Encoder.CancelEncoding();
+            // The export runs the encoder's poll inside its own coroutine: it stops here too, and
+            // the render screen's end removes its temporary movies.
+            if (IsInstantiated)
+                Instance.StopAllCoroutines();
             if (ScreenManager.IsInstantiated)
                 ScreenManager.Instance.ChangeScreen(EScreen.CREDITS_MENU.ToRData());
         }

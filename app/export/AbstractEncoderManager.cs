@@ -62,7 +62,7 @@ namespace AppExport
                     yield return null;
                 }
             }
-            yield return StartCoroutine(EncodeVideoFrameInternal(rgb, count));
+            yield return EncodeVideoFrameInternal(rgb, count);
             GC.Collect();
             FunctionUtil.SafeInvoke(videoFrameDone);
         }
@@ -111,7 +111,7 @@ namespace AppExport
             }
             AudioMixing.Fade(mixed, mixedFrameAudio.RawDataSize, fadeStart, fadeEnd);
             mixedFrameAudio.InitEncodingData(true);
-            yield return StartCoroutine(EncodeAudioClip(mixedFrameAudio, path, isLast, frameIndex));
+            yield return EncodeAudioClip(mixedFrameAudio, path, isLast, frameIndex);
         }
 
         public void FinalizeEncoding()

@@ -54,8 +54,17 @@ namespace AppExport
         protected static MovieManager Movies { get { return MovieManager.Instance; } }
         protected static FrameManager Frames { get { return FrameManager.Instance; } }
 
-        void Start()
+        bool prepared;
+
+        void Start() { Prepare(); }
+
+        // The render screen starts the export before Start runs, and the export's first frame may
+        // need the look and the capture texture before the next displayed frame.
+        void Prepare()
         {
+            if (prepared)
+                return;
+            prepared = true;
             Shader adjustment = Shader.Find(EncoderTexts.PictureAdjustmentShader);
             if (pictureTexture != null && adjustment != null)
                 pictureTexture.material = new Material(adjustment);
@@ -68,7 +77,19 @@ namespace AppExport
         public void EncodeVideo(MovieSave movie)
         {
             this.movie = movie;
-            StartCoroutine(EncodeVideoInternal());
+            Prepare();
+            StartCoroutine(GuardedRoutine.Run(EncodeVideoInternal(), Crashed));
+        }
+
+        // An exception in any step (a frame re-created or captured, the encoder, the sound) ends
+        // the export like a failed one: the temporary movies go, the older movie stays and the
+        // screen hears -1 instead of waiting for a report.
+        void Crashed(Exception e)
+        {
+            AppExportLog.Log.Error(string.Format(EncoderTexts.ExportCrashed, e));
+            CancelEncoding();
+            encodingLog += EncoderTexts.MovieNotMade;
+            DispatchProgressUpdate(-1f);
         }
 
         public IEnumerator EncodeVideoFrame()
@@ -84,13 +105,13 @@ namespace AppExport
                 if (frame == null)
                     continue;
                 Frames.SelectFrame(id);
-                yield return StartCoroutine(LoadVideoFrame(frame));
+                yield return LoadVideoFrame(frame);
                 if (captureTexture.width != CaptureWidth || captureTexture.height != CaptureHeight)
                     encodingLog += string.Format(EncoderTexts.CaptureSizeWarning, captureTexture.width, captureTexture.height);
                 AppExportLog.Log.Info(string.Format(System.Globalization.CultureInfo.InvariantCulture, EncoderTexts.FrameExported, movie.Id, encodedFrameCount, id, videoFrames,
                     frame.Duration, FilterIdFor(movie, frame), frame.TextList == null ? 0 : frame.TextList.Count, frame.AudioType, frame.AudioPath));
                 videoFrames += System.Math.Max(0, frame.Duration);
-                yield return StartCoroutine(AddVideoFrame(frame.Duration));
+                yield return AddVideoFrame(frame.Duration);
             }
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassLength, movie.Id, encodedFrameCount, videoFrames));
@@ -98,9 +119,9 @@ namespace AppExport
 
         public IEnumerator LoadVideoFrame(FrameSave frame)
         {
-            yield return StartCoroutine(Frames.LoadFrameTexture(frame, texture => pictureTexture.mainTexture = texture, false));
+            yield return Frames.LoadFrameTexture(frame, texture => pictureTexture.mainTexture = texture, false);
             Frames.SelectFrame(frame.Id);
-            yield return StartCoroutine(LoadShaderEffect(frame));
+            yield return LoadShaderEffect(frame);
         }
 
         public IEnumerator LoadShaderEffect(FrameSave frame)
@@ -118,7 +139,7 @@ namespace AppExport
                 framePanel.RebuildAllDrawCalls();
             yield return new WaitForEndOfFrame();
             RenderTexture.active = renderTexture;
-            yield return StartCoroutine(LoadTexture(captureTexture));
+            yield return LoadTexture(captureTexture);
         }
 
         // Posters, packaged pictures and imported ones are shown without the movie's filter.

@@ -76,7 +76,7 @@ namespace AppExport
             {
                 plugin.EncodeFrameAudio(path, frameIndex);
                 if (ShouldExportVideo(isLast, frameIndex))
-                    yield return StartCoroutine(ExportVideoAndAudio());
+                    yield return ExportVideoAndAudio();
             }
             else
             {

@@ -40,8 +40,9 @@ namespace AppExport
         public const string EncoderInitialized = "Export: the encoder writes {0}.";
         // {0}: the error.
         public const string EncoderInitFailed = "Export: the encoder could not be set up: {0}";
-        // {0}: the error.
-        public const string FinalizeFailed = "Export: the movie could not be finished: {0}";
+        // {0}: the exception.
+        public const string ExportCrashed = "Export: the export stopped on an error: {0}";
+        public const string MovieNotMade = "The movie could not be made.";
         // {0}: the movie file.
         public const string MovieNotWritten = "The movie file {0} could not be written.";
         // {0}: the movie file.

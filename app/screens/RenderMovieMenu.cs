@@ -44,7 +44,11 @@ namespace AppScreens
             NavigationManager.Instance.ResetHistory();
             if (progressBar != null)
                 progressBar.value = 0f;
-            StartCoroutine(AddCreditsAndCheckForFreeSpace());
+            StartCoroutine(GuardedRoutine.Run(AddCreditsAndCheckForFreeSpace(), e =>
+            {
+                ScreensLog.Log.Error(string.Format(EncoderTexts.ExportCrashed, e));
+                OnRenderingFailed(EncoderTexts.MovieNotMade);
+            }));
         }
 
         // Every road here (the credits screen's render, the gallery's batch) gets the movie's
@@ -54,7 +58,7 @@ namespace AppScreens
         {
             int id = Movies.SelectedMovieId;
             Movies.DeleteCreditsFrames(id);
-            yield return StartCoroutine(Movies.GenerateCreditsFrames(id, true));
+            yield return Movies.GenerateCreditsFrames(id, true);
             CheckForFreeSpace();
             isPrepared = true;
         }

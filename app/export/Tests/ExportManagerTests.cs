@@ -189,6 +189,34 @@ namespace AppExportTests
             Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)));
         }
 
+        // An exception in a step (a frame dressed, a video frame or a sound block written) ends
+        // the export with one -1 instead of leaving the bar waiting: the writer is finished, the
+        // temporary movies go and the older movie stays.
+        [TestCase("frame look")]
+        [TestCase("WriteVideoFrame")]
+        [TestCase("EncodeFrameAudio")]
+        public void AnExceptionInAStepEndsTheExportWithTheFailure(string thrower)
+        {
+            MovieSave movie = MovieOf(1, 1, 1);
+            StartExporter();
+            if (thrower == "frame look")
+                exporter.frameLook = new ThrowingFrameLook();
+            else
+                plugin.ThrowsOn = thrower;
+            string moviePath = MovieManager.GetMovieFullPath(movie.Id);
+            Directory.CreateDirectory(MovieManager.GetOutputFolder(movie.Id));
+            File.WriteAllText(moviePath, "older");
+            Export(movie);
+            Assert.AreEqual(-1f, progress[progress.Count - 1]);
+            StringAssert.EndsWith(EncoderTexts.MovieNotMade, logs[logs.Count - 1]);
+            Assert.AreEqual("FinalizeMuxing", plugin.Calls[plugin.Calls.Count - 1]);
+            Assert.AreEqual("older", File.ReadAllText(moviePath));
+            Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)), "the temporary movies are deleted");
+            Assert.IsFalse(movies.LoadMovieById(movie.Id).IsRendered);
+            Engine.RunScriptFrames(30, 1 / 60f);
+            Assert.AreEqual(1, progress.FindAll(p => p < 0f).Count, "one report only");
+        }
+
         [Test]
         public void WithoutAMixedMovieTheVideoOnlyOneBecomesTheMovieFile()
         {

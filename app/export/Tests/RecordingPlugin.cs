@@ -17,6 +17,8 @@ namespace AppExportTests
         public readonly List<byte[]> SoundBlocks = new List<byte[]>();
         public bool WritesVideo;
         public bool WritesMixed;
+        // The call of this name throws, as a broken native encoder would.
+        public string ThrowsOn;
         int polls;
         string videoPath, mixedPath;
 
@@ -41,6 +43,7 @@ namespace AppExportTests
         public bool WriteVideoFrame(int duration, byte[] rgb)
         {
             Calls.Add("WriteVideoFrame " + duration + " " + rgb.Length);
+            Throw("WriteVideoFrame");
             return true;
         }
 
@@ -53,7 +56,17 @@ namespace AppExportTests
             return !RefuseSound;
         }
 
-        public void EncodeFrameAudio(string path, int frameIndex) { Calls.Add("EncodeFrameAudio " + path + " " + frameIndex); }
+        public void EncodeFrameAudio(string path, int frameIndex)
+        {
+            Calls.Add("EncodeFrameAudio " + path + " " + frameIndex);
+            Throw("EncodeFrameAudio");
+        }
+
+        void Throw(string call)
+        {
+            if (call == ThrowsOn)
+                throw new System.InvalidOperationException(call + " failed");
+        }
 
         public void ExportVideoAndAudio()
         {

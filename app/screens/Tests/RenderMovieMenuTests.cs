@@ -279,6 +279,27 @@ namespace AppScreensTests
             CollectionAssert.AreEqual(new[] { Screen(EScreen.COMPLETE_RENDER_MENU) }, requested.Distinct().ToArray());
         }
 
+        // An encoder that throws as a frame is written ends the screen's wait with the failure
+        // popup; the older movie stays and no temporary movie is left.
+        [Test]
+        public void AnEncoderThatThrowsEndsWithTheFailurePopup()
+        {
+            MovieSave movie = MovieOf(2);
+            OlderMovieFile(movie);
+            plugin.ThrowsOn = "WriteVideoFrame";
+            RecordedRenderMovieMenu menu = Screen();
+            Prepared(menu);
+            FramesUntil(() => popups.Queue.Count > 0, "the failure popup", RenderFrames);
+            Assert.IsFalse(menu.isRendering);
+            PopupData failure = popups.Queue.Single();
+            Assert.AreEqual(Localization.Get(ScreensTexts.RenderFailedTitleKey), failure.Title);
+            failure.CommandList.Single().action();
+            CollectionAssert.AreEqual(new[] { Screen(EScreen.COMPLETE_RENDER_MENU) }, requested.Distinct().ToArray());
+            Assert.AreEqual("older", File.ReadAllText(MoviePath(movie)));
+            Assert.IsFalse(File.Exists(MovieManager.GetTempMovieFullPath(movie.Id)) || File.Exists(MovieManager.GetTempMixedMovieFullPath(movie.Id)));
+            CollectionAssert.IsEmpty(rendered);
+        }
+
         // The gallery's batch opens this screen straight, without the credits screen: its render
         // of a movie encodes the same frames, credits included, as the render before it, and
         // leaves the stored movie without credits frames.

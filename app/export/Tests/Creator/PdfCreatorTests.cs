@@ -287,22 +287,6 @@ namespace AppPdfTests
             Assert.IsFalse(movies.LoadMovieById(movie.Id).IsPDFExported);
         }
 
-        // A frame look that throws on the movie's second frame, as a damaged frame could.
-        class ThrowingFrameLook : IFrameLook
-        {
-            int loads;
-            public void ClearAllTextFields() { }
-            public void LoadFrameTextFields(int frameId, GameObject parent)
-            {
-                if (++loads == 2)
-                    throw new InvalidOperationException("the second frame");
-            }
-            public void RefreshAll() { }
-            public void ApplyFilter(int filterId, UITexture filterTexture, UITexture filterOverlayTexture) { }
-            public void SetAdjustments(Material material, float brightness, float contrast, float hue, float saturation) { }
-            public void Reset() { }
-        }
-
         // An exception while a frame is re-created ends the export with the failure: the screen
         // is not left waiting, the older PDF stays and nothing of the new one is left.
         [Test]
