@@ -37,18 +37,9 @@ namespace VuzerArovedUITests
             Engine.SetCanvasScreenSize(1024, 768);
         }
 
-        void Compare(string golden)
+        static void Compare(string golden)
         {
-            RenderTexture.active = null;
-            Engine.ClearBackBuffer(0.1f, 0.1f, 0.1f, 1f);
-            Engine.UpdateCanvases();
-            Engine.RenderCanvasOverlays(0);
-            Color32[] pixels = new Color32[kSize * kSize];
-            NAssert.IsTrue(Engine.ReadBackBuffer(0, 0, kSize, kSize, pixels));
-            string result = Engine.CompareWithGolden(pixels, kSize, kSize, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, kSize, kSize, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            NAssert.AreEqual("", result);
+            CompareOverlays(kSize, golden);
         }
 
         T Make<T>(Transform parent, Vector2 size, Vector2 position = default(Vector2)) where T : Graphic
