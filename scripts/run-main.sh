@@ -377,7 +377,7 @@ done
 # The editors' demo (build.json's scene 19) over a copy of the documents folder the capture run
 # left: the demo gives the movie's last frame a recorded 1200 Hz tone and every frame a second,
 # then Content/TouchScripts/edit.txt sets the sepia filter, types a text card on the first frame
-# and raises its brightness, adds a frame from the photo library (the -pick-image answer, a test
+# and raises its brightness, drags the third frame ahead of the second, adds a frame from the photo library (the -pick-image answer, a test
 # picture stored turned with EXIF orientation 6 in this run's Pictures folder) and previews the
 # movie with its mix written to a WAV file. Its frames (the editor, the filter panel, the frame
 # editor with the card, the upright photo, the preview) against their references; a second run
@@ -407,8 +407,8 @@ done
 python3 "$(dirname "$0")/compare-png.py" 2 "$edit/editor.png" "$goldens/edit_editor.png" "$edit/filter.png" "$goldens/edit_filter.png" \
     "$edit/card.png" "$goldens/edit_card.png" "$edit/photo.png" "$goldens/edit_photo.png" "$edit/preview.png" "$goldens/edit_preview.png" | sed 's/^/run: edit: /'
 run_edit_demo second -frames 40
-grep -qE '^EditDemo: read back movie 0 "Capture" at 15 fps, filter 1, frames 0 \(.*cards "Go!".*\); [0-9]+ \([^;]*imported\); 1 \([^;]*\); 2 \([^;]*sound [0-9]+\)$' "$edit/second.log" \
-    || { echo "run: edit: the second run did not read the movie back with the filter, the card, the imported frame and the frame sound"; exit 1; }
+grep -qE '^EditDemo: read back movie 0 "Capture" at 15 fps, filter 1, frames 0 \(.*cards "Go!".*\); 2 \([^;]*sound [0-9]+\); [0-9]+ \([^;]*imported\); 1 \([^;]*\)$' "$edit/second.log" \
+    || { echo "run: edit: the second run did not read the movie back with frame 3 dragged ahead of frame 2, the filter, the card, the imported frame and the frame sound"; exit 1; }
 sox "$edit/mix.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: edit: mix "
 python3 "$(dirname "$0")/audio-levels.py" levels "$edit/mix.wav" 1200 > "$edit/levels.txt"
 soundStart=$(sed -n 's/^EditDemo: the preview shows frame [0-9]* (id [0-9]*, sound [0-9]*) from \([0-9.]*\) s into the mix$/\1/p' "$edit/first.log" | head -1)

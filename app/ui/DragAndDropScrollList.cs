@@ -105,8 +105,7 @@ namespace AppUI
             Debug.Log(string.Format(AppUiTexts.DragStarted, name));
             IsDragging = true;
             FreezeDrag = true;
-            if (ViewPort != null && ViewPort.sourceCamera != null)
-                item.transform.position = ViewPort.sourceCamera.ScreenToWorldPoint(Input.mousePosition);
+            PlaceAtFinger(item);
             dragged = item;
             draggedIndex = selected.Count > 0 ? IndexOfData(selected[0]) : -1;
             HighlightDraggedItems(true);
@@ -134,8 +133,18 @@ namespace AppUI
             }
         }
 
+        // The copy lives in the list camera's world, not in the screen's the viewport corners
+        // are in; it is put under the finger at every move, as the summed deltas of the drag
+        // item are in another scale than the list camera's and drift from the finger.
+        void PlaceAtFinger(ScrollableRendererDrag item)
+        {
+            if (m_ScrollCamera != null && item != null)
+                item.transform.position = m_ScrollCamera.ScreenToWorldPoint(Input.mousePosition);
+        }
+
         public virtual void ItemMoved(ScrollableRendererDrag item, Vector3 delta)
         {
+            PlaceAtFinger(item);
             if (!StopScrollOutOfRange || IsDraggedItemInRange())
                 UpdateScroll(item);
             else
@@ -219,7 +228,17 @@ namespace AppUI
             return true;
         }
 
-        Vector3 DraggedPosition { get { return dragged != null ? dragged.transform.position : Vector3.zero; } }
+        Vector3 DraggedPosition { get { return dragged != null ? InViewPortWorld(dragged.transform.position) : Vector3.zero; } }
+
+        // A point of the list camera's world where the viewport's corners are: the same screen
+        // point seen by the viewport's source camera. Without two cameras the point is kept.
+        Vector3 InViewPortWorld(Vector3 listPoint)
+        {
+            Camera source = ViewPort != null ? ViewPort.sourceCamera : null;
+            if (m_ScrollCamera == null || source == null || source == m_ScrollCamera)
+                return listPoint;
+            return source.ScreenToWorldPoint(m_ScrollCamera.WorldToScreenPoint(listPoint));
+        }
 
         public bool IsDraggedItemInRange()
         {
@@ -250,7 +269,7 @@ namespace AppUI
             Vector3 topLeft, size;
             if (!Corners(out topLeft, out size))
                 return;
-            Vector3 p = item.transform.position;
+            Vector3 p = InViewPortWorld(item.transform.position);
             float length, distance, direction;
             if (m_Vertical)
             {

@@ -802,6 +802,38 @@ namespace AppUiTests
             Assert.AreEqual(new[] { true, false }, heard.ToArray());
         }
 
+        // As on the editors' strip: the list and its camera far from the screen camera that sees
+        // the viewport's corners. The copy lands under the finger in the list's world and follows
+        // it, and the ranges still find it over the view.
+        [Test]
+        public void TheDraggedCopyFollowsTheFingerInTheListCamerasWorld()
+        {
+            DragAndDropScrollList drag = DragList("A", "B", "C");
+            Camera screenCamera = Make("screen camera").AddComponent<Camera>();
+            foreach (Camera camera in new[] { screenCamera, listCamera })
+            {
+                camera.orthographic = true;
+                camera.orthographicSize = 384f;
+            }
+            drag.ViewPort.sourceCamera = screenCamera;
+            drag.transform.parent.position = new Vector3(8000f, 0f, 0f);
+            Engine.SetMousePosition(600f, 384f);
+            Frames(1);
+            drag.SelectEntry(drag.Children[2].DataModel.Data);
+            ScrollableRendererDrag view = ViewOf(drag, "C");
+            drag.ItemDragged(view);
+            Vector3 expected = listCamera.ScreenToWorldPoint(new Vector3(600f, 384f, 0f));
+            Assert.AreEqual(expected.x, view.transform.position.x, 0.5f);
+            Assert.Greater(view.transform.position.x, 7000f);
+            Assert.IsTrue(drag.IsDraggedItemInRange() && drag.IsDraggedItemViewPort());
+            // Each move puts it under the finger again, whatever the drag item added.
+            Engine.SetMousePosition(300f, 384f);
+            Frames(1);
+            drag.ItemMoved(view, Vector3.zero);
+            Assert.AreEqual(listCamera.ScreenToWorldPoint(new Vector3(300f, 384f, 0f)).x, view.transform.position.x, 0.5f);
+            drag.ItemDropped(view);
+        }
+
         // A 1024-unit view: nothing in the middle half, 20 a frame at the edge, half of it 128
         // units from the edge, and the camera never past its limits.
         [TestCase(0f, 0f)]
