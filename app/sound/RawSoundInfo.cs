@@ -197,16 +197,27 @@ namespace AppSound
 
         // ---- slicing per video frame ----
 
-        // floatCount: one video frame of the export's stereo 44100 Hz output.
+        // floatCount: one video frame of the export's stereo 44100 Hz output. The frames read
+        // are this buffer's share of that time in its own format, converted on their own into
+        // the export's: the buffer (and a music's clip) keeps its format, so every slice is
+        // read alike and the sound keeps its pitch and duration.
         public float[] InitFrameData(int floatCount)
         {
-            rawDataFrameSize = floatCount * (2 / ChannelCount);
+            int outputFrames = floatCount / 2;
             int ratio = GetSampleRateRatio();
+            int frameCount = outputFrames;
             if (ratio > 0)
-                rawDataFrameSize *= ratio;
+                frameCount = (outputFrames + ratio - 1) / ratio;
             else if (ratio < 0)
-                rawDataFrameSize /= -ratio;
-            rawDataFrame = GetClipDataFrame(rawDataFrameSize / ChannelCount);
+                frameCount = outputFrames * -ratio;
+            RawSoundInfo part = new RawSoundInfo();
+            part.SetSamples(GetClipDataFrame(frameCount), ChannelCount, SampleRate, BitPerSample);
+            part.NormalizeChannelCount();
+            part.NormalizeSampleRate();
+            rawDataFrame = part.RawData;
+            if (rawDataFrame.Length != floatCount)
+                Array.Resize(ref rawDataFrame, floatCount);
+            rawDataFrameSize = floatCount;
             return rawDataFrame;
         }
 
@@ -237,8 +248,6 @@ namespace AppSound
                     ReadPosition = total;
                 }
             }
-            NormalizeChannelCount();
-            NormalizeSampleRate();
             return slice;
         }
     }

@@ -112,19 +112,69 @@ namespace AppSoundTests
             Assert.AreEqual(100, buffer.ReadPosition);
         }
 
-        [Test]
-        public void AMonoSliceAt22050SpansItsShareOfTheOutputAndLeavesTheBufferNormalised()
+        // Each source frame holds its own index in every channel.
+        static float[] FrameRamp(int channels, int frames)
         {
-            TestBuffer buffer = new TestBuffer(1, 22050, Ramp(40));
+            float[] samples = new float[channels * frames];
+            for (int i = 0; i < samples.Length; ++i)
+                samples[i] = i / channels;
+            return samples;
+        }
+
+        // Two slices of 8 output floats (4 stereo frames at 44100 Hz) each: output frame i holds
+        // source frame i x rate / 44100 in both channels, so the sound keeps its pitch and
+        // duration, and the buffer keeps its own format for the next slice.
+        [TestCase(1, 11025)]
+        [TestCase(1, 22050)]
+        [TestCase(1, 44100)]
+        [TestCase(1, 88200)]
+        [TestCase(2, 11025)]
+        [TestCase(2, 22050)]
+        [TestCase(2, 44100)]
+        [TestCase(2, 88200)]
+        public void ASliceMixedIntoTheExportFormatKeepsPitchAndDuration(int channels, int rate)
+        {
+            TestBuffer buffer = new TestBuffer(channels, rate, FrameRamp(channels, 40));
             buffer.InitEncodingData(false);
-            // 8 output floats: 4 stereo frames at 44100 Hz, 2 mono frames at 22050 Hz; the
-            // share is counted as 8 x 2 channels x 2 rate ratio.
-            float[] slice = buffer.InitFrameData(8);
-            Assert.AreEqual(32, buffer.RawDataFrameSize);
-            Assert.AreEqual(32, slice.Length);
-            Assert.AreEqual(31f, slice[31]);
-            Assert.AreEqual(2, buffer.ChannelCount);
-            Assert.AreEqual(44100, buffer.SampleRate);
+            float[] expected = new float[16];
+            for (int i = 0; i < 8; ++i)
+                expected[2 * i] = expected[2 * i + 1] = (float)Math.Floor(i * (double)rate / 44100);
+            float[] first = buffer.InitFrameData(8);
+            float[] second = buffer.InitFrameData(8);
+            float[] both = new float[16];
+            Array.Copy(first, both, 8);
+            Array.Copy(second, 0, both, 8, 8);
+            CollectionAssert.AreEqual(expected, both);
+            Assert.AreEqual(8, buffer.RawDataFrameSize);
+            Assert.AreEqual(8 * rate / 44100, buffer.ReadPosition);
+            Assert.AreEqual(channels, buffer.ChannelCount);
+            Assert.AreEqual(rate, buffer.SampleRate);
+        }
+
+        // Music keeps its clip's format: a mono 22050 Hz clip plays at its pitch slice after
+        // slice, and loops at its own length.
+        [Test]
+        public void AMonoMusicAt22050KeepsItsPitchAcrossSlicesAndLoops()
+        {
+            AudioClip clip = AudioClip.Create("mono music", 50, 1, 22050, false);
+            float[] frames = new float[50];
+            for (int i = 0; i < 50; ++i)
+                frames[i] = i / 100f;
+            Assert.IsTrue(clip.SetData(frames, 0));
+            MusicInfo music = new MusicInfo(clip);
+            music.InitFrameData(80);
+            music.InitFrameData(80);
+            float[] third = music.InitFrameData(80);
+            Assert.AreEqual(80, third.Length);
+            Assert.AreEqual(0.40f, third[0], 1e-4f);
+            Assert.AreEqual(0.40f, third[3], 1e-4f);
+            Assert.AreEqual(0.41f, third[4], 1e-4f);
+            Assert.AreEqual(0.49f, third[39], 1e-4f);
+            Assert.AreEqual(0.00f, third[40], 1e-4f);
+            Assert.AreEqual(0.09f, third[79], 1e-4f);
+            Assert.AreEqual(10, music.ReadPosition);
+            Assert.AreEqual(1, music.ChannelCount);
+            Assert.AreEqual(22050, music.SampleRate);
         }
 
         [Test]
