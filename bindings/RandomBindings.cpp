@@ -1,6 +1,5 @@
 #include "bindings/RandomBindings.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -11,9 +10,6 @@ static_assert(sizeof(Vector2f) == 8, "Vector2f must match the script Vector2");
 
 namespace
 {
-// The float nearest 1 / 8388607 rounded up one unit (0x34000001), so that the largest 23-bit
-// draw maps to exactly 1.0 and both ends of [0, 1] occur.
-const float kUnitScale = std::bit_cast<float>(0x34000001u);
 // 2 pi as the float range from 0 to 2 pi forms its angles.
 const float kTwoPi = 6.28318548f;
 // Below this length the four-component rotation has no direction (Vector3f::epsilon).
@@ -21,18 +17,12 @@ const float kRotationEpsilon = 1e-5f;
 
 uint32_t Draw()
 {
-    ScriptingRandState& s = GetScriptingRand();
-    const uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
+    return GetScriptingRand().Get();
 }
 
 float DrawUnit()
 {
-    return (float)(Draw() & 0x7FFFFFu) * kUnitScale;
+    return GetScriptingRand().GetFloat();
 }
 
 // The float range from 0 to 2 pi at one draw: u * 0 + (1 - u) * 2 pi.

@@ -6,21 +6,11 @@ namespace
 {
 ScriptingRandState MakeSeededFromTime()
 {
-    ScriptingRandState state;
-    state.SetSeed((uint32_t)std::time(nullptr));
-    return state;
+    return ScriptingRandState((uint32_t)std::time(nullptr));
 }
 
 // Dynamic initialisation of this file; script code runs long after every static initialiser.
 ScriptingRandState gScriptingRand = MakeSeededFromTime();
-}
-
-void ScriptingRandState::SetSeed(uint32_t seed)
-{
-    x = seed;
-    y = x * 1812433253u + 1u;
-    z = y * 1812433253u + 1u;
-    w = z * 1812433253u + 1u;
 }
 
 ScriptingRandState& GetScriptingRand()

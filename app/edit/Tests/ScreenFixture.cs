@@ -106,11 +106,17 @@ namespace AppEditTests
         }
 
         // Pictures and photos are read on the download threads: a wait is a generous count of
-        // frames, never a time.
+        // frames, never a time. Past the first thousand frames each frame also gives the CPU
+        // away, so that on a loaded machine the spinning main thread does not starve the thread
+        // it waits for.
         protected static void FramesUntil(Func<bool> condition, string what, int limit = 100000)
         {
             for (int frames = 0; frames < limit && !condition(); frames++)
+            {
                 Frames(1);
+                if (frames >= 1000)
+                    System.Threading.Thread.Sleep(1);
+            }
             Assert.IsTrue(condition(), what + " within " + limit + " frames");
         }
     }

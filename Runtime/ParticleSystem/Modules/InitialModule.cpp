@@ -1,0 +1,147 @@
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ParticleSystem/Modules/RotationModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUtils.h"
+
+const char* const kParticleGravityWarning =
+    "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value for "
+    "gravity. Disable stripping in Player Settings to fix this.";
+
+namespace
+{
+// Process-wide and unsynchronized: at worst the warning repeats.
+bool gWarnedAboutGravity = false;
+
+void SetConstant(MinMaxCurve& curve, float value)
+{
+    curve.SetMode(kMMCScalar);
+    curve.SetScalar(value);
+}
+}
+
+InitialModule::InitialModule() : ParticleSystemModule(true)
+{
+    SetConstant(startLifetime, 1.0f);
+    SetConstant(startSpeed, 1.0f);
+    SetConstant(startSize, 1.0f);
+    SetConstant(startRotationX, 1.0f);
+    SetConstant(startRotationY, 1.0f);
+    SetConstant(startRotation, 1.0f);
+}
+
+void InitialModule::ResetSeed(const ParticleSystemReadOnlyState& readOnly)
+{
+    m_Random.SetSeed(readOnly.randomSeed != 0 ? readOnly.randomSeed : GetGlobalRandomSeed());
+}
+
+void InitialModule::CheckConsistency()
+{
+    const float lifetime = startLifetime.GetScalar();
+    startLifetime.SetScalar(lifetime >= 0.05f ? std::min(lifetime, 100000.0f) : 0.05f);
+    if (!(startSize.GetScalar() > 0.0f))
+        startSize.SetScalar(0.0f);
+    if (maxNumParticles < 1)
+        maxNumParticles = 0;
+    randomizeRotationDirection =
+        randomizeRotationDirection >= 0.0f ? std::min(randomizeRotationDirection, 1.0f) : 0.0f;
+}
+
+Vector3f InitialModule::GetGravity(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state) const
+{
+    if (gravityModifier == 0.0f)
+        return Vector3f::zero;
+    Vector3f gravity;
+    if (IPhysics* physics = GetIPhysics())
+    {
+        gravity = physics->GetGravity();
+    }
+    else
+    {
+        gravity = Vector3f(0.0f, -9.81f, 0.0f);
+        if (!gWarnedAboutGravity)
+        {
+            gWarnedAboutGravity = true;
+            WarningString(kParticleGravityWarning);
+        }
+    }
+    gravity *= gravityModifier;
+    if (readOnly.moveWithTransform)
+        gravity = state.worldToLocal.MultiplyVector3(gravity);
+    return gravity;
+}
+
+void InitialModule::Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles, const Matrix4x4f& matrix, size_t from, float t)
+{
+    const float normalizedT = t / readOnly.lengthInSec;
+    Vector3f direction = matrix.MultiplyVector3(Vector3f::zAxis);
+    const float length = Magnitude(direction);
+    direction = length > Vector3f::epsilon ? direction / length : Vector3f::zero;
+    const Vector3f origin(matrix.Get(0, 3), matrix.Get(1, 3), matrix.Get(2, 3));
+    const size_t count = particles.array_size();
+    for (size_t q = from; q < count; ++q)
+    {
+        const uint32_t r1 = m_Random.Get();
+        const float f2 = Rand::ToFloat(m_Random.Get());
+        const float f3 = Rand::ToFloat(m_Random.Get());
+        const float f4 = Rand::ToFloat(m_Random.Get());
+        const ColorRGBA32 color = Evaluate(startColor, normalizedT, Rand::GetByte(r1));
+        const float size = std::max(startSize.Evaluate(normalizedT, f2), 0.0f);
+        const float lifetime = startLifetime.Evaluate(normalizedT, f3);
+        const uint32_t seed = m_Random.Get();
+        particles.randomSeed[q] = seed;
+        particles.position[q] = origin;
+        particles.velocity[q] = direction;
+        particles.animatedVelocity[q] = Vector3f::zero;
+        particles.ageInPercent[q] = 0.0f;
+        particles.invStartLifetime[q] = lifetime > 1e-5f ? 1.0f / lifetime : 100000.0f;
+        const float sign = RotationDirectionSign(seed, randomizeRotationDirection);
+        particles.size[q] = size;
+        particles.rotation[q] = sign * startRotation.Evaluate(normalizedT, f4);
+        if (particles.uses3DRotation)
+        {
+            particles.rotationX[q] = rotation3D ? sign * startRotationX.Evaluate(normalizedT, f4) : 0.0f;
+            particles.rotationY[q] = rotation3D ? sign * startRotationY.Evaluate(normalizedT, f4) : 0.0f;
+        }
+        if (particles.usesRotationalSpeed)
+        {
+            particles.angularVelocity[q] = 0.0f;
+            if (particles.uses3DRotation)
+                particles.angularVelocityX[q] = particles.angularVelocityY[q] = 0.0f;
+        }
+        if (particles.usesInitialVelocity)
+            particles.initialVelocity[q] = state.emitterVelocity;
+        particles.color[q] = color;
+        if (particles.usesAxisOfRotation)
+            particles.axisOfRotation[q] = Vector3f::zAxis;
+        for (int a = 0; a < particles.numEmitAccumulators; ++a)
+            particles.emitAccumulator[a][q] = 0.0f;
+    }
+}
+
+void InitialModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                           ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+                           bool clearRotationalSpeed) const
+{
+    const Vector3f g = GetGravity(readOnly, state) * dt;
+    if (SqrMagnitude(g) > 1e-8f)
+        for (size_t q = from; q < to; ++q)
+            particles.velocity[q] += g;
+    for (size_t q = from; q < to; ++q)
+        particles.animatedVelocity[q] = Vector3f::zero;
+    if (particles.usesRotationalSpeed && clearRotationalSpeed)
+    {
+        for (size_t q = from; q < to; ++q)
+            particles.angularVelocity[q] = 0.0f;
+        if (particles.uses3DRotation)
+            for (size_t q = from; q < to; ++q)
+                particles.angularVelocityX[q] = particles.angularVelocityY[q] = 0.0f;
+    }
+}

@@ -1,0 +1,123 @@
+#include "Runtime/ParticleSystem/Modules/VelocityModules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Misc/Rand.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/ParticleSystemUtils.h"
+
+namespace
+{
+float DampenTowards(float value, float limit, float df)
+{
+    return value > limit ? (1.0f - df) * value + df * limit : value;
+}
+
+// |c| against the limit, sign kept.
+float ClampComponent(float c, float limit, float df)
+{
+    const float clamped = DampenTowards(std::fabs(c), limit, df);
+    return c < 0.0f ? -clamped : clamped;
+}
+
+void RaiseScalarToZero(MinMaxCurve& curve)
+{
+    if (!(curve.GetScalar() > 0.0f))
+        curve.SetScalar(0.0f);
+}
+}
+
+void ClampVelocityModule::CheckConsistency()
+{
+    dampen = std::clamp(dampen, 0.0f, 1.0f);
+    if (std::isnan(dampen))
+        dampen = 0.0f;
+    RaiseScalarToZero(x);
+    RaiseScalarToZero(y);
+    RaiseScalarToZero(z);
+    RaiseScalarToZero(magnitude);
+}
+
+void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                                 ParticleSystemParticles& particles, size_t from, size_t to, float dt) const
+{
+    const float df = 1.0f - std::pow(1.0f - dampen, dt * 30.0f);
+    if (!separateAxis)
+    {
+        DispatchCurveEvalMode(magnitude, [&](auto mode) {
+            for (size_t q = from; q < to; ++q)
+            {
+                const Vector3f animated = particles.animatedVelocity[q];
+                const Vector3f v = particles.velocity[q] + animated;
+                const float t = particles.ageInPercent[q] * 0.01f;
+                float speed = Magnitude(v);
+                const Vector3f direction = speed > Vector3f::epsilon ? v / speed : Vector3f::zero;
+                float r = 0.0f;
+                if constexpr (mode >= kEvalOptimizedMinMax)
+                    r = FirstRandomFloat(particles.randomSeed[q] + kClampVelocitySeedOffset);
+                speed = DampenTowards(speed, EvaluateCurveForParticle<mode>(magnitude, t, r), df);
+                particles.velocity[q] = direction * speed - animated;
+            }
+        });
+        return;
+    }
+    Matrix4x4f toModule, fromModule;
+    const bool transform = GetTransformationMatrices(toModule, fromModule, !readOnly.moveWithTransform, inWorldSpace,
+                                                     state.localToWorld, state.worldToLocal);
+    for (size_t q = from; q < to; ++q)
+    {
+        const Vector3f animated = particles.animatedVelocity[q];
+        Vector3f v = particles.velocity[q] + animated;
+        if (transform)
+            v = toModule.MultiplyVector3(v);
+        const float t = particles.ageInPercent[q] * 0.01f;
+        Rand random(particles.randomSeed[q] + kClampVelocitySeedOffset);
+        const float f1 = random.GetFloat();
+        const float f2 = random.GetFloat();
+        const float f3 = random.GetFloat();
+        const Vector3f clamped(ClampComponent(v.x, x.Evaluate(t, f1), df), ClampComponent(v.y, y.Evaluate(t, f2), df),
+                               ClampComponent(v.z, z.Evaluate(t, f3), df));
+        Vector3f w = clamped - animated;
+        if (transform)
+            w = fromModule.MultiplyVector3(w);
+        particles.velocity[q] = w;
+    }
+}
+
+void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                                   ParticleSystemParticles& particles, size_t from, size_t to) const
+{
+    // Local-space particles move with the emitter anyway.
+    if (readOnly.moveWithTransform)
+        return;
+    const bool constant = curve.GetMode() == kMMCScalar || curve.GetMode() == kMMCTwoConstants;
+    // A constant share of the birth velocity was added once, at birth.
+    if (mode == kInheritVelocityInitial && constant)
+        return;
+    const bool fromEmitter = mode == kInheritVelocityCurrent;
+    if (!fromEmitter && !particles.usesInitialVelocity)
+        return;
+    DispatchCurveEvalMode(curve, [&](auto evalMode) {
+        if constexpr (evalMode == kEvalScalar)
+        {
+            // Only reachable with the current emitter velocity: one vector for all.
+            const Vector3f add = state.emitterVelocity * curve.GetScalar();
+            for (size_t q = from; q < to; ++q)
+                particles.animatedVelocity[q] += add;
+        }
+        else
+        {
+            for (size_t q = from; q < to; ++q)
+            {
+                const float t = particles.ageInPercent[q] * 0.01f;
+                float r = 0.0f;
+                if constexpr (evalMode >= kEvalOptimizedMinMax)
+                    r = FirstRandomFloat(particles.randomSeed[q] + kInheritVelocitySeedOffset);
+                const Vector3f source = fromEmitter ? state.emitterVelocity : particles.initialVelocity[q];
+                particles.animatedVelocity[q] += source * EvaluateCurveForParticle<evalMode>(curve, t, r);
+            }
+        }
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+struct ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+const uint32_t kClampVelocitySeedOffset = 0x13371337u;
+const uint32_t kInheritVelocitySeedOffset = 0x33E627u;
+
+// Limits the speed, or each axis, over the particles' lifetime; the excess is removed by
+// "dampen" per 1/30 s whatever the step length.
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ClampVelocityModule() : ParticleSystemModule(false) {}
+
+    void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to, float dt) const;
+    // "dampen" in [0, 1]; no negative limit.
+    void CheckConsistency();
+
+    MinMaxCurve x, y, z, magnitude;
+    bool inWorldSpace = false;
+    bool separateAxis = false;
+    float dampen = 1.0f;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(magnitude, "magnitude");
+        transfer.Transfer(separateAxis, "separateAxis");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+        transfer.Transfer(dampen, "dampen");
+    }
+};
+
+enum InheritVelocityMode
+{
+    kInheritVelocityInitial = 0,    // each particle's emitter velocity at birth
+    kInheritVelocityCurrent = 1     // the emitter's velocity this step
+};
+
+// Adds a share of the emitter's motion to world-space particles as animated velocity.
+class InheritVelocityModule : public ParticleSystemModule
+{
+public:
+    InheritVelocityModule() : ParticleSystemModule(false) {}
+
+    void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to) const;
+
+    int32_t mode = kInheritVelocityInitial;
+    MinMaxCurve curve;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(mode, "m_Mode");
+        transfer.Transfer(curve, "m_Curve");
+    }
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
+// One particle as a plain record: the exchange format with script code (GetParticles,
+// SetParticles, Emit with a record). Holds no pointers; its layout is the script struct's.
+struct ParticleSystemParticle
+{
+    Vector3f position;
+    Vector3f velocity;
+    Vector3f animatedVelocity;
+    Vector3f initialVelocity;
+    Vector3f axisOfRotation;
+    Vector3f rotation;          // x, y, z (z is the only rotation of 2D particles)
+    Vector3f angularVelocity;   // x, y, z
+    float size;
+    ColorRGBA32 color;
+    uint32_t randomSeed;
+    float lifetime;             // remaining, seconds
+    float startLifetime;        // seconds
+    float emitAccumulator[2];
+};
+
+static_assert(sizeof(ParticleSystemParticle) == 112, "the script record is 112 bytes");
+static_assert(offsetof(ParticleSystemParticle, size) == 84, "size follows the seven vectors");
+static_assert(offsetof(ParticleSystemParticle, emitAccumulator) == 104, "accumulators end the record");

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+
+// The authored main settings of a system; the update jobs only read them. Stored directly in
+// the system's record (no nested record), see Transfer.
+struct ParticleSystemReadOnlyState
+{
+    MinMaxCurve startDelay;         // constant 0
+    float lengthInSec = 5.0f;
+    float speed = 1.0f;
+    uint32_t randomSeed = 0;
+    bool looping = true;
+    bool prewarm = false;
+    bool playOnAwake = true;
+    // True: the particles live in the system's local space and move with it (script value 0).
+    bool moveWithTransform = true;
+    int32_t scalingMode = 1;        // 0 hierarchy, 1 local, 2 shape
+
+    ParticleSystemReadOnlyState() { startDelay.SetScalar(0.0f); }
+
+    // Duration in [0.1, 100000], no negative start delay or speed.
+    void CheckConsistency();
+
+    // Before version 2 the start delay was a float and there was no scaling mode (shape).
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(lengthInSec, "lengthInSec");
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            float delay = startDelay.GetScalar();
+            transfer.Transfer(delay, "startDelay");
+            startDelay.SetMode(kMMCScalar);
+            startDelay.SetScalar(delay);
+        }
+        else
+        {
+            transfer.Transfer(startDelay, "startDelay");
+        }
+        transfer.Transfer(speed, "speed");
+        transfer.Transfer(randomSeed, "randomSeed");
+        transfer.Transfer(looping, "looping");
+        transfer.Transfer(prewarm, "prewarm");
+        transfer.Transfer(playOnAwake, "playOnAwake");
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+        if (transfer.IsVersionSmallerOrEqual(1))
+            scalingMode = 2;
+        else
+            transfer.Transfer(scalingMode, "scalingMode");
+    }
+};
+
+// One wind zone as the external forces module sees it during one update.
+struct CachedWindZone
+{
+    Vector3f position;
+    Vector3f direction;     // the zone's z axis, not normalized
+    int32_t mode;           // 0 directional, 1 spherical
+    float radius;
+    float strength;         // the main wind with its pulse at the frame's time
+};
+
+// What changes while a system runs; never stored.
+struct ParticleSystemState
+{
+    float accumulatedDt = 0.0f;
+    float delayT = 0.0f;
+    bool playing = false;
+    bool stopped = true;
+    bool stopEmitting = false;
+    uint32_t rayBudget = 0;
+    bool isSubEmitter = false;
+    bool threaded = false;
+    bool supportsProcedural = true;
+    bool invalidateProcedural = false;
+    bool transformChangeRequested = false;
+    bool culled = false;
+    bool needRestart = true;
+    double cullTime = 0.0;
+    int32_t numLoops = 0;
+    Matrix4x4f localToWorld;
+    Matrix4x4f worldToLocal;
+    Vector3f oldPosition = Vector3f::zero;
+    Vector3f emitterVelocity = Vector3f::zero;
+    Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f particleScale = Vector3f(1.0f, 1.0f, 1.0f);
+    MinMaxAABB bounds = MinMaxAABB(Vector3f::zero, Vector3f::zero);   // of the particles, simulation space
+    float maxSize = 0.0f;
+    float t = 0.0f;
+    ParticleSystemEmissionState emissionState;
+    // The wind zones of this update, filled on the main thread before the job (the external
+    // forces module), freed after it.
+    dynamic_array<CachedWindZone, 16> windZoneCache;
+
+    // Advances the loop clock; a looping system wraps once per tick at most.
+    void Tick(const ParticleSystemReadOnlyState& readOnly, float dt);
+};

@@ -1,0 +1,42 @@
+#include "Runtime/ParticleSystem/ParticleSystemUtils.h"
+
+namespace
+{
+uint32_t gGlobalRandomSeed = 4919;
+}
+
+uint32_t GetGlobalRandomSeed()
+{
+    return ++gGlobalRandomSeed;
+}
+
+bool GetTransformationMatrix(Matrix4x4f& out, bool a, bool b, const Matrix4x4f& m1, const Matrix4x4f& m2)
+{
+    if (a == b)
+    {
+        out.SetIdentity();
+        return false;
+    }
+    out = a ? m1 : m2;
+    return true;
+}
+
+bool GetTransformationMatrices(Matrix4x4f& out, Matrix4x4f& inverse, bool a, bool b, const Matrix4x4f& m1,
+                               const Matrix4x4f& m2)
+{
+    if (a == b)
+    {
+        out.SetIdentity();
+        inverse.SetIdentity();
+        return false;
+    }
+    out = a ? m1 : m2;
+    inverse = a ? m2 : m1;
+    return true;
+}
+
+Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range)
+{
+    const float scale = 1.0f / (range.y - range.x);
+    return Vector2f(scale, -range.x * scale);
+}
