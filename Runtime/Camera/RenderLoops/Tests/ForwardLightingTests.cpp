@@ -2,8 +2,8 @@
 // "Legacy Shaders/Diffuse" under light records built by hand and chosen per object by the
 // per-object light culling and the forward light choice, as the camera's cull does with the
 // lights of the scene. Goldens of a directional light, an additive point light, a spot light and
-// four vertex lights, and of the vertex-lit shader under a directional, a point and a spot light;
-// the pass counts of per-pixel lights.
+// four vertex lights, in the gamma and in the linear colour space, and of the vertex-lit shader
+// under a directional, a point and a spot light; the pass counts of per-pixel lights.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,12 +17,52 @@
 #include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
 namespace
 {
 using scene_test::TestMeshRenderer;
+
+bool Yes()
+{
+    return true;
+}
+
+// The player settings asking for the linear colour space on a device that reads and writes sRGB:
+// light and material colours go to linear values and the loops ask for sRGB writes. Made before
+// the scene, since light records and materials convert their colours when they are set.
+class ScopedLinearSpace
+{
+public:
+    ScopedLinearSpace()
+    {
+        // OpenGL ES 3 renders into sRGB textures and always encodes on write.
+        PlayerSettingsDeviceQueries queries;
+        queries.isGfxDevice = &Yes;
+        queries.supportsSRGBReadWrite = &Yes;
+        SetPlayerSettingsDeviceQueries(&queries);
+        m_Settings = CreateObjectFromCode<PlayerSettings>(kDefaultAwakeFromLoad);
+        m_Settings->m_ActiveColorSpace = kLinearColorSpace;
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+        EXPECT_EQ(kLinearColorSpace, GetActiveColorSpace());
+    }
+    ~ScopedLinearSpace()
+    {
+        // Later tests in this process find the gamma space remembered.
+        m_Settings->m_ActiveColorSpace = kGammaColorSpace;
+        GetActiveColorSpace();
+        SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+        DestroySingleObject(m_Settings);
+        SetPlayerSettingsDeviceQueries(nullptr);
+    }
+
+private:
+    PlayerSettings* m_Settings = nullptr;
+};
 
 class ForwardLightingTest : public gles_scene_test::GLESSceneTest
 {
@@ -120,7 +160,91 @@ protected:
             camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
         }
         m_Device->EndFrame();
-        return Capture();
+        RenderTexture* target = camera.GetTargetTexture();
+        return target != nullptr ? ReadBack(*target) : Capture();
+    }
+
+    // The test device's default framebuffer is not sRGB, so a linear-space camera draws into an
+    // sRGB render texture instead: GL encodes the linear results on write as an sRGB back buffer
+    // would, and reading the texture back gives the bytes a screen would show.
+    void TargetSRGBTexture(Camera& camera)
+    {
+        RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+        target->SetWidth(m_Width);
+        target->SetHeight(m_Height);
+        target->SetDepthFormat(kDepthFormat24);
+        target->SetSRGBReadWrite(true);
+        ASSERT_TRUE(target->GetSRGBReadWrite()) << "the linear space allows an sRGB target";
+        camera.SetTargetTexture(target);
+    }
+
+    golden::Image ReadBack(RenderTexture& target)
+    {
+        golden::Image image;
+        image.width = m_Width;
+        image.height = m_Height;
+        image.rgba.resize((size_t)m_Width * m_Height * 4);
+        ImageReference pixels(m_Width, m_Height, m_Width * 4, kTexFormatRGBA32, image.rgba.data());
+        RenderTexture* active = RenderTexture::GetActive(0);
+        RenderTexture::SetActive(&target);
+        // Render textures are drawn upside down (the device's invert flag): read them turned back.
+        EXPECT_TRUE(m_Device->ReadbackImageFlippedY(pixels, 0, 0, m_Width, m_Height, 0, 0));
+        RenderTexture::SetActive(active);
+        return image;
+    }
+
+public:
+    // The lit scenes, drawn in both colour spaces: each adds its cubes and returns its lights.
+    std::vector<const SharedLightData*> NoScene() { return {}; }
+
+    std::vector<const SharedLightData*> DirectionalScene()
+    {
+        AddCube(ColorRGBAf(1, 0.4f, 0.3f, 1), Vector3f(-1.4f, 0, 0));
+        AddCube(ColorRGBAf(0.3f, 1, 0.4f, 1), Vector3f(1.4f, 0, 0));
+        return {&NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.4f, -0.6f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10)};
+    }
+
+    std::vector<const SharedLightData*> AdditivePointsScene()
+    {
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0));
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0));
+        return {&NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.2f, 0.3f, 1), 10),
+                &NewRecord(kLightPoint, Vector3f(-1.4f, 1.2f, -1.2f), Vector3f(0, 0, 1), ColorRGBAf(1, 0.2f, 0.1f, 1), 8, 30,
+                           kLightRenderModeImportant),
+                &NewRecord(kLightPoint, Vector3f(1.4f, -1.2f, -1.2f), Vector3f(0, 0, 1), ColorRGBAf(0.1f, 0.3f, 1, 1), 8, 30,
+                           kLightRenderModeImportant)};
+    }
+
+    std::vector<const SharedLightData*> SpotScene()
+    {
+        // A wall of one large cube facing the camera, the spot shining on it from in front.
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 3), 6.0f);
+        return {&NewRecord(kLightSpot, Vector3f(0, 0, -4), Vector3f(0, 0, 1), ColorRGBAf(1, 1, 0.8f, 1), 12, 30,
+                           kLightRenderModeImportant)};
+    }
+
+    std::vector<const SharedLightData*> FourVertexLightsScene()
+    {
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0), 2.0f);
+        const ColorRGBAf colors[4] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 0, 1)};
+        const Vector3f places[4] = {Vector3f(-2, 2, -2), Vector3f(2, 2, -2), Vector3f(-2, -2, -2), Vector3f(2, -2, -2)};
+        std::vector<const SharedLightData*> lights;
+        for (int i = 0; i < 4; ++i)
+            lights.push_back(&NewRecord(kLightPoint, places[i], Vector3f(0, 0, 1), colors[i], 8, 30, kLightRenderModeNotImportant));
+        return lights;
+    }
+
+protected:
+    golden::Image RenderInLinearSpace(std::vector<const SharedLightData*> (ForwardLightingTest::*scene)())
+    {
+        ScopedLinearSpace linear;
+        Camera& camera = MakeForwardCamera();
+        TargetSRGBTexture(camera);
+        golden::Image image = RenderWithLights(camera, (this->*scene)());
+        // The texture goes with the object model: neither the screen's target nor the camera's then.
+        RenderTexture::SetActive(nullptr);
+        camera.SetTargetTexture(nullptr);
+        return image;
     }
 
     Camera& MakeForwardCamera()
@@ -155,12 +279,9 @@ protected:
 TEST_F(ForwardLightingTest, DirectionalMainLightInTheBasePass)
 {
     Camera& camera = MakeForwardCamera();
-    TestMeshRenderer& left = AddCube(ColorRGBAf(1, 0.4f, 0.3f, 1), Vector3f(-1.4f, 0, 0));
-    AddCube(ColorRGBAf(0.3f, 1, 0.4f, 1), Vector3f(1.4f, 0, 0));
-    const SharedLightData& sun = NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.4f, -0.6f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10);
-    const golden::Image image = RenderWithLights(camera, {&sun});
+    const golden::Image image = RenderWithLights(camera, DirectionalScene());
     EXPECT_EQ("", Compare(image, "forward-lit-directional"));
-    EXPECT_EQ(1, left.renders) << "the base pass alone";
+    EXPECT_EQ(1, m_Renderers[0]->renders) << "the base pass alone";
 }
 
 TEST_F(ForwardLightingTest, WithoutLightsTheBasePassIsDark)
@@ -174,28 +295,17 @@ TEST_F(ForwardLightingTest, WithoutLightsTheBasePassIsDark)
 TEST_F(ForwardLightingTest, PointLightsAreAddedOnePassEachOverTheDirectionalLight)
 {
     Camera& camera = MakeForwardCamera();
-    TestMeshRenderer& left = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0));
-    TestMeshRenderer& right = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0));
-    const SharedLightData& sun = NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.2f, 0.3f, 1), 10);
-    const SharedLightData& red = NewRecord(kLightPoint, Vector3f(-1.4f, 1.2f, -1.2f), Vector3f(0, 0, 1), ColorRGBAf(1, 0.2f, 0.1f, 1), 8,
-                                           30, kLightRenderModeImportant);
-    const SharedLightData& blue = NewRecord(kLightPoint, Vector3f(1.4f, -1.2f, -1.2f), Vector3f(0, 0, 1), ColorRGBAf(0.1f, 0.3f, 1, 1), 8,
-                                            30, kLightRenderModeImportant);
-    const golden::Image image = RenderWithLights(camera, {&sun, &red, &blue});
+    const golden::Image image = RenderWithLights(camera, AdditivePointsScene());
     EXPECT_EQ("", Compare(image, "forward-lit-additive-points"));
     // Each cube is in reach of both lights: its base pass and one additive pass per light.
-    EXPECT_EQ(3, left.renders);
-    EXPECT_EQ(3, right.renders);
+    EXPECT_EQ(3, m_Renderers[0]->renders);
+    EXPECT_EQ(3, m_Renderers[1]->renders);
 }
 
 TEST_F(ForwardLightingTest, SpotLightLightsARoundConeAndNothingBehindIt)
 {
     Camera& camera = MakeForwardCamera();
-    // A wall of one large cube facing the camera, the spot shining on it from in front.
-    AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 3), 6.0f);
-    const SharedLightData& spot = NewRecord(kLightSpot, Vector3f(0, 0, -4), Vector3f(0, 0, 1), ColorRGBAf(1, 1, 0.8f, 1), 12, 30,
-                                            kLightRenderModeImportant);
-    const golden::Image image = RenderWithLights(camera, {&spot});
+    const golden::Image image = RenderWithLights(camera, SpotScene());
     EXPECT_EQ("", Compare(image, "forward-lit-spot"));
     EXPECT_GT(Brightness(image, 64, 64), 60) << "inside the cone";
     EXPECT_LE(Brightness(image, 64, 100), Brightness(image, 64, 64) / 8) << "the wall outside the cone";
@@ -204,15 +314,44 @@ TEST_F(ForwardLightingTest, SpotLightLightsARoundConeAndNothingBehindIt)
 TEST_F(ForwardLightingTest, FourVertexLightsInTheBasePass)
 {
     Camera& camera = MakeForwardCamera();
-    TestMeshRenderer& cube = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0), 2.0f);
-    const ColorRGBAf colors[4] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1), ColorRGBAf(1, 1, 0, 1)};
-    const Vector3f places[4] = {Vector3f(-2, 2, -2), Vector3f(2, 2, -2), Vector3f(-2, -2, -2), Vector3f(2, -2, -2)};
-    std::vector<const SharedLightData*> lights;
-    for (int i = 0; i < 4; ++i)
-        lights.push_back(&NewRecord(kLightPoint, places[i], Vector3f(0, 0, 1), colors[i], 8, 30, kLightRenderModeNotImportant));
-    const golden::Image image = RenderWithLights(camera, lights);
+    const golden::Image image = RenderWithLights(camera, FourVertexLightsScene());
     EXPECT_EQ("", Compare(image, "forward-lit-four-vertex-lights"));
-    EXPECT_EQ(1, cube.renders) << "vertex lights need no additive pass";
+    EXPECT_EQ(1, m_Renderers[0]->renders) << "vertex lights need no additive pass";
+}
+
+// The same scenes in the linear space: colours converted to linear, lit and summed there, and
+// encoded once on write, so lit faces come out brighter and falloffs softer than in gamma.
+TEST_F(ForwardLightingTest, LinearSpaceDirectional)
+{
+    EXPECT_EQ("", Compare(RenderInLinearSpace(&ForwardLightingTest::DirectionalScene), "forward-lit-directional-linear"));
+}
+
+TEST_F(ForwardLightingTest, LinearSpaceAdditivePoints)
+{
+    EXPECT_EQ("", Compare(RenderInLinearSpace(&ForwardLightingTest::AdditivePointsScene), "forward-lit-additive-points-linear"));
+    EXPECT_EQ(3, m_Renderers[0]->renders) << "the same passes as in gamma";
+}
+
+TEST_F(ForwardLightingTest, LinearSpaceSpot)
+{
+    const golden::Image image = RenderInLinearSpace(&ForwardLightingTest::SpotScene);
+    EXPECT_EQ("", Compare(image, "forward-lit-spot-linear"));
+    EXPECT_GT(Brightness(image, 64, 64), 60) << "inside the cone";
+}
+
+TEST_F(ForwardLightingTest, LinearSpaceFourVertexLights)
+{
+    EXPECT_EQ("", Compare(RenderInLinearSpace(&ForwardLightingTest::FourVertexLightsScene), "forward-lit-four-vertex-lights-linear"));
+    EXPECT_EQ(1, m_Renderers[0]->renders) << "vertex lights need no additive pass";
+}
+
+TEST_F(ForwardLightingTest, LinearSpaceClearGoesThroughTheSRGBTarget)
+{
+    // The background converted to linear and encoded again on write: the gamma value comes back.
+    const golden::Image image = RenderInLinearSpace(&ForwardLightingTest::NoScene);
+    EXPECT_NEAR(13, image.rgba[0], 1);
+    EXPECT_NEAR(13, image.rgba[1], 1);
+    EXPECT_NEAR(26, image.rgba[2], 1);
 }
 
 TEST_F(ForwardLightingTest, VertexLitShaderTakesEveryLightInItsOnePass)
