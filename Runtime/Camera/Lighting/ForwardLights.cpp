@@ -72,6 +72,32 @@ void AddLightToSH(const VisibleNode& node, const SharedLightData& light, Forward
     block->sh.AddDirectionalLight(direction, color * weight);
 }
 
+namespace
+{
+// Offscreen lights only soften the vertex-lit look; elsewhere they are left out. Returns the
+// lights to choose from: `lights` itself, or `onScreen` filled with the on-screen ones.
+const CulledLight* OnScreenLights(const CulledLight* lights, unsigned int& count, const ActiveLights& activeLights,
+                                  dynamic_array<CulledLight>& onScreen)
+{
+    for (unsigned int i = 0; i < count; ++i)
+        if (!activeLights.lights[lights[i].lightIndex].isOffscreen)
+            onScreen.push_back(lights[i]);
+    count = (unsigned int)onScreen.size();
+    return onScreen.data();
+}
+
+// Whether a light that is not the main light goes to an additive pass: important ones always
+// (when the shader has the pass), unimportant ones never, automatic ones while pixel lights last.
+bool TakesPixelPass(const ActiveLight& light, const ForwardLightsBlock& block, const FindForwardLightsParams& params, bool noAddPass)
+{
+    if (light.renderMode == kLightRenderModeImportant)
+        return !noAddPass;
+    if (light.renderMode == kLightRenderModeNotImportant)
+        return false;
+    return block.addLightCount < params.pixelLightCount && !noAddPass;
+}
+} // namespace
+
 size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const CulledLight* lights, unsigned int count,
                                   const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params)
 {
@@ -82,16 +108,9 @@ size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const Cu
     // Light probes light no renderer until they land.
     const bool useProbes = false;
 
-    // Offscreen lights only soften the vertex-lit look; elsewhere they are left out.
     dynamic_array<CulledLight> onScreen(kMemTempAlloc);
     if (!vertexLit && node.hasOffscreenLights)
-    {
-        for (unsigned int i = 0; i < count; ++i)
-            if (!activeLights.lights[lights[i].lightIndex].isOffscreen)
-                onScreen.push_back(lights[i]);
-        lights = onScreen.data();
-        count = (unsigned int)onScreen.size();
-    }
+        lights = OnScreenLights(lights, count, activeLights, onScreen);
     const int n = (int)count;
     auto active = [&](int i) -> const ActiveLight& { return activeLights.lights[lights[i].lightIndex]; };
 
@@ -131,14 +150,7 @@ size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const Cu
             block.mainLight = &light;
             continue;
         }
-        bool perPixel;
-        if (light.renderMode == kLightRenderModeImportant)
-            perPixel = !noAddPass;
-        else if (light.renderMode == kLightRenderModeNotImportant)
-            perPixel = false;
-        else
-            perPixel = block.addLightCount < params.pixelLightCount && !noAddPass;
-        if (perPixel)
+        if (TakesPixelPass(light, block, params, noAddPass))
         {
             writer.AppendPointer(&light);
             ForwardLightsBlock& grown = writer.Block();
