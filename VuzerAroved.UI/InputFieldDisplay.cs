@@ -486,7 +486,8 @@ namespace VuzerAroved.UI
         {
             if (!MayDrag(eventData))
                 return;
-            EventSystem.current.SetSelectedGameObject(gameObject, eventData);
+            if (EventSystem.current != null)
+                EventSystem.current.SetSelectedGameObject(gameObject, eventData);
             bool hadFocusBefore = m_EditingActive;
             base.OnPointerDown(eventData);
             if (editsThroughKeyboard && (m_TouchKeyboard == null || !m_TouchKeyboard.active))

@@ -316,6 +316,25 @@ namespace VuzerArovedUITests
             }
         }
 
+        [TestCase(1f, new[] { true, false, true }, TestName = "BlinkingAtOnePerSecond")]
+        [TestCase(0f, new[] { true, true, true }, TestName = "NoBlinkingAtRateZero")]
+        public void TheCaretBlinksAndTypingShowsItAgain(float rate, bool[] shownAfter)
+        {
+            ProbeInputField field = Make();
+            field.caretBlinkRate = rate;
+            Activate(field);
+            Type(field, "a");
+            float[] steps = { 0.3f, 0.3f, 0.5f };
+            for (int i = 0; i < steps.Length; i++)
+            {
+                Step(steps[i]);
+                NAssert.AreEqual(shownAfter[i] ? 4 : 0, field.CaretMesh().Length, "after step " + i);
+            }
+            Step(0.5f);
+            Type(field, "b");
+            NAssert.AreEqual(4, field.CaretMesh().Length, "typing restarts the phase");
+        }
+
         [Test]
         public void ASelectionOverThreeLinesIsThreeRectangles()
         {
