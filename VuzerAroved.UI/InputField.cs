@@ -410,50 +410,48 @@ namespace VuzerAroved.UI
 
         // ---- content types ----
 
-        void EnforceContentType()
+        // Per content type: whether it makes the field single-line, then the input type, the
+        // keyboard type and the validation it sets (custom sets nothing).
+        struct ContentSettings
         {
-            switch (contentType)
+            public bool singleLine;
+            public InputType input;
+            public TouchScreenKeyboardType keyboard;
+            public CharacterValidation validation;
+
+            public ContentSettings(bool singleLine, InputType input, TouchScreenKeyboardType keyboard, CharacterValidation validation)
             {
-                case ContentType.Standard:
-                    m_InputType = InputType.Standard;
-                    m_KeyboardType = TouchScreenKeyboardType.Default;
-                    m_CharacterValidation = CharacterValidation.None;
-                    return;
-                case ContentType.Autocorrected:
-                    m_InputType = InputType.AutoCorrect;
-                    m_KeyboardType = TouchScreenKeyboardType.Default;
-                    m_CharacterValidation = CharacterValidation.None;
-                    return;
-                case ContentType.IntegerNumber:
-                    SetSingleLine(InputType.Standard, TouchScreenKeyboardType.NumberPad, CharacterValidation.Integer);
-                    return;
-                case ContentType.DecimalNumber:
-                    SetSingleLine(InputType.Standard, TouchScreenKeyboardType.NumbersAndPunctuation, CharacterValidation.Decimal);
-                    return;
-                case ContentType.Alphanumeric:
-                    SetSingleLine(InputType.Standard, TouchScreenKeyboardType.ASCIICapable, CharacterValidation.Alphanumeric);
-                    return;
-                case ContentType.Name:
-                    SetSingleLine(InputType.Standard, TouchScreenKeyboardType.Default, CharacterValidation.Name);
-                    return;
-                case ContentType.EmailAddress:
-                    SetSingleLine(InputType.Standard, TouchScreenKeyboardType.EmailAddress, CharacterValidation.EmailAddress);
-                    return;
-                case ContentType.Password:
-                    SetSingleLine(InputType.Password, TouchScreenKeyboardType.Default, CharacterValidation.None);
-                    return;
-                case ContentType.Pin:
-                    SetSingleLine(InputType.Password, TouchScreenKeyboardType.NumberPad, CharacterValidation.Integer);
-                    return;
+                this.singleLine = singleLine;
+                this.input = input;
+                this.keyboard = keyboard;
+                this.validation = validation;
             }
         }
 
-        void SetSingleLine(InputType input, TouchScreenKeyboardType keyboard, CharacterValidation validation)
+        static readonly ContentSettings[] s_ContentSettings =
         {
-            m_LineType = LineType.SingleLine;
-            m_InputType = input;
-            m_KeyboardType = keyboard;
-            m_CharacterValidation = validation;
+            new ContentSettings(false, InputType.Standard, TouchScreenKeyboardType.Default, CharacterValidation.None),
+            new ContentSettings(false, InputType.AutoCorrect, TouchScreenKeyboardType.Default, CharacterValidation.None),
+            new ContentSettings(true, InputType.Standard, TouchScreenKeyboardType.NumberPad, CharacterValidation.Integer),
+            new ContentSettings(true, InputType.Standard, TouchScreenKeyboardType.NumbersAndPunctuation, CharacterValidation.Decimal),
+            new ContentSettings(true, InputType.Standard, TouchScreenKeyboardType.ASCIICapable, CharacterValidation.Alphanumeric),
+            new ContentSettings(true, InputType.Standard, TouchScreenKeyboardType.Default, CharacterValidation.Name),
+            new ContentSettings(true, InputType.Standard, TouchScreenKeyboardType.EmailAddress, CharacterValidation.EmailAddress),
+            new ContentSettings(true, InputType.Password, TouchScreenKeyboardType.Default, CharacterValidation.None),
+            new ContentSettings(true, InputType.Password, TouchScreenKeyboardType.NumberPad, CharacterValidation.Integer),
+        };
+
+        void EnforceContentType()
+        {
+            int type = (int)contentType;
+            if (type < 0 || type >= s_ContentSettings.Length)
+                return;
+            ContentSettings settings = s_ContentSettings[type];
+            if (settings.singleLine)
+                m_LineType = LineType.SingleLine;
+            m_InputType = settings.input;
+            m_KeyboardType = settings.keyboard;
+            m_CharacterValidation = settings.validation;
         }
 
         void SetToCustom()
@@ -528,8 +526,8 @@ namespace VuzerAroved.UI
 
             if (characterValidation == CharacterValidation.Name)
             {
-                char lastChar = text.Length > 0 ? text[Mathf.Clamp(pos, 0, text.Length - 1)] : ' ';
-                char nextChar = text.Length > 0 ? text[Mathf.Clamp(pos + 1, 0, text.Length - 1)] : '\n';
+                char lastChar, nextChar;
+                Neighbours(text, pos, out lastChar, out nextChar);
                 if (char.IsLetter(ch))
                 {
                     if (char.IsLower(ch) && lastChar == ' ')
@@ -562,14 +560,28 @@ namespace VuzerAroved.UI
                     return ch;
                 if (ch == '.')
                 {
-                    char lastChar = text.Length > 0 ? text[Mathf.Clamp(pos, 0, text.Length - 1)] : ' ';
-                    char nextChar = text.Length > 0 ? text[Mathf.Clamp(pos + 1, 0, text.Length - 1)] : '\n';
+                    char lastChar, nextChar;
+                    Neighbours(text, pos, out lastChar, out nextChar);
                     if (lastChar != '.' && nextChar != '.')
                         return ch;
                 }
                 return (char)0;
             }
             return (char)0;
+        }
+
+        // The characters at pos and pos + 1, each clamped into the text (a space and a line
+        // break for an empty text).
+        static void Neighbours(string text, int pos, out char at, out char after)
+        {
+            if (text.Length == 0)
+            {
+                at = ' ';
+                after = '\n';
+                return;
+            }
+            at = text[Mathf.Clamp(pos, 0, text.Length - 1)];
+            after = text[Mathf.Clamp(pos + 1, 0, text.Length - 1)];
         }
 
         static bool IsAsciiLetterOrDigit(char ch)
@@ -646,16 +658,10 @@ namespace VuzerAroved.UI
                 return;
             if (caretPositionInternal == caretSelectPositionInternal)
                 return;
-            if (caretPositionInternal < caretSelectPositionInternal)
-            {
-                m_Text = text.Substring(0, caretPositionInternal) + text.Substring(caretSelectPositionInternal, text.Length - caretSelectPositionInternal);
-                caretSelectPositionInternal = caretPositionInternal;
-            }
-            else
-            {
-                m_Text = text.Substring(0, caretSelectPositionInternal) + text.Substring(caretPositionInternal, text.Length - caretPositionInternal);
-                caretPositionInternal = caretSelectPositionInternal;
-            }
+            int start = Math.Min(caretPositionInternal, caretSelectPositionInternal);
+            int end = Math.Max(caretPositionInternal, caretSelectPositionInternal);
+            m_Text = text.Substring(0, start) + text.Substring(end, text.Length - end);
+            caretPositionInternal = caretSelectPositionInternal = start;
         }
 
         void Backspace()
@@ -699,19 +705,16 @@ namespace VuzerAroved.UI
         {
             if (!hasSelection)
                 return "";
-            int startPos = caretPositionInternal;
-            int endPos = caretSelectPositionInternal;
-            if (startPos > endPos)
-            {
-                int temp = startPos;
-                startPos = endPos;
-                endPos = temp;
-            }
             // The indices are clamped on every assignment; a composition may still reach past
             // the stored text.
-            startPos = Math.Min(startPos, text.Length);
-            endPos = Math.Min(endPos, text.Length);
+            int startPos = Math.Min(Math.Min(caretPositionInternal, caretSelectPositionInternal), text.Length);
+            int endPos = Math.Min(Math.Max(caretPositionInternal, caretSelectPositionInternal), text.Length);
             return text.Substring(startPos, endPos - startPos);
+        }
+
+        void CopySelection()
+        {
+            clipboard = inputType != InputType.Password ? GetSelectedString() : "";
         }
 
         // ---- keys ----
@@ -750,7 +753,7 @@ namespace VuzerAroved.UI
                 case 99:
                     if (ctrlOnly)
                     {
-                        clipboard = inputType != InputType.Password ? GetSelectedString() : "";
+                        CopySelection();
                         return EditState.Continue;
                     }
                     break;
@@ -764,7 +767,7 @@ namespace VuzerAroved.UI
                 case 120:
                     if (ctrlOnly)
                     {
-                        clipboard = inputType != InputType.Password ? GetSelectedString() : "";
+                        CopySelection();
                         Delete();
                         SendOnValueChanged();
                         UpdateLabel();
@@ -856,32 +859,36 @@ namespace VuzerAroved.UI
             return spaceLoc == -1 ? text.Length : spaceLoc + 1;
         }
 
+        // Shift moves only the focus; otherwise the anchor follows.
+        void MoveFocusTo(int position, bool shift)
+        {
+            caretSelectPositionInternal = position;
+            if (!shift)
+                caretPositionInternal = caretSelectPositionInternal;
+        }
+
+        // Without shift a selection first collapses to its smaller or larger end.
+        bool CollapseSelection(bool shift, bool toLarger)
+        {
+            if (!hasSelection || shift)
+                return false;
+            int a = caretPositionInternal, b = caretSelectPositionInternal;
+            caretPositionInternal = caretSelectPositionInternal = toLarger ? Math.Max(a, b) : Math.Min(a, b);
+            return true;
+        }
+
         void MoveRight(bool shift, bool ctrl)
         {
-            if (hasSelection && !shift)
-            {
-                caretPositionInternal = caretSelectPositionInternal = Mathf.Max(caretPositionInternal, caretSelectPositionInternal);
+            if (CollapseSelection(shift, true))
                 return;
-            }
-            int position = ctrl ? FindNextWordStart() : caretSelectPositionInternal + 1;
-            if (shift)
-                caretSelectPositionInternal = position;
-            else
-                caretSelectPositionInternal = caretPositionInternal = position;
+            MoveFocusTo(ctrl ? FindNextWordStart() : caretSelectPositionInternal + 1, shift);
         }
 
         void MoveLeft(bool shift, bool ctrl)
         {
-            if (hasSelection && !shift)
-            {
-                caretPositionInternal = caretSelectPositionInternal = Mathf.Min(caretPositionInternal, caretSelectPositionInternal);
+            if (CollapseSelection(shift, false))
                 return;
-            }
-            int position = ctrl ? FindPreviousWordStart() : caretSelectPositionInternal - 1;
-            if (shift)
-                caretSelectPositionInternal = position;
-            else
-                caretSelectPositionInternal = caretPositionInternal = position;
+            MoveFocusTo(ctrl ? FindPreviousWordStart() : caretSelectPositionInternal - 1, shift);
         }
 
         void MoveUp(bool shift)
@@ -891,13 +898,8 @@ namespace VuzerAroved.UI
 
         void MoveUp(bool shift, bool goToFirstChar)
         {
-            if (hasSelection && !shift)
-                caretPositionInternal = caretSelectPositionInternal = Mathf.Min(caretPositionInternal, caretSelectPositionInternal);
-            int position = multiLine ? LineUpCharacterPosition(caretSelectPositionInternal, goToFirstChar) : 0;
-            if (shift)
-                caretSelectPositionInternal = position;
-            else
-                caretSelectPositionInternal = caretPositionInternal = position;
+            CollapseSelection(shift, false);
+            MoveFocusTo(multiLine ? LineUpCharacterPosition(caretSelectPositionInternal, goToFirstChar) : 0, shift);
         }
 
         void MoveDown(bool shift)
@@ -907,13 +909,8 @@ namespace VuzerAroved.UI
 
         void MoveDown(bool shift, bool goToLastChar)
         {
-            if (hasSelection && !shift)
-                caretPositionInternal = caretSelectPositionInternal = Mathf.Max(caretPositionInternal, caretSelectPositionInternal);
-            int position = multiLine ? LineDownCharacterPosition(caretSelectPositionInternal, goToLastChar) : text.Length;
-            if (shift)
-                caretSelectPositionInternal = position;
-            else
-                caretPositionInternal = caretSelectPositionInternal = position;
+            CollapseSelection(shift, true);
+            MoveFocusTo(multiLine ? LineDownCharacterPosition(caretSelectPositionInternal, goToLastChar) : text.Length, shift);
         }
 
         int LineUpCharacterPosition(int originalPos, bool goToFirstChar)
@@ -978,31 +975,13 @@ namespace VuzerAroved.UI
 
         public void MoveTextEnd(bool shift)
         {
-            int position = text.Length;
-            if (shift)
-            {
-                caretSelectPositionInternal = position;
-            }
-            else
-            {
-                caretPositionInternal = position;
-                caretSelectPositionInternal = caretPositionInternal;
-            }
+            MoveFocusTo(text.Length, shift);
             UpdateLabel();
         }
 
         public void MoveTextStart(bool shift)
         {
-            int position = 0;
-            if (shift)
-            {
-                caretSelectPositionInternal = position;
-            }
-            else
-            {
-                caretPositionInternal = position;
-                caretSelectPositionInternal = caretPositionInternal;
-            }
+            MoveFocusTo(0, shift);
             UpdateLabel();
         }
 

@@ -417,6 +417,14 @@ namespace VuzerAroved.UI
 
         // ---- pointer ----
 
+        Vector2 LocalPointInText(PointerEventData eventData)
+        {
+            Vector2 local;
+            RectTransformUtility.ScreenPointToLocalPointInRectangle(m_TextComponent.rectTransform, eventData.position,
+                                                                    eventData.pressEventCamera, out local);
+            return local;
+        }
+
         bool MayDrag(PointerEventData eventData)
         {
             return IsActive() && IsInteractable() && eventData.button == PointerEventData.InputButton.Left
@@ -434,9 +442,7 @@ namespace VuzerAroved.UI
         {
             if (!MayDrag(eventData))
                 return;
-            Vector2 localMousePos;
-            RectTransformUtility.ScreenPointToLocalPointInRectangle(m_TextComponent.rectTransform, eventData.position,
-                                                                    eventData.pressEventCamera, out localMousePos);
+            Vector2 localMousePos = LocalPointInText(eventData);
             caretSelectPositionInternal = GetCharacterIndexFromPosition(localMousePos) + m_VisibleStart;
             MarkGeometryAsDirty();
             m_DragOutside = !RectTransformUtility.RectangleContainsScreenPoint(m_TextComponent.rectTransform, eventData.position,
@@ -450,9 +456,7 @@ namespace VuzerAroved.UI
         {
             while (m_Dragging && m_DragOutside)
             {
-                Vector2 localMousePos;
-                RectTransformUtility.ScreenPointToLocalPointInRectangle(m_TextComponent.rectTransform, eventData.position,
-                                                                        eventData.pressEventCamera, out localMousePos);
+                Vector2 localMousePos = LocalPointInText(eventData);
                 Rect rect = m_TextComponent.rectTransform.rect;
                 if (multiLine)
                 {
@@ -497,9 +501,7 @@ namespace VuzerAroved.UI
             }
             if (hadFocusBefore)
             {
-                Vector2 localMousePos;
-                RectTransformUtility.ScreenPointToLocalPointInRectangle(m_TextComponent.rectTransform, eventData.position,
-                                                                        eventData.pressEventCamera, out localMousePos);
+                Vector2 localMousePos = LocalPointInText(eventData);
                 caretSelectPositionInternal = caretPositionInternal = GetCharacterIndexFromPosition(localMousePos) + m_VisibleStart;
             }
             UpdateLabel();
