@@ -398,6 +398,16 @@ namespace VuzerArovedUITests
             Step();
             NAssert.IsTrue(field.isFocused);
             NAssert.AreEqual("hello", field.Selected(), "activation selects everything");
+
+            // Once editing, a press puts the caret at the nearest character boundary.
+            press.position = new Vector2(kScreenWidth / 2 - 49, kScreenHeight / 2);
+            field.OnPointerDown(press);
+            NAssert.AreEqual(0, field.selectionAnchorPosition);
+            NAssert.AreEqual(0, field.selectionFocusPosition);
+            press.position = new Vector2(kScreenWidth / 2 + 49, kScreenHeight / 2);
+            field.OnPointerDown(press);
+            NAssert.AreEqual(5, field.caretPosition);
+            NAssert.IsFalse(field.Selected().Length > 0);
         }
 
         [Test]
