@@ -32,7 +32,7 @@ namespace VuzerArovedUITests
     // stretched label uses the build's test font. The host has no on-screen keyboard unless a
     // test installs the recording one, so editing goes through keys and pasted text.
     [TestFixture]
-    public class InputFieldTests : UIFixture
+    public class TextInputFieldTests : UIFixture
     {
         const int kScreenWidth = 200;
         const int kScreenHeight = 100;
@@ -157,6 +157,36 @@ namespace VuzerArovedUITests
             field.caretPosition = caret;
             Type(field, typed.ToString());
             NAssert.AreEqual(after, field.text);
+        }
+
+        [TestCase("one two", 7, "backspace", "one tw", 6, 6)]
+        [TestCase("one two", 0, "backspace", "one two", 0, 0)]
+        [TestCase("one two", 0, "delete", "ne two", 0, 0)]
+        [TestCase("one two", 7, "delete", "one two", 7, 7)]
+        [TestCase("one two", 7, "^left", "one two", 4, 4)]
+        [TestCase("one two", 0, "^right", "one two", 4, 4)]
+        [TestCase("one two", 5, "^right", "one two", 7, 7)]
+        [TestCase("one two", 3, "#home", "one two", 3, 0)]
+        [TestCase("one two", 3, "#end", "one two", 3, 7)]
+        [TestCase("one two", 3, "#left", "one two", 3, 2)]
+        [TestCase("one two", 3, "up", "one two", 0, 0)]
+        [TestCase("one two", 3, "down", "one two", 7, 7)]
+        [TestCase("aaa\nbbb\nccc", 5, "up", "aaa\nbbb\nccc", 1, 1)]
+        [TestCase("aaa\naaa\naaa", 5, "down", "aaa\naaa\naaa", 9, 9)]
+        [TestCase("aaa\nbbb\nccc", 1, "up", "aaa\nbbb\nccc", 0, 0)]
+        [TestCase("aaa\nbbb\nccc", 9, "#down", "aaa\nbbb\nccc", 9, 11)]
+        public void KeysEditAndMoveTheCaret(string before, int caret, string key, string after, int anchor, int focus)
+        {
+            bool lines = before.IndexOf('\n') >= 0;
+            ProbeInputField field = lines ? Make(100, InputField.LineType.MultiLineNewline, 80) : Make();
+            field.text = before;
+            Activate(field);
+            field.caretPosition = caret;
+            field.ForceLabelUpdate();
+            NAssert.AreEqual("Continue", field.Press(key));
+            NAssert.AreEqual(after, field.text);
+            NAssert.AreEqual(anchor, field.selectionAnchorPosition, "anchor");
+            NAssert.AreEqual(focus, field.selectionFocusPosition, "focus");
         }
 
         [Test]
