@@ -277,6 +277,21 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void TheSelectAllCommandSelectsEverything()
+        {
+            ProbeInputField field = Make();
+            field.text = "abc";
+            Activate(field);
+            field.caretPosition = 1;
+            Engine.QueueCommandEvent(14, "Copy");
+            Step();
+            NAssert.AreEqual("", field.Selected());
+            Engine.QueueCommandEvent(13, "SelectAll");
+            Step();
+            NAssert.AreEqual("abc", field.Selected());
+        }
+
+        [Test]
         public void CopyingAPasswordPutsNothingOnTheClipboard()
         {
             ProbeInputField field = Make();

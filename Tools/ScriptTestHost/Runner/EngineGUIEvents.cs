@@ -9,6 +9,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void QueueKeyEvent(int keyCode, int character, int modifiers);
 
+        // A validate (13) or execute (14) command event named `name`.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void QueueCommandEvent(int type, string name);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearGUIEvents();
     }
