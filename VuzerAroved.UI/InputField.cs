@@ -658,8 +658,8 @@ namespace VuzerAroved.UI
                 return;
             if (caretPositionInternal == caretSelectPositionInternal)
                 return;
-            int start = Math.Min(caretPositionInternal, caretSelectPositionInternal);
-            int end = Math.Max(caretPositionInternal, caretSelectPositionInternal);
+            int start, end;
+            SelectionBounds(out start, out end);
             m_Text = text.Substring(0, start) + text.Substring(end, text.Length - end);
             caretPositionInternal = caretSelectPositionInternal = start;
         }
@@ -674,7 +674,7 @@ namespace VuzerAroved.UI
             }
             else
             {
-                if (caretPositionInternal <= 0)
+                if (caretPositionInternal <= 0 || caretPositionInternal > text.Length)
                     return;
                 m_Text = text.Remove(caretPositionInternal - 1, 1);
                 caretSelectPositionInternal = caretPositionInternal = caretPositionInternal - 1;
@@ -705,11 +705,17 @@ namespace VuzerAroved.UI
         {
             if (!hasSelection)
                 return "";
-            // The indices are clamped on every assignment; a composition may still reach past
-            // the stored text.
-            int startPos = Math.Min(Math.Min(caretPositionInternal, caretSelectPositionInternal), text.Length);
-            int endPos = Math.Min(Math.Max(caretPositionInternal, caretSelectPositionInternal), text.Length);
+            int startPos, endPos;
+            SelectionBounds(out startPos, out endPos);
             return text.Substring(startPos, endPos - startPos);
+        }
+
+        // The smaller and the larger index inside the text: the indices are clamped on every
+        // assignment, but a pending composition adds its length to both.
+        void SelectionBounds(out int start, out int end)
+        {
+            start = Math.Min(Math.Min(caretPositionInternal, caretSelectPositionInternal), text.Length);
+            end = Math.Min(Math.Max(caretPositionInternal, caretSelectPositionInternal), text.Length);
         }
 
         void CopySelection()
