@@ -1157,8 +1157,12 @@ namespace VuzerAroved.UI
             {
                 if (m_TouchKeyboard != null)
                 {
+                    // Text typed in the frame the keyboard closed is validated and cut as well.
                     if (!m_ReadOnly)
-                        text = m_TouchKeyboard.text;
+                    {
+                        bool submitted;
+                        text = TakeKeyboardText(m_TouchKeyboard.text, out submitted);
+                    }
                     if (m_TouchKeyboard.wasCanceled)
                         m_WasCanceled = true;
                 }

@@ -501,6 +501,16 @@ namespace VuzerArovedUITests
             NAssert.IsTrue(field.wasCanceled);
             NAssert.AreEqual("1", field.text, "cancel restores the text");
             CollectionAssert.AreEqual(new[] { "1" }, m_Ended);
+
+            // Typed and closed within one frame: the text still passes validation and the limit.
+            Activate(field);
+            field.keyboard.text = "4x3210";
+            Engine.FinishKeyboard(false);
+            Step();
+            NAssert.IsFalse(field.isFocused);
+            NAssert.IsFalse(field.wasCanceled);
+            NAssert.AreEqual("432", field.text);
+            CollectionAssert.AreEqual(new[] { "1", "432" }, m_Ended);
         }
 
         [Test]
