@@ -343,6 +343,23 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void AShortMultiLineFieldShowsTheCaretsLines()
+        {
+            ProbeInputField field = Make(100, InputField.LineType.MultiLineNewline, 40);
+            Activate(field);
+            Type(field, "l1\nl2\nl3\nl4\nl5");
+            NAssert.Greater(field.visibleStart, 0);
+            NAssert.AreEqual('l', field.text[field.visibleStart], "the range starts at a line's first character");
+            StringAssert.EndsWith("l5", field.textComponent.text);
+            StringAssert.DoesNotStartWith("l1", field.textComponent.text);
+
+            field.MoveTextStart(false);
+            NAssert.AreEqual(0, field.visibleStart);
+            StringAssert.StartsWith("l1", field.textComponent.text);
+            StringAssert.DoesNotEndWith("l5", field.textComponent.text);
+        }
+
+        [Test]
         public void TheCaretStaysInsideTheTextRect()
         {
             ProbeInputField field = Make(40);
