@@ -327,9 +327,10 @@ namespace VuzerAroved.UI
             }
             set
             {
+                value = value ?? "";
                 if (text == value)
                     return;
-                m_Text = value ?? "";
+                m_Text = value;
                 if (m_TouchKeyboard != null)
                     m_TouchKeyboard.text = m_Text;
                 // Each index on its own: a focus beyond the new end would otherwise stay and be
@@ -636,7 +637,7 @@ namespace VuzerAroved.UI
             Delete();
             if (characterLimit > 0 && text.Length >= characterLimit)
                 return;
-            m_Text = text.Insert(m_AnchorIndex, replaceString);
+            m_Text = text.Insert(Math.Min(m_AnchorIndex, text.Length), replaceString);
             caretSelectPositionInternal = caretPositionInternal += replaceString.Length;
             SendOnValueChanged();
         }
