@@ -1,0 +1,118 @@
+#pragma once
+// The GL helpers the benchmarks' hand-written anchors share: a device check, shader programs
+// from the content's GLSL files as the shader tools build them, and plain linear textures.
+// Main thread, on the engine host's graphics device.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace anchor_gl
+{
+enum Attribute : GLuint
+{
+    kPosition = 0,
+    kColor = 1,
+    kTexCoord = 2,
+};
+
+inline GfxDeviceGLES* Device()
+{
+    return IsGfxDevice() ? dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
+}
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The stage's define and the pass's own defines (space separated) after the "#version" line,
+// as the shader tools give each stage its source.
+inline GLuint CompileStage(ApiGLES& gl, GLenum stage, const std::string& source, const std::string& defines)
+{
+    std::string header = stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n";
+    std::istringstream names(defines);
+    for (std::string name; names >> name;)
+        header += "#define " + name + "\n";
+    const size_t firstLine = source.find('\n');
+    const std::string text = source.substr(0, firstLine + 1) + header + source.substr(firstLine + 1);
+    const GLuint shader = gl.glCreateShader(stage);
+    const char* chars = text.c_str();
+    gl.glShaderSource(shader, 1, &chars, nullptr);
+    gl.glCompileShader(shader);
+    GLint compiled = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+    {
+        char log[1024] = {};
+        gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        ErrorString((std::string("benchmark anchor: a shader stage does not compile: ") + log).c_str());
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The program of a GLSL file with the vertex attributes at the engine's slots; 0 on failure.
+inline GLuint LinkProgram(ApiGLES& gl, const std::string& path, const std::string& defines = std::string())
+{
+    const std::string source = ReadText(path);
+    if (source.empty())
+        return 0;
+    const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, source, defines);
+    const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, source, defines);
+    if (!vertex || !fragment)
+    {
+        gl.glDeleteShader(vertex);
+        gl.glDeleteShader(fragment);
+        return 0;
+    }
+    const GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vertex);
+    gl.glAttachShader(program, fragment);
+    gl.glBindAttribLocation(program, kPosition, "_glesVertex");
+    gl.glBindAttribLocation(program, kColor, "_glesColor");
+    gl.glBindAttribLocation(program, kTexCoord, "_glesMultiTexCoord0");
+    gl.glLinkProgram(program);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
+    GLint linked = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// A linear, clamped texture; RGBA comes in as RGBA8, other formats as themselves.
+inline GLuint Texture(ApiGLES& gl, int width, int height, GLenum format, const void* pixels)
+{
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RGBA ? GL_RGBA8 : GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    return texture;
+}
+
+inline GLuint Buffer(ApiGLES& gl, GLenum kind, size_t size, const void* data)
+{
+    GLuint buffer = 0;
+    gl.glGenBuffers(1, &buffer);
+    gl.glBindBuffer(kind, buffer);
+    gl.glBufferData(kind, GLsizeiptr(size), data, GL_STATIC_DRAW);
+    return buffer;
+}
+} // namespace anchor_gl
