@@ -3,6 +3,7 @@
 // from the content's GLSL files as the shader tools build them, and plain linear textures.
 // Main thread, on the engine host's graphics device.
 
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,5 +115,59 @@ inline GLuint Buffer(ApiGLES& gl, GLenum kind, size_t size, const void* data)
     gl.glBindBuffer(kind, buffer);
     gl.glBufferData(kind, GLsizeiptr(size), data, GL_STATIC_DRAW);
     return buffer;
+}
+// A textured quad's corner: position, colour and texture coordinates.
+struct QuadVertex
+{
+    float x, y, z;
+    unsigned char r, g, b, a;
+    float u, v;
+};
+
+// The three attributes of QuadVertex from the bound array buffer.
+inline void EnableQuadVertices(ApiGLES& gl)
+{
+    gl.glEnableVertexAttribArray(kPosition);
+    gl.glEnableVertexAttribArray(kColor);
+    gl.glEnableVertexAttribArray(kTexCoord);
+    gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
+    gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+}
+
+// The anchor's own target bound and cleared (`clear` as glClear takes it), then the state a
+// widget pass draws with: no depth test, no culling, alpha blending.
+inline void BeginPass(ApiGLES& gl, GLuint framebuffer, int width, int height, GLbitfield clear, float red, float green, float blue)
+{
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glViewport(0, 0, width, height);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearColor(red, green, blue, 1.0f);
+    gl.glClear(clear);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A one-pixel read that waits for the pass, then the buffers let go, the framebuffer before
+// bound again and the device told its state changed.
+inline void EndPass(GfxDeviceGLES& device, ApiGLES& gl, GLint previous)
+{
+    unsigned char pixel[4];
+    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    device.InvalidateState();
+}
+
+// The model-view-projection of a quad given in clip space.
+inline const float* IdentityMatrix()
+{
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return identity;
 }
 } // namespace anchor_gl

@@ -18,13 +18,6 @@ namespace
 {
 using namespace anchor_gl;
 
-struct QuadVertex
-{
-    float x, y, z;
-    unsigned char r, g, b, a;
-    float u, v;
-};
-
 struct DashVertex
 {
     float x, y, z;
@@ -175,30 +168,14 @@ bool RunCaptureFrameAnchor()
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gFrame.width, gFrame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, gFrame.picture.data());
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, gFrame.framebuffer);
-    gl.glViewport(0, 0, gFrame.width, gFrame.height);
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.glDepthMask(GL_TRUE);
-    gl.glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    BeginPass(gl, gFrame.framebuffer, gFrame.width, gFrame.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 0.1f, 0.1f, 0.12f);
 
     gl.glUseProgram(gFrame.widgetProgram);
-    gl.glUniformMatrix4fv(gFrame.widgetMvp, 1, GL_FALSE, identity);
+    gl.glUniformMatrix4fv(gFrame.widgetMvp, 1, GL_FALSE, IdentityMatrix());
     gl.glUniform1i(gFrame.widgetTexture, 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, gFrame.quads);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gFrame.quadIndices);
-    gl.glEnableVertexAttribArray(kPosition);
-    gl.glEnableVertexAttribArray(kColor);
-    gl.glEnableVertexAttribArray(kTexCoord);
-    gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    EnableQuadVertices(gl);
     gl.glBindTexture(GL_TEXTURE_2D, gFrame.camera);
     gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     gl.glBindTexture(GL_TEXTURE_2D, gFrame.onion);
@@ -206,7 +183,7 @@ bool RunCaptureFrameAnchor()
 
     gl.glDisableVertexAttribArray(kTexCoord);
     gl.glUseProgram(gFrame.colorProgram);
-    gl.glUniformMatrix4fv(gFrame.colorMvp, 1, GL_FALSE, identity);
+    gl.glUniformMatrix4fv(gFrame.colorMvp, 1, GL_FALSE, IdentityMatrix());
     gl.glBindBuffer(GL_ARRAY_BUFFER, gFrame.dashes);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gFrame.dashIndices);
     gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DashVertex), reinterpret_cast<const void*>(offsetof(DashVertex, x)));
@@ -221,12 +198,7 @@ bool RunCaptureFrameAnchor()
     }
     gl.glDisableVertexAttribArray(kPosition);
     gl.glDisableVertexAttribArray(kColor);
-    unsigned char pixel[4];
-    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    device->InvalidateState();
+    EndPass(*device, gl, previous);
     return true;
 }
 

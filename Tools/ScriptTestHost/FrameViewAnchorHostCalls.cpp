@@ -21,13 +21,6 @@ namespace
 {
 using namespace anchor_gl;
 
-struct QuadVertex
-{
-    float x, y, z;
-    unsigned char r, g, b, a;
-    float u, v;
-};
-
 struct Anchor
 {
     int width = 0;
@@ -200,19 +193,9 @@ bool RunFrameViewAnchor(ICallString picture)
         return false;
     GLint previous = 0;
     gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, gView.framebuffer);
-    gl.glViewport(0, 0, gView.width, gView.height);
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    BeginPass(gl, gView.framebuffer, gView.width, gView.height, GL_COLOR_BUFFER_BIT, 0.0f, 0.0f, 0.0f);
     gl.glUseProgram(gView.program);
-    gl.glUniformMatrix4fv(gView.mvp, 1, GL_FALSE, identity);
+    gl.glUniformMatrix4fv(gView.mvp, 1, GL_FALSE, IdentityMatrix());
     gl.glUniform1i(gView.mainTexture, 0);
     const char* names[4] = {"_Brightness", "_Contrast", "_Hue", "_Saturation"};
     for (int i = 0; i < 4; ++i)
@@ -220,23 +203,13 @@ bool RunFrameViewAnchor(ICallString picture)
     gl.glUniform4fv(gl.glGetUniformLocation(gView.program, "_Tint"), 1, gView.tint);
     gl.glBindBuffer(GL_ARRAY_BUFFER, gView.quad);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gView.quadIndices);
-    gl.glEnableVertexAttribArray(kPosition);
-    gl.glEnableVertexAttribArray(kColor);
-    gl.glEnableVertexAttribArray(kTexCoord);
-    gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    EnableQuadVertices(gl);
     gl.glBindTexture(GL_TEXTURE_2D, gView.picture);
     gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     gl.glDisableVertexAttribArray(kPosition);
     gl.glDisableVertexAttribArray(kColor);
     gl.glDisableVertexAttribArray(kTexCoord);
-    unsigned char pixel[4];
-    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    device->InvalidateState();
+    EndPass(*device, gl, previous);
     return true;
 }
 
