@@ -137,12 +137,14 @@ namespace AppEditBenchmarks
             };
         }
 
-        // The cards' prefab as the content's (a label placed by its anchor) in one typeface.
+        // The cards' prefab as the content's (a label placed by its anchor) in one typeface,
+        // saved active as the content's are: it waits on a shelf that is not.
         static void DressTexts()
         {
             TextFieldManager texts = TextFieldManager.Instance;
-            GameObject prefab = Child("TextField", s_Host);
-            prefab.SetActive(false);
+            GameObject shelf = Child("prefabs", s_Host);
+            shelf.SetActive(false);
+            GameObject prefab = Child("TextField", shelf);
             TextField field = Add<TextField>(prefab);
             field.label = Add<UILabel>(prefab);
             field.label.SetDimensions(560, 64);
@@ -202,8 +204,11 @@ namespace AppEditBenchmarks
             s_Editor.filterWidget = View(view, "filter", 1);
             s_Editor.filterOverlayWidget = View(view, "filter overlay", 2);
             s_Editor.frameViewWidget = s_Editor.pictureWidget;
+            // As the screens' text panels: the view's size, without a clipping shader.
             UIPanel textPanel = Add<UIPanel>(Child("text panel", view));
             textPanel.depth = 1;
+            textPanel.clipping = UIPanel.Clipping.ConstrainOnly;
+            textPanel.baseClipRegion = new Vector4(0f, 0f, ViewWidth, ViewHeight);
             s_Editor.textPanel = textPanel;
             screen.SetActive(true);
             Frame();
@@ -221,8 +226,9 @@ namespace AppEditBenchmarks
             s_ViewCamera.enabled = false;
             s_Pixel = new Texture2D(1, 1, TextureFormat.RGB24, false);
             SwitchFrame();
-            if (TextFieldManager.Instance.TextFields.Count != 3)
-                Fail("the frame view shows " + TextFieldManager.Instance.TextFields.Count + " cards, not three");
+            List<TextField> cards = TextFieldManager.Instance.TextFields;
+            if (cards.Count != 3 || !cards[0].gameObject.activeInHierarchy || Mathf.Abs(cards[0].transform.localPosition.x + 0.3f * ViewWidth) > 1f)
+                Fail("the frame view does not show its three cards in their places");
             if (s_Editor.filterWidget.material.shader.name != FilterShader || s_Editor.filterOverlayWidget.mainTexture == null)
                 Fail("the frame view is not under the sepia filter");
         }
@@ -263,6 +269,8 @@ namespace AppEditBenchmarks
             GameObject import = Child("import item", screen);
             s_Picker.importItem = Add<BuiltInImageItem>(import);
             s_Picker.importItem.toggle = Add<UIToggle>(import);
+            // Away from the frame view's camera, which would draw the photo with the editor.
+            screen.transform.position = new Vector3(0f, 100000f, 0f);
             screen.SetActive(true);
             Frame();
             s_Photo = Photos.Write(BenchScratch.NewFolder("edit-bench-photos"), "a photo.jpg", Photos.Jpeg(PhotoWidth, PhotoHeight, 6));
