@@ -329,6 +329,31 @@ TEST_F(Effector2DTest, OneWayPlatformPassesFromBelowAndHoldsFromAbove)
     EXPECT_EQ(180.0f, platform.GetSideArc());
 }
 
+TEST_F(Effector2DTest, GroupingPassesABodysNewContactsThroughToo)
+{
+    for (const bool grouping : {false, true})
+    {
+        PlatformEffector2D& platform = Zone<PlatformEffector2D>("PlatformEffector2D", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(6.0f, 0.5f), false);
+        platform.SetUseOneWayGrouping(grouping);
+        // Its lower collider comes into the platform from below and passes through.
+        Rigidbody2D& pair = Crate(Vector3f(0.0f, -0.5f, 0.0f), "Pair");
+        Derud::GameObject& upper = CreateGameObject("Upper", "Transform", nullptr);
+        upper.QueryComponent<::Transform>()->SetParent(&TransformOf(pair));
+        upper.QueryComponent<::Transform>()->SetPosition(Vector3f(20.0f, 20.0f, 0.0f));
+        Add<BoxCollider2D>(upper, "BoxCollider2D");
+        FixedStep();
+        CollisionListener2D& listener = *GetCollisionListener2D();
+        ASSERT_EQ(1, listener.GetDisabledContacts().Count()) << grouping;
+        // Its second collider then touches the platform's top.
+        upper.QueryComponent<::Transform>()->SetPosition(Vector3f(0.0f, 0.4f, 0.0f));
+        FixedStep();
+        EXPECT_EQ(grouping ? 2 : 1, listener.GetDisabledContacts().Count()) << grouping;
+        DestroyObjectHighLevel(&platform.GetGameObject());
+        DestroyObjectHighLevel(&pair.GetGameObject());
+        FixedStep();
+    }
+}
+
 TEST_F(Effector2DTest, PlatformSidesLoseFrictionAndBounce)
 {
     PlatformEffector2D& platform = Zone<PlatformEffector2D>("PlatformEffector2D", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(2.0f, 2.0f), false);
