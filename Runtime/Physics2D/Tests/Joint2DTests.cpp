@@ -354,6 +354,37 @@ TEST_F(Joint2DTest, TheSpringPullsAsTheSameSpringBuiltInBox2D)
     EXPECT_FLOAT_EQ(stiffness, static_cast<b2DistanceJoint*>(spring.GetJoint())->GetStiffness()) << "renewed with the mass";
 }
 
+TEST_F(Joint2DTest, ASpringOfFrequencyZeroIsARigidRod)
+{
+    Derud::GameObject& a = Body("A", Vector3f(0.0f, 0.0f, 0.0f));
+    Derud::GameObject& b = Body("B", Vector3f(2.0f, 0.0f, 0.0f));
+    SpringJoint2D& spring = Add<SpringJoint2D>(a, "SpringJoint2D");
+    spring.SetFrequency(0.0f);
+    spring.SetConnectedBody(&RigidbodyOf(b));
+    const b2DistanceJoint& live = *static_cast<b2DistanceJoint*>(spring.GetJoint());
+    EXPECT_FLOAT_EQ(2.0f, live.GetMinLength());
+    EXPECT_FLOAT_EQ(2.0f, live.GetMaxLength());
+    spring.SetFrequency(3.0f);
+    EXPECT_GT(live.GetStiffness(), 0.0f) << "a live change makes it a spring again";
+    EXPECT_LT(live.GetMinLength(), 0.01f);
+    EXPECT_FALSE(live.GetCollideConnected());
+    spring.SetEnableCollision(true);
+    EXPECT_TRUE(spring.GetJoint()->GetCollideConnected()) << "recreated with the flag";
+}
+
+TEST_F(Joint2DTest, RelativeJointHoldsItsAngularOffset)
+{
+    Derud::GameObject& a = Body("A", Vector3f(0.0f, 0.0f, 0.0f));
+    Derud::GameObject& b = Body("B", Vector3f(0.0f, 0.0f, 0.0f));
+    RigidbodyOf(a).SetIsKinematic(true);
+    RelativeJoint2D& relative = Add<RelativeJoint2D>(a, "RelativeJoint2D");
+    relative.SetAutoConfigureOffset(false);
+    relative.SetAngularOffset(90.0f);
+    relative.SetConnectedBody(&RigidbodyOf(b));
+    Step(200);
+    EXPECT_NEAR(3.1415927f / 2.0f, RigidbodyOf(b).GetBody()->GetAngle(), 0.01f);
+}
+
 // --- hinge and wheel ------------------------------------------------------------------------------
 
 TEST_F(Joint2DTest, HingeLimitsMotorAndReferenceAngle)
