@@ -4,8 +4,9 @@
 //   step), one fixed step through the manager (world step, write-back, break tests);
 //   anchor: the same bodies and revolute joints built straight in a bare world, stepped, and the
 //   same reaction read for each joint. Budget 1.3x.
-// - a pool: 200 boxes in a buoyancy effector, one fixed step through the manager; anchor: the same
-//   world without the effector, where a plain loop over the boxes touching the water applies the
+// - a pool: 200 boxes in a buoyancy effector (the boxes pass through each other, so that both
+//   sides keep every box in the water on its own), one fixed step through the manager; anchor:
+//   the same world without the effector, where a plain loop over the boxes touching the water applies the
 //   same buoyancy and drag before each step. Budget 1.5x.
 // Items per second: frames per second.
 
@@ -36,6 +37,7 @@ constexpr int kBoxCount = 200;
 constexpr float kFixedStep = 0.02f;
 constexpr float kPlankWidth = 0.5f;
 constexpr float kBreakForce = 1000000.0f;
+constexpr int kBoxLayer = 8;
 
 ScopedObjectModel::Options ModelOptions()
 {
@@ -164,9 +166,11 @@ void BM_PoolFrameOf200FloatingBoxes(benchmark::State& state)
     volume.SetIsTrigger(true);
     volume.SetUsedByEffector(true);
     Add<BuoyancyEffector2D>(water, "BuoyancyEffector2D").SetSurfaceLevel(10.0f);
+    GetPhysics2DSettingsPtr()->IgnoreLayerCollision(kBoxLayer, kBoxLayer, true);
     for (int i = 0; i < kBoxCount; ++i)
     {
         Derud::GameObject& go = CreateGameObject("Box", "Transform", "Rigidbody2D", "BoxCollider2D", nullptr);
+        go.SetLayer(kBoxLayer);
         const b2Vec2 place = BoxPlace(i);
         go.QueryComponent<::Transform>()->SetPosition(Vector3f(place.x, place.y, 0.0f));
     }
@@ -197,7 +201,11 @@ void BM_Anchor_PoolWithAPlainBuoyancyLoop(benchmark::State& state)
         b2Body* box = world.CreateBody(&definition);
         b2PolygonShape shape;
         shape.SetAsBox(0.5f, 0.5f);
-        box->CreateFixture(&shape, 1.0f);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1.0f;
+        fixture.filter.groupIndex = -1;
+        box->CreateFixture(&fixture);
         boxes.push_back(box);
     }
     const float density = 2.0f, linearDrag = 5.0f, angularDrag = 5.0f, tolerance = 0.01f, angularTolerance = 0.0349f;
