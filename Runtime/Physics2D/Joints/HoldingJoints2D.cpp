@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -24,11 +25,6 @@ using joint2d::kRadiansToDegrees;
 namespace
 {
 constexpr int kAnimatedProperty = 0x10;
-
-Vector2f FiniteOr0(const Vector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) ? v : Vector2f(0.0f, 0.0f);
-}
 }
 
 // --- friction -------------------------------------------------------------------------------------
@@ -108,7 +104,7 @@ void RelativeJoint2D::CheckConsistency()
     m_MaxForce = ClampPositive(m_MaxForce);
     m_MaxTorque = ClampPositive(m_MaxTorque);
     m_CorrectionScale = ClampRatio(m_CorrectionScale);
-    m_LinearOffset = FiniteOr0(m_LinearOffset);
+    m_LinearOffset = FiniteOrZero(m_LinearOffset);
     if (!std::isfinite(m_AngularOffset))
         m_AngularOffset = 0.0f;
 }
@@ -315,8 +311,8 @@ void TargetJoint2D::CheckConsistency()
     Super::CheckConsistency();
     m_ConnectedRigidBody = PPtr<Rigidbody2D>();
     m_EnableCollision = true;
-    m_Anchor = FiniteOr0(m_Anchor);
-    m_Target = FiniteOr0(m_Target);
+    m_Anchor = FiniteOrZero(m_Anchor);
+    m_Target = FiniteOrZero(m_Target);
     m_MaxForce = ClampPositive(m_MaxForce);
     m_DampingRatio = ClampRatio(m_DampingRatio);
     m_Frequency = ClampPositive(m_Frequency);
@@ -350,7 +346,7 @@ void TargetJoint2D::Create()
 b2Joint* TargetJoint2D::CreateLibraryJoint(b2World& world, b2JointDef& definition)
 {
     // The library would take the creation target as the anchor: the adapter places it.
-    const Vector3f scale = GetGameObject().QueryComponent<::Transform>()->GetWorldScaleLossy();
+    const Vector2f scale = joint2d::LossyScale(*this);
     const b2Vec2 anchor(m_Anchor.x * scale.x, m_Anchor.y * scale.y);
     return box2d_adapter::CreateMouseJoint(world, static_cast<b2MouseJointDef&>(definition), anchor, b2Vec2(m_Target.x, m_Target.y));
 }

@@ -30,14 +30,15 @@ float AtLeastZero(float value)
     return value > 0.0f ? value : 0.0f;
 }
 
-Vector2f LossyScale2(const Derud::Component& component)
+}
+
+Vector2f joint2d::LossyScale(const Derud::Component& component)
 {
     const ::Transform* transform = component.GetGameObject().QueryComponent<::Transform>();
     if (transform == nullptr)
         return Vector2f(1.0f, 1.0f);
     const Vector3f scale = transform->GetWorldScaleLossy();
     return Vector2f(scale.x, scale.y);
-}
 }
 
 Joint2D* GetJoint2DOfJoint(const b2Joint& joint)
@@ -325,14 +326,14 @@ void AnchoredJoint2D::SetAutoConfigureConnectedAnchor(bool configure)
 
 b2Vec2 AnchoredJoint2D::ScaledAnchor() const
 {
-    const Vector2f scale = LossyScale2(*this);
+    const Vector2f scale = joint2d::LossyScale(*this);
     return b2Vec2(m_Anchor.x * scale.x, m_Anchor.y * scale.y);
 }
 
 Vector2f AnchoredJoint2D::ConnectedScale() const
 {
     const Rigidbody2D* connected = GetConnectedRigidbody();
-    return connected != nullptr && connected->GetGameObjectPtr() != nullptr ? LossyScale2(*connected) : Vector2f(1.0f, 1.0f);
+    return connected != nullptr && connected->GetGameObjectPtr() != nullptr ? joint2d::LossyScale(*connected) : Vector2f(1.0f, 1.0f);
 }
 
 void AnchoredJoint2D::ConfigureAnchors(b2Vec2& anchorA, b2Vec2& anchorB)

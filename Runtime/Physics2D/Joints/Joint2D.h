@@ -171,6 +171,8 @@ inline float ClampRatio(float value)
 }
 inline constexpr float kDegreesToRadians = 0.017453292f;
 inline constexpr float kRadiansToDegrees = 57.29578f;
+// The x and y of the component's transform's lossy world scale ((1, 1) without a transform).
+Vector2f LossyScale(const Derud::Component& component);
 }
 
 template<class TransferFunction>

@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Joints/TurningJoints2D.h"
 
-#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -19,12 +18,6 @@ using joint2d::kRadiansToDegrees;
 namespace
 {
 constexpr int kAnimatedProperty = 0x10;
-
-Vector2f LossyScale2(const Derud::Component& component)
-{
-    const Vector3f scale = component.GetGameObject().QueryComponent<::Transform>()->GetWorldScaleLossy();
-    return Vector2f(scale.x, scale.y);
-}
 }
 
 // --- hinge ----------------------------------------------------------------------------------------
@@ -197,8 +190,8 @@ void WheelJoint2D::Create()
     if (connected == nullptr)
         return;
     b2WheelJointDef definition;
-    const Vector2f scale = LossyScale2(*this);
-    const Vector2f connectedScale = LossyScale2(*connected);
+    const Vector2f scale = joint2d::LossyScale(*this);
+    const Vector2f connectedScale = joint2d::LossyScale(*connected);
     definition.localAnchorA = b2Vec2(m_Anchor.x * scale.x, m_Anchor.y * scale.y);
     definition.localAnchorB = b2Vec2(m_ConnectedAnchor.x * connectedScale.x, m_ConnectedAnchor.y * connectedScale.y);
     const float angle = m_Suspension.m_Angle / 360.0f * 2.0f * 3.1415927f;
