@@ -11,6 +11,7 @@
 
 #include "Runtime/DirirIzoVovavora/Session/CloudJobScheduler.h"
 #include "Runtime/DirirIzoVovavora/Session/SessionEventManager.h"
+#include "Runtime/DirirIzoVovavora/Session/Tests/ManualScheduler.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
 namespace
@@ -18,32 +19,6 @@ namespace
 uint32_t FixedNow() { return 1700000000; }
 double gSeconds = 0;
 double FakeSeconds() { return gSeconds; }
-
-// Runs the jobs when the test says so, so every interleaving is chosen by the test.
-class ManualScheduler : public ICloudJobScheduler
-{
-public:
-    bool Initialize() override { return true; }
-    void Close() override { RunAll(); }
-    bool ScheduleJob(JobFunc function, void* data) override
-    {
-        m_Jobs.emplace_back(function, data);
-        return true;
-    }
-    size_t RunAll()
-    {
-        size_t count = 0;
-        while (!m_Jobs.empty())
-        {
-            std::pair<JobFunc, void*> job = m_Jobs.front();
-            m_Jobs.pop_front();
-            job.first(job.second);
-            ++count;
-        }
-        return count;
-    }
-    std::deque<std::pair<JobFunc, void*>> m_Jobs;
-};
 
 class RecordingListener : public IDataProducerListener
 {
