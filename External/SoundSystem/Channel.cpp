@@ -21,6 +21,21 @@ struct Engine {
         *out = &slot;
         return OK;
     }
+    // The slot a handle names while the slot is still its own: also after the channel ended,
+    // until its end has been delivered. What the owner keeps on the channel (its user data and
+    // callback) stays reachable there, so that an owner that goes before the end arrives can
+    // take both away.
+    static Result FindHeld(const Channel& c, ChannelSlot** out)
+    {
+        SystemImpl* s = Sys(c);
+        if (c.m_Slot >= s->slots.size())
+            return ERR_INVALID_HANDLE;
+        ChannelSlot& slot = s->slots[c.m_Slot];
+        if (!slot.inUse || slot.generation != c.m_Generation)
+            return ERR_INVALID_HANDLE;
+        *out = &slot;
+        return OK;
+    }
 };
 
 Channel SystemImpl::handle(uint32_t slot) { return Engine::Make(this, slot, slots[slot].generation); }
@@ -644,9 +659,19 @@ Result Channel::get3DSpread(float* angle) const
     return OK;
 }
 
+// The owner's user data and callback: reachable until the channel's end has been delivered.
+#define CHANNEL_HELD_CALL                              \
+    SystemImpl* s = Engine::Sys(*this);               \
+    if (!s)                                            \
+        return ERR_INVALID_HANDLE;                     \
+    Lock l(s->api);                                    \
+    ChannelSlot* ch = nullptr;                         \
+    if (Result found = Engine::FindHeld(*this, &ch))   \
+        return found;
+
 Result Channel::setUserData(void* userdata)
 {
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     ch->userData = userdata;
     return OK;
 }
@@ -654,14 +679,14 @@ Result Channel::setUserData(void* userdata)
 Result Channel::getUserData(void** userdata) const
 {
     OUT_PARAM(userdata)
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     *userdata = ch->userData;
     return OK;
 }
 
 Result Channel::setCallback(ChannelCallback callback)
 {
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     ch->callback = callback;
     return OK;
 }
