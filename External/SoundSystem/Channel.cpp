@@ -12,13 +12,12 @@ struct Engine {
     static SystemImpl* Sys(const Channel& c) { return static_cast<SystemImpl*>(c.m_System); }
     static Result Find(const Channel& c, ChannelSlot** out)
     {
-        SystemImpl* s = Sys(c);
-        if (c.m_Slot >= s->slots.size())
+        ChannelSlot* slot = nullptr;
+        if (Result held = FindHeld(c, &slot))
+            return held;
+        if (slot->ended && !slot->inEndCallback)
             return ERR_INVALID_HANDLE;
-        ChannelSlot& slot = s->slots[c.m_Slot];
-        if (!slot.inUse || slot.generation != c.m_Generation || (slot.ended && !slot.inEndCallback))
-            return ERR_INVALID_HANDLE;
-        *out = &slot;
+        *out = slot;
         return OK;
     }
     // The slot a handle names while the slot is still its own: also after the channel ended,
@@ -267,14 +266,17 @@ Result System::getChannel(int channelid, Channel* channel)
 }
 
 // ---- Channel -------------------------------------------------------------------------------
-#define CHANNEL_CALL                                   \
+#define CHANNEL_CALL_FOUND_BY(find)                    \
     SystemImpl* s = Engine::Sys(*this);               \
     if (!s)                                            \
         return ERR_INVALID_HANDLE;                     \
     Lock l(s->api);                                    \
     ChannelSlot* ch = nullptr;                         \
-    if (Result found = Engine::Find(*this, &ch))       \
+    if (Result found = Engine::find(*this, &ch))       \
         return found;
+#define CHANNEL_CALL CHANNEL_CALL_FOUND_BY(Find)
+// The owner's user data and callback: reachable until the channel's end has been delivered.
+#define CHANNEL_HELD_CALL CHANNEL_CALL_FOUND_BY(FindHeld)
 
 #define OUT_PARAM(p) \
     if (!(p))        \
@@ -658,16 +660,6 @@ Result Channel::get3DSpread(float* angle) const
     *angle = ch->spread;
     return OK;
 }
-
-// The owner's user data and callback: reachable until the channel's end has been delivered.
-#define CHANNEL_HELD_CALL                              \
-    SystemImpl* s = Engine::Sys(*this);               \
-    if (!s)                                            \
-        return ERR_INVALID_HANDLE;                     \
-    Lock l(s->api);                                    \
-    ChannelSlot* ch = nullptr;                         \
-    if (Result found = Engine::FindHeld(*this, &ch))   \
-        return found;
 
 Result Channel::setUserData(void* userdata)
 {
