@@ -24,9 +24,6 @@ const char* const kRenderTextureNotCubeMessage = "Render texture must be a cubem
 const char* const kNoCubeTextureMessage = "A valid Cubemap texture or render texture must be provided";
 const char* const kCubemapTempTextureMessage = "Error while rendering to cubemap - failed to get temporary render texture";
 
-namespace
-{
-// The x, y and z axes of the view of each face (+X, -X, +Y, -Y, +Z, -Z).
 const Vector3f kCubemapOrthoBases[6][3] = {
     {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
     {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
@@ -35,6 +32,9 @@ const Vector3f kCubemapOrthoBases[6][3] = {
     {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
     {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
 };
+
+namespace
+{
 
 void CubemapError(const char* message, int instanceID)
 {

@@ -20,6 +20,10 @@ class Material;
 
 // x and y rounded to nearest (halves up), width and height from the rounded right and top edges.
 // Edges that round below zero become 0, as a conversion to unsigned would give them.
+// The right, up and back axes of the view of each cube face (+X, -X, +Y, -Y, +Z, -Z): a face
+// looks along -back. Shared by the cube renders of cameras and of the ambient bake.
+extern const Vector3f kCubemapOrthoBases[6][3];
+
 RectInt RectfToRectInt(const Rectf& r);
 
 void CalcPixelMatrix(const Rectf& r, Matrix4x4f& out);

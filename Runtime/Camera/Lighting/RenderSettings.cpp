@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Lighting/AmbientProbeBakerInterface.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -367,6 +368,20 @@ void RenderSettings::SetupAmbient() const
     params.SetVectorParam(kShaderVecAmbientSky, deviceColor(m_AmbientSkyColor));
     params.SetVectorParam(kShaderVecAmbientEquator, deviceColor(m_AmbientEquatorColor));
     params.SetVectorParam(kShaderVecAmbientGround, deviceColor(m_AmbientGroundColor));
+}
+
+void RenderSettings::CalculateAmbientProbeFromSkybox()
+{
+    Derud::Material* sky = m_AmbientMode == kAmbientSkybox ? m_SkyboxMaterial.Resolve() : nullptr;
+    if (sky == nullptr)
+    {
+        UpdateFinalAmbientProbe();
+        return;
+    }
+    SphericalHarmonicsL2 probe;
+    probe.SetZero();
+    AmbientProbeBaker::BakeAmbientProbe(sky, probe, m_AmbientIntensity);
+    SetAmbientProbe(probe);
 }
 
 void RenderSettings::UpdateFinalAmbientProbe()
