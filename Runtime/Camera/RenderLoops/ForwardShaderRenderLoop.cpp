@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -568,6 +569,11 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
             params.pixelLightCount = level->pixelLightCount;
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         params.ambientSH = settings->GetFinalAmbientProbe();
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+    {
+        params.canInterpolateProbes = lightmaps->HasLightProbeTetrahedra();
+        params.probesBaked = lightmaps->AreLightProbesBaked();
+    }
 
     // A node's objects (its materials) share its block while they take lights alike.
     struct NodeBlock
