@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
+#include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -373,4 +374,10 @@ void FindReflectionProbeFromAnchor(PPtr<Transform> anchor, int32_t probe[2])
         probe[0] = found->m_LookupIndex;
         probe[1] = found->m_Importance;
     }
+}
+
+void UpdateReflectionProbesForFrame()
+{
+    if (ReflectionProbes* manager = GetReflectionProbes())
+        manager->Update();
 }

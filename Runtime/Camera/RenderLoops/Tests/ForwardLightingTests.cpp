@@ -433,3 +433,43 @@ TEST_F(ForwardLightingTest, FlatAmbientInTheLinearSpaceIsEncodedOnWrite)
     EXPECT_NEAR(64, p[1], 3);
     EXPECT_NEAR(32, p[2], 3);
 }
+
+namespace
+{
+// Cubes at growing depths under one directional light, in the scene's fog.
+class ForwardFogTest : public ForwardLightingTest
+{
+public:
+    golden::Image RenderInFog(RenderSettings::FogMode mode)
+    {
+        ScopedRenderSettings scoped;
+        RenderSettings& settings = scoped.settings;
+        settings.SetFogColor(ColorRGBAf(0.55f, 0.6f, 0.7f, 1));
+        settings.SetFogMode(mode);
+        settings.SetFogDensity(0.12f);
+        settings.SetLinearFogStart(4.0f);
+        settings.SetLinearFogEnd(16.0f);
+        settings.SetUseFog(true);
+        Camera& camera = MakeForwardCamera();
+        for (int i = 0; i < 4; ++i)
+            AddCube(ColorRGBAf(1, 0.5f, 0.3f, 1), Vector3f(-2.4f + 1.9f * (float)i, 0, 1.0f + 3.5f * (float)i), 1.2f);
+        const SharedLightData& sun =
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.6f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10);
+        golden::Image image = RenderWithLights(camera, {&sun});
+        settings.SetUseFog(false);  // the fog keywords are global: later tests draw without
+        return image;
+    }
+};
+}
+
+TEST_F(ForwardFogTest, LinearFogFromStartToEnd)
+{
+    const golden::Image image = RenderInFog(RenderSettings::kFogLinear);
+    EXPECT_EQ("", Compare(image, "forward-fog-linear"));
+}
+
+TEST_F(ForwardFogTest, ExponentialSquaredFog)
+{
+    const golden::Image image = RenderInFog(RenderSettings::kFogExp2);
+    EXPECT_EQ("", Compare(image, "forward-fog-exp2"));
+}
