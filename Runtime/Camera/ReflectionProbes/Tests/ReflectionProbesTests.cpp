@@ -14,8 +14,10 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 namespace
 {
@@ -277,5 +279,76 @@ TEST_F(ReflectionProbesTest, ClosestProbesForScripts)
     EXPECT_EQ(&quad, result[0].probe);
     EXPECT_FLOAT_EQ(0.75f, result[0].weight);
     EXPECT_FLOAT_EQ(0.25f, result[1].weight);
+}
+}
+
+namespace
+{
+// A probe as older data stored it: the version and the intensity alone.
+struct OldReflectionProbe
+{
+    int version = 1;
+    float intensity = 0.5f;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(intensity, "m_IntensityMultiplier");
+    }
+};
+
+TEST_F(ReflectionProbesTest, VersionOneIntensityIsReadInGammaSpace)
+{
+    const struct
+    {
+        int version;
+        float stored, expected;
+    } cases[] = {{1, 0.5f, 0.7354f}, {1, 2.0f, 1.3704f}, {2, 0.5f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        OldReflectionProbe old;
+        old.version = c.version;
+        old.intensity = c.stored;
+        const sertest::Stored stored = sertest::Store(old, "ReflectionProbe");
+        ReflectionProbe& read = *CreateObjectFromCode<ReflectionProbe>();
+        sertest::ReadSafe(stored.tree, stored.bytes, read, "ReflectionProbe");
+        EXPECT_NEAR(c.expected, read.m_IntensityMultiplier, 1e-4f) << c.version << " " << c.stored;
+        EXPECT_EQ(128, read.m_Resolution) << "what older data lacks keeps its default";
+    }
+}
+
+TEST_F(ReflectionProbesTest, TheStoredFormRoundTrips)
+{
+    ReflectionProbe& probe = *CreateObjectFromCode<ReflectionProbe>();
+    probe.m_Mode = ReflectionProbe::kModeCustom;
+    probe.m_Resolution = 64;
+    probe.m_BoxSize = Vector3f(1, 2, 3);
+    probe.m_BoxOffset = Vector3f(-1, 0, 1);
+    probe.m_CullingMask = 0x00FF00FFu;
+    probe.m_BackGroundColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    probe.m_BoxProjection = true;
+    probe.m_UseOcclusionCulling = false;
+    probe.m_IntensityMultiplier = 0.5f;
+    probe.m_CustomBakedTexture = PPtr<Texture>(42);
+    const sertest::Stored stored = sertest::StoreNative(probe, "ReflectionProbe");
+    for (int reader = 0; reader < 2; ++reader)
+    {
+        ReflectionProbe& copy = *CreateObjectFromCode<ReflectionProbe>();
+        if (reader == 0)
+            sertest::ReadFromBytes(stored.bytes, copy);
+        else
+            sertest::ReadSafe(stored.tree, stored.bytes, copy, "ReflectionProbe");
+        EXPECT_EQ((int)ReflectionProbe::kModeCustom, copy.m_Mode);
+        EXPECT_EQ(64, copy.m_Resolution);
+        EXPECT_EQ(probe.m_BoxSize, copy.m_BoxSize);
+        EXPECT_EQ(probe.m_BoxOffset, copy.m_BoxOffset);
+        EXPECT_EQ(0x00FF00FFu, copy.m_CullingMask);
+        EXPECT_EQ(probe.m_BackGroundColor, copy.m_BackGroundColor);
+        EXPECT_TRUE(copy.m_BoxProjection);
+        EXPECT_FALSE(copy.m_UseOcclusionCulling);
+        EXPECT_EQ(0.5f, copy.m_IntensityMultiplier) << "version 2 is not converted";
+        EXPECT_EQ(42, copy.m_CustomBakedTexture.GetInstanceID());
+    }
 }
 }
