@@ -96,15 +96,9 @@ bool AmbientProbeBaker::BakeAmbientProbe(Derud::Material* skybox, SphericalHarmo
     if (skybox == nullptr || !IsGfxDevice() || !GetGraphicsCaps().hasRenderToTexture)
         return false;
     GfxDevice& device = GetGfxDevice();
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-        device.BeginFrame();
-    if (!device.IsValidState())
-    {
-        if (beganFrame)
-            device.EndFrame();
+    bool beganFrame = false;
+    if (!BeginFrameIfOutsideOne(device, beganFrame))
         return false;
-    }
 
     const int size = kAmbientProbeBakeSize;
     RenderBufferManager& buffers = GetRenderBufferManager();

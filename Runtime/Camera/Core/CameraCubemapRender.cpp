@@ -92,15 +92,9 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
     if (devicePtr == nullptr || !GetGraphicsCaps().hasRenderToTexture)
         return false;
     GfxDevice& device = *devicePtr;
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-        device.BeginFrame();
-    if (!device.IsValidState())
-    {
-        if (beganFrame)
-            device.EndFrame();
+    bool beganFrame = false;
+    if (!BeginFrameIfOutsideOne(device, beganFrame))
         return false;
-    }
 
     RenderManager& manager = GetRenderManager();
     manager.UpdateAllRenderers();

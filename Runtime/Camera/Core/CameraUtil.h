@@ -24,6 +24,11 @@ class Material;
 // looks along -back. Shared by the cube renders of cameras and of the ambient bake.
 extern const Vector3f kCubemapOrthoBases[6][3];
 
+// A render outside the player's frame is a frame of its own: begins one when the device is not
+// inside a frame (began says so). False, with a frame begun here ended again, when the device
+// state is not valid.
+bool BeginFrameIfOutsideOne(GfxDevice& device, bool& began);
+
 RectInt RectfToRectInt(const Rectf& r);
 
 void CalcPixelMatrix(const Rectf& r, Matrix4x4f& out);
