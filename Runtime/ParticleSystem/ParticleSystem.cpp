@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -826,10 +827,93 @@ bool ParticleSystem::IsAlive() const
     return !m_State->stopped || GetParticleCount() > 0;
 }
 
+// A playing system keeps emitting: only one that is not playing is set to age its particles out.
 void ParticleSystem::KeepUpdating()
 {
-    if (GetGameObjectPtr() != nullptr && IsActive())
-        AddToManager();
+    if (GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    if (!m_State->playing)
+    {
+        m_State->playing = true;
+        m_State->stopEmitting = true;
+    }
+    AddToManager();
+}
+
+bool ParticleSystem::DetermineSupportsProcedural() const
+{
+    if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
+        return false;
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+        return false;
+    if (m_RotationModule->GetEnabled())
+    {
+        if (!CurvesSupportProcedural(m_RotationModule->curve.GetCurves(), m_RotationModule->curve.GetMode()))
+            return false;
+        if (m_RotationModule->separateAxes &&
+            (!CurvesSupportProcedural(m_RotationModule->x.GetCurves(), m_RotationModule->x.GetMode()) ||
+             !CurvesSupportProcedural(m_RotationModule->y.GetCurves(), m_RotationModule->y.GetMode())))
+            return false;
+    }
+    if (m_ForceModule->GetEnabled())
+    {
+        const ForceModule& force = *m_ForceModule;
+        if (force.randomizePerFrame || !CurvesSupportProcedural(force.x.GetCurves(), force.x.GetMode()) ||
+            !CurvesSupportProcedural(force.y.GetCurves(), force.y.GetMode()) ||
+            !CurvesSupportProcedural(force.z.GetCurves(), force.z.GetMode()))
+            return false;
+    }
+    return true;
+}
+
+bool ParticleSystem::CheckSupportsProcedural() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
+            if (renderer->GetRenderMode() == kParticleRenderModeStretch)
+                return false;
+    return m_State->supportsProcedural && !m_State->invalidateProcedural;
+}
+
+void ParticleSystem::RendererBecameInvisible()
+{
+    if (GetGameObjectPtr() == nullptr || m_State->culled || !CheckSupportsProcedural())
+        return;
+    const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetSceneHandle() != -1)
+        Cull();
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsWorldPlaying())
+        return;
+    m_State->culled = true;
+    Clear(false, true);
+    m_State->cullTime = CurrentTime();
+    RemoveFromManager();
+}
+
+// The time missed while culled is made up by simulating the system from its first loop.
+void ParticleSystem::RendererBecameVisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = false;
+    if (!state.playing || !IsWorldPlaying())
+        return;
+    const double elapsed = CurrentTime() - state.cullTime;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    if (!readOnly.looping && elapsed + state.t > readOnly.lengthInSec + m_InitialModule->startLifetime.GetScalar())
+    {
+        state.stopped = state.stopEmitting = true;
+        state.cullTime = 0.0;
+        Clear(true, true);
+        return;
+    }
+    Simulate((float)(elapsed + state.t + state.numLoops * readOnly.lengthInSec), true);
+    Play(true);
 }
 
 void ParticleSystem::Play(bool autoPrewarm)
@@ -850,6 +934,7 @@ void ParticleSystem::Play(bool autoPrewarm)
     state.stopEmitting = false;
     state.playing = true;
     state.needRestart = true;
+    const bool culled = state.culled;
     if (state.stopped)
     {
         if (!m_ReadOnlyState->prewarm)
@@ -860,10 +945,14 @@ void ParticleSystem::Play(bool autoPrewarm)
         state.t = 0.0f;
         state.numLoops = 0;
         state.invalidateProcedural = false;
+        state.supportsProcedural = DetermineSupportsProcedural();
         state.accumulatedDt = 0.0f;
         state.emissionState = ParticleSystemEmissionState();
     }
-    AddToManager();
+    if (culled && CheckSupportsProcedural())
+        Cull();
+    else
+        AddToManager();
 }
 
 void ParticleSystem::Stop()
@@ -899,22 +988,89 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 
 void ParticleSystem::Simulate(float t, bool restart)
 {
-    if (restart)
+    ParticleSystemState& state = *m_State;
+    if (!restart)
     {
-        ResetSeeds();
-        m_State->stopped = m_State->stopEmitting = true;
-        m_State->cullTime = 0.0;
-        Clear(true, true);
-        Play(false);
+        state.playing = true;
+        Update(t, false);
     }
     else
     {
-        m_State->playing = true;
+        ResetSeeds();
+        state.stopped = state.stopEmitting = true;
+        state.cullTime = 0.0;
+        Clear(true, true);
+        Play(false);
+        if (state.delayT > 0.0f)
+        {
+            state.delayT -= t;
+            t = state.delayT >= 0.0f ? 0.0f : -state.delayT;
+            state.delayT = std::max(state.delayT, 0.0f);
+        }
+        float simulateTime = 0.0f;
+        if (!ComputePrewarmStartParameters(simulateTime, t))
+        {
+            state.stopped = state.stopEmitting = true;
+            state.cullTime = 0.0;
+            Clear(true, true);
+            state.playing = false;
+            RemoveFromManager();
+            return;
+        }
+        Update(simulateTime, false);
     }
-    Update(t, false);
-    m_State->playing = false;
-    m_State->stopped = false;
+    state.playing = false;
+    state.stopped = false;
     RemoveFromManager();
+}
+
+const char* const kParticlePrewarmPrecisionError =
+    "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.";
+
+bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    const float fixedDt = FixedDeltaTime();
+    const float maxLifetime = m_InitialModule->startLifetime.FindMinMax().y;
+    const float length = readOnly.lengthInSec;
+    if (!readOnly.looping && t > length + maxLifetime)
+        return false;
+    const float maxTotal = std::max(maxLifetime, GetMaximumLifetime());
+    const float rem = std::fmod(t, fixedDt);
+    float start = t - maxTotal - rem;
+    simulateTime = rem + maxTotal;
+    if (!readOnly.prewarm)
+    {
+        start = std::max(start, 0.0f);
+        simulateTime = std::min(simulateTime, t);
+    }
+    const float sign = start < 0.0f ? -1.0f : 1.0f;
+    const float a = std::fabs(start);
+    while (start < 0.0f)
+        start += length;
+    state.t = std::fmod(start, length);
+    const float end = a + start;
+    if (!(end + fixedDt > end) || !(start + fixedDt > start))
+    {
+        ErrorStringObject(kParticlePrewarmPrecisionError, GetInstanceID());
+        return false;
+    }
+    // The emission is replayed without particles only for its carried fraction.
+    ParticleSystemEmissionState replay;
+    const Vector3f savedVelocity = state.emitterVelocity;
+    state.emitterVelocity = Vector3f::zero;
+    bool stepped = false;
+    for (float s = start; s + 0.0001f < end; s += fixedDt)
+    {
+        uint32_t continuous = 0;
+        EmitFromModules(replay, continuous, std::fmod(s, length), std::fmod(s + fixedDt, length), fixedDt);
+        stepped = true;
+    }
+    state.emitterVelocity = savedVelocity;
+    const float f = stepped ? replay.emitRemainder : 0.0f;
+    state.emissionState.emitRemainder = (sign <= 0.0f ? 1.0f - f : f) + 0.0001f;
+    return true;
 }
 
 float ParticleSystem::GetMaximumLifetime() const

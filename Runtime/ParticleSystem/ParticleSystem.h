@@ -19,6 +19,9 @@
 
 class BaseRenderer;
 class Camera;
+
+// The exact error text of a prewarm whose times exhausted the float precision.
+extern const char* const kParticlePrewarmPrecisionError;
 class Transform;
 
 // The modules a geometry job evaluates for drawing. They live as long as the main store: a
@@ -98,9 +101,23 @@ public:
     void Emit(int count);
     bool IsPlaying() const { return m_State->playing; }
     bool IsStopped() const { return m_State->stopped; }
+    bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
     bool IsAlive() const;
-    // Joins the manager so the particles keep updating.
+    // Particles added from outside keep the system updating: a system that is not playing plays
+    // without emitting until they are gone.
     void KeepUpdating();
+    // Sets the loop clock and the emission remainder to show the system as if it had played for
+    // t seconds, and how long to simulate for that; false (with an error) when the float
+    // precision of the times is exhausted, or when nothing would be alive.
+    bool ComputePrewarmStartParameters(float& simulateTime, float t);
+
+    // ---- culling (from the renderer on the same game object) ----
+    void RendererBecameVisible();
+    void RendererBecameInvisible();
+    // Drops the particles and leaves the manager while nobody sees the system; the clocks stay.
+    void Cull();
+    bool DetermineSupportsProcedural() const;
+    bool CheckSupportsProcedural() const;
 
     // ---- manager ----
     void AddToManager();
@@ -232,6 +249,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
             m_InheritVelocityModule->curve.SetMode(kMMCScalar);
             m_InheritVelocityModule->curve.SetScalar(m_InitialModule->inheritVelocity);
         }
+        m_State->supportsProcedural = DetermineSupportsProcedural();
         m_State->invalidateProcedural = true;
         if (m_ReadOnlyState->scalingMode != scalingModeBefore)
             m_State->transformChangeRequested = true;

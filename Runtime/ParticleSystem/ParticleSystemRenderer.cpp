@@ -57,11 +57,17 @@ void ParticleSystemRenderer::CheckConsistency()
 void ParticleSystemRenderer::RendererBecameVisible()
 {
     Super::RendererBecameVisible();
+    if (GetGameObjectPtr() != nullptr)
+        if (ParticleSystem* system = QueryComponent<ParticleSystem>())
+            system->RendererBecameVisible();
 }
 
 void ParticleSystemRenderer::RendererBecameInvisible()
 {
     Super::RendererBecameInvisible();
+    if (GetGameObjectPtr() != nullptr)
+        if (ParticleSystem* system = QueryComponent<ParticleSystem>())
+            system->RendererBecameInvisible();
 }
 
 void ParticleSystemRenderer::UpdateRenderer()

@@ -14,6 +14,7 @@
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -238,6 +239,89 @@ TEST_F(ParticleSystemTest, SimulateRunsAtOnceAndLeavesTheSystemPaused)
     // Half a second at ten per second; where the fifth falls depends on the steps' rounding.
     EXPECT_NEAR(5.0, (double)system.GetParticleCount(), 1.0);
     EXPECT_NEAR(0.5f, system.GetState().t, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, ACulledLoopSeenAgainAfterThreeSecondsIsReSimulatedForAllItMissed)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().lengthInSec = 2.0f;
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(10.0f);
+    system.Play();
+    Frame(0.5);
+    system.GetState().t = 0.5f;
+    system.GetState().numLoops = 2;
+    system.Cull();
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_EQ(0u, system.GetParticleCount());
+    EXPECT_EQ(-1, system.GetManagerIndex());
+    for (int i = 0; i < 6; ++i)
+        Frame(0.5);
+    system.RendererBecameVisible();
+    // 3 + 0.5 + 2 loops of 2 = 7.5 s from a restart: the clock stands at 1.5 of the fourth loop
+    // (with what is left below one step still to run) and the last second's particles
+    // (lifetime 1) are there.
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_NEAR(1.5f, system.GetState().t + system.GetState().accumulatedDt, 1e-3f);
+    EXPECT_NEAR(10.0, (double)system.GetParticleCount(), 1.0);
+    EXPECT_NE(-1, system.GetManagerIndex());
+}
+
+TEST_F(ParticleSystemTest, ACulledSystemThatWouldHaveFinishedIsStoppedAndAPausedOneOnlyUnmarked)
+{
+    ParticleSystem& finished = MakeSystem();
+    finished.GetReadOnlyState().lengthInSec = 5.0f;
+    finished.GetReadOnlyState().looping = false;
+    finished.GetInitialModule().startLifetime.SetScalar(2.0f);
+    finished.Play();
+    Frame(0.5);
+    finished.Cull();
+    for (int i = 0; i < 15; ++i)
+        Frame(0.5);
+    finished.RendererBecameVisible();
+    EXPECT_TRUE(finished.GetState().stopped);
+    EXPECT_TRUE(finished.GetState().stopEmitting);
+    EXPECT_EQ(0u, finished.GetParticleCount());
+
+    ParticleSystem& paused = MakeSystem();
+    paused.Play();
+    paused.Cull();
+    paused.Pause();
+    Frame(0.5);
+    paused.RendererBecameVisible();
+    EXPECT_FALSE(paused.GetState().culled);
+    EXPECT_TRUE(paused.IsPaused());
+    EXPECT_EQ(-1, paused.GetManagerIndex());
+}
+
+TEST_F(ParticleSystemTest, APrewarmBeyondTheFloatPrecisionReportsItAndStops)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().prewarm = true;
+    system.GetReadOnlyState().lengthInSec = 100000.0f;
+    ScopedLogCapture log;
+    system.Simulate(1e9f, true);
+    EXPECT_EQ(1, log.Count(kParticlePrewarmPrecisionError));
+    EXPECT_EQ(std::string("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value."),
+              kParticlePrewarmPrecisionError);
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_FALSE(system.IsPlaying());
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTest, ScriptEmissionIntoAPlayingSystemKeepsItEmittingAndOneNotPlayingAgesOut)
+{
+    ParticleSystem& playing = MakeSystem();
+    playing.Play();
+    playing.Emit(3);
+    EXPECT_FALSE(playing.GetState().stopEmitting);
+    ParticleSystem& idle = MakeSystem();
+    idle.Stop();
+    idle.Pause();
+    idle.Emit(3);
+    EXPECT_TRUE(idle.IsPlaying());
+    EXPECT_TRUE(idle.GetState().stopEmitting);
+    EXPECT_NE(-1, idle.GetManagerIndex());
 }
 
 TEST_F(ParticleSystemTest, TheStoredFormReadsBackEqualAndMendsBadValues)
