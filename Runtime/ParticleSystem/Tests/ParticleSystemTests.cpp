@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -363,6 +364,69 @@ TEST_F(ParticleSystemTest, TheStoredFormReadsBackEqualAndMendsBadValues)
     EXPECT_EQ(0.0f, renderer.GetData().minParticleSize);
     EXPECT_EQ(0.0f, renderer.GetData().maxParticleSize);
     EXPECT_EQ(1.0f, renderer.GetData().normalDirection);
+}
+
+// 50 systems of different settings through 30 frames on the job queue: the stores come out
+// the same whatever the number of workers (each job touches only its own system).
+uint64_t HashStores(const std::vector<ParticleSystem*>& systems)
+{
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t bytes) {
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    for (const ParticleSystem* system : systems)
+    {
+        const ParticleSystemParticles& p = system->GetParticles();
+        const size_t n = p.array_size();
+        mix(&n, sizeof(n));
+        mix(p.position.data(), n * sizeof(Vector3f));
+        mix(p.velocity.data(), n * sizeof(Vector3f));
+        mix(p.color.data(), n * sizeof(ColorRGBA32));
+        mix(p.rotation.data(), n * sizeof(float));
+        mix(p.ageInPercent.data(), n * sizeof(float));
+        mix(p.randomSeed.data(), n * sizeof(uint32_t));
+    }
+    return hash;
+}
+
+TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    uint64_t hashes[3] = {};
+    const int workers[3] = {0, 1, 4};
+    for (int run = 0; run < 3; ++run)
+    {
+        cullingtest::JobQueueScope queue(workers[run]);
+        std::vector<ParticleSystem*> systems;
+        for (int i = 0; i < 50; ++i)
+        {
+            ParticleSystem& system = MakeSystem();
+            system.GetReadOnlyState().randomSeed = 1000u + (uint32_t)i;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(10.0f + (float)(i % 7) * 15.0f);
+            system.GetInitialModule().gravityModifier = (float)(i % 3) * 0.5f;
+            system.GetRotationModule().SetEnabled(i % 2 == 0);
+            system.GetColorBySpeedModule().SetEnabled(i % 5 == 0);
+            system.GetReadOnlyState().moveWithTransform = i % 4 != 0;
+            system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0, 0));
+            system.AwakeFromLoad(kDefaultAwakeFromLoad);
+            system.Play();
+            systems.push_back(&system);
+        }
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame(0.05);
+            for (int i = 0; i < 50; i += 7)
+                systems[(size_t)i]->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0.1f * (float)frame, 0));
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        hashes[run] = HashStores(systems);
+        for (ParticleSystem* system : systems)
+            DestroyObjectHighLevel(&system->GetGameObject());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
 }
 
 // ---- geometry ----
