@@ -339,6 +339,10 @@ void ParticleSystem::EndUpdateAll()
         return;
     SyncJobs();
     dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    // Messages run script code, which may change the list: walk by index over what is there.
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->m_Particles->GetUsesCollisionEvents() && list[i]->IsActive())
+            list[i]->SwapAndSendCollisionEvents();
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem& system = *list[i];
@@ -818,6 +822,12 @@ void ParticleSystem::Emit(int count)
     state.worldToLocal = savedWorldToLocal;
     state.emitterScale = savedEmitterScale;
     state.particleScale = savedParticleScale;
+}
+
+void ParticleSystem::SwapAndSendCollisionEvents()
+{
+    m_Particles->collisionEvents.SwapCollisionEventArrays();
+    m_Particles->collisionEvents.SendCollisionEvents(*this);
 }
 
 // ---- playback -------------------------------------------------------------------------------

@@ -126,6 +126,16 @@ public:
     static int GetManagerSystemCount();
     static ParticleSystem* GetManagerSystem(int index);
 
+    // ---- collision events ----
+    // The events of the last update become the script-facing ones and are delivered as
+    // "OnParticleCollision" (main thread, after the jobs).
+    void SwapAndSendCollisionEvents();
+    int32_t GetSafeCollisionEventSize() const { return m_Particles->collisionEvents.GetCollisionEventCount(); }
+    int32_t GetCollisionEventsExternal(int32_t gameObjectInstanceID, MonoParticleCollisionEvent* records, int32_t capacity) const
+    {
+        return m_Particles->collisionEvents.GetCollisionEvents(gameObjectInstanceID, records, capacity);
+    }
+
     // ---- data ----
     size_t GetParticleCount() const { return m_Particles->array_size(); }
     ParticleSystemParticles& GetParticles() { return *m_Particles; }

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -364,6 +366,104 @@ TEST_F(ParticleSystemTest, TheStoredFormReadsBackEqualAndMendsBadValues)
     EXPECT_EQ(0.0f, renderer.GetData().minParticleSize);
     EXPECT_EQ(0.0f, renderer.GetData().maxParticleSize);
     EXPECT_EQ(1.0f, renderer.GetData().normalDirection);
+}
+
+// ---- collision events ----
+
+struct CollisionMessage
+{
+    int receiver;   // game object instance ids
+    int argument;
+};
+std::vector<CollisionMessage> gCollisionMessages;
+
+void RecordCollisionMessage(void* receiver, int, MessageData& data)
+{
+    Derud::Component& component = *static_cast<Derud::Component*>(receiver);
+    gCollisionMessages.push_back({component.GetGameObjectInstanceID(), data.GetPointer<Derud::GameObject>()->GetInstanceID()});
+}
+
+class ParticleCollisionEventTest : public ParticleSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemTest::SetUp();
+        // Every game object here has a transform: it stands in for the scripts that listen.
+        Derud::GameObject::RegisterMessageHandler(CLASS_Transform, kParticleCollisionEvent, &RecordCollisionMessage, CLASS_GameObject);
+        Derud::GameObject::InitializeMessageHandlers();
+        gCollisionMessages.clear();
+    }
+
+    static Transform& MakeCollider(const char* name) { return *CreateGameObject(name, "Transform", nullptr).QueryComponent<Transform>(); }
+
+    static void Hit(ParticleSystem& system, const Transform& receiver, float x)
+    {
+        system.GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(x, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), 77, receiver.GetInstanceID()));
+    }
+};
+
+TEST_F(ParticleCollisionEventTest, EachHitGameObjectGetsOneMessagePairPerUpdate)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().SetUsesCollisionEvents(true);
+    Transform& a = MakeCollider("A");
+    Transform& b = MakeCollider("B");
+    for (int i = 0; i < 5; ++i)
+        Hit(system, a, (float)i);
+    for (int i = 0; i < 3; ++i)
+        Hit(system, b, 10.0f + (float)i);
+    system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+    system.SwapAndSendCollisionEvents();
+    const int own = system.GetGameObjectInstanceID();
+    const int ga = a.GetGameObjectInstanceID(), gb = b.GetGameObjectInstanceID();
+    ASSERT_EQ(4u, gCollisionMessages.size());
+    int toOwn = 0, toA = 0, toB = 0;
+    for (const CollisionMessage& m : gCollisionMessages)
+    {
+        toOwn += m.receiver == own;
+        toA += m.receiver == ga && m.argument == own;
+        toB += m.receiver == gb && m.argument == own;
+    }
+    EXPECT_EQ(2, toOwn);
+    EXPECT_EQ(1, toA);
+    EXPECT_EQ(1, toB);
+    EXPECT_EQ(8, system.GetSafeCollisionEventSize());
+
+    MonoParticleCollisionEvent records[10];
+    ASSERT_EQ(3, system.GetCollisionEventsExternal(gb, records, 10));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_LE(10.0f, records[i].intersection.x);
+        EXPECT_EQ(77, records[i].colliderInstanceID);
+    }
+    EXPECT_EQ(2, system.GetCollisionEventsExternal(ga, records, 2));
+    EXPECT_EQ(0, system.GetCollisionEventsExternal(ga, records, 0));
+
+    // Two updates without hits leave nothing to read.
+    system.SwapAndSendCollisionEvents();
+    system.SwapAndSendCollisionEvents();
+    EXPECT_EQ(0, system.GetSafeCollisionEventSize());
+}
+
+TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndTheRestDelivered)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().SetUsesCollisionEvents(true);
+    Transform& gone = MakeCollider("Gone");
+    Transform& kept = MakeCollider("Kept");
+    Hit(system, gone, 0);
+    Hit(system, kept, 1);
+    system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+    const int keptObject = kept.GetGameObjectInstanceID();
+    DestroyObjectHighLevel(&gone.GetGameObject());
+    system.SwapAndSendCollisionEvents();
+    ASSERT_EQ(2u, gCollisionMessages.size());
+    EXPECT_EQ(keptObject, gCollisionMessages[1].receiver);
+    // Switching the events off clears both arrays.
+    system.GetParticles().SetUsesCollisionEvents(false);
+    EXPECT_EQ(0, system.GetSafeCollisionEventSize());
 }
 
 // 50 systems of different settings through 30 frames on the job queue: the stores come out
