@@ -7,7 +7,7 @@ class IParticleSystem
 public:
     virtual ~IParticleSystem() = default;
     // Waits for the particle update jobs and finishes them; before render code reads particles.
-    virtual void SyncJobs() = 0;
+    virtual void SyncJobs() {}
 };
 
 // The slot: null until the particle-system module stores its implementation at its initialisation, null again after its
