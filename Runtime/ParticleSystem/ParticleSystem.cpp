@@ -72,7 +72,7 @@ void OnTransformChanged(void* receiver, int, MessageData&)
 {
     ParticleSystem& system = *static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver));
     if (system.GetState().culled)
-        system.UpdateBounds();
+        system.UpdateBoundsFromMainThread();
 }
 
 // Descending particle count; ties keep no particular order.
@@ -424,6 +424,7 @@ void ParticleSystem::Update(float dt, bool fixedTimeStep)
 
 void ParticleSystem::Update0(float, bool)
 {
+    SnapshotRenderer();
     m_State->oldPosition = m_State->localToWorld.GetPosition();
     UpdateLocalToWorldMatrixAndScales();
     AddStagingBuffer();
@@ -608,10 +609,9 @@ void ParticleSystem::AddStagingBuffer()
 void ParticleSystem::AllocateParticleArrays()
 {
     ParticleSystemParticles* stores[2] = {m_Particles, &m_StagingParticles};
-    const ParticleSystemRenderer* renderer = GetGameObjectPtr() != nullptr ? QueryComponent<ParticleSystemRenderer>() : nullptr;
     for (ParticleSystemParticles* store : stores)
     {
-        if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeMesh)
+        if (m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeMesh)
             store->SetUsesAxisOfRotation();
         if (m_InitialModule->GetEnabled() && m_InitialModule->rotation3D)
             store->SetUses3DRotation();
@@ -665,36 +665,48 @@ void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
     state.worldToLocal.Invert_General3D();
 }
 
+void ParticleSystem::SnapshotRenderer()
+{
+    const ParticleSystemRenderer* renderer = GetGameObjectPtr() != nullptr ? QueryComponent<ParticleSystemRenderer>() : nullptr;
+    m_Renderer = RendererSnapshot();
+    if (renderer == nullptr)
+        return;
+    m_Renderer.present = true;
+    m_Renderer.renderMode = renderer->GetRenderMode();
+    m_Renderer.velocityScale = renderer->GetData().velocityScale;
+    m_Renderer.lengthScale = renderer->GetData().lengthScale;
+    m_Renderer.meshExtent = renderer->GetCachedMeshMaxExtent();
+    m_Renderer.pivot = renderer->GetData().pivot;
+}
+
 void ParticleSystem::UpdateBounds()
 {
     const ParticleSystemParticles& particles = *m_Particles;
     const size_t count = particles.array_size();
-    const ParticleSystemRenderer* renderer = GetGameObjectPtr() != nullptr ? QueryComponent<ParticleSystemRenderer>() : nullptr;
     MinMaxAABB box(Vector3f::zero, Vector3f::zero);
     if (count > 0)
     {
         box = MinMaxAABB(particles.position[0], particles.position[0]);
         for (size_t q = 1; q < count; ++q)
             box.Encapsulate(particles.position[q]);
-        if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeStretch)
+        if (m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeStretch)
         {
-            const float velocityScale = renderer->GetData().velocityScale;
-            const float lengthScale = renderer->GetData().lengthScale;
             for (size_t q = 0; q < count; ++q)
             {
                 const Vector3f v = particles.velocity[q] + particles.animatedVelocity[q];
                 const float speedSq = SqrMagnitude(v);
                 if (speedSq > 0.00001f)
-                    box.Encapsulate(particles.position[q] - v * (velocityScale + lengthScale * particles.size[q] / std::sqrt(speedSq)));
+                    box.Encapsulate(particles.position[q] -
+                                    v * (m_Renderer.velocityScale + m_Renderer.lengthScale * particles.size[q] / std::sqrt(speedSq)));
             }
         }
     }
     float margin = std::max(m_InitialModule->startSize.FindMinMax().y * 0.71f, m_State->maxSize);
-    if (renderer != nullptr)
+    if (m_Renderer.present)
     {
-        if (renderer->GetRenderMode() == kParticleRenderModeMesh && renderer->GetCachedMeshMaxExtent() != 0.0f)
-            margin *= renderer->GetCachedMeshMaxExtent();
-        const Vector3f pivot = renderer->GetData().pivot;
+        if (m_Renderer.renderMode == kParticleRenderModeMesh && m_Renderer.meshExtent != 0.0f)
+            margin *= m_Renderer.meshExtent;
+        const Vector3f pivot = m_Renderer.pivot;
         margin += std::max(std::fabs(pivot.x), std::max(std::fabs(pivot.y), std::fabs(pivot.z)));
     }
     const Vector3f grow(margin, margin, margin);
@@ -811,6 +823,7 @@ void ParticleSystem::Emit(int count)
     if (count < 1)
         return;
     KeepUpdating();
+    SnapshotRenderer();
     if (m_Particles->array_size() == 0)
         AllocateParticleArrays();
     ParticleSystemState& state = *m_State;
@@ -991,6 +1004,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
     }
     if (updateBounds)
     {
+        SnapshotRenderer();
         UpdateBounds();
         Update2(false);
     }
@@ -1081,6 +1095,25 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
     const float f = stepped ? replay.emitRemainder : 0.0f;
     state.emissionState.emitRemainder = (sign <= 0.0f ? 1.0f - f : f) + 0.0001f;
     return true;
+}
+
+void ParticleSystem::ResetStoredForm()
+{
+    ErrorStringObject("The particle system's stored data is truncated or corrupt: it keeps its default settings", GetInstanceID());
+    *m_ReadOnlyState = ParticleSystemReadOnlyState();
+    *m_InitialModule = InitialModule();
+    m_EmissionModule = EmissionModule();
+    *m_RotationModule = RotationModule();
+    *m_ColorModule = ColorModule();
+    *m_InheritVelocityModule = InheritVelocityModule();
+    *m_ForceModule = ForceModule();
+    *m_ExternalForcesModule = ExternalForcesModule();
+    *m_ClampVelocityModule = ClampVelocityModule();
+    *m_RotationBySpeedModule = RotationBySpeedModule();
+    *m_ColorBySpeedModule = ColorBySpeedModule();
+    ResetSeeds();
+    m_State->supportsProcedural = DetermineSupportsProcedural();
+    m_State->invalidateProcedural = true;
 }
 
 float ParticleSystem::GetMaximumLifetime() const

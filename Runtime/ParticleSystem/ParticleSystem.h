@@ -165,8 +165,14 @@ public:
 
     // The emitter matrix and scales by the scaling mode, from the transform.
     void UpdateLocalToWorldMatrixAndScales();
-    // The state's bounds over the live particles (simulation space), grown by the largest size.
+    // The state's bounds over the live particles (simulation space), grown by the largest size,
+    // with the renderer settings the last main-thread step saw.
     void UpdateBounds();
+    void UpdateBoundsFromMainThread()
+    {
+        SnapshotRenderer();
+        UpdateBounds();
+    }
     // Appends n particles within the cap; the first new index.
     size_t AddNewParticles(ParticleSystemParticles& particles, size_t n) const;
     // Start values for the particles from `first` on, emitted over a step of dt ending at loop
@@ -181,6 +187,9 @@ public:
         x = 1;
         y = 1;
     }
+
+    // After a read that ran out of data: an error, and every stored setting back at its default.
+    void ResetStoredForm();
 
     // The longest time the system needs to play out; chains of sub-emitters are followed once.
     float GetMaximumLifetime() const;
@@ -208,6 +217,20 @@ private:
     void ResetSeeds();
     void FreeModules();
 
+    // What the update reads of the renderer on the same game object, taken on the main thread
+    // (the job never looks at other components).
+    struct RendererSnapshot
+    {
+        bool present = false;
+        int renderMode = 0;
+        float velocityScale = 0.0f;
+        float lengthScale = 0.0f;
+        float meshExtent = 0.0f;
+        Vector3f pivot = Vector3f::zero;
+    };
+    void SnapshotRenderer();
+
+    RendererSnapshot m_Renderer;
     ParticleSystemParticles* m_Particles = nullptr;
     ParticleSystemParticles m_StagingParticles;
     ParticleSystemReadOnlyState* m_ReadOnlyState = nullptr;
