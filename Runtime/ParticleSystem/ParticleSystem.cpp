@@ -68,11 +68,9 @@ void UpdateAfterLoad()
     ParticleSystem::EndUpdateAll();
 }
 
-void OnTransformChanged(void* receiver, int, MessageData&)
+void OnTransformChanged(void* receiver, int, MessageData& data)
 {
-    ParticleSystem& system = *static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver));
-    if (system.GetState().culled)
-        system.UpdateBoundsFromMainThread();
+    static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver))->TransformChanged(data.GetInt());
 }
 
 // Descending particle count; ties keep no particular order.
@@ -663,6 +661,25 @@ void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
     }
     state.worldToLocal = state.localToWorld;
     state.worldToLocal.Invert_General3D();
+}
+
+// A culled system keeps bounds that follow its transform for visibility, without its
+// simulation frame changing.
+void ParticleSystem::TransformChanged(int)
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    const Matrix4x4f localToWorld = state.localToWorld, worldToLocal = state.worldToLocal;
+    const Vector3f emitterScale = state.emitterScale, particleScale = state.particleScale;
+    UpdateLocalToWorldMatrixAndScales();
+    SnapshotRenderer();
+    UpdateBounds();
+    UpdateRendererBounds();
+    state.localToWorld = localToWorld;
+    state.worldToLocal = worldToLocal;
+    state.emitterScale = emitterScale;
+    state.particleScale = particleScale;
 }
 
 void ParticleSystem::SnapshotRenderer()

@@ -168,11 +168,8 @@ public:
     // The state's bounds over the live particles (simulation space), grown by the largest size,
     // with the renderer settings the last main-thread step saw.
     void UpdateBounds();
-    void UpdateBoundsFromMainThread()
-    {
-        SnapshotRenderer();
-        UpdateBounds();
-    }
+    // The transform-changed message (mask of change bits).
+    void TransformChanged(int mask);
     // Appends n particles within the cap; the first new index.
     size_t AddNewParticles(ParticleSystemParticles& particles, size_t n) const;
     // Start values for the particles from `first` on, emitted over a step of dt ending at loop

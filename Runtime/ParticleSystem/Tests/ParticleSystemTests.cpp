@@ -297,6 +297,19 @@ TEST_F(ParticleSystemTest, ACulledSystemThatWouldHaveFinishedIsStoppedAndAPaused
     EXPECT_EQ(-1, paused.GetManagerIndex());
 }
 
+TEST_F(ParticleSystemTest, ACulledSystemsBoundsFollowItsTransformWithoutMovingItsFrame)
+{
+    ParticleSystem& system = MakeSystem(true);
+    system.Play();
+    system.Update(0.1f);
+    system.Cull();
+    system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    system.TransformChanged(1);
+    const AABB& bounds = system.GetGameObject().QueryComponent<ParticleSystemRenderer>()->GetWorldBounds();
+    EXPECT_NEAR(5.0f, bounds.GetCenter().x, 1e-4f);
+    EXPECT_EQ(0.0f, system.GetState().localToWorld.GetPosition().x);
+}
+
 TEST_F(ParticleSystemTest, APrewarmBeyondTheFloatPrecisionReportsItAndStops)
 {
     ParticleSystem& system = MakeSystem();
