@@ -426,6 +426,18 @@ bool ReadFloats(const rapidjson::Value& object, const char* key, int count, cons
     return true;
 }
 
+// A description's "rotation": Euler degrees, each within ten turns.
+bool CheckRotation(const float* rotation, const char* owner, const std::string& where, std::string& error)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(rotation[i]) <= 3600.0f))
+        {
+            error = where + ": the " + owner + "'s \"rotation\" must be 3 angles from -3600 to 3600 degrees";
+            return false;
+        }
+    return true;
+}
+
 bool ParseCamera(const rapidjson::Value& value, const std::string& where, CameraDescription& out, std::string& error)
 {
     if (!value.IsObject())
@@ -677,12 +689,8 @@ bool ParseProjector(const rapidjson::Value& value, const std::string& where, Pro
         error = where + ": the projector's \"far\" must lie beyond its \"near\"";
         return false;
     }
-    for (float angle : out.rotation)
-        if (!(std::fabs(angle) <= 3600.0f))
-        {
-            error = where + ": the projector's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
-            return false;
-        }
+    if (!CheckRotation(out.rotation, "projector", where, error))
+        return false;
     out.fieldOfView = float(fieldOfView);
     out.nearPlane = float(nearPlane);
     out.farPlane = float(farPlane);
@@ -723,12 +731,8 @@ bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where
             error = where + ": the particle system's \"speed\" and \"size\" must be 2 numbers of at most 10000 (sizes not negative)";
             return false;
         }
-    for (float angle : out.rotation)
-        if (!(std::fabs(angle) <= 3600.0f))
-        {
-            error = where + ": the particle system's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
-            return false;
-        }
+    if (!CheckRotation(out.rotation, "particle system", where, error))
+        return false;
     if (value.HasMember("colors"))
     {
         const rapidjson::Value& colors = value["colors"];
@@ -814,12 +818,8 @@ bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDe
         error = where + ": the light's \"renderMode\" must be \"auto\", \"important\" or \"notImportant\"";
         return false;
     }
-    for (float angle : out.rotation)
-        if (!(std::fabs(angle) <= 3600.0f))
-        {
-            error = where + ": the light's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
-            return false;
-        }
+    if (!CheckRotation(out.rotation, "light", where, error))
+        return false;
     out.intensity = float(intensity);
     out.range = float(range);
     out.spotAngle = float(spotAngle);
