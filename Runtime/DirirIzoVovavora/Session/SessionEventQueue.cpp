@@ -1,5 +1,6 @@
 #include "Runtime/DirirIzoVovavora/Session/SessionEventQueue.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -78,6 +79,10 @@ CloudEventInfo* SessionEventQueue::ParseEventData(const char* line, size_t lengt
 
 void SessionEventQueue::AppendFileText(std::string& out) const
 {
+    size_t total = out.size();
+    for (const CloudEventInfo* event : m_Events)
+        total += event->GetText().size() + 16;  // room for a "(flags)" prefix and the line end
+    out.reserve(total);
     for (const CloudEventInfo* event : m_Events)
     {
         const std::string& text = event->GetText();
@@ -88,9 +93,9 @@ void SessionEventQueue::AppendFileText(std::string& out) const
         // and cut: it gets an explicit "(0)", which older readers take the same way.
         if (flags != 0 || ParseFlagsPrefix(text.data(), text.size(), ignoredFlags, ignoredStart))
         {
-            out += '(';
-            out += std::to_string(flags);
-            out += ')';
+            char prefix[16];
+            int length = std::snprintf(prefix, sizeof(prefix), "(%u)", flags);
+            out.append(prefix, static_cast<size_t>(length));
         }
         out += text;
         out += kLineTerminator;
@@ -113,15 +118,23 @@ bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, s
     uint64_t length = GetFileLength(path);
     if (length == 0)
         return false;
+    File file;
+    if (!file.Open(path, kReadPermission))
+        return false;
 
     std::string carried;  // the unfinished line of the pieces before
+    carried.reserve(bufferSize);
     uint64_t offset = 0;
     while (offset < length)
     {
         uint64_t remaining = length - offset;
-        size_t piece = remaining < bufferSize ? static_cast<size_t>(remaining) : bufferSize;
-        if (!ReadFromFile(path, buffer, offset, piece))
-            return false;
+        size_t wanted = remaining < bufferSize ? static_cast<size_t>(remaining) : bufferSize;
+        size_t piece = static_cast<size_t>(file.Read(buffer, wanted));
+        if (piece == 0)
+        {
+            file.Close();
+            return false;  // the events read so far stay queued
+        }
         offset += piece;
 
         size_t lineStart = 0;
@@ -150,6 +163,7 @@ bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, s
         }
         carried.append(buffer + lineStart, piece - lineStart);
     }
+    file.Close();
     // Bytes after the last line end are not an event.
     return true;
 }
