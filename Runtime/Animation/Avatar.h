@@ -33,6 +33,8 @@ public:
     // avatar's allocator with its paths, and tells the users.
     dizozud::memory::ChainedAllocator& GetAllocator() { return m_AvatarAllocator; }
     void SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map<uint32_t, std::string>& tos);
+    // Empties the allocator before a rebuild fills it again; the users hear of it at SetAsset.
+    void ClearAsset() { DropAvatar(); }
 
     UserList& GetUsers() { return m_Users; }
     void MainThreadCleanup() override;
