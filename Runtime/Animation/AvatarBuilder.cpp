@@ -48,6 +48,21 @@ const std::vector<std::string>& BoneNames()
     return names;
 }
 
+const std::vector<std::string>& MuscleNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int muscle = 0; muscle < human::kLastDoF; ++muscle)
+            all.push_back(human::MuscleName(muscle));
+        for (const char* side : {"Left ", "Right "})
+            for (int m = 0; m < hand::kLastDoF; ++m)
+                all.push_back(std::string(side) + hand::FingerName(m / hand::kLastFingerDoF) + " " +
+                              hand::FingerDoFName(m % hand::kLastFingerDoF));
+        return all;
+    }();
+    return names;
+}
+
 int GetParent(int bone)
 {
     if (bone < 0 || bone >= kBoneCount)

@@ -72,6 +72,8 @@ namespace humantrait
 constexpr int kBoneCount = 54;
 constexpr int kMuscleCount = 92;
 const std::vector<std::string>& BoneNames();
+// The 92 muscle names: body muscles, then each hand's finger muscles.
+const std::vector<std::string>& MuscleNames();
 // The parent human bone; -1 for the hips.
 int GetParent(int bone);
 bool RequiredBone(int bone);
