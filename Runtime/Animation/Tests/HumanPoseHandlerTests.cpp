@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/human/HumanMeasure.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/human/Human.h"
 
 namespace
@@ -136,5 +137,49 @@ TEST_F(HumanPoseHandlerTest, MeasuringWithoutTranslationDoFLeavesTheOffsetsAlone
     EXPECT_EQ(out.m_TDoFArray[3].z, 3.0f);
     for (skeleton::SkeletonPose* p : poses)
         skeleton::DestroySkeletonPose(p, heap);
+}
+}
+
+namespace
+{
+struct StoredAvatar
+{
+    Avatar* avatar;
+    static const char* GetTypeString() { return "Avatar"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        avatar->VirtualRedirectTransfer(transfer);
+    }
+};
+
+TEST_F(HumanPoseHandlerTest, AnAvatarBuiltSavedAndLoadedGivesTheSamePoses)
+{
+    Derud::GameObject& top = Rig({}, true, true);
+    Avatar& built = BuiltAvatar(top);
+    float muscles[HumanPoseHandler::kMuscleCount];
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        muscles[i] = 0.3f * std::sin((float)i);
+    {
+        HumanPoseHandler writer(&built, &TransformOf(top));
+        ASSERT_TRUE(writer.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    }
+    StoredAvatar source{&built};
+    const sertest::Bytes bytes = sertest::WriteToBytes(source);
+    Avatar& loaded = NewAvatar();
+    StoredAvatar target{&loaded};
+    sertest::ReadFromBytes(bytes, target);
+    ASSERT_TRUE(loaded.IsHuman());
+
+    HumanPoseHandler first(&built, &TransformOf(top));
+    HumanPoseHandler second(&loaded, &TransformOf(top));
+    float a[HumanPoseHandler::kMuscleCount], b[HumanPoseHandler::kMuscleCount];
+    Vector3f pa, pb;
+    Quaternionf qa, qb;
+    ASSERT_TRUE(first.GetHumanPose(pa, qa, a));
+    ASSERT_TRUE(second.GetHumanPose(pb, qb, b));
+    EXPECT_NEAR(pa.y, pb.y, 1e-5f);
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-5f) << i;
 }
 }
