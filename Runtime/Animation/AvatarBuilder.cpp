@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -118,18 +119,6 @@ Transform* FindByName(const std::vector<AvatarBuilder::NamedTransform>& transfor
         if (t.name == name)
             return t.transform;
     return nullptr;
-}
-
-math::trsX LocalX(const Transform& transform)
-{
-    const Vector3f& p = transform.GetLocalPosition();
-    const Quaternionf& q = transform.GetLocalRotation();
-    const Vector3f& s = transform.GetLocalScale();
-    math::trsX x;
-    x.t = math::float4(p.x, p.y, p.z, 0.0f);
-    x.q = math::float4(q.x, q.y, q.z, q.w);
-    x.s = math::float4(s.x, s.y, s.z, 1.0f);
-    return x;
 }
 
 math::trsX BoneX(const SkeletonBone& bone)
@@ -393,7 +382,7 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     skeleton::SkeletonPose* avatarPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, keep);
     if (options.m_ReadTransform)
         for (uint32_t i = 0; i < n; ++i)
-            avatarPose->m_X[i] = LocalX(*transforms[i].transform);
+            avatarPose->m_X[i] = LocalTransformX(*transforms[i].transform);
     for (size_t k = 0; k < desc.m_Skeleton.size() && n > 0; ++k)
     {
         const SkeletonBone& bone = desc.m_Skeleton[k];
@@ -414,7 +403,7 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     skeleton::SkeletonPoseComputeGlobal(*avatarSkeleton, *avatarPose, *globalPose);
     skeleton::SkeletonPose* defaultPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, keep);
     for (uint32_t i = 0; i < n; ++i)
-        defaultPose->m_X[i] = LocalX(*transforms[i].transform);
+        defaultPose->m_X[i] = LocalTransformX(*transforms[i].transform);
 
     math::trsX rootMotionX;
     int32_t rootMotionIndex = -1;

@@ -25,18 +25,6 @@ void CollectPaths(Transform& transform, const PathHashState& state, std::map<uin
         CollectPaths(child, AppendPathToHash(state, child.GetGameObject().GetName()), out);
     }
 }
-
-math::trsX LocalX(const Transform& transform)
-{
-    const Vector3f& p = transform.GetLocalPosition();
-    const Quaternionf& q = transform.GetLocalRotation();
-    const Vector3f& s = transform.GetLocalScale();
-    math::trsX x;
-    x.t = math::float4(p.x, p.y, p.z, 0.0f);
-    x.q = math::float4(q.x, q.y, q.z, q.w);
-    x.s = math::float4(s.x, s.y, s.z, 1.0f);
-    return x;
-}
 }
 
 HumanPoseHandler::HumanPoseHandler(Avatar* avatar, Transform* root) : m_Allocator(kMemAnimation), m_Root(root)
@@ -86,7 +74,7 @@ bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRot
     for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
         if (m_Bound[i] != nullptr)
         {
-            const math::trsX x = LocalX(*m_Bound[i]);
+            const math::trsX x = LocalTransformX(*m_Bound[i]);
             m_AvatarPose->m_X[i].t = x.t;
             m_AvatarPose->m_X[i].q = x.q;
         }
