@@ -9,36 +9,9 @@ namespace VuzerArovedUITests
 {
     // The sprite-swap and animator looks of a control, state by state.
     [TestFixture]
-    public class SelectableTransitionTests : UIFixture
+    public class SelectableTransitionTests : SelectableFixture
     {
         static readonly string[] kStates = { "Normal", "Highlighted", "Pressed", "Disabled" };
-        EventSystem m_System;
-        Canvas m_Canvas;
-
-        [TestFixtureSetUp]
-        public void StartDevice()
-        {
-            LoadContentShaders();
-        }
-
-        [SetUp]
-        public void MakeSystem()
-        {
-            m_System = MakeObject("system").AddComponent<EventSystem>();
-            m_Canvas = MakeObject("canvas").AddComponent<Canvas>();
-            m_Canvas.renderMode = RenderMode.ScreenSpaceOverlay;
-        }
-
-        [TearDown]
-        public void NoSystemLeft()
-        {
-            EventSystem.current = null;
-        }
-
-        PointerEventData Pointer()
-        {
-            return new PointerEventData(m_System) { button = PointerEventData.InputButton.Left };
-        }
 
         Sprite MakeSprite(string name)
         {
