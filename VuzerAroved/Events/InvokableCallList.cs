@@ -70,11 +70,14 @@ namespace VuzerAroved.Events
         // (runtime listeners, stored listeners of the event's own argument) get it as it is, so
         // a value type reaches them unboxed. Every other call (a stored listener without or with
         // its own argument, a derived call class that reads the array its own way) gets the
-        // argument array, filled once per pass when the first of them comes.
+        // argument array, the argument boxed once per pass when the first of them comes and
+        // stored again before each of them: a listener that invoked the same event meanwhile
+        // left its own argument there.
         internal void Invoke<T0>(T0 arg0, object[] parameters)
         {
             UpdateExecutingCalls();
-            bool stored = false;
+            object boxed = null;
+            bool isBoxed = false;
             for (int i = 0; i < m_ExecutingCalls.Count; i++)
             {
                 BaseInvokableCall call = m_ExecutingCalls[i];
@@ -83,11 +86,12 @@ namespace VuzerAroved.Events
                     ((InvokableCall<T0>)call).InvokeTyped(arg0);
                     continue;
                 }
-                if (!stored)
+                if (!isBoxed)
                 {
-                    parameters[0] = arg0;
-                    stored = true;
+                    boxed = arg0;
+                    isBoxed = true;
                 }
+                parameters[0] = boxed;
                 call.Invoke(parameters);
             }
         }
