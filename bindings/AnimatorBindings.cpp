@@ -326,7 +326,7 @@ ScriptingObject* Animator_Get_Custom_PropRuntimeAnimatorController(ICallAnimator
 void Animator_Set_Custom_PropRuntimeAnimatorController(ICallAnimator self, ReadOnlyScriptingObjectOfType<RuntimeAnimatorController> controller)
 {
     if (Animator* animator = self.GetReference())
-        animator->SetRuntimeAnimatorController(controller.GetReference());
+        animator->SetRuntimeAnimatorController(controller.GetPtr());
 }
 
 // --- settings ------------------------------------------------------------------------------------

@@ -32,12 +32,14 @@ place_catalog_override() {
 place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one. Frame 60 of the lit level0 (directional, point and spot
-# lights, flat ambient, linear fog, six-sided sky) goes under build/run/lighting/.
+# lights, flat ambient, linear fog, six-sided sky) goes under build/run/lighting/; frame 80 is
+# kept mid-press of level0's canvas button.
 lighting="$build/run/lighting"
 rm -rf "$lighting"
 mkdir -p "$lighting"
 XDG_DATA_HOME="$persistent" XDG_CONFIG_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
-    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" -frame-png-at 60 "$lighting/frame-60.png" 2>&1 | tee "$build/run/derud.log"
+    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" -frame-png-at 60 "$lighting/frame-60.png" \
+    -frame-png-at 80 "$build/run/controls-pressed.png" 2>&1 | tee "$build/run/derud.log"
 # Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
 # run on any machine.
 if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
@@ -54,6 +56,18 @@ if ! grep -q '^GUIPanel: button pressed 2 times' "$build/run/derud.log" ||
     echo "run: level0's GUI panel did not take the touch script's presses and typing" >&2
     exit 1
 fi
+# The same script works level0's canvas controls through the event system's standalone module:
+# one click of the button, the toggle switched on, the slider set near three quarters, the scroll
+# view's content moved up (the last frame shows the toggle and the scroll view so).
+if ! grep -q '^CanvasControlsLog: button clicked 1 time(s)' "$build/run/derud.log" ||
+    grep -q '^CanvasControlsLog: button clicked 2 time(s)' "$build/run/derud.log" ||
+    ! grep -q '^CanvasControlsLog: toggle switched on' "$build/run/derud.log" ||
+    ! grep -qE '^CanvasControlsLog: slider at 0\.(7[0-9]|80)' "$build/run/derud.log" ||
+    ! grep -qE '^CanvasControlsLog: scroll view at 0\.[0-9]+, content moved [1-9][0-9.]* units' "$build/run/derud.log"; then
+    echo "run: level0's canvas controls did not take the touch script's presses and drag" >&2
+    exit 1
+fi
+show_matching "^CanvasControlsLog:" "run: canvas controls: " < "$build/run/derud.log"
 echo "run: the splash is $build/run/splash.png, the last presented frame $build/run/last-frame.png"
 # level0's WWWProbe loads the data folder's raw PNG (on a screen quad in the last frame), its
 # tone WAV and the materials bundle by file URL and saves what it found through JsonUtility.
@@ -167,7 +181,8 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$widgets/frame-30.png" "$goldens/wid
 # The immediate-mode GUI's gallery (build.json's scene 8): every kind of control in the built-in
 # skin (a label, a button's three looks, toggles, a text field with a selection and the cursor, a
 # slider, a scroll view with both bars, a window between two behaviours, a rotated button), and
-# level0's panel after the touch script pressed and typed, each compared with its reference.
+# level0's panel after the touch script pressed and typed (with its canvas controls worked), and
+# level0's frame kept mid-press of its canvas button, each compared with its reference.
 gallery="$build/run/gui-gallery"
 rm -rf "$gallery"
 mkdir -p "$gallery/persistent"
@@ -175,6 +190,7 @@ XDG_DATA_HOME="$(cd "$gallery/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$galle
     -frames 10 > "$gallery/derud.log" 2>&1 || { cat "$gallery/derud.log"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/gui_gallery.png" \
     "$build/run/last-frame.png" "$goldens/level0_gui_panel.png" | sed 's/^/run: gui: /'
+python3 "$(dirname "$0")/compare-png.py" 2 "$build/run/controls-pressed.png" "$goldens/level0_controls_pressed.png" | sed 's/^/run: canvas controls: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen. The frame after each step goes under

@@ -181,5 +181,45 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(9.2f, results[0].distance, 1e-4f, "from the near plane");
             NAssert.AreEqual(new Vector3(0, 0, -1), results[0].worldNormal);
         }
+
+        GameObject Box2D(string name, Vector3 position)
+        {
+            GameObject gameObject = Keep(new GameObject(name));
+            gameObject.transform.position = position;
+            gameObject.AddComponent<BoxCollider2D>();
+            return gameObject;
+        }
+
+        // The 2D raycaster measures from the camera to each collider's transform and hands on
+        // the sprite's sorting, which the event system's order puts before distance.
+        [Test]
+        public void APhysics2DRaycasterFindsCollidersUnderThePointerWithTheirSpritesSorting()
+        {
+            Engine.EnsurePhysics2D();
+            Camera camera = MakeCamera();
+            Physics2DRaycaster raycaster = camera.gameObject.AddComponent<Physics2DRaycaster>();
+            GameObject near = Box2D("near", new Vector3(0, 0, -2));
+            GameObject far = Box2D("far", new Vector3(0, 0, 3));
+            Box2D("aside", new Vector3(4, 0, 0));
+            List<RaycastResult> results = Cast(32, 32);
+            NAssert.AreEqual("near@0 far@1", Names(results));
+            NAssert.AreSame(raycaster, results[0].module);
+            NAssert.AreEqual(8f, results[0].distance, 1e-4f);
+            NAssert.AreEqual(13f, results[1].distance, 1e-4f);
+            NAssert.AreEqual(new Vector2(32, 32), results[1].screenPosition);
+
+            SpriteRenderer sprite = far.AddComponent<SpriteRenderer>();
+            sprite.sortingOrder = 4;
+            results = Cast(32, 32);
+            NAssert.AreEqual("far@1 near@0", Names(results), "the higher sorting order first");
+            NAssert.AreEqual(4, results[0].sortingOrder);
+            NAssert.AreEqual(0, results[1].sortingOrder);
+
+            near.layer = 8;
+            raycaster.eventMask = ~(1 << 8);
+            NAssert.AreEqual("far@0", Names(Cast(32, 32)), "a layer outside the event mask");
+            camera.cullingMask = ~(1 << 8 | 1 << 0);
+            NAssert.AreEqual("", Names(Cast(32, 32)), "nor one the camera does not see");
+        }
     }
 }

@@ -19,11 +19,11 @@ namespace VuzerArovedUITests
         }
     }
 
-    [TestFixture]
-    public class SelectableTests : UIFixture
+    // Controls on an overlay canvas with an event system of their own.
+    public abstract class SelectableFixture : UIFixture
     {
-        EventSystem m_System;
-        Canvas m_Canvas;
+        protected EventSystem m_System;
+        protected Canvas m_Canvas;
 
         [TestFixtureSetUp]
         public void StartDevice()
@@ -45,6 +45,16 @@ namespace VuzerArovedUITests
             EventSystem.current = null;
         }
 
+        protected PointerEventData Pointer(PointerEventData.InputButton button = PointerEventData.InputButton.Left)
+        {
+            return new PointerEventData(m_System) { button = button };
+        }
+    }
+
+    [TestFixture]
+    public class SelectableTests : SelectableFixture
+    {
+
         // Instant fades: every look change shows in the renderer colour at once.
         T Make<T>(string name, Vector2 position, Transform parent = null) where T : Selectable
         {
@@ -63,11 +73,6 @@ namespace VuzerArovedUITests
         static Color Shown(Selectable selectable)
         {
             return selectable.targetGraphic.canvasRenderer.GetColor();
-        }
-
-        PointerEventData Pointer(PointerEventData.InputButton button = PointerEventData.InputButton.Left)
-        {
-            return new PointerEventData(m_System) { button = button };
         }
 
         [Test]

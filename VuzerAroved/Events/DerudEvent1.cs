@@ -4,8 +4,9 @@ using VuzerAroved.Internal;
 
 namespace VuzerAroved.Events
 {
-    // A script event with 1 argument. Value-type arguments are boxed once per invocation into
-    // the event's own argument array, which listeners must not keep.
+    // A script event with 1 argument. Stored listeners that take the event's argument array
+    // (no argument, or one of their own) see a value-type argument boxed once per invocation
+    // into the event's own array, which they must not keep.
     [Serializable]
     public class DerudEvent<T0> : DerudEventBase
     {
@@ -44,10 +45,11 @@ namespace VuzerAroved.Events
             return new InvokableCall<T0>(action);
         }
 
+        // Listeners of the event's own argument type get the argument unboxed: a value-type
+        // event invoked every frame (a scroll position) allocates nothing.
         public void Invoke(T0 arg0)
         {
-            m_InvokeArray[0] = arg0;
-            base.Invoke(m_InvokeArray);
+            Invoke(arg0, m_InvokeArray);
         }
     }
 }

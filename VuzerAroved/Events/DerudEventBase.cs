@@ -156,6 +156,14 @@ namespace VuzerAroved.Events
             m_Calls.Invoke(parameters);
         }
 
+        // One argument handed on typed; `parameters` is filled only for listeners that take
+        // the array (see InvokableCallList).
+        internal void Invoke<T0>(T0 arg0, object[] parameters)
+        {
+            RebuildPersistentCallsIfNeeded();
+            m_Calls.Invoke(arg0, parameters);
+        }
+
         // The instance method (public or not, declared on the object's type or a base type) of
         // that name taking exactly those parameter types, where each parameter agrees with the
         // requested type in being primitive or not; the nearest type that has one wins. A null

@@ -28,6 +28,14 @@ namespace VuzerAroved.Events
                 Delegate((T0)args[0]);
         }
 
+        // The event's argument as it is: no array, no check, no boxing. Only the event's own
+        // pass calls it, and only on calls of exactly this class (see InvokableCallList).
+        internal void InvokeTyped(T0 arg0)
+        {
+            if (AllowInvoke(Delegate))
+                Delegate(arg0);
+        }
+
         public override bool Find(object targetObj, MethodInfo method)
         {
             return Delegate.Target == targetObj && NetFxCoreExtensions.GetMethodInfo(Delegate) == method;

@@ -61,15 +61,49 @@ namespace VuzerAroved.Events
         // exception of a listener leaves at once; the later listeners of this pass do not run.
         public void Invoke(object[] parameters)
         {
-            if (m_NeedsUpdate)
-            {
-                m_ExecutingCalls.Clear();
-                m_ExecutingCalls.AddRange(m_PersistentCalls);
-                m_ExecutingCalls.AddRange(m_RuntimeCalls);
-                m_NeedsUpdate = false;
-            }
+            UpdateExecutingCalls();
             for (int i = 0; i < m_ExecutingCalls.Count; i++)
                 m_ExecutingCalls[i].Invoke(parameters);
+        }
+
+        // The same pass for an event of one argument: plain calls taking that argument's type
+        // (runtime listeners, stored listeners of the event's own argument) get it as it is, so
+        // a value type reaches them unboxed. Every other call (a stored listener without or with
+        // its own argument, a derived call class that reads the array its own way) gets the
+        // argument array, the argument boxed once per pass when the first of them comes and
+        // stored again before each of them: a listener that invoked the same event meanwhile
+        // left its own argument there.
+        internal void Invoke<T0>(T0 arg0, object[] parameters)
+        {
+            UpdateExecutingCalls();
+            object boxed = null;
+            bool isBoxed = false;
+            for (int i = 0; i < m_ExecutingCalls.Count; i++)
+            {
+                BaseInvokableCall call = m_ExecutingCalls[i];
+                if (call.GetType() == typeof(InvokableCall<T0>))
+                {
+                    ((InvokableCall<T0>)call).InvokeTyped(arg0);
+                    continue;
+                }
+                if (!isBoxed)
+                {
+                    boxed = arg0;
+                    isBoxed = true;
+                }
+                parameters[0] = boxed;
+                call.Invoke(parameters);
+            }
+        }
+
+        void UpdateExecutingCalls()
+        {
+            if (!m_NeedsUpdate)
+                return;
+            m_ExecutingCalls.Clear();
+            m_ExecutingCalls.AddRange(m_PersistentCalls);
+            m_ExecutingCalls.AddRange(m_RuntimeCalls);
+            m_NeedsUpdate = false;
         }
     }
 }

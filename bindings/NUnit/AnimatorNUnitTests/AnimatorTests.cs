@@ -124,6 +124,22 @@ namespace AnimatorNUnitTests
             NAssert.IsFalse(m_Animator.GetBool(Animator.StringToHash("Pressed")));
         }
 
+        // Null is a controller like any other: the animator answers neutrally again.
+        [Test]
+        public void ClearingTheControllerLeavesNoParametersOrLayers()
+        {
+            GiveButtonController();
+            m_Animator.Update(0f);
+            NAssert.AreEqual(1, m_Animator.layerCount);
+            m_Animator.runtimeAnimatorController = null;
+            NAssert.IsNull(m_Animator.runtimeAnimatorController);
+            NAssert.AreEqual(0, m_Animator.layerCount);
+            m_Animator.SetTrigger("Pressed");
+            NAssert.IsFalse(m_Animator.GetBool("Pressed"));
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(0, m_Animator.GetCurrentAnimatorStateInfo(0).shortNameHash);
+        }
+
         [Test]
         public void ParametersListTheControllersInOrder()
         {

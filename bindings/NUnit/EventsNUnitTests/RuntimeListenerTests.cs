@@ -194,10 +194,16 @@ namespace DerudTesting.Events
                 evt.AddListener(Entry("after"));
                 evt.Invoke();
                 Assert.AreEqual("x-void,after", EventJournal.Joined);
+                // A one-argument event hands a value type on without its array: the same check.
+                DerudEvent<float> typed = new DerudEvent<float>();
+                typed.AddListener(target.OnFloat);
+                typed.Invoke(1.5f);
+                Assert.AreEqual("x-void,after,x-float:1.5", EventJournal.Joined);
 
                 Assert.IsTrue(Engine.DestroyImmediate(target.GetInstanceID()));
                 EventJournal.Clear();
                 evt.Invoke();
+                typed.Invoke(2.5f);
                 Assert.AreEqual("after", EventJournal.Joined);
 
                 // Still listed: removing it by target and method works.
