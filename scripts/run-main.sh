@@ -58,13 +58,15 @@ if ! grep -q '^GUIPanel: button pressed 2 times' "$build/run/derud.log" ||
 fi
 # The same script works level0's canvas controls through the event system's standalone module:
 # one click of the button, the toggle switched on, the slider set near three quarters, the scroll
-# view's content moved up (the last frame shows the toggle and the scroll view so).
+# view's content moved up and "Hello" typed into the text field through the on-screen keyboard
+# (the last frame shows the toggle, the scroll view and the field so).
 if ! grep -q '^CanvasControlsLog: button clicked 1 time(s)' "$build/run/derud.log" ||
     grep -q '^CanvasControlsLog: button clicked 2 time(s)' "$build/run/derud.log" ||
     ! grep -q '^CanvasControlsLog: toggle switched on' "$build/run/derud.log" ||
     ! grep -qE '^CanvasControlsLog: slider at 0\.(7[0-9]|80)' "$build/run/derud.log" ||
-    ! grep -qE '^CanvasControlsLog: scroll view at 0\.[0-9]+, content moved [1-9][0-9.]* units' "$build/run/derud.log"; then
-    echo "run: level0's canvas controls did not take the touch script's presses and drag" >&2
+    ! grep -qE '^CanvasControlsLog: scroll view at 0\.[0-9]+, content moved [1-9][0-9.]* units' "$build/run/derud.log" ||
+    ! grep -q '^CanvasControlsLog: text field reads "Hello"' "$build/run/derud.log"; then
+    echo "run: level0's canvas controls did not take the touch script's presses, drag and typing" >&2
     exit 1
 fi
 show_matching "^CanvasControlsLog:" "run: canvas controls: " < "$build/run/derud.log"

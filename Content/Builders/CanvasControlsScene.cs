@@ -8,8 +8,8 @@ namespace DerudContent.Builders
     // Gives level0 the canvas UI's controls, worked by touches through an event system: a
     // column at the screen's right edge below the overlay canvas, on a canvas scaled from
     // 800 x 600 (width and height weighed alike), holding a button, a toggle, a slider and a
-    // scroll view of ten rows with a vertical scrollbar. `Scripts/CanvasControlsLog.cs` logs
-    // what the touches did to them. The last slot of the column is kept for a text field.
+    // scroll view of ten rows with a vertical scrollbar and a text field.
+    // `Scripts/CanvasControlsLog.cs` logs what the touches did to them.
     public class CanvasControlsScene : IContentBuilder
     {
         const int FirstScene = 0;
@@ -49,7 +49,7 @@ namespace DerudContent.Builders
             log.toggle = MakeToggle(root, 265);
             log.slider = MakeSlider(root, 235);
             log.scrollRect = MakeScrollView(root, 80, 140);
-            // The text field's slot: y 40 to 70, for when the input field lands.
+            log.inputField = MakeInputField(root, 40);
 
             ContentBuild.AddSceneRoot(FirstScene, root);
         }
@@ -246,6 +246,28 @@ namespace DerudContent.Builders
             scroll.verticalScrollbar = scrollbar;
             scroll.verticalScrollbarVisibility = ScrollRect.ScrollbarVisibility.Permanent;
             return scroll;
+        }
+
+        // The field's text and placeholder fill it, inset like the labels; the caret the field
+        // makes for itself goes beside them.
+        static InputField MakeInputField(GameObject root, float bottom)
+        {
+            RectTransform rect = Slot(root, "InputField", bottom, 30);
+            Image background = AddImage(rect, Light);
+            Text placeholder = AddLabel(rect.gameObject, "Enter text...", TextAnchor.MiddleLeft, new Color32(120, 124, 136, 255));
+            placeholder.gameObject.name = "Placeholder";
+            Text text = AddLabel(rect.gameObject, "", TextAnchor.MiddleLeft, Dark);
+            text.gameObject.name = "Text";
+            text.supportRichText = false;
+
+            InputField field = rect.gameObject.AddComponent<InputField>();
+            field.targetGraphic = background;
+            field.colors = InstantColors(Color.white);
+            field.textComponent = text;
+            field.placeholder = placeholder;
+            field.lineType = InputField.LineType.SingleLine;
+            field.characterLimit = 20;
+            return field;
         }
     }
 }

@@ -5,14 +5,16 @@ using VuzerAroved.UI;
 namespace DerudContent
 {
     // Logs what the touches did to level0's canvas controls: each click of the button, each
-    // change of the toggle, the slider's value once its touch lifts, and, at `reportAtFrame`,
-    // where the scroll view's content stands, so the run's log shows every control worked.
+    // change of the toggle, the slider's value once its touch lifts, the text field's text when
+    // its editing ends, and, at `reportAtFrame`, where the scroll view's content stands, so the
+    // run's log shows every control worked.
     public class CanvasControlsLog : RezuZarozuzer
     {
         public Button button;
         public Toggle toggle;
         public Slider slider;
         public ScrollRect scrollRect;
+        public InputField inputField;
         public int reportAtFrame = 115;
 
         int m_Clicks;
@@ -24,6 +26,8 @@ namespace DerudContent
                 button.onClick.AddListener(OnClick);
             if (toggle != null)
                 toggle.onValueChanged.AddListener(OnToggle);
+            if (inputField != null)
+                inputField.onEndEdit.AddListener(OnEndEdit);
         }
 
         void OnClick()
@@ -35,6 +39,11 @@ namespace DerudContent
         void OnToggle(bool on)
         {
             Debug.Log("CanvasControlsLog: toggle switched " + (on ? "on" : "off"));
+        }
+
+        void OnEndEdit(string text)
+        {
+            Debug.Log("CanvasControlsLog: text field reads \"" + text + "\"");
         }
 
         // The slider follows its touch frame by frame: only where it stands when no touch is
