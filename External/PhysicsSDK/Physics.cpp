@@ -1,5 +1,7 @@
 #include "External/PhysicsSDK/Physics.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
+#include "External/PhysicsSDK/CookedMeshStream.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "External/PhysicsSDK/Scene.h"
@@ -45,6 +47,30 @@ void Physics::release()
     if (gPhysics == this)
         gPhysics = nullptr;
     delete this;
+}
+
+ConvexMesh* Physics::createConvexMesh(InputStream& stream)
+{
+    CookedMeshData data;
+    std::string error;
+    if (!ReadCookedMesh(stream, kCookedConvex, data, error))
+    {
+        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "Physics::createConvexMesh: %s.", error.c_str());
+        return nullptr;
+    }
+    return new ConvexMesh(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
+}
+
+TriangleMesh* Physics::createTriangleMesh(InputStream& stream)
+{
+    CookedMeshData data;
+    std::string error;
+    if (!ReadCookedMesh(stream, kCookedTriangles, data, error))
+    {
+        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "Physics::createTriangleMesh: %s.", error.c_str());
+        return nullptr;
+    }
+    return new TriangleMesh(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
 }
 
 Scene* Physics::createScene(const SceneDesc& desc)
