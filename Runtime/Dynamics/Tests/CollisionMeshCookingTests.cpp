@@ -237,3 +237,44 @@ TEST_F(CollisionMeshCooking, MirroredScalesFlipTheNormalsAndConvexHullsCook)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(CollisionMeshCooking, TheMeshKeepsItsSharedMeshesFromBakedStreamsOrFirstUse)
+{
+    Mesh& mesh = NewMesh(kStripPositions, {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7});
+    std::vector<uint8_t> baked;
+    BakePxMeshStreamFromDerudMesh(mesh, false, false, baked);
+    ASSERT_FALSE(baked.empty());
+
+    Mesh& loaded = NewMesh(kStripPositions, {0, 1, 2});
+    CollisionMeshData& data = loaded.GetCollisionMeshData();
+    {
+        ScopedLogCapture capture;
+        std::vector<uint8_t> damaged = baked;
+        damaged[0] ^= 0xFF;
+        data.LoadBaked(false, damaged);
+        EXPECT_EQ(data.PeekShared(false), nullptr) << "a damaged stream gives no mesh";
+        EXPECT_EQ(capture.Count("Physics::createTriangleMesh"), 1);
+    }
+    data.LoadBaked(false, baked);
+    auto* shared = reinterpret_cast<CollisionMesh*>(data.PeekShared(false));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getNbTriangles(), 4u) << "the baked mesh, not the one triangle of this mesh";
+    EXPECT_EQ(loaded.GetSharedPxMesh(), data.PeekShared(false)) << "kept, not cooked again";
+    shared->acquireReference();
+
+    EXPECT_FALSE(mesh.GetCollisionMeshData().HasVertexDataChanged());
+    mesh.SetVertices(kStripPositions.data(), kStripPositions.size());
+    EXPECT_FALSE(mesh.GetCollisionMeshData().HasVertexDataChanged()) << "nothing shared yet";
+    auto* cooked = reinterpret_cast<CollisionMesh*>(mesh.GetSharedPxConvexMesh());
+    EXPECT_EQ(cooked, nullptr) << "a flat mesh has no hull, and is tried again";
+    ASSERT_NE(mesh.GetSharedPxMesh(), nullptr);
+    mesh.SetVertices(kStripPositions.data(), kStripPositions.size());
+    EXPECT_TRUE(mesh.GetCollisionMeshData().HasVertexDataChanged());
+
+    DestroySingleObject(&loaded);
+    EXPECT_EQ(shared->getReferenceCount(), 1u) << "the mesh released its shared mesh";
+    shared->release();
+}
+} // namespace
