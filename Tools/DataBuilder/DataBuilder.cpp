@@ -45,6 +45,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/Skybox/SkyboxGenerator.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
@@ -537,6 +538,41 @@ void AddLight(const GameObjectDescription& description, Derud::GameObject& gameO
     light->SetRange(d.range);
     light->SetSpotAngle(d.spotAngle);
     light->SetRenderMode((LightRenderMode)d.renderMode);
+}
+
+// A baked reflection probe over a cube map of its one colour.
+void AddReflectionProbe(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const ReflectionProbeDescription& d = description.reflectionProbe;
+    if (!d.present || assets.file == nullptr)
+        return;
+    std::string error;
+    ReflectionProbe* probe = static_cast<ReflectionProbe*>(AddComponent(gameObject, "ReflectionProbe", &error));
+    if (probe == nullptr)
+        return;
+    constexpr int kSize = 16;
+    Cubemap* cube = CreateObjectFromCode<Cubemap>();
+    made.Add(*cube);
+    cube->SetName(("Reflection " + description.name).c_str());
+    if (!cube->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 6, -1, 0))
+        return;
+    const ColorRGBA32 color(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+    const std::vector<ColorRGBA32> pixels((size_t)kSize * kSize, color);
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference level;
+        cube->GetWriteImageReference(&level, face, 0);
+        level.BlitImage(ImageReference(kSize, kSize, kSize * 4, kTexFormatRGBA32, const_cast<ColorRGBA32*>(pixels.data())),
+                        ImageReference::kBlitCopy);
+    }
+    cube->SetWrapMode(kTexWrapClamp);
+    cube->SetFilterMode(kTexFilterBilinear);
+    assets.file->objects.push_back({cube, (int64_t)assets.file->objects.size() + 1});
+    probe->m_Mode = ReflectionProbe::kModeBaked;
+    probe->m_BakedTexture = PPtr<Texture>(cube);
+    probe->m_BoxSize = Vector3f(d.size[0], d.size[1], d.size[2]);
+    probe->m_Importance = d.importance;
+    probe->m_BoxProjection = d.boxProjection;
 }
 
 // A legacy clip made as script code makes one: its curves set one property at a time through the
@@ -1114,6 +1150,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
     AddLight(description, gameObject);
+    AddReflectionProbe(description, gameObject, made, assets);
     AddAnimation(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);

@@ -692,6 +692,43 @@ bool ParseProjector(const rapidjson::Value& value, const std::string& where, Pro
     return true;
 }
 
+bool ParseReflectionProbe(const rapidjson::Value& value, const std::string& where, ReflectionProbeDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"reflectionProbe\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double importance = out.importance;
+    if (!ReadFloats(value, "size", 3, where, out.size, error) || !ReadNumber(value, "importance", -1000, 1000, where, importance, error) ||
+        !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    if (value.HasMember("boxProjection"))
+    {
+        if (!value["boxProjection"].IsBool())
+        {
+            error = where + ": the reflection probe's \"boxProjection\" must be true or false";
+            return false;
+        }
+        out.boxProjection = value["boxProjection"].GetBool();
+    }
+    for (float extent : out.size)
+        if (!(extent > 0.0f && extent <= 1e6f))
+        {
+            error = where + ": the reflection probe's \"size\" must be 3 numbers above 0";
+            return false;
+        }
+    for (float channel : out.color)
+        if (!(channel >= 0.0f && channel <= 1.0f))
+        {
+            error = where + ": the reflection probe's \"color\" must be 4 numbers from 0 to 1";
+            return false;
+        }
+    out.importance = (int)importance;
+    return true;
+}
+
 bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDescription& out, std::string& error)
 {
     if (!value.IsObject())
@@ -1056,6 +1093,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("lodGroup") && !ParseLODGroup(value["lodGroup"], where, out.lodGroup, error))
         return false;
     if (value.HasMember("projector") && !ParseProjector(value["projector"], where, out.projector, error))
+        return false;
+    if (value.HasMember("reflectionProbe") && !ParseReflectionProbe(value["reflectionProbe"], where, out.reflectionProbe, error))
         return false;
     if (value.HasMember("light") && !ParseLight(value["light"], where, out.light, error))
         return false;

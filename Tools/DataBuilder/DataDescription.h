@@ -263,6 +263,19 @@ struct LightDescription
     float rotation[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// A baked reflection probe: "reflectionProbe": {"size": [x, y, z], "importance": 1,
+// "boxProjection": false, "color": [r, g, b, a]}, its baked texture a 16 x 16 cube map of the
+// one colour (written into the scene's shared assets), its box of influence "size" around the
+// game object.
+struct ReflectionProbeDescription
+{
+    bool present = false;
+    float size[3] = {10.0f, 10.0f, 10.0f};
+    int importance = 1;
+    bool boxProjection = false;
+    float color[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+};
+
 // A legacy animation playing clips made from curves, as script code makes them through the
 // clip editing calls: "animation": {"playAutomatically": true, "clips": [{"name": "bob",
 // "wrapMode": "loop", "curves": [{"path": "", "type": "Transform", "property": "localPosition.y",
@@ -390,6 +403,7 @@ struct GameObjectDescription
     LODGroupDescription lodGroup;
     ProjectorDescription projector;
     LightDescription light;
+    ReflectionProbeDescription reflectionProbe;
     AnimationDescription animation;
     std::vector<ScriptDescription> scripts;
 };

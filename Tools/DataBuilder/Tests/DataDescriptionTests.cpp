@@ -830,6 +830,46 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
     }
 }
 
+TEST(DataDescriptionTest, ReflectionProbesAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Probe", "reflectionProbe": {"size": [4, 2, 6], "importance": 3, "boxProjection": true, "color": [0.1, 0.2, 0.3, 1]}},
+        {"name": "Plain", "reflectionProbe": {}}]})",
+                                      "r.json", scene, error))
+        << error;
+    const ReflectionProbeDescription& probe = scene.roots[0].reflectionProbe;
+    ASSERT_TRUE(probe.present);
+    EXPECT_EQ(6.0f, probe.size[2]);
+    EXPECT_EQ(3, probe.importance);
+    EXPECT_TRUE(probe.boxProjection);
+    EXPECT_FLOAT_EQ(0.2f, probe.color[1]);
+    EXPECT_EQ(10.0f, scene.roots[1].reflectionProbe.size[0]) << "the component's default box";
+    EXPECT_FALSE(scene.roots[1].reflectionProbe.boxProjection);
+
+    const struct
+    {
+        const char* probe;
+        const char* message;
+    } bad[] = {
+        {R"([1])", "\"reflectionProbe\" must be an object"},
+        {R"({"size": [1, 0, 1]})", "\"size\" must be 3 numbers above 0"},
+        {R"({"size": [1, 1]})", "size"},
+        {R"({"color": [2, 0, 0, 1]})", "\"color\" must be 4 numbers from 0 to 1"},
+        {R"({"boxProjection": 1})", "\"boxProjection\" must be true or false"},
+        {R"({"importance": 5000})", "importance"},
+    };
+    for (const auto& c : bad)
+    {
+        SceneDescription refused;
+        std::string message;
+        const std::string text = std::string(R"({"path": "p", "gameObjects": [{"name": "R", "reflectionProbe": )") + c.probe + "}]}";
+        EXPECT_FALSE(ParseSceneDescription(text, "r.json", refused, message)) << c.probe;
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.probe << ": " << message;
+    }
+}
+
 TEST(DataDescriptionTest, RenderSettingsAreReadAndBadOnesRefused)
 {
     SceneDescription scene;
