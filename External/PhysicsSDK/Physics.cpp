@@ -49,28 +49,29 @@ void Physics::release()
     delete this;
 }
 
-ConvexMesh* Physics::createConvexMesh(InputStream& stream)
+namespace {
+template<class MeshType>
+MeshType* ReadMesh(const Foundation& foundation, InputStream& stream, uint32_t kind, const char* operation)
 {
     CookedMeshData data;
     std::string error;
-    if (!ReadCookedMesh(stream, kCookedConvex, data, error))
+    if (!ReadCookedMesh(stream, kind, data, error))
     {
-        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "Physics::createConvexMesh: %s.", error.c_str());
+        foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "%s: %s.", operation, error.c_str());
         return nullptr;
     }
-    return new ConvexMesh(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
+    return new MeshType(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
+}
+}
+
+ConvexMesh* Physics::createConvexMesh(InputStream& stream)
+{
+    return ReadMesh<ConvexMesh>(*mFoundation, stream, kCookedConvex, "Physics::createConvexMesh");
 }
 
 TriangleMesh* Physics::createTriangleMesh(InputStream& stream)
 {
-    CookedMeshData data;
-    std::string error;
-    if (!ReadCookedMesh(stream, kCookedTriangles, data, error))
-    {
-        mFoundation->error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "Physics::createTriangleMesh: %s.", error.c_str());
-        return nullptr;
-    }
-    return new TriangleMesh(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
+    return ReadMesh<TriangleMesh>(*mFoundation, stream, kCookedTriangles, "Physics::createTriangleMesh");
 }
 
 Scene* Physics::createScene(const SceneDesc& desc)
