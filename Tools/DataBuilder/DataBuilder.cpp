@@ -52,6 +52,8 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -783,6 +785,89 @@ void AddGUIText(const GameObjectDescription& description, Derud::GameObject& gam
 
 // A GUI texture's box is its pixel inset alone: the transform's scale is 0 (only the position,
 // a viewport point, places it).
+MinMaxCurve ParticleRange(float lo, float hi)
+{
+    MinMaxCurve curve;
+    if (lo == hi)
+    {
+        curve.SetScalar(lo);
+        return curve;
+    }
+    AnimationCurve maxCurve, minCurve;
+    maxCurve.AddKey(AnimationCurve::Keyframe(0.0f, hi));
+    minCurve.AddKey(AnimationCurve::Keyframe(0.0f, lo));
+    curve.SetCurves(maxCurve, minCurve);
+    curve.SetMode(kMMCTwoConstants);
+    return curve;
+}
+
+// A looping emitter of soft discs drawn by the built "Particles/Alpha Blended".
+void AddParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                       SceneAssets& assets)
+{
+    const ParticleSystemDescription& d = description.particleSystem;
+    const BuiltShader* built = FindBuiltShader(assets.shaders, "Particles/Alpha Blended");
+    if (!d.present || built == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
+    Texture2D* texture = MakeDiscTexture(description.name, 64, made, assets);
+    Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Particle Material").c_str());
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    if (texture != nullptr)
+        material->SetTexture(mainTex, texture);
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(gameObject, "ParticleSystem", &error));
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(gameObject, "ParticleSystemRenderer", &error));
+    if (system == nullptr || renderer == nullptr)
+        return;
+    ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();
+    readOnly.randomSeed = d.seed;
+    readOnly.lengthInSec = d.duration;
+    readOnly.looping = true;
+    readOnly.playOnAwake = true;
+    InitialModule& initial = system->GetInitialModule();
+    initial.startLifetime.SetScalar(d.lifetime);
+    initial.startSpeed = ParticleRange(d.speed[0], d.speed[1]);
+    initial.startSize = ParticleRange(d.size[0], d.size[1]);
+    initial.startRotation = ParticleRange(-3.14159265f, 3.14159265f);
+    initial.gravityModifier = d.gravity;
+    initial.maxNumParticles = d.maxParticles;
+    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+    emission.rate.SetScalar(d.rate);
+    emission.burstCount = (uint8_t)d.bursts.size();
+    for (size_t i = 0; i < d.bursts.size(); ++i)
+    {
+        emission.burstTime[i] = d.bursts[i][0];
+        emission.burstParticleCount[i] = emission.burstParticleMaxCount[i] = (uint16_t)d.bursts[i][1];
+    }
+    if (d.colorOverLifetime)
+    {
+        MinMaxGradient& gradient = system->GetColorModule().GetGradient();
+        const GradientNEW::ColorKey colors[2] = {
+            GradientNEW::ColorKey(ColorRGBAf(d.colors[0][0], d.colors[0][1], d.colors[0][2], 1.0f), 0.0f),
+            GradientNEW::ColorKey(ColorRGBAf(d.colors[1][0], d.colors[1][1], d.colors[1][2], 1.0f), 1.0f)};
+        const GradientNEW::AlphaKey alphas[2] = {GradientNEW::AlphaKey(d.colors[0][3], 0.0f), GradientNEW::AlphaKey(d.colors[1][3], 1.0f)};
+        gradient.maxGradient.SetKeys(colors, 2, alphas, 2);
+        gradient.minMaxState = kMMGGradient;
+        system->GetColorModule().SetEnabled(true);
+    }
+    if (d.rotationSpeed != 0.0f)
+    {
+        RotationModule& rotation = system->GetRotationModule();
+        rotation.curve.SetScalar(d.rotationSpeed * 0.0174532925f);
+        rotation.SetEnabled(true);
+    }
+    renderer->SetRenderMode(d.renderMode);
+    renderer->SetSortMode(d.sortMode);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
 void AddGUITexture(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
                    SceneAssets& assets)
 {
@@ -1149,6 +1234,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
+    AddParticleSystem(description, gameObject, made, assets);
     AddLight(description, gameObject);
     AddReflectionProbe(description, gameObject, made, assets);
     AddAnimation(description, gameObject, made, assets);

@@ -27,6 +27,7 @@ enum RendererType : uint8_t
     kRendererSprite = 5,
     kRendererTrail = 6,
     kRendererLine = 7,
+    kRendererParticleSystem = 8,
     kRendererIntermediate = 10,
     kRendererTypeCount
 };
