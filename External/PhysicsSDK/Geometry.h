@@ -4,6 +4,8 @@
 
 #include "External/PhysicsSDK/MathTypes.h"
 
+#include <cstdint>
+
 namespace PhysicsSDK {
 
 namespace GeometryType {
@@ -64,6 +66,55 @@ public:
     float halfHeight = 0;
 };
 
+class ConvexMesh;
+class TriangleMesh;
+
+// A mesh's scale: along the axes of `rotation`, in the mesh's frame.
+struct MeshScale
+{
+    MeshScale() = default;
+    explicit MeshScale(const Vec3& scale_, const Quat& rotation_ = Quat()) : scale(scale_), rotation(rotation_) {}
+    bool isIdentity() const { return scale == Vec3(1, 1, 1); }
+    // Every axis finite and not zero.
+    bool isValid() const;
+    Vec3 apply(const Vec3& v) const { return rotation.rotate(rotation.rotateInv(v).multiply(scale)); }
+
+    Vec3 scale{1, 1, 1};
+    Quat rotation;
+};
+
+class ConvexMeshGeometry : public Geometry
+{
+public:
+    ConvexMeshGeometry() : Geometry(GeometryType::eCONVEXMESH) {}
+    explicit ConvexMeshGeometry(ConvexMesh* mesh, const MeshScale& scale_ = MeshScale())
+        : Geometry(GeometryType::eCONVEXMESH), scale(scale_), convexMesh(mesh) {}
+    bool isValid() const;
+
+    MeshScale scale;
+    ConvexMesh* convexMesh = nullptr;
+};
+
+namespace MeshGeometryFlag {
+enum Enum : uint8_t
+{
+    eDOUBLE_SIDED = 1 << 1,
+};
+}
+
+class TriangleMeshGeometry : public Geometry
+{
+public:
+    TriangleMeshGeometry() : Geometry(GeometryType::eTRIANGLEMESH) {}
+    explicit TriangleMeshGeometry(TriangleMesh* mesh, const MeshScale& scale_ = MeshScale(), uint8_t flags = 0)
+        : Geometry(GeometryType::eTRIANGLEMESH), scale(scale_), meshFlags(flags), triangleMesh(mesh) {}
+    bool isValid() const;
+
+    MeshScale scale;
+    uint8_t meshFlags = 0;
+    TriangleMesh* triangleMesh = nullptr;
+};
+
 // Holds any geometry by value.
 class GeometryHolder
 {
@@ -76,6 +127,8 @@ public:
     const BoxGeometry& box() const { return mBox; }
     const SphereGeometry& sphere() const { return mSphere; }
     const CapsuleGeometry& capsule() const { return mCapsule; }
+    const ConvexMeshGeometry& convexMesh() const { return mConvex; }
+    const TriangleMeshGeometry& triangleMesh() const { return mTriangles; }
     // False for geometries this layer does not build.
     bool storeAny(const Geometry& geometry);
 
@@ -85,6 +138,8 @@ private:
         BoxGeometry mBox;
         SphereGeometry mSphere;
         CapsuleGeometry mCapsule;
+        ConvexMeshGeometry mConvex;
+        TriangleMeshGeometry mTriangles;
     };
 };
 

@@ -1,8 +1,10 @@
 #include "External/PhysicsSDK/GeometryQuery.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/GeometryCore.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -178,6 +180,65 @@ void Fill(Hit& hit, const Contact& c, HitFlags requested)
     hit.faceIndex = 0xFFFFFFFFu;
 }
 
+// Overlaps and sweeps against meshes are not answered yet: the cores know no triangles.
+bool IsMesh(const Geometry& g)
+{
+    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH;
+}
+
+// Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
+// convex mesh whose inside holds the origin answers distance 0.
+bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, const MeshScale& scale, bool doubleSided,
+             bool convex, const Transform& pose, float maxDist, Contact& out, uint32_t& face)
+{
+    const Vec3 o = pose.transformInv(origin), d = pose.q.rotateInv(dir);
+    const bool mirrored = scale.scale.x * scale.scale.y * scale.scale.z < 0;
+    bool hit = false, inside = convex;
+    float best = maxDist;
+    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
+    {
+        const uint16_t* i = mesh.getTriangles() + 3 * t;
+        const Vec3 a = scale.apply(mesh.getVertices()[i[0]]);
+        Vec3 b = scale.apply(mesh.getVertices()[i[1]]), c = scale.apply(mesh.getVertices()[i[2]]);
+        if (mirrored)
+            std::swap(b, c);
+        const Vec3 e1 = b - a, e2 = c - a, n = e1.cross(e2);
+        if (convex && n.dot(o - a) > 0)
+            inside = false;
+        const float facing = n.dot(d);
+        if (facing == 0 || (facing > 0 && !doubleSided))
+            continue;
+        const Vec3 pv = d.cross(e2);
+        const float det = e1.dot(pv), inv = 1.0f / det;
+        const Vec3 tv = o - a;
+        const float u = tv.dot(pv) * inv;
+        if (u < 0 || u > 1)
+            continue;
+        const Vec3 qv = tv.cross(e1);
+        const float v = d.dot(qv) * inv;
+        if (v < 0 || u + v > 1)
+            continue;
+        const float dist = e2.dot(qv) * inv;
+        if (dist < 0 || dist > best)
+            continue;
+        best = dist;
+        hit = true;
+        face = mesh.getTrianglesRemap()[t];
+        out.distance = dist;
+        out.position = origin + dir * dist;
+        out.normal = pose.rotate((facing > 0 ? -n : n).getNormalized());
+    }
+    if (inside)
+    {
+        out.distance = 0;
+        out.position = origin;
+        out.normal = -dir;
+        face = 0xFFFFFFFFu;
+        return true;
+    }
+    return hit;
+}
+
 } // namespace
 
 uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry, const Transform& pose,
@@ -187,8 +248,20 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
         return 0;
     Contact c;
     bool hit = false;
+    uint32_t face = 0xFFFFFFFFu;
     switch (geometry.getType())
     {
+    case GeometryType::eCONVEXMESH: {
+        const ConvexMeshGeometry& g = static_cast<const ConvexMeshGeometry&>(geometry);
+        hit = RayMesh(origin, unitDir, *g.convexMesh, g.scale, false, true, pose, maxDist, c, face);
+        break;
+    }
+    case GeometryType::eTRIANGLEMESH: {
+        const TriangleMeshGeometry& g = static_cast<const TriangleMeshGeometry&>(geometry);
+        hit = RayMesh(origin, unitDir, *g.triangleMesh, g.scale, (g.meshFlags & MeshGeometryFlag::eDOUBLE_SIDED) != 0,
+                      false, pose, maxDist, c, face);
+        break;
+    }
     case GeometryType::eBOX:
         hit = RayBox(origin, unitDir, static_cast<const BoxGeometry&>(geometry), pose, maxDist, c);
         break;
@@ -210,6 +283,7 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
         return 0;
     RaycastHit& out = rayHits[0];
     Fill(out, c, hitFlags);
+    out.faceIndex = face;
     out.u = out.v = 0;
     return 1;
 }
@@ -217,6 +291,8 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
 bool GeometryQuery::overlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
                             const Transform& pose1)
 {
+    if (IsMesh(geometry0) || IsMesh(geometry1))
+        return false;
     return Gap(GeometryCore::Of(geometry0, pose0), GeometryCore::Of(geometry1, pose1)) <= 0;
 }
 
@@ -224,7 +300,7 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    if (!(maxDist >= 0))
+    if (!(maxDist >= 0) || IsMesh(geometry0) || IsMesh(geometry1))
         return false;
     Contact c;
     if (!FirstContact(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, GeometryCore::Of(geometry1, pose1), c))
@@ -265,6 +341,27 @@ Bounds3 GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform&
         const CapsuleGeometry& g = static_cast<const CapsuleGeometry&>(geometry);
         extents = pose.rotate({g.halfHeight, 0, 0}).abs() + Vec3(g.radius, g.radius, g.radius);
         break;
+    }
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH: {
+        // The scaled vertices' bounds, turned into the world: their centre need not be the pose's.
+        const bool convex = geometry.getType() == GeometryType::eCONVEXMESH;
+        const CollisionMesh& mesh = convex ? static_cast<const CollisionMesh&>(*static_cast<const ConvexMeshGeometry&>(geometry).convexMesh)
+                                           : *static_cast<const TriangleMeshGeometry&>(geometry).triangleMesh;
+        const MeshScale& scale = convex ? static_cast<const ConvexMeshGeometry&>(geometry).scale
+                                        : static_cast<const TriangleMeshGeometry&>(geometry).scale;
+        Bounds3 b{Vec3(FLT_MAX, FLT_MAX, FLT_MAX), Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX)};
+        for (uint32_t i = 0; i < mesh.getNbVertices(); ++i)
+        {
+            const Vec3 w = pose.transform(scale.apply(mesh.getVertices()[i]));
+            for (int a = 0; a < 3; ++a)
+            {
+                b.minimum[a] = std::min(b.minimum[a], w[a]);
+                b.maximum[a] = std::max(b.maximum[a], w[a]);
+            }
+        }
+        const Vec3 c = (b.minimum + b.maximum) * 0.5f, e = (b.maximum - b.minimum) * (0.5f * inflation);
+        return Bounds3{c - e, c + e};
     }
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "External/PhysicsSDK/Physics.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
+#include "External/PhysicsSDK/CookedMeshStream.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "External/PhysicsSDK/Scene.h"
@@ -45,6 +47,31 @@ void Physics::release()
     if (gPhysics == this)
         gPhysics = nullptr;
     delete this;
+}
+
+namespace {
+template<class MeshType>
+MeshType* ReadMesh(const Foundation& foundation, InputStream& stream, uint32_t kind, const char* operation)
+{
+    CookedMeshData data;
+    std::string error;
+    if (!ReadCookedMesh(stream, kind, data, error))
+    {
+        foundation.error(ErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, "%s: %s.", operation, error.c_str());
+        return nullptr;
+    }
+    return new MeshType(std::move(data.vertices), std::move(data.indices), std::move(data.remap));
+}
+}
+
+ConvexMesh* Physics::createConvexMesh(InputStream& stream)
+{
+    return ReadMesh<ConvexMesh>(*mFoundation, stream, kCookedConvex, "Physics::createConvexMesh");
+}
+
+TriangleMesh* Physics::createTriangleMesh(InputStream& stream)
+{
+    return ReadMesh<TriangleMesh>(*mFoundation, stream, kCookedTriangles, "Physics::createTriangleMesh");
 }
 
 Scene* Physics::createScene(const SceneDesc& desc)

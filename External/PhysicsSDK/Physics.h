@@ -8,7 +8,10 @@
 
 namespace PhysicsSDK {
 
+class ConvexMesh;
+class InputStream;
 class Material;
+class TriangleMesh;
 class RigidDynamic;
 class RigidStatic;
 class Scene;
@@ -33,6 +36,11 @@ public:
     RigidStatic* createRigidStatic(const Transform& pose);
     RigidDynamic* createRigidDynamic(const Transform& pose);
     Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    // From a cooked stream; null, reported, for a stream that is not a whole cooked mesh of the
+    // kind (wrong magic or version, truncated, counts past the data, indices beyond the
+    // vertices, positions that are not finite). The caller holds the one reference.
+    ConvexMesh* createConvexMesh(InputStream& stream);
+    TriangleMesh* createTriangleMesh(InputStream& stream);
 
     // Materials not released, in creation order.
     uint32_t getNbMaterials() const { return uint32_t(mMaterials.size()); }

@@ -1,6 +1,8 @@
 #pragma once
 // The 3D physics SDK the engine's physics module calls (README.md beside this file).
 
+#include "External/PhysicsSDK/CollisionMesh.h"
+#include "External/PhysicsSDK/Cooking.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/GeometryQuery.h"

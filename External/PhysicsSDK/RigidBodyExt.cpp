@@ -1,6 +1,7 @@
 #include "External/PhysicsSDK/RigidBodyExt.h"
 
 #include "External/PhysicsSDK/BulletConvert.h"
+#include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -49,6 +50,40 @@ MassPart PartOf(const Shape& shape)
         const float axial = cylinder * r * r * 0.5f + caps * 0.4f * r * r;
         const float across = cylinder * (3 * r * r + 4 * h * h) / 12 + caps * (0.4f * r * r + h * h + 0.75f * h * r);
         p.inertia = Vec3(axial, across, across);
+        break;
+    }
+    case GeometryType::eCONVEXMESH: {
+        // Signed tetrahedra from the origin to each hull face: volume, centroid and the second
+        // moments about the centroid (the axes' products are left out, as for the primitives).
+        const ConvexMeshGeometry& c = g.convexMesh();
+        const CollisionMesh& mesh = *c.convexMesh;
+        double volume = 0, centroid[3] = {0, 0, 0}, second[3] = {0, 0, 0};
+        for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
+        {
+            const uint16_t* i = mesh.getTriangles() + 3 * t;
+            const Vec3 a = c.scale.apply(mesh.getVertices()[i[0]]), b = c.scale.apply(mesh.getVertices()[i[1]]),
+                       d = c.scale.apply(mesh.getVertices()[i[2]]);
+            const double v = a.dot(b.cross(d)) / 6.0;
+            volume += v;
+            for (int k = 0; k < 3; ++k)
+            {
+                centroid[k] += v * (a[k] + b[k] + d[k]) / 4.0;
+                second[k] += v / 10.0 * (a[k] * a[k] + b[k] * b[k] + d[k] * d[k] + a[k] * b[k] + a[k] * d[k] + b[k] * d[k]);
+            }
+        }
+        volume = std::fabs(volume);
+        if (volume <= 0)
+            break;
+        const double sign = (c.scale.scale.x * c.scale.scale.y * c.scale.scale.z < 0) ? -1 : 1;
+        Vec3 centre, moment;
+        for (int k = 0; k < 3; ++k)
+        {
+            centre[k] = float(sign * centroid[k] / volume);
+            moment[k] = float(sign * second[k] - volume * centre[k] * centre[k]);
+        }
+        p.volume = float(volume);
+        p.inertia = Vec3(moment.y + moment.z, moment.x + moment.z, moment.x + moment.y);
+        p.pose = p.pose * Transform(centre);
         break;
     }
     default: break;

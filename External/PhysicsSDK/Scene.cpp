@@ -42,12 +42,28 @@ bool ChildPairAllowed(const btCollisionShape* a, const btCollisionShape* b)
     return scene && scene->pairs().filter(const_cast<Shape&>(*s0), const_cast<Shape&>(*s1)).participates;
 }
 
+// A triangle of a mesh touches as a shape of its own that Bullet makes for the moment, and the
+// point's index is then the triangle's: the shape is the nearest wrapper up that is ours, and the
+// point gets that shape's child index back, as every other point of the pair has.
+const Shape* OwnerShapeOf(const btCollisionObjectWrapper* w, int& childIndex)
+{
+    const btCollisionObjectWrapper* first = w;
+    while (w && !w->getCollisionShape()->getUserPointer())
+        w = w->m_parent;
+    if (!w)
+        return nullptr;
+    const Shape* shape = ShapeOf(w->getCollisionShape());
+    if (w != first)
+        childIndex = shape->childIndex();
+    return shape;
+}
+
 // Friction and restitution of a new contact point from the two shapes' materials.
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int)
 {
-    const Shape* s0 = ShapeOf(w0->getCollisionShape());
-    const Shape* s1 = ShapeOf(w1->getCollisionShape());
+    const Shape* s0 = OwnerShapeOf(w0, cp.m_index0);
+    const Shape* s1 = OwnerShapeOf(w1, cp.m_index1);
     const Material* m0 = s0 ? s0->getMaterial() : nullptr;
     const Material* m1 = s1 ? s1->getMaterial() : nullptr;
     if (!m0 || !m1)

@@ -1,10 +1,12 @@
 #include "External/PhysicsSDK/Shape.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Scene.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <atomic>
@@ -13,6 +15,16 @@ namespace PhysicsSDK {
 
 namespace {
 std::atomic<uint64_t> gNextShapeSerial{1};
+
+CollisionMesh* MeshOf(const GeometryHolder& g)
+{
+    switch (g.getType())
+    {
+    case GeometryType::eCONVEXMESH: return g.convexMesh().convexMesh;
+    case GeometryType::eTRIANGLEMESH: return g.triangleMesh().triangleMesh;
+    default: return nullptr;
+    }
+}
 
 std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g)
 {
@@ -25,6 +37,25 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g)
     case GeometryType::eSPHERE: return std::make_unique<btSphereShape>(g.sphere().radius);
     case GeometryType::eCAPSULE:
         return std::make_unique<btCapsuleShapeX>(g.capsule().radius, g.capsule().halfHeight * 2.0f);
+    case GeometryType::eCONVEXMESH: {
+        // The scale goes into the points: Bullet's local scaling knows no rotated scale axes.
+        const ConvexMeshGeometry& c = g.convexMesh();
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (uint32_t i = 0; i < c.convexMesh->getNbVertices(); ++i)
+        {
+            const Vec3 v = c.scale.apply(c.convexMesh->getVertices()[i]);
+            hull->addPoint(btVector3(v.x, v.y, v.z), false);
+        }
+        hull->recalcLocalAabb();
+        hull->setMargin(0);
+        return hull;
+    }
+    case GeometryType::eTRIANGLEMESH: {
+        // Scaled along the mesh's own axes; every shape shares the mesh's tree.
+        const TriangleMeshGeometry& t = g.triangleMesh();
+        const Vec3& k = t.scale.scale;
+        return std::make_unique<btScaledBvhTriangleMeshShape>(t.triangleMesh->bulletShape(), btVector3(k.x, k.y, k.z));
+    }
     default: return nullptr;
     }
 }
@@ -35,11 +66,16 @@ Shape::Shape(RigidActor& actor, const Geometry& geometry, Material& material, Sh
 {
     material.acquireReference();
     mMaterials.push_back(&material);
+    if (CollisionMesh* mesh = MeshOf(mGeometry))
+        mesh->acquireReference();
     rebuildBulletShape();
 }
 
 Shape::~Shape()
 {
+    mBullet.reset();
+    if (CollisionMesh* mesh = MeshOf(mGeometry))
+        mesh->releaseReference();
     for (Material* m : mMaterials)
         m->releaseReference();
 }
@@ -66,6 +102,22 @@ bool Shape::getSphereGeometry(SphereGeometry& out) const
     return true;
 }
 
+bool Shape::getConvexMeshGeometry(ConvexMeshGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eCONVEXMESH)
+        return false;
+    out = mGeometry.convexMesh();
+    return true;
+}
+
+bool Shape::getTriangleMeshGeometry(TriangleMeshGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eTRIANGLEMESH)
+        return false;
+    out = mGeometry.triangleMesh();
+    return true;
+}
+
 bool Shape::getCapsuleGeometry(CapsuleGeometry& out) const
 {
     if (getGeometryType() != GeometryType::eCAPSULE)
@@ -88,10 +140,16 @@ void Shape::setGeometry(const Geometry& geometry)
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setGeometry: invalid geometry.");
         return;
     }
+    CollisionMesh* oldMesh = MeshOf(mGeometry);
     mGeometry.storeAny(geometry);
+    if (CollisionMesh* mesh = MeshOf(mGeometry))
+        mesh->acquireReference();
     std::unique_ptr<btCollisionShape> old = std::move(mBullet);
     rebuildBulletShape();
     mActor->replaceChildShape(*this, *old);
+    old.reset();
+    if (oldMesh)
+        oldMesh->releaseReference();
 }
 
 void Shape::setLocalPose(const Transform& pose)

@@ -1,5 +1,6 @@
 #pragma once
 // A shape: geometry, local pose on its actor, materials, flags and the two filter records.
+// A mesh geometry's shape holds a reference to its mesh until it lets go of the geometry.
 // Created by RigidActor::createShape and owned by that actor alone; detachShape or the actor's
 // release destroys it.
 //
@@ -41,6 +42,8 @@ public:
     bool getBoxGeometry(BoxGeometry& out) const;
     bool getSphereGeometry(SphereGeometry& out) const;
     bool getCapsuleGeometry(CapsuleGeometry& out) const;
+    bool getConvexMeshGeometry(ConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(TriangleMeshGeometry& out) const;
     // The type must stay; invalid sizes are reported and change nothing.
     void setGeometry(const Geometry& geometry);
 

@@ -1,5 +1,8 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
+#include "Runtime/Dynamics/CollisionMeshCooking.h"
+
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
@@ -69,3 +72,45 @@ void RegisterModule_Physics()
 }
 
 static StaticModuleRegistration s_PhysicsModule("Physics", &RegisterModule_Physics);
+
+namespace
+{
+PhysicsModuleMesh* ToModuleMesh(PhysicsSDK::CollisionMesh* mesh)
+{
+    return reinterpret_cast<PhysicsModuleMesh*>(mesh);
+}
+}
+
+PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromDerudMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix,
+                                                            int transformType)
+{
+    return mesh ? ToModuleMesh(CreatePxMeshFromDerudMesh(*mesh, convex, matrix, transformType)) : nullptr;
+}
+
+bool PhysicsModule::BakeNxMeshStreamFromDerudMesh(Mesh* mesh, bool convex, bool targetPlatform, std::vector<uint8_t>& out)
+{
+    if (!mesh)
+        return false;
+    std::vector<uint8_t> baked;
+    BakePxMeshStreamFromDerudMesh(*mesh, convex, targetPlatform, baked);
+    if (baked.empty())
+        return false;
+    out.swap(baked);
+    return true;
+}
+
+void PhysicsModule::ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh)
+{
+    if (mesh)
+        reinterpret_cast<PhysicsSDK::CollisionMesh*>(mesh)->release();
+}
+
+void PhysicsModule::ReleaseNxConvexMesh(PhysicsModuleMesh* mesh)
+{
+    ReleaseNxTriangleMesh(mesh);
+}
+
+PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount)
+{
+    return ToModuleMesh(CreatePxMeshFromStream(convex, bytes, byteCount));
+}

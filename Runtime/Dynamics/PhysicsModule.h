@@ -13,6 +13,14 @@ public:
     int GetColliderMaterialInstanceID(Collider& collider) override;
     bool GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const override;
     ScriptingObject* ConvertContactToMono(const Collision& collision) const override;
+    // Meshes cross the interface as the SDK's CollisionMesh; the caller holds the reference
+    // each creation gives and releases it through the two release calls.
+    PhysicsModuleMesh* CreateNxMeshFromDerudMesh(Mesh* mesh, bool convex, const Matrix4x4f& matrix,
+                                                 int transformType) override;
+    bool BakeNxMeshStreamFromDerudMesh(Mesh* mesh, bool convex, bool targetPlatform, std::vector<uint8_t>& out) override;
+    void ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh) override;
+    void ReleaseNxConvexMesh(PhysicsModuleMesh* mesh) override;
+    PhysicsModuleMesh* CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount) override;
 };
 
 // Stores the module's one (static) PhysicsModule in the IPhysics slot, or takes it out again when

@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 
+#include "External/PhysicsSDK/Cooking.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/Scene.h"
@@ -18,6 +19,7 @@ PhysicsJobDispatcher gCpuDispatcher;
 Foundation* gFoundation = nullptr;
 Physics* gPhysicsSDK = nullptr;
 Scene* gPhysicsScene = nullptr;
+Cooking* gCooking = nullptr;
 
 const Vec3 kDefaultGravity(0, -9.81f, 0);
 
@@ -45,12 +47,22 @@ bool CreatePhysicsSDK()
     gPhysicsSDK = CreatePhysics(kVersion, *gFoundation, ToleranceScale());
     if (!gPhysicsSDK)
         ErrorString("Couldn't load physics");
+    else
+        gCooking = CreateCooking(kVersion, *gFoundation, CookingParams());
     return gPhysicsSDK != nullptr;
+}
+
+Cooking* GetPhysicsCooking()
+{
+    return gCooking;
 }
 
 void DestroyPhysicsSDK()
 {
     CleanupDynamicsScene();
+    if (gCooking)
+        gCooking->release();
+    gCooking = nullptr;
     if (gPhysicsSDK)
         gPhysicsSDK->release();
     gPhysicsSDK = nullptr;

@@ -6,6 +6,7 @@
 
 namespace PhysicsSDK
 {
+class Cooking;
 class Foundation;
 class Material;
 class Physics;
@@ -27,6 +28,8 @@ void CleanupDynamicsScene();
 
 PhysicsSDK::Foundation* GetPhysicsFoundation();
 PhysicsSDK::Physics* GetDynamicsSDK();
+// The one cooker, made with the physics object; null without the SDK.
+PhysicsSDK::Cooking* GetPhysicsCooking();
 PhysicsSDK::Scene* GetDynamicsScene();
 // The SDK's first material, or null without the SDK.
 PhysicsSDK::Material* GetDefaultPxMaterial();

@@ -93,6 +93,7 @@ Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    m_CollisionMesh.Cleanup();
     if (m_SharedData)
         m_SharedData->Release();
     if (m_SharedRenderingData)
@@ -128,6 +129,7 @@ void Mesh::MainThreadCleanup()
     if (m_MeshID)
         GetMeshIDGenerator().DestroyPureIndex(m_MeshID);
     m_MeshID = 0;
+    m_CollisionMesh.Cleanup();
     Super::MainThreadCleanup();
 }
 
@@ -260,6 +262,7 @@ void Mesh::SetVertices(const Vector3f* data, size_t count)
 {
     if (!CheckVertexCountChange(count))
         return;
+    m_CollisionMesh.VertexDataHasChanged();
     UnshareMeshData();
     const uint32_t oldCount = GetVertexCount();
     const bool countChanged = count != oldCount;
@@ -502,6 +505,8 @@ bool Mesh::SetIndices(const uint16_t* indices, uint32_t count, uint32_t submesh,
 
 bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology, uint32_t flags)
 {
+    if (flags & kIndicesCollisionChanged)
+        m_CollisionMesh.VertexDataHasChanged();
     UnshareMeshData();
     if (!indices && count && !(flags & kIndicesNoCopy))
     {

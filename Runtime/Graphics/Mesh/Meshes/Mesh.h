@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Graphics/Mesh/Meshes/CollisionMeshData.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
@@ -29,8 +30,8 @@ enum SetIndicesFlags : uint32_t
 // first when another holder references it. The device buffers live likewise in a
 // SharedMeshRenderingData.
 //
-// Main thread, apart from the transfer on the loading thread. Physics is absent here: the
-// collision data cooks nothing and stored baked streams are dropped.
+// Main thread, apart from the transfer on the loading thread. The collision data keeps the
+// shared collision meshes, loaded from the baked streams or cooked through the physics module.
 class Mesh : public NamedObject
 {
     REGISTER_DERIVED_CLASS(Mesh, NamedObject)
@@ -95,6 +96,9 @@ public:
     uint16_t* GetSubMeshBuffer16(uint32_t submesh);
     void UpdateSubMeshVertexRange(uint32_t submesh);
     int GetPrimitiveCount() const;
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
+    PhysicsModuleMesh* GetSharedPxMesh() { return m_CollisionMesh.GetSharedNxMesh(*this); }
+    PhysicsModuleMesh* GetSharedPxConvexMesh() { return m_CollisionMesh.GetSharedNxConvexMesh(*this); }
     bool ExtractTriangle(uint32_t triangle, uint32_t out[3]) const;
 
     void SetBounds(const AABB& bounds);
@@ -213,6 +217,7 @@ protected:
     dynamic_array<MinMaxAABB> m_CachedBonesAABB;
     GfxBuffer* m_GpuSkinSourceBuffers[3] = {};  // 4, 2 and 1 bones per vertex
     int m_MeshUsageFlags = 0;
+    CollisionMeshData m_CollisionMesh;
     uint32_t m_MeshID = 0;
     List<UserNode> m_ObjectUsers;
     int32_t m_Owner = 0;

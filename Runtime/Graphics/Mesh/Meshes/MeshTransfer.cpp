@@ -75,7 +75,8 @@ void Mesh::Transfer(TransferFunction& transfer)
             compressedCorrupt = !compressed.Decompress(*this);
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMask);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kHideInEditorMask);
-        // Without a physics service nothing is cooked: stored baked streams are read and dropped.
+        // Baked streams become the shared collision meshes; a mesh is written without them (the
+        // data builder bakes them in its own pass).
         std::vector<uint8_t> bakedConvex, bakedTriangles;
         transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", kHideInEditorMask);
         transfer.Align();
@@ -83,6 +84,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Align();
         if constexpr (TransferFunction::IsReading())
         {
+            m_CollisionMesh.LoadBaked(true, bakedConvex);
+            m_CollisionMesh.LoadBaked(false, bakedTriangles);
             ValidateLoadedData();
             if (compressedCorrupt && !m_LoadError)
                 m_LoadError = kCorruptCompressedMeshMessage;
