@@ -49,6 +49,10 @@ namespace AppEdit
             if (entries.Count > 1)
                 entries[1].Text = ProjectManager.Instance.GetMovieAuthor(MovieId, false) ?? string.Empty;
             RefreshEntriesState();
+            // The view's top stops at the first line's: the credits open at their start, not
+            // with the first line in the middle of an empty upper half.
+            if (creditsList != null)
+                creditsList.m_Constraint = ScrollConstraint.ViewInside;
             if (creditsList != null)
                 creditsList.InitScrollList(0, MaxLineViews, entries.ConvertAll(line => new DataModelScroll(itemPrefab, line)));
         }

@@ -41,6 +41,10 @@ namespace AppEdit
             selectedFont = data.Font;
             if (textInput != null)
             {
+                // One line of text: the keyboard opens single-line, so Return ends the typing
+                // instead of adding a line break the card, title or author would carry.
+                if (textInput.label != null)
+                    textInput.label.maxLineCount = 1;
                 textInput.validation = (UIInput.Validation)data.InputValidation;
                 if (IsDefaultText(data.Text))
                 {
@@ -106,12 +110,15 @@ namespace AppEdit
                 toggles[index].value = true;
         }
 
+        // Its label too: a bright label on a greyed button reads as a button that works.
         public void DisableDeleteButton()
         {
             if (deleteButton == null)
                 return;
             foreach (UISprite sprite in deleteButton.GetComponentsInChildren<UISprite>(true))
                 sprite.color = deleteButton.disabled;
+            foreach (UILabel label in deleteButton.GetComponentsInChildren<UILabel>(true))
+                label.color = deleteButton.disabled;
         }
 
         public void OnTextChanged()

@@ -91,6 +91,19 @@ namespace AppEditTests
             Assert.IsFalse(views[3].removeButton.isEnabled, "an empty only line cannot go");
         }
 
+        // The view's top edge at the first line's: the list opens at its start, never with the
+        // first line in the middle of the view.
+        [Test]
+        public void TheCreditsOpenWithTheFirstLineAtTheTopOfTheView()
+        {
+            Open();
+            UIScrollList list = menu.creditsList;
+            ChildData first = list.Children[0];
+            float top = first.Position.y + first.Bounds.extents.y;
+            Assert.Greater(first.Bounds.extents.y, 0f);
+            Assert.AreEqual(top - list.GetSizeView().y / 2f, list.ScrolledTransform.localPosition.y, 0.01f);
+        }
+
         [Test]
         public void ANameTypedUnderAHeadingTurnsItWhiteAtTheNextRefresh()
         {
