@@ -150,12 +150,7 @@ namespace AppScreensTests
                 FrameSave frame = frames.LoadFrameById(frameId);
                 Assert.AreEqual(new object[] { 0, "0" }, new object[] { frame.AudioType, frame.AudioPath }, "the user's frame keeps its sound");
                 movies.ResetSelectedMovie();
-                int demo = projects.DemoMovieId;
-                Assert.AreNotEqual(0, demo);
-                Assert.AreEqual("Film", projects.GetMovieTitle(demo));
-                Assert.AreEqual(2, movies.LoadMovieById(demo).FrameIdList.Count);
-                CollectionAssert.DoesNotContain(projects.DemoSoundIdsInProject, 0);
-                CollectionAssert.AreEquivalent(new[] { "Rire", "Chien" }, projects.DemoSoundIdsInProject.ConvertAll(id => projects.GetCustomSoundTitle(id)));
+                AssertDemoWholeAwayFromTheFirstIds();
                 Assert.AreEqual(2, projects.GetMovieCount());
                 Assert.AreEqual(3, projects.GetCustomSoundCount());
             }
@@ -215,6 +210,12 @@ namespace AppScreensTests
             CollectionAssert.AreEquivalent(soundBefore, Contents(soundFile), "the unlisted recording");
             Assert.IsFalse(projects.IsMovieInProject(0));
             Assert.IsFalse(projects.IsCustomSoundInProject(0));
+            AssertDemoWholeAwayFromTheFirstIds();
+        }
+
+        // The demo movie and its two recordings, whole, at ids other than the user's 0.
+        void AssertDemoWholeAwayFromTheFirstIds()
+        {
             int demo = projects.DemoMovieId;
             Assert.AreNotEqual(0, demo);
             Assert.AreEqual("Film", projects.GetMovieTitle(demo));
