@@ -41,10 +41,7 @@ namespace AppEdit
             selectedFont = data.Font;
             if (textInput != null)
             {
-                // One line of text: the keyboard opens single-line, so Return ends the typing
-                // instead of adding a line break the card, title or author would carry.
-                if (textInput.label != null)
-                    textInput.label.maxLineCount = 1;
+                KeepOnOneLine(textInput);
                 textInput.validation = (UIInput.Validation)data.InputValidation;
                 if (IsDefaultText(data.Text))
                 {
@@ -67,6 +64,14 @@ namespace AppEdit
             }
             UpdateCounter();
             isModified = false;
+        }
+
+        // One line of text: the keyboard opens single-line, so Return ends the typing instead of
+        // adding a line break that the card, title, author or credits name would carry.
+        public static void KeepOnOneLine(UIInput input)
+        {
+            if (input != null && input.label != null)
+                input.label.maxLineCount = 1;
         }
 
         static bool IsDefaultText(string text)

@@ -96,6 +96,7 @@ namespace AppEditTests
                 Assert.AreEqual(CreditsListItem.UnusedHeaderColor, views[header].headerLabel.color, "heading " + header);
             Assert.IsFalse(views[1].removeButton.gameObject.activeSelf || views[1].addButton.gameObject.activeSelf, "the director's line has no buttons");
             Assert.AreEqual("Moi", views[1].textInput.value);
+            Assert.AreEqual(1, views[1].textInput.label.maxLineCount, "a name is typed on one line");
             Assert.IsFalse(views[3].removeButton.isEnabled, "an empty only line cannot go");
         }
 
