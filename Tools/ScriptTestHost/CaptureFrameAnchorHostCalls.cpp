@@ -6,33 +6,17 @@
 // graphics device.
 
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Tools/ScriptTestHost/AnchorGL.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 namespace
 {
-enum Attribute : GLuint
-{
-    kPosition = 0,
-    kColor = 1,
-    kTexCoord = 2,
-};
-
-struct QuadVertex
-{
-    float x, y, z;
-    unsigned char r, g, b, a;
-    float u, v;
-};
+using namespace anchor_gl;
 
 struct DashVertex
 {
@@ -64,92 +48,6 @@ struct Anchor
     std::vector<unsigned char> picture;
 };
 Anchor gFrame;
-
-GfxDeviceGLES* Device()
-{
-    return IsGfxDevice() ? dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The stage's define after the "#version" line, as the shader tools give each stage its source.
-GLuint CompileStage(ApiGLES& gl, GLenum stage, const std::string& source)
-{
-    const size_t firstLine = source.find('\n');
-    const std::string text = source.substr(0, firstLine + 1) + (stage == GL_VERTEX_SHADER ? "#define VERTEX\n" : "#define FRAGMENT\n") +
-                             source.substr(firstLine + 1);
-    const GLuint shader = gl.glCreateShader(stage);
-    const char* chars = text.c_str();
-    gl.glShaderSource(shader, 1, &chars, nullptr);
-    gl.glCompileShader(shader);
-    GLint compiled = 0;
-    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled)
-    {
-        char log[1024] = {};
-        gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        ErrorString((std::string("capture frame anchor: a shader stage does not compile: ") + log).c_str());
-        gl.glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkProgram(ApiGLES& gl, const std::string& path)
-{
-    const std::string source = ReadText(path);
-    if (source.empty())
-        return 0;
-    const GLuint vertex = CompileStage(gl, GL_VERTEX_SHADER, source);
-    const GLuint fragment = CompileStage(gl, GL_FRAGMENT_SHADER, source);
-    if (!vertex || !fragment)
-        return 0;
-    const GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vertex);
-    gl.glAttachShader(program, fragment);
-    gl.glBindAttribLocation(program, kPosition, "_glesVertex");
-    gl.glBindAttribLocation(program, kColor, "_glesColor");
-    gl.glBindAttribLocation(program, kTexCoord, "_glesMultiTexCoord0");
-    gl.glLinkProgram(program);
-    gl.glDeleteShader(vertex);
-    gl.glDeleteShader(fragment);
-    GLint linked = 0;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked)
-    {
-        gl.glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-GLuint Texture(ApiGLES& gl, int width, int height, GLenum format, const void* pixels)
-{
-    GLuint texture = 0;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RGBA ? GL_RGBA8 : GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    return texture;
-}
-
-GLuint Buffer(ApiGLES& gl, GLenum kind, size_t size, const void* data)
-{
-    GLuint buffer = 0;
-    gl.glGenBuffers(1, &buffer);
-    gl.glBindBuffer(kind, buffer);
-    gl.glBufferData(kind, GLsizeiptr(size), data, GL_STATIC_DRAW);
-    return buffer;
-}
 
 void ReleaseCaptureFrameAnchor()
 {
@@ -270,30 +168,14 @@ bool RunCaptureFrameAnchor()
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gFrame.width, gFrame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, gFrame.picture.data());
 
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, gFrame.framebuffer);
-    gl.glViewport(0, 0, gFrame.width, gFrame.height);
-    gl.glDisable(GL_SCISSOR_TEST);
-    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.glDepthMask(GL_TRUE);
-    gl.glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    BeginPass(gl, gFrame.framebuffer, gFrame.width, gFrame.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 0.1f, 0.1f, 0.12f);
 
     gl.glUseProgram(gFrame.widgetProgram);
-    gl.glUniformMatrix4fv(gFrame.widgetMvp, 1, GL_FALSE, identity);
+    gl.glUniformMatrix4fv(gFrame.widgetMvp, 1, GL_FALSE, IdentityMatrix());
     gl.glUniform1i(gFrame.widgetTexture, 0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, gFrame.quads);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gFrame.quadIndices);
-    gl.glEnableVertexAttribArray(kPosition);
-    gl.glEnableVertexAttribArray(kColor);
-    gl.glEnableVertexAttribArray(kTexCoord);
-    gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, r)));
-    gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    EnableQuadVertices(gl);
     gl.glBindTexture(GL_TEXTURE_2D, gFrame.camera);
     gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     gl.glBindTexture(GL_TEXTURE_2D, gFrame.onion);
@@ -301,7 +183,7 @@ bool RunCaptureFrameAnchor()
 
     gl.glDisableVertexAttribArray(kTexCoord);
     gl.glUseProgram(gFrame.colorProgram);
-    gl.glUniformMatrix4fv(gFrame.colorMvp, 1, GL_FALSE, identity);
+    gl.glUniformMatrix4fv(gFrame.colorMvp, 1, GL_FALSE, IdentityMatrix());
     gl.glBindBuffer(GL_ARRAY_BUFFER, gFrame.dashes);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gFrame.dashIndices);
     gl.glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DashVertex), reinterpret_cast<const void*>(offsetof(DashVertex, x)));
@@ -316,12 +198,7 @@ bool RunCaptureFrameAnchor()
     }
     gl.glDisableVertexAttribArray(kPosition);
     gl.glDisableVertexAttribArray(kColor);
-    unsigned char pixel[4];
-    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    device->InvalidateState();
+    EndPass(*device, gl, previous);
     return true;
 }
 

@@ -178,13 +178,26 @@ namespace AppEdit
                 filterWidget.material = new Material(definition.Shader != null ? definition.Shader : Shader.Find(EditTexts.AdjustShader));
                 UITexture layer = filterWidget as UITexture;
                 if (layer != null && pictureWidget != null)
+                {
                     layer.mainTexture = pictureWidget.mainTexture;
+                    pictureWidget.enabled = !Covers(layer, pictureWidget);
+                }
             }
             FilterEffectController.ApplyTextureOnMaterial(definition.Texture, filterOverlayWidget);
             foreach (UIWidget view in new UIWidget[] { pictureWidget, filterWidget })
                 if (view != null)
                     AdjustEffectController.SetAdjustments(view.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             RebuildFrameView();
+        }
+
+        // A filter layer that shows the picture where the picture widget lies hides it whole:
+        // the picture widget under it is not drawn, a whole view's fill saved on every frame.
+        // Its material still holds the adjustments the editors read.
+        static bool Covers(UIWidget layer, UIWidget picture)
+        {
+            return layer.width == picture.width && layer.height == picture.height && layer.transform.parent == picture.transform.parent &&
+                   layer.transform.localPosition == picture.transform.localPosition && layer.transform.localRotation == picture.transform.localRotation &&
+                   layer.transform.localScale == picture.transform.localScale;
         }
 
         // ---- The panels and screen changes of both editors -----------------------------------

@@ -178,14 +178,15 @@ namespace AppEditTests
             return root;
         }
 
-        // The frame a camera one unit a pixel in front of the root sees, size x size.
-        protected static Color32[] Render(GameObject root, int width, int height)
+        // The frame a camera in front of the root sees, width x height pixels of unitsPerPixel
+        // each (one unit a pixel unless the widgets stand under a scaled root).
+        protected static Color32[] Render(GameObject root, int width, int height, float unitsPerPixel = 1f)
         {
             GameObject eye = new GameObject("eye");
             Camera camera = eye.AddComponent<Camera>();
             camera.transform.position = root.transform.position + new Vector3(0f, 0f, -10f);
             camera.orthographic = true;
-            camera.orthographicSize = height / 2f;
+            camera.orthographicSize = height / 2f * unitsPerPixel;
             camera.aspect = (float)width / height;
             camera.nearClipPlane = 0.1f;
             camera.farClipPlane = 100f;

@@ -404,5 +404,34 @@ namespace AppEditTests
                 }
             return result;
         }
+
+        // The strip as the list lays it out, drawn by a camera over it with the frame view put
+        // away: the poster, a frame with a text, one with a sound and adjustments and a plain one
+        // under the sepia filter, each with its icons filling the slots from the right.
+        [Test]
+        public void TheStripShowsTheThumbnailsWithTheirIconsInTheirSlots()
+        {
+            MakeMovie(3);
+            frames.LoadFrameById(frameIds[1]).TextList.Add(new TextData { Text = "a" });
+            FrameSave sounding = frames.LoadFrameById(frameIds[2]);
+            sounding.AudioType = 1;
+            sounding.AudioPath = "boing";
+            sounding.Brightness = 1.3f;
+            movies.LoadMovieById(movieId).Filter = (int)EFilterType.Sepia;
+            frames.SelectFrame(frameIds[1]);
+            EditMovieMenu menu = OpenEditor();
+            List<FrameScrollListContent> entries = Entries(menu);
+            FramesUntil(() => entries.All(entry => entry.thumbnailWidget.material != null && entry.thumbnailWidget.mainTexture != null), "every thumbnail");
+            Frames(2);
+            Engine.ActivateGameObject(menu.pictureWidget.transform.parent.gameObject, false);
+            // The list stands under the screen's scaled root: the camera takes its scale.
+            GameObject centre = Make("strip centre");
+            centre.transform.position = (entries[0].transform.position + entries[entries.Count - 1].transform.position) / 2f;
+            Color32[] drawn = Render(centre, StripWidth, StripHeight, entries[0].transform.lossyScale.x);
+            Assert.AreEqual("", CompareWithGolden(drawn, StripWidth, StripHeight, "frame_strip.png"));
+        }
+
+        const int StripWidth = 1440;
+        const int StripHeight = 208;
     }
 }

@@ -49,12 +49,31 @@ namespace AppEditTests
             entry.frameDecoration = Make("decoration", prefab);
             entry.quantityLabel = Add<UILabel>(Make("quantity", prefab));
             entry.editButtonObject = Make("edit button", prefab);
+            // Three slots in a row along the thumbnail's lower edge, from the right.
             for (int i = 0; i < 3; ++i)
-                entry.iconSlots.Add(Make("slot " + i, prefab).transform);
-            entry.textIcon = Add<UIWidget>(Make("text icon", prefab));
-            entry.soundIcon = Add<UIWidget>(Make("sound icon", prefab));
-            entry.adjustmentsIcon = Add<UIWidget>(Make("adjustments icon", prefab));
+            {
+                Transform slot = Make("slot " + i, prefab).transform;
+                slot.localPosition = new Vector3(150f - 44f * i, -72f, 0f);
+                entry.iconSlots.Add(slot);
+            }
+            entry.textIcon = Icon(prefab, "text icon", new Color32(250, 250, 250, 255));
+            entry.soundIcon = Icon(prefab, "sound icon", new Color32(250, 150, 20, 255));
+            entry.adjustmentsIcon = Icon(prefab, "adjustments icon", new Color32(30, 200, 230, 255));
             return Prefab("Frame entry", prefab);
+        }
+
+        // An icon as a square of one colour over the thumbnail and its overlay.
+        UITexture Icon(GameObject prefab, string name, Color32 colour)
+        {
+            Texture2D square = Keep(new Texture2D(4, 4, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[16];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = colour;
+            square.SetPixels32(pixels);
+            square.Apply();
+            UITexture icon = Texture(prefab, name, 36, 36, 3);
+            icon.mainTexture = square;
+            return icon;
         }
 
         protected UITexture Texture(GameObject parent, string name, int width, int height, int depth)

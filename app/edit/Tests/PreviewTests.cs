@@ -1,8 +1,10 @@
 using System.Collections.Generic;
 using System.Linq;
+using App;
 using AppEdit;
 using AppMovie;
 using AppSound;
+using AudioKit;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -211,6 +213,89 @@ namespace AppEditTests
             menu.Play();
             PlayUntil(() => menu.AudioSources.Any(source => source.isPlaying), "the first recording again");
             Assert.AreEqual(2, menu.AudioSources.Count, "a stopped source plays the next recording");
+        }
+
+        // A music bank of the audio kit made after the screen started, so that its banks never
+        // load and only the play button starts the movie; the music is a tone of five seconds.
+        AudioObject Music()
+        {
+            foreach (System.Type type in new[] { typeof(AudioToolkitManager), typeof(AudioController), typeof(AudioObject), typeof(PoolableObject) })
+                Engine.EnsureScriptAsset(type);
+            Make("listener").AddComponent<AudioListener>();
+            AudioToolkitManager audio = Add<AudioToolkitManager>(Make("audio manager"));
+            Keep(audio.MainBank);
+            GameObject holder = Make("music bank");
+            Engine.ActivateGameObject(holder, false);
+            AudioController bank = Add<AudioController>(holder);
+            bank.isAdditionalAudioController = true;
+            AudioCategory category = new AudioCategory(bank) { Name = "Music", AudioItems = new AudioItem[0] };
+            bank.Categories = new[] { category };
+            AudioClip clip = AudioClip.Create("tune", 48000 * 5, 1, 48000, false);
+            float[] data = new float[48000 * 5];
+            for (int i = 0; i < data.Length; ++i)
+                data[i] = 0.25f * Mathf.Sin(2f * Mathf.PI * 330f * i / 48000f);
+            Assert.IsTrue(clip.SetData(data, 0));
+            AudioController.AddToCategory(category, clip, "tune");
+            Engine.ActivateGameObject(holder, true);
+            menu.Play();
+            AudioObject music = AudioController.GetCurrentMusic();
+            Assert.IsNotNull(music, "the movie's music plays");
+            Assert.AreEqual("tune", music.audioID);
+            return music;
+        }
+
+        // The audio kit keeps a sound from playing again too soon by its own clock: it moves
+        // with the mixer here.
+        double kitClock = 1000;
+
+        void Listen(int steps)
+        {
+            Engine.StepAudioFrames(steps);
+            kitClock += steps * 0.01;
+            Frames(1);
+        }
+
+        [Test]
+        public void AResumeKeepsTheMusicWhereItWasAndAPlayAfterAStopStartsItAgain()
+        {
+            Frame(150);
+            Frame(150);
+            movies.LoadMovieById(movieId).MusicPath = "tune";
+            Open();
+            SystemTime.SetSource(() => kitClock);
+            try
+            {
+                AudioObject music = Music();
+                Listen(50);
+                float playedTo = music.audioTime;
+                Assert.Greater(playedTo, 0.3f, "half a second of mixing");
+                menu.Pause();
+                Assert.IsTrue(music.IsPaused(true));
+                Listen(50);
+                Assert.AreEqual(playedTo, music.audioTime, 0.02f, "a paused music stays");
+                menu.Play();
+                Assert.AreSame(music, AudioController.GetCurrentMusic(), "the same music resumed");
+                Assert.IsFalse(music.IsPaused(true));
+                Listen(20);
+                Assert.Greater(music.audioTime, playedTo + 0.1f, "it goes on from where it was");
+                menu.Stop();
+                Assert.IsFalse(music.IsPlaying(), "a stop silences it");
+                Listen(20);
+                menu.positionSlider.value = 0.5f;
+                menu.Play();
+                AudioObject again = AudioController.GetCurrentMusic();
+                Assert.IsTrue(again.IsPlaying());
+                Assert.Less(again.audioTime, 0.05f, "from its start, wherever the slider stood");
+                Listen(20);
+                Assert.AreEqual(0.2f, again.audioTime, 0.05f);
+            }
+            finally
+            {
+                foreach (AudioObject playing in Object.FindObjectsOfType(typeof(AudioObject)))
+                    Object.DestroyImmediate(playing.gameObject);
+                ObjectPoolController.Pools.Clear();
+                SystemTime.SetSource(null);
+            }
         }
 
         // The frame shown as the preview draws it: the thumbnail under the movie's filter and the
