@@ -566,6 +566,11 @@ echo "run: app road: sound: RMS $recordingRms over the half second from $recordi
 python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 0.01 else 1)" "$recordingRms" \
     || { echo "run: app road: the new movie is silent where its recording starts"; exit 1; }
 python3 "$(dirname "$0")/audio-levels.py" levels "$app/road-movie-sound.wav" 660 330 | sed 's/^/run: app road: sound: /'
+# The recording, the microphone's 660 Hz tone at half of full scale, plays from its frame's start
+# (the movie fades out only from its second-to-last frame on, after this half second).
+recordingLevel=$(python3 "$(dirname "$0")/audio-levels.py" check "$app/road-movie-sound.wav" 660 0.25 "$recordingAt" 0.5) \
+    || { echo "run: app road: the recording's 660 Hz tone is missing where its frame plays"; grep "^player: the microphone file" "$app/road.log" || true; exit 1; }
+echo "run: app road: sound: recording: $recordingLevel"
 # The music, a 330 Hz drone, plays at its own pitch under the frame that has the recording.
 musicLevel=$(python3 "$(dirname "$0")/audio-levels.py" check "$app/road-movie-sound.wav" 330 0.1 "$recordingAt" 0.5) \
     || { echo "run: app road: the music is not at 330 Hz where the recording's frame plays"; exit 1; }

@@ -12,11 +12,25 @@ struct Engine {
     static SystemImpl* Sys(const Channel& c) { return static_cast<SystemImpl*>(c.m_System); }
     static Result Find(const Channel& c, ChannelSlot** out)
     {
+        ChannelSlot* slot = nullptr;
+        if (Result held = FindHeld(c, &slot))
+            return held;
+        if (slot->ended && !slot->inEndCallback)
+            return ERR_INVALID_HANDLE;
+        *out = slot;
+        return OK;
+    }
+    // The slot a handle names while the slot is still its own: also after the channel ended,
+    // until its end has been delivered. What the owner keeps on the channel (its user data and
+    // callback) stays reachable there, so that an owner that goes before the end arrives can
+    // take both away.
+    static Result FindHeld(const Channel& c, ChannelSlot** out)
+    {
         SystemImpl* s = Sys(c);
         if (c.m_Slot >= s->slots.size())
             return ERR_INVALID_HANDLE;
         ChannelSlot& slot = s->slots[c.m_Slot];
-        if (!slot.inUse || slot.generation != c.m_Generation || (slot.ended && !slot.inEndCallback))
+        if (!slot.inUse || slot.generation != c.m_Generation)
             return ERR_INVALID_HANDLE;
         *out = &slot;
         return OK;
@@ -252,14 +266,17 @@ Result System::getChannel(int channelid, Channel* channel)
 }
 
 // ---- Channel -------------------------------------------------------------------------------
-#define CHANNEL_CALL                                   \
+#define CHANNEL_CALL_FOUND_BY(find)                    \
     SystemImpl* s = Engine::Sys(*this);               \
     if (!s)                                            \
         return ERR_INVALID_HANDLE;                     \
     Lock l(s->api);                                    \
     ChannelSlot* ch = nullptr;                         \
-    if (Result found = Engine::Find(*this, &ch))       \
+    if (Result found = Engine::find(*this, &ch))       \
         return found;
+#define CHANNEL_CALL CHANNEL_CALL_FOUND_BY(Find)
+// The owner's user data and callback: reachable until the channel's end has been delivered.
+#define CHANNEL_HELD_CALL CHANNEL_CALL_FOUND_BY(FindHeld)
 
 #define OUT_PARAM(p) \
     if (!(p))        \
@@ -646,7 +663,7 @@ Result Channel::get3DSpread(float* angle) const
 
 Result Channel::setUserData(void* userdata)
 {
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     ch->userData = userdata;
     return OK;
 }
@@ -654,14 +671,14 @@ Result Channel::setUserData(void* userdata)
 Result Channel::getUserData(void** userdata) const
 {
     OUT_PARAM(userdata)
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     *userdata = ch->userData;
     return OK;
 }
 
 Result Channel::setCallback(ChannelCallback callback)
 {
-    CHANNEL_CALL
+    CHANNEL_HELD_CALL
     ch->callback = callback;
     return OK;
 }

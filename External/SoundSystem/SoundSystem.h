@@ -8,7 +8,9 @@
 //
 // Objects (System, Sound, ChannelGroup, DSP, DSPConnection, Reverb) are owned by the system and
 // freed by their `release`. A Channel is a value: a (slot, generation) pair; once the voice in its
-// slot has ended or been reused, every call on it answers ERR_INVALID_HANDLE.
+// slot has ended or been reused, every call on it answers ERR_INVALID_HANDLE, except the user
+// data and end callback calls, which keep working until the end callback has been delivered (the
+// next update after the mixer thread ended the voice): an owner that goes first takes both away.
 
 #include <cstddef>
 #include <cstdint>

@@ -85,6 +85,14 @@ public:
     std::vector<float> TakePulled(int index);
     // Releases `frames` more frames of capture device `index` to its open stream.
     void Feed(int index, size_t frames);
+    // How often capture device `index` has been opened, and at its last opening the frames the
+    // clock had released and the frames its file holds (all 0 for no such device).
+    struct CaptureOpenings {
+        int count = 0;
+        size_t releasedAtLastOpen = 0;
+        size_t length = 0;
+    };
+    CaptureOpenings captureOpenings(int index);
     // The route a test plugs in ("Headphones"); empty goes back to the first output's name.
     void SetOutputRouteName(const std::string& name);
     // The status setSpeakerOverride answers (0 applies the flag).

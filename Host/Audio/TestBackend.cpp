@@ -19,6 +19,8 @@ struct TestBackend::Capture {
     size_t released = 0;   // frames the clock let through
     size_t taken = 0;      // frames the open stream read
     bool open = false;
+    int opens = 0;
+    size_t releasedAtLastOpen = 0;
 };
 
 namespace {
@@ -137,6 +139,16 @@ void TestBackend::Feed(int index, size_t frames)
     c.released = std::min(total, c.released + frames);
 }
 
+TestBackend::CaptureOpenings TestBackend::captureOpenings(int index)
+{
+    std::lock_guard<std::mutex> l(m_Mutex);
+    if (index < 0 || size_t(index) >= m_Captures.size())
+        return {};
+    Capture& c = *m_Captures[size_t(index)];
+    std::lock_guard<std::mutex> l2(c.mutex);
+    return {c.opens, c.releasedAtLastOpen, c.frames.size() / size_t(std::max(1, c.info.channels))};
+}
+
 int TestBackend::outputCount()
 {
     std::lock_guard<std::mutex> l(m_Mutex);
@@ -192,6 +204,8 @@ std::unique_ptr<CaptureStream> TestBackend::openCapture(int index, int, int)
     // A microphone hears from when it is opened: what the clock let through before is gone.
     c->taken = c->released;
     c->open = true;
+    ++c->opens;
+    c->releasedAtLastOpen = c->released;
     return std::make_unique<TestCaptureStream>(c);
 }
 

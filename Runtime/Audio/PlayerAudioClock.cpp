@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Utilities/Word.h"
 
 const char* const PlayerAudioClock::kMicrophoneName = "WAV File Microphone";
 
@@ -32,6 +33,7 @@ bool PlayerAudioClock::Begin(const std::string& microphoneWav, int ticksPerSecon
         return false;
     }
     m_MicrophoneRate = backend->captureInfo(0).rate;
+    m_MicrophonePath = microphoneWav;
     m_Backend = std::move(backend);
     HostAudio::SetBackend(m_Backend.get());
     // A person running the player with a microphone file has granted the microphone.
@@ -50,6 +52,15 @@ void PlayerAudioClock::AdvanceTo(long long ticks)
         if (due > m_MicrophoneReleased)
             m_Backend->Feed(0, size_t(due - m_MicrophoneReleased));
         m_MicrophoneReleased = std::max(m_MicrophoneReleased, due);
+        const HostAudio::TestBackend::CaptureOpenings openings = m_Backend->captureOpenings(0);
+        if (openings.count != m_MicrophoneOpenings)
+        {
+            m_MicrophoneOpenings = openings.count;
+            if (openings.length > 0 && openings.releasedAtLastOpen >= openings.length)
+                WarningString(Format("player: the microphone file %s had played to its end (%.1f s) when a recording opened it, %.1f s into the run: "
+                                     "the recording hears silence",
+                                     m_MicrophonePath.c_str(), double(openings.length) / m_MicrophoneRate, double(ticks) / m_TicksPerSecond));
+        }
     }
     AudioManager* manager = GetAudioManagerPtr();
     SoundSystem::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;

@@ -17,7 +17,8 @@ class TestBackend;
 // game time. A WAV file given as the microphone becomes the only record device (the speaker and
 // microphone facility's deterministic backend; the user's microphone authorization is granted) and
 // releases its frames on the same clock, so a recording of N seconds of game time holds N seconds
-// of the file: the frames from when it starts, as a microphone hears.
+// of the file: the frames from when it starts, as a microphone hears. A recording that opens
+// after the whole file has played hears silence; the clock says so in the log.
 //
 // Main thread; one per run, alive from before the engine starts until after it is cleaned up.
 class PlayerAudioClock
@@ -43,6 +44,8 @@ private:
     int m_TicksPerSecond = 60;
     int m_MicrophoneRate = 0;
     long long m_MicrophoneReleased = 0;
+    std::string m_MicrophonePath;
+    int m_MicrophoneOpenings = 0;   // the openings already looked at
     // The mix's start on the clock: the tick before the output was first seen, and the engine's
     // mixed-frame count then (its own start-up mixes stand before the clock's time).
     bool m_MixSeen = false;

@@ -311,3 +311,179 @@ bool ValidatePolygonShape(const b2Vec2* points, int count)
     return kept >= 3 && HullDoubleArea(welded, kept) > 2.0f * b2_epsilon;
 }
 }
+
+// --- joints ---------------------------------------------------------------------------------------
+
+namespace box2d_adapter
+{
+namespace
+{
+// An open upper limit (the library clamps lengths to its own huge value).
+constexpr float kOpenMaximumLength = 100000.0f * b2_lengthUnitsPerMeter;
+}
+
+void SetJointUserData(b2JointDef& definition, void* data)
+{
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(data);
+}
+
+void* GetJointUserData(const b2Joint& joint)
+{
+    return reinterpret_cast<void*>(const_cast<b2Joint&>(joint).GetUserData().pointer);
+}
+
+void MakeRigidDistance(b2DistanceJointDef& definition, float length)
+{
+    definition.length = length;
+    definition.minLength = length;
+    definition.maxLength = length;
+    definition.stiffness = 0.0f;
+    definition.damping = 0.0f;
+}
+
+void MakeRope(b2DistanceJointDef& definition, float maxLength)
+{
+    definition.length = maxLength;
+    definition.minLength = 0.0f;
+    definition.maxLength = maxLength;
+    definition.stiffness = 0.0f;
+    definition.damping = 0.0f;
+}
+
+void LinearStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping)
+{
+    stiffness = 0.0f;
+    damping = 0.0f;
+    if (bodyA == nullptr || bodyB == nullptr || frequency <= 0.0f)
+        return;
+    b2LinearStiffness(stiffness, damping, frequency, dampingRatio, bodyA, bodyB);
+}
+
+void AngularStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping)
+{
+    stiffness = 0.0f;
+    damping = 0.0f;
+    if (bodyA == nullptr || bodyB == nullptr || frequency <= 0.0f)
+        return;
+    b2AngularStiffness(stiffness, damping, frequency, dampingRatio, bodyA, bodyB);
+}
+
+void MakeSpring(b2DistanceJointDef& definition, float length, float frequency, float dampingRatio)
+{
+    if (frequency <= 0.0f)
+    {
+        MakeRigidDistance(definition, length);
+        return;
+    }
+    definition.length = length;
+    definition.minLength = 0.0f;
+    definition.maxLength = kOpenMaximumLength;
+    LinearStiffness(frequency, dampingRatio, definition.bodyA, definition.bodyB, definition.stiffness, definition.damping);
+}
+
+void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio)
+{
+    if (frequency <= 0.0f)
+    {
+        // Maximum first: 2.4.1 keeps the minimum at or below the maximum.
+        joint.SetMaxLength(kOpenMaximumLength);
+        joint.SetLength(length);
+        joint.SetMinLength(length);
+        joint.SetMaxLength(length);
+        joint.SetStiffness(0.0f);
+        joint.SetDamping(0.0f);
+        return;
+    }
+    joint.SetMaxLength(kOpenMaximumLength);
+    joint.SetMinLength(0.0f);
+    joint.SetLength(length);
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
+    joint.SetStiffness(stiffness);
+    joint.SetDamping(damping);
+}
+
+void RefreshJointStiffness(b2Joint& joint, float frequency, float dampingRatio)
+{
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    switch (joint.GetType())
+    {
+    case e_wheelJoint:
+        LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
+        static_cast<b2WheelJoint&>(joint).SetStiffness(stiffness);
+        static_cast<b2WheelJoint&>(joint).SetDamping(damping);
+        break;
+    case e_mouseJoint:
+        LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
+        static_cast<b2MouseJoint&>(joint).SetStiffness(stiffness);
+        static_cast<b2MouseJoint&>(joint).SetDamping(damping);
+        break;
+    case e_weldJoint:
+        AngularStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
+        static_cast<b2WeldJoint&>(joint).SetStiffness(stiffness);
+        static_cast<b2WeldJoint&>(joint).SetDamping(damping);
+        break;
+    case e_distanceJoint:
+    {
+        b2DistanceJoint& distance = static_cast<b2DistanceJoint&>(joint);
+        // Rods and ropes have no spring to refresh.
+        if (distance.GetStiffness() > 0.0f && frequency > 0.0f)
+        {
+            LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
+            distance.SetStiffness(stiffness);
+            distance.SetDamping(damping);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int LimitState(bool enabled, float value, float lower, float upper, float slop)
+{
+    if (!enabled)
+        return 0;
+    if (std::fabs(upper - lower) < 2.0f * slop)
+        return 3;
+    if (value <= lower)
+        return 1;
+    if (value >= upper)
+        return 2;
+    return 0;
+}
+
+int RevoluteLimitState(const b2RevoluteJoint& joint)
+{
+    return LimitState(joint.IsLimitEnabled(), joint.GetJointAngle(), joint.GetLowerLimit(), joint.GetUpperLimit(), b2_angularSlop);
+}
+
+int PrismaticLimitState(const b2PrismaticJoint& joint)
+{
+    return LimitState(joint.IsLimitEnabled(), joint.GetJointTranslation(), joint.GetLowerLimit(), joint.GetUpperLimit(), b2_linearSlop);
+}
+
+b2MouseJoint* CreateMouseJoint(b2World& world, b2MouseJointDef& definition, const b2Vec2& localAnchor, const b2Vec2& target)
+{
+    definition.target = b2Mul(definition.bodyB->GetTransform(), localAnchor);
+    b2MouseJoint* joint = static_cast<b2MouseJoint*>(world.CreateJoint(&definition));
+    joint->SetTarget(target);
+    return joint;
+}
+
+b2Vec2 JointReactionForce(const b2Joint& joint, float timeStep)
+{
+    if (!(timeStep >= 0.0001f))
+        return b2Vec2(0.0f, 0.0f);
+    return joint.GetReactionForce(1.0f / timeStep);
+}
+
+float JointReactionTorque(const b2Joint& joint, float timeStep)
+{
+    if (!(timeStep >= 0.0001f))
+        return 0.0f;
+    return joint.GetReactionTorque(1.0f / timeStep);
+}
+}

@@ -19,6 +19,10 @@
 //   threshold) and the polygon radius (the skin of every polygon and edge shape built here, and
 //   the half-size of the queries' point boxes). Iteration counts go to each Step.
 // - Disabled contacts: see Box2DDisabledContacts.
+// - Joints. 2.4.1 replaced the frequency and damping ratio of soft joints by stiffness and
+//   damping, dropped the rope joint and the limit states of hinges and sliders, and derives the
+//   mouse joint's anchor from its first target. The joint functions below give the 2D joints the
+//   older behaviour on top of 2.4.1.
 //
 // Main thread only; the tunables are process-wide, like the library's compiled-in ones.
 namespace box2d_adapter
@@ -66,6 +70,41 @@ void SetFixtureUserData(b2FixtureDef& definition, void* data);
 void* GetFixtureUserData(const b2Fixture& fixture);
 void SetBodyUserData(b2BodyDef& definition, void* data);
 void* GetBodyUserData(const b2Body& body);
+
+void SetJointUserData(b2JointDef& definition, void* data);
+void* GetJointUserData(const b2Joint& joint);
+
+// A distance joint held at exactly `length` (minimum = maximum, no spring).
+void MakeRigidDistance(b2DistanceJointDef& definition, float length);
+// The older rope: the anchors may come closer, never further apart than `maxLength`.
+void MakeRope(b2DistanceJointDef& definition, float maxLength);
+// A spring towards `length` with open limits, its stiffness and damping from the frequency and
+// damping ratio with the masses of the definition's bodies (set them first). A frequency of 0 is
+// the older rigid rod.
+void MakeSpring(b2DistanceJointDef& definition, float length, float frequency, float dampingRatio);
+// The same for a live joint after a change of length, frequency, ratio or of a body's mass.
+void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio);
+// Frequency and damping ratio as the linear (wheel, mouse) or angular (weld) stiffness and
+// damping for the two bodies' present masses.
+void LinearStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping);
+void AngularStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping);
+// Recomputes a live wheel, weld, mouse or distance spring joint's stiffness from the frequency
+// and ratio it was made with (call after a body's mass changed). Other joints are left alone.
+void RefreshJointStiffness(b2Joint& joint, float frequency, float dampingRatio);
+
+// The older limit state of a hinge or slider: 0 inactive, 1 at the lower limit, 2 at the upper,
+// 3 limits within twice the slop of each other. `slop` is the angular or linear slop.
+int LimitState(bool enabled, float value, float lower, float upper, float slop);
+int RevoluteLimitState(const b2RevoluteJoint& joint);
+int PrismaticLimitState(const b2PrismaticJoint& joint);
+
+// A mouse joint that pulls `localAnchor` of the definition's body B towards `target`: made with
+// its target at the anchor's world point (2.4.1 keeps that as the anchor), then retargeted.
+b2MouseJoint* CreateMouseJoint(b2World& world, b2MouseJointDef& definition, const b2Vec2& localAnchor, const b2Vec2& target);
+
+// Reaction of a live joint over a step of `timeStep` seconds: zero for steps below 0.0001.
+b2Vec2 JointReactionForce(const b2Joint& joint, float timeStep);
+float JointReactionTorque(const b2Joint& joint, float timeStep);
 
 // One world step with the iteration counts of this step.
 void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations);

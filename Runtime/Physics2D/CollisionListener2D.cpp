@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effectors/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -93,6 +94,7 @@ void CollisionListener2D::Fill(Collision2D& record, const b2Contact& contact, Co
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
+    Effector2D::BeginContact(contact);
     Collider2D* a = GetColliderOfFixture(*contact->GetFixtureA());
     Collider2D* b = GetColliderOfFixture(*contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -116,6 +118,8 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     m_Disabled.PreSolve(contact);
+    if (!m_Disabled.IsDisabled(contact))
+        Effector2D::PreSolveContact(contact);
     Collision2D* record = Find(*contact);
     if (record == nullptr)
         return;
@@ -143,6 +147,7 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
+    Effector2D::EndContact(contact);
     m_Disabled.EndContact(contact);
     contact->SetEnabled(true);
     Collision2D* record = Find(*contact);

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/ContactFilter2D.h"
 
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effectors/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -17,7 +18,13 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     if (!a->GetEnabled() || !b->GetEnabled())
         return false;
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-    if (settings != nullptr && a->GetGameObjectPtr() != nullptr && b->GetGameObjectPtr() != nullptr &&
+    // An effector's collider mask replaces the layer matrix for the pairs it brings in.
+    if (Effector2D::UsesColliderMask(a, b))
+    {
+        if (!Effector2D::CheckEffectorColliderMask(a, b))
+            return false;
+    }
+    else if (settings != nullptr && a->GetGameObjectPtr() != nullptr && b->GetGameObjectPtr() != nullptr &&
         settings->GetIgnoreLayerCollision(int(a->GetGameObject().GetLayer()), int(b->GetGameObject().GetLayer())))
         return false;
     const Physics2DManager* manager = GetPhysicsManager2D();

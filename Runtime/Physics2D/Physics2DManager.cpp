@@ -2,7 +2,12 @@
 
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effectors/Effector2D.h"
+#include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DOverlapQueries.h"
 #include "Runtime/Physics2D/Physics2DRayQueries.h"
 #include "Runtime/Physics2D/Physics2DShapeCasts.h"
@@ -34,10 +39,12 @@ void Physics2DManager::FixedUpdate()
     const int velocityIterations = settings != nullptr ? settings->GetVelocityIterations() : kDefaultVelocityIterations;
     const int positionIterations = settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations;
     m_BodyUpdates.PrepareInterpolation();
+    UpdateEffectors(time->GetFixedDeltaTime());
     box2d_adapter::Step(*world, time->GetFixedDeltaTime(), velocityIterations, positionIterations);
     SetTransformMessageEnabled(false);
     m_BodyUpdates.WriteBack();
     SetTransformMessageEnabled(true);
+    UpdateJointBreakLimits(time->GetFixedDeltaTime());
     // Objects that scripts destroy in the messages go after the report: the queued records
     // still point at them.
     if (CollisionListener2D* listener = GetCollisionListener2D())
@@ -58,6 +65,69 @@ void Physics2DManager::DynamicUpdate()
     const float sinceFixedStep = float(time->GetCurTime()) - float(time->GetFixedTime());
     m_BodyUpdates.Interpolate(sinceFixedStep, time->GetFixedDeltaTime());
     SetTransformMessageEnabled(true);
+}
+
+void Physics2DManager::AddJointBreakLimitUpdates(Joint2D* joint)
+{
+    if (joint == nullptr)
+        return;
+    RemoveJointBreakLimitUpdates(joint);
+    m_BreakJoints.push_back(joint);
+}
+
+void Physics2DManager::RemoveJointBreakLimitUpdates(Joint2D* joint)
+{
+    m_BreakJoints.erase(std::remove(m_BreakJoints.begin(), m_BreakJoints.end(), joint), m_BreakJoints.end());
+}
+
+void Physics2DManager::UpdateJointBreakLimits(float timeStep)
+{
+    if (m_BreakJoints.empty())
+        return;
+    // By instance id: a message handler may change the list (destroying other joints later).
+    std::vector<int> ids;
+    ids.reserve(m_BreakJoints.size());
+    for (const Joint2D* joint : m_BreakJoints)
+        ids.push_back(joint->GetInstanceID());
+    for (const int id : ids)
+    {
+        Joint2D* joint = PPtr<Joint2D>(id).Resolve();
+        if (joint == nullptr || !joint->IsOnBreakList() || !joint->ExceedsBreakLimits(timeStep))
+            continue;
+        const bool immediate = GetDisableImmediateDestruction();
+        SetDisableImmediateDestruction(true);
+        if (joint->GetGameObjectPtr() != nullptr)
+        {
+            MessageData data;
+            data.SetPointer(joint, CLASS_Joint2D);
+            joint->GetGameObject().SendMessageAny(kJointBreak2D, data);
+        }
+        SetDisableImmediateDestruction(immediate);
+        Joint2D* still = PPtr<Joint2D>(id).Resolve();
+        if (still != nullptr && still->GetGameObjectPtr() != nullptr)
+            DestroyObjectHighLevel(still, true);
+    }
+}
+
+void Physics2DManager::AddEffectorUpdates(Effector2D* effector)
+{
+    if (effector == nullptr)
+        return;
+    RemoveEffectorUpdates(effector);
+    m_Effectors.push_back(effector);
+}
+
+void Physics2DManager::RemoveEffectorUpdates(Effector2D* effector)
+{
+    m_Effectors.erase(std::remove(m_Effectors.begin(), m_Effectors.end(), effector), m_Effectors.end());
+}
+
+void Physics2DManager::UpdateEffectors(float timeStep)
+{
+    // Contacts change only inside the world step, so the list is stable here.
+    for (Effector2D* effector : m_Effectors)
+        if (!effector->GetContacts().empty())
+            effector->ContactUpdateCallback(timeStep);
 }
 
 void Physics2DManager::AddRigidbodyUpdates(Rigidbody2D* body)

@@ -9,6 +9,8 @@
 #include <vector>
 
 class Collider2D;
+class Effector2D;
+class Joint2D;
 class Rigidbody2D;
 
 // The 2D module's implementation of the engine's IPhysics2D and the owner of the step: once per
@@ -28,6 +30,21 @@ public:
     void FixedUpdate();
     // Smooths the interpolating and extrapolating bodies between steps.
     void DynamicUpdate();
+
+    // Joints with a finite break limit, tested after each step in the order they joined (a
+    // joint that joins again goes to the end).
+    void AddJointBreakLimitUpdates(Joint2D* joint);
+    void RemoveJointBreakLimitUpdates(Joint2D* joint);
+    const std::vector<Joint2D*>& GetJointBreakLimitUpdates() const { return m_BreakJoints; }
+    // Tests every listed joint against the step just taken and breaks those over a limit:
+    // "OnJointBreak2D" goes to the joint's game object (which cannot destroy it at once) and the
+    // joint component is destroyed right after.
+    void UpdateJointBreakLimits(float timeStep);
+
+    // Effectors that act every step, called before the world steps while they hold contacts.
+    void AddEffectorUpdates(Effector2D* effector);
+    void RemoveEffectorUpdates(Effector2D* effector);
+    void UpdateEffectors(float timeStep);
 
     // A body joins the write-back lists when its body is made or its place in the hierarchy
     // changes, and leaves them with its body.
@@ -103,6 +120,8 @@ private:
     bool m_TransformMessagesEnabled = true;
     // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.
     std::set<std::pair<int, int>> m_IgnoredPairs;
+    std::vector<Joint2D*> m_BreakJoints;
+    std::vector<Effector2D*> m_Effectors;
 };
 
 // The script side installs how a collision record becomes its script Collision2D (the 2D module

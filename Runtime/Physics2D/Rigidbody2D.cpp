@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Physics2DState.h"
@@ -68,6 +70,18 @@ float FixedTimeStep()
 ::Transform& TransformOf(const Derud::Component& component)
 {
     return *component.GetGameObject().QueryComponent<::Transform>();
+}
+
+// The 2D joints hanging on `body` (the axis locks have no component).
+std::vector<Joint2D*> AttachedJoints(b2Body* body)
+{
+    std::vector<Joint2D*> joints;
+    if (body == nullptr)
+        return joints;
+    for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = GetJoint2DOfJoint(*edge->joint))
+            joints.push_back(joint);
+    return joints;
 }
 
 void CollectColliders(::Transform& transform, std::vector<Collider2D*>& out)
@@ -217,7 +231,6 @@ void Rigidbody2D::MainThreadCleanup()
 
 void Rigidbody2D::Cleanup(int operation)
 {
-    (void)operation;   // joints, which would be told whether they are destroyed, come later
     if (m_Body == nullptr)
         return;
     if (GetPhysicsWorld2D() == nullptr)
@@ -244,6 +257,10 @@ void Rigidbody2D::Cleanup(int operation)
     if (Physics2DManager* manager = GetPhysicsManager2D())
         manager->DestroyRigidbodyCollisions(this);
     UpdateConstraints(true);
+    // A destroyed body also ends the reference angles its joints kept.
+    const bool destroyed = operation == Derud::kWillDestroySingleComponentDeactivate || operation == Derud::kWillDestroyGameObjectDeactivate;
+    for (Joint2D* joint : AttachedJoints(m_Body))
+        joint->Cleanup(destroyed);
     GetPhysicsWorld2D()->DestroyBody(m_Body);
     m_Body = nullptr;
     if (Physics2DManager* manager = GetPhysicsManager2D())
@@ -332,6 +349,8 @@ void Rigidbody2D::ResetMassData()
     box2d_adapter::ResetMassData(*m_Body, rules);
     m_Mass = rules.mass;
     UpdateConstraints(false);
+    for (Joint2D* joint : AttachedJoints(m_Body))
+        joint->BodyMassChanged();
 }
 
 void Rigidbody2D::SetUseAutoMass(bool autoMass)
@@ -817,6 +836,10 @@ void Rigidbody2D::TransformChanged(int mask)
         PlaceBody(target, angle);
         RecalculateContacts();
         UpdateConstraints(false);
+        // Joints start satisfied in the new pose; outside play the pose is the new reference.
+        const bool forget = !IsWorldPlaying();
+        for (Joint2D* joint : AttachedJoints(m_Body))
+            joint->ReCreate(forget);
     }
     if (!messagesEnabled)
         return;

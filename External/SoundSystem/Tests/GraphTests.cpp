@@ -297,6 +297,46 @@ TEST_F(Graph, PlayDsp)
     EXPECT_FLOAT_EQ(0.5f, out[0]);
 }
 
+// Releasing the unit a channel plays ends the channel without delivering its end: that waits for
+// the next update, as for a voice the mixer thread ended. Until then the channel answers
+// "invalid handle" to everything but its owner's user data and callback, so that an owner that
+// goes first can take both away; one that leaves them gets its end.
+TEST_F(Graph, AnEndedChannelKeepsItsOwnersRecordsUntilItsEndIsDelivered)
+{
+    DSPDescription d = Unit("Generator", AddOne);
+    static int ends;
+    ends = 0;
+    const ChannelCallback count = [](Channel, ChannelCallbackType, void*, void*) -> Result {
+        ++ends;
+        return OK;
+    };
+    int owners[2] = {};
+    Channel channels[2];
+    DSP* units[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(OK, system->createDSP(&d, &units[i]));
+        ASSERT_EQ(OK, system->playDSP(CHANNEL_FREE, units[i], false, &channels[i]));
+        ASSERT_EQ(OK, channels[i].setCallback(count));
+        ASSERT_EQ(OK, channels[i].setUserData(&owners[i]));
+        ASSERT_EQ(OK, units[i]->release());
+        float volume;
+        EXPECT_EQ(ERR_INVALID_HANDLE, channels[i].getVolume(&volume)) << i;
+        void* userData = nullptr;
+        EXPECT_EQ(OK, channels[i].getUserData(&userData)) << i;
+        EXPECT_EQ(&owners[i], userData) << i;
+    }
+    EXPECT_EQ(OK, channels[0].setCallback(nullptr));
+    EXPECT_EQ(OK, channels[0].setUserData(nullptr));
+    EXPECT_EQ(0, ends);
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1, ends);   // the second channel's only
+    for (Channel& c : channels) {
+        void* userData = nullptr;
+        EXPECT_EQ(ERR_INVALID_HANDLE, c.getUserData(&userData));
+        EXPECT_EQ(ERR_INVALID_HANDLE, c.setCallback(count));
+    }
+}
+
 TEST_F(Graph, SpectrumPeaksInTheToneBinAndWaveDataIsTheLastOutput)
 {
     Sound* s = SoundFrom(MakeWav(Tone(1500, kRate, kRate, 1), 1, kRate, 0, true));

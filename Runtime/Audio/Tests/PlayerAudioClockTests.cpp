@@ -82,4 +82,31 @@ TEST_F(PlayerAudioClockTest, MixAndMicrophoneKeepTheRefreshClockAtTwoRefreshesAF
     EngineFrames(3);
     EXPECT_EQ(uint64_t(4 * kRate + kRate / 10), Mixed() - start);
 }
+
+// The file plays from the run's start whether or not a recording hears it: a recording that opens
+// after its end hears silence, which the log says once (the run's data would otherwise record
+// nothing without a word). One that opens while the file plays says nothing.
+TEST_F(PlayerAudioClockTest, ARecordingThatOpensAfterTheFileHasPlayedIsToldOnce)
+{
+    ASSERT_TRUE(m_Clock.Begin(m_Path, 60));
+    Start();
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    const std::string told = "had played to its end (10.0 s) when a recording opened it";
+    {
+        ScopedLogCapture log;
+        ASSERT_NE(0, manager->StartRecord(0, false, 1, kMicRate));
+        EngineFrames(30);
+        EXPECT_TRUE(manager->EndRecord(0));
+        EngineFrames(1);
+        EXPECT_FALSE(log.Contains(told)) << log.Text();
+    }
+    EngineFrames(300);   // past the file's ten seconds
+    ScopedLogCapture log;
+    ASSERT_NE(0, manager->StartRecord(0, false, 1, kMicRate));
+    EngineFrames(30);
+    EXPECT_EQ(0, manager->GetRecordPosition(0));
+    EXPECT_EQ(1, log.Count(told)) << log.Text();
+    EXPECT_EQ(1, log.Count(m_Path)) << log.Text();
+    EXPECT_TRUE(manager->EndRecord(0));
+}
 }  // namespace

@@ -334,7 +334,6 @@ TEST_F(RealTimeSoundChannelTest, CallsOnAPlaybackThatEndedOnTheMixerThreadAreQui
         {"UpdatePitch", [](SoundChannelInstance& c) { c.m_Pitch = 2.0f; c.UpdatePitch(); return OK; }},
         {"UpdatePauseState", [](SoundChannelInstance& c) { c.m_Paused = true; c.UpdatePauseState(); return OK; }},
         {"Update", [](SoundChannelInstance& c) { c.Update(); return OK; }},
-        {"Stop", [](SoundChannelInstance& c) { c.Stop(); return OK; }},
     };
     size_t errors = 0;
     for (const auto& [name, call] : calls)
@@ -375,5 +374,92 @@ TEST_F(RealTimeSoundChannelTest, GettersOnAPlaybackThatEndedOnTheMixerThreadFill
     EXPECT_NE(12345, reverb.Room);
     ASSERT_EQ(OK, system->update());
     EXPECT_EQ(1u, owner.unbound.size());
+}
+
+// Stop in the same window is as quiet, and the owner lets go at once: it may be destroyed before
+// the next update delivers the end (a source stopped and destroyed in one frame), and that
+// end must not call it then.
+TEST_F(RealTimeSoundChannelTest, StoppingAPlaybackThatEndedOnTheMixerThreadUnbindsItsOwnerAtOnce)
+{
+    SoundChannel channel = EndedOnTheMixerThread();
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    auto owner = std::make_unique<Owner>();
+    channel->m_AudioSource = owner.get();
+    WeakPtrSharedData* record = channel->GetWeakRecord();
+    {
+        ScopedLogCapture log;
+        channel->Stop();
+        EXPECT_TRUE(log.GetLines().empty()) << log.GetLines().front();
+    }
+    ASSERT_EQ(1u, owner->unbound.size());
+    EXPECT_EQ(record, owner->unbound[0]);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_EQ(nullptr, channel->m_AudioSource);
+    owner.reset();
+    ASSERT_EQ(OK, system->update());
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+}
+
+// A sound destroyed while one of its playbacks has ended on the mixer thread frees that playback
+// with it (its stop cannot); the end the engine still holds for it then arrives (when the sound's
+// engine sound is released, or at the next update) at an engine channel that no longer names it,
+// and frees nothing a second time.
+TEST_F(RealTimeSoundChannelTest, DestroyingASoundFreesItsEndedPlaybackOnceWhenTheEndArrivesLater)
+{
+    SoundChannel channel = EndedOnTheMixerThread();
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    manager->DynamicUnload(m_Sound.GetInstance());
+    EXPECT_EQ(1u, owner.unbound.size());
+    manager->Update();   // destroys the disposed sound, and its playback with it
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1u, owner.unbound.size());
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+}
+
+// The same when the manager goes (the shell's shut-down): its flush destroys the sounds with
+// their playbacks, then updates the engine, which delivers the end it held.
+TEST_F(RealTimeSoundChannelTest, ClosingTheManagerWithAnEndedPlaybackFreesItOnce)
+{
+    SoundChannel channel = EndedOnTheMixerThread();
+    ASSERT_TRUE(channel.IsValid() && channel->HasFMODChannel());
+    Owner owner;
+    channel->m_AudioSource = &owner;
+    m_Sound.Release();
+    manager.reset();
+    EXPECT_FALSE(channel.IsValid());
+    EXPECT_EQ(1u, owner.unbound.size());
+    ASSERT_EQ(OK, system->update());
+    EXPECT_EQ(1u, owner.unbound.size());
+}
+
+// Unloading a sound stops its playbacks one by one; the first stop delivers every end the engine
+// held, which frees a later playback of the list before the walk reaches it.
+TEST_F(RealTimeSoundChannelTest, UnloadingStopsEveryPlaybackWhenAStopFreesTheNextOne)
+{
+    SoundChannel ended = EndedOnTheMixerThread();
+    ASSERT_TRUE(ended.IsValid() && ended->HasFMODChannel());
+    // A playback of the same sound ahead of it in the sound's list, held by its pause.
+    SoundChannel held = m_Sound.CreateChannel(true);
+    ASSERT_TRUE(held.IsValid() && held->HasFMODChannel());
+    SoundHandle::Instance& instance = *m_Sound.GetInstance();
+    held->m_SoundNode.RemoveFromList();
+    instance.m_Channels.push_front(held->m_SoundNode);
+    ASSERT_EQ(held.GetInstance(), instance.m_Channels.begin()->GetData());
+    Owner heldOwner, endedOwner;
+    held->m_AudioSource = &heldOwner;
+    ended->m_AudioSource = &endedOwner;
+    manager->DynamicUnload(&instance);
+    EXPECT_FALSE(held.IsValid());
+    EXPECT_FALSE(ended.IsValid());
+    EXPECT_EQ(1u, heldOwner.unbound.size());
+    EXPECT_EQ(1u, endedOwner.unbound.size());
+    Frame();
+    EXPECT_TRUE(manager->m_ChannelInstances.empty());
+    EXPECT_TRUE(manager->m_DisposedSounds.empty());
 }
 }  // namespace

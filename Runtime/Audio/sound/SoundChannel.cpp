@@ -44,6 +44,15 @@ SoundChannelInstance::~SoundChannelInstance()
         m_AudioSource = nullptr;
         owner->UnbindFromChannelInstance(m_WeakData);
     }
+    // Still on an engine channel: one the mixer thread ended, whose end the next update
+    // delivers, or one whose end never comes. Either would call back into this freed object.
+    if (m_FMODChannel)
+    {
+        Channel channel = m_FMODChannel;
+        m_FMODChannel = Channel();
+        channel->setCallback(nullptr);
+        channel->setUserData(nullptr);
+    }
     m_SoundNode.RemoveFromList();
     m_PendingNode.RemoveFromList();
     m_ManagerNode.RemoveFromList();
@@ -408,16 +417,17 @@ void SoundChannelInstance::UpdatePauseState()
 void SoundChannelInstance::Stop()
 {
     AUDIO_MAIN_THREAD_CHECK();
-    if (IsPending())
+    // The owner lets go at once, whether or not this object goes inside the call: a channel the
+    // mixer thread ended stays until the next update delivers its end, and its owner may be
+    // destroyed before then.
+    if (m_AudioSource != nullptr)
     {
-        if (m_AudioSource != nullptr)
-        {
-            SoundChannelOwner* owner = m_AudioSource;
-            m_AudioSource = nullptr;
-            owner->UnbindFromChannelInstance(m_WeakData);
-        }
-        m_StoppedWhilePending = true;
+        SoundChannelOwner* owner = m_AudioSource;
+        m_AudioSource = nullptr;
+        owner->UnbindFromChannelInstance(m_WeakData);
     }
+    if (IsPending())
+        m_StoppedWhilePending = true;
     if (m_FMODChannel)
     {
         // The end callback runs inside stop and frees this object: only the local copy is used.

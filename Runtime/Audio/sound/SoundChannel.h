@@ -93,8 +93,9 @@ public:
     void UpdateVolume();
     void UpdatePitch();
     void UpdatePauseState();
-    // Ends the playback. With a channel the end callback destroys this object inside the call:
-    // nothing may touch the object after Stop returns.
+    // Ends the playback; its owner is told first. With a channel the end callback destroys this
+    // object inside the call, and may destroy any other playback whose end was waiting: nothing
+    // may touch this object, or a playback read before the call, after Stop returns.
     void Stop();
     void Update();
 

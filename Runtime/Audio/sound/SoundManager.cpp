@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace SoundSystem;
 
@@ -489,12 +490,14 @@ void SoundHandle::Instance::Dispose()
 {
     AUDIO_MAIN_THREAD_CHECK();
     SoundHandle keep(this);
-    for (SoundManager::ChannelList::iterator it = m_Channels.begin(); it != m_Channels.end();)
-    {
-        SoundChannelInstance* channel = TakeAndAdvance(it);
-        // Stop may free the channel (and unlink it) inside the call; the iterator moved first.
-        channel->Stop();
-    }
+    // Stopping one playback delivers every end the engine still held, which frees those
+    // playbacks too (the next one of this list among them): each is reached through its record.
+    std::vector<SoundChannel> channels;
+    for (SoundManager::ChannelList::iterator it = m_Channels.begin(); it != m_Channels.end(); ++it)
+        channels.push_back(SoundChannel(it->GetData()));
+    for (SoundChannel& channel : channels)
+        if (SoundChannelInstance* instance = channel.GetInstance())
+            instance->Stop();
     WeakPtrSharedData* record = m_WeakData;
     m_WeakData = nullptr;
     record->ClearTarget();
