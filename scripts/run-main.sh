@@ -31,9 +31,13 @@ place_catalog_override() {
 }
 place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
-# names the collider under each one.
+# names the collider under each one. Frame 60 of the lit level0 (directional, point and spot
+# lights, flat ambient, linear fog, six-sided sky) goes under build/run/lighting/.
+lighting="$build/run/lighting"
+rm -rf "$lighting"
+mkdir -p "$lighting"
 XDG_DATA_HOME="$persistent" XDG_CONFIG_HOME="$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-folder "$build/run" -frames 120 \
-    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" 2>&1 | tee "$build/run/derud.log"
+    -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" -frame-png-at 60 "$lighting/frame-60.png" 2>&1 | tee "$build/run/derud.log"
 # Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
 # run on any machine.
 if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
@@ -60,6 +64,7 @@ if ! python3 -m json.tool "$probeSave" > /dev/null; then
 fi
 echo "run: level0's WWW probe saved $probeSave: $(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print("texture %dx%d, clip %d samples, %d bundle assets, %d errors" % (d["textureWidth"], d["textureHeight"], d["clipSamples"], len(d.get("bundleAssets") or []), len(d.get("errors") or [])))' "$probeSave")"
 goldens="$(dirname "$0")/../Tools/ContentBuilder/Tests/Goldens"
+python3 "$(dirname "$0")/compare-png.py" 2 "$lighting/frame-60.png" "$goldens/lighting_frame_60.png" | sed 's/^/run: lighting: /'
 # The engine's demo on its own (build.json's scene 4 in level0's place, which the app's first
 # scene keeps for itself): the shell plays the touch script into it and keeps its frames 60 and
 # 120 under build/run/engine-demo/, each compared with its reference.

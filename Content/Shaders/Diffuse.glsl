@@ -60,6 +60,7 @@ uniform vec4 derud_SHBr;
 uniform vec4 derud_SHBg;
 uniform vec4 derud_SHBb;
 uniform vec4 derud_SHC;
+uniform vec4 derud_ColorSpaceLuminance;
 #ifdef VERTEXLIGHT_ON
 uniform vec4 derud_4LightPosX0;
 uniform vec4 derud_4LightPosY0;
@@ -79,12 +80,21 @@ vec3 ShadeSH(vec3 n)
     vec3 x2 = vec3(dot(derud_SHBr, b), dot(derud_SHBg, b), dot(derud_SHBb, b));
     return max(x1 + x2 + derud_SHC.rgb * (n.x * n.x - n.y * n.y), vec3(0.0));
 }
+// The probe holds linear light; a gamma frame (derud_ColorSpaceLuminance.w 0) takes it encoded.
+vec3 AmbientInFrameSpace(vec3 linear)
+{
+    if (derud_ColorSpaceLuminance.w > 0.5)
+        return linear;
+    vec3 low = linear * 12.92;
+    vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
+    return mix(high, low, vec3(lessThanEqual(linear, vec3(0.0031308))));
+}
 void main()
 {
     vec3 n = normalize(worldNormal);
     // Without a main light its colour is zero: the direction may be any light's.
     vec3 light = _LightColor0.rgb * max(dot(n, normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 0.0, 1e-6))), 0.0);
-    light += ShadeSH(n);
+    light += AmbientInFrameSpace(ShadeSH(n));
 #ifdef VERTEXLIGHT_ON
     vec4 toX = derud_4LightPosX0 - worldPosition.x;
     vec4 toY = derud_4LightPosY0 - worldPosition.y;

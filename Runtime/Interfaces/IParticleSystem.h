@@ -1,11 +1,13 @@
 #pragma once
 
-// The engine core's door to particle systems. The operations are declared by the module that implements
-// them; core code only tests the slot and skips the feature while it is null.
+// The engine core's door to particle systems; core code only tests the slot and skips the
+// feature while it is null.
 class IParticleSystem
 {
 public:
     virtual ~IParticleSystem() = default;
+    // Waits for the particle update jobs and finishes them; before render code reads particles.
+    virtual void SyncJobs() {}
 };
 
 // The slot: null until the particle-system module stores its implementation at its initialisation, null again after its

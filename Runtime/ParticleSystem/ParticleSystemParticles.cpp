@@ -109,6 +109,8 @@ void ParticleSystemParticles::SetUsesEmitAccumulator(int n)
 void ParticleSystemParticles::SetUsesCollisionEvents(bool on)
 {
     usesCollisionEvents = on;
+    if (!on)
+        collisionEvents.Clear();
 }
 
 void ParticleSystemParticles::array_reserve(size_t n)

@@ -6,6 +6,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/ParticleCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 
 // The live particles of one system as a structure of arrays, so each module streams over only
@@ -43,6 +44,8 @@ struct ParticleSystemParticles
     bool usesInitialVelocity = false;
     bool usesCollisionEvents = false;
     int32_t numEmitAccumulators = 0;
+    // Hits recorded by the collision module in the update job, read by scripts after it.
+    CollisionEvents collisionEvents;
     // The system and each pending geometry job hold one count; whoever releases the last frees.
     std::atomic<int32_t> referenceCount{1};
 

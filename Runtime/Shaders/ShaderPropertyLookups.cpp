@@ -351,7 +351,15 @@ void UpdateGlobalShaderProperties(float time)
     const float pi = 3.14159265358979323846f;
     values.SetVectorParam(kShaderVecPiTime, Vector4f(fmodf(t, pi), fmodf(2.0f * t, pi), fmodf(3.0f * t, pi), fmodf(4.0f * t, pi)));
     values.SetVectorParam(kShaderVecDeltaTime, Vector4f(dt, 1.0f / dt, smoothDt, 1.0f / smoothDt));
+    UpdateColorSpaceShaderProperties();
+}
 
+void UpdateColorSpaceShaderProperties()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
     bool linear = GetActiveColorSpace() == kLinearColorSpace;
     int grey, twice, luminance, dielectric;
     if (IsVectorBuiltinParam("derud_ColorSpaceGrey", &grey) && IsVectorBuiltinParam("derud_ColorSpaceDouble", &twice) &&

@@ -60,3 +60,8 @@ struct ShaderTimeValues
 typedef ShaderTimeValues (*ShaderTimeSource)();
 void SetShaderTimeSource(ShaderTimeSource source);
 void UpdateGlobalShaderProperties(float time);
+// The colour-space constants alone ("derud_ColorSpaceGrey", "derud_ColorSpaceDouble",
+// "derud_ColorSpaceLuminance", whose w is 1 in the linear space and 0 in gamma, and
+// "derud_ColorSpaceDielectricSpec"): render loops write them before they draw, so shaders that
+// convert between the spaces read the space the frame is drawn in.
+void UpdateColorSpaceShaderProperties();

@@ -45,12 +45,15 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/Skybox/SkyboxGenerator.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -539,6 +542,41 @@ void AddLight(const GameObjectDescription& description, Derud::GameObject& gameO
     light->SetRenderMode((LightRenderMode)d.renderMode);
 }
 
+// A baked reflection probe over a cube map of its one colour.
+void AddReflectionProbe(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
+{
+    const ReflectionProbeDescription& d = description.reflectionProbe;
+    if (!d.present || assets.file == nullptr)
+        return;
+    std::string error;
+    ReflectionProbe* probe = static_cast<ReflectionProbe*>(AddComponent(gameObject, "ReflectionProbe", &error));
+    if (probe == nullptr)
+        return;
+    constexpr int kSize = 16;
+    Cubemap* cube = CreateObjectFromCode<Cubemap>();
+    made.Add(*cube);
+    cube->SetName(("Reflection " + description.name).c_str());
+    if (!cube->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 6, -1, 0))
+        return;
+    const ColorRGBA32 color(ColorRGBAf(d.color[0], d.color[1], d.color[2], d.color[3]));
+    const std::vector<ColorRGBA32> pixels((size_t)kSize * kSize, color);
+    for (int face = 0; face < 6; ++face)
+    {
+        ImageReference level;
+        cube->GetWriteImageReference(&level, face, 0);
+        level.BlitImage(ImageReference(kSize, kSize, kSize * 4, kTexFormatRGBA32, const_cast<ColorRGBA32*>(pixels.data())),
+                        ImageReference::kBlitCopy);
+    }
+    cube->SetWrapMode(kTexWrapClamp);
+    cube->SetFilterMode(kTexFilterBilinear);
+    assets.file->objects.push_back({cube, (int64_t)assets.file->objects.size() + 1});
+    probe->m_Mode = ReflectionProbe::kModeBaked;
+    probe->m_BakedTexture = PPtr<Texture>(cube);
+    probe->m_BoxSize = Vector3f(d.size[0], d.size[1], d.size[2]);
+    probe->m_Importance = d.importance;
+    probe->m_BoxProjection = d.boxProjection;
+}
+
 // A legacy clip made as script code makes one: its curves set one property at a time through the
 // clip editing calls, so the clip stores what a builder script's clip would.
 AnimationClip* MakeAnimationClip(const AnimationClipDescription& description, const std::string& objectName, MadeObjects& made,
@@ -747,6 +785,89 @@ void AddGUIText(const GameObjectDescription& description, Derud::GameObject& gam
 
 // A GUI texture's box is its pixel inset alone: the transform's scale is 0 (only the position,
 // a viewport point, places it).
+MinMaxCurve ParticleRange(float lo, float hi)
+{
+    MinMaxCurve curve;
+    if (lo == hi)
+    {
+        curve.SetScalar(lo);
+        return curve;
+    }
+    AnimationCurve maxCurve, minCurve;
+    maxCurve.AddKey(AnimationCurve::Keyframe(0.0f, hi));
+    minCurve.AddKey(AnimationCurve::Keyframe(0.0f, lo));
+    curve.SetCurves(maxCurve, minCurve);
+    curve.SetMode(kMMCTwoConstants);
+    return curve;
+}
+
+// A looping emitter of soft discs drawn by the built "Particles/Alpha Blended".
+void AddParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                       SceneAssets& assets)
+{
+    const ParticleSystemDescription& d = description.particleSystem;
+    const BuiltShader* built = FindBuiltShader(assets.shaders, "Particles/Alpha Blended");
+    if (!d.present || built == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
+    Texture2D* texture = MakeDiscTexture(description.name, 64, made, assets);
+    Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
+    made.Add(*material);
+    material->SetName((description.name + " Particle Material").c_str());
+    material->AddDefaultShaderPropertiesToSavedProperties();
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    if (texture != nullptr)
+        material->SetTexture(mainTex, texture);
+    assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    std::string error;
+    ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(gameObject, "ParticleSystem", &error));
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(gameObject, "ParticleSystemRenderer", &error));
+    if (system == nullptr || renderer == nullptr)
+        return;
+    ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();
+    readOnly.randomSeed = d.seed;
+    readOnly.lengthInSec = d.duration;
+    readOnly.looping = true;
+    readOnly.playOnAwake = true;
+    InitialModule& initial = system->GetInitialModule();
+    initial.startLifetime.SetScalar(d.lifetime);
+    initial.startSpeed = ParticleRange(d.speed[0], d.speed[1]);
+    initial.startSize = ParticleRange(d.size[0], d.size[1]);
+    initial.startRotation = ParticleRange(-3.14159265f, 3.14159265f);
+    initial.gravityModifier = d.gravity;
+    initial.maxNumParticles = d.maxParticles;
+    ParticleSystemEmissionData& emission = system->GetEmissionModule().GetEmissionData();
+    emission.rate.SetScalar(d.rate);
+    emission.burstCount = (uint8_t)d.bursts.size();
+    for (size_t i = 0; i < d.bursts.size(); ++i)
+    {
+        emission.burstTime[i] = d.bursts[i][0];
+        emission.burstParticleCount[i] = emission.burstParticleMaxCount[i] = (uint16_t)d.bursts[i][1];
+    }
+    if (d.colorOverLifetime)
+    {
+        MinMaxGradient& gradient = system->GetColorModule().GetGradient();
+        const GradientNEW::ColorKey colors[2] = {
+            GradientNEW::ColorKey(ColorRGBAf(d.colors[0][0], d.colors[0][1], d.colors[0][2], 1.0f), 0.0f),
+            GradientNEW::ColorKey(ColorRGBAf(d.colors[1][0], d.colors[1][1], d.colors[1][2], 1.0f), 1.0f)};
+        const GradientNEW::AlphaKey alphas[2] = {GradientNEW::AlphaKey(d.colors[0][3], 0.0f), GradientNEW::AlphaKey(d.colors[1][3], 1.0f)};
+        gradient.maxGradient.SetKeys(colors, 2, alphas, 2);
+        gradient.minMaxState = kMMGGradient;
+        system->GetColorModule().SetEnabled(true);
+    }
+    if (d.rotationSpeed != 0.0f)
+    {
+        RotationModule& rotation = system->GetRotationModule();
+        rotation.curve.SetScalar(d.rotationSpeed * 0.0174532925f);
+        rotation.SetEnabled(true);
+    }
+    renderer->SetRenderMode(d.renderMode);
+    renderer->SetSortMode(d.sortMode);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
 void AddGUITexture(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
                    SceneAssets& assets)
 {
@@ -1113,7 +1234,9 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUIText(description, gameObject);
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
+    AddParticleSystem(description, gameObject, made, assets);
     AddLight(description, gameObject);
+    AddReflectionProbe(description, gameObject, made, assets);
     AddAnimation(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())
         AddScripts(description, gameObject, made, *assets.scripts, assets.scripts->error);

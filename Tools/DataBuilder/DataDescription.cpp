@@ -426,6 +426,18 @@ bool ReadFloats(const rapidjson::Value& object, const char* key, int count, cons
     return true;
 }
 
+// A description's "rotation": Euler degrees, each within ten turns.
+bool CheckRotation(const float* rotation, const char* owner, const std::string& where, std::string& error)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(rotation[i]) <= 3600.0f))
+        {
+            error = where + ": the " + owner + "'s \"rotation\" must be 3 angles from -3600 to 3600 degrees";
+            return false;
+        }
+    return true;
+}
+
 bool ParseCamera(const rapidjson::Value& value, const std::string& where, CameraDescription& out, std::string& error)
 {
     if (!value.IsObject())
@@ -677,18 +689,134 @@ bool ParseProjector(const rapidjson::Value& value, const std::string& where, Pro
         error = where + ": the projector's \"far\" must lie beyond its \"near\"";
         return false;
     }
-    for (float angle : out.rotation)
-        if (!(std::fabs(angle) <= 3600.0f))
-        {
-            error = where + ": the projector's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
-            return false;
-        }
+    if (!CheckRotation(out.rotation, "projector", where, error))
+        return false;
     out.fieldOfView = float(fieldOfView);
     out.nearPlane = float(nearPlane);
     out.farPlane = float(farPlane);
     out.orthographicSize = float(orthographicSize);
     out.aspectRatio = float(aspectRatio);
     out.ignoreLayers = int64_t(ignoreLayers);
+    return true;
+}
+
+bool ParseReflectionProbe(const rapidjson::Value& value, const std::string& where, ReflectionProbeDescription& out, std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"reflectionProbe\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double importance = out.importance;
+    if (!ReadFloats(value, "size", 3, where, out.size, error) || !ReadNumber(value, "importance", -1000, 1000, where, importance, error) ||
+        !ReadFloats(value, "color", 4, where, out.color, error))
+        return false;
+    if (value.HasMember("boxProjection"))
+    {
+        if (!value["boxProjection"].IsBool())
+        {
+            error = where + ": the reflection probe's \"boxProjection\" must be true or false";
+            return false;
+        }
+        out.boxProjection = value["boxProjection"].GetBool();
+    }
+    for (float extent : out.size)
+        if (!(extent > 0.0f && extent <= 1e6f))
+        {
+            error = where + ": the reflection probe's \"size\" must be 3 numbers above 0";
+            return false;
+        }
+    for (float channel : out.color)
+        if (!(channel >= 0.0f && channel <= 1.0f))
+        {
+            error = where + ": the reflection probe's \"color\" must be 4 numbers from 0 to 1";
+            return false;
+        }
+    out.importance = (int)importance;
+    return true;
+}
+
+// Ranges keep a hostile description from asking for absurd systems (the runtime clamps as well).
+bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
+                         std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"particleSystem\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double seed = out.seed, duration = out.duration, rate = out.rate, lifetime = out.lifetime, gravity = out.gravity;
+    double rotationSpeed = out.rotationSpeed, renderMode = out.renderMode, sortMode = out.sortMode;
+    double maxParticles = out.maxParticles;
+    if (!ReadNumber(value, "seed", 1, 4294967295.0, where, seed, error) ||
+        !ReadNumber(value, "duration", 0.1, 100000, where, duration, error) ||
+        !ReadNumber(value, "rate", 0, 10000, where, rate, error) ||
+        !ReadNumber(value, "lifetime", 0.05, 100000, where, lifetime, error) ||
+        !ReadNumber(value, "gravity", -100, 100, where, gravity, error) ||
+        !ReadNumber(value, "rotationSpeed", -36000, 36000, where, rotationSpeed, error) ||
+        !ReadNumber(value, "renderMode", 0, 3, where, renderMode, error) ||
+        !ReadNumber(value, "sortMode", 0, 3, where, sortMode, error) ||
+        !ReadNumber(value, "maxParticles", 1, 100000, where, maxParticles, error) ||
+        !ReadFloats(value, "speed", 2, where, out.speed, error) || !ReadFloats(value, "size", 2, where, out.size, error) ||
+        !ReadFloats(value, "rotation", 3, where, out.rotation, error))
+        return false;
+    for (int i = 0; i < 2; ++i)
+        if (!(std::fabs(out.speed[i]) <= 10000.0f) || !(out.size[i] >= 0.0f && out.size[i] <= 10000.0f))
+        {
+            error = where + ": the particle system's \"speed\" and \"size\" must be 2 numbers of at most 10000 (sizes not negative)";
+            return false;
+        }
+    if (!CheckRotation(out.rotation, "particle system", where, error))
+        return false;
+    if (value.HasMember("colors"))
+    {
+        const rapidjson::Value& colors = value["colors"];
+        bool ok = colors.IsArray() && colors.Size() == 2;
+        for (rapidjson::SizeType i = 0; ok && i < 2; ++i)
+        {
+            ok = colors[i].IsArray() && colors[i].Size() == 4;
+            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+                ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
+            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+                out.colors[i][c] = colors[i][c].GetFloat();
+        }
+        if (!ok)
+        {
+            error = where + ": the particle system's \"colors\" must be 2 colours of 4 numbers from 0 to 1";
+            return false;
+        }
+        out.colorOverLifetime = true;
+    }
+    if (value.HasMember("bursts"))
+    {
+        const rapidjson::Value& bursts = value["bursts"];
+        bool ok = bursts.IsArray() && bursts.Size() <= ParticleSystemDescription::kMaxBursts;
+        for (rapidjson::SizeType i = 0; ok && i < bursts.Size(); ++i)
+        {
+            const rapidjson::Value& burst = bursts[i];
+            ok = burst.IsArray() && burst.Size() == 2 && burst[0].IsNumber() && burst[1].IsNumber() &&
+                 burst[0].GetDouble() >= 0.0 && burst[0].GetDouble() <= 100000.0 && burst[1].GetDouble() >= 0.0 &&
+                 burst[1].GetDouble() <= 65535.0;
+            if (ok)
+                out.bursts.push_back({burst[0].GetFloat(), burst[1].GetFloat()});
+        }
+        if (!ok)
+        {
+            error = where + ": the particle system's \"bursts\" must be at most 4 pairs [time, count] (count at most 65535)";
+            return false;
+        }
+    }
+    out.seed = uint32_t(seed);
+    out.duration = float(duration);
+    out.rate = float(rate);
+    out.lifetime = float(lifetime);
+    out.gravity = float(gravity);
+    out.rotationSpeed = float(rotationSpeed);
+    out.renderMode = int(renderMode);
+    out.sortMode = int(sortMode);
+    out.maxParticles = int(maxParticles);
     return true;
 }
 
@@ -727,12 +855,8 @@ bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDe
         error = where + ": the light's \"renderMode\" must be \"auto\", \"important\" or \"notImportant\"";
         return false;
     }
-    for (float angle : out.rotation)
-        if (!(std::fabs(angle) <= 3600.0f))
-        {
-            error = where + ": the light's \"rotation\" must be 3 angles from -3600 to 3600 degrees";
-            return false;
-        }
+    if (!CheckRotation(out.rotation, "light", where, error))
+        return false;
     out.intensity = float(intensity);
     out.range = float(range);
     out.spotAngle = float(spotAngle);
@@ -1056,6 +1180,10 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("lodGroup") && !ParseLODGroup(value["lodGroup"], where, out.lodGroup, error))
         return false;
     if (value.HasMember("projector") && !ParseProjector(value["projector"], where, out.projector, error))
+        return false;
+    if (value.HasMember("reflectionProbe") && !ParseReflectionProbe(value["reflectionProbe"], where, out.reflectionProbe, error))
+        return false;
+    if (value.HasMember("particleSystem") && !ParseParticleSystem(value["particleSystem"], where, out.particleSystem, error))
         return false;
     if (value.HasMember("light") && !ParseLight(value["light"], where, out.light, error))
         return false;

@@ -247,6 +247,34 @@ struct ProjectorDescription
     float rotation[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// A looping particle emitter throwing soft discs (a generated 64-pixel disc drawn by
+// "Particles/Alpha Blended") along the game object's forward axis, turned by "rotation" (Euler
+// degrees): "particleSystem": {"seed": 1, "duration": 5, "rate": 10, "bursts": [[time, count]],
+// "lifetime": 2, "speed": [min, max], "size": [min, max], "gravity": 0, "rotationSpeed": degrees
+// per second (0: no rotation over lifetime), "colors": [[r, g, b, a], [r, g, b, a]] (colour
+// over lifetime from the first to the second), "renderMode": 0 to 3, "sortMode": 0 to 3,
+// "maxParticles": 1000, "rotation": [x, y, z]}. At most four bursts.
+struct ParticleSystemDescription
+{
+    static constexpr size_t kMaxBursts = 4;
+    bool present = false;
+    uint32_t seed = 1;
+    float duration = 5.0f;
+    float rate = 10.0f;
+    std::vector<std::array<float, 2>> bursts;
+    float lifetime = 2.0f;
+    float speed[2] = {1.0f, 1.0f};
+    float size[2] = {0.5f, 0.5f};
+    float gravity = 0.0f;
+    float rotationSpeed = 0.0f;
+    float colors[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}};
+    bool colorOverLifetime = false;
+    int renderMode = 0;
+    int sortMode = 0;
+    int maxParticles = 1000;
+    float rotation[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):
 // "light": {"type": "directional" | "point" | "spot", "color": [r, g, b, a], "intensity": 1,
 // "range": 10, "spotAngle": 30, "renderMode": "auto" | "important" | "notImportant",
@@ -261,6 +289,19 @@ struct LightDescription
     float spotAngle = 30.0f;
     int renderMode = 0;  // 0 auto, 1 important (per pixel), 2 not important (per vertex)
     float rotation[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// A baked reflection probe: "reflectionProbe": {"size": [x, y, z], "importance": 1,
+// "boxProjection": false, "color": [r, g, b, a]}, its baked texture a 16 x 16 cube map of the
+// one colour (written into the scene's shared assets), its box of influence "size" around the
+// game object.
+struct ReflectionProbeDescription
+{
+    bool present = false;
+    float size[3] = {10.0f, 10.0f, 10.0f};
+    int importance = 1;
+    bool boxProjection = false;
+    float color[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 };
 
 // A legacy animation playing clips made from curves, as script code makes them through the
@@ -390,6 +431,8 @@ struct GameObjectDescription
     LODGroupDescription lodGroup;
     ProjectorDescription projector;
     LightDescription light;
+    ReflectionProbeDescription reflectionProbe;
+    ParticleSystemDescription particleSystem;
     AnimationDescription animation;
     std::vector<ScriptDescription> scripts;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -81,8 +82,7 @@ int BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer& ren
         node.transformType = renderer.m_TransformInfo.transformType;
         node.worldAABB = renderer.m_TransformInfo.worldAABB;
         node.reflectionProbeUsage = renderer.m_ReflectionProbeUsage;
-        // No lighting module chooses probes yet.
-        node.reflectionProbe[0] = node.reflectionProbe[1] = -1;
+        FindReflectionProbeFromAnchor(renderer.m_ProbeAnchor, node.reflectionProbe);
         for (int i = 0; i < kLightmapTypeCount; ++i)
         {
             node.lightmapST[i] = renderer.m_LightmapST[i];

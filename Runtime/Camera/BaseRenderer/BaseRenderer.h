@@ -27,6 +27,7 @@ enum RendererType : uint8_t
     kRendererSprite = 5,
     kRendererTrail = 6,
     kRendererLine = 7,
+    kRendererParticleSystem = 8,
     kRendererIntermediate = 10,
     kRendererTypeCount
 };
@@ -111,6 +112,18 @@ public:
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
     const ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+    // Probe use: reflection probes 0 off, 1 or more chosen by the probe manager; light probes
+    // 0 off, 1 blended at the anchor or the bounds' centre, 2 one given probe (the index).
+    int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
+    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
+    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
+    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
+    int GetLightProbeUsage() const { return m_LightProbeUsage; }
+    void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
+    // For usage 1 the cell the last lookup ended in (its next walk starts there); for usage 2
+    // the probe. -1 at first.
+    int GetLightProbeIndex() const { return m_LightProbeIndex; }
+    void SetLightProbeIndex(int index) { m_LightProbeIndex = index; }
 
 protected:
     struct TransformInfo

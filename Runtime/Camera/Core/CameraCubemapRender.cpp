@@ -24,9 +24,6 @@ const char* const kRenderTextureNotCubeMessage = "Render texture must be a cubem
 const char* const kNoCubeTextureMessage = "A valid Cubemap texture or render texture must be provided";
 const char* const kCubemapTempTextureMessage = "Error while rendering to cubemap - failed to get temporary render texture";
 
-namespace
-{
-// The x, y and z axes of the view of each face (+X, -X, +Y, -Y, +Z, -Z).
 const Vector3f kCubemapOrthoBases[6][3] = {
     {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
     {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
@@ -35,6 +32,9 @@ const Vector3f kCubemapOrthoBases[6][3] = {
     {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
     {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
 };
+
+namespace
+{
 
 void CubemapError(const char* message, int instanceID)
 {
@@ -92,15 +92,9 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
     if (devicePtr == nullptr || !GetGraphicsCaps().hasRenderToTexture)
         return false;
     GfxDevice& device = *devicePtr;
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-        device.BeginFrame();
-    if (!device.IsValidState())
-    {
-        if (beganFrame)
-            device.EndFrame();
+    bool beganFrame = false;
+    if (!BeginFrameIfOutsideOne(device, beganFrame))
         return false;
-    }
 
     RenderManager& manager = GetRenderManager();
     manager.UpdateAllRenderers();

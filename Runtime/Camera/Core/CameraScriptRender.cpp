@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 
 #include "Runtime/Camera/Core/CameraScriptRenderState.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -28,14 +29,9 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
     {
         CullResults results;
         StandaloneCull(replacement, tag, results);
-        // A render from script outside the player's frame is a frame of its own.
-        const bool beganFrame = !device.IsInsideFrame();
-        if (beganFrame)
-            device.BeginFrame();
-        if (!device.IsValidState())
+        bool beganFrame = false;
+        if (!BeginFrameIfOutsideOne(device, beganFrame))
         {
-            if (beganFrame)
-                device.EndFrame();
             // The current camera stays the caller's.
             manager.SetCurrentCamera(previous.Resolve());
             return;

@@ -228,3 +228,16 @@ DeviceViewProjMatricesState::~DeviceViewProjMatricesState()
     m_Device.SetViewMatrix(m_View);
     SetClippingPlaneShaderProps(m_Device);
 }
+
+bool BeginFrameIfOutsideOne(GfxDevice& device, bool& began)
+{
+    began = !device.IsInsideFrame();
+    if (began)
+        device.BeginFrame();
+    if (device.IsValidState())
+        return true;
+    if (began)
+        device.EndFrame();
+    began = false;
+    return false;
+}

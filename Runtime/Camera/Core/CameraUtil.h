@@ -20,6 +20,15 @@ class Material;
 
 // x and y rounded to nearest (halves up), width and height from the rounded right and top edges.
 // Edges that round below zero become 0, as a conversion to unsigned would give them.
+// The right, up and back axes of the view of each cube face (+X, -X, +Y, -Y, +Z, -Z): a face
+// looks along -back. Shared by the cube renders of cameras and of the ambient bake.
+extern const Vector3f kCubemapOrthoBases[6][3];
+
+// A render outside the player's frame is a frame of its own: begins one when the device is not
+// inside a frame (began says so). False, with a frame begun here ended again, when the device
+// state is not valid.
+bool BeginFrameIfOutsideOne(GfxDevice& device, bool& began);
+
 RectInt RectfToRectInt(const Rectf& r);
 
 void CalcPixelMatrix(const Rectf& r, Matrix4x4f& out);

@@ -31,9 +31,6 @@ public:
 
     // Takes the values of `sheet` unless they are already the renderer's (same content hash).
     void CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet);
-    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
-    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
-    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
 
 private:
     PPtr<Derud::Material> m_Material;

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -33,6 +34,8 @@ void RenderManager::RenderOffscreenCameras()
         // now (off-screen and on-screen cameras alike).
     }
     EndRenderingCall();
+    // The frame's reflection probes, after the off-screen cameras that may have drawn them.
+    UpdateReflectionProbesForFrame();
 }
 
 void RenderManager::RenderCameras(int displayIndex)

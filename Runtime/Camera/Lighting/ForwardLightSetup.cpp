@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -246,8 +247,9 @@ void SetupVertexLights(int count, const ActiveLight* const* lights, ShaderPassCo
 
 void SetupVertexLights(const std::vector<Light*>& lights, ShaderPassContext& context)
 {
-    // The render settings' fixed-function ambient colour joins with them; until then none.
-    Params().SetVectorParam(kShaderVecLightModelAmbient, Vector4f(0, 0, 0, 0));
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const ColorRGBAf ambient = settings != nullptr ? settings->GetFFAmbientDeviceColor() : ColorRGBAf(0, 0, 0, 0);
+    Params().SetVectorParam(kShaderVecLightModelAmbient, Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     GfxVertexLight entries[kMaxVertexLights];
     int n = 0;
     for (const Light* light : lights)

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 
 namespace
 {
@@ -105,8 +106,7 @@ size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const Cu
     const bool lightmapped = (params.flags & kForwardLightsLightmapped) != 0;
     const bool noAddPass = (params.flags & kForwardLightsNoAddPass) != 0;
     const uint32_t layerMask = node.renderer != nullptr ? 1u << node.renderer->GetLayer() : 0xFFFFFFFFu;
-    // Light probes light no renderer until they land.
-    const bool useProbes = false;
+    const bool useProbes = IsUsingLightProbesForRendering(node.renderer, params.canInterpolateProbes, params.probesBaked);
 
     dynamic_array<CulledLight> onScreen(kMemTempAlloc);
     if (!vertexLit && node.hasOffscreenLights)
@@ -199,6 +199,9 @@ size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const Cu
             block.lastVertexLightBlend = FadeBetween(lights[v - 1].importance, lights[v].importance, lights[v + 1].importance);
     }
     block.vertexLightCount = vertexCount;
+    SphericalHarmonicsL2 probe;
+    if (useProbes && GetLightProbeCoefficients(node.renderer, node.worldAABB, probe))
+        block.sh += probe;
     for (int i = 0; i < vertexCount; ++i)
         writer.AppendPointer(vertexLights[i]);
     return writer.Offset();

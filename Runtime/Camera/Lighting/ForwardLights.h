@@ -27,6 +27,9 @@ struct FindForwardLightsParams
     uint8_t flags = 0;
     int pixelLightCount = 0;
     SphericalHarmonicsL2 ambientSH;
+    // The scene's light probes: cells to walk, probes baked.
+    bool canInterpolateProbes = false;
+    bool probesBaked = false;
 };
 
 constexpr int kMaxForwardVertexLights = 4;

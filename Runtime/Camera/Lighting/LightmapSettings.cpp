@@ -214,6 +214,26 @@ bool LightmapSettings::HasLightProbeTetrahedra() const
     return probes != nullptr && !probes->m_Data.m_Tetrahedralization.m_Tetrahedra.empty();
 }
 
+void LightmapSettings::GetInterpolatedLightProbe(const Vector3f& p, int& cell, SphericalHarmonicsL2& out) const
+{
+    out.SetZero();
+    const LightProbes* probes = m_LightProbes.Resolve();
+    if (probes == nullptr)
+        return;
+    Vector4f weights;
+    float t = 0.0f;
+    probes->GetInterpolatedLightProbe(p, m_GISettings.m_IndirectOutputScale, cell, weights, t, out);
+}
+
+void LightmapSettings::GetNonInterpolatedLightProbe(int index, SphericalHarmonicsL2& out) const
+{
+    out.SetZero();
+    const LightProbes* probes = m_LightProbes.Resolve();
+    if (probes == nullptr || index < 0)
+        return;
+    probes->GetCombinedProbe((unsigned int)index, m_GISettings.m_IndirectOutputScale, out);
+}
+
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
     return GetActiveColorSpace() == kGammaColorSpace ? Vector4f(5.0f, 1.0f / 2.2f, 0, 0) : Vector4f(5.0f, 1.0f, 0, 0);

@@ -122,6 +122,11 @@ public:
     LightProbes* GetLightProbes() const { return m_LightProbes.Resolve(); }
     bool AreLightProbesBaked() const;
     bool HasLightProbeTetrahedra() const;
+    // The probes' lighting at p, walking from `cell` (the cell it ends in is written back), the
+    // realtime part weighted by the GI settings' indirect output scale. Zero without probes.
+    void GetInterpolatedLightProbe(const Vector3f& p, int& cell, SphericalHarmonicsL2& out) const;
+    // One probe's baked lighting with its weighted realtime part; zero without probes.
+    void GetNonInterpolatedLightProbe(int index, SphericalHarmonicsL2& out) const;
 
     // Merges a scene loaded additively into these (the active) settings: its renderers' indices
     // move past the lightmaps and atlases already here, its lightmaps and mapping are appended.

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -23,12 +25,6 @@ constexpr int kPairsPerJob = 500;
 constexpr int kExpectedLightsPerNode = 5;
 // The queue above which objects are drawn forward on the deferred paths.
 constexpr int kLastDeferredQueue = 2500;
-
-// Until the light probes land no renderer is lit by them.
-bool IsUsingLightProbesForRendering(const BaseRenderer&, bool, bool)
-{
-    return false;
-}
 
 bool IsLightmapped(const BaseRenderer& renderer)
 {
@@ -140,6 +136,11 @@ void CullAllPerObjectLights(JobFence& fence, int renderPath, const dynamic_array
     data->nodes = &nodes;
     data->lights = &lights;
     data->renderPath = renderPath;
+    if (const LightmapSettings* settings = GetLightmapSettingsPtr())
+    {
+        data->hasProbeTetrahedra = settings->HasLightProbeTetrahedra();
+        data->probesBaked = settings->AreLightProbesBaked();
+    }
     data->outLights = &outLights;
     data->outOffsets = &outOffsets;
 
@@ -185,7 +186,7 @@ void CullAllPerObjectLightsJob(CullAllPerObjectLightsJobData* data, unsigned int
         const BaseRenderer& renderer = *node.renderer;
         const uint32_t layerMask = 1u << renderer.GetLayer();
         const bool baked = IsLightmapped(renderer) ||
-                           (IsUsingLightProbesForRendering(renderer, data->hasProbeTetrahedra, data->probesBaked) && data->renderPath != 0);
+                           (IsUsingLightProbesForRendering(&renderer, data->hasProbeTetrahedra, data->probesBaked) && data->renderPath != 0);
         const Vector3f center = node.worldAABB.GetCenter();
         const size_t first = out.size();
         bool offscreen = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Lighting/AmbientProbeBakerInterface.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -106,6 +108,7 @@ void RenderSettings::InitializeClass()
     RegisterAllowNameConversion("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterAllowNameConversion("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     LightManager::InitializeClass();
+    ReflectionProbes::InitializeClass();
     GlobalCallbacks::Get().activeSceneChanged.Register(&RenderSettings::DidChangeActiveScene);
 }
 
@@ -118,6 +121,7 @@ void RenderSettings::PostInitializeClass()
 void RenderSettings::CleanupClass()
 {
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&RenderSettings::DidChangeActiveScene);
+    ReflectionProbes::CleanupClass();
     LightManager::CleanupClass();
 }
 
@@ -369,6 +373,20 @@ void RenderSettings::SetupAmbient() const
     params.SetVectorParam(kShaderVecAmbientGround, deviceColor(m_AmbientGroundColor));
 }
 
+void RenderSettings::CalculateAmbientProbeFromSkybox()
+{
+    Derud::Material* sky = m_AmbientMode == kAmbientSkybox ? m_SkyboxMaterial.Resolve() : nullptr;
+    if (sky == nullptr)
+    {
+        UpdateFinalAmbientProbe();
+        return;
+    }
+    SphericalHarmonicsL2 probe;
+    probe.SetZero();
+    AmbientProbeBaker::BakeAmbientProbe(sky, probe, m_AmbientIntensity);
+    SetAmbientProbe(probe);
+}
+
 void RenderSettings::UpdateFinalAmbientProbe()
 {
     if (m_AmbientMode == kAmbientCustom || (m_AmbientMode == kAmbientSkybox && m_SkyboxMaterial.Resolve() != nullptr))
@@ -458,9 +476,9 @@ PPtr<Cubemap> RenderSettings::GetDefaultReflectionTexture() const
 
 void RenderSettings::PushDefaultReflection()
 {
-    // The reflection probe manager takes GetDefaultReflectionTexture() and the intensity here once
-    // it joins the engine.
     ++m_DefaultReflectionPushes;
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultTexture(PPtr<Texture>(GetDefaultReflectionTexture().GetInstanceID()), m_ReflectionIntensity);
 }
 
 void RenderSettings::UpdateGlobalState()

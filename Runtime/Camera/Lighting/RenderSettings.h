@@ -102,6 +102,9 @@ public:
     void SetAmbientMode(AmbientMode mode);
     void SetAmbientIntensity(float intensity);
     void SetAmbientProbe(const SphericalHarmonicsL2& probe);
+    // In skybox mode with a sky, the stored probe becomes the sky's bake (a zero probe when the
+    // bake fails); otherwise only the final probe is made again.
+    void CalculateAmbientProbeFromSkybox();
     const SphericalHarmonicsL2& GetAmbientProbe() const { return m_AmbientProbe; }
     void SetSkyboxMaterial(Derud::Material* material);
     Derud::Material* GetSkyboxMaterial() const;

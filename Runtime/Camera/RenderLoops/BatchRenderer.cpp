@@ -236,7 +236,7 @@ void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
     m_IdentityApplied = false;
 }
 
-bool ReflectionSample::operator==(const ReflectionSample& o) const
+bool ReflectionShaderValues::operator==(const ReflectionShaderValues& o) const
 {
     for (int i = 0; i < 2; ++i)
         if (!(hdr[i] == o.hdr[i]) || !(boxMax[i] == o.boxMax[i]) || !(boxMin[i] == o.boxMin[i]) || !(position[i] == o.position[i]))
@@ -244,7 +244,7 @@ bool ReflectionSample::operator==(const ReflectionSample& o) const
     return true;
 }
 
-void SetReflections(BatchRenderer& batch, const ReflectionSample& sample)
+void SetReflections(BatchRenderer& batch, const ReflectionShaderValues& sample)
 {
     batch.Flush();
     const InstanceVectors& v = Vectors();
@@ -262,7 +262,7 @@ ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batch) : m_Batch(batch
     SetReflections(m_Batch, m_Current);
 }
 
-void ReflectionProbeCache::Apply(const ReflectionSample& sample)
+void ReflectionProbeCache::Apply(const ReflectionShaderValues& sample)
 {
     if (sample == m_Current)
         return;

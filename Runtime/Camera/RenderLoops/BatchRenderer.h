@@ -105,22 +105,22 @@ private:
 
 // The reflection probes of the objects drawn one after another. No probes exist yet: every
 // object samples the default (black) reflection, applied once when the cache starts.
-struct ReflectionSample
+struct ReflectionShaderValues
 {
     Vector4f hdr[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
     Vector4f boxMax[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
     Vector4f boxMin[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
     Vector4f position[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
-    bool operator==(const ReflectionSample& o) const;
+    bool operator==(const ReflectionShaderValues& o) const;
 };
 class ReflectionProbeCache
 {
 public:
     explicit ReflectionProbeCache(BatchRenderer& batch);
-    void Apply(const ReflectionSample& sample);
+    void Apply(const ReflectionShaderValues& sample);
 
 private:
     BatchRenderer& m_Batch;
-    ReflectionSample m_Current;
+    ReflectionShaderValues m_Current;
 };
-void SetReflections(BatchRenderer& batch, const ReflectionSample& sample);
+void SetReflections(BatchRenderer& batch, const ReflectionShaderValues& sample);

@@ -190,7 +190,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     // default reflection for every object (black cubes with deferred reflections).
     const SphericalHarmonicsL2 ambient;
     ambientCache.Apply(ambient);
-    reflectionCache.Apply(ReflectionSample());
+    reflectionCache.Apply(ReflectionShaderValues());
     (void)deferredReflections;
 
     remaining.reserve(remaining.size() + objects.size() / 16);

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 namespace
 {
@@ -566,7 +568,12 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
         if (const QualitySettings::QualitySetting* level = quality->GetCurrentPtr())
             params.pixelLightCount = level->pixelLightCount;
     if (const RenderSettings* settings = GetRenderSettingsPtr())
-        params.ambientSH = settings->GetAmbientProbe();
+        params.ambientSH = settings->GetFinalAmbientProbe();
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+    {
+        params.canInterpolateProbes = lightmaps->HasLightProbeTetrahedra();
+        params.probesBaked = lightmaps->AreLightProbesBaked();
+    }
 
     // A node's objects (its materials) share its block while they take lights alike.
     struct NodeBlock
@@ -629,6 +636,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     dynamic_array<size_t> lightOffsets(kMemTempAlloc);
     dynamic_array<int> addLightCounts(kMemTempAlloc);
     FindObjectLights(context, objects, lightBlocks, lightOffsets, addLightCounts);
+    // The scene's ambient colours, and the colour space the spherical-harmonics ambient (always
+    // linear) is turned back from in a gamma frame.
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    UpdateColorSpaceShaderProperties();
     dynamic_array<RenderPassData> passes(kMemTempAlloc);
     passes.reserve(objects.size());
     CollectRenderPasses(objects, passes, addLightCounts.data());

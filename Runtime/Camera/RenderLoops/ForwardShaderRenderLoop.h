@@ -44,8 +44,8 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
 // Sorts the passes into RenderPassLess's order (what the loop's sort job runs).
 void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque);
 
-// Draws one object list with the shaders' forward passes (unlit in this system: no lights, a
-// zero ambient, no shadows), the camera renderables at their queues, consecutive draws with one
+// Draws one object list with the shaders' forward passes (each object's chosen lights, the
+// scene's final ambient probe, no shadows), the camera renderables at their queues, consecutive draws with one
 // state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
 // pass list is sorted in a job while the clear runs. Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,

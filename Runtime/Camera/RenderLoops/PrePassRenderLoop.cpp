@@ -78,7 +78,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
 
     BatchRenderer batch;
     ReflectionProbeCache reflectionCache(batch);
-    reflectionCache.Apply(ReflectionSample());
+    reflectionCache.Apply(ReflectionShaderValues());
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
     BasicShaderRenderState previous;

@@ -103,12 +103,6 @@ public:
 
     void SetLightmapIndexInt(int index, LightmapType type) { SetLightmapIndexIntNoDirty(index, type); }
     void SetLightmapST(const Vector4f& scaleOffset, LightmapType type);
-    int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
-    void SetReflectionProbeUsage(int usage) { m_ReflectionProbeUsage = usage; }
-    PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
-    void SetProbeAnchor(PPtr<Transform> anchor) { m_ProbeAnchor = anchor; }
-    int GetLightProbeUsage() const { return m_LightProbeUsage; }
-    void SetLightProbeUsage(int usage) { m_LightProbeUsage = usage; }
 
     int GetSortingLayerID() const { return m_SortingLayerID; }
     void SetSortingLayerID(int id);

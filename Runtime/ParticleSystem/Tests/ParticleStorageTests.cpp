@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Misc/Rand.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
@@ -82,9 +84,16 @@ TEST(ParticleRand, FloatReachesBothEnds)
 
 TEST(ParticleUtils, GlobalSeedCounterStartsAt4920)
 {
-    // No other test of this binary draws from the counter.
-    EXPECT_EQ(4920u, GetGlobalRandomSeed());
-    EXPECT_EQ(4921u, GetGlobalRandomSeed());
+    // Systems made by other tests of this binary draw from the counter: the first draws are
+    // checked in a fresh run of the binary (the thread-safe death-test style re-executes it).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const uint32_t first = GetGlobalRandomSeed();
+            const uint32_t second = GetGlobalRandomSeed();
+            std::exit(first == 4920u && second == 4921u ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ParticleUtils, TransformationMatrixChoice)

@@ -479,6 +479,60 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
     }
 }
 
+TEST(DataDescriptionTest, ParticleSystemsAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Fountain", "particleSystem": {"seed": 7, "duration": 2, "rate": 12, "bursts": [[0, 20], [1, 5]],
+                                                "lifetime": 2.5, "speed": [1.5, 3], "size": [0.25, 0.6], "gravity": 0.3,
+                                                "rotationSpeed": 90, "colors": [[1, 0.8, 0.3, 1], [1, 0.3, 0.6, 0]],
+                                                "renderMode": 1, "sortMode": 2, "maxParticles": 300, "rotation": [-70, 0, 0]}},
+        {"name": "Plain"}]})",
+                                      "s.json", scene, error))
+        << error;
+    const ParticleSystemDescription& d = scene.roots[0].particleSystem;
+    ASSERT_TRUE(d.present);
+    EXPECT_EQ(7u, d.seed);
+    EXPECT_FLOAT_EQ(2.0f, d.duration);
+    EXPECT_FLOAT_EQ(12.0f, d.rate);
+    ASSERT_EQ(2u, d.bursts.size());
+    EXPECT_FLOAT_EQ(1.0f, d.bursts[1][0]);
+    EXPECT_FLOAT_EQ(5.0f, d.bursts[1][1]);
+    EXPECT_FLOAT_EQ(3.0f, d.speed[1]);
+    EXPECT_FLOAT_EQ(0.25f, d.size[0]);
+    EXPECT_TRUE(d.colorOverLifetime);
+    EXPECT_FLOAT_EQ(0.6f, d.colors[1][2]);
+    EXPECT_EQ(1, d.renderMode);
+    EXPECT_EQ(2, d.sortMode);
+    EXPECT_EQ(300, d.maxParticles);
+    EXPECT_FLOAT_EQ(-70.0f, d.rotation[0]);
+    EXPECT_FALSE(scene.roots[1].particleSystem.present);
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": 3}]})", "s.json: 'A': \"particleSystem\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"rate": -1}}]})", "s.json: 'A': \"rate\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"renderMode": 4}}]})", "s.json: 'A': \"renderMode\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"size": [-1, 1]}}]})", "s.json: 'A': the particle system's \"speed\" and \"size\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"colors": [[1, 1, 1, 2], [0, 0, 0, 0]]}}]})",
+         "s.json: 'A': the particle system's \"colors\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"bursts": [[0, 1], [0, 1], [0, 1], [0, 1], [0, 1]]}}]})",
+         "s.json: 'A': the particle system's \"bursts\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"bursts": [[0, 70000]]}}]})", "s.json: 'A': the particle system's \"bursts\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"rotation": [1e9, 0, 0]}}]})", "s.json: 'A': the particle system's \"rotation\""},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "s.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, LODGroupsAndProjectorsAreReadAndBadOnesRefused)
 {
     SceneDescription scene;
@@ -827,6 +881,46 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
         const std::string text = std::string(R"({"path": "p", "gameObjects": [{"name": "L", "light": )") + c.light + "}]}";
         EXPECT_FALSE(ParseSceneDescription(text, "l.json", refused, message)) << c.light;
         EXPECT_NE(std::string::npos, message.find(c.message)) << c.light << ": " << message;
+    }
+}
+
+TEST(DataDescriptionTest, ReflectionProbesAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Probe", "reflectionProbe": {"size": [4, 2, 6], "importance": 3, "boxProjection": true, "color": [0.1, 0.2, 0.3, 1]}},
+        {"name": "Plain", "reflectionProbe": {}}]})",
+                                      "r.json", scene, error))
+        << error;
+    const ReflectionProbeDescription& probe = scene.roots[0].reflectionProbe;
+    ASSERT_TRUE(probe.present);
+    EXPECT_EQ(6.0f, probe.size[2]);
+    EXPECT_EQ(3, probe.importance);
+    EXPECT_TRUE(probe.boxProjection);
+    EXPECT_FLOAT_EQ(0.2f, probe.color[1]);
+    EXPECT_EQ(10.0f, scene.roots[1].reflectionProbe.size[0]) << "the component's default box";
+    EXPECT_FALSE(scene.roots[1].reflectionProbe.boxProjection);
+
+    const struct
+    {
+        const char* probe;
+        const char* message;
+    } bad[] = {
+        {R"([1])", "\"reflectionProbe\" must be an object"},
+        {R"({"size": [1, 0, 1]})", "\"size\" must be 3 numbers above 0"},
+        {R"({"size": [1, 1]})", "size"},
+        {R"({"color": [2, 0, 0, 1]})", "\"color\" must be 4 numbers from 0 to 1"},
+        {R"({"boxProjection": 1})", "\"boxProjection\" must be true or false"},
+        {R"({"importance": 5000})", "importance"},
+    };
+    for (const auto& c : bad)
+    {
+        SceneDescription refused;
+        std::string message;
+        const std::string text = std::string(R"({"path": "p", "gameObjects": [{"name": "R", "reflectionProbe": )") + c.probe + "}]}";
+        EXPECT_FALSE(ParseSceneDescription(text, "r.json", refused, message)) << c.probe;
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.probe << ": " << message;
     }
 }
 

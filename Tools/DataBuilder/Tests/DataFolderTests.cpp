@@ -40,6 +40,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -57,6 +58,7 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -318,12 +320,13 @@ void CheckLODGroupAndProjectorAndExit(const std::string& folder)
 }
 
 // Every scene file holds one render settings and one lightmap settings object: the engine demo's
-// (level0 here) at the class defaults, level1 (Start.json) with its linear fog and flat ambient.
+// (level0 here) at the class defaults, level1 (Start.json) with its linear fog, flat ambient, its
+// six-sided sky and its baked reflection probe.
 void CheckSceneSettingsAndExit(const std::string& folder)
 {
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
-    int renderSettings = 0, lightmapSettings = 0, wrong = 0;
+    int renderSettings = 0, lightmapSettings = 0, reflectionProbes = 0, wrong = 0;
     auto check = [&](bool ok, const char* what) {
         if (!ok)
         {
@@ -350,6 +353,24 @@ void CheckSceneSettingsAndExit(const std::string& folder)
                         check(settings->m_FogColor == ColorRGBAf(0.13f, 0.17f, 0.22f, 1), "the fog's colour");
                         check(settings->m_AmbientMode == RenderSettings::kAmbientFlat, "flat ambient");
                         check(settings->m_AmbientSkyColor == ColorRGBAf(0.18f, 0.2f, 0.24f, 1), "the ambient colour");
+                        // The sky comes back as the writer made it: its shader over six 64 x 64
+                        // faces, the top face in the top colour, the bottom in the bottom's.
+                        Derud::Material* sky = settings->GetSkyboxMaterial();
+                        check(sky != nullptr, "the sky's material");
+                        for (const char* face : {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"})
+                        {
+                            DuvoraDod::FastPropertyName name;
+                            name.Init(face);
+                            Texture2D* texture = sky != nullptr ? dynamic_pptr_cast<Texture2D>(sky->GetTexture(name)) : nullptr;
+                            check(texture != nullptr && texture->GetDataWidth() == 64 && texture->GetDataHeight() == 64, face);
+                            if (texture == nullptr || !texture->IsReadable())
+                                continue;
+                            const ColorRGBAf centre = texture->GetPixel(0, 32, 32);
+                            if (std::string(face) == "_UpTex")
+                                check(std::fabs(centre.b - 0.24f) < 0.02f && std::fabs(centre.r - 0.09f) < 0.02f, "the top colour");
+                            if (std::string(face) == "_DownTex")
+                                check(std::fabs(centre.b - 0.08f) < 0.02f && std::fabs(centre.r - 0.07f) < 0.02f, "the bottom colour");
+                        }
                     }
                     else
                     {
@@ -359,13 +380,22 @@ void CheckSceneSettingsAndExit(const std::string& folder)
                 }
                 else if (dynamic_pptr_cast<LightmapSettings>(object) != nullptr)
                     ++lightmapSettings;
+                else if (ReflectionProbe* probe = dynamic_pptr_cast<ReflectionProbe>(object))
+                {
+                    ++reflectionProbes;
+                    Cubemap* baked = dynamic_pptr_cast<Cubemap>(probe->m_BakedTexture.Resolve());
+                    check(start && probe->m_Mode == ReflectionProbe::kModeBaked && baked != nullptr && baked->GetDataWidth() == 16 &&
+                              probe->m_BoxSize == Vector3f(24, 12, 24),
+                          "Start's baked reflection probe over its 16 x 16 cube map");
+                }
             }
         }
     }
-    std::fprintf(stderr, "render settings %d, lightmap settings %d, wrong %d\n", renderSettings, lightmapSettings, wrong);
+    std::fprintf(stderr, "render settings %d, lightmap settings %d, reflection probes %d, wrong %d\n", renderSettings, lightmapSettings,
+                 reflectionProbes, wrong);
     PlayerCleanup(true);
     RuntimeCleanup();
-    std::_Exit(renderSettings == 2 && lightmapSettings == 2 && wrong == 0 ? 0 : 5);
+    std::_Exit(renderSettings == 2 && lightmapSettings == 2 && reflectionProbes == 1 && wrong == 0 ? 0 : 5);
 }
 
 // Loads every asset of the content's library through the resource manager, as Resources.Load
@@ -886,7 +916,7 @@ TEST_F(DataFolderDeathTest, EverySceneHoldsItsRenderAndLightmapSettings)
 {
     const std::string folder = TestFolder("scene-settings");
     Build(folder);
-    EXPECT_EXIT(CheckSceneSettingsAndExit(folder), ::testing::ExitedWithCode(0), "render settings 2, lightmap settings 2, wrong 0");
+    EXPECT_EXIT(CheckSceneSettingsAndExit(folder), ::testing::ExitedWithCode(0), "render settings 2, lightmap settings 2, reflection probes 1, wrong 0");
 }
 
 // The library's textures, cube map, volume, render texture, plain and compressed meshes and

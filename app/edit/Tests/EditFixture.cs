@@ -136,9 +136,7 @@ namespace AppEditTests
 
         protected static void RunUntil(Func<bool> condition, string what)
         {
-            for (int frame = 0; frame < 100000 && !condition(); ++frame)
-                Frames(1);
-            Assert.IsTrue(condition(), what + " within 100000 frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Frames(1)), what);
         }
 
         // A picture of smooth colour ramps in both directions, every channel between 16 and 240.

@@ -111,13 +111,7 @@ namespace AppEditTests
         // it waits for.
         protected static void FramesUntil(Func<bool> condition, string what, int limit = 100000)
         {
-            for (int frames = 0; frames < limit && !condition(); frames++)
-            {
-                Frames(1);
-                if (frames >= 1000)
-                    System.Threading.Thread.Sleep(1);
-            }
-            Assert.IsTrue(condition(), what + " within " + limit + " frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Frames(1), limit), what + " within " + limit + " frames");
         }
     }
 }

@@ -164,9 +164,7 @@ namespace AppExportTests
 
         protected static void RunUntil(Func<bool> condition, string what)
         {
-            for (int frame = 0; frame < 5000 && !condition(); ++frame)
-                Engine.RunScriptFrames(1, 1 / 60f);
-            Assert.IsTrue(condition(), what + " within 5000 frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Engine.RunScriptFrames(1, 1 / 60f)), what);
         }
 
         protected void Run(IEnumerator routine)

@@ -88,9 +88,7 @@ namespace AppMovieTests
 
         protected static void RunUntil(Func<bool> condition, string what)
         {
-            for (int frame = 0; frame < 1000 && !condition(); ++frame)
-                Engine.RunScriptFrames(1, 0.1f);
-            Assert.IsTrue(condition(), what + " within 1000 frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Engine.RunScriptFrames(1, 0.1f)), what);
         }
 
         protected static Texture2D Picture(int width, int height, int seed)

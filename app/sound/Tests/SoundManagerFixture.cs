@@ -83,9 +83,7 @@ namespace AppSoundTests
         {
             bool done = false;
             audio.StartCoroutine(Finishing(routine, () => done = true));
-            for (int frame = 0; frame < 1000 && !done; ++frame)
-                Engine.RunScriptFrames(1, 0.1f);
-            Assert.IsTrue(done, "the routine ends within 1000 frames");
+            Assert.IsTrue(Engine.FramesUntil(() => done, () => Engine.RunScriptFrames(1, 0.1f)), "the routine ends");
         }
 
         static IEnumerator Finishing(IEnumerator routine, Action done)

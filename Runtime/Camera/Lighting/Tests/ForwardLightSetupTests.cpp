@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -180,6 +181,16 @@ TEST_F(ForwardLightSetupTest, TheScriptFormSkipsNullsAndTakesAtMostEight)
     }
     SetupVertexLights(lights, m_Context);
     EXPECT_EQ(Vector4f(8, 0, 1, 0), Vec(kShaderVecVertexLightParams));
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Vec(kShaderVecLightModelAmbient)) << "no render settings: no ambient";
+
+    // The scene's fixed-function ambient: the flat colour at half strength.
+    RenderSettings* settings = CreateObjectFromCode<RenderSettings>();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->SetAmbientSkyColor(ColorRGBAf(0.4f, 0.2f, 0.1f, 1));
+    settings->SetAmbientIntensity(2.0f);
+    SetupVertexLights(lights, m_Context);
+    EXPECT_EQ(Vector4f(0.4f, 0.2f, 0.1f, 1), Vec(kShaderVecLightModelAmbient));
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
 }
 
 TEST_F(ForwardLightSetupTest, ScissorRectanglesFromTheLightsBounds)

@@ -1,12 +1,21 @@
 // Baked light probes: the cell walk (shared faces, moves between cells, back-and-forth stops),
 // outer cells, interpolation that reproduces lighting linear in position exactly, combined and
-// realtime probes, and the check that drops cells a damaged file would walk out of.
+// realtime probes, and the check that drops cells a damaged file would walk out of; renderers'
+// probe lighting and the light probe groups' list.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/Tests/TestRenderer.h"
+#include "Runtime/Camera/Lighting/LightProbeGroup.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -258,4 +267,110 @@ TEST_F(LightProbesTest, TheStoredFormRoundTripsAndDamagedFormsStayWalkable)
         }
     }
 }
+}
+
+// A renderer's probe lighting through the scene's lightmap settings: whether it uses probes at
+// all, the interpolation at its bounds or its anchor, the cell it keeps, one given probe.
+namespace
+{
+class RendererProbesTest : public LightProbesTest
+{
+protected:
+    RendererProbesTest()
+    {
+        m_Settings = CreateObjectFromCode<LightmapSettings>();
+        m_Settings->m_LightProbes = PPtr<LightProbes>(&TwoCells());
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, m_Settings);
+    }
+    ~RendererProbesTest() override { SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr); }
+
+    LightmapSettings* m_Settings = nullptr;
+};
+}
+
+TEST(RendererProbes, WhoUsesLightProbes)
+{
+    const struct
+    {
+        int usage, lightmap, dynamicLightmap;
+        bool canInterpolate, baked, expected;
+    } cases[] = {
+        {1, -1, -1, true, true, true},      {1, -1, -1, false, true, false}, {2, -1, -1, false, true, true},
+        {2, -1, -1, true, false, false},    {0, -1, -1, true, true, false},  {1, 3, -1, true, true, false},
+        {1, -1, 0, true, true, false},      {1, 0xFFFE, 0xFFFE, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        camera_test::TestRenderer renderer;
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.SetLightmapIndexIntNoDirty(c.lightmap, kStaticLightmap);
+        renderer.SetLightmapIndexIntNoDirty(c.dynamicLightmap, kDynamicLightmap);
+        EXPECT_EQ(c.expected, IsUsingLightProbesForRendering(&renderer, c.canInterpolate, c.baked))
+            << c.usage << " " << c.lightmap << " " << c.dynamicLightmap << " " << c.canInterpolate << " " << c.baked;
+    }
+    EXPECT_FALSE(IsUsingLightProbesForRendering(nullptr, true, true));
+}
+
+TEST_F(RendererProbesTest, BlendedAtTheBoundsOrTheAnchorKeepingTheCell)
+{
+    EXPECT_TRUE(m_Settings->HasLightProbeTetrahedra());
+    camera_test::TestRenderer renderer(AABB(Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.05f, 0.05f, 0.05f)));
+    renderer.SetLightProbeUsage(1);
+    SphericalHarmonicsL2 out;
+    ASSERT_TRUE(GetLightProbeCoefficients(&renderer, AABB(Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.05f, 0.05f, 0.05f)), out));
+    EXPECT_NEAR(Linear(Vector3f(0.1f, 0.2f, 0.3f)).sh[5], out.sh[5], 1e-4f);
+    EXPECT_EQ(0, renderer.GetLightProbeIndex());
+
+    // Moved into the other cell: the walk ends there and the renderer keeps it.
+    ASSERT_TRUE(GetLightProbeCoefficients(&renderer, AABB(Vector3f(0.6f, 0.6f, 0.6f), Vector3f(0.05f, 0.05f, 0.05f)), out));
+    EXPECT_NEAR(Linear(Vector3f(0.6f, 0.6f, 0.6f)).sh[7], out.sh[7], 1e-4f);
+    EXPECT_EQ(1, renderer.GetLightProbeIndex());
+
+    // An anchor's position replaces the bounds' centre; a destroyed anchor gives the centre back.
+    Derud::GameObject& anchor = CreateGameObject("Anchor", "Transform", nullptr);
+    anchor.QueryComponent<Transform>()->SetPosition(Vector3f(0.1f, 0.1f, 0.1f));
+    renderer.SetProbeAnchor(PPtr<Transform>(anchor.QueryComponent<Transform>()));
+    ASSERT_TRUE(GetLightProbeCoefficients(&renderer, AABB(Vector3f(0.6f, 0.6f, 0.6f), Vector3f(0.05f, 0.05f, 0.05f)), out));
+    EXPECT_NEAR(Linear(Vector3f(0.1f, 0.1f, 0.1f)).sh[3], out.sh[3], 1e-4f);
+    DestroyObjectHighLevel(&anchor);
+    ASSERT_TRUE(GetLightProbeCoefficients(&renderer, AABB(Vector3f(0.6f, 0.6f, 0.6f), Vector3f(0.05f, 0.05f, 0.05f)), out));
+    EXPECT_NEAR(Linear(Vector3f(0.6f, 0.6f, 0.6f)).sh[3], out.sh[3], 1e-4f);
+}
+
+TEST_F(RendererProbesTest, OneGivenProbeAndNoProbesAtAll)
+{
+    camera_test::TestRenderer renderer;
+    renderer.SetLightProbeUsage(2);
+    renderer.SetLightProbeIndex(4);
+    SphericalHarmonicsL2 out;
+    ASSERT_TRUE(GetLightProbeCoefficients(&renderer, AABB(), out));
+    EXPECT_EQ(Linear(Vector3f(1, 1, 1)), out);
+
+    // Usage 0 leaves the result alone and the node takes the ambient.
+    renderer.SetLightProbeUsage(0);
+    SphericalHarmonicsL2 untouched;
+    untouched.sh[0] = 9.0f;
+    EXPECT_FALSE(GetLightProbeCoefficients(&renderer, AABB(), untouched));
+    EXPECT_EQ(9.0f, untouched.sh[0]);
+    VisibleNode node;
+    node.renderer = &renderer;
+    SphericalHarmonicsL2 ambient, result;
+    ambient.sh[0] = 0.25f;
+    GetAmbientAndLightProbeSHConstants(node, ambient, true, result);
+    EXPECT_EQ(ambient, result);
+}
+
+TEST_F(RendererProbesTest, EnabledGroupsAreListed)
+{
+    Derud::GameObject& go = CreateGameObject("Probes", "Transform", "LightProbeGroup", nullptr);
+    LightProbeGroup& group = *go.QueryComponent<LightProbeGroup>();
+    EXPECT_TRUE(group.IsInGroupList());
+    const size_t listed = LightProbeGroup::GetAllGroups().size_slow();
+    group.SetEnabled(false);
+    EXPECT_FALSE(group.IsInGroupList());
+    EXPECT_EQ(listed - 1, LightProbeGroup::GetAllGroups().size_slow());
+    group.SetEnabled(true);
+    EXPECT_EQ(&group, LightProbeGroup::GetAllGroups().back().GetData());
+    DestroyObjectHighLevel(&go);
+    EXPECT_EQ(listed - 1, LightProbeGroup::GetAllGroups().size_slow());
 }

@@ -18,6 +18,8 @@ TEST(LightingClasses, RegisteredWithTheirIdsNamesAndBasesAndProduced)
         {CLASS_RenderSettings, "RenderSettings", CLASS_LevelGameManager},
         {CLASS_LightmapSettings, "LightmapSettings", CLASS_LevelGameManager},
         {CLASS_LightProbes, "LightProbes", CLASS_NamedObject},
+        {CLASS_LightProbeGroup, "LightProbeGroup", CLASS_Behaviour},
+        {CLASS_ReflectionProbe, "ReflectionProbe", CLASS_Behaviour},
     };
     for (const auto& c : cases)
     {

@@ -3,7 +3,8 @@
 // per-object light culling and the forward light choice, as the camera's cull does with the
 // lights of the scene. Goldens of a directional light, an additive point light, a spot light and
 // four vertex lights, in the gamma and in the linear colour space, and of the vertex-lit shader
-// under a directional, a point and a spot light; the pass counts of per-pixel lights.
+// under a directional, a point and a spot light; the pass counts of per-pixel lights; the
+// scene's gradient and flat ambient in both spaces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -367,4 +369,107 @@ TEST_F(ForwardLightingTest, VertexLitShaderTakesEveryLightInItsOnePass)
     EXPECT_EQ(1, left.renders);
     EXPECT_EQ(1, right.renders);
     EXPECT_GT(Brightness(image, 30, 64), Brightness(image, 64, 4)) << "the left cube is lit";
+}
+
+namespace
+{
+// The scene's render settings for one test: its ambient reaches the forward base pass.
+class ScopedRenderSettings
+{
+public:
+    ScopedRenderSettings() : settings(*CreateObjectFromCode<RenderSettings>())
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, &settings);
+    }
+    ~ScopedRenderSettings() { SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr); }
+    RenderSettings& settings;
+};
+}
+
+TEST_F(ForwardLightingTest, GradientAmbientLightsEachFaceByWhereItLooks)
+{
+    ScopedRenderSettings scoped;
+    RenderSettings& settings = scoped.settings;
+    settings.SetAmbientMode(RenderSettings::kAmbientGradient);
+    settings.SetAmbientSkyColor(ColorRGBAf(0.3f, 0.5f, 0.95f, 1));
+    settings.SetAmbientEquatorColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1));
+    settings.SetAmbientGroundColor(ColorRGBAf(0.45f, 0.25f, 0.1f, 1));
+    Camera& camera = MakeForwardCamera();
+    AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0.6f, 0), 1.6f);
+    AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, -1.6f, 0), 1.6f);
+    const golden::Image image = RenderWithLights(camera, {});
+    EXPECT_EQ("", Compare(image, "forward-ambient-gradient"));
+}
+
+TEST_F(ForwardLightingTest, FlatAmbientComesBackAsItsColourInTheGammaSpace)
+{
+    // The probe holds the colour made linear; the base pass turns it back for a gamma frame.
+    ScopedRenderSettings scoped;
+    scoped.settings.SetAmbientMode(RenderSettings::kAmbientFlat);
+    scoped.settings.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    Camera& camera = MakeForwardCamera();
+    AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    const golden::Image image = RenderWithLights(camera, {});
+    const uint8_t* p = &image.rgba[((size_t)64 * image.width + 64) * 4];
+    EXPECT_NEAR(128, p[0], 3);
+    EXPECT_NEAR(64, p[1], 3);
+    EXPECT_NEAR(32, p[2], 3);
+}
+
+TEST_F(ForwardLightingTest, FlatAmbientInTheLinearSpaceIsEncodedOnWrite)
+{
+    ScopedLinearSpace linear;
+    ScopedRenderSettings scoped;
+    scoped.settings.SetAmbientMode(RenderSettings::kAmbientFlat);
+    scoped.settings.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    Camera& camera = MakeForwardCamera();
+    TargetSRGBTexture(camera);
+    AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    const golden::Image image = RenderWithLights(camera, {});
+    RenderTexture::SetActive(nullptr);
+    camera.SetTargetTexture(nullptr);
+    const uint8_t* p = &image.rgba[((size_t)64 * image.width + 64) * 4];
+    EXPECT_NEAR(128, p[0], 3);
+    EXPECT_NEAR(64, p[1], 3);
+    EXPECT_NEAR(32, p[2], 3);
+}
+
+namespace
+{
+// Cubes at growing depths under one directional light, in the scene's fog.
+class ForwardFogTest : public ForwardLightingTest
+{
+public:
+    golden::Image RenderInFog(RenderSettings::FogMode mode)
+    {
+        ScopedRenderSettings scoped;
+        RenderSettings& settings = scoped.settings;
+        settings.SetFogColor(ColorRGBAf(0.55f, 0.6f, 0.7f, 1));
+        settings.SetFogMode(mode);
+        settings.SetFogDensity(0.12f);
+        settings.SetLinearFogStart(4.0f);
+        settings.SetLinearFogEnd(16.0f);
+        settings.SetUseFog(true);
+        Camera& camera = MakeForwardCamera();
+        for (int i = 0; i < 4; ++i)
+            AddCube(ColorRGBAf(1, 0.5f, 0.3f, 1), Vector3f(-2.4f + 1.9f * (float)i, 0, 1.0f + 3.5f * (float)i), 1.2f);
+        const SharedLightData& sun =
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.6f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10);
+        golden::Image image = RenderWithLights(camera, {&sun});
+        settings.SetUseFog(false);  // the fog keywords are global: later tests draw without
+        return image;
+    }
+};
+}
+
+TEST_F(ForwardFogTest, LinearFogFromStartToEnd)
+{
+    const golden::Image image = RenderInFog(RenderSettings::kFogLinear);
+    EXPECT_EQ("", Compare(image, "forward-fog-linear"));
+}
+
+TEST_F(ForwardFogTest, ExponentialSquaredFog)
+{
+    const golden::Image image = RenderInFog(RenderSettings::kFogExp2);
+    EXPECT_EQ("", Compare(image, "forward-fog-exp2"));
 }

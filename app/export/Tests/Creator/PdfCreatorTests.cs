@@ -163,9 +163,7 @@ namespace AppPdfTests
 
         static void Until(Func<bool> condition, string what)
         {
-            for (int frame = 0; frame < 1000 && !condition(); ++frame)
-                Frames(1);
-            Assert.IsTrue(condition(), what + " within 1000 frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Frames(1)), what);
         }
 
         static string Read(string path) { return PdfReading.Text(File.ReadAllBytes(path)); }

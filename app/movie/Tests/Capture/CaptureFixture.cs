@@ -120,9 +120,7 @@ namespace AppCaptureTests
         // however long the wait.
         protected static void RunUntil(Func<bool> condition, string what, bool pictures)
         {
-            for (int frame = 0; frame < 1000 && !condition(); ++frame)
-                Frame(pictures);
-            Assert.IsTrue(condition(), what + " within 1000 frames");
+            Assert.IsTrue(Engine.FramesUntil(condition, () => Frame(pictures)), what);
         }
 
         // The guide lines' manager with a colour table of nine entries, a line prefab and a dash

@@ -1,0 +1,383 @@
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
+#include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Transform.h"
+
+namespace
+{
+ReflectionProbes* gReflectionProbes = nullptr;
+
+constexpr float kMinInfluence = 0.00001f;
+
+TextureID BlackCubeID()
+{
+    return builtintex::GetBlackCube() != nullptr ? builtintex::GetBlackCubeTextureID() : TextureID();
+}
+
+TextureID IDOrBlackCube(const Texture* texture)
+{
+    if (texture != nullptr && texture->GetTextureID().m_ID != 0)
+        return texture->GetTextureID();
+    return BlackCubeID();
+}
+
+float Volume(const AABB& box)
+{
+    const Vector3f& e = box.GetExtent();
+    return std::max(8.0f * e.x * e.y * e.z, kMinInfluence);
+}
+
+// A candidate of the lookup: an index into the cube arrays.
+struct Candidate
+{
+    unsigned int index;
+    float weight;
+    int importance;
+};
+
+// Importance first, then influence, then the nearer probe centre.
+template<class CentreOf>
+struct CompareReflectionProbes
+{
+    const AABB& lookup;
+    CentreOf centreOf;
+    template<class T>
+    bool operator()(const T& a, const T& b) const
+    {
+        const int ia = importanceOf(a), ib = importanceOf(b);
+        if (ia != ib)
+            return ia > ib;
+        const float d = a.weight - b.weight;
+        if (d * d > 0.00001f)
+            return a.weight > b.weight;
+        return SqrMagnitude(centreOf(a) - lookup.GetCenter()) < SqrMagnitude(centreOf(b) - lookup.GetCenter());
+    }
+    static int importanceOf(const Candidate& c) { return c.importance; }
+    static int importanceOf(const ReflectionProbeBlendInfo& c) { return c.probe->m_Importance; }
+};
+template<class CentreOf>
+CompareReflectionProbes<CentreOf> MakeCompare(const AABB& lookup, CentreOf centreOf)
+{
+    return CompareReflectionProbes<CentreOf>{lookup, centreOf};
+}
+
+void Encapsulate(AABB& box, const Vector3f& point)
+{
+    MinMaxAABB m(box);
+    m.m_Min = Vector3f(std::min(m.m_Min.x, point.x), std::min(m.m_Min.y, point.y), std::min(m.m_Min.z, point.z));
+    m.m_Max = Vector3f(std::max(m.m_Max.x, point.x), std::max(m.m_Max.y, point.y), std::max(m.m_Max.z, point.z));
+    box = AABB((m.m_Min + m.m_Max) * 0.5f, (m.m_Max - m.m_Min) * 0.5f);
+}
+}
+
+ReflectionProbes* GetReflectionProbes()
+{
+    return gReflectionProbes;
+}
+
+void ReflectionProbes::InitializeClass()
+{
+    if (gReflectionProbes == nullptr)
+        gReflectionProbes = new ReflectionProbes();
+}
+
+void ReflectionProbes::CleanupClass()
+{
+    delete gReflectionProbes;
+    gReflectionProbes = nullptr;
+}
+
+float CalculateProbeInfluence(const AABB& a, const AABB& b)
+{
+    MinMaxAABB intersection;
+    if (!IntersectionAABBAABB(MinMaxAABB(a), MinMaxAABB(b), &intersection))
+        return -1.0f;
+    const Vector3f size = intersection.m_Max - intersection.m_Min;
+    return std::max(size.x * size.y * size.z, kMinInfluence);
+}
+
+float CalculateReflectionProbeLerpValue(float w0, int i0, const AABB& b0, float w1, int i1, const AABB& b1, const AABB& object,
+                                        ReflectionProbeUsage usage)
+{
+    const float volume = Volume(object);
+    if (w1 > 0.0f)
+    {
+        if (i0 > i1)
+            return w0 / volume;
+        if (IsContainedInAABB(b0, b1))
+            return w0 / volume;
+        if (IsContainedInAABB(b1, b0))
+            return 1.0f - w1 / volume;
+        return w0 / (w0 + w1);
+    }
+    if (usage == kReflectionProbesBlendProbesAndDefault)
+        return std::min(std::max(w0 / volume, 0.0f), 1.0f);
+    return 1.0f;
+}
+
+void ReflectionProbes::RemoveProbe(PPtr<ReflectionProbe> probe)
+{
+    ReflectionProbe* p = probe.Resolve();
+    if (p != nullptr)
+        p->m_LookupIndex = -1;
+    auto found = std::find(m_Probes.begin(), m_Probes.end(), p);
+    if (p != nullptr && found != m_Probes.end())
+    {
+        std::swap(*found, m_Probes.back());
+        m_Probes.pop_back();
+    }
+    for (dynamic_array<ReflectionProbeJob>* jobs : {&m_ImmediateJobs, &m_TimeSlicedJobs})
+        jobs->erase(std::remove_if(jobs->begin(), jobs->end(), [&](const ReflectionProbeJob& job) { return job.probe == probe; }),
+                    jobs->end());
+}
+
+void ReflectionProbes::Schedule(const ReflectionProbeJob& job, bool immediate)
+{
+    (immediate ? m_ImmediateJobs : m_TimeSlicedJobs).push_back(job);
+}
+
+void ReflectionProbes::Update()
+{
+    UpdateSampleData();
+}
+
+void ReflectionProbes::UpdateSampleData()
+{
+    m_CubeBounds.clear();
+    m_CubeInfos.clear();
+    m_CubeBounds.reserve(m_Probes.size());
+    m_CubeInfos.reserve(m_Probes.size());
+    m_DefaultSample = GenerateDefaultSample();
+    unsigned long quads = 0;
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        if (probe->m_Type == ReflectionProbe::kTypeCube)
+        {
+            const unsigned long index = m_CubeBounds.size();
+            m_CubeBounds.push_back(AABB());
+            m_CubeInfos.push_back(CubeInfo());
+            UpdateProbe(*probe, index);
+        }
+        else if (probe->m_Type == ReflectionProbe::kTypeQuad)
+            UpdateProbe(*probe, quads++);
+        else
+            UpdateProbe(*probe, 0);
+    }
+}
+
+void ReflectionProbes::UpdateProbe(ReflectionProbe& probe, unsigned long index)
+{
+    if (index == (unsigned long)-1)
+        return;
+    probe.m_LookupIndex = (int)index;
+    if (probe.m_Type != ReflectionProbe::kTypeCube || index >= m_CubeBounds.size())
+        return;
+    m_CubeBounds[index] = AABB(probe.GetGlobalCenter(), probe.GetGlobalExtents());
+    Texture* texture = probe.GetTexture().Resolve();
+    CubeInfo& info = m_CubeInfos[index];
+    info.texture = IDOrBlackCube(texture);
+    info.hdrDecode = GetTextureDecodeValues(texture, probe.m_IntensityMultiplier);
+    const Transform* transform = probe.GetGameObjectPtr() != nullptr ? probe.GetGameObject().QueryComponent<Transform>() : nullptr;
+    info.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+    info.boxProjection = probe.m_BoxProjection ? 1.0f : 0.0f;
+    info.importance = probe.m_Importance;
+}
+
+void ReflectionProbes::ForceProbeToUseTexture(ReflectionProbe& probe, Texture* texture)
+{
+    if (probe.m_Type != ReflectionProbe::kTypeCube || probe.m_LookupIndex == -1 || (size_t)probe.m_LookupIndex >= m_CubeInfos.size())
+        return;
+    CubeInfo& info = m_CubeInfos[(size_t)probe.m_LookupIndex];
+    info.texture = texture != nullptr ? texture->GetTextureID() : BlackCubeID();
+    info.hdrDecode = GetTextureDecodeValues(texture, probe.m_IntensityMultiplier);
+}
+
+void ReflectionProbes::SetDefaultTexture(PPtr<Texture> texture, float intensity)
+{
+    m_DefaultTexture = texture;
+    m_DefaultIntensity = intensity;
+    UpdateSampleData();
+}
+
+PPtr<Texture> ReflectionProbes::GetDefaultTexture() const
+{
+    if (m_DefaultTexture.Resolve() != nullptr)
+        return m_DefaultTexture;
+    return PPtr<Texture>(builtintex::GetBlackCube());
+}
+
+Vector4f ReflectionProbes::CalculateHDRDecodeValuesForDefaultTexture() const
+{
+    return GetTextureDecodeValues(GetDefaultTexture().Resolve(), m_DefaultIntensity);
+}
+
+ReflectionSample ReflectionProbes::GenerateDefaultSample() const
+{
+    ReflectionSample sample;
+    Texture* texture = m_DefaultTexture.Resolve();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (ReflectionSample::Entry& entry : sample.entries)
+    {
+        entry.bounds = AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf));
+        entry.texture = texture != nullptr ? texture->GetTextureID() : BlackCubeID();
+        entry.hdrDecode = GetTextureDecodeValues(texture, m_DefaultIntensity);
+        entry.probePosition = Vector4f(0, 0, 0, 0);
+    }
+    return sample;
+}
+
+ReflectionProbe* ReflectionProbes::FindProbeFromAnchor(Transform* anchor, AABB& bounds) const
+{
+    if (anchor == nullptr)
+        return nullptr;
+    if (ReflectionProbe* probe = anchor->GetGameObject().QueryComponent<ReflectionProbe>())
+        if (probe->m_Type == ReflectionProbe::kTypeCube && probe->m_LookupIndex != -1)
+            return probe;
+    // Terrains' bounds wait for the terrain manager; every anchor moves the box to itself.
+    bounds.GetCenter() = anchor->GetPosition();
+    return nullptr;
+}
+
+void ReflectionProbes::GetSample(const AABB& bounds, PPtr<Transform> anchor, ReflectionProbeUsage usage, ReflectionSample& out) const
+{
+    AABB lookup = bounds;
+    const ReflectionProbe* probe = FindProbeFromAnchor(anchor.Resolve(), lookup);
+    GetSample(lookup, probe != nullptr ? probe->m_LookupIndex : -1, probe != nullptr ? probe->m_Importance : 1, usage, out);
+}
+
+void ReflectionProbes::GetSample(const AABB& lookup, int anchorIndex, int anchorImportance, ReflectionProbeUsage usage,
+                                 ReflectionSample& out) const
+{
+    if (m_CubeBounds.empty())
+    {
+        out = m_DefaultSample;
+        return;
+    }
+    dynamic_array<Candidate> candidates(kMemTempAlloc);
+    if (anchorIndex != -1 && (size_t)anchorIndex < m_CubeBounds.size())
+    {
+        candidates.push_back(Candidate{(unsigned int)anchorIndex, 1.0f, anchorImportance});
+        usage = kReflectionProbesSingleProbe;
+    }
+    else
+    {
+        candidates.reserve(m_CubeBounds.size());
+        for (size_t i = 0; i < m_CubeBounds.size(); ++i)
+        {
+            const float influence = CalculateProbeInfluence(lookup, m_CubeBounds[i]);
+            if (influence > 0.0f)
+                candidates.push_back(Candidate{(unsigned int)i, influence, m_CubeInfos[i].importance});
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  MakeCompare(lookup, [this](const Candidate& c) { return m_CubeBounds[c.index].GetCenter(); }));
+    }
+    if (candidates.empty())
+    {
+        out = m_DefaultSample;
+        return;
+    }
+    ReflectionSample sample;
+    for (int j = 0; j < 2; ++j)
+    {
+        if ((size_t)j < candidates.size())
+        {
+            const unsigned int index = candidates[(size_t)j].index;
+            const CubeInfo& info = m_CubeInfos[index];
+            ReflectionSample::Entry& entry = sample.entries[j];
+            entry.bounds = m_CubeBounds[index];
+            entry.texture = info.texture;
+            entry.hdrDecode = info.hdrDecode;
+            entry.probePosition = Vector4f(info.position.x, info.position.y, info.position.z, info.boxProjection);
+        }
+        else
+            sample.entries[j] = m_DefaultSample.entries[j];
+    }
+    if (usage == kReflectionProbesSingleProbe)
+        sample.blendFactor = 1.0f;
+    else
+    {
+        const Candidate& first = candidates[0];
+        const bool second = candidates.size() > 1;
+        const AABB zero(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        sample.blendFactor = CalculateReflectionProbeLerpValue(
+            first.weight, first.importance, m_CubeBounds[first.index], second ? candidates[1].weight : 0.0f,
+            second ? candidates[1].importance : -1, second ? m_CubeBounds[candidates[1].index] : zero, lookup, usage);
+    }
+    for (ReflectionSample::Entry& entry : sample.entries)
+    {
+        if (entry.probePosition.w > 0.0f)
+        {
+            const MinMaxAABB object(lookup);
+            Encapsulate(entry.bounds, object.m_Min);
+            Encapsulate(entry.bounds, object.m_Max);
+        }
+    }
+    out = sample;
+}
+
+void ReflectionProbes::GetClosestProbes(const AABB& bounds, Transform* anchor, ReflectionProbeUsage usage,
+                                        dynamic_array<ReflectionProbeBlendInfo>& result) const
+{
+    if (usage == kReflectionProbesOff)
+        return;
+    result.clear();
+    AABB lookup = bounds;
+    if (ReflectionProbe* probe = FindProbeFromAnchor(anchor, lookup))
+    {
+        result.push_back(ReflectionProbeBlendInfo{probe, 1.0f});
+        return;
+    }
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        const float influence = CalculateProbeInfluence(lookup, probe->GetGlobalAABB());
+        if (influence > 0.0f)
+            result.push_back(ReflectionProbeBlendInfo{probe, influence});
+    }
+    if (result.empty())
+        return;
+    std::sort(result.begin(), result.end(),
+              MakeCompare(lookup, [](const ReflectionProbeBlendInfo& info) { return info.probe->GetGlobalCenter(); }));
+    if (usage == kReflectionProbesSingleProbe)
+    {
+        for (size_t i = 0; i < result.size(); ++i)
+            result[i].weight = i == 0 ? 1.0f : 0.0f;
+        return;
+    }
+    const bool second = result.size() > 1;
+    const AABB zero(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const float l = CalculateReflectionProbeLerpValue(result[0].weight, result[0].probe->m_Importance, result[0].probe->GetGlobalAABB(),
+                                                      second ? result[1].weight : 0.0f, second ? result[1].probe->m_Importance : -1,
+                                                      second ? result[1].probe->GetGlobalAABB() : zero, lookup, usage);
+    for (size_t i = 0; i < result.size(); ++i)
+        result[i].weight = i == 0 ? l : (i == 1 ? 1.0f - l : 0.0f);
+}
+
+void FindReflectionProbeFromAnchor(PPtr<Transform> anchor, int32_t probe[2])
+{
+    probe[0] = probe[1] = -1;
+    const ReflectionProbes* manager = GetReflectionProbes();
+    Transform* transform = manager != nullptr ? anchor.Resolve() : nullptr;
+    AABB bounds;
+    if (const ReflectionProbe* found = transform != nullptr ? manager->FindProbeFromAnchor(transform, bounds) : nullptr)
+    {
+        probe[0] = found->m_LookupIndex;
+        probe[1] = found->m_Importance;
+    }
+}
+
+void UpdateReflectionProbesForFrame()
+{
+    if (ReflectionProbes* manager = GetReflectionProbes())
+        manager->Update();
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstring>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+
+class ReflectionProbe;
+class RenderTexture;
+class Texture;
+class Transform;
+
+enum ReflectionProbeUsage
+{
+    kReflectionProbesOff = 0,
+    kReflectionProbesBlendProbes = 1,
+    kReflectionProbesBlendProbesAndDefault = 2,
+    kReflectionProbesSingleProbe = 3,
+};
+
+// Which one or two probes light an object's reflections, and how much of entry 0 the mix takes.
+// The render loops compare samples as raw memory, so a sample is zeroed whole (padding too)
+// before any field is set.
+struct ReflectionSample
+{
+    struct Entry
+    {
+        AABB bounds;
+        TextureID texture;
+        Vector4f hdrDecode;
+        Vector4f probePosition;  // the probe's position; w 1 with box projection
+    };
+    Entry entries[2];
+    float blendFactor;
+
+    ReflectionSample() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+    // Copies carry every byte, so copies compare equal as raw memory.
+    ReflectionSample(const ReflectionSample& other) { std::memcpy(static_cast<void*>(this), &other, sizeof(*this)); }
+    ReflectionSample& operator=(const ReflectionSample& other)
+    {
+        std::memcpy(static_cast<void*>(this), &other, sizeof(*this));
+        return *this;
+    }
+    bool SameBytes(const ReflectionSample& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+};
+
+struct ReflectionProbeBlendInfo
+{
+    ReflectionProbe* probe;
+    float weight;
+};
+
+// A realtime render request of a probe, waiting for the probe renderer.
+struct ReflectionProbeJob
+{
+    enum Kind { kRenderImmediately, kRenderFaces, kBlurFaces, kBlurMipmapsAndPresent };
+    PPtr<ReflectionProbe> probe;
+    Kind kind;
+    int faceMask;
+};
+
+// The registered reflection probes and the per-frame lookup data that picks a renderer's
+// probes, with the scene's default reflection. One global manager, made by the render settings'
+// class set-up. Main thread.
+class ReflectionProbes
+{
+public:
+    struct CubeInfo
+    {
+        TextureID texture;
+        Vector4f hdrDecode;
+        Vector3f position;
+        float boxProjection;
+        int importance;
+    };
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void AddProbe(ReflectionProbe& probe) { m_Probes.push_back(&probe); }
+    void RemoveProbe(PPtr<ReflectionProbe> probe);
+    const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
+
+    void Schedule(const ReflectionProbeJob& job, bool immediate);
+    const dynamic_array<ReflectionProbeJob>& GetImmediateJobs() const { return m_ImmediateJobs; }
+    const dynamic_array<ReflectionProbeJob>& GetTimeSlicedJobs() const { return m_TimeSlicedJobs; }
+
+    // Once per frame, after the off-screen cameras: the lookup data made again.
+    void Update();
+    void UpdateSampleData();
+    void UpdateProbe(ReflectionProbe& probe, unsigned long index);
+    void ForceProbeToUseTexture(ReflectionProbe& probe, Texture* texture);
+
+    void SetDefaultTexture(PPtr<Texture> texture, float intensity);
+    PPtr<Texture> GetDefaultTexture() const;
+    Vector4f CalculateHDRDecodeValuesForDefaultTexture() const;
+    ReflectionSample GenerateDefaultSample() const;
+    ReflectionSample GetDefaultSample() const { return m_DefaultSample; }
+
+    // Without an anchor null; an anchor on a registered cube probe is that probe; otherwise the
+    // bounds move to the anchor's position (keeping their size) and the result is null.
+    ReflectionProbe* FindProbeFromAnchor(Transform* anchor, AABB& bounds) const;
+    void GetSample(const AABB& bounds, PPtr<Transform> anchor, ReflectionProbeUsage usage, ReflectionSample& out) const;
+    void GetSample(const AABB& lookupBounds, int anchorIndex, int anchorImportance, ReflectionProbeUsage usage,
+                   ReflectionSample& out) const;
+    void GetClosestProbes(const AABB& bounds, Transform* anchor, ReflectionProbeUsage usage,
+                          dynamic_array<ReflectionProbeBlendInfo>& result) const;
+
+    size_t GetCubeCount() const { return m_CubeBounds.size(); }
+    const AABB& GetCubeBounds(size_t index) const { return m_CubeBounds[index]; }
+    const CubeInfo& GetCubeInfo(size_t index) const { return m_CubeInfos[index]; }
+
+private:
+    PPtr<Texture> m_DefaultTexture;
+    float m_DefaultIntensity = 1.0f;
+    dynamic_array<ReflectionProbe*> m_Probes;
+    dynamic_array<ReflectionProbeJob> m_ImmediateJobs;
+    dynamic_array<ReflectionProbeJob> m_TimeSlicedJobs;
+    dynamic_array<AABB> m_CubeBounds;
+    dynamic_array<CubeInfo> m_CubeInfos;
+    ReflectionSample m_DefaultSample;
+};
+
+ReflectionProbes* GetReflectionProbes();
+
+// The volume of the two boxes' intersection (at least 0.00001 when they only touch), -1 when
+// they do not meet.
+float CalculateProbeInfluence(const AABB& a, const AABB& b);
+// The share of the first probe in the mix of the first two candidates (sorted: i0 >= i1).
+float CalculateReflectionProbeLerpValue(float w0, int i0, const AABB& b0, float w1, int i1, const AABB& b1, const AABB& object,
+                                        ReflectionProbeUsage usage);

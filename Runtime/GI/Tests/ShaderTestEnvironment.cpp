@@ -1,0 +1,2 @@
+// The shader run-time set-up of this test program (the goldens build the content's shaders).
+#include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"

@@ -1,0 +1,333 @@
+// A particle frame on llvmpipe (EGL surfaceless, 1280 x 720), beside its anchor in the same run:
+//   10 systems x 10,000 billboard particles: their update on 4 job workers, the culling
+//   callback's geometry jobs into the dynamic vertex buffer and the camera's draws
+//     vs a bare GL loop uploading the same vertex bytes (what the geometry jobs wrote for the
+//     camera) each frame and drawing them with the same program and shared quad indices
+//                                                                              (within 1.5x)
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticleSystem/ParticleSystemVertex.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kSystems = 10;
+constexpr int kParticles = 10000;
+
+ScreenManager* MakeScreen()
+{
+    ScreenManagerHeadless::Display display;
+    display.width = kWidth;
+    display.height = kHeight;
+    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
+}
+
+ScopedObjectModel::Options ModelOptions()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
+
+// The device, the object model, the content's shaders, a clock, four job workers, a camera and
+// ten systems of 10,000 long-lived particles each in a row across the screen.
+struct Scene
+{
+    Scene()
+    {
+        static const bool initialized = (ExecuteInitializations(), true);
+        (void)initialized;
+        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
+        if (!backend)
+            return;
+        SetGLContextBackend(backend.get());
+        DerudSetupGLContexts(backend.get());
+        GfxDeviceGLES::SetHeadlessFramebufferSize(kWidth, kHeight);
+        ScopedLogCapture quiet;
+        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
+        SetGfxDevice(device.get());
+        ConfigureShaderParserForCurrentDevice();
+        model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        SetScreenManagerFactory(&MakeScreen);
+        InitScreenManager();
+        InitRenderBufferManager();
+        std::string error;
+        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
+            return;
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        for (BuiltShader& b : built)
+        {
+            b.shader->PrepareParseOfBuildBlock();
+            byName[b.declaredName] = b.shader;
+            mapper->AddShader(b.shader, b.declaredName);
+        }
+        for (BuiltShader& b : built)
+            ParseShaderIfNeeded(b.shader);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+        time = CreateObjectFromCode<TimeManager>();
+        time->SetCaptureFramerate(60);
+        SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+        CreateJobQueue("Derud Job System", "Worker Thread", 4);
+        ready = byName.count("Particles/Alpha Blended") != 0;
+        if (ready)
+            Populate();
+    }
+
+    ~Scene()
+    {
+        if (JobQueueCreated())
+            DestroyJobQueue();
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        if (model)
+        {
+            CleanupRenderBufferManager();
+            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+            model.reset();
+            ReleaseScreenManager();
+            SetScreenManagerFactory(nullptr);
+        }
+        SetGfxDevice(nullptr);
+        device.reset();
+        if (backend)
+        {
+            DerudTeardownGLContexts();
+            SetGLContextBackend(nullptr);
+        }
+    }
+
+    void Populate()
+    {
+        Derud::GameObject& go = CreateGameObject("Main", "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -12));
+        camera = go.QueryComponent<Camera>();
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+        material = Derud::Material::CreateMaterial(*byName["Particles/Alpha Blended"], 0);
+        for (int i = 0; i < kSystems; ++i)
+        {
+            Derud::GameObject& emitter = CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+            emitter.QueryComponent<Transform>()->SetPosition(Vector3f(-9.0f + 2.0f * (float)i, 0, 0));
+            ParticleSystemRenderer& renderer = *emitter.QueryComponent<ParticleSystemRenderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(material, 0);
+            ParticleSystem& system = *emitter.QueryComponent<ParticleSystem>();
+            system.GetReadOnlyState().randomSeed = 100u + (uint32_t)i;
+            system.GetReadOnlyState().lengthInSec = 1000.0f;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+            InitialModule& initial = system.GetInitialModule();
+            initial.maxNumParticles = kParticles;
+            initial.startLifetime.SetScalar(100000.0f);
+            initial.startSize.SetScalar(0.05f);
+            initial.startSpeed.SetScalar(0.001f);
+            system.Play();
+            system.Emit(kParticles);
+            systems.push_back(&system);
+        }
+        // Spread each column up the screen, so the frame covers what a fountain would.
+        for (ParticleSystem* system : systems)
+        {
+            ParticleSystemParticles& p = system->GetParticles();
+            for (size_t q = 0; q < p.array_size(); ++q)
+                p.position[q] = Vector3f(0.0005f * (float)(q % 101), 0.0008f * (float)q - 4.0f, 0);
+        }
+    }
+
+    // One frame as the player runs it: the particle slots around the camera's render.
+    void Frame()
+    {
+        time->Update();
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        device->BeginFrame();
+        GetRenderManager().RenderCameras(0);
+        device->EndFrame();
+        device->FinishRendering();
+        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+    }
+
+    std::unique_ptr<GLContextBackend> backend;
+    std::unique_ptr<GfxDeviceGLES> device;
+    std::unique_ptr<ScopedObjectModel> model;
+    std::vector<BuiltShader> built;
+    std::map<std::string, Shader*> byName;
+    ScriptMapper* mapper = nullptr;
+    TimeManager* time = nullptr;
+    Camera* camera = nullptr;
+    Derud::Material* material = nullptr;
+    std::vector<ParticleSystem*> systems;
+    bool ready = false;
+};
+
+void BM_ParticleFrame10Systems10000Billboards(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    for (auto _ : state)
+        s.Frame();
+    // Every system was drawn with all its particles.
+    for (ParticleSystem* system : s.systems)
+        if (system->GetGameObject().QueryComponent<ParticleSystemRenderer>()->GetGeometry().particleCount != (uint32_t)kParticles)
+            return state.SkipWithError("a system's particles were not drawn");
+    state.SetItemsProcessed(state.iterations() * kSystems * kParticles);
+}
+BENCHMARK(BM_ParticleFrame10Systems10000Billboards)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The particle program ("Particles/Alpha Blended" over a white texture: vertex colour times
+// tint), as the content's shader holds it.
+const char* const kBareProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+out vec4 color;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor * _Color; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec4 color;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv) * color; }
+#endif
+)";
+
+void BM_Anchor_BareGLUploadAndDrawOfTheSameVertices(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.Frame();
+    // The vertex bytes the geometry jobs write for this camera, made once by the same writer.
+    std::vector<ParticleSystemVertex> vertices((size_t)kSystems * kParticles * 4);
+    for (int i = 0; i < kSystems; ++i)
+    {
+        ParticleSystem& system = *s.systems[(size_t)i];
+        ParticleSystemRendererData data = system.GetGameObject().QueryComponent<ParticleSystemRenderer>()->GetData();
+        ParticleSystemTempData temp;
+        PrepareForRender(system, data, *s.camera, temp);
+        ParticleSystemParticlesTempData particleTemp(system.GetParticleCount(), false);
+        PrepareForRenderThreaded(system.GetNonIncrementalModules(), particleTemp, system.GetParticles(), temp, data);
+        DrawParticles(temp, data, system.GetParticles(), particleTemp, vertices.data() + (size_t)i * kParticles * 4);
+    }
+    std::vector<uint16_t> indices(6 * ParticleSystemRenderer::kMaxBillboardsPerDraw);
+    WriteQuadIndices(indices.data(), indices.size());
+    ApiGLES& gl = s.device->GetApi();
+    CreateGpuProgramOutput output;
+    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
+    const GLint tint = gl.glGetUniformLocation(name, "_Color");
+    const GLint texture = gl.glGetUniformLocation(name, "_MainTex");
+    const GLint position = gl.glGetAttribLocation(name, "_glesVertex");
+    const GLint color = gl.glGetAttribLocation(name, "_glesColor");
+    const GLint uv = gl.glGetAttribLocation(name, "_glesMultiTexCoord0");
+    GLuint buffers[2] = {0, 0}, vao = 0, white = 0;
+    gl.glGenVertexArrays(1, &vao);
+    gl.glBindVertexArray(vao);
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glGenTextures(1, &white);
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, white);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    Matrix4x4f projection, mirror, toEye, view;
+    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 1000.0f);
+    mirror.SetScale(Vector3f(1, 1, -1));
+    toEye.SetTranslate(Vector3f(0, 0, 12));
+    view = mirror * toEye;
+    const Matrix4x4f viewProjection = projection * view;
+    const float tintColor[4] = {1, 1, 1, 1};
+    gl.glUseProgram(name);
+    gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, viewProjection.m_Data);
+    gl.glUniform4fv(tint, 1, tintColor);
+    gl.glUniform1i(texture, 0);
+    gl.glViewport(0, 0, kWidth, kHeight);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLsizei stride = (GLsizei)sizeof(ParticleSystemVertex);
+    for (auto _ : state)
+    {
+        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(ParticleSystemVertex)), vertices.data(), GL_STREAM_DRAW);
+        const size_t total = (size_t)kSystems * kParticles;
+        for (size_t drawn = 0; drawn < total;)
+        {
+            const size_t n = std::min<size_t>(ParticleSystemRenderer::kMaxBillboardsPerDraw, std::min<size_t>(total - drawn, kParticles - drawn % kParticles));
+            const size_t base = drawn * 4 * sizeof(ParticleSystemVertex);
+            gl.glEnableVertexAttribArray((GLuint)position);
+            gl.glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, stride, (const void*)base);
+            if (color >= 0)
+            {
+                gl.glEnableVertexAttribArray((GLuint)color);
+                gl.glVertexAttribPointer((GLuint)color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)(base + 24));
+            }
+            if (uv >= 0)
+            {
+                gl.glEnableVertexAttribArray((GLuint)uv);
+                gl.glVertexAttribPointer((GLuint)uv, 2, GL_FLOAT, GL_FALSE, stride, (const void*)(base + 28));
+            }
+            gl.glDrawElements(GL_TRIANGLES, (GLsizei)(6 * n), GL_UNSIGNED_SHORT, nullptr);
+            drawn += n;
+        }
+        gl.glFinish();
+    }
+    gl.glBindVertexArray(0);
+    gl.glDeleteVertexArrays(1, &vao);
+    gl.glDeleteBuffers(2, buffers);
+    gl.glDeleteTextures(1, &white);
+    s.device->DestroyGpuProgram(program);
+    s.device->InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kSystems * kParticles);
+}
+BENCHMARK(BM_Anchor_BareGLUploadAndDrawOfTheSameVertices)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,1142 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+// The one list of active systems and the fences of their jobs.
+struct ParticleSystemManager
+{
+    dynamic_array<ParticleSystem*> activeSystems{kMemParticles};
+    JobFence collisionJobsFence;
+    JobFence jobsFence;
+    uint32_t geometryJobsFence = 0;
+    bool needsSync = false;
+
+    ParticleSystemManager()
+    {
+        activeSystems.reserve(32);
+        GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].Register(&ParticleSystem::RendererCullingOutputReady);
+    }
+    ~ParticleSystemManager()
+    {
+        GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].Unregister(&ParticleSystem::RendererCullingOutputReady);
+    }
+};
+
+ParticleSystemManager* gManager = nullptr;
+
+float FrameDeltaTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetDeltaTime() : 0.0f;
+}
+
+float FixedDeltaTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+double CurrentTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+void UpdateAfterLoad()
+{
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+}
+
+void OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver))->TransformChanged(data.GetInt());
+}
+
+// Descending particle count; ties keep no particular order.
+bool CompareJobs(const JobDesc& a, const JobDesc& b)
+{
+    return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() >
+           static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
+}
+
+// Stack memory below this many bytes, the temporary allocator above.
+constexpr size_t kStackLimit = 2000;
+
+float StartDelayAtZero(const ParticleSystemReadOnlyState& readOnly)
+{
+    return readOnly.startDelay.Evaluate(0.0f, FirstRandomFloat(readOnly.randomSeed));
+}
+}
+
+// ---- temp data ------------------------------------------------------------------------------
+
+ParticleSystemParticlesTempData::ParticleSystemParticlesTempData(size_t particles, bool withSheet) : count(particles)
+{
+    const size_t perParticle = withSheet ? 12 : 8;
+    if (particles == 0)
+        return;
+    uint8_t* block = static_cast<uint8_t*>(malloc_internal(particles * perParticle, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__));
+    color = reinterpret_cast<ColorRGBA32*>(block);
+    size = reinterpret_cast<float*>(block + particles * 4);
+    sheetFrame = withSheet ? reinterpret_cast<float*>(block + particles * 8) : nullptr;
+}
+
+ParticleSystemParticlesTempData::~ParticleSystemParticlesTempData()
+{
+    if (color != nullptr)
+        free_alloc_internal(color, kMemTempJobAlloc);
+}
+
+void ReleaseRenderShared(ParticleSystemParticles* particles, const ParticleSystemNonIncrementalModules& modules)
+{
+    if (particles->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    DERUD_DELETE(modules.color, kMemParticles);
+    DERUD_DELETE(modules.colorBySpeed, kMemParticles);
+    DERUD_DELETE(modules.initial, kMemParticles);
+    DERUD_DELETE(modules.rotation, kMemParticles);
+    DERUD_DELETE(modules.rotationBySpeed, kMemParticles);
+    delete particles;
+}
+
+void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystemNonIncrementalModules& modules,
+                                                 const ParticleSystemParticles& particles,
+                                                 ParticleSystemParticlesTempData& temp, size_t first, size_t end)
+{
+    if (first >= end)
+        return;
+    std::memcpy(temp.color + first, particles.color.data() + first, (end - first) * sizeof(ColorRGBA32));
+    std::memcpy(temp.size + first, particles.size.data() + first, (end - first) * sizeof(float));
+    if (modules.color != nullptr && modules.color->GetEnabled())
+        modules.color->Update(particles, temp.color, first, end);
+    if (modules.colorBySpeed != nullptr && modules.colorBySpeed->GetEnabled())
+        modules.colorBySpeed->Update(particles, temp.color, first, end);
+    if (temp.sheetFrame != nullptr)
+        std::memset(temp.sheetFrame + first, 0, (end - first) * sizeof(float));
+}
+
+// ---- construction ---------------------------------------------------------------------------
+
+ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
+{
+    m_State = DERUD_NEW(ParticleSystemState, kMemParticles)();
+    m_ReadOnlyState = DERUD_NEW(ParticleSystemReadOnlyState, kMemParticles)();
+    m_InitialModule = DERUD_NEW(InitialModule, kMemParticles)();
+    m_RotationModule = DERUD_NEW(RotationModule, kMemParticles)();
+    m_ColorModule = DERUD_NEW(ColorModule, kMemParticles)();
+    m_InheritVelocityModule = DERUD_NEW(InheritVelocityModule, kMemParticles)();
+    m_ForceModule = DERUD_NEW(ForceModule, kMemParticles)();
+    m_ExternalForcesModule = DERUD_NEW(ExternalForcesModule, kMemParticles)();
+    m_ClampVelocityModule = DERUD_NEW(ClampVelocityModule, kMemParticles)();
+    m_RotationBySpeedModule = DERUD_NEW(RotationBySpeedModule, kMemParticles)();
+    m_ColorBySpeedModule = DERUD_NEW(ColorBySpeedModule, kMemParticles)();
+    m_Particles = new ParticleSystemParticles();
+    ResetSeeds();
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    RemoveFromManager();
+    FreeModules();
+}
+
+// The modules only the update reads go at once; the ones drawing reads go with the store's
+// last reference, which a pending geometry job may hold.
+void ParticleSystem::FreeModules()
+{
+    DERUD_DELETE(m_State, kMemParticles);
+    DERUD_DELETE(m_ReadOnlyState, kMemParticles);
+    DERUD_DELETE(m_InheritVelocityModule, kMemParticles);
+    DERUD_DELETE(m_ForceModule, kMemParticles);
+    DERUD_DELETE(m_ExternalForcesModule, kMemParticles);
+    DERUD_DELETE(m_ClampVelocityModule, kMemParticles);
+    ReleaseRenderShared(m_Particles, GetNonIncrementalModules());
+    m_State = nullptr;
+    m_ReadOnlyState = nullptr;
+    m_Particles = nullptr;
+}
+
+ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() const
+{
+    ParticleSystemNonIncrementalModules modules;
+    modules.color = m_ColorModule;
+    modules.colorBySpeed = m_ColorBySpeedModule;
+    modules.initial = m_InitialModule;
+    modules.rotation = m_RotationModule;
+    modules.rotationBySpeed = m_RotationBySpeedModule;
+    return modules;
+}
+
+void ParticleSystem::ResetSeeds()
+{
+    m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    gManager = DERUD_NEW(ParticleSystemManager, kMemParticles)();
+    Derud::GameObject::RegisterMessageHandler(CLASS_ParticleSystem, kTransformChanged, &OnTransformChanged, kMessageParameterInt);
+    gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = &ParticleSystem::BeginUpdateAll;
+    gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = &ParticleSystem::EndUpdateAll;
+    GlobalCallbacks::Get().cleanupAfterLoad.Register(&UpdateAfterLoad);
+}
+
+void ParticleSystem::CleanupClass()
+{
+    GlobalCallbacks::Get().cleanupAfterLoad.Unregister(&UpdateAfterLoad);
+    gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = nullptr;
+    gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = nullptr;
+    if (gManager != nullptr)
+    {
+        CompleteFenceInternal(gManager->collisionJobsFence);
+        CompleteFenceInternal(gManager->jobsFence);
+        DERUD_DELETE(gManager, kMemParticles);
+        gManager = nullptr;
+    }
+}
+
+void ParticleSystem::SmartReset()
+{
+    Super::SmartReset();
+}
+
+void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    ResetSeeds();
+    if (GetGameObjectPtr() != nullptr && mode != kDefaultAwakeFromLoad && IsActive())
+    {
+        UpdateLocalToWorldMatrixAndScales();
+        m_State->maxSize = 0.0f;
+        m_State->invalidateProcedural = false;
+        if (IsWorldPlaying() && m_ReadOnlyState->playOnAwake)
+            Play(true);
+    }
+    if (GetParticleCount() > 0 || m_State->playing)
+        AddToManager();
+}
+
+void ParticleSystem::Deactivate(Derud::DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    SyncJobs();
+    m_State->stopped = m_State->stopEmitting = true;
+    m_State->cullTime = 0.0;
+    Clear(false, false);
+    RemoveFromManager();
+}
+
+// ---- manager --------------------------------------------------------------------------------
+
+void ParticleSystem::AddToManager()
+{
+    if (gManager == nullptr || m_ManagerIndex != -1)
+        return;
+    m_ManagerIndex = (int32_t)gManager->activeSystems.size();
+    gManager->activeSystems.push_back(this);
+    const uint32_t capacity = std::min(CalculateMaxActiveParticles(m_EmissionModule.GetEmissionData(), m_InitialModule->startLifetime), 50000u);
+    m_Particles->array_reserve(std::min((uint32_t)m_InitialModule->maxNumParticles, capacity));
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (gManager == nullptr || m_ManagerIndex == -1)
+        return;
+    dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    const int index = m_ManagerIndex;
+    m_ManagerIndex = -1;
+    ParticleSystem* last = list.back();
+    list[(size_t)index] = last;
+    if (last != this)
+        last->m_ManagerIndex = index;
+    list.pop_back();
+}
+
+int ParticleSystem::GetManagerSystemCount()
+{
+    return gManager != nullptr ? (int)gManager->activeSystems.size() : 0;
+}
+
+ParticleSystem* ParticleSystem::GetManagerSystem(int index)
+{
+    return gManager->activeSystems[(size_t)index];
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void ParticleSystem::BeginUpdateAll()
+{
+    if (gManager == nullptr)
+        return;
+    const float dt = FrameDeltaTime();
+    if (dt == 0.0f)
+        return;
+    SyncRenderJobs();
+    dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        if (system.GetGameObjectPtr() != nullptr && system.IsActive())
+        {
+            system.m_State->threaded = true;
+            system.Update0(dt, false);
+            ++i;
+        }
+        else
+        {
+            // The last system moves into this slot and is examined next.
+            system.RemoveFromManager();
+        }
+    }
+    gManager->needsSync = true;
+    const size_t count = list.size();
+    if (count == 0)
+        return;
+    const size_t bytes = count * sizeof(JobDesc) + 15;
+    JobDesc stackJobs[kStackLimit / sizeof(JobDesc)];
+    JobDesc* jobs = bytes < kStackLimit ? stackJobs
+                                        : static_cast<JobDesc*>(malloc_internal(bytes, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    for (size_t i = 0; i < count; ++i)
+    {
+        list[i]->m_DeltaTime = dt;
+        jobs[i] = JobDesc{&ParticleSystem::UpdateFunction, list[i]};
+    }
+    // The largest systems start first; long lists are left in list order.
+    if (count <= 64)
+        std::sort(jobs, jobs + count, &CompareJobs);
+    ScheduleDifferentJobsConcurrent(gManager->jobsFence, jobs, (int)count, kJobPriorityNormal);
+    if (jobs != stackJobs)
+        free_alloc_internal(jobs, kMemTempAlloc);
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    if (gManager == nullptr)
+        return;
+    SyncJobs();
+    dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    // Messages run script code, which may change the list: walk by index over what is there.
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->m_Particles->GetUsesCollisionEvents() && list[i]->IsActive())
+            list[i]->SwapAndSendCollisionEvents();
+    for (size_t i = 0; i < list.size();)
+    {
+        ParticleSystem& system = *list[i];
+        if (system.GetParticleCount() == 0 && system.m_State->playing && system.m_State->stopEmitting)
+        {
+            system.m_State->playing = false;
+            system.RemoveFromManager();
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void ParticleSystem::SyncJobs()
+{
+    if (gManager == nullptr)
+        return;
+    if (gManager->needsSync)
+    {
+        CompleteFenceInternal(gManager->jobsFence);
+        if (FrameDeltaTime() != 0.0f)
+        {
+            // Update2 may move systems out of the list (renderer updates do not), so walk by index.
+            dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+            for (size_t i = 0; i < list.size(); ++i)
+                list[i]->Update2(false);
+        }
+        gManager->needsSync = false;
+    }
+    SyncRenderJobs();
+}
+
+void ParticleSystem::SyncRenderJobs()
+{
+    if (gManager == nullptr || gManager->geometryJobsFence == 0)
+        return;
+    GetGfxDevice().WaitOnCPUFence(gManager->geometryJobsFence);
+    gManager->geometryJobsFence = 0;
+}
+
+void ParticleSystem::OnGeometryJobsScheduled(uint32_t cpuFence)
+{
+    if (gManager != nullptr)
+        gManager->geometryJobsFence = cpuFence;
+}
+
+void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera)
+{
+    SyncJobs();
+    if (camera != nullptr)
+        ParticleSystemGeometryJob::ScheduleJobs(renderers, count, *camera);
+}
+
+void ParticleSystem::UpdateFunction(void* data)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(data);
+    system.Update1(*system.m_Particles, system.m_DeltaTime, false, system.m_State->rayBudget);
+}
+
+float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
+{
+    if (fixedTimeStep)
+        return FixedDeltaTime();
+    const float kMaxStep = 0.03f;
+    if (dt <= kMaxStep)
+        return dt;
+    return dt / std::ceil(dt / kMaxStep);
+}
+
+void ParticleSystem::Update(float dt, bool fixedTimeStep)
+{
+    m_State->threaded = false;
+    Update0(dt, fixedTimeStep);
+    Update1(*m_Particles, dt, fixedTimeStep, 0);
+    Update2(fixedTimeStep);
+}
+
+void ParticleSystem::Update0(float, bool)
+{
+    SnapshotRenderer();
+    m_State->oldPosition = m_State->localToWorld.GetPosition();
+    UpdateLocalToWorldMatrixAndScales();
+    AddStagingBuffer();
+    // Until the scene has wind zones there are none to see.
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::Allocate(*m_State, nullptr, 0);
+}
+
+void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, uint32_t rayBudget)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    state.rayBudget = rayBudget;
+    state.worldToLocal = state.localToWorld;
+    state.worldToLocal.Invert_General3D();
+    const Vector3f position = state.localToWorld.GetPosition();
+    if (state.needRestart)
+    {
+        state.oldPosition = position;
+        if (state.cullTime == 0.0)
+            state.delayT = StartDelayAtZero(readOnly);
+        state.needRestart = false;
+    }
+    if (dt > 0.0001f && state.playing)
+        state.emitterVelocity = readOnly.moveWithTransform ? Vector3f::zero : (position - state.oldPosition) / dt;
+    AllocateParticleArrays();
+    const float scaledDt = std::max(0.0f, readOnly.speed) * dt;
+    const float step = GetTimeStep(scaledDt, fixedTimeStep);
+    if (step < 0.00001f)
+        return;
+    if (state.playing)
+    {
+        state.accumulatedDt += scaledDt;
+        if (m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance && !state.stopEmitting)
+        {
+            const float t0 = state.t;
+            float t1 = t0 + scaledDt;
+            t1 = readOnly.looping ? std::fmod(t1, readOnly.lengthInSec) : std::min(t1, readOnly.lengthInSec);
+            uint32_t continuous = 0;
+            const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, scaledDt);
+            StartParticles(particles, t1, scaledDt, continuous, n, 0.0f);
+        }
+        Update1Incremental(particles, step);
+    }
+    UpdateBounds();
+}
+
+void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, float step)
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    if (state.delayT > 0.0f)
+    {
+        state.delayT -= state.accumulatedDt;
+        state.accumulatedDt = state.delayT >= 0.0f ? 0.0f : -state.delayT;
+        state.delayT = std::max(state.delayT, 0.0f);
+    }
+    while (state.accumulatedDt >= step)
+    {
+        float thisStep = step;
+        if (state.accumulatedDt > 1000.0f)
+            thisStep = std::min(10.0f, readOnly.lengthInSec);
+        else if (state.accumulatedDt > 100.0f)
+            thisStep = std::min(1.0f, readOnly.lengthInSec);
+        const float t0 = state.t;
+        state.Tick(readOnly, thisStep);
+        const float t1 = state.t;
+        const float remaining = std::max(state.accumulatedDt / thisStep - 1.0f, 0.0f);
+        if (t1 >= readOnly.lengthInSec && !readOnly.looping)
+        {
+            state.stopped = true;
+            state.stopEmitting = true;
+            state.cullTime = 0.0;
+        }
+        UpdateModulesIncremental(particles, 0, thisStep);
+        if (m_EmissionModule.GetEmissionData().type != kEmissionTypeDistance && !state.stopEmitting)
+        {
+            uint32_t continuous = 0;
+            const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, thisStep);
+            StartParticles(particles, t1, thisStep, continuous, n, remaining);
+        }
+        state.accumulatedDt -= thisStep;
+        AddStagingBuffer();
+        if (state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
+            UpdateBounds();
+    }
+}
+
+void ParticleSystem::UpdateModulesIncremental(ParticleSystemParticles& particles, size_t first, float dt)
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    const ParticleSystemState& state = *m_State;
+    const size_t count = particles.array_size();
+    if (first < count)
+    {
+        const bool rotationalSpeed = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
+        const float direction = m_InitialModule->randomizeRotationDirection;
+        m_InitialModule->Update(readOnly, state, particles, first, count, dt, rotationalSpeed);
+        if (m_RotationModule->GetEnabled())
+            m_RotationModule->Update(particles, direction, first, count);
+        if (m_InheritVelocityModule->GetEnabled())
+            m_InheritVelocityModule->Update(readOnly, state, particles, first, count);
+        if (m_ForceModule->GetEnabled())
+            m_ForceModule->Update(readOnly, state, particles, first, count, dt);
+        if (m_ExternalForcesModule->GetEnabled())
+            m_ExternalForcesModule->Update(readOnly, state, particles, first, count, dt);
+        if (m_ClampVelocityModule->GetEnabled())
+            m_ClampVelocityModule->Update(readOnly, state, particles, first, count, dt);
+        if (m_RotationBySpeedModule->GetEnabled())
+            m_RotationBySpeedModule->Update(particles, direction, first, count);
+    }
+    SimulateParticles(particles, first, dt);
+}
+
+void ParticleSystem::SimulateParticles(ParticleSystemParticles& particles, size_t first, float dt)
+{
+    size_t count = particles.array_size();
+    for (size_t q = first; q < count;)
+    {
+        particles.ageInPercent[q] += dt * 100.0f * particles.invStartLifetime[q];
+        if (particles.ageInPercent[q] > 100.0f)
+            KillParticle(particles, q, count);
+        else
+            ++q;
+    }
+    for (size_t q = first; q < count; ++q)
+        particles.position[q] += dt * (particles.velocity[q] + particles.animatedVelocity[q]);
+    if (particles.usesRotationalSpeed)
+    {
+        for (size_t q = first; q < count; ++q)
+            particles.rotation[q] += dt * particles.angularVelocity[q];
+        if (particles.uses3DRotation)
+            for (size_t q = first; q < count; ++q)
+            {
+                particles.rotationX[q] += dt * particles.angularVelocityX[q];
+                particles.rotationY[q] += dt * particles.angularVelocityY[q];
+            }
+    }
+    particles.array_resize(count);
+}
+
+void ParticleSystem::KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count)
+{
+    particles.RemoveBySwapWithLast(index, count);
+}
+
+void ParticleSystem::Update2(bool)
+{
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::FreeCache(*m_State);
+    AddStagingBuffer();
+    UpdateRendererBounds();
+    if (m_State->transformChangeRequested)
+    {
+        m_State->transformChangeRequested = false;
+        if (GetGameObjectPtr() != nullptr)
+            if (Transform* transform = QueryComponent<Transform>())
+                transform->SendTransformChanged(8);
+    }
+}
+
+void ParticleSystem::UpdateRendererBounds()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
+        renderer->Update(ParticleSystemRenderer::CalculateLocalBounds(*this));
+}
+
+void ParticleSystem::AddStagingBuffer()
+{
+    const size_t n = m_StagingParticles.array_size();
+    if (n == 0)
+        return;
+    const size_t start = m_Particles->array_size();
+    m_Particles->array_resize(start + n);
+    m_Particles->array_merge_preallocated(m_StagingParticles, start, m_Particles->usesAxisOfRotation,
+                                          m_Particles->numEmitAccumulators > 0);
+    m_StagingParticles.array_resize(0);
+}
+
+void ParticleSystem::AllocateParticleArrays()
+{
+    ParticleSystemParticles* stores[2] = {m_Particles, &m_StagingParticles};
+    for (ParticleSystemParticles* store : stores)
+    {
+        if (m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeMesh)
+            store->SetUsesAxisOfRotation();
+        if (m_InitialModule->GetEnabled() && m_InitialModule->rotation3D)
+            store->SetUses3DRotation();
+        if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+        {
+            if ((m_RotationModule->GetEnabled() && m_RotationModule->separateAxes) ||
+                (m_RotationBySpeedModule->GetEnabled() && m_RotationBySpeedModule->separateAxes))
+                store->SetUses3DRotation();
+            store->SetUsesRotationalSpeed();
+        }
+        const short curveState = m_InheritVelocityModule->curve.GetMode();
+        if (m_InheritVelocityModule->GetEnabled() && m_InheritVelocityModule->mode == kInheritVelocityInitial &&
+            (curveState == kMMCCurve || curveState == kMMCTwoCurves))
+            store->SetUsesInitialVelocity();
+    }
+}
+
+void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    ParticleSystemState& state = *m_State;
+    switch (m_ReadOnlyState->scalingMode)
+    {
+    case 0:
+        state.particleScale = transform->GetWorldScaleLossy();
+        state.emitterScale = Vector3f(1, 1, 1);
+        state.localToWorld = transform->GetLocalToWorldMatrix();
+        break;
+    case 1:
+    {
+        const Vector3f scale = transform->GetLocalScale();
+        state.particleScale = scale;
+        state.emitterScale = Vector3f(1, 1, 1);
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        state.localToWorld.SetAxisX(state.localToWorld.GetAxisX() * scale.x);
+        state.localToWorld.SetAxisY(state.localToWorld.GetAxisY() * scale.y);
+        state.localToWorld.SetAxisZ(state.localToWorld.GetAxisZ() * scale.z);
+        break;
+    }
+    default:
+        state.particleScale = Vector3f(1, 1, 1);
+        state.emitterScale = transform->GetWorldScaleLossy();
+        state.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        break;
+    }
+    state.worldToLocal = state.localToWorld;
+    state.worldToLocal.Invert_General3D();
+}
+
+// A culled system keeps bounds that follow its transform for visibility, without its
+// simulation frame changing.
+void ParticleSystem::TransformChanged(int)
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    const Matrix4x4f localToWorld = state.localToWorld, worldToLocal = state.worldToLocal;
+    const Vector3f emitterScale = state.emitterScale, particleScale = state.particleScale;
+    UpdateLocalToWorldMatrixAndScales();
+    SnapshotRenderer();
+    UpdateBounds();
+    UpdateRendererBounds();
+    state.localToWorld = localToWorld;
+    state.worldToLocal = worldToLocal;
+    state.emitterScale = emitterScale;
+    state.particleScale = particleScale;
+}
+
+void ParticleSystem::SnapshotRenderer()
+{
+    const ParticleSystemRenderer* renderer = GetGameObjectPtr() != nullptr ? QueryComponent<ParticleSystemRenderer>() : nullptr;
+    m_Renderer = RendererSnapshot();
+    if (renderer == nullptr)
+        return;
+    m_Renderer.present = true;
+    m_Renderer.renderMode = renderer->GetRenderMode();
+    m_Renderer.velocityScale = renderer->GetData().velocityScale;
+    m_Renderer.lengthScale = renderer->GetData().lengthScale;
+    m_Renderer.meshExtent = renderer->GetCachedMeshMaxExtent();
+    m_Renderer.pivot = renderer->GetData().pivot;
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    const ParticleSystemParticles& particles = *m_Particles;
+    const size_t count = particles.array_size();
+    MinMaxAABB box(Vector3f::zero, Vector3f::zero);
+    if (count > 0)
+    {
+        box = MinMaxAABB(particles.position[0], particles.position[0]);
+        for (size_t q = 1; q < count; ++q)
+            box.Encapsulate(particles.position[q]);
+        if (m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeStretch)
+        {
+            for (size_t q = 0; q < count; ++q)
+            {
+                const Vector3f v = particles.velocity[q] + particles.animatedVelocity[q];
+                const float speedSq = SqrMagnitude(v);
+                if (speedSq > 0.00001f)
+                    box.Encapsulate(particles.position[q] -
+                                    v * (m_Renderer.velocityScale + m_Renderer.lengthScale * particles.size[q] / std::sqrt(speedSq)));
+            }
+        }
+    }
+    float margin = std::max(m_InitialModule->startSize.FindMinMax().y * 0.71f, m_State->maxSize);
+    if (m_Renderer.present)
+    {
+        if (m_Renderer.renderMode == kParticleRenderModeMesh && m_Renderer.meshExtent != 0.0f)
+            margin *= m_Renderer.meshExtent;
+        const Vector3f pivot = m_Renderer.pivot;
+        margin += std::max(std::fabs(pivot.x), std::max(std::fabs(pivot.y), std::fabs(pivot.z)));
+    }
+    const Vector3f grow(margin, margin, margin);
+    m_State->bounds = MinMaxAABB(box.GetMin() - grow, box.GetMax() + grow);
+}
+
+// ---- emission -------------------------------------------------------------------------------
+
+uint32_t ParticleSystem::EmitFromModules(ParticleSystemEmissionState& emission, uint32_t& continuous, float t0,
+                                         float t1, float dt)
+{
+    continuous = 0;
+    if (!m_EmissionModule.GetEnabled())
+        return 0;
+    uint32_t total = 0;
+    EmissionModule::Emit(emission, total, continuous, m_EmissionModule.GetRandom(), m_EmissionModule.GetEmissionData(),
+                         m_State->emitterVelocity, t0, t1, dt, m_ReadOnlyState->lengthInSec);
+    return total;
+}
+
+size_t ParticleSystem::AddNewParticles(ParticleSystemParticles& particles, size_t n) const
+{
+    const size_t oldCount = particles.array_size();
+    const size_t cap = (size_t)std::max(m_InitialModule->maxNumParticles, 0);
+    const size_t newCount = std::min(cap, oldCount + n);
+    particles.array_reserve((newCount + 63) / 64 * 64);
+    particles.array_resize(newCount);
+    return std::min(newCount, oldCount);
+}
+
+void ParticleSystem::StartParticles(ParticleSystemParticles& particles, float t, float dt, uint32_t continuous,
+                                    uint32_t n, float frameOffset)
+{
+    if (n == 0)
+        return;
+    const size_t first = AddNewParticles(particles, n);
+    const Matrix4x4f emitterMatrix = m_ReadOnlyState->moveWithTransform ? Matrix4x4f::identity : m_State->localToWorld;
+    StartModules(particles, m_State->emissionState, m_State->emitterVelocity, emitterMatrix, first, dt, t, continuous,
+                 frameOffset);
+}
+
+void ParticleSystem::StartModules(ParticleSystemParticles& particles, const ParticleSystemEmissionState& emission,
+                                  const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t first,
+                                  float dt, float t, uint32_t continuous, float frameOffset)
+{
+    m_InitialModule->Start(*m_ReadOnlyState, *m_State, particles, emitterMatrix, first, t);
+    StartVelocity(particles, first, emitterVelocity, t, true);
+    size_t count = particles.array_size();
+    for (size_t q = first; q < count;)
+    {
+        const size_t k = q - first;
+        const float f = k < continuous ? std::clamp(((float)k + emission.emitRemainder) * emission.emitSpacing, 0.0f, 1.0f) : 0.0f;
+        const float ageDt = f * dt;
+        // The pre-simulation modules for this particle alone: SimulateParticles is not run here,
+        // so its range is [q, q + 1) of the current count.
+        {
+            const bool rotationalSpeed = m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled();
+            const float direction = m_InitialModule->randomizeRotationDirection;
+            m_InitialModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt, rotationalSpeed);
+            if (m_RotationModule->GetEnabled())
+                m_RotationModule->Update(particles, direction, q, q + 1);
+            if (m_InheritVelocityModule->GetEnabled())
+                m_InheritVelocityModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1);
+            if (m_ForceModule->GetEnabled())
+                m_ForceModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
+            if (m_ExternalForcesModule->GetEnabled())
+                m_ExternalForcesModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
+            if (m_ClampVelocityModule->GetEnabled())
+                m_ClampVelocityModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
+            if (m_RotationBySpeedModule->GetEnabled())
+                m_RotationBySpeedModule->Update(particles, direction, q, q + 1);
+        }
+        particles.position[q] -= (f + frameOffset) * dt * emitterVelocity;
+        particles.ageInPercent[q] += ageDt * 100.0f * particles.invStartLifetime[q];
+        if (particles.ageInPercent[q] > 100.0f && count > 0)
+        {
+            KillParticle(particles, q, count);
+            continue;
+        }
+        particles.position[q] += ageDt * (particles.velocity[q] + particles.animatedVelocity[q]);
+        if (particles.usesRotationalSpeed)
+        {
+            particles.rotation[q] += ageDt * particles.angularVelocity[q];
+            if (particles.uses3DRotation)
+            {
+                particles.rotationX[q] += ageDt * particles.angularVelocityX[q];
+                particles.rotationY[q] += ageDt * particles.angularVelocityY[q];
+            }
+        }
+        ++q;
+    }
+    particles.array_resize(count);
+}
+
+void ParticleSystem::StartVelocity(ParticleSystemParticles& particles, size_t first, const Vector3f& emitterVelocity,
+                                   float t, bool applyStartSpeed)
+{
+    const float u = t / m_ReadOnlyState->lengthInSec;
+    const size_t count = particles.array_size();
+    if (applyStartSpeed)
+        for (size_t q = first; q < count; ++q)
+            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + 0x96AA4DE3u));
+    const short curveState = m_InheritVelocityModule->curve.GetMode();
+    if (!m_ReadOnlyState->moveWithTransform && m_InheritVelocityModule->GetEnabled() &&
+        m_InheritVelocityModule->mode == kInheritVelocityInitial && (curveState == kMMCScalar || curveState == kMMCTwoConstants))
+        for (size_t q = first; q < count; ++q)
+            particles.velocity[q] +=
+                m_InheritVelocityModule->curve.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + kInheritVelocitySeedOffset)) *
+                emitterVelocity;
+}
+
+void ParticleSystem::Emit(int count)
+{
+    if (count < 1)
+        return;
+    KeepUpdating();
+    SnapshotRenderer();
+    if (m_Particles->array_size() == 0)
+        AllocateParticleArrays();
+    ParticleSystemState& state = *m_State;
+    const Matrix4x4f savedLocalToWorld = state.localToWorld, savedWorldToLocal = state.worldToLocal;
+    const Vector3f savedEmitterScale = state.emitterScale, savedParticleScale = state.particleScale;
+    UpdateLocalToWorldMatrixAndScales();
+    StartParticles(*m_Particles, state.t, 0.0f, 0, (uint32_t)count, 0.0f);
+    state.localToWorld = savedLocalToWorld;
+    state.worldToLocal = savedWorldToLocal;
+    state.emitterScale = savedEmitterScale;
+    state.particleScale = savedParticleScale;
+}
+
+void ParticleSystem::SwapAndSendCollisionEvents()
+{
+    m_Particles->collisionEvents.SwapCollisionEventArrays();
+    m_Particles->collisionEvents.SendCollisionEvents(*this);
+}
+
+// ---- playback -------------------------------------------------------------------------------
+
+bool ParticleSystem::IsAlive() const
+{
+    return !m_State->stopped || GetParticleCount() > 0;
+}
+
+// A playing system keeps emitting: only one that is not playing is set to age its particles out.
+void ParticleSystem::KeepUpdating()
+{
+    if (GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    if (!m_State->playing)
+    {
+        m_State->playing = true;
+        m_State->stopEmitting = true;
+    }
+    AddToManager();
+}
+
+bool ParticleSystem::DetermineSupportsProcedural() const
+{
+    if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
+        return false;
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+        return false;
+    if (m_RotationModule->GetEnabled())
+    {
+        if (!CurvesSupportProcedural(m_RotationModule->curve.GetCurves(), m_RotationModule->curve.GetMode()))
+            return false;
+        if (m_RotationModule->separateAxes &&
+            (!CurvesSupportProcedural(m_RotationModule->x.GetCurves(), m_RotationModule->x.GetMode()) ||
+             !CurvesSupportProcedural(m_RotationModule->y.GetCurves(), m_RotationModule->y.GetMode())))
+            return false;
+    }
+    if (m_ForceModule->GetEnabled())
+    {
+        const ForceModule& force = *m_ForceModule;
+        if (force.randomizePerFrame || !CurvesSupportProcedural(force.x.GetCurves(), force.x.GetMode()) ||
+            !CurvesSupportProcedural(force.y.GetCurves(), force.y.GetMode()) ||
+            !CurvesSupportProcedural(force.z.GetCurves(), force.z.GetMode()))
+            return false;
+    }
+    return true;
+}
+
+bool ParticleSystem::CheckSupportsProcedural() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        if (const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>())
+            if (renderer->GetRenderMode() == kParticleRenderModeStretch)
+                return false;
+    return m_State->supportsProcedural && !m_State->invalidateProcedural;
+}
+
+void ParticleSystem::RendererBecameInvisible()
+{
+    if (GetGameObjectPtr() == nullptr || m_State->culled || !CheckSupportsProcedural())
+        return;
+    const ParticleSystemRenderer* renderer = QueryComponent<ParticleSystemRenderer>();
+    if (renderer != nullptr && renderer->GetSceneHandle() != -1)
+        Cull();
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsWorldPlaying())
+        return;
+    m_State->culled = true;
+    Clear(false, true);
+    m_State->cullTime = CurrentTime();
+    RemoveFromManager();
+}
+
+// The time missed while culled is made up by simulating the system from its first loop.
+void ParticleSystem::RendererBecameVisible()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = false;
+    if (!state.playing || !IsWorldPlaying())
+        return;
+    const double elapsed = CurrentTime() - state.cullTime;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    if (!readOnly.looping && elapsed + state.t > readOnly.lengthInSec + m_InitialModule->startLifetime.GetScalar())
+    {
+        state.stopped = state.stopEmitting = true;
+        state.cullTime = 0.0;
+        Clear(true, true);
+        return;
+    }
+    Simulate((float)(elapsed + state.t + state.numLoops * readOnly.lengthInSec), true);
+    Play(true);
+}
+
+void ParticleSystem::Play(bool autoPrewarm)
+{
+    if (GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    ParticleSystemState& state = *m_State;
+    if (state.isSubEmitter)
+    {
+        if (!state.playing)
+        {
+            state.playing = true;
+            state.stopped = true;
+        }
+        AddToManager();
+        return;
+    }
+    state.stopEmitting = false;
+    state.playing = true;
+    state.needRestart = true;
+    const bool culled = state.culled;
+    if (state.stopped)
+    {
+        if (!m_ReadOnlyState->prewarm)
+            state.delayT = StartDelayAtZero(*m_ReadOnlyState);
+        else if (autoPrewarm && m_ReadOnlyState->looping)
+            Simulate(0.0f, true);
+        state.playing = true;
+        state.t = 0.0f;
+        state.numLoops = 0;
+        state.invalidateProcedural = false;
+        state.supportsProcedural = DetermineSupportsProcedural();
+        state.accumulatedDt = 0.0f;
+        state.emissionState = ParticleSystemEmissionState();
+    }
+    if (culled && CheckSupportsProcedural())
+        Cull();
+    else
+        AddToManager();
+}
+
+void ParticleSystem::Stop()
+{
+    m_State->stopped = true;
+    m_State->stopEmitting = true;
+    m_State->cullTime = 0.0;
+}
+
+void ParticleSystem::Pause()
+{
+    m_State->playing = false;
+    m_State->stopped = false;
+    RemoveFromManager();
+}
+
+void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
+{
+    m_Particles->array_resize(0);
+    m_StagingParticles.array_resize(0);
+    if (m_State->stopEmitting)
+    {
+        if (!keepPlaying)
+            m_State->playing = false;
+        RemoveFromManager();
+    }
+    if (updateBounds)
+    {
+        SnapshotRenderer();
+        UpdateBounds();
+        Update2(false);
+    }
+}
+
+void ParticleSystem::Simulate(float t, bool restart)
+{
+    ParticleSystemState& state = *m_State;
+    if (!restart)
+    {
+        state.playing = true;
+        Update(t, false);
+    }
+    else
+    {
+        ResetSeeds();
+        state.stopped = state.stopEmitting = true;
+        state.cullTime = 0.0;
+        Clear(true, true);
+        Play(false);
+        if (state.delayT > 0.0f)
+        {
+            state.delayT -= t;
+            t = state.delayT >= 0.0f ? 0.0f : -state.delayT;
+            state.delayT = std::max(state.delayT, 0.0f);
+        }
+        float simulateTime = 0.0f;
+        if (!ComputePrewarmStartParameters(simulateTime, t))
+        {
+            state.stopped = state.stopEmitting = true;
+            state.cullTime = 0.0;
+            Clear(true, true);
+            state.playing = false;
+            RemoveFromManager();
+            return;
+        }
+        Update(simulateTime, false);
+    }
+    state.playing = false;
+    state.stopped = false;
+    RemoveFromManager();
+}
+
+const char* const kParticlePrewarmPrecisionError =
+    "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.";
+
+bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    const float fixedDt = FixedDeltaTime();
+    const float maxLifetime = m_InitialModule->startLifetime.FindMinMax().y;
+    const float length = readOnly.lengthInSec;
+    if (!readOnly.looping && t > length + maxLifetime)
+        return false;
+    const float maxTotal = std::max(maxLifetime, GetMaximumLifetime());
+    const float rem = std::fmod(t, fixedDt);
+    float start = t - maxTotal - rem;
+    simulateTime = rem + maxTotal;
+    if (!readOnly.prewarm)
+    {
+        start = std::max(start, 0.0f);
+        simulateTime = std::min(simulateTime, t);
+    }
+    const float sign = start < 0.0f ? -1.0f : 1.0f;
+    const float a = std::fabs(start);
+    while (start < 0.0f)
+        start += length;
+    state.t = std::fmod(start, length);
+    const float end = a + start;
+    if (!(end + fixedDt > end) || !(start + fixedDt > start))
+    {
+        ErrorStringObject(kParticlePrewarmPrecisionError, GetInstanceID());
+        return false;
+    }
+    // The emission is replayed without particles only for its carried fraction.
+    ParticleSystemEmissionState replay;
+    const Vector3f savedVelocity = state.emitterVelocity;
+    state.emitterVelocity = Vector3f::zero;
+    bool stepped = false;
+    for (float s = start; s + 0.0001f < end; s += fixedDt)
+    {
+        uint32_t continuous = 0;
+        EmitFromModules(replay, continuous, std::fmod(s, length), std::fmod(s + fixedDt, length), fixedDt);
+        stepped = true;
+    }
+    state.emitterVelocity = savedVelocity;
+    const float f = stepped ? replay.emitRemainder : 0.0f;
+    state.emissionState.emitRemainder = (sign <= 0.0f ? 1.0f - f : f) + 0.0001f;
+    return true;
+}
+
+void ParticleSystem::ResetStoredForm()
+{
+    ErrorStringObject("The particle system's stored data is truncated or corrupt: it keeps its default settings", GetInstanceID());
+    *m_ReadOnlyState = ParticleSystemReadOnlyState();
+    *m_InitialModule = InitialModule();
+    m_EmissionModule = EmissionModule();
+    *m_RotationModule = RotationModule();
+    *m_ColorModule = ColorModule();
+    *m_InheritVelocityModule = InheritVelocityModule();
+    *m_ForceModule = ForceModule();
+    *m_ExternalForcesModule = ExternalForcesModule();
+    *m_ClampVelocityModule = ClampVelocityModule();
+    *m_RotationBySpeedModule = RotationBySpeedModule();
+    *m_ColorBySpeedModule = ColorBySpeedModule();
+    ResetSeeds();
+    m_State->supportsProcedural = DetermineSupportsProcedural();
+    m_State->invalidateProcedural = true;
+}
+
+float ParticleSystem::GetMaximumLifetime() const
+{
+    return m_InitialModule->startLifetime.FindMinMax().y;
+}
+
+IMPLEMENT_CLASS_HAS_INIT(ParticleSystem)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
