@@ -304,3 +304,15 @@ void DeoptimizeTransformHierarchy(Derud::GameObject& gameObject)
     }
     subject.animator->SetHasTransformHierarchy(true);
 }
+
+math::trsX LocalTransformX(const Transform& transform)
+{
+    const Vector3f& p = transform.GetLocalPosition();
+    const Quaternionf& q = transform.GetLocalRotation();
+    const Vector3f& s = transform.GetLocalScale();
+    math::trsX x;
+    x.t = math::float4(p.x, p.y, p.z, 0.0f);
+    x.q = math::float4(q.x, q.y, q.z, q.w);
+    x.s = math::float4(s.x, s.y, s.z, 1.0f);
+    return x;
+}

@@ -30,6 +30,9 @@ struct PathHashState
 // Extends the path by "/" and `name` ("name" alone from the root).
 PathHashState AppendPathToHash(PathHashState state, const char* name);
 
+// A transform's local position (w 0), rotation and scale (w 1) as the kernel holds them.
+math::trsX LocalTransformX(const Transform& transform);
+
 // The transform and its descendants, depth first, each before its children.
 void BuildTransformList(Transform& transform, std::vector<Transform*>& list);
 

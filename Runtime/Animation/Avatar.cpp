@@ -36,6 +36,7 @@ void Avatar::DropAvatar()
 {
     m_Avatar = nullptr;
     m_AvatarAllocator.Reset();
+    ++m_AssetVersion;
 }
 
 void Avatar::AcceptReadAvatar(bool readWhole)
@@ -71,6 +72,7 @@ void Avatar::SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map
 {
     m_Avatar = avatar;
     m_TOS = tos;
+    ++m_AssetVersion;
     m_Users.SendMessage(kDidModifyAvatar);
 }
 

@@ -33,6 +33,12 @@ public:
     // avatar's allocator with its paths, and tells the users.
     dizozud::memory::ChainedAllocator& GetAllocator() { return m_AvatarAllocator; }
     void SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map<uint32_t, std::string>& tos);
+    // Empties the allocator before a rebuild fills it again; the users hear of it at SetAsset.
+    void ClearAsset() { DropAvatar(); }
+
+    // Raised whenever the blob is replaced or dropped, so that holders of its pointers (pose
+    // handlers) can tell they are stale.
+    uint32_t GetAssetVersion() const { return m_AssetVersion; }
 
     UserList& GetUsers() { return m_Users; }
     void MainThreadCleanup() override;
@@ -51,6 +57,7 @@ private:
     uint32_t m_AvatarSize = 0;
     std::map<uint32_t, std::string> m_TOS;
     UserList m_Users;
+    uint32_t m_AssetVersion = 0;
 };
 
 template<class TransferFunction>

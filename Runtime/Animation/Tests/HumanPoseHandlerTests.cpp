@@ -1,0 +1,185 @@
+#include <cmath>
+#include <random>
+
+#include "Runtime/Animation/HumanPoseHandler.h"
+#include "Runtime/Animation/Tests/HumanRigBuilding.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/dizozud/human/HumanMeasure.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/dizozud/human/Human.h"
+
+namespace
+{
+using namespace dizozud;
+
+class HumanPoseHandlerTest : public avatartest::AvatarBuilderTest
+{
+public:
+    Avatar& BuiltAvatar(Derud::GameObject& top)
+    {
+        Avatar& avatar = NewAvatar();
+        EXPECT_EQ(Build(avatar, top, kHumanoid, true, true), "");
+        return avatar;
+    }
+    static float Length(const Quaternionf& q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
+};
+
+TEST_F(HumanPoseHandlerTest, SetThenGetGivesBackTheMusclesAndANormalisedRotation)
+{
+    Derud::GameObject& top = Rig({}, true, true);
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    std::mt19937 random(96);
+    std::uniform_real_distribution<float> within(-0.5f, 0.5f);
+    float muscles[HumanPoseHandler::kMuscleCount];
+    for (float& m : muscles)
+        m = within(random);
+    const Vector3f rootBefore = TransformOf(top).GetLocalPosition();
+    ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 2), muscles));
+    EXPECT_EQ(TransformOf(top).GetLocalPosition(), rootBefore);   // the root node is never written
+
+    float back[HumanPoseHandler::kMuscleCount] = {};
+    Vector3f position;
+    Quaternionf rotation;
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
+    EXPECT_NEAR(Length(rotation), 1.0f, 1e-5f);
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        EXPECT_NEAR(back[i], muscles[i], 5e-3f) << "muscle " << i;
+}
+
+TEST_F(HumanPoseHandlerTest, FingerMusclesMoveTheirOwnHand)
+{
+    Derud::GameObject& top = Rig({}, true, true);
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    auto rotationOf = [&](int bone) { return FindTransformWithName(&TransformOf(top), ("F_" + std::to_string(bone)).c_str())->GetLocalRotation(); };
+    auto moved = [](const Quaternionf& a, const Quaternionf& b) {
+        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) > 1e-3f;
+    };
+    const int leftThumb = human::kLastBone, rightThumb = human::kLastBone + 15;
+    struct Case
+    {
+        int muscle;
+        bool leftMoves;
+    };
+    for (const Case c : {Case{52, true}, Case{72, false}})
+    {
+        SCOPED_TRACE(c.muscle);
+        std::fill(std::begin(muscles), std::end(muscles), 0.0f);
+        ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+        const Quaternionf left = rotationOf(leftThumb), right = rotationOf(rightThumb);
+        muscles[c.muscle] = 0.8f;   // "1 Stretched" of the thumb
+        ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+        EXPECT_EQ(moved(left, rotationOf(leftThumb)), c.leftMoves);
+        EXPECT_EQ(moved(right, rotationOf(rightThumb)), !c.leftMoves);
+    }
+}
+
+TEST_F(HumanPoseHandlerTest, ARebuiltOrDestroyedAvatarMakesTheCallsFail)
+{
+    Derud::GameObject& top = Rig();
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    float muscles[HumanPoseHandler::kMuscleCount];
+    for (float& m : muscles)
+        m = 0.25f;
+    Vector3f position(7, 7, 7);
+    Quaternionf rotation(0, 0, 0, 1);
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, muscles));
+
+    ASSERT_EQ(Build(avatar, top, kHumanoid, true, true), "");   // same avatar, new blob
+    for (float& m : muscles)
+        m = 0.25f;
+    position = Vector3f(7, 7, 7);
+    EXPECT_FALSE(handler.GetHumanPose(position, rotation, muscles));
+    EXPECT_FALSE(handler.SetHumanPose(position, rotation, muscles));
+    EXPECT_EQ(position, Vector3f(7, 7, 7));
+    EXPECT_EQ(muscles[0], 0.25f);
+
+    HumanPoseHandler second(&avatar, &TransformOf(top));
+    ASSERT_TRUE(second.GetHumanPose(position, rotation, muscles));
+    DestroySingleObject(&avatar);
+    EXPECT_FALSE(second.GetHumanPose(position, rotation, muscles));
+}
+
+TEST_F(HumanPoseHandlerTest, RigsWithoutShouldersAndWithTranslationDoFMeasure)
+{
+    m_Desc.m_HasTDoF = true;
+    Derud::GameObject& top = Rig({human::kLeftShoulder, human::kRightShoulder});
+    Avatar& avatar = BuiltAvatar(top);
+    ASSERT_TRUE(avatar.IsHuman());
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    muscles[40] = 0.3f;
+    ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    float back[HumanPoseHandler::kMuscleCount] = {};
+    Vector3f position;
+    Quaternionf rotation;
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        EXPECT_TRUE(std::isfinite(back[i])) << i;
+}
+
+TEST_F(HumanPoseHandlerTest, MeasuringWithoutTranslationDoFLeavesTheOffsetsAlone)
+{
+    Derud::GameObject& top = Rig();
+    Avatar& avatar = BuiltAvatar(top);
+    const human::Human& h = *avatar.GetAsset()->m_Human;
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    skeleton::SkeletonPose* poses[5];
+    for (skeleton::SkeletonPose*& p : poses)
+        p = skeleton::CreateSkeletonPose<math::trsX>(*h.m_Skeleton, heap);
+    skeleton::SkeletonPoseCopy(*h.m_SkeletonPose, *poses[0]);
+    human::HumanPose out;
+    out.m_TDoFArray[3] = math::float4(1, 2, 3, 4);
+    human::RetargetFrom(h, *poses[0], out, *poses[1], *poses[2], *poses[3], *poses[4], nullptr);
+    EXPECT_EQ(out.m_TDoFArray[3].z, 3.0f);
+    for (skeleton::SkeletonPose* p : poses)
+        skeleton::DestroySkeletonPose(p, heap);
+}
+}
+
+namespace
+{
+struct StoredAvatar
+{
+    Avatar* avatar;
+    static const char* GetTypeString() { return "Avatar"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        avatar->VirtualRedirectTransfer(transfer);
+    }
+};
+
+TEST_F(HumanPoseHandlerTest, AnAvatarBuiltSavedAndLoadedGivesTheSamePoses)
+{
+    Derud::GameObject& top = Rig({}, true, true);
+    Avatar& built = BuiltAvatar(top);
+    float muscles[HumanPoseHandler::kMuscleCount];
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        muscles[i] = 0.3f * std::sin((float)i);
+    {
+        HumanPoseHandler writer(&built, &TransformOf(top));
+        ASSERT_TRUE(writer.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    }
+    StoredAvatar source{&built};
+    const sertest::Bytes bytes = sertest::WriteToBytes(source);
+    Avatar& loaded = NewAvatar();
+    StoredAvatar target{&loaded};
+    sertest::ReadFromBytes(bytes, target);
+    ASSERT_TRUE(loaded.IsHuman());
+
+    HumanPoseHandler first(&built, &TransformOf(top));
+    HumanPoseHandler second(&loaded, &TransformOf(top));
+    float a[HumanPoseHandler::kMuscleCount], b[HumanPoseHandler::kMuscleCount];
+    Vector3f pa, pb;
+    Quaternionf qa, qb;
+    ASSERT_TRUE(first.GetHumanPose(pa, qa, a));
+    ASSERT_TRUE(second.GetHumanPose(pb, qb, b));
+    EXPECT_NEAR(pa.y, pb.y, 1e-5f);
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-5f) << i;
+}
+}

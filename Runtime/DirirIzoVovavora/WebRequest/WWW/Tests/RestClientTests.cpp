@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/DirirIzoVovavora/WebRequest/WWW/RestFileDownloader.h"
+#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+namespace
+{
+class CountingListener : public IRestDownloaderListener
+{
+public:
+    void OnRestDownloaderDone(RestDownloader*) override { ++calls; }
+    int calls = 0;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class RestClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WWW::SetFactory(&MakeScripted);
+        gLast = nullptr;
+    }
+    void TearDown() override { WWW::SetFactory(nullptr); }
+};
+
+TEST(ParseHTTPHeaderString, StatusAndHeaders)
+{
+    struct Case
+    {
+        const char* headers;
+        const char* error;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\nContent-Type: text/plain\nETag: \"x\"\n", nullptr, 200},
+        {"Content-Type: a\r\n", nullptr, 200},           // header lines only (the shell's transport)
+        {"HTTP/1.1 200 OK\n", "404 Not Found", 404},     // the error decides
+        {"HTTP/1.1 200 OK\n", "couldn't connect", 0},
+        {"", nullptr, 200},
+        {"HTTP/1.1 abc\n", nullptr, 0},                 // garbled status line: a failure
+        {"HTTP/1.1 -200\n", nullptr, 0},
+        {"HTTP/1.1 99999999999\n", nullptr, 0},
+        {"HTTP/1.1 304 Not Modified\n", nullptr, 304},
+        {"HTTP/1.0\nHTTP/1.1 201 Created\n", nullptr, 201},  // a one-part line is no status line
+    };
+    for (const Case& c : cases)
+    {
+        WWWRestHeaderMap headers;
+        uint32_t status = 7;
+        ParseHTTPHeaderString(c.headers, headers, status, c.error);
+        EXPECT_EQ(status, c.status) << c.headers << " / " << (c.error ? c.error : "-");
+    }
+
+    WWWRestHeaderMap headers;
+    uint32_t status;
+    ParseHTTPHeaderString("HTTP/1.1 200 OK\nContent-Type: text/plain\nETag: \"x\"\r\nx\nHTTP-Late: yes\nHTTP/1.1 500 E\n"
+                          "content-type: again\n",
+                          headers, status, nullptr);
+    EXPECT_EQ(status, 200u);
+    ASSERT_NE(headers.get("ETAG"), nullptr);
+    EXPECT_EQ(*headers.get("ETAG"), "\"x\"\r");  // the carriage return stays with the value
+    EXPECT_EQ(*headers.get("CONTENT-TYPE"), "again");
+    ASSERT_NE(headers.get("HTTP-LATE"), nullptr);  // after the first header, "HTTP" lines are headers
+    EXPECT_EQ(headers.get("HTTP/1.1 500 E"), nullptr);
+    EXPECT_EQ(headers.size(), 3u);
+}
+
+TEST_F(RestClientTest, PostsAndDeliversBodyOnSuccess)
+{
+    WWWRestClient client;
+    RestDownloader downloader;
+    CountingListener listener;
+    downloader.SetListener(&listener);
+    client.SetDownloader(&downloader);
+    client.SetUrl("http://127.0.0.1/e");
+    const std::string body = "{\"events\":[1]}";
+    client.SetData(body.data(), body.size());
+    client.SetRequestHeader("Content-Type", "application/json");
+    client.SetRequestHeader("Content-Type", "text/json");
+    ASSERT_TRUE(client.PerformPost());
+    ASSERT_NE(gLast, nullptr);
+    EXPECT_EQ(gLast->sentData, body);
+    EXPECT_NE(gLast->sentHeaders.find("Content-Type: text/json\r\n"), std::string::npos) << gLast->sentHeaders;
+
+    client.PlayerLoopHandler();  // not done yet
+    EXPECT_EQ(listener.calls, 0);
+    gLast->headers = "HTTP/1.1 204 No Content\ncontent-length: 0\n";
+    gLast->done = true;
+    client.PlayerLoopHandler();
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_TRUE(downloader.IsDone());
+    EXPECT_FALSE(downloader.IsAborted());
+    EXPECT_FALSE(client.HasRequest());
+    EXPECT_EQ(client.GetResponseStatus(), 204u);
+    ASSERT_NE(client.GetResponseHeader("content-length"), nullptr);  // upper-case fallback
+    EXPECT_EQ(client.GetRequestHeader("content-type"), nullptr);      // request names are exact
+
+    // Without data the next request is a GET; the flags of the last are cleared.
+    client.SetData(nullptr, 0);
+    ASSERT_TRUE(client.PerformGet());
+    EXPECT_TRUE(gLast->sentData.empty());
+    EXPECT_FALSE(downloader.IsDone());
+}
+
+TEST_F(RestClientTest, FailuresAndErrorsAbort)
+{
+    struct Case
+    {
+        const char* headers;
+        const char* error;
+        bool done;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 304 Not Modified\n", nullptr, true, 304},
+        {"HTTP/1.1 404 Not Found\n", nullptr, true, 404},
+        {"HTTP/1.1 200 OK\n", "500 Internal", true, 500},
+        {"", "connection refused", false, 0},  // an error before done: abort, status 0
+    };
+    for (const Case& c : cases)
+    {
+        WWWRestClient client;
+        RestDownloader downloader;
+        client.SetDownloader(&downloader);
+        client.SetUrl("http://127.0.0.1/");
+        ASSERT_TRUE(client.PerformGet());
+        gLast->headers = c.headers;
+        if (c.error)
+            gLast->SetError(c.error);
+        gLast->done = c.done;
+        client.PlayerLoopHandler();
+        EXPECT_TRUE(downloader.IsAborted()) << c.headers;
+        EXPECT_EQ(client.GetResponseStatus(), c.status) << c.headers;
+    }
+    WWW::SetFactory(nullptr);
+    WWWRestClient client;
+    EXPECT_FALSE(client.PerformGet());
+}
+
+class FileDownloaderTest : public RestClientTest
+{
+protected:
+    void SetUp() override
+    {
+        RestClientTest::SetUp();
+        FileSystem::Start();
+        char pattern[] = "/tmp/derud-rest-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+    }
+    void TearDown() override
+    {
+        DeleteFileOrDirectory(m_Root);
+        FileSystem::Shutdown();
+        RestClientTest::TearDown();
+    }
+    std::string m_Root;
+};
+
+TEST_F(FileDownloaderTest, SuccessWritesBodyFailureKeepsOldFile)
+{
+    WebFileDownloader downloader;
+    ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+    EXPECT_EQ(ReadAll(m_Root + "/config.json"), "");
+    downloader.GetClient().SetRequestHeader("If-None-Match", "\"v1\"");
+    ASSERT_TRUE(downloader.GetClient().PerformGet());
+    gLast->headers = "HTTP/1.1 200 OK\nETag: \"v1\"\r\n";
+    gLast->body = "new body";
+    gLast->done = true;
+    downloader.GetClient().PlayerLoopHandler();
+    EXPECT_TRUE(downloader.IsDone());
+    EXPECT_EQ(ReadAll(m_Root + "/config.json"), "new body");
+    EXPECT_EQ(downloader.GetBytesWritten(), 8u);
+    downloader.ExtractResponseEtagValue();
+    EXPECT_EQ(downloader.GetETag(), "\"v1\"\r");
+    EXPECT_TRUE(downloader.IsChanged());  // only the carriage return differs
+
+    downloader.GetClient().SetRequestHeader("If-None-Match", "\"v1\"\r");
+    downloader.ExtractResponseEtagValue();
+    EXPECT_FALSE(downloader.IsChanged());
+
+    WebFileDownloader failing;
+    ASSERT_TRUE(failing.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+    ASSERT_TRUE(failing.GetClient().PerformGet());
+    gLast->headers = "HTTP/1.1 500 E\n";
+    gLast->body = "error page";
+    gLast->done = true;
+    failing.GetClient().PlayerLoopHandler();
+    EXPECT_TRUE(failing.IsAborted());
+    EXPECT_EQ(ReadAll(m_Root + "/config.json"), "new body");
+    failing.ExtractResponseEtagValue();
+    EXPECT_TRUE(failing.IsChanged());  // no ETag: changed
+}
+
+TEST_F(FileDownloaderTest, UnwritableTargetDropsDataButCompletes)
+{
+    RestFileDownloader downloader;
+    EXPECT_FALSE(downloader.Initialize(m_Root + "/missing/folder/file"));
+    EXPECT_EQ(downloader.OnReceiveData("abc", 3), 0u);
+    downloader.OnCompleteContent();
+    EXPECT_TRUE(downloader.IsDone());
+}
+}

@@ -1,0 +1,75 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VuzerAroved
+{
+    // A humanoid pose: the body's position and rotation and the 92 muscle values of HumanTrait.
+    public struct HumanPose
+    {
+        public Vector3 bodyPosition;
+        public Quaternion bodyRotation;
+        public float[] muscles;
+
+        internal void Init()
+        {
+            if (muscles == null)
+                muscles = new float[HumanTrait.MuscleCount];
+            else if (muscles.Length != HumanTrait.MuscleCount)
+                throw new ArgumentException("Bad array size for HumanPose.muscles. Size must equal HumanTrait.MuscleCount");
+        }
+    }
+
+    // Reads and writes humanoid poses on a hierarchy a human avatar describes. Once the avatar
+    // is rebuilt or destroyed, or after Dispose, the calls leave their arguments alone.
+    public class HumanPoseHandler : IDisposable
+    {
+        internal IntPtr m_Ptr;
+
+        public HumanPoseHandler(Avatar avatar, Transform root)
+        {
+            m_Ptr = IntPtr.Zero;
+            if (root == null)
+                throw new ArgumentNullException("HumanPoseHandler root Transform is null");
+            if (avatar == null)
+                throw new ArgumentNullException("HumanPoseHandler avatar is null");
+            if (!avatar.isValid)
+                throw new ArgumentException("HumanPoseHandler avatar is invalid");
+            if (!avatar.isHuman)
+                throw new ArgumentException("HumanPoseHandler avatar is not human");
+            m_Ptr = Internal_HumanPoseHandler(avatar, root);
+        }
+
+        public void Dispose()
+        {
+            if (m_Ptr != IntPtr.Zero)
+            {
+                Internal_Dispose(m_Ptr);
+                m_Ptr = IntPtr.Zero;
+            }
+            GC.SuppressFinalize(this);
+        }
+
+        public void GetHumanPose(ref HumanPose humanPose)
+        {
+            humanPose.Init();
+            if (!Internal_GetHumanPose(m_Ptr, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
+                Debug.LogWarning("HumanPoseHandler is not initialized properly");
+        }
+
+        public void SetHumanPose(ref HumanPose humanPose)
+        {
+            humanPose.Init();
+            if (!Internal_SetHumanPose(m_Ptr, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
+                Debug.LogWarning("HumanPoseHandler is not initialized properly");
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern IntPtr Internal_HumanPoseHandler(Avatar avatar, Transform root);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_Dispose(IntPtr handle);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool Internal_GetHumanPose(IntPtr handle, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool Internal_SetHumanPose(IntPtr handle, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
+    }
+}
