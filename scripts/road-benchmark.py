@@ -32,10 +32,10 @@ SCRIPTS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(SCRIPTS)
 # The touch script's taps that begin a stage (frames of Content/TouchScripts/app.txt).
 SHUTTER_RELEASE = 541
-FINISH_RELEASE = 2761
-CREDITS_RENDER_RELEASE = 2861
-PDF_LAYOUT_RELEASE = 5201
-ROAD_FRAMES = 6570
+FINISH_RELEASE = 2941
+CREDITS_RENDER_RELEASE = 3041
+PDF_LAYOUT_RELEASE = 5531
+ROAD_FRAMES = 6900
 
 
 def shell(build, documents, output, arguments):

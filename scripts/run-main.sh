@@ -496,7 +496,7 @@ run_app second
 echo "run: app: the second run found the demo extracted"
 # The whole road (Content/TouchScripts/app.txt) on the File Camera over a documents folder of its
 # own, the catalogue offline from its override and the album the Videos folder of its own
-# user-dirs.dirs: a new movie from the main menu (its poster, its title and author typed), three frames shot
+# user-dirs.dirs: a new movie from the main menu (its poster, its title and author typed), twelve frames shot
 # on the capture screen (one on the self-timer, the onion skin raised, a guide line drawn), the edit
 # movie screen: a photo imported through the picker (-pick-image: a test picture stored turned a
 # quarter, with EXIF orientation 6, which the frame must show upright), the first shot frame
@@ -518,11 +518,11 @@ mkdir -p "$road/zoriv3o" "$app/album" "$fixtures"
 place_catalog_override "$road"
 printf 'XDG_VIDEOS_DIR="%s"\n' "$(cd "$app/album" && pwd)" > "$road/user-dirs.dirs"
 bash "$(dirname "$0")/road-fixtures.sh" "$fixtures"
-roadFrames=(100 main-menu 290 poster-titled 440 new-frame 820 capture-guide-line 955 edit-movie
-            1160 photo-imported 1350 frame-moved 1425 duration 1610 text-card 1920 recording 2059 my-sounds
-            2275 music 2425 filters 2520 preview
-            2840 credits 3240 new-movie-complete 3410 gallery 4570 complete 4700 save-question 5170 pdf-layouts 5790 options 5850 about
-            6140 collection 6310 tutorial-first 6360 tutorial-next 6410 tutorial-swiped)
+roadFrames=(100 main-menu 290 poster-titled 440 new-frame 820 capture-guide-line 1135 edit-movie
+            1340 photo-imported 1530 frame-moved 1605 duration 1790 text-card 2100 recording 2239 my-sounds
+            2455 music 2605 filters 2700 preview
+            3020 credits 3570 new-movie-complete 3740 gallery 4900 complete 5030 save-question 5500 pdf-layouts 6120 options 6180 about
+            6470 collection 6640 tutorial-first 6690 tutorial-next 6740 tutorial-swiped)
 roadPngs=()
 roadCompare=()
 for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
@@ -530,7 +530,7 @@ for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
     roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
 done
 XDG_DATA_HOME="$(cd "$road" && pwd)" XDG_CONFIG_HOME="$(cd "$road" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
-    -output-folder "$app" -frames 6570 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
+    -output-folder "$app" -frames 6900 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
     -microphone-wav "$fixtures/microphone.wav" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
 no_silent_sounds "$app/road.log" "app road"
@@ -542,13 +542,13 @@ for screen in MoviePosterMenu NewFrameMenu TakePictureMenu EditMovieMenu SelectI
     grep -q "ScreenManager: instantiated $screen\$" "$app/road.log" || { echo "run: app road: $screen was not shown"; exit 1; }
 done
 show_matching "RenderMovieMenu: rendered|RenderPDFMenu: rendered|Export: (the video pass|movie [0-9]+:)|Metrics: (movie|collection)" "run: app road: " < "$app/road.log"
-# The new movie holds the poster, the three frames shot and the photo, each a picture of its own.
+# The new movie holds the poster, the twelve frames shot and the photo, each a picture of its own.
 newMovie="$road/zoriv3o/Movie1"
 newShots=$(find "$newMovie" -path "$newMovie/Frame*/Frame.jpg" | wc -l)
-[ "$newShots" -eq 4 ] || { echo "run: app road: the new movie holds $newShots frame pictures, not 4 (three shot, one imported)"; exit 1; }
+[ "$newShots" -eq 13 ] || { echo "run: app road: the new movie holds $newShots frame pictures, not 13 (twelve shot, one imported)"; exit 1; }
 # The new movie's last render, frame by frame as the export logged it: the poster, the moved shot
 # frame (five video frames, "Sepia", one text, the recorded sound, which is custom sound 2 after the
-# demo's two), the photo (shown without the filter), the two other shot frames.
+# demo's two), the photo (shown without the filter), the eleven other shot frames.
 roadFramesLog=$(grep -o 'Export: movie 1 frame .*' "$app/road.log" | awk '/ frame 0 /{n=0} {line[n++]=$0} END{for(i=0;i<n;i++) print line[i]}')
 printf '%s\n' "$roadFramesLog" | sed 's/^/run: app road: /'
 expect_frame() {
@@ -608,6 +608,11 @@ pdfinfo "$roadPdf" | grep -E "^(Title|Author|Pages|Page size):" | sed 's/^/run: 
 # The title typed on the poster is the movie's.
 pdfinfo "$roadPdf" | grep -q '^Title: *Zoo$' || { echo "run: app road: the PDF's title is not the one typed on the poster, Zoo"; exit 1; }
 pdfinfo "$roadPdf" | grep -q '^Author: *Ada$' || { echo "run: app road: the PDF's author is not the one typed on the poster, Ada"; exit 1; }
+# The 2 x 2 layout puts four of the movie's frames (credits included) on a page.
+roadPdfFrames=$(sed -n 's/.*Export: movie 1: \([0-9]*\) frames lasting.*/\1/p' "$app/road.log" | tail -1)
+roadPdfPages=$(pdfinfo "$roadPdf" | sed -n 's/^Pages: *//p')
+[ -n "$roadPdfFrames" ] && [ "$roadPdfPages" -eq $(((roadPdfFrames + 3) / 4)) ] \
+    || { echo "run: app road: the PDF has $roadPdfPages pages, not the $(((roadPdfFrames + 3) / 4)) the 2 x 2 layout gives $roadPdfFrames frames"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
 # The sounds demo (build.json's scene 17): an 880 Hz tone as the shell's microphone and the mix
 # written to a WAV file. The touch script records three seconds on the recording screen, listens

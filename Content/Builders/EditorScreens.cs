@@ -544,6 +544,8 @@ namespace DerudContent.Builders
             Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
             Button(root, menu, "Save", "Save", new Vector3(560f, TopBar), "OnSaveClicked", 130, 56, Green);
             menu.deleteButton = Button(root, menu, "Delete", "Delete", new Vector3(560f, -300f), "OnDeleteClicked", 130, 56, Red);
+            // Faint, where the toolkit's opaque grey would pass for the screen's other buttons.
+            menu.deleteButton.disabled = new Color(0.5f, 0.5f, 0.52f, 0.35f);
             menu.textInput = Input(root, menu, "Text Input", new Vector3(0f, 200f), 900, 48, 40, "OnTextChanged", null);
             menu.counterLabel = Text(root, "Counter", "", new Vector3(380f, 130f), 160, 24, 11);
             for (int i = 0; i < 8; ++i)

@@ -174,7 +174,9 @@ namespace VuzerArovedUITests
         }
 
         // A touch loses its record when it ends, so presses in a row are counted on the mouse:
-        // pressed, released a frame later, pressed again `apart` after the first press.
+        // pressed, released a frame later, pressed again `apart` after the first press. The module
+        // reads the clock as a float, whose steps grow with the time earlier suites ran: the gap
+        // gets two of those steps on top, so it is never read shorter than `apart`.
         [TestCase(0.25f, 2)]
         [TestCase(0.3f, 1)]
         [TestCase(0.375f, 1)]
@@ -186,7 +188,7 @@ namespace VuzerArovedUITests
             Engine.SetKey(kMouse0, true);
             Step(0.125f);
             Engine.SetKey(kMouse0, false);
-            Step(apart - 0.125f);
+            Step(apart - 0.125f + (Time.unscaledTime + 1f) * 2.5e-7f);
             Engine.SetKey(kMouse0, true);
             Step(0.125f);
             Engine.SetKey(kMouse0, false);

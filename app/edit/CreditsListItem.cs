@@ -27,6 +27,7 @@ namespace AppEdit
         protected override void Start()
         {
             base.Start();
+            EditTextMenu.KeepOnOneLine(textInput);
             UIWidget guide = SizorGuide;
             if (guide == null || anchorTarget == null)
                 return;

@@ -50,7 +50,27 @@ namespace AppEdit
                 entries[1].Text = ProjectManager.Instance.GetMovieAuthor(MovieId, false) ?? string.Empty;
             RefreshEntriesState();
             if (creditsList != null)
-                creditsList.InitScrollList(0, MaxLineViews, entries.ConvertAll(line => new DataModelScroll(itemPrefab, line)));
+                creditsList.InitScrollList(0, MaxLineViews, entries.ConvertAll(line => new DataModelScroll(itemPrefab, line)), ShowFirstLineAtTop);
+        }
+
+        // The credits open at their start: the first line's top at the window's top, not the
+        // first line in the middle of an empty upper half. The window is the viewport's, between
+        // its two markers (the list camera may see more of the screen than the window shows),
+        // else the camera's whole view.
+        public void ShowFirstLineAtTop()
+        {
+            UIScrollList list = creditsList;
+            if (list == null || list.Children.Count == 0 || list.ScrolledTransform == null)
+                return;
+            UIViewport viewport = list.ViewPort;
+            float window = list.GetSizeView().y;
+            float scale = list.transform.lossyScale.y;
+            if (viewport != null && viewport.topLeft != null && viewport.bottomRight != null && scale > 0f)
+                window = (viewport.topLeft.position.y - viewport.bottomRight.position.y) / scale;
+            ChildData first = list.Children[0];
+            Vector3 position = list.ScrolledTransform.localPosition;
+            position.y = first.Position.y + first.Bounds.extents.y - window / 2f;
+            list.ScrolledTransform.localPosition = position;
         }
 
         public void OnItemChanged() { RefreshEntriesState(); }

@@ -41,6 +41,7 @@ namespace AppEdit
             selectedFont = data.Font;
             if (textInput != null)
             {
+                KeepOnOneLine(textInput);
                 textInput.validation = (UIInput.Validation)data.InputValidation;
                 if (IsDefaultText(data.Text))
                 {
@@ -63,6 +64,14 @@ namespace AppEdit
             }
             UpdateCounter();
             isModified = false;
+        }
+
+        // One line of text: the keyboard opens single-line, so Return ends the typing instead of
+        // adding a line break that the card, title, author or credits name would carry.
+        public static void KeepOnOneLine(UIInput input)
+        {
+            if (input != null && input.label != null)
+                input.label.maxLineCount = 1;
         }
 
         static bool IsDefaultText(string text)
@@ -106,12 +115,15 @@ namespace AppEdit
                 toggles[index].value = true;
         }
 
+        // Its label too: a bright label on a greyed button reads as a button that works.
         public void DisableDeleteButton()
         {
             if (deleteButton == null)
                 return;
             foreach (UISprite sprite in deleteButton.GetComponentsInChildren<UISprite>(true))
                 sprite.color = deleteButton.disabled;
+            foreach (UILabel label in deleteButton.GetComponentsInChildren<UILabel>(true))
+                label.color = deleteButton.disabled;
         }
 
         public void OnTextChanged()

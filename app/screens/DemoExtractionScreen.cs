@@ -80,8 +80,8 @@ namespace AppScreens
         public void ExtractDemo()
         {
             RemoveOlderDemo();
-            if (!MoveAside(DemoMovieId, Project.IsMovieInProject, () => Reserve(Project.ReserveMovieId, ArchiveMovieIds), Project.ChangeMovieId, movedMovies) ||
-                !ArchiveSoundIds.All(id => MoveAside(id, Project.IsCustomSoundInProject, () => Reserve(Project.ReserveSoundId, ArchiveSoundIds), Project.ChangeSoundId, movedSounds)))
+            if (!MoveAside(DemoMovieId, MovieTaken, () => Reserve(Project.ReserveMovieId, ArchiveMovieIds), MoveMovie, movedMovies) ||
+                !ArchiveSoundIds.All(id => MoveAside(id, SoundTaken, () => Reserve(Project.ReserveSoundId, ArchiveSoundIds), MoveSound, movedSounds)))
             {
                 ScreensLog.Log.Error(ScreensTexts.DemoSlotsNotFreed);
                 ExtractionCallback(true);
@@ -101,6 +101,46 @@ namespace AppScreens
                 if (Project.IsCustomSoundInProject(soundId))
                     Project.DeleteCustomSound(soundId);
             Project.SetDemo(-1, new List<int>());
+        }
+
+        // A movie folder or a recording the index does not list (an index restored from an older
+        // copy, a save cut short) is still the user's: the archive never unpacks over it. It moves
+        // aside and back as a plain folder or file, the index left as it is.
+        static bool MovieTaken(int id) { return Project.IsMovieInProject(id) || Directory.Exists(MovieManager.GetMovieFolder(id)); }
+        static bool SoundTaken(int id) { return Project.IsCustomSoundInProject(id) || File.Exists(CustomSoundManager.GetFilePath(id)); }
+
+        static bool MoveMovie(int from, int to)
+        {
+            if (Project.IsMovieInProject(from))
+                return Project.ChangeMovieId(from, to);
+            return MoveUnlisted(MovieManager.GetMovieFolder(from), MovieManager.GetMovieFolder(to));
+        }
+
+        static bool MoveSound(int from, int to)
+        {
+            if (Project.IsCustomSoundInProject(from))
+                return Project.ChangeSoundId(from, to);
+            return MoveUnlisted(CustomSoundManager.GetFilePath(from), CustomSoundManager.GetFilePath(to));
+        }
+
+        // Nothing at the target is ever replaced.
+        static bool MoveUnlisted(string from, string to)
+        {
+            try
+            {
+                if (Directory.Exists(to) || File.Exists(to))
+                    return false;
+                if (Directory.Exists(from))
+                    Directory.Move(from, to);
+                else
+                    File.Move(from, to);
+                return true;
+            }
+            catch (Exception e)
+            {
+                ScreensLog.Log.ErrorFormat(ScreensTexts.UnlistedItemNotMoved, from, to, e.Message);
+                return false;
+            }
         }
 
         // A free id the archive does not unpack into: the user's item waits there.
@@ -143,8 +183,8 @@ namespace AppScreens
             for (int i = 0; i < soundIds.Count; ++i)
                 if (movedSounds.Exists(entry => entry.Key == soundIds[i]))
                     soundIds[i] = MoveOut(soundIds[i], Project.ReserveSoundId, Project.ChangeSoundId);
-            MoveBack(movedMovies, id => MovieManager.GetMovieFolder(id), Project.IsMovieInProject, Project.ChangeMovieId);
-            MoveBack(movedSounds, id => CustomSoundManager.GetFilePath(id), Project.IsCustomSoundInProject, Project.ChangeSoundId);
+            MoveBack(movedMovies, id => MovieManager.GetMovieFolder(id), Project.IsMovieInProject, MoveMovie);
+            MoveBack(movedSounds, id => CustomSoundManager.GetFilePath(id), Project.IsCustomSoundInProject, MoveSound);
             Project.SetDemo(movieId, soundIds);
             Project.IsDemoExtracted = !failed;
             if (failed)

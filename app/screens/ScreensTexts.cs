@@ -53,6 +53,7 @@ namespace AppScreens
         // {0}: the path, {1}: the error.
         public const string DemoLeftoverNotDeleted = "Demo: what the unpack left at {0} could not be deleted: {1}";
         // {0}: the id it waits at, {1}: its own.
+        public const string UnlistedItemNotMoved = "Demo: {0}, which the index does not list, could not move to {1}: {2}";
         public const string UserItemNotMovedBack = "Demo: the user's item {0} could not go back to its id {1}; it stays at {0}.";
         // {0}: the resource name.
         public const string DemoResourceMissing = "the archive resource {0} is missing";

@@ -53,7 +53,7 @@ namespace AppEditTests
             return button;
         }
 
-        void Open()
+        void Open(float window = 0f)
         {
             GameObject screen = Make("Credits");
             Engine.ActivateGameObject(screen, false);
@@ -62,7 +62,15 @@ namespace AppEditTests
             GameObject host = Make("list host", screen);
             Camera listCamera = Make("list camera", host).AddComponent<Camera>();
             Add<UIDraggableScrollCamera>(listCamera.gameObject);
-            Add<UIViewport>(listCamera.gameObject).sourceCamera = listCamera;
+            UIViewport viewport = Add<UIViewport>(listCamera.gameObject);
+            viewport.sourceCamera = listCamera;
+            if (window > 0f)
+            {
+                viewport.topLeft = Make("window top left", screen).transform;
+                viewport.topLeft.localPosition = new Vector3(-300f, window / 2f - 20f, 0f);
+                viewport.bottomRight = Make("window bottom right", screen).transform;
+                viewport.bottomRight.localPosition = new Vector3(300f, -window / 2f - 20f, 0f);
+            }
             menu.creditsList = Add<UIScrollList>(Make("credits list", host));
             menu.creditsList.m_ScrollCamera = listCamera;
             menu.creditsList.m_Vertical = true;
@@ -88,7 +96,24 @@ namespace AppEditTests
                 Assert.AreEqual(CreditsListItem.UnusedHeaderColor, views[header].headerLabel.color, "heading " + header);
             Assert.IsFalse(views[1].removeButton.gameObject.activeSelf || views[1].addButton.gameObject.activeSelf, "the director's line has no buttons");
             Assert.AreEqual("Moi", views[1].textInput.value);
+            Assert.AreEqual(1, views[1].textInput.label.maxLineCount, "a name is typed on one line");
             Assert.IsFalse(views[3].removeButton.isEnabled, "an empty only line cannot go");
+        }
+
+        // The window's top edge at the first line's: the list opens at its start, never with the
+        // first line in the middle of the view. The window is the viewport's between its markers,
+        // else the camera's view.
+        [TestCase(0f)]
+        [TestCase(200f)]
+        public void TheCreditsOpenWithTheFirstLineAtTheTopOfTheWindow(float window)
+        {
+            Open(window);
+            UIScrollList list = menu.creditsList;
+            ChildData first = list.Children[0];
+            float top = first.Position.y + first.Bounds.extents.y;
+            Assert.Greater(first.Bounds.extents.y, 0f);
+            float height = window > 0f ? window : list.GetSizeView().y;
+            Assert.AreEqual(top - height / 2f, list.ScrolledTransform.localPosition.y, 0.01f);
         }
 
         [Test]

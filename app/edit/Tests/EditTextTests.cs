@@ -15,6 +15,7 @@ namespace AppEditTests
     {
         FrameSave frame;
         UISprite deleteSprite;
+        UILabel deleteLabel;
 
         [SetUp]
         public void MakeFrame()
@@ -42,6 +43,7 @@ namespace AppEditTests
             menu.deleteButton = Add<UIButton>(Make("delete", screen));
             menu.deleteButton.gameObject.AddComponent<BoxCollider>();
             deleteSprite = Add<UISprite>(Make("delete sprite", menu.deleteButton.gameObject));
+            deleteLabel = Add<UILabel>(Make("delete label", menu.deleteButton.gameObject));
             for (int i = 0; i < texts.Colors.Count; ++i)
             {
                 UIToggle toggle = Add<UIToggle>(Make("colour " + i, screen));
@@ -74,6 +76,7 @@ namespace AppEditTests
             EditTextMenu menu = Open(new TextData { Text = text, IsMovieTitle = true, FontColor = 2 });
             Assert.IsFalse(menu.deleteButton.isEnabled);
             Assert.AreEqual(menu.deleteButton.disabled, deleteSprite.color);
+            Assert.AreEqual(menu.deleteButton.disabled, deleteLabel.color, "the label is greyed too");
             Assert.AreEqual(typed ? text : "", menu.textInput.value);
             Assert.AreEqual(2, menu.SelectedColor, "the stored colour is picked");
             Assert.IsTrue(menu.colorToggles[2].value);
@@ -105,6 +108,27 @@ namespace AppEditTests
             menu.Save();
             Assert.AreEqual("après", data.Text);
             Assert.AreEqual(1, data.FontColor);
+        }
+
+        // The prefab's label takes any number of lines; the screen's input still types one, so
+        // the touch keyboard opens single-line and Return ends the typing without a line break.
+        [Test]
+        public void TheTextIsTypedOnOneLine()
+        {
+            Engine.UseRecordingKeyboard();
+            try
+            {
+                EditTextMenu menu = Open(new TextData { Text = "avant" });
+                Assert.AreEqual(1, menu.textInput.label.maxLineCount);
+                menu.textInput.SendMessage("OnSelect", true);
+                Frames(2);
+                Assert.AreEqual(1, Engine.KeyboardOpenCount());
+                StringAssert.Contains("multiline=0", Engine.LastKeyboardParams());
+            }
+            finally
+            {
+                Engine.UseNoKeyboard();
+            }
         }
 
         PopupData Queued() { return popups.FirstPopupInQueue; }

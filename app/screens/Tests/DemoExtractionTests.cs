@@ -150,15 +150,78 @@ namespace AppScreensTests
                 FrameSave frame = frames.LoadFrameById(frameId);
                 Assert.AreEqual(new object[] { 0, "0" }, new object[] { frame.AudioType, frame.AudioPath }, "the user's frame keeps its sound");
                 movies.ResetSelectedMovie();
-                int demo = projects.DemoMovieId;
-                Assert.AreNotEqual(0, demo);
-                Assert.AreEqual("Film", projects.GetMovieTitle(demo));
-                Assert.AreEqual(2, movies.LoadMovieById(demo).FrameIdList.Count);
-                CollectionAssert.DoesNotContain(projects.DemoSoundIdsInProject, 0);
-                CollectionAssert.AreEquivalent(new[] { "Rire", "Chien" }, projects.DemoSoundIdsInProject.ConvertAll(id => projects.GetCustomSoundTitle(id)));
+                AssertDemoWholeAwayFromTheFirstIds();
                 Assert.AreEqual(2, projects.GetMovieCount());
                 Assert.AreEqual(3, projects.GetCustomSoundCount());
             }
+        }
+
+        // Every file under the path (a folder or one file), by its path below it, with its bytes.
+        static System.Collections.Generic.Dictionary<string, string> Contents(string path)
+        {
+            path = path.TrimEnd('/');
+            var files = new System.Collections.Generic.Dictionary<string, string>();
+            string[] paths = Directory.Exists(path) ? Directory.GetFiles(path, "*", SearchOption.AllDirectories) : new[] { path };
+            foreach (string file in paths)
+                files[file.Substring(path.Length)] = Convert.ToBase64String(File.ReadAllBytes(file));
+            return files;
+        }
+
+        static void CopyFolder(string from, string to)
+        {
+            from = from.TrimEnd('/');
+            foreach (string file in Directory.GetFiles(from, "*", SearchOption.AllDirectories))
+            {
+                string target = to + file.Substring(from.Length);
+                Directory.CreateDirectory(Path.GetDirectoryName(target));
+                File.Copy(file, target);
+            }
+        }
+
+        // A movie folder and a recording at the archive's ids that the index does not list (an
+        // index restored from an older copy) are the user's too: the demo goes to other ids and
+        // they stay byte for byte as they were, still unlisted.
+        [Test]
+        public void AMovieFolderAndARecordingTheIndexDoesNotListAreNeverOverwritten()
+        {
+            projects.Project.NextMovieId = 0;
+            projects.Project.NextCustomSoundId = 0;
+            Assert.AreEqual(0, MovieWithFrames(3));
+            movies.Save(movies.LoadMovieById(0), true);
+            movies.ResetSelectedMovie();
+            projects.CreateCustomSound("Miaou", Recording());
+            string movieFolder = MovieManager.GetMovieFolder(0), soundFile = CustomSoundManager.GetFilePath(0);
+            string kept = Path.Combine(folder, "kept");
+            CopyFolder(movieFolder, kept + "/movie");
+            Directory.CreateDirectory(kept);
+            File.Copy(soundFile, kept + "/sound");
+            projects.DeleteMovie(0);
+            projects.DeleteCustomSound(0);
+            CopyFolder(kept + "/movie", movieFolder);
+            File.Copy(kept + "/sound", soundFile);
+            var movieBefore = Contents(movieFolder);
+            var soundBefore = Contents(soundFile);
+            Assert.AreEqual(0, projects.GetMovieCount());
+
+            ShowPopup();
+            RunUntil(() => confirmed > 0, "the extraction");
+            Assert.IsTrue(projects.IsDemoExtracted);
+            CollectionAssert.AreEquivalent(movieBefore, Contents(movieFolder), "the unlisted movie folder");
+            CollectionAssert.AreEquivalent(soundBefore, Contents(soundFile), "the unlisted recording");
+            Assert.IsFalse(projects.IsMovieInProject(0));
+            Assert.IsFalse(projects.IsCustomSoundInProject(0));
+            AssertDemoWholeAwayFromTheFirstIds();
+        }
+
+        // The demo movie and its two recordings, whole, at ids other than the user's 0.
+        void AssertDemoWholeAwayFromTheFirstIds()
+        {
+            int demo = projects.DemoMovieId;
+            Assert.AreNotEqual(0, demo);
+            Assert.AreEqual("Film", projects.GetMovieTitle(demo));
+            Assert.AreEqual(2, movies.LoadMovieById(demo).FrameIdList.Count);
+            CollectionAssert.DoesNotContain(projects.DemoSoundIdsInProject, 0);
+            CollectionAssert.AreEquivalent(new[] { "Rire", "Chien" }, projects.DemoSoundIdsInProject.ConvertAll(id => projects.GetCustomSoundTitle(id)));
         }
 
         // An index written before it named the demo's ids: what stands at the old ids of an
