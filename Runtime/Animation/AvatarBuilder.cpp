@@ -175,6 +175,162 @@ void ApplyHandLimits(const HumanDescription& desc, const human::Human& human, co
         ApplyLimit(FindHumanEntry(desc, names[first + f]), skeleton.m_AxesArray[skeleton.m_Node[node].m_AxesId]);
     }
 }
+
+// The chain from the transform named `rootName` up to the root, as a skeleton of its own, with
+// that transform's index and global pose; nothing when no transform has the name.
+void BuildRootMotion(const std::vector<AvatarBuilder::NamedTransform>& transforms, const std::string& rootName,
+                     skeleton::Skeleton& avatarSkeleton, skeleton::SkeletonPose& globalPose, memory::Allocator& keep,
+                     int32_t& rootMotionIndex, math::trsX& rootMotionX, skeleton::Skeleton*& rootMotionSkeleton)
+{
+    const uint32_t n = (uint32_t)transforms.size();
+    for (uint32_t i = 0; i < n && !rootName.empty(); ++i)
+        if (transforms[i].name == rootName)
+        {
+            rootMotionIndex = (int32_t)i;
+            break;
+        }
+    if (rootMotionIndex >= 0)
+    {
+        rootMotionX = globalPose.m_X[rootMotionIndex];
+        std::vector<bool> marked(n, false);
+        for (int32_t i = rootMotionIndex; i >= 0; i = avatarSkeleton.m_Node[i].m_ParentId)
+            marked[i] = true;
+        const uint32_t count = (uint32_t)std::count(marked.begin(), marked.end(), true);
+        rootMotionSkeleton = skeleton::CreateSkeleton(count, 0, keep);
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            if (!marked[i])
+                continue;
+            rootMotionSkeleton->m_ID[next] = avatarSkeleton.m_ID[i];
+            rootMotionSkeleton->m_Node[next].m_ParentId = (int32_t)next - 1;
+            rootMotionSkeleton->m_Node[next].m_AxesId = -1;
+            ++next;
+        }
+    }
+}
+
+// The human's skeleton: a root standing for the hips' parent, then every node from a mapped bone
+// up to the hips, each mapped bone with axes of its own. Counts the bones of each hand.
+skeleton::Skeleton* CreateHumanSkeleton(skeleton::Skeleton& avatarSkeleton, const std::vector<int>& body, const std::vector<int>& left,
+                                        const std::vector<int>& right, memory::Allocator& keep, int& leftCount, int& rightCount,
+                                        uint32_t& axesCount)
+{
+    const uint32_t n = (uint32_t)body.size();
+    int32_t hips = -1;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (body[i] == human::kHips)
+            hips = (int32_t)i;
+        leftCount += left[i] != -1;
+        rightCount += right[i] != -1;
+    }
+    std::vector<bool> marked(n, false);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (body[i] == -1 && left[i] == -1 && right[i] == -1)
+            continue;
+        ++axesCount;
+        for (int32_t j = (int32_t)i; j >= 0; j = avatarSkeleton.m_Node[j].m_ParentId)
+        {
+            marked[j] = true;
+            if (j == hips)
+                break;
+        }
+    }
+    const uint32_t m = (uint32_t)std::count(marked.begin(), marked.end(), true);
+    skeleton::Skeleton* humanSkeleton = skeleton::CreateSkeleton(m + 1, axesCount, keep);
+    const int32_t hipsParent = avatarSkeleton.m_Node[hips].m_ParentId;
+    humanSkeleton->m_ID[0] = hipsParent >= 0 ? avatarSkeleton.m_ID[hipsParent] : 0;
+    humanSkeleton->m_Node[0].m_ParentId = -1;
+    humanSkeleton->m_Node[0].m_AxesId = -1;
+    uint32_t next = 1;
+    int32_t axesId = 0;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (!marked[i])
+            continue;
+        humanSkeleton->m_ID[next] = avatarSkeleton.m_ID[i];
+        const int32_t parent = avatarSkeleton.m_Node[i].m_ParentId;
+        int32_t humanParent = -1;
+        for (uint32_t k = 0; k < next && parent >= 0; ++k)
+            if (humanSkeleton->m_ID[k] == avatarSkeleton.m_ID[parent])
+            {
+                humanParent = (int32_t)k;
+                break;
+            }
+        humanSkeleton->m_Node[next].m_ParentId = humanParent;
+        humanSkeleton->m_Node[next].m_AxesId = (body[i] != -1 || left[i] != -1 || right[i] != -1) ? axesId++ : -1;
+        ++next;
+    }
+    return humanSkeleton;
+}
+
+// The human record of a humanoid build: bones mapped from the description, the human skeleton,
+// hands, twists and stretches, axes and colliders set up in the global pose, and the limits.
+human::Human* BuildHuman(const HumanDescription& desc, const std::vector<AvatarBuilder::NamedTransform>& transforms,
+                         skeleton::Skeleton& avatarSkeleton, skeleton::SkeletonPose& globalPose, memory::Allocator& keep,
+                         memory::Allocator& work)
+{
+    const uint32_t n = (uint32_t)transforms.size();
+    std::vector<int> body(n, -1), left(n, -1), right(n, -1);
+    MapBones(desc, transforms, 0, human::kLastBone, body);
+    MapBones(desc, transforms, human::kLastBone, hand::kLastPhalangeBone, left);
+    MapBones(desc, transforms, human::kLastBone + hand::kLastPhalangeBone, hand::kLastPhalangeBone, right);
+    int leftCount = 0, rightCount = 0;
+    uint32_t axesCount = 0;
+    skeleton::Skeleton* humanSkeleton = CreateHumanSkeleton(avatarSkeleton, body, left, right, keep, leftCount, rightCount, axesCount);
+    skeleton::SkeletonPose* humanPose = skeleton::CreateSkeletonPose<math::trsX>(*humanSkeleton, keep);
+    human::Human* humanRecord = human::CreateHuman(humanSkeleton, humanPose, 0, axesCount, keep);
+    hand::Hand* leftHand = leftCount > 0 ? hand::CreateHand(keep) : nullptr;
+    hand::Hand* rightHand = rightCount > 0 ? hand::CreateHand(keep) : nullptr;
+    humanRecord->m_LeftHand.Set(leftHand);
+    humanRecord->m_RightHand.Set(rightHand);
+    humanRecord->m_HasLeftHand = leftHand != nullptr;
+    humanRecord->m_HasRightHand = rightHand != nullptr;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const int32_t node = skeleton::SkeletonFindNode(*humanSkeleton, avatarSkeleton.m_ID[i]);
+        if (body[i] != -1)
+            humanRecord->m_HumanBoneIndex[body[i]] = node;
+        if (left[i] != -1 && leftHand != nullptr)
+            leftHand->m_HandBoneIndex[left[i]] = node;
+        if (right[i] != -1 && rightHand != nullptr)
+            rightHand->m_HandBoneIndex[right[i]] = node;
+    }
+    humanRecord->m_ArmTwist = desc.m_ArmTwist;
+    humanRecord->m_ForeArmTwist = desc.m_ForeArmTwist;
+    humanRecord->m_UpperLegTwist = desc.m_UpperLegTwist;
+    humanRecord->m_LegTwist = desc.m_LegTwist;
+    humanRecord->m_ArmStretch = desc.m_ArmStretch;
+    humanRecord->m_LegStretch = desc.m_LegStretch;
+    humanRecord->m_FeetSpacing = desc.m_FeetSpacing;
+    humanRecord->m_HasTDoF = desc.m_HasTDoF;
+
+    skeleton::SkeletonPose* humanGlobal = skeleton::CreateSkeletonPose<math::trsX>(*humanSkeleton, work);
+    skeleton::SkeletonPoseCopy(avatarSkeleton, globalPose, *humanSkeleton, *humanGlobal);
+    humanGlobal->m_X[0] = math::trsX();
+    human::HumanAdjustMass(*humanRecord);
+    human::HumanSetupAxes(*humanRecord, *humanGlobal);
+    human::HumanSetupCollider(*humanRecord, *humanGlobal);
+    if (leftHand != nullptr)
+        hand::HandSetupAxes(*leftHand, *humanGlobal, *humanSkeleton, true);
+    if (rightHand != nullptr)
+        hand::HandSetupAxes(*rightHand, *humanGlobal, *humanSkeleton, false);
+
+    for (int b = 0; b < human::kLastBone; ++b)
+    {
+        const int32_t node = humanRecord->m_HumanBoneIndex[b];
+        if (node < 0 || humanSkeleton->m_Node[node].m_AxesId < 0)
+            continue;
+        ApplyLimit(FindHumanEntry(desc, human::BoneName(b)), humanSkeleton->m_AxesArray[humanSkeleton->m_Node[node].m_AxesId]);
+    }
+    if (leftHand != nullptr)
+        ApplyHandLimits(desc, *humanRecord, *leftHand, human::kLastBone);
+    if (rightHand != nullptr)
+        ApplyHandLimits(desc, *humanRecord, *rightHand, human::kLastBone + hand::kLastPhalangeBone);
+    return humanRecord;
+}
 }
 
 void AvatarBuilder::GetAllChildren(Transform& node, std::vector<NamedTransform>& transforms, const std::vector<std::string>& filter)
@@ -411,137 +567,10 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     human::Human* humanRecord = nullptr;
 
     if (options.m_AvatarType != kHumanoid)
-    {
-        for (uint32_t i = 0; i < n && !desc.m_RootMotionTransformName.empty(); ++i)
-            if (transforms[i].name == desc.m_RootMotionTransformName)
-            {
-                rootMotionIndex = (int32_t)i;
-                break;
-            }
-        if (rootMotionIndex >= 0)
-        {
-            rootMotionX = globalPose->m_X[rootMotionIndex];
-            std::vector<bool> marked(n, false);
-            for (int32_t i = rootMotionIndex; i >= 0; i = avatarSkeleton->m_Node[i].m_ParentId)
-                marked[i] = true;
-            const uint32_t count = (uint32_t)std::count(marked.begin(), marked.end(), true);
-            rootMotionSkeleton = skeleton::CreateSkeleton(count, 0, keep);
-            uint32_t next = 0;
-            for (uint32_t i = 0; i < n; ++i)
-            {
-                if (!marked[i])
-                    continue;
-                rootMotionSkeleton->m_ID[next] = avatarSkeleton->m_ID[i];
-                rootMotionSkeleton->m_Node[next].m_ParentId = (int32_t)next - 1;
-                rootMotionSkeleton->m_Node[next].m_AxesId = -1;
-                ++next;
-            }
-        }
-    }
+        BuildRootMotion(transforms, desc.m_RootMotionTransformName, *avatarSkeleton, *globalPose, keep, rootMotionIndex, rootMotionX,
+                        rootMotionSkeleton);
     else
-    {
-        std::vector<int> body(n, -1), left(n, -1), right(n, -1);
-        MapBones(desc, transforms, 0, human::kLastBone, body);
-        MapBones(desc, transforms, human::kLastBone, hand::kLastPhalangeBone, left);
-        MapBones(desc, transforms, human::kLastBone + hand::kLastPhalangeBone, hand::kLastPhalangeBone, right);
-        int32_t hips = -1;
-        int leftCount = 0, rightCount = 0;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (body[i] == human::kHips)
-                hips = (int32_t)i;
-            leftCount += left[i] != -1;
-            rightCount += right[i] != -1;
-        }
-        std::vector<bool> marked(n, false);
-        uint32_t axesCount = 0;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (body[i] == -1 && left[i] == -1 && right[i] == -1)
-                continue;
-            ++axesCount;
-            for (int32_t j = (int32_t)i; j >= 0; j = avatarSkeleton->m_Node[j].m_ParentId)
-            {
-                marked[j] = true;
-                if (j == hips)
-                    break;
-            }
-        }
-        const uint32_t m = (uint32_t)std::count(marked.begin(), marked.end(), true);
-        skeleton::Skeleton* humanSkeleton = skeleton::CreateSkeleton(m + 1, axesCount, keep);
-        const int32_t hipsParent = avatarSkeleton->m_Node[hips].m_ParentId;
-        humanSkeleton->m_ID[0] = hipsParent >= 0 ? avatarSkeleton->m_ID[hipsParent] : 0;
-        humanSkeleton->m_Node[0].m_ParentId = -1;
-        humanSkeleton->m_Node[0].m_AxesId = -1;
-        uint32_t next = 1;
-        int32_t axesId = 0;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            if (!marked[i])
-                continue;
-            humanSkeleton->m_ID[next] = avatarSkeleton->m_ID[i];
-            const int32_t parent = avatarSkeleton->m_Node[i].m_ParentId;
-            int32_t humanParent = -1;
-            for (uint32_t k = 0; k < next && parent >= 0; ++k)
-                if (humanSkeleton->m_ID[k] == avatarSkeleton->m_ID[parent])
-                {
-                    humanParent = (int32_t)k;
-                    break;
-                }
-            humanSkeleton->m_Node[next].m_ParentId = humanParent;
-            humanSkeleton->m_Node[next].m_AxesId = (body[i] != -1 || left[i] != -1 || right[i] != -1) ? axesId++ : -1;
-            ++next;
-        }
-        skeleton::SkeletonPose* humanPose = skeleton::CreateSkeletonPose<math::trsX>(*humanSkeleton, keep);
-        humanRecord = human::CreateHuman(humanSkeleton, humanPose, 0, axesCount, keep);
-        hand::Hand* leftHand = leftCount > 0 ? hand::CreateHand(keep) : nullptr;
-        hand::Hand* rightHand = rightCount > 0 ? hand::CreateHand(keep) : nullptr;
-        humanRecord->m_LeftHand.Set(leftHand);
-        humanRecord->m_RightHand.Set(rightHand);
-        humanRecord->m_HasLeftHand = leftHand != nullptr;
-        humanRecord->m_HasRightHand = rightHand != nullptr;
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const int32_t node = skeleton::SkeletonFindNode(*humanSkeleton, avatarSkeleton->m_ID[i]);
-            if (body[i] != -1)
-                humanRecord->m_HumanBoneIndex[body[i]] = node;
-            if (left[i] != -1 && leftHand != nullptr)
-                leftHand->m_HandBoneIndex[left[i]] = node;
-            if (right[i] != -1 && rightHand != nullptr)
-                rightHand->m_HandBoneIndex[right[i]] = node;
-        }
-        humanRecord->m_ArmTwist = desc.m_ArmTwist;
-        humanRecord->m_ForeArmTwist = desc.m_ForeArmTwist;
-        humanRecord->m_UpperLegTwist = desc.m_UpperLegTwist;
-        humanRecord->m_LegTwist = desc.m_LegTwist;
-        humanRecord->m_ArmStretch = desc.m_ArmStretch;
-        humanRecord->m_LegStretch = desc.m_LegStretch;
-        humanRecord->m_FeetSpacing = desc.m_FeetSpacing;
-        humanRecord->m_HasTDoF = desc.m_HasTDoF;
-
-        skeleton::SkeletonPose* humanGlobal = skeleton::CreateSkeletonPose<math::trsX>(*humanSkeleton, work);
-        skeleton::SkeletonPoseCopy(*avatarSkeleton, *globalPose, *humanSkeleton, *humanGlobal);
-        humanGlobal->m_X[0] = math::trsX();
-        human::HumanAdjustMass(*humanRecord);
-        human::HumanSetupAxes(*humanRecord, *humanGlobal);
-        human::HumanSetupCollider(*humanRecord, *humanGlobal);
-        if (leftHand != nullptr)
-            hand::HandSetupAxes(*leftHand, *humanGlobal, *humanSkeleton, true);
-        if (rightHand != nullptr)
-            hand::HandSetupAxes(*rightHand, *humanGlobal, *humanSkeleton, false);
-
-        for (int b = 0; b < human::kLastBone; ++b)
-        {
-            const int32_t node = humanRecord->m_HumanBoneIndex[b];
-            if (node < 0 || humanSkeleton->m_Node[node].m_AxesId < 0)
-                continue;
-            ApplyLimit(FindHumanEntry(desc, human::BoneName(b)), humanSkeleton->m_AxesArray[humanSkeleton->m_Node[node].m_AxesId]);
-        }
-        if (leftHand != nullptr)
-            ApplyHandLimits(desc, *humanRecord, *leftHand, human::kLastBone);
-        if (rightHand != nullptr)
-            ApplyHandLimits(desc, *humanRecord, *rightHand, human::kLastBone + hand::kLastPhalangeBone);
-    }
+        humanRecord = BuildHuman(desc, transforms, *avatarSkeleton, *globalPose, keep, work);
 
     animation::AvatarConstant* constant = animation::CreateAvatarConstant(avatarSkeleton, avatarPose, defaultPose, humanRecord,
                                                                           rootMotionSkeleton, rootMotionIndex, rootMotionX, keep);
