@@ -41,7 +41,7 @@ void CubemapError(const char* message, int instanceID)
     ErrorStringObject(message, instanceID);
 }
 
-// What the cube render changes on the camera, put back by Restore.
+// What the cube render changes on the camera, put back once the faces are drawn.
 struct SavedCubemapCameraState
 {
     PPtr<RenderTexture> target;
@@ -51,14 +51,11 @@ struct SavedCubemapCameraState
     bool implicitFieldOfView;
     float aspect;
 };
-}
 
-bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCullCallback cullCallback, void* userData)
+// Whether the texture can take the faces, and the format of the temporary texture they are
+// drawn into; names what is wrong with it otherwise.
+bool CheckCubeTarget(Cubemap* cubemap, RenderTexture* cubeRT, GfxDevice* devicePtr, int cameraInstanceID, RenderTextureFormat& format)
 {
-    Cubemap* cubemap = dynamic_cast<Cubemap*>(texture);
-    RenderTexture* cubeRT = dynamic_cast<RenderTexture*>(texture);
-    GfxDevice* devicePtr = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    RenderTextureFormat format = kRTFormatARGB32;
     if (cubemap != nullptr)
     {
         if (!cubemap->IsReadable())
@@ -86,9 +83,21 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
     }
     else
     {
-        CubemapError(kNoCubeTextureMessage, GetInstanceID());
+        CubemapError(kNoCubeTextureMessage, cameraInstanceID);
         return false;
     }
+    return true;
+}
+}
+
+bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCullCallback cullCallback, void* userData)
+{
+    Cubemap* cubemap = dynamic_cast<Cubemap*>(texture);
+    RenderTexture* cubeRT = dynamic_cast<RenderTexture*>(texture);
+    GfxDevice* devicePtr = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    RenderTextureFormat format = kRTFormatARGB32;
+    if (!CheckCubeTarget(cubemap, cubeRT, devicePtr, GetInstanceID(), format))
+        return false;
     if (devicePtr == nullptr || !GetGraphicsCaps().hasRenderToTexture)
         return false;
     GfxDevice& device = *devicePtr;
