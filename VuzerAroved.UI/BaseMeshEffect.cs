@@ -20,24 +20,28 @@ namespace VuzerAroved.UI
             }
         }
 
-        protected override void OnEnable()
+        // The graphic draws again, through its effects, when there is one.
+        internal void RedrawGraphic()
         {
-            base.OnEnable();
             if (graphic != null)
                 graphic.SetVerticesDirty();
         }
 
+        protected override void OnEnable()
+        {
+            base.OnEnable();
+            RedrawGraphic();
+        }
+
         protected override void OnDisable()
         {
-            if (graphic != null)
-                graphic.SetVerticesDirty();
+            RedrawGraphic();
             base.OnDisable();
         }
 
         protected override void OnDidApplyAnimationProperties()
         {
-            if (graphic != null)
-                graphic.SetVerticesDirty();
+            RedrawGraphic();
             base.OnDidApplyAnimationProperties();
         }
 

@@ -82,6 +82,14 @@ namespace VuzerAroved.UI
             rect.sizeDelta = Vector2.zero;
         }
 
+        // Stretched, then inset from the parent's edges.
+        static void Stretch(RectTransform rect, Vector2 offsetMin, Vector2 offsetMax)
+        {
+            Stretch(rect);
+            rect.offsetMin = offsetMin;
+            rect.offsetMax = offsetMax;
+        }
+
         public static GameObject CreatePanel(Resources resources)
         {
             GameObject panelRoot = CreateUIElementRoot(ControlTexts.Panel, s_ThickElementSize);
@@ -232,11 +240,7 @@ namespace VuzerAroved.UI
             checkmarkRect.anchoredPosition = Vector2.zero;
             checkmarkRect.sizeDelta = new Vector2(20f, 20f);
 
-            RectTransform labelRect = childLabel.GetComponent<RectTransform>();
-            labelRect.anchorMin = new Vector2(0f, 0f);
-            labelRect.anchorMax = new Vector2(1f, 1f);
-            labelRect.offsetMin = new Vector2(23f, 1f);
-            labelRect.offsetMax = new Vector2(-5f, -2f);
+            Stretch(childLabel.GetComponent<RectTransform>(), new Vector2(23f, 1f), new Vector2(-5f, -2f));
             return toggleRoot;
         }
 
@@ -262,21 +266,12 @@ namespace VuzerAroved.UI
             placeholderColor.a *= 0.5f;
             placeholder.color = placeholderColor;
 
-            PlaceInInputBox(childText.GetComponent<RectTransform>());
-            PlaceInInputBox(childPlaceholder.GetComponent<RectTransform>());
+            Stretch(childText.GetComponent<RectTransform>(), new Vector2(10, 6), new Vector2(-10, -7));
+            Stretch(childPlaceholder.GetComponent<RectTransform>(), new Vector2(10, 6), new Vector2(-10, -7));
 
             inputField.textComponent = text;
             inputField.placeholder = placeholder;
             return root;
-        }
-
-        static void PlaceInInputBox(RectTransform rect)
-        {
-            rect.anchorMin = Vector2.zero;
-            rect.anchorMax = Vector2.one;
-            rect.sizeDelta = Vector2.zero;
-            rect.offsetMin = new Vector2(10, 6);
-            rect.offsetMax = new Vector2(-10, -7);
         }
 
         public static GameObject CreateDropdown(Resources resources)
@@ -352,11 +347,7 @@ namespace VuzerAroved.UI
             dropdown.options.Add(new Dropdown.OptionData { text = ControlTexts.OptionC });
             dropdown.RefreshShownValue();
 
-            RectTransform labelRT = label.GetComponent<RectTransform>();
-            labelRT.anchorMin = Vector2.zero;
-            labelRT.anchorMax = Vector2.one;
-            labelRT.offsetMin = new Vector2(10, 6);
-            labelRT.offsetMax = new Vector2(-25, -7);
+            Stretch(label.GetComponent<RectTransform>(), new Vector2(10, 6), new Vector2(-25, -7));
 
             RectTransform arrowRT = arrow.GetComponent<RectTransform>();
             arrowRT.anchorMin = new Vector2(1, 0.5f);
@@ -397,11 +388,7 @@ namespace VuzerAroved.UI
             itemCheckmarkRT.sizeDelta = new Vector2(20, 20);
             itemCheckmarkRT.anchoredPosition = new Vector2(10, 0);
 
-            RectTransform itemLabelRT = itemLabel.GetComponent<RectTransform>();
-            itemLabelRT.anchorMin = Vector2.zero;
-            itemLabelRT.anchorMax = Vector2.one;
-            itemLabelRT.offsetMin = new Vector2(20, 1);
-            itemLabelRT.offsetMax = new Vector2(-10, -2);
+            Stretch(itemLabel.GetComponent<RectTransform>(), new Vector2(20, 1), new Vector2(-10, -2));
 
             template.SetActive(false);
             return root;

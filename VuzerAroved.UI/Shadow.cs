@@ -24,8 +24,7 @@ namespace VuzerAroved.UI
             set
             {
                 m_EffectColor = value;
-                if (graphic != null)
-                    graphic.SetVerticesDirty();
+                RedrawGraphic();
             }
         }
 
@@ -39,8 +38,7 @@ namespace VuzerAroved.UI
                 if (m_EffectDistance == value)
                     return;
                 m_EffectDistance = value;
-                if (graphic != null)
-                    graphic.SetVerticesDirty();
+                RedrawGraphic();
             }
         }
 
@@ -50,8 +48,7 @@ namespace VuzerAroved.UI
             set
             {
                 m_UseGraphicAlpha = value;
-                if (graphic != null)
-                    graphic.SetVerticesDirty();
+                RedrawGraphic();
             }
         }
 

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using NUnit.Framework;
 using VuzerAroved;
 using VuzerAroved.UI;
 
@@ -32,6 +33,27 @@ namespace VuzerArovedUITests
                 standard = sprites[0], background = sprites[1], inputField = sprites[2], knob = sprites[3],
                 checkmark = sprites[4], dropdown = sprites[5], mask = sprites[6]
             };
+        }
+    }
+
+    // A fixture with the seven sprites made fresh for each test and destroyed after it.
+    public abstract class ControlsFixture : UIFixture
+    {
+        protected DefaultControls.Resources m_Resources;
+        readonly List<Object> m_Sprites = new List<Object>();
+
+        [SetUp]
+        public void MakeSprites()
+        {
+            m_Resources = ControlSprites.Make(m_Sprites);
+        }
+
+        [TearDown]
+        public void DropSprites()
+        {
+            foreach (Object made in m_Sprites)
+                Object.DestroyImmediate(made);
+            m_Sprites.Clear();
         }
     }
 }

@@ -10,25 +10,8 @@ using Object = VuzerAroved.Object;
 namespace VuzerArovedUITests
 {
     [TestFixture]
-    public class DefaultControlsTests : UIFixture
+    public class DefaultControlsTests : ControlsFixture
     {
-        DefaultControls.Resources m_Resources;
-        readonly List<Object> m_Sprites = new List<Object>();
-
-        [SetUp]
-        public void MakeSprites()
-        {
-            m_Resources = ControlSprites.Make(m_Sprites);
-        }
-
-        [TearDown]
-        public void DropSprites()
-        {
-            foreach (Object made in m_Sprites)
-                Object.DestroyImmediate(made);
-            m_Sprites.Clear();
-        }
-
         static IEnumerable<Func<DefaultControls.Resources, GameObject>> Builders()
         {
             yield return DefaultControls.CreatePanel;

@@ -12,12 +12,10 @@ namespace VuzerArovedUITests
     // The dropdown on an overlay canvas: value, caption, the pop-up list's geometry, closing
     // by blocker and by item, the fade-out on the manual clock, and templates that fail.
     [TestFixture]
-    public class DropdownTests : UIFixture
+    public class DropdownTests : ControlsFixture
     {
         Canvas m_Canvas;
         EventSystem m_System;
-        readonly List<Object> m_Sprites = new List<Object>();
-        DefaultControls.Resources m_Resources;
 
         [SetUp]
         public void MakeCanvas()
@@ -25,16 +23,12 @@ namespace VuzerArovedUITests
             m_Canvas = MakeObject("canvas").AddComponent<Canvas>();
             m_Canvas.renderMode = RenderMode.ScreenSpaceOverlay;
             m_System = MakeObject("system").AddComponent<EventSystem>();
-            m_Resources = ControlSprites.Make(m_Sprites);
         }
 
         [TearDown]
-        public void DropSprites()
+        public void NoSystemLeft()
         {
             EventSystem.current = null;
-            foreach (Object made in m_Sprites)
-                Object.DestroyImmediate(made);
-            m_Sprites.Clear();
         }
 
         Dropdown Make(Vector2 position)

@@ -195,6 +195,19 @@ namespace VuzerArovedUITests
             return area > 0 ? new Vector3(area, cx / area, cy / area) : Vector3.zero;
         }
 
+        // A 40 x 40 filled image over a whole-texture sprite.
+        ProbeImage Filled(Image.FillMethod method, int origin, bool clockwise, float amount)
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
+            image.sprite = MakeSprite(16, Vector4.zero);
+            image.type = Image.Type.Filled;
+            image.fillMethod = method;
+            image.fillOrigin = origin;
+            image.fillClockwise = clockwise;
+            image.fillAmount = amount;
+            return image;
+        }
+
         // A 40 x 40 filled image over a whole-texture sprite: the share of the rect it covers and
         // the centre of what it covers (NaN: not checked). UVs must follow the corners everywhere.
         [TestCase(Image.FillMethod.Horizontal, 0, true, 0.0005f, 0f, 0f, 0f, TestName = "below 0.001 nothing")]
@@ -226,14 +239,7 @@ namespace VuzerArovedUITests
         [TestCase((Image.FillMethod)5, 0, true, 1f, 1f, 0f, 0f)]
         public void FilledGeometry(Image.FillMethod method, int origin, bool clockwise, float amount, float share, float centreX, float centreY)
         {
-            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
-            image.sprite = MakeSprite(16, Vector4.zero);
-            image.type = Image.Type.Filled;
-            image.fillMethod = method;
-            image.fillOrigin = origin;
-            image.fillClockwise = clockwise;
-            image.fillAmount = amount;
-            List<UIVertex> geometry = image.Geometry();
+            List<UIVertex> geometry = Filled(method, origin, clockwise, amount).Geometry();
             Vector3 measured = AreaAndCentre(geometry);
             NAssert.AreEqual(share, measured.x / 1600, 1e-4f, "share of the rect");
             NAssert.LessOrEqual(geometry.Count, 4 * 6, "one to four quads");
@@ -258,13 +264,7 @@ namespace VuzerArovedUITests
         [TestCase(Image.FillMethod.Radial360, 0, 0.5f, new[] { -20f, -20f, -20f, 0f, 0f, 0f, 0f, -20f, -20f, 0f, -20f, 20f, 0f, 20f, 0f, 0f }, TestName = "radial 360 at 0.5: two whole quarters")]
         public void FilledCornersVertexByVertex(Image.FillMethod method, int origin, float amount, float[] corners)
         {
-            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
-            image.sprite = MakeSprite(16, Vector4.zero);
-            image.type = Image.Type.Filled;
-            image.fillMethod = method;
-            image.fillOrigin = origin;
-            image.fillAmount = amount;
-            List<UIVertex> geometry = image.Geometry();
+            List<UIVertex> geometry = Filled(method, origin, true, amount).Geometry();
             int quads = corners.Length / 8;
             NAssert.AreEqual(quads * 6, geometry.Count);
             for (int q = 0; q < quads; q++)

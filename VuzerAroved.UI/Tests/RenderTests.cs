@@ -118,18 +118,7 @@ namespace VuzerArovedUITests
         [Test]
         public void FilledImages()
         {
-            Texture2D texture = Keep(new Texture2D(16, 16, TextureFormat.RGBA32, false));
-            Color32[] pixels = new Color32[16 * 16];
-            Color32[] quarters = { kRed, kGreen, kBlue, kWhite };
-            for (int y = 0; y < 16; y++)
-            {
-                for (int x = 0; x < 16; x++)
-                    pixels[y * 16 + x] = quarters[(y / 8) * 2 + x / 8];
-            }
-            texture.SetPixels32(pixels);
-            texture.filterMode = FilterMode.Point;
-            texture.Apply();
-            Sprite sprite = MakeSprite(texture, new Rect(0, 0, 16, 16), Vector4.zero);
+            Sprite sprite = MakeSprite(Quarters(), new Rect(0, 0, 16, 16), Vector4.zero);
             object[][] fills =
             {
                 new object[] { Image.FillMethod.Horizontal, 1, true, 0.6f },
@@ -269,6 +258,7 @@ namespace VuzerArovedUITests
             Compare("image-radial-fills.png");
         }
 
+        // Red, green, blue and white quarters from the bottom left, point-sampled.
         Texture2D Quarters()
         {
             Texture2D texture = Keep(new Texture2D(16, 16, TextureFormat.RGBA32, false));
