@@ -275,6 +275,24 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(dropdown.options[2].text, dropdown.captionText.text);
         }
 
+        // An inactive dropdown runs no coroutine to take its list away later: it goes at once,
+        // and nothing is logged.
+        [Test]
+        public void ABlockerClickAfterTheDropdownWasHiddenTakesTheListAway()
+        {
+            Dropdown dropdown = Make(Vector2.zero);
+            dropdown.Show();
+            Transform blocker = Blocker();
+            dropdown.gameObject.SetActive(false);
+            string[] logged = Logged(() => ExecuteEvents.Execute(blocker.gameObject, new PointerEventData(m_System), ExecuteEvents.pointerClickHandler));
+            CollectionAssert.IsEmpty(logged);
+            Frame(0.02f);
+            NAssert.IsNull(List(dropdown));
+            dropdown.gameObject.SetActive(true);
+            dropdown.Show();
+            NAssert.IsNotNull(List(dropdown), "opens again");
+        }
+
         [Test]
         public void NoCanvasOpensNothing()
         {
