@@ -149,6 +149,22 @@ float GetMuscleDefaultMax(int muscle)
     return axes != nullptr ? axes->m_Max[dof] : 0.0f;
 }
 
+int GetBoneId(const Avatar& avatar, int bone)
+{
+    if (bone < 0 || bone >= kBoneCount || !avatar.IsValid() || avatar.GetAsset()->m_Human.IsNull())
+        return -1;
+    const human::Human& h = *avatar.GetAsset()->m_Human;
+    if (h.m_Skeleton.IsNull() || h.m_Skeleton->m_Count == 0)
+        return -1;
+    if (bone < kBodyBones)
+        return h.m_HumanBoneIndex[bone];
+    const bool left = bone < kRightFingerStart;
+    const OffsetPtr<hand::Hand>& side = left ? h.m_LeftHand : h.m_RightHand;
+    if (side.IsNull())
+        return -1;
+    return side->m_HandBoneIndex[bone - (left ? kLeftFingerStart : kRightFingerStart)];
+}
+
 bool HasCollider(const Avatar& avatar, int bone)
 {
     if (bone < 0 || bone >= kBodyBones || !avatar.IsHuman())

@@ -87,6 +87,9 @@ float GetMuscleDefaultMin(int muscle);
 float GetMuscleDefaultMax(int muscle);
 // Whether a body bone of a human avatar got a collider; false for fingers and other avatars.
 bool HasCollider(const Avatar& avatar, int bone);
+// The human-skeleton node of a human bone, or -1 (no human, an unmapped bone, a finger of a
+// hand the avatar lacks).
+int GetBoneId(const Avatar& avatar, int bone);
 }
 
 // The path hash of a transform path, recorded in the path table when it is new (an entry already
