@@ -211,6 +211,56 @@ unsigned char Avatar_Get_Custom_PropIsHuman(ICallAvatar self)
     return avatar != nullptr && avatar->IsHuman();
 }
 
+
+void Avatar_CUSTOM_SetMuscleMinMax(ICallAvatar self, int muscle, float min, float max)
+{
+    if (Avatar* avatar = self.GetReference())
+        avatar->SetMuscleMinMax(muscle, min, max);
+}
+
+void Avatar_CUSTOM_SetParameter(ICallAvatar self, int parameter, float value)
+{
+    if (Avatar* avatar = self.GetReference())
+        avatar->SetParameter(parameter, value);
+}
+
+float Avatar_CUSTOM_GetAxisLength(ICallAvatar self, int bone)
+{
+    Avatar* avatar = self.GetReference();
+    return avatar != nullptr ? avatar->GetAxisLength(bone) : 0.0f;
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation(ICallAvatar self, int bone, Quaternionf& value)
+{
+    if (Avatar* avatar = self.GetReference())
+        value = avatar->GetPreRotation(bone);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation(ICallAvatar self, int bone, Quaternionf& value)
+{
+    if (Avatar* avatar = self.GetReference())
+        value = avatar->GetPostRotation(bone);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ(ICallAvatar self, int bone, const Quaternionf& parentQ, const Quaternionf& q,
+                                            Quaternionf& value)
+{
+    if (Avatar* avatar = self.GetReference())
+        value = avatar->GetZYPostQ(bone, parentQ, q);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll(ICallAvatar self, int bone, const Vector3f& uvw, Quaternionf& value)
+{
+    if (Avatar* avatar = self.GetReference())
+        value = avatar->GetZYRoll(bone, uvw);
+}
+
+void Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign(ICallAvatar self, int bone, Vector3f& value)
+{
+    if (Avatar* avatar = self.GetReference())
+        value = avatar->GetLimitSign(bone);
+}
+
 int HumanTrait_Get_Custom_PropMuscleCount()
 {
     return humantrait::kMuscleCount;
@@ -348,6 +398,14 @@ void RegisterAvatarBindings()
 {
     DERUD_ICALL(Avatar, "get_isValid", Avatar_Get_Custom_PropIsValid);
     DERUD_ICALL(Avatar, "get_isHuman", Avatar_Get_Custom_PropIsHuman);
+    DERUD_ICALL(Avatar, "SetMuscleMinMax", Avatar_CUSTOM_SetMuscleMinMax);
+    DERUD_ICALL(Avatar, "SetParameter", Avatar_CUSTOM_SetParameter);
+    DERUD_ICALL(Avatar, "GetAxisLength", Avatar_CUSTOM_GetAxisLength);
+    DERUD_ICALL(Avatar, "INTERNAL_CALL_GetPreRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPreRotation);
+    DERUD_ICALL(Avatar, "INTERNAL_CALL_GetPostRotation", Avatar_CUSTOM_INTERNAL_CALL_GetPostRotation);
+    DERUD_ICALL(Avatar, "INTERNAL_CALL_GetZYPostQ", Avatar_CUSTOM_INTERNAL_CALL_GetZYPostQ);
+    DERUD_ICALL(Avatar, "INTERNAL_CALL_GetZYRoll", Avatar_CUSTOM_INTERNAL_CALL_GetZYRoll);
+    DERUD_ICALL(Avatar, "INTERNAL_CALL_GetLimitSign", Avatar_CUSTOM_INTERNAL_CALL_GetLimitSign);
     DERUD_ICALL(HumanTrait, "get_MuscleCount", HumanTrait_Get_Custom_PropMuscleCount);
     DERUD_ICALL(HumanTrait, "get_MuscleName", HumanTrait_Get_Custom_PropMuscleName);
     DERUD_ICALL(HumanTrait, "get_BoneCount", HumanTrait_Get_Custom_PropBoneCount);

@@ -351,6 +351,43 @@ namespace AvatarNUnitTests
         }
 
         [Test]
+        public void TheBoneQueriesCrossWithTheirValues()
+        {
+            GameObject top;
+            Avatar avatar = Human(out top, false);
+            NAssert.Greater(avatar.GetAxisLength(kLeftUpperArm), 0f);
+            Quaternion pre = avatar.GetPreRotation(kLeftUpperArm);
+            NAssert.AreEqual(1f, Mathf.Sqrt(pre.x * pre.x + pre.y * pre.y + pre.z * pre.z + pre.w * pre.w), 1e-5f);
+            Vector3 sign = avatar.GetLimitSign(kLeftUpperArm);
+            foreach (float s in new[] { sign.x, sign.y, sign.z })
+                NAssert.AreEqual(1f, Mathf.Abs(s));
+
+            // Unmapped (a left finger of a rig without fingers): the neutral answers.
+            NAssert.AreEqual(0f, avatar.GetAxisLength(24));
+            NAssert.AreEqual(Quaternion.identity, avatar.GetPostRotation(24));
+            NAssert.AreEqual(new Vector3(1, 1, 1), avatar.GetLimitSign(24));
+            NAssert.AreEqual(Quaternion.identity, avatar.GetZYRoll(24, new Vector3(0.5f, 0.5f, 0.5f)));
+            NAssert.AreEqual(Quaternion.identity, avatar.GetZYPostQ(24, Quaternion.identity, new Quaternion(0, 0.6f, 0, 0.8f)));
+
+            // Narrower limits turn the bone less for the same muscle value.
+            Vector3 down = new Vector3(0, 0, 0);
+            int dof = 0;
+            while (HumanTrait.MuscleFromBone(kLeftUpperArm, dof) != kLeftArmDownUp)
+                ++dof;
+            down[dof] = 1f;
+            float wide = Quaternion.Angle(Quaternion.identity, avatar.GetZYRoll(kLeftUpperArm, down));
+            avatar.SetMuscleMinMax(kLeftArmDownUp, -10f, 20f);
+            float narrow = Quaternion.Angle(Quaternion.identity, avatar.GetZYRoll(kLeftUpperArm, down));
+            NAssert.AreEqual(HumanTrait.GetMuscleDefaultMax(kLeftArmDownUp), wide, 0.5f);
+            NAssert.AreEqual(20f, narrow, 0.5f);
+            avatar.SetParameter(0, 0.3f);
+
+            Object.DestroyImmediate(avatar);
+            NAssert.Throws<NullReferenceException>(() => avatar.GetPreRotation(kLeftUpperArm));
+            NAssert.Throws<NullReferenceException>(() => avatar.SetParameter(0, 0.3f));
+        }
+
+        [Test]
         public void HasColliderNeedsALiveAvatar()
         {
             GameObject crate = new GameObject("Crate");
