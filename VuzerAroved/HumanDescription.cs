@@ -1,7 +1,11 @@
+using System.Runtime.InteropServices;
+
 namespace VuzerAroved
 {
     // The muscle limits of one human bone, in degrees. Native code reads the fields in this order;
     // useDefaultValues stays an int so that only an exact 1 keeps the kernel's defaults.
+    [UsedByNativeCode]
+    [StructLayout(LayoutKind.Sequential)]
     public struct HumanLimit
     {
         private Vector3 m_Min;
@@ -23,6 +27,9 @@ namespace VuzerAroved
     }
 
     // Which transform (by name) plays which human bone (a HumanTrait.BoneName), and its limits.
+    [RequiredByNativeCode]
+    [UsedByNativeCode]
+    [StructLayout(LayoutKind.Sequential)]
     public struct HumanBone
     {
         private string m_BoneName;
@@ -34,6 +41,9 @@ namespace VuzerAroved
     }
 
     // A transform of the skeleton (by name) with its reference local pose.
+    [RequiredByNativeCode]
+    [UsedByNativeCode]
+    [StructLayout(LayoutKind.Sequential)]
     public struct SkeletonBone
     {
         public string name;
@@ -45,6 +55,8 @@ namespace VuzerAroved
 
     // What AvatarBuilder.BuildHumanAvatar needs besides the hierarchy: the bone mapping, the
     // reference pose and the body's tuning values. Null arrays count as empty.
+    [UsedByNativeCode]
+    [StructLayout(LayoutKind.Sequential)]
     public struct HumanDescription
     {
         public HumanBone[] human;

@@ -140,6 +140,26 @@ float4 ToFloat4(const Quaternionf& q)
 }
 }
 
+namespace
+{
+// Axes of type 3 read the bone-frame rotation as Rz(ez) Ry(ey) Rx(ex): the roll ex is dropped,
+// ey and ez pass through the muscles (there and back, so a side whose limit is 0 loses its
+// part) and the swing Rz Ry is rebuilt from them. No signs apply to this convention.
+float4 EulerSwing(const math::Axes& axes, const float4& parent, const float4& a)
+{
+    const float sinY = std::clamp(2.0f * (a.w * a.y - a.z * a.x), -1.0f, 1.0f);
+    float angle[3] = {0.0f, std::asin(sinY), std::atan2(2.0f * (a.w * a.z + a.x * a.y), 1.0f - 2.0f * (a.y * a.y + a.z * a.z))};
+    for (int i = 1; i < 3; ++i)
+    {
+        const float min = Component(axes.m_Limit.m_Min, i), max = Component(axes.m_Limit.m_Max, i);
+        angle[i] = MuscleToAxisAngle(AxisAngleToMuscle(angle[i], min, max), min, max);
+    }
+    const float4 rz(0.0f, 0.0f, std::sin(angle[2] * 0.5f), std::cos(angle[2] * 0.5f));
+    const float4 ry(0.0f, std::sin(angle[1] * 0.5f), 0.0f, std::cos(angle[1] * 0.5f));
+    return math::quatNormalize(math::quatMul(math::quatMul(parent, axes.m_PreQ), math::quatMul(rz, ry)));
+}
+}
+
 math::Axes* Avatar::BoneAxes(int bone) const
 {
     const int node = humantrait::GetBoneId(*this, bone);
@@ -234,6 +254,8 @@ Quaternionf Avatar::GetZYPostQ(int bone, const Quaternionf& parentQ, const Quate
     const float4 parent = ToFloat4(parentQ);
     const float4 l = math::quatNormalize(math::quatMul(math::quatConj(parent), ToFloat4(q)));
     const float4 a = math::quatNormalize(math::quatMul(math::quatMul(math::quatConj(axes->m_PreQ), l), axes->m_PostQ));
+    if (axes->m_Type == 3)
+        return ToQuaternion(EulerSwing(*axes, parent, a));
     const float x = a.x / a.w, y = a.y / a.w, z = a.z / a.w;
     float t[3] = {x, y, z};
     if (axes->m_Type == 1)
@@ -246,7 +268,8 @@ Quaternionf Avatar::GetZYPostQ(int bone, const Quaternionf& parentQ, const Quate
         t[1] = (y + x * z) / (1.0f + x * x);
         t[2] = z - x * t[1];
     }
-    // The roll is dropped; the swing passes through the muscles, so it keeps within the limits.
+    // The roll is dropped; the swing passes through the muscles, so a side whose limit is 0 loses
+    // its part.
     float swing[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 1; i < 3; ++i)
     {

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
+#include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 
@@ -62,6 +63,18 @@ TEST_F(AvatarBoneQueryTest, RollAndSwingFollowTheLimitsAndTheAxisType)
         Plain(axes, 3.0f, c.type);
         ExpectNear(avatar.GetZYPostQ(human::kLeftLowerArm, Quaternionf(0, 0, 0, 1), q), 0, c.y, c.z, c.w);
     }
+    // Type 3 reads the rotation as Z after Y after X: the X part goes, the others stay.
+    auto axis = [](float angle, int i) {
+        math::float4 q(0, 0, 0, std::cos(angle * 0.5f));
+        (i == 0 ? q.x : i == 1 ? q.y : q.z) = std::sin(angle * 0.5f);
+        return q;
+    };
+    const math::float4 swing = math::quatMul(axis(0.3f, 2), axis(0.2f, 1));
+    const math::float4 euler = math::quatMul(swing, axis(0.5f, 0));
+    Plain(axes, 3.0f, 3);
+    ExpectNear(avatar.GetZYPostQ(human::kLeftLowerArm, Quaternionf(0, 0, 0, 1), Quaternionf(euler.x, euler.y, euler.z, euler.w)), swing.x,
+               swing.y, swing.z, swing.w);
+
     // A side whose limit is 0 loses its part of the swing.
     Plain(axes, 3.0f, 0);
     axes.m_Limit.m_Max.z = 0.0f;
