@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -43,6 +44,9 @@ struct ParticleSystemManager
 };
 
 ParticleSystemManager* gManager = nullptr;
+
+// Deeper chains of sub-emitters than this add nothing to the prewarm time.
+const int kMaxSubEmitterDepth = 32;
 
 float FrameDeltaTime()
 {
@@ -117,6 +121,9 @@ void ReleaseRenderShared(ParticleSystemParticles* particles, const ParticleSyste
     DERUD_DELETE(modules.initial, kMemParticles);
     DERUD_DELETE(modules.rotation, kMemParticles);
     DERUD_DELETE(modules.rotationBySpeed, kMemParticles);
+    DERUD_DELETE(modules.size, kMemParticles);
+    DERUD_DELETE(modules.sizeBySpeed, kMemParticles);
+    DERUD_DELETE(modules.uv, kMemParticles);
     delete particles;
 }
 
@@ -151,6 +158,9 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     m_ClampVelocityModule = DERUD_NEW(ClampVelocityModule, kMemParticles)();
     m_RotationBySpeedModule = DERUD_NEW(RotationBySpeedModule, kMemParticles)();
     m_ColorBySpeedModule = DERUD_NEW(ColorBySpeedModule, kMemParticles)();
+    m_SizeModule = DERUD_NEW(SizeModule, kMemParticles)();
+    m_SizeBySpeedModule = DERUD_NEW(SizeBySpeedModule, kMemParticles)();
+    m_UVModule = DERUD_NEW(UVModule, kMemParticles)();
     m_Particles = new ParticleSystemParticles();
     ResetSeeds();
 }
@@ -185,6 +195,9 @@ ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() c
     modules.initial = m_InitialModule;
     modules.rotation = m_RotationModule;
     modules.rotationBySpeed = m_RotationBySpeedModule;
+    modules.size = m_SizeModule;
+    modules.sizeBySpeed = m_SizeBySpeedModule;
+    modules.uv = m_UVModule;
     return modules;
 }
 
@@ -420,12 +433,13 @@ void ParticleSystem::Update(float dt, bool fixedTimeStep)
     Update2(fixedTimeStep);
 }
 
-void ParticleSystem::Update0(float, bool)
+void ParticleSystem::Update0(float dt, bool fixedTimeStep)
 {
     SnapshotRenderer();
     m_State->oldPosition = m_State->localToWorld.GetPosition();
     UpdateLocalToWorldMatrixAndScales();
     AddStagingBuffer();
+    PrepareSubEmitters(dt, fixedTimeStep);
     // Until the scene has wind zones there are none to see.
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::Allocate(*m_State, nullptr, 0);
@@ -566,11 +580,213 @@ void ParticleSystem::SimulateParticles(ParticleSystemParticles& particles, size_
 
 void ParticleSystem::KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count)
 {
+    // Death sub-emitters fire over a window of 0.0001 s at the particle's last place: bursts at
+    // time 0 and the rate's share of that window.
+    dynamic_array<ParticleSystemSubEmitterData>& deaths = m_State->subEmitters[kParticleSystemSubTypeDeath];
+    for (size_t k = 0; k < deaths.size(); ++k)
+    {
+        ParticleSystemEmissionState fresh;
+        RecordEmit(fresh, deaths[k], particles, kParticleSystemSubTypeDeath, (int)k, index, 0.0001f, 0.0001f, 1.0f);
+    }
     particles.RemoveBySwapWithLast(index, count);
+}
+
+// ---- sub-emitters ---------------------------------------------------------------------------
+
+int ParticleSystem::SetupSubEmitters()
+{
+    ParticleSystemState& state = *m_State;
+    int entries = 0;
+    for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
+    {
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+        dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
+        table.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            ParticleSystem& sub = *systems[i];
+            ParticleSystemSubEmitterData data;
+            data.emissionData = sub.m_EmissionModule.GetEmissionData();
+            data.startLifetime = sub.m_InitialModule->startLifetime.GetScalar();
+            data.system = &sub;
+            data.random = sub.m_EmissionModule.GetRandom();
+            if (type == kParticleSystemSubTypeBirth)
+            {
+                data.startDelay = StartDelayAtZero(*sub.m_ReadOnlyState);
+                data.duration = sub.m_ReadOnlyState->looping ? std::numeric_limits<float>::max() : sub.m_ReadOnlyState->lengthInSec;
+            }
+            sub.m_State->stopEmitting = true;
+            sub.m_State->invalidateProcedural = true;
+            sub.m_State->isSubEmitter = true;
+            table.push_back(data);
+            ++entries;
+        }
+    }
+    return entries;
+}
+
+void ParticleSystem::PrepareSubEmitters(float dt, bool fixedTimeStep)
+{
+    m_State->ClearSubEmitterCommandBuffer();
+    if (!m_SubModule.GetEnabled())
+        return;
+    const int entries = SetupSubEmitters();
+    if (m_State->threaded && entries > 0)
+    {
+        const uint64_t bound = (uint64_t)entries * CalculateMaximumSubEmitterEmitCount(dt, fixedTimeStep);
+        m_State->subEmitterCommandCapacity = (size_t)std::min<uint64_t>(1024, bound);
+        m_State->subEmitterCommands.reserve(m_State->subEmitterCommandCapacity);
+    }
+}
+
+uint32_t ParticleSystem::CalculateMaximumSubEmitterEmitCount(float dt, bool fixedTimeStep)
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    const float step = GetTimeStep(dt, fixedTimeStep) * readOnly.speed;
+    if (step < 0.0001f)
+        return 0;
+    uint64_t n = m_Particles->array_size();
+    if (step > dt)
+        return (uint32_t)std::min<uint64_t>(n + 5, UINT32_MAX);
+    // The emission replayed over the frame with a scratch state: the count grows by each step's
+    // emission and every step's count adds up. The generator is put back afterwards.
+    const Rand savedRandom = m_EmissionModule.GetRandom();
+    ParticleSystemEmissionState scratch;
+    uint64_t sum = 0;
+    float t = m_State->t;
+    for (float remaining = dt; remaining >= step; remaining -= step)
+    {
+        float next = t + step;
+        float thisDt = step;
+        if (readOnly.looping)
+            next = std::fmod(next, readOnly.lengthInSec);
+        else if (next > readOnly.lengthInSec)
+        {
+            next = readOnly.lengthInSec;
+            thisDt = next - t;
+        }
+        uint32_t continuous = 0;
+        n += EmitFromModules(scratch, continuous, t, next, thisDt);
+        sum += n;
+        t = next;
+    }
+    m_EmissionModule.GetRandom() = savedRandom;
+    return (uint32_t)std::min<uint64_t>(n + sum + 5, UINT32_MAX);
+}
+
+void ParticleSystem::RecordEmit(ParticleSystemEmissionState& emission, ParticleSystemSubEmitterData& subEmitter,
+                                const ParticleSystemParticles& particles, int subType, int subIndex, size_t particleIndex,
+                                float t, float dt, float length)
+{
+    Vector3f position, velocity;
+    CalculatePositionAndVelocity(position, velocity, *m_ReadOnlyState, *m_State, particles, particleIndex);
+    const float fromT = std::max(t - dt, 0.0f);
+    uint32_t total = 0, continuous = 0;
+    subEmitter.drawn = true;
+    EmissionModule::Emit(emission, total, continuous, subEmitter.random, subEmitter.emissionData, velocity, fromT, t, dt,
+                         length);
+    if (total == 0)
+        return;
+    SubEmitterEmitCommand command;
+    command.emissionState = emission;
+    command.position = position;
+    command.velocity = velocity;
+    command.subEmitterType = subType;
+    command.subEmitterIndex = subIndex;
+    command.particleCount = (int32_t)total;
+    command.continuousCount = (int32_t)continuous;
+    command.dt = dt;
+    command.time = t;
+    command.age = 0.0f;
+    ParticleSystemState& state = *m_State;
+    if (state.threaded)
+    {
+        if (state.subEmitterCommands.size() < state.subEmitterCommandCapacity)
+            state.subEmitterCommands.push_back(command);
+        return;
+    }
+    subEmitter.system->EmitFromCommand(command, true);
+}
+
+void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool intoStaging)
+{
+    if (command.particleCount < 1)
+        return;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    Vector3f velocity = command.velocity;
+    const float speed = Magnitude(velocity);
+    const Vector3f direction = speed > 0.00001f ? velocity / speed : Vector3f::zero;
+    const float alignment = std::fabs(Dot(direction, Vector3f(0.0f, 0.0f, 1.0f)));
+    const Vector3f up = (1.0f - alignment) * Vector3f(0.0f, 0.0f, 1.0f) + alignment * Vector3f(0.0f, 1.0f, 0.0f);
+    Matrix3x3f rotation;
+    if (!LookRotationToMatrix(direction, up, &rotation))
+        rotation = Matrix3x3f::identity;
+    Matrix4x4f emitterMatrix(rotation);
+    emitterMatrix.SetPosition(command.position);
+    if (readOnly.moveWithTransform)
+    {
+        emitterMatrix = Matrix4x4f(state.worldToLocal) * emitterMatrix;
+        velocity = state.worldToLocal.MultiplyVector3(velocity);
+    }
+    float time = command.time;
+    if (readOnly.looping)
+        time = std::fmod(time, readOnly.lengthInSec);
+    ParticleSystemParticles& particles = intoStaging ? m_StagingParticles : *m_Particles;
+    const bool wasEmpty = particles.array_size() == 0;
+    if (particles.array_size() == 0 && !intoStaging)
+        AllocateParticleArrays();
+    const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
+    StartModules(particles, command.emissionState, velocity, emitterMatrix, first, command.dt, time,
+                 (uint32_t)command.continuousCount, 0.0f);
+    if (wasEmpty)
+        KeepUpdating();
+    // Catch up with the time since recording in whole fixed steps; the rest is dropped.
+    const float fixedDt = FixedDeltaTime();
+    if (fixedDt > 0.0001f)
+        for (float age = command.age; age >= fixedDt; age -= fixedDt)
+            UpdateModulesIncremental(particles, first, fixedDt);
+}
+
+void ParticleSystem::PlaybackSubEmitterCommandBuffer()
+{
+    ParticleSystemState& state = *m_State;
+    for (const SubEmitterEmitCommand& command : state.subEmitterCommands)
+    {
+        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount)
+            continue;
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(command.subEmitterType, systems);
+        if (command.subEmitterIndex >= 0 && command.subEmitterIndex < count)
+            systems[command.subEmitterIndex]->EmitFromCommand(command, false);
+    }
+    state.subEmitterCommands.clear();
+}
+
+// The sub-systems' generators take the draws this update made from their copies, parent by
+// parent in the order Update2 runs: the result does not hang on which job ran first.
+void ParticleSystem::FinishSubEmitters()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.subEmitterCommands.empty())
+        PlaybackSubEmitterCommandBuffer();
+    // Resolved again: a sub-system deleted since Update0 is no longer in the slots.
+    for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
+    {
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+        const dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
+        for (size_t i = 0; i < table.size() && i < (size_t)count; ++i)
+            if (table[i].drawn && systems[i] == table[i].system)
+                systems[i]->m_EmissionModule.GetRandom() = table[i].random;
+    }
+    state.ClearSubEmitterCommandBuffer();
 }
 
 void ParticleSystem::Update2(bool)
 {
+    FinishSubEmitters();
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::FreeCache(*m_State);
     AddStagingBuffer();
@@ -718,7 +934,12 @@ void ParticleSystem::UpdateBounds()
             }
         }
     }
-    float margin = std::max(m_InitialModule->startSize.FindMinMax().y * 0.71f, m_State->maxSize);
+    float largest = m_InitialModule->startSize.FindMinMax().y * 0.71f;
+    if (m_SizeModule->GetEnabled())
+        largest *= m_SizeModule->curve.FindMinMax().y;
+    if (m_SizeBySpeedModule->GetEnabled())
+        largest *= m_SizeBySpeedModule->curve.FindMinMax().y;
+    float margin = std::max(largest, m_State->maxSize);
     if (m_Renderer.present)
     {
         if (m_Renderer.renderMode == kParticleRenderModeMesh && m_Renderer.meshExtent != 0.0f)
@@ -884,8 +1105,13 @@ bool ParticleSystem::DetermineSupportsProcedural() const
 {
     if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
         return false;
-    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
+        m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())
         return false;
+    if (m_VelocityModule.GetEnabled())
+        for (const MinMaxCurve* curve : {&m_VelocityModule.x, &m_VelocityModule.y, &m_VelocityModule.z})
+            if (!CurvesSupportProcedural(curve->GetCurves(), curve->GetMode()))
+                return false;
     if (m_RotationModule->GetEnabled())
     {
         if (!CurvesSupportProcedural(m_RotationModule->curve.GetCurves(), m_RotationModule->curve.GetMode()))
@@ -1077,7 +1303,7 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
     const float length = readOnly.lengthInSec;
     if (!readOnly.looping && t > length + maxLifetime)
         return false;
-    const float maxTotal = std::max(maxLifetime, GetMaximumLifetime());
+    const float maxTotal = m_SubModule.GetEnabled() ? std::max(maxLifetime, CalculateSubEmitterMaximumLifeTime(maxLifetime)) : maxLifetime;
     const float rem = std::fmod(t, fixedDt);
     float start = t - maxTotal - rem;
     simulateTime = rem + maxTotal;
@@ -1128,6 +1354,13 @@ void ParticleSystem::ResetStoredForm()
     *m_ClampVelocityModule = ClampVelocityModule();
     *m_RotationBySpeedModule = RotationBySpeedModule();
     *m_ColorBySpeedModule = ColorBySpeedModule();
+    m_ShapeModule = ShapeModule();
+    *m_SizeModule = SizeModule();
+    *m_UVModule = UVModule();
+    m_VelocityModule = VelocityModule();
+    *m_SizeBySpeedModule = SizeBySpeedModule();
+    m_CollisionModule = CollisionModule();
+    m_SubModule = SubModule();
     ResetSeeds();
     m_State->supportsProcedural = DetermineSupportsProcedural();
     m_State->invalidateProcedural = true;
@@ -1136,6 +1369,32 @@ void ParticleSystem::ResetStoredForm()
 float ParticleSystem::GetMaximumLifetime() const
 {
     return m_InitialModule->startLifetime.FindMinMax().y;
+}
+
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime) const
+{
+    const ParticleSystem* path[kMaxSubEmitterDepth];
+    return CalculateSubEmitterMaximumLifeTime(lifetime, path, 0);
+}
+
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const
+{
+    if (depth >= kMaxSubEmitterDepth)
+        return 0.0f;
+    path[depth] = this;
+    ParticleSystem* systems[SubModule::kSlotCount];
+    const int count = m_SubModule.GetSubEmitterPtrs(systems);
+    float longest = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystem* sub = systems[i];
+        // A system already on the chain (itself included) would lead round for ever.
+        if (std::find(path, path + depth + 1, sub) != path + depth + 1)
+            continue;
+        const float c = lifetime + sub->GetMaximumLifetime();
+        longest = std::max(longest, std::max(c, sub->CalculateSubEmitterMaximumLifeTime(c, path, depth + 1)));
+    }
+    return longest;
 }
 
 IMPLEMENT_CLASS_HAS_INIT(ParticleSystem)

@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/Rand.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 
@@ -68,6 +69,39 @@ struct CachedWindZone
     float strength;         // the main wind with its pulse at the frame's time
 };
 
+class ParticleSystem;
+
+// One sub-emitter of a parent for one update, taken on the main thread before the parent's job:
+// what the job needs of the sub-system, so that the job never reads the sub-system itself.
+struct ParticleSystemSubEmitterData
+{
+    ParticleSystemEmissionData emissionData;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;    // birth sub-emitters only
+    float duration = 0.0f;      // birth sub-emitters only; the largest float when it loops
+    ParticleSystem* system = nullptr;
+    // The parent's own copy of the sub-system's emission generator: several parents may share a
+    // sub-system and run at once, so none of them draws from the sub-system's. Copied back in
+    // the order of the manager's list after the jobs.
+    Rand random;
+    bool drawn = false;     // whether this update drew from the copy
+};
+
+// A sub-emission recorded in a job, played back on the main thread.
+struct SubEmitterEmitCommand
+{
+    ParticleSystemEmissionState emissionState;
+    Vector3f position;      // world space
+    Vector3f velocity;      // world space
+    int32_t subEmitterType = 0;
+    int32_t subEmitterIndex = 0;
+    int32_t particleCount = 0;
+    int32_t continuousCount = 0;
+    float dt = 0.0f;
+    float time = 0.0f;      // the sub-system's loop time of the emission
+    float age = 0.0f;       // since recording; advanced by Tick
+};
+
 // What changes while a system runs; never stored.
 struct ParticleSystemState
 {
@@ -99,6 +133,13 @@ struct ParticleSystemState
     // The wind zones of this update, filled on the main thread before the job (the external
     // forces module), freed after it.
     dynamic_array<CachedWindZone, 16> windZoneCache;
+    // The sub-emitters of this update by type (birth, collision, death), and the recorded
+    // sub-emissions with the most this update may hold.
+    dynamic_array<ParticleSystemSubEmitterData> subEmitters[3];
+    dynamic_array<SubEmitterEmitCommand> subEmitterCommands;
+    size_t subEmitterCommandCapacity = 0;
+
+    void ClearSubEmitterCommandBuffer();
 
     // Advances the loop clock; a looping system wraps once per tick at most.
     void Tick(const ParticleSystemReadOnlyState& readOnly, float dt);

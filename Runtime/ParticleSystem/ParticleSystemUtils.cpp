@@ -1,5 +1,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+
 namespace
 {
 uint32_t gGlobalRandomSeed = 4919;
@@ -39,4 +42,16 @@ Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range)
 {
     const float scale = 1.0f / (range.y - range.x);
     return Vector2f(scale, -range.x * scale);
+}
+
+void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const ParticleSystemReadOnlyState& readOnly,
+                                  const ParticleSystemState& state, const ParticleSystemParticles& particles, size_t index)
+{
+    position = particles.position[index];
+    velocity = particles.velocity[index] + particles.animatedVelocity[index];
+    if (readOnly.moveWithTransform)
+    {
+        position = state.localToWorld.MultiplyPoint3(position);
+        velocity = state.localToWorld.MultiplyVector3(velocity);
+    }
 }

@@ -45,6 +45,29 @@ public:
     }
 };
 
+// Velocity over lifetime: an extra velocity per axis over the particles' normalized age, in the
+// system's space or in world space. The settings only so far; the motion comes with the
+// module's behaviour.
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    VelocityModule() : ParticleSystemModule(false) {}
+
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+    }
+};
+
 enum InheritVelocityMode
 {
     kInheritVelocityInitial = 0,    // each particle's emitter velocity at birth

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -534,6 +535,213 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
             ParticleSystem::BeginUpdateAll();
             ParticleSystem::EndUpdateAll();
         }
+        hashes[run] = HashStores(systems);
+        for (ParticleSystem* system : systems)
+            DestroyObjectHighLevel(&system->GetGameObject());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+// ---- sub-emitters ----
+
+namespace
+{
+// A sub-system that emits only a burst of `burst` at time 0 and lives `lifetime` seconds.
+ParticleSystem& MakeBurstSub(ParticleSystem& sub, uint16_t burst, float lifetime)
+{
+    ParticleSystemEmissionData& emission = sub.GetEmissionModule().GetEmissionData();
+    emission.rate.SetScalar(0.0f);
+    emission.burstCount = 1;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = burst;
+    sub.GetInitialModule().startLifetime.SetScalar(lifetime);
+    return sub;
+}
+}
+
+TEST_F(ParticleSystemTest, EachDyingParticleFiresItsDeathSubEmittersAtItsPlace)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 5, 10.0f);
+    sub.GetReadOnlyState().moveWithTransform = false;
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &sub;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+    parent.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(3, 0, 0));
+    parent.Play();
+    parent.Emit(4);
+    ASSERT_EQ(4u, parent.GetParticleCount());
+    // Unthreaded: each death goes into the sub-system's staging store at once.
+    parent.Update(0.1f);
+    EXPECT_EQ(0u, parent.GetParticleCount());
+    ASSERT_EQ(20u, sub.GetStagingParticles().array_size());
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_NEAR(3.0f, sub.GetStagingParticles().position[i].x, 1e-4f) << i;
+    EXPECT_TRUE(sub.GetState().isSubEmitter);
+    EXPECT_TRUE(sub.IsPlaying());
+    EXPECT_TRUE(sub.GetState().stopEmitting);
+    // A system without death sub-emitters kills without emitting anywhere.
+    ParticleSystem& lone = MakeSystem();
+    lone.GetInitialModule().startLifetime.SetScalar(0.05f);
+    lone.Play();
+    lone.Emit(3);
+    lone.Update(0.1f);
+    EXPECT_EQ(0u, lone.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTest, TheSubEmissionBoundReplaysTheFramesEmission)
+{
+    m_Time->SetFixedDeltaTime(0.125f);
+    ParticleSystem& sub = MakeSystem();
+    ParticleSystem& parent = MakeSystem();
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(16.0f);  // two per step of 0.125
+    parent.Play();
+    parent.Emit(10);
+    EXPECT_EQ(83u, parent.CalculateMaximumSubEmitterEmitCount(0.5f, true));
+    // Twice the speed makes the scaled step longer than the frame: the live count plus 5.
+    parent.GetReadOnlyState().speed = 2.0f;
+    EXPECT_EQ(15u, parent.CalculateMaximumSubEmitterEmitCount(0.125f, true));
+    parent.GetReadOnlyState().speed = 1.0f;
+    EXPECT_EQ(0u, parent.CalculateMaximumSubEmitterEmitCount(0.00001f, false));
+
+    // Three entries hold 3 × 83 commands; the generator is left as it was.
+    SubModule& module = parent.GetSubModule();
+    module.SetEnabled(true);
+    module.Slot(kParticleSystemSubTypeBirth, 0) = &sub;
+    module.Slot(kParticleSystemSubTypeCollision, 1) = &sub;
+    module.Slot(kParticleSystemSubTypeDeath, 0) = &sub;
+    EXPECT_EQ(3, parent.SetupSubEmitters());
+    EXPECT_EQ(std::numeric_limits<float>::max(), parent.GetState().subEmitters[kParticleSystemSubTypeBirth][0].duration);
+    parent.GetState().ClearSubEmitterCommandBuffer();
+    Rand before = parent.GetEmissionModule().GetRandom();
+    parent.GetState().threaded = true;
+    parent.PrepareSubEmitters(0.5f, true);
+    EXPECT_EQ(249u, parent.GetState().subEmitterCommandCapacity);
+    EXPECT_EQ(before.Get(), Rand(parent.GetEmissionModule().GetRandom()).Get());
+    parent.GetState().ClearSubEmitterCommandBuffer();
+}
+
+TEST_F(ParticleSystemTest, AFullCommandBufferDropsAndAnEmptiedSlotIsSkippedAtPlayback)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &sub;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.Play();
+    parent.Emit(6);
+    // As in a job: commands are recorded, at most three.
+    ParticleSystemState& state = parent.GetState();
+    state.threaded = true;
+    parent.SetupSubEmitters();
+    state.subEmitterCommandCapacity = 3;
+    ParticleSystemParticles& particles = parent.GetParticles();
+    for (int i = 0; i < 6; ++i)
+    {
+        ParticleSystemEmissionState fresh;
+        parent.RecordEmit(fresh, state.subEmitters[kParticleSystemSubTypeDeath][0], particles, kParticleSystemSubTypeDeath, 0,
+                          (size_t)i, 0.0001f, 0.0001f, 1.0f);
+    }
+    ASSERT_EQ(3u, state.subEmitterCommands.size());
+    EXPECT_EQ(2, state.subEmitterCommands[0].particleCount);
+    EXPECT_EQ(0u, sub.GetParticleCount());
+    state.subEmitterCommands[2].subEmitterIndex = 1;  // a slot that holds nothing
+    parent.PlaybackSubEmitterCommandBuffer();
+    EXPECT_EQ(4u, sub.GetParticleCount());
+    EXPECT_TRUE(state.subEmitterCommands.empty());
+}
+
+TEST_F(ParticleSystemTest, ACommandsAgeIsCaughtUpInWholeFixedSteps)
+{
+    m_Time->SetFixedDeltaTime(0.02f);
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 1, 1.0f);
+    sub.GetInitialModule().startSpeed.SetScalar(0.0f);
+    sub.GetReadOnlyState().moveWithTransform = false;
+    SubEmitterEmitCommand command;
+    command.particleCount = 1;
+    command.velocity = Vector3f(0, 0, 1);
+    command.age = 0.05f;
+    sub.EmitFromCommand(command, false);
+    ASSERT_EQ(1u, sub.GetParticleCount());
+    // Two steps of 0.02 (4 percent of a 1 s life); the last 0.01 is dropped.
+    EXPECT_NEAR(4.0f, sub.GetParticles().ageInPercent[0], 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, SubEmitterChainsThatLeadBackEndThere)
+{
+    ParticleSystem& a = MakeSystem();
+    ParticleSystem& b = MakeSystem();
+    ParticleSystem& c = MakeSystem();
+    a.GetInitialModule().startLifetime.SetScalar(1.0f);
+    b.GetInitialModule().startLifetime.SetScalar(2.0f);
+    c.GetInitialModule().startLifetime.SetScalar(4.0f);
+    EXPECT_EQ(0.0f, a.CalculateSubEmitterMaximumLifeTime(1.0f));
+    // a -> b -> c -> a, and b names itself too.
+    a.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &b;
+    b.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &c;
+    b.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &b;
+    c.GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = &a;
+    EXPECT_FLOAT_EQ(7.0f, a.CalculateSubEmitterMaximumLifeTime(1.0f));
+    EXPECT_FLOAT_EQ(5.0f, b.CalculateSubEmitterMaximumLifeTime(0.0f));
+    // The prewarm of a system in such a chain ends.
+    a.GetSubModule().SetEnabled(true);
+    a.GetReadOnlyState().prewarm = true;
+    float simulateTime = 0.0f;
+    EXPECT_TRUE(a.ComputePrewarmStartParameters(simulateTime, 10.0f));
+    EXPECT_NEAR(7.0f, simulateTime, 0.03f);
+}
+
+TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    uint64_t hashes[3] = {};
+    const int workers[3] = {0, 1, 4};
+    for (int run = 0; run < 3; ++run)
+    {
+        cullingtest::JobQueueScope queue(workers[run]);
+        std::vector<ParticleSystem*> systems;
+        ParticleSystem* subs[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i), 0.3f);
+            sub.GetReadOnlyState().randomSeed = 50u + (uint32_t)i;
+            // A rate as well, so the shared generators are drawn from by every parent.
+            sub.GetEmissionModule().GetEmissionData().rate.SetScalar(300.0f);
+            sub.GetEmissionModule().GetEmissionData().rate.SetMode(kMMCTwoConstants);
+            sub.GetReadOnlyState().moveWithTransform = i % 2 == 0;
+            sub.AwakeFromLoad(kDefaultAwakeFromLoad);
+            subs[i] = &sub;
+            systems.push_back(&sub);
+        }
+        for (int i = 0; i < 50; ++i)
+        {
+            ParticleSystem& system = MakeSystem();
+            system.GetReadOnlyState().randomSeed = 2000u + (uint32_t)i;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0f + (float)(i % 3) * 10.0f);
+            system.GetInitialModule().startLifetime.SetScalar(0.2f + 0.05f * (float)(i % 4));
+            system.GetReadOnlyState().moveWithTransform = i % 4 != 0;
+            system.GetSubModule().SetEnabled(true);
+            system.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = subs[i % 5];
+            if (i % 3 == 0)
+                system.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = subs[(i + 2) % 5];
+            system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0, 0));
+            system.AwakeFromLoad(kDefaultAwakeFromLoad);
+            system.Play();
+            systems.push_back(&system);
+        }
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame(0.05);
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        size_t subParticles = 0;
+        for (ParticleSystem* sub : subs)
+            subParticles += sub->GetParticleCount();
+        EXPECT_GT(subParticles, 0u) << workers[run];
         hashes[run] = HashStores(systems);
         for (ParticleSystem* system : systems)
             DestroyObjectHighLevel(&system->GetGameObject());
