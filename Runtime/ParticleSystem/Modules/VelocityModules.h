@@ -34,9 +34,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        TransferAxisCurves(transfer, x, y, z);
         transfer.Transfer(magnitude, "magnitude");
         transfer.Transfer(separateAxis, "separateAxis");
         transfer.Transfer(inWorldSpace, "inWorldSpace");
@@ -60,9 +58,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        TransferAxisCurves(transfer, x, y, z);
         transfer.Transfer(inWorldSpace, "inWorldSpace");
         transfer.Align();
     }
