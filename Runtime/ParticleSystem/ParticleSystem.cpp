@@ -45,6 +45,9 @@ struct ParticleSystemManager
 
 ParticleSystemManager* gManager = nullptr;
 
+// The start speed's per-particle random: the particle's seed plus this.
+const uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
+
 // Deeper chains of sub-emitters than this add nothing to the prewarm time.
 const int kMaxSubEmitterDepth = 32;
 
@@ -412,7 +415,7 @@ void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int co
 void ParticleSystem::UpdateFunction(void* data)
 {
     ParticleSystem& system = *static_cast<ParticleSystem*>(data);
-    system.Update1(*system.m_Particles, system.m_DeltaTime, false, system.m_State->rayBudget);
+    system.Update1(*system.m_Particles, system.m_DeltaTime, false, false, system.m_State->rayBudget);
 }
 
 float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
@@ -425,11 +428,11 @@ float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
     return dt / std::ceil(dt / kMaxStep);
 }
 
-void ParticleSystem::Update(float dt, bool fixedTimeStep)
+void ParticleSystem::Update(float dt, bool fixedTimeStep, bool useProcedural)
 {
     m_State->threaded = false;
     Update0(dt, fixedTimeStep);
-    Update1(*m_Particles, dt, fixedTimeStep, 0);
+    Update1(*m_Particles, dt, fixedTimeStep, useProcedural, 0);
     Update2(fixedTimeStep);
 }
 
@@ -445,7 +448,8 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         ExternalForcesModule::Allocate(*m_State, nullptr, 0);
 }
 
-void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, uint32_t rayBudget)
+void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,
+                             uint32_t rayBudget)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
@@ -479,12 +483,14 @@ void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool 
             const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, scaledDt);
             StartParticles(particles, t1, scaledDt, continuous, n, 0.0f);
         }
-        Update1Incremental(particles, step);
+        Update1Incremental(particles, step, useProcedural);
+        if (useProcedural)
+            UpdateProcedural();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, float step)
+void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, float step, bool useProcedural)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
@@ -511,16 +517,23 @@ void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, floa
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesIncremental(particles, 0, thisStep);
+        if (useProcedural)
+            for (ParticleSystemEmitReplay& replay : state.emitReplays)
+                replay.age += thisStep;
+        else
+            UpdateModulesIncremental(particles, 0, thisStep);
         if (m_EmissionModule.GetEmissionData().type != kEmissionTypeDistance && !state.stopEmitting)
         {
             uint32_t continuous = 0;
             const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, thisStep);
-            StartParticles(particles, t1, thisStep, continuous, n, remaining);
+            if (useProcedural)
+                StartParticlesProcedural(t1, thisStep, continuous, n);
+            else
+                StartParticles(particles, t1, thisStep, continuous, n, remaining);
         }
         state.accumulatedDt -= thisStep;
         AddStagingBuffer();
-        if (state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
+        if (state.accumulatedDt >= step && !useProcedural && m_ExternalForcesModule->GetEnabled())
             UpdateBounds();
     }
 }
@@ -589,6 +602,71 @@ void ParticleSystem::KillParticle(ParticleSystemParticles& particles, size_t ind
         RecordEmit(fresh, deaths[k], particles, kParticleSystemSubTypeDeath, (int)k, index, 0.0001f, 0.0001f, 1.0f);
     }
     particles.RemoveBySwapWithLast(index, count);
+}
+
+// ---- procedural mode -------------------------------------------------------------------------
+
+void ParticleSystem::StartParticlesProcedural(float t, float dt, uint32_t continuous, uint32_t n)
+{
+    ParticleSystemState& state = *m_State;
+    uint64_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : state.emitReplays)
+        total += replay.particleCount;
+    const uint64_t cap = (uint64_t)std::max(m_InitialModule->maxNumParticles, 0);
+    const uint64_t newTotal = std::min(total + n, cap);
+    if (newTotal <= total)
+        return;
+    ParticleSystemEmitReplay replay;
+    replay.emissionTime = t;
+    replay.age = 0.0f;
+    replay.emitRemainder = state.emissionState.emitRemainder;
+    replay.spacingTime = state.emissionState.emitSpacing * dt;
+    replay.particleCount = (uint32_t)(newTotal - total);
+    replay.continuousCount = continuous;
+    replay.random = m_InitialModule->GetRandom();
+    m_InitialModule->SkipStartDraws(replay.particleCount);
+    state.emitReplays.push_back(replay);
+}
+
+void ParticleSystem::UpdateProcedural()
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemParticles& particles = *m_Particles;
+    uint64_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : state.emitReplays)
+        total += replay.particleCount;
+    particles.array_resize(0);
+    particles.array_reserve((size_t)std::min<uint64_t>(total, (uint64_t)std::max(m_InitialModule->maxNumParticles, 0)));
+    const Vector3f gravity = m_InitialModule->GetGravity(readOnly, state);
+    for (size_t i = 0; i < state.emitReplays.size();)
+    {
+        const ParticleSystemEmitReplay& replay = state.emitReplays[i];
+        const size_t first = particles.array_size();
+        m_InitialModule->GenerateProcedural(readOnly, state, particles, replay);
+        const size_t end = particles.array_size();
+        if (end == first)
+        {
+            // Nothing of this step lives any more: the last replay takes its place.
+            state.emitReplays[i] = state.emitReplays.back();
+            state.emitReplays.pop_back();
+            continue;
+        }
+        const float u = replay.emissionTime / readOnly.lengthInSec;
+        for (size_t q = first; q < end; ++q)
+        {
+            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + kStartSpeedSeedOffset));
+            // The particle's time since its own emission: its age share of its lifetime.
+            const float e = particles.ageInPercent[q] * 0.01f / particles.invStartLifetime[q];
+            particles.position[q] += particles.velocity[q] * e + 0.5f * gravity * e * e;
+            particles.velocity[q] += gravity * e;
+        }
+        ++i;
+    }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(particles, m_InitialModule->randomizeRotationDirection);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(readOnly, state, particles);
 }
 
 // ---- sub-emitters ---------------------------------------------------------------------------
@@ -917,7 +995,30 @@ void ParticleSystem::UpdateBounds()
     const ParticleSystemParticles& particles = *m_Particles;
     const size_t count = particles.array_size();
     MinMaxAABB box(Vector3f::zero, Vector3f::zero);
-    if (count > 0)
+    // CheckSupportsProcedural from the renderer settings the main thread saw (this runs in the job).
+    const bool stretched = m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeStretch;
+    if (!stretched && m_State->supportsProcedural && !m_State->invalidateProcedural)
+    {
+        // Where any particle can be within the longest lifetime: along +z at the start speeds,
+        // fallen by gravity, pushed by the force.
+        const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
+        const Vector2f speeds = m_InitialModule->startSpeed.FindMinMax() * lifetime;
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
+        const Vector3f fall = 0.5f * m_InitialModule->GetGravity(*m_ReadOnlyState, *m_State) * lifetime * lifetime;
+        Vector3f low = box.GetMin(), high = box.GetMax();
+        for (int axis = 0; axis < 3; ++axis)
+            (fall[axis] > 0.0f ? high[axis] : low[axis]) += fall[axis];
+        if (m_ForceModule->GetEnabled())
+        {
+            MinMaxAABB force;
+            m_ForceModule->CalculateProceduralBounds(force, m_State->worldToLocal, lifetime);
+            low += force.GetMin();
+            high += force.GetMax();
+        }
+        box = MinMaxAABB(low, high);
+    }
+    else if (count > 0)
     {
         box = MinMaxAABB(particles.position[0], particles.position[0]);
         for (size_t q = 1; q < count; ++q)
@@ -1046,7 +1147,7 @@ void ParticleSystem::StartVelocity(ParticleSystemParticles& particles, size_t fi
     const size_t count = particles.array_size();
     if (applyStartSpeed)
         for (size_t q = first; q < count; ++q)
-            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + 0x96AA4DE3u));
+            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + kStartSpeedSeedOffset));
     const short curveState = m_InheritVelocityModule->curve.GetMode();
     if (!m_ReadOnlyState->moveWithTransform && m_InheritVelocityModule->GetEnabled() &&
         m_InheritVelocityModule->mode == kInheritVelocityInitial && (curveState == kMMCScalar || curveState == kMMCTwoConstants))
@@ -1239,6 +1340,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 {
     m_Particles->array_resize(0);
     m_StagingParticles.array_resize(0);
+    m_State->emitReplays.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)
@@ -1259,7 +1361,7 @@ void ParticleSystem::Simulate(float t, bool restart)
     if (!restart)
     {
         state.playing = true;
-        Update(t, false);
+        Update(t, false, false);
     }
     else
     {
@@ -1284,7 +1386,7 @@ void ParticleSystem::Simulate(float t, bool restart)
             RemoveFromManager();
             return;
         }
-        Update(simulateTime, false);
+        Update(simulateTime, false, CheckSupportsProcedural());
     }
     state.playing = false;
     state.stopped = false;

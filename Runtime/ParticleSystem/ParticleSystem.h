@@ -96,7 +96,7 @@ public:
     static float GetTimeStep(float dt, bool fixedTimeStep);
 
     // The unthreaded update (simulation and tests): the three phases in a row.
-    void Update(float dt, bool fixedTimeStep = false);
+    void Update(float dt, bool fixedTimeStep = false, bool useProcedural = false);
 
     // ---- playback ----
     void Play(bool autoPrewarm = true);
@@ -212,6 +212,12 @@ public:
     // on it ends there.
     float CalculateSubEmitterMaximumLifeTime(float lifetime) const;
 
+    // ---- procedural mode ----
+    // Records one emitting step's particles (within the cap) as a replay instead of creating them.
+    void StartParticlesProcedural(float t, float dt, uint32_t continuous, uint32_t n);
+    // Regenerates the main store from the replays in closed form; replays with nothing alive go.
+    void UpdateProcedural();
+
     // ---- sub-emitters ----
     // The tables of this update's sub-emitters from the sub module (main thread): each entry
     // copies what the job needs of its sub-system, and marks that system a sub-emitter. The
@@ -240,9 +246,9 @@ protected:
 private:
     static void UpdateFunction(void* system);
     void Update0(float dt, bool fixedTimeStep);
-    void Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, uint32_t rayBudget);
+    void Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural, uint32_t rayBudget);
     void Update2(bool fixedTimeStep);
-    void Update1Incremental(ParticleSystemParticles& particles, float step);
+    void Update1Incremental(ParticleSystemParticles& particles, float step, bool useProcedural);
     void UpdateModulesIncremental(ParticleSystemParticles& particles, size_t first, float dt);
     void SimulateParticles(ParticleSystemParticles& particles, size_t first, float dt);
     void AllocateParticleArrays();

@@ -102,6 +102,22 @@ struct SubEmitterEmitCommand
     float age = 0.0f;       // since recording; advanced by Tick
 };
 
+// One emitting step of a procedural system: enough to regenerate the step's particles that
+// still live.
+struct ParticleSystemEmitReplay
+{
+    float emissionTime = 0.0f;  // loop time of the step's end
+    float age = 0.0f;           // since the step
+    float emitRemainder = 0.0f; // the carried fraction at that step
+    float spacingTime = 0.0f;   // the emission spacing times the step length
+    uint32_t particleCount = 0;
+    uint32_t continuousCount = 0;
+    uint32_t reserved = 0;
+    // The initial module's generator as the step found it: every regeneration draws the same
+    // start values again, so the particles do not change from one update to the next.
+    Rand random;
+};
+
 // What changes while a system runs; never stored.
 struct ParticleSystemState
 {
@@ -138,6 +154,8 @@ struct ParticleSystemState
     dynamic_array<ParticleSystemSubEmitterData> subEmitters[3];
     dynamic_array<SubEmitterEmitCommand> subEmitterCommands;
     size_t subEmitterCommandCapacity = 0;
+    // Procedural mode: the emitting steps whose particles may still live.
+    dynamic_array<ParticleSystemEmitReplay> emitReplays;
 
     void ClearSubEmitterCommandBuffer();
 

@@ -543,6 +543,109 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
     EXPECT_EQ(hashes[0], hashes[2]);
 }
 
+// ---- procedural mode ----
+
+TEST_F(ParticleSystemTest, WhatRulesTheProceduralModeOut)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(ParticleSystem&);
+    } cases[] = {
+        {"world space", [](ParticleSystem& s) { s.GetReadOnlyState().moveWithTransform = false; }},
+        {"emission by distance", [](ParticleSystem& s) { s.GetEmissionModule().GetEmissionData().type = kEmissionTypeDistance; }},
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }},
+        {"sub-emitters", [](ParticleSystem& s) { s.GetSubModule().SetEnabled(true); }},
+        {"external forces", [](ParticleSystem& s) { s.GetExternalForcesModule().SetEnabled(true); }},
+        {"clamp velocity", [](ParticleSystem& s) { s.GetClampVelocityModule().SetEnabled(true); }},
+        {"a per-step random force", [](ParticleSystem& s) {
+             s.GetForceModule().SetEnabled(true);
+             s.GetForceModule().randomizePerFrame = true;
+         }},
+    };
+    EXPECT_TRUE(MakeSystem().DetermineSupportsProcedural());
+    for (const auto& c : cases)
+    {
+        ParticleSystem& system = MakeSystem();
+        c.change(system);
+        EXPECT_FALSE(system.DetermineSupportsProcedural()) << c.what;
+    }
+    // Stretched drawing rules it out whatever the modules.
+    ParticleSystem& stretched = MakeSystem(true);
+    stretched.GetGameObject().QueryComponent<ParticleSystemRenderer>()->GetData().renderMode = kParticleRenderModeStretch;
+    EXPECT_TRUE(stretched.DetermineSupportsProcedural());
+    EXPECT_FALSE(stretched.CheckSupportsProcedural());
+}
+
+TEST_F(ParticleSystemTest, AProceduralSystemRegeneratesWhatStepsWouldHaveMade)
+{
+    ParticleSystem* twins[2];
+    for (ParticleSystem*& twin : twins)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0f);
+        system.GetInitialModule().startLifetime.SetScalar(1.0f);
+        system.GetInitialModule().startSpeed.SetScalar(2.0f);
+        system.GetInitialModule().gravityModifier = 1.0f;
+        system.AwakeFromLoad(kDefaultAwakeFromLoad);  // both generators from the seed 1234
+        system.Play();
+        twin = &system;
+    }
+    ScopedLogCapture gravityWarning;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        twins[0]->Update(0.03f, false, false);
+        twins[1]->Update(0.03f, false, true);
+    }
+    ParticleSystem& stepped = *twins[0];
+    ParticleSystem& procedural = *twins[1];
+    ASSERT_GT(stepped.GetParticleCount(), 10u);
+    EXPECT_EQ(stepped.GetParticleCount(), procedural.GetParticleCount());
+    // The same particles (the same draws), each where the closed form puts it: the steps differ
+    // from it by less than a step's worth of gravity.
+    const ParticleSystemParticles& a = stepped.GetParticles();
+    const ParticleSystemParticles& b = procedural.GetParticles();
+    std::vector<std::pair<uint32_t, size_t>> bySeed;
+    for (size_t i = 0; i < b.array_size(); ++i)
+        bySeed.emplace_back(b.randomSeed[i], i);
+    for (size_t i = 0; i < a.array_size(); ++i)
+    {
+        size_t match = SIZE_MAX;
+        for (const auto& [seed, index] : bySeed)
+            if (seed == a.randomSeed[i])
+                match = index;
+        ASSERT_NE(SIZE_MAX, match) << i;
+        EXPECT_NEAR(a.ageInPercent[i], b.ageInPercent[match], 0.5f) << i;
+        EXPECT_NEAR(a.position[i].z, b.position[match].z, 0.02f) << i;
+        EXPECT_NEAR(a.position[i].y, b.position[match].y, 0.02f) << i;
+        // Within the procedural bounds.
+        EXPECT_TRUE(procedural.GetState().bounds.IsInside(b.position[match])) << i;
+    }
+    // A replay per emitting step that still has living particles, no more.
+    EXPECT_LE(procedural.GetState().emitReplays.size(), 40u);
+}
+
+TEST_F(ParticleSystemTest, ProceduralReplaysKeepTheCapAndGoWhenTheirParticlesHaveDied)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(100.0f);
+    system.GetInitialModule().startLifetime.SetScalar(0.2f);
+    system.GetInitialModule().maxNumParticles = 5;
+    system.Play();
+    for (int frame = 0; frame < 10; ++frame)
+        system.Update(0.03f, false, true);
+    uint32_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : system.GetState().emitReplays)
+        total += replay.particleCount;
+    EXPECT_EQ(5u, total);
+    EXPECT_EQ(5u, system.GetParticleCount());
+    system.GetState().stopEmitting = true;
+    for (int frame = 0; frame < 10; ++frame)
+        system.Update(0.03f, false, true);
+    EXPECT_TRUE(system.GetState().emitReplays.empty());
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
 // ---- sub-emitters ----
 
 namespace
