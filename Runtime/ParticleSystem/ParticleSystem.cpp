@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -327,6 +328,7 @@ void ParticleSystem::BeginUpdateAll()
         }
     }
     gManager->needsSync = true;
+    AssignRayBudgets();
     const size_t count = list.size();
     if (count == 0)
         return;
@@ -412,10 +414,55 @@ void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int co
         ParticleSystemGeometryJob::ScheduleJobs(renderers, count, *camera);
 }
 
+void ParticleSystem::AssignRayBudgets()
+{
+    if (gManager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : list)
+    {
+        const CollisionModule& collision = system->m_CollisionModule;
+        if (collision.quality != system->m_CachedCollisionQuality)
+        {
+            system->m_RayInterval = system->m_RayCountdown = collision.quality == 2 ? 4 : 0;
+            system->m_CachedCollisionQuality = collision.quality;
+        }
+        system->m_RayBudget = 0;
+        const bool wantsRays = collision.GetEnabled() && collision.type == kCollisionWorld && system->m_RayCountdown == 0 &&
+                               system->GetGameObjectPtr() != nullptr && system->IsActive();
+        if (wantsRays)
+        {
+            if (collision.quality >= 1)
+                shared.push_back(system);
+            else
+                system->m_RayBudget = (uint32_t)system->GetParticleCount();
+        }
+        system->m_RayCountdown = system->m_RayCountdown == 0 ? system->m_RayInterval : system->m_RayCountdown - 1;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    int64_t total = level != nullptr ? std::max(level->particleRaycastBudget, 0) : 0;
+    const int64_t share = total / (int64_t)shared.size();
+    for (ParticleSystem* system : shared)
+    {
+        system->m_RayBudget = (uint32_t)std::min<int64_t>(share, (int64_t)system->GetParticleCount());
+        total = std::max<int64_t>(total - system->m_RayBudget, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t more = std::min<int64_t>((int64_t)system->GetParticleCount() - system->m_RayBudget, total);
+        system->m_RayBudget += (uint32_t)more;
+        total -= more;
+    }
+}
+
 void ParticleSystem::UpdateFunction(void* data)
 {
     ParticleSystem& system = *static_cast<ParticleSystem*>(data);
-    system.Update1(*system.m_Particles, system.m_DeltaTime, false, false, system.m_State->rayBudget);
+    system.Update1(*system.m_Particles, system.m_DeltaTime, false, false, system.m_RayBudget);
 }
 
 float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)

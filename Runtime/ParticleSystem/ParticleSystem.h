@@ -127,6 +127,13 @@ public:
     bool DetermineSupportsProcedural() const;
     bool CheckSupportsProcedural() const;
 
+    // ---- world collision rays ----
+    // Shares the frame's rays out (main thread, after the systems are prepared): a system at
+    // quality 0 may cast one per particle; systems at lower qualities share the quality level's
+    // particle raycast budget, those of quality 2 only every fifth frame.
+    static void AssignRayBudgets();
+    uint32_t GetRayBudget() const { return m_RayBudget; }
+
     // ---- manager ----
     void AddToManager();
     void RemoveFromManager();
@@ -301,6 +308,10 @@ private:
     CollisionModule m_CollisionModule;
     SubModule m_SubModule;
     float m_DeltaTime = 1.0f;
+    int32_t m_CachedCollisionQuality = 0;
+    int32_t m_RayInterval = 0;
+    int32_t m_RayCountdown = 0;
+    uint32_t m_RayBudget = 0;
     int32_t m_ManagerIndex = -1;
 };
 

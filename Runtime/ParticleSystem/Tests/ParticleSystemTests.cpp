@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -644,6 +645,52 @@ TEST_F(ParticleSystemTest, ProceduralReplaysKeepTheCapAndGoWhenTheirParticlesHav
         system.Update(0.03f, false, true);
     EXPECT_TRUE(system.GetState().emitReplays.empty());
     EXPECT_EQ(0u, system.GetParticleCount());
+}
+
+// ---- world collision rays ----
+
+TEST_F(ParticleSystemTest, RaysAreSharedOutByCollisionQuality)
+{
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    quality->CheckConsistency();
+    quality->SetParticleRaycastBudget(20);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    auto worldCollider = [this](int particles, int collisionQuality) -> ParticleSystem& {
+        ParticleSystem& system = MakeSystem();
+        system.GetCollisionModule().SetEnabled(true);
+        system.GetCollisionModule().type = kCollisionWorld;
+        system.GetCollisionModule().quality = collisionQuality;
+        system.GetInitialModule().startLifetime.SetScalar(100.0f);
+        system.Play();
+        system.Emit(particles);
+        return system;
+    };
+    ParticleSystem& high = worldCollider(10, 0);
+    ParticleSystem& few = worldCollider(3, 1);
+    ParticleSystem& many = worldCollider(100, 1);
+    ParticleSystem& planes = worldCollider(50, 0);
+    planes.GetCollisionModule().type = kCollisionPlanes;
+    ParticleSystem& low = worldCollider(8, 2);
+    std::vector<uint32_t> lowBudgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ParticleSystem::AssignRayBudgets();
+        EXPECT_EQ(10u, high.GetRayBudget());
+        EXPECT_EQ(0u, planes.GetRayBudget());
+        lowBudgets.push_back(low.GetRayBudget());
+        // The share of 20 first, then what is left in list order (frames where the quality-2
+        // system takes its share give less to the rest).
+        if (low.GetRayBudget() == 0)
+        {
+            EXPECT_EQ(3u, few.GetRayBudget());
+            EXPECT_EQ(17u, many.GetRayBudget());
+        }
+    }
+    // Quality 2 casts every fifth frame only.
+    const std::vector<uint32_t> expected = {0, 0, 0, 0, 6, 0, 0, 0, 0, 6};
+    EXPECT_EQ(expected, lowBudgets);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroyObjectHighLevel(quality);
 }
 
 // ---- sub-emitters ----
