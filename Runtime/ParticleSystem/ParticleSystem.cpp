@@ -1223,6 +1223,122 @@ void ParticleSystem::Emit(int count)
     state.particleScale = savedParticleScale;
 }
 
+namespace
+{
+// The record as the store will keep it: no more left than its start lifetime.
+void CapRecordLifetime(ParticleSystemParticle& record, float& maxSize)
+{
+    record.lifetime = std::min(record.lifetime, record.startLifetime);
+    maxSize = std::max(maxSize, record.size);
+}
+
+void SwitchChannelsFor(ParticleSystemParticles& particles, const ParticleSystemParticle& record)
+{
+    if (record.angularVelocity != Vector3f::zero)
+        particles.SetUsesRotationalSpeed();
+    if (record.rotation.x != 0.0f || record.rotation.y != 0.0f || record.angularVelocity.x != 0.0f ||
+        record.angularVelocity.y != 0.0f)
+        particles.SetUses3DRotation();
+}
+}
+
+void ParticleSystem::EmitParticleExternal(ParticleSystemParticle record)
+{
+    m_State->invalidateProcedural = true;
+    CapRecordLifetime(record, m_State->maxSize);
+    if (!(record.lifetime > 0.0f))
+        return;
+    KeepUpdating();
+    SwitchChannelsFor(*m_Particles, record);
+    m_Particles->AddParticles(&record, 1, m_State->emitterVelocity);
+    if (!m_State->playing)
+        UpdateBounds();
+}
+
+void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& params, int count)
+{
+    if (count < 1)
+        return;
+    ParticleSystemState& state = *m_State;
+    state.invalidateProcedural = true;
+    KeepUpdating();
+    SwitchChannelsFor(*m_Particles, params.particle);
+    dynamic_array<ParticleSystemParticle> records(kMemTempAlloc);
+    records.resize_uninitialized((size_t)count);
+    for (int i = 0; i < count; ++i)
+        records[i] = params.particle;
+    const Matrix4x4f matrix = m_ReadOnlyState->moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    m_InitialModule->StartExternal(*m_Particles, params, matrix, records.data(), (size_t)count);
+    for (int i = 0; i < count; ++i)
+        CapRecordLifetime(records.data()[i], state.maxSize);
+    const size_t first = m_Particles->array_size();
+    m_Particles->AddParticles(records.data(), (size_t)count, state.emitterVelocity);
+    StartVelocity(*m_Particles, first, state.emitterVelocity, state.t, !params.velocitySet);
+    if (!state.playing)
+        UpdateBounds();
+}
+
+size_t ParticleSystem::GetParticlesExternal(ParticleSystemParticle* records, size_t count)
+{
+    AllocateAllStructuresOfArrays();
+    const size_t n = std::min(count, m_Particles->array_size());
+    m_Particles->CopyToArrayAOS(records, n);
+    return n;
+}
+
+void ParticleSystem::SetParticlesExternal(const ParticleSystemParticle* records, size_t count)
+{
+    ParticleSystemState& state = *m_State;
+    state.invalidateProcedural = true;
+    const bool wasEmpty = m_Particles->array_size() == 0;
+    AllocateAllStructuresOfArrays();
+    m_Particles->array_resize(count);
+    m_Particles->CopyFromArrayAOS(records, count);
+    ParticleSystemParticles& particles = *m_Particles;
+    for (size_t q = 0; q < count; ++q)
+    {
+        // The store keeps the age, so a remaining lifetime beyond the start lifetime reads as 0 %.
+        state.maxSize = std::max(state.maxSize, particles.size[q]);
+        particles.ageInPercent[q] = std::max(particles.ageInPercent[q], 0.0f);
+    }
+    size_t n = count;
+    for (size_t q = 0; q < n;)
+    {
+        if (particles.ageInPercent[q] > 100.0f)
+            KillParticle(particles, q, n);
+        else
+            ++q;
+    }
+    particles.array_resize(n);
+    if (wasEmpty || !state.playing)
+        UpdateBounds();
+}
+
+void ParticleSystem::SetPlayOnAwakeDirectChildren(bool value)
+{
+    m_ReadOnlyState->playOnAwake = value;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform& child = transform->GetChild(i);
+        if (ParticleSystem* system = child.GetGameObject().QueryComponent<ParticleSystem>())
+            system->SetPlayOnAwakeDirectChildren(value);
+    }
+}
+
+void ParticleSystem::AllocateAllStructuresOfArrays()
+{
+    for (ParticleSystemParticles* store : {m_Particles, &m_StagingParticles})
+    {
+        store->SetUsesAxisOfRotation();
+        store->SetUsesEmitAccumulator(2);
+    }
+}
+
 void ParticleSystem::SwapAndSendCollisionEvents()
 {
     m_Particles->collisionEvents.SwapCollisionEventArrays();

@@ -111,6 +111,18 @@ public:
     bool IsStopped() const { return m_State->stopped; }
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
     bool IsAlive() const;
+    // Script particles. A record's remaining lifetime is capped at its start lifetime; one with
+    // nothing left adds nothing. Records whose rotations or speeds are not zero switch on the
+    // channels that keep them.
+    void EmitParticleExternal(ParticleSystemParticle record);
+    // count particles from the parameters, the values they do not give from the initial module.
+    void EmitParticlesExternal(const ParticleSystemEmitParams& params, int count);
+    // The live particles as records (at most count); the number written.
+    size_t GetParticlesExternal(ParticleSystemParticle* records, size_t count);
+    // Replaces the live particles with the records; ones already past their life are dropped.
+    void SetParticlesExternal(const ParticleSystemParticle* records, size_t count);
+    // "playOnAwake" of this system and of every particle system under it.
+    void SetPlayOnAwakeDirectChildren(bool value);
     // Particles added from outside keep the system updating: a system that is not playing plays
     // without emitting until they are gone.
     void KeepUpdating();
@@ -259,6 +271,8 @@ private:
     void UpdateModulesIncremental(ParticleSystemParticles& particles, size_t first, float dt);
     void SimulateParticles(ParticleSystemParticles& particles, size_t first, float dt);
     void AllocateParticleArrays();
+    // Every channel a record carries: the axis of rotation and two emit accumulators.
+    void AllocateAllStructuresOfArrays();
     void AddStagingBuffer();
     uint32_t EmitFromModules(ParticleSystemEmissionState& emission, uint32_t& continuous, float t0, float t1, float dt);
     void StartParticles(ParticleSystemParticles& particles, float t, float dt, uint32_t continuous, uint32_t n,

@@ -6,6 +6,7 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ParticleSystem/Modules/RotationModules.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
@@ -155,6 +156,57 @@ void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOn
         }
         FinishStartValues(state, particles, q, Evaluate(startColor, normalizedT, Rand::GetByte(r1)));
     }
+}
+
+void InitialModule::StartExternal(const ParticleSystemParticles& particles, const ParticleSystemEmitParams& params,
+                                  const Matrix4x4f& matrix, ParticleSystemParticle* records, size_t count)
+{
+    const Vector3f origin(matrix.Get(0, 3), matrix.Get(1, 3), matrix.Get(2, 3));
+    if (!params.positionSet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].position = origin;
+    if (!params.velocitySet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].velocity = matrix.MultiplyVector3(Vector3f::zAxis);
+    if (!params.axisOfRotationSet && particles.usesAxisOfRotation)
+        for (size_t i = 0; i < count; ++i)
+            records[i].axisOfRotation = Vector3f::zAxis;
+    if (!params.rotationSet)
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float r = Rand::ToFloat(m_Random.Get());
+            if (!particles.uses3DRotation)
+            {
+                records[i].rotation = Vector3f(0.0f, 0.0f, startRotation.Evaluate(0.0f, r));
+                continue;
+            }
+            const float rx = Rand::ToFloat(m_Random.Get());
+            const float ry = Rand::ToFloat(m_Random.Get());
+            const float rz = Rand::ToFloat(m_Random.Get());
+            records[i].rotation = Vector3f(startRotationX.Evaluate(0.0f, rx), startRotationY.Evaluate(0.0f, ry),
+                                           startRotation.Evaluate(0.0f, rz));
+        }
+    if (!params.angularVelocitySet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].angularVelocity = Vector3f::zero;
+    if (!params.startSizeSet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].size = std::max(startSize.Evaluate(0.0f, Rand::ToFloat(m_Random.Get())), 0.0f);
+    if (!params.startColorSet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].color = Evaluate(startColor, 0.0f, Rand::GetByte(m_Random.Get()));
+    if (!params.randomSeedSet)
+        for (size_t i = 0; i < count; ++i)
+            records[i].randomSeed = m_Random.Get();
+    if (!params.startLifetimeSet)
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float lifetime = startLifetime.Evaluate(0.0f, Rand::ToFloat(m_Random.Get()));
+            records[i].lifetime = records[i].startLifetime = lifetime > 1e-5f ? lifetime : 1e-5f;
+        }
+    else
+        for (size_t i = 0; i < count; ++i)
+            records[i].lifetime = records[i].startLifetime;
 }
 
 void InitialModule::SkipStartDraws(uint32_t particles)

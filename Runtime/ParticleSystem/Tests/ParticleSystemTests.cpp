@@ -544,6 +544,134 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
     EXPECT_EQ(hashes[0], hashes[2]);
 }
 
+// ---- script particles ----
+
+namespace
+{
+ParticleSystemParticle Record(float lifetime, float startLifetime)
+{
+    ParticleSystemParticle r;
+    std::memset(&r, 0, sizeof(r));
+    r.size = 1.0f;
+    r.color = ColorRGBA32(255, 255, 255, 255);
+    r.lifetime = lifetime;
+    r.startLifetime = startLifetime;
+    return r;
+}
+}
+
+TEST_F(ParticleSystemTest, ScriptRecordsAreCappedAtTheirStartLifetimeAndSwitchOnTheirChannels)
+{
+    ParticleSystem& system = MakeSystem();
+    system.EmitParticleExternal(Record(0.0f, 2.0f));
+    system.EmitParticleExternal(Record(-1.0f, 2.0f));
+    EXPECT_EQ(0u, system.GetParticleCount());
+    EXPECT_TRUE(system.GetState().invalidateProcedural);
+    ParticleSystemParticle spinning = Record(5.0f, 2.0f);
+    spinning.angularVelocity = Vector3f(0, 0, 3);
+    spinning.size = 4.0f;
+    system.EmitParticleExternal(spinning);
+    ASSERT_EQ(1u, system.GetParticleCount());
+    EXPECT_EQ(0.0f, system.GetParticles().ageInPercent[0]);
+    EXPECT_EQ(4.0f, system.GetState().maxSize);
+    EXPECT_TRUE(system.GetParticles().usesRotationalSpeed);
+    EXPECT_FALSE(system.GetParticles().uses3DRotation);
+    EXPECT_TRUE(system.IsPlaying());  // kept updating until its particles are gone
+    ParticleSystemParticle tilted = Record(1.0f, 2.0f);
+    tilted.rotation = Vector3f(0.5f, 0, 0);
+    system.EmitParticleExternal(tilted);
+    EXPECT_TRUE(system.GetParticles().uses3DRotation);
+    EXPECT_NEAR(50.0f, system.GetParticles().ageInPercent[1], 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, EmittedParametersTakeWhatTheyDoNotGiveFromTheInitialModule)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startLifetime.SetScalar(3.0f);
+    system.GetInitialModule().startSpeed.SetScalar(2.0f);
+    system.GetInitialModule().startSize.SetScalar(0.5f);
+    ParticleSystemEmitParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.particle = Record(9.0f, 9.0f);
+    params.particle.position = Vector3f(1, 2, 3);
+    params.positionSet = true;
+    for (int count : {0, -3})
+    {
+        system.EmitParticlesExternal(params, count);
+        EXPECT_EQ(0u, system.GetParticleCount()) << count;
+    }
+    system.EmitParticlesExternal(params, 4);
+    ASSERT_EQ(4u, system.GetParticleCount());
+    const ParticleSystemParticles& p = system.GetParticles();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Vector3f(1, 2, 3), p.position[i]);
+        EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[i]);  // +z times the start speed
+        EXPECT_EQ(0.5f, p.size[i]);
+        EXPECT_NEAR(1.0f / 3.0f, p.invStartLifetime[i], 1e-6f);
+        EXPECT_EQ(0.0f, p.ageInPercent[i]);
+    }
+    EXPECT_NE(p.randomSeed[0], p.randomSeed[1]);
+    // A given lifetime starts whole.
+    params.startLifetimeSet = true;
+    params.velocitySet = true;
+    params.particle.velocity = Vector3f(1, 0, 0);
+    params.particle.lifetime = 1.0f;
+    system.EmitParticlesExternal(params, 1);
+    EXPECT_EQ(0.0f, p.ageInPercent[4]);
+    EXPECT_NEAR(1.0f / 9.0f, p.invStartLifetime[4], 1e-6f);
+    EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[4]);
+}
+
+TEST_F(ParticleSystemTest, SetParticlesDropsTheDeadAndGetParticlesFillsAtMostItsCount)
+{
+    ParticleSystem& system = MakeSystem();
+    std::vector<ParticleSystemParticle> records;
+    for (int i = 0; i < 10; ++i)
+    {
+        ParticleSystemParticle r = Record(1.0f + (float)i, 10.0f);
+        r.position = Vector3f((float)i, 0, 0);
+        r.size = (float)i;
+        records.push_back(r);
+    }
+    records[3].lifetime = -1.0f;    // past its life
+    records[6].lifetime = 20.0f;    // more than its start: capped
+    system.SetParticlesExternal(records.data(), records.size());
+    ASSERT_EQ(9u, system.GetParticleCount());
+    EXPECT_EQ(9.0f, system.GetState().maxSize);
+    ParticleSystemParticle out[8];
+    EXPECT_EQ(5u, system.GetParticlesExternal(out, 5));
+    EXPECT_EQ(0.0f, out[0].position.x);
+    EXPECT_NEAR(1.0f, out[0].lifetime, 1e-5f);
+    EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
+    EXPECT_EQ(2, system.GetParticles().numEmitAccumulators);
+    std::vector<ParticleSystemParticle> all(9);
+    EXPECT_EQ(9u, system.GetParticlesExternal(all.data(), 9));
+    bool sawCapped = false;
+    for (const ParticleSystemParticle& r : all)
+        if (r.position.x == 6.0f)
+        {
+            sawCapped = true;
+            EXPECT_NEAR(10.0f, r.lifetime, 1e-4f);
+        }
+    EXPECT_TRUE(sawCapped);
+}
+
+TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
+{
+    ParticleSystem& root = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    Derud::GameObject& plain = CreateGameObject("Plain", "Transform", nullptr);
+    ParticleSystem& grandchild = MakeSystem();
+    child.GetGameObject().QueryComponent<Transform>()->SetParent(root.GetGameObject().QueryComponent<Transform>());
+    plain.QueryComponent<Transform>()->SetParent(root.GetGameObject().QueryComponent<Transform>());
+    grandchild.GetGameObject().QueryComponent<Transform>()->SetParent(child.GetGameObject().QueryComponent<Transform>());
+    root.SetPlayOnAwakeDirectChildren(false);
+    EXPECT_FALSE(root.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(child.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(grandchild.GetReadOnlyState().playOnAwake);
+}
+
 // ---- procedural mode ----
 
 TEST_F(ParticleSystemTest, WhatRulesTheProceduralModeOut)
