@@ -35,6 +35,10 @@ bool GetTransformationMatrices(Matrix4x4f& out, Matrix4x4f& inverse, bool a, boo
 // callers clamp the mapped value.
 Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range);
 
+// A speed range (x mapped to 0, y to 1) kept at least 0.001 wide by lowering x. Values the float
+// cannot keep apart that way (NaN, infinities, huge magnitudes) give the default range (0, 1).
+void KeepSpeedRangeWidth(Vector2f& range);
+
 // A particle's world-space position and velocity (its own plus the animated one): local-space
 // systems carry them through the emitter matrix.
 void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const ParticleSystemReadOnlyState& readOnly,

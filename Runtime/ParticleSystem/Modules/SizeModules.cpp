@@ -1,8 +1,8 @@
 #include "Runtime/ParticleSystem/Modules/SizeModules.h"
 
-#include <algorithm>
+#include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 
 void SizeBySpeedModule::CheckConsistency()
 {
-    range.x = std::min(range.x, range.y - 0.001f);
+    KeepSpeedRangeWidth(range);
 }

@@ -193,6 +193,14 @@ TEST_F(ParticleStoredFormTest, ReadingKeepsEveryModuleSettingWithinItsLimits)
     bySpeed.CheckConsistency();
     EXPECT_FLOAT_EQ(4.999f, bySpeed.range.x);
     EXPECT_EQ(5.0f, bySpeed.range.y);
+    // Ranges the float cannot keep 0.001 wide fall back to (0, 1) rather than dividing by zero.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vector2f& bad : {Vector2f(nan, 1.0f), Vector2f(0.0f, nan), Vector2f(1e9f, 1e9f), Vector2f(-inf, -inf)})
+    {
+        bySpeed.range = bad;
+        bySpeed.CheckConsistency();
+        EXPECT_EQ(Vector2f(0.0f, 1.0f), bySpeed.range) << bad.x << ", " << bad.y;
+    }
 
     CollisionModule collision;
     collision.dampen = Constant(-1.0f);
