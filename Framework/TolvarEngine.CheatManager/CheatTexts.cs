@@ -17,6 +17,13 @@ namespace TolvarEngine
         public const string TypeSeparator = ", ";
         // {0}: key, {1}: method.
         public const string DuplicateKey = "Cheats: the key {0} is already bound; the cheat {1} is removed.";
+        // {0}: the cheat's title, {1}: the parameter, {2}: the value, {3}: the parameter's type.
+        public const string ArgumentOutOfRange = "Cheats: {0} not run: {2} does not fit {1} ({3}).";
+        // The immediate-mode console's captions and the separator of a shortcut's keys.
+        public const string CloseCaption = "Close";
+        public const string RunCaption = "Run";
+        public const string ToggleCaption = "";
+        public const string ShortcutSeparator = " + ";
         public const string NoDisplay = "Cheats: the console prefab has no display component.";
     }
 }

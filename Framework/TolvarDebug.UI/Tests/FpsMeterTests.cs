@@ -1,0 +1,74 @@
+using System.Globalization;
+using System.Threading;
+using DerudTesting;
+using NUnit.Framework;
+using TolvarDebug;
+using VuzerAroved;
+
+namespace TolvarDebugUITests
+{
+    [TestFixture]
+    public class FpsMeterTests
+    {
+        CultureInfo saved;
+
+        [SetUp]
+        public void Invariant()
+        {
+            saved = Thread.CurrentThread.CurrentCulture;
+            Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
+        }
+
+        [TearDown]
+        public void Restore() { Thread.CurrentThread.CurrentCulture = saved; }
+
+        [TestCase(6, 0.1f, "60")]
+        [TestCase(1, 8f, "0.12")]  // 12.5 hundredths: to the even 12
+        [TestCase(3, 8f, "0.38")]  // 37.5 hundredths: to the even 38
+        [TestCase(0, 1f, "0")]
+        public void TheRateIsRoundedToTwoDecimalsHalvesToEven(int frames, float seconds, string shown)
+        {
+            Assert.AreEqual(shown + DebugUITexts.FpsSuffix, FpsMeter.Format(frames, seconds, "old"));
+        }
+
+        [TestCase(0f)]
+        [TestCase(-0.5f)]
+        [TestCase(float.NaN)]
+        public void AWindowOfNoRealTimeKeepsTheText(float seconds)
+        {
+            Assert.AreEqual("old", FpsMeter.Format(5, seconds, "old"));
+        }
+
+        [Test]
+        public void TheValueFollowsTheCurrentCulture()
+        {
+            Thread.CurrentThread.CurrentCulture = new CultureInfo("de-DE");
+            Assert.AreEqual("0,38" + DebugUITexts.FpsSuffix, FpsMeter.Format(3, 8f, "old"));
+        }
+
+        [Test]
+        public void TheMeterBuildsItsOverlayAndShowsARate()
+        {
+            Engine.EnsureApplicationManagers();
+            GameObject holder = Engine.CreateGameObject("meter");
+            try
+            {
+                FpsMeter meter = (FpsMeter)Engine.AddScriptComponent(holder, typeof(FpsMeter));
+                for (int i = 0; i < 30 && (meter.Label == null || string.IsNullOrEmpty(meter.Label.text)); i++)
+                {
+                    Engine.StepTimeFrames(1, 1.0 / 60.0);
+                    Engine.RunScriptFrames(1, 1f / 60f);
+                }
+                Assert.IsNotNull(holder.GetComponent<Canvas>());
+                Assert.AreEqual(RenderMode.ScreenSpaceOverlay, holder.GetComponent<Canvas>().renderMode);
+                Assert.IsTrue(holder.GetComponent<Canvas>().pixelPerfect);
+                StringAssert.EndsWith(DebugUITexts.FpsSuffix, meter.Label.text);
+            }
+            finally
+            {
+                Engine.ClearDelayedCalls();
+                Engine.DestroyImmediate(holder.GetInstanceID());
+            }
+        }
+    }
+}
