@@ -92,6 +92,11 @@ namespace TolvarEngine
 
         public void SetContent(List<MethodCheat> cheats)
         {
+            // A prefab saved where there was no screen holds heights of 0: take the screen's.
+            if (!(lineHeight > 0f))
+                lineHeight = Screen.height * 0.1f;
+            if (!(separatorHeight > 0f))
+                separatorHeight = Screen.height * 0.01f;
             int largest = grouped.Group(cheats);
             if (!sizeSettingsApplied)
             {
@@ -264,25 +269,20 @@ namespace TolvarEngine
             return separator.rectTransform;
         }
 
-        CheatLineDisplayUGui TakeLine()
+        // The pool's last element, made first when the pool is empty; it counts as in use.
+        static T Take<T>(List<T> pool, List<T> inUse, Func<T> make)
         {
-            if (linePool.Count == 0)
-                linePool.Add(NewLine());
-            CheatLineDisplayUGui line = linePool[linePool.Count - 1];
-            linePool.RemoveAt(linePool.Count - 1);
-            linesInUse.Add(line);
-            return line;
+            if (pool.Count == 0)
+                pool.Add(make());
+            T taken = pool[pool.Count - 1];
+            pool.RemoveAt(pool.Count - 1);
+            inUse.Add(taken);
+            return taken;
         }
 
-        RectTransform TakeSeparator()
-        {
-            if (separatorPool.Count == 0)
-                separatorPool.Add(NewSeparator());
-            RectTransform separator = separatorPool[separatorPool.Count - 1];
-            separatorPool.RemoveAt(separatorPool.Count - 1);
-            separatorsInUse.Add(separator);
-            return separator;
-        }
+        CheatLineDisplayUGui TakeLine() { return Take(linePool, linesInUse, NewLine); }
+
+        RectTransform TakeSeparator() { return Take(separatorPool, separatorsInUse, NewSeparator); }
 
         void HidePool()
         {
