@@ -46,6 +46,41 @@ namespace TolvarDebugUITests
             Assert.AreEqual("0,38" + DebugUITexts.FpsSuffix, FpsMeter.Format(3, 8f, "old"));
         }
 
+        // Frames of a steady 60 per second on the manual clock: time first, then the scripts.
+        static void Frames(int count)
+        {
+            for (int i = 0; i < count; i++)
+            {
+                Engine.StepTimeFrames(1, 1.0 / 60.0);
+                Engine.RunScriptFrames(1, Time.timeScale / 60f);
+            }
+        }
+
+        [Test]
+        public void ASteadySixtyReadsSixtyAndATimeScaleOfZeroFreezesIt()
+        {
+            Engine.EnsureApplicationManagers();
+            GameObject holder = Engine.CreateGameObject("meter");
+            try
+            {
+                FpsMeter meter = (FpsMeter)Engine.AddScriptComponent(holder, typeof(FpsMeter));
+                Frames(30);
+                StringAssert.EndsWith(DebugUITexts.FpsSuffix, meter.Label.text);
+                float shown = float.Parse(meter.Label.text.Replace(DebugUITexts.FpsSuffix, ""), CultureInfo.InvariantCulture);
+                Assert.AreEqual(60f, shown, 1f, meter.Label.text);
+                Time.timeScale = 0f;
+                meter.Label.text = "frozen";
+                Frames(30);
+                Assert.AreEqual("frozen", meter.Label.text);
+            }
+            finally
+            {
+                Time.timeScale = 1f;
+                Engine.ClearDelayedCalls();
+                Engine.DestroyImmediate(holder.GetInstanceID());
+            }
+        }
+
         [Test]
         public void TheMeterBuildsItsOverlayAndShowsARate()
         {
