@@ -82,6 +82,45 @@ namespace TolvarDebugUITests
         }
 
         [Test]
+        public void TheMeterLooksAsItsReference()
+        {
+            const int Size = 128;
+            Assert.IsTrue(Engine.StartGraphics(Size, Size), "the EGL surfaceless platform (Mesa llvmpipe) is required");
+            Assert.AreEqual("", Engine.LoadShaders(Engine.ContentShadersFolder()));
+            Assert.IsTrue(Engine.UseTestFonts());
+            Engine.EnsureTextRendering();
+            Engine.EnsureApplicationManagers();
+            Engine.SetScreenSize(Size, Size);
+            Engine.SetCanvasScreenSize(Size, Size);
+            GameObject holder = Engine.CreateGameObject("meter");
+            Font font = Font.CreateDynamicFontFromOSFont("Liberation Sans", 16);
+            try
+            {
+                FpsMeter meter = (FpsMeter)Engine.AddScriptComponent(holder, typeof(FpsMeter));
+                Frames(1);
+                meter.Label.font = font;
+                Frames(29);
+                RenderTexture.active = null;
+                Engine.ClearBackBuffer(0.8f, 0.8f, 0.8f, 1f);
+                Engine.UpdateCanvases();
+                Engine.RenderCanvasOverlays(0);
+                Color32[] pixels = new Color32[Size * Size];
+                Assert.IsTrue(Engine.ReadBackBuffer(0, 0, Size, Size, pixels));
+                string result = Engine.CompareWithGolden(pixels, Size, Size, "meter.png");
+                if (result != "")
+                    Engine.WritePixelsPNG(pixels, Size, Size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-meter.png"));
+                Assert.AreEqual("", result, meter.Label.text);
+            }
+            finally
+            {
+                Engine.SetCanvasScreenSize(1024, 768);
+                Engine.ClearDelayedCalls();
+                Engine.DestroyImmediate(holder.GetInstanceID());
+                VuzerAroved.Object.DestroyImmediate(font);
+            }
+        }
+
+        [Test]
         public void TheMeterBuildsItsOverlayAndShowsARate()
         {
             Engine.EnsureApplicationManagers();
