@@ -160,7 +160,7 @@ namespace DerudContent.Builders
             ContentBuild.AddSceneAsset(ScreensScene, rise);
         }
 
-        // Short enough that each step of ScreensDemo ends before the frame make run keeps of it.
+        // Short enough that each step of ScreensDemo ends before the frame the content builder's test keeps of it.
         const float IntroSeconds = 0.15f;
         const float OutroSeconds = 0.1f;
         // Each figure is drawn by its screen's first camera alone: the screen cameras see only

@@ -4,7 +4,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // Drives the screen manager of the screens' scene for the screen frames of `make run`: the
+    // Drives the screen manager of the screens' scene for the screen frames the content builder's test keeps: the
     // main screen at start, the popup over it (its camera one depth above) from `popupFrame`,
     // then the popup closed and a change to the second screen from `changeFrame`. Each step logs
     // the frame in which it ended, so a run can tell that a frame it kept shows a finished step.

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "Host/UI/ImageFile.h"
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
 namespace
@@ -27,35 +26,11 @@ constexpr const char* kDemoGone = "ScreenManager: removed screen RData(Screens/D
 constexpr int kTapFrame = 400;
 constexpr int kHeadlessFrames = 500;
 // The language button's rectangle in the 1334 x 750 frame, with a margin.
-constexpr int kButtonLeft = 990, kButtonTop = 630, kButtonRight = 1334, kButtonBottom = 750;
+constexpr approad::PixelBox kButton{990, 630, 1334, 750};
 
 class WindowedApp : public approad::RoadFolder
 {
 };
-
-// The largest difference of a channel between two images of one size outside the pressed
-// button, and how many pixels there differ by more than `tolerance`; false when they differ in
-// size.
-bool Compare(const host::Image& a, const host::Image& b, int tolerance, int& largest, long long& differing)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    largest = 0;
-    differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-    {
-        const int x = (int)(i / 4 % (size_t)a.width), y = (int)(i / 4 / (size_t)a.width);
-        if (x >= kButtonLeft && x < kButtonRight && y >= kButtonTop && y < kButtonBottom)
-            continue;
-        int pixel = 0;
-        for (int c = 0; c < 3; ++c)
-            pixel = std::max(pixel, std::abs(a.rgba[i + c] - b.rgba[i + c]));
-        largest = std::max(largest, pixel);
-        if (pixel > tolerance)
-            ++differing;
-    }
-    return true;
-}
 
 bool IsDisplayNumber(const std::string& line)
 {
@@ -127,8 +102,8 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
     std::string error;
     ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/headless-frames/last-frame.png", a, error)) << error;
     ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/windowed-frames/last-frame.png", b, error)) << error;
-    int largest = 0;
-    long long differing = 0;
-    ASSERT_TRUE(Compare(a, b, 2, largest, differing)) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
-    EXPECT_EQ(0, differing) << "largest channel difference " << largest;
+    // The colour channels, outside the button.
+    const approad::FrameDifference difference = approad::CompareFrames(a, b, 2, 3, kButton);
+    ASSERT_TRUE(difference.sameSize) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
+    EXPECT_EQ(0, difference.differing) << "largest channel difference " << difference.largest;
 }

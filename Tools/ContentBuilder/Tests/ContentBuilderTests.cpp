@@ -411,7 +411,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 // The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
-// a full clear, then a corner above it). The frames kept after each step match their references.
+// a full clear, then a corner above it). The frames kept after each step match their references,
+// as does frame 11, halfway through the main screen's intro, its animator sliding the badge in.
 TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndTheSecondScreen)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -419,11 +420,11 @@ TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndThe
     fs::create_directories(frames);
     const fs::path persistent = fs::path(TestRoot()) / "screens-persistent";
     fs::create_directories(persistent);
-    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png"};
-    const int at[] = {25, 50, 90};
+    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png", "screens_main_intro.png"};
+    const int at[] = {25, 50, 90, 11};
     std::string command = "env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + *s_Reference +
                           " --graphics headless --first-scene 1 --frames 90";
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         command += " --frame-png-at " + std::to_string(at[i]) + " " + (frames / names[i]).string();
     const ProcessRun run = RunCommand(command);
     ASSERT_EQ(0, run.status) << run.output;
@@ -438,6 +439,7 @@ TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndThe
         EXPECT_LT(std::atoi(run.output.c_str() + found + std::string(steps[i]).size()), at[i]) << steps[i];
         EXPECT_EQ("", CompareWithReference(frames / names[i], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[i]));
     }
+    EXPECT_EQ("", CompareWithReference(frames / names[3], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[3]));
 }
 
 // Each refusal stops the build naming its cause; the folder of the previous build is left
