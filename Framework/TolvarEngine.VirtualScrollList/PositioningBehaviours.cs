@@ -116,7 +116,8 @@ namespace TolvarEngine
             }
             for (int i = 0; i < n; i++)
                 m_ListController[i].Index = i;
-            LayOutAroundCentre(index, removed);
+            if (FillDirections.IsKnown(Direction))
+                LayOutAroundCentre(index, removed);
             ResizeWindow();
             DispatchChangedEvent();
             Refresh(anchor);
@@ -220,6 +221,8 @@ namespace TolvarEngine
         protected virtual void PositionFirstItem()
         {
             IVirtualScrollItemMetaData f = GetMetaData(0);
+            if (m_ScrollBehaviour == null)
+                return;
             switch (Direction)
             {
                 case EFillDirection.TopToBottom: f.SetY(-f.HalfHeight); m_ScrollBehaviour.ScrollTo(true, EScrollTo.Top); break;
@@ -276,6 +279,9 @@ namespace TolvarEngine
         // A list resting against an edge stays against it when entries come and go.
         protected virtual void Refresh(EScrollTo anchor)
         {
+            // A list of an unknown direction got no scroll behaviour: it lays out nothing.
+            if (m_ScrollBehaviour == null)
+                return;
             switch (anchor)
             {
                 case EScrollTo.Top:

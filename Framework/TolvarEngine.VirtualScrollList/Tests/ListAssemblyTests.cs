@@ -158,15 +158,15 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(Vector2.zero, Controller[9].Size, "no size before the load ends");
             Assert.IsTrue(DefaultController.IsMeasuring(prefab));
             Frames(3);
-            Assert.AreEqual(1, counter.Loads["row"], "one measuring load");
+            Assert.AreEqual(1, counter.Loads[prefab.GUID], "one measuring load");
             Assert.IsFalse(DefaultController.IsMeasuring(prefab));
             Assert.AreEqual(Enumerable.Range(0, 10).ToArray(), sized.ToArray(), "sized in insertion order");
             Assert.IsTrue(Enumerable.Range(0, 10).All(i => Controller[i].Size == new Vector2(200, 100)));
             Assert.IsFalse(prefab.IsLoaded, "the measurement released its load");
-            list.AddItem(new VirtualScrollEntry(Reference("row"), 10));
+            list.AddItem(new VirtualScrollEntry(SameReference(prefab), 10));
             Assert.AreEqual(new Vector2(200, 100), Controller[10].Size, "a known size comes at once, also through another reference to the same prefab");
             Frames(2);
-            Assert.AreEqual(1, counter.Loads["row"], "no new measurement");
+            Assert.AreEqual(1, counter.Loads[prefab.GUID], "no new measurement");
         }
     }
 }

@@ -97,12 +97,18 @@ namespace TolvarEngineVirtualScrollListTests
             return gameObject;
         }
 
-        protected static RData Reference(string name)
+        // The reference cache outlives a test: every prefab of every test gets a GUID of its own.
+        static int s_Serial;
+
+        protected static RData Reference(string name, string guid)
         {
             RData data = new RData("Lists", name, typeof(GameObject));
-            data.RDataGUID = name;
+            data.RDataGUID = guid;
             return data;
         }
+
+        // Another reference object naming the same prefab.
+        protected static RData SameReference(RData prefab) { return Reference(prefab.name, prefab.GUID); }
 
         // An entry prefab: a `width` x `height` item, kept under an inactive holder so that it
         // draws nothing while its instances are active.
@@ -113,8 +119,9 @@ namespace TolvarEngineVirtualScrollListTests
             GameObject prefab = Make(name, holder.transform);
             ((RectTransform)prefab.transform).sizeDelta = new Vector2(width, height);
             prefab.AddComponent<VirtualScrollItem>().IsDraggable = draggable;
-            loader.Assets[name] = prefab;
-            return Reference(name);
+            string guid = name + "#" + (++s_Serial);
+            loader.Assets[guid] = prefab;
+            return Reference(name, guid);
         }
 
         // The list's object, inactive until Build, with the configuration and the given parts
