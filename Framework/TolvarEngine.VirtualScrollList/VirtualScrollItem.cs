@@ -31,12 +31,13 @@ namespace TolvarEngine
             transform.SetParent(parent, false);
         }
 
-        public void Pool()
+        // Entry prefabs fill themselves from the record they are given here.
+        public virtual void Pool()
         {
             MetaData = null;
         }
 
-        public void UnPool(IVirtualScrollItemMetaData meta)
+        public virtual void UnPool(IVirtualScrollItemMetaData meta)
         {
             MetaData = meta;
             RectTransform.sizeDelta = meta.Size;

@@ -112,13 +112,15 @@ namespace TolvarEngineVirtualScrollListTests
 
         // An entry prefab: a `width` x `height` item, kept under an inactive holder so that it
         // draws nothing while its instances are active.
-        protected RData EntryPrefab(string name, float width, float height, bool draggable = false)
+        protected RData EntryPrefab(string name, float width, float height, bool draggable = false, Type itemType = null)
         {
             GameObject holder = Make(name + " holder");
             holder.SetActive(false);
             GameObject prefab = Make(name, holder.transform);
             ((RectTransform)prefab.transform).sizeDelta = new Vector2(width, height);
-            prefab.AddComponent<VirtualScrollItem>().IsDraggable = draggable;
+            if (itemType != null)
+                Engine.EnsureScriptAsset(itemType);
+            ((VirtualScrollItem)prefab.AddComponent(itemType ?? typeof(VirtualScrollItem))).IsDraggable = draggable;
             string guid = name + "#" + (++s_Serial);
             loader.Assets[guid] = prefab;
             return Reference(name, guid);
