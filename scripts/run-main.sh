@@ -195,19 +195,21 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/g
 python3 "$(dirname "$0")/compare-png.py" 2 "$build/run/controls-pressed.png" "$goldens/level0_controls_pressed.png" | sed 's/^/run: canvas controls: /'
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
-# the popup and changes to the second screen. The frame after each step goes under
-# build/run/screens/ and is compared with its reference (the content builder tests' goldens),
-# with frame 11, halfway through the main screen's intro, its animator sliding the badge in.
+# the popup and changes to the second screen, then to the list screen scrolled half way down its
+# 200 entries (the manager is the canvas one: the demo logs the main screen's raycasters off under
+# the popup). The frame after each step goes under build/run/screens/ and is compared with its
+# reference (the content builder tests' goldens), with frame 11, halfway through the main
+# screen's intro, its animator sliding the badge in.
 screens="$build/run/screens"
 rm -rf "$screens"
 mkdir -p "$screens/persistent"
 XDG_DATA_HOME="$(cd "$screens/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$screens/persistent" && pwd)" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
-    --first-scene 1 --frames 90 --frame-png-at 11 "$screens/main-intro.png" --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
-    --frame-png-at 90 "$screens/second.png" > "$screens/player.log" 2>&1
+    --first-scene 1 --frames 130 --frame-png-at 11 "$screens/main-intro.png" --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
+    --frame-png-at 90 "$screens/second.png" --frame-png-at 130 "$screens/list.png" > "$screens/player.log" 2>&1
 show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main-intro.png" "$goldens/screens_main_intro.png" \
     "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
-    "$screens/second.png" "$goldens/screens_second.png" | sed 's/^/run: screens: /'
+    "$screens/second.png" "$goldens/screens_second.png" "$screens/list.png" "$goldens/screens_list.png" | sed 's/^/run: screens: /'
 # The engine's splash screen, off in the main data (the unpaced frames of these runs would all
 # fall inside its 4.5 seconds): the content built once more with the player settings' splash on,
 # and the player's first frame of it compared with its reference.
