@@ -91,8 +91,22 @@ namespace TolvarEngine
             ApplyScroll(value);
         }
 
-        protected abstract void UpdateHandleSize();
-        protected abstract void UpdateVisibility();
+        // The scrollbar's own length along its axis, compared with the content size.
+        protected abstract float Length { get; }
+
+        protected virtual void UpdateHandleSize()
+        {
+            if (m_Config.AutoScaleHandle && m_ContentSize > 0f)
+                m_Scrollbar.size = Mathf.Max(m_Config.MinHandleSize, Mathf.Min(1f, Length / m_ContentSize));
+        }
+
+        // Shown while the content is at least as long as the scrollbar.
+        protected virtual void UpdateVisibility()
+        {
+            if (m_Config.AutoHideScrollbar)
+                gameObject.SetActive(m_ContentSize > 0f && Length <= m_ContentSize);
+        }
+
         protected abstract void ApplyScroll(float value);
 
         protected new virtual void OnDestroy()
@@ -111,17 +125,7 @@ namespace TolvarEngine
 
     public class VirtualScrollbarVertical : AbstractVirtualScrollbar
     {
-        protected override void UpdateHandleSize()
-        {
-            if (m_Config.AutoScaleHandle && m_ContentSize > 0f)
-                m_Scrollbar.size = Mathf.Max(m_Config.MinHandleSize, Mathf.Min(1f, Height / m_ContentSize));
-        }
-
-        protected override void UpdateVisibility()
-        {
-            if (m_Config.AutoHideScrollbar)
-                gameObject.SetActive(m_ContentSize > 0f && Height <= m_ContentSize);
-        }
+        protected override float Length { get { return Height; } }
 
         protected override void ApplyScroll(float value)
         {
@@ -132,17 +136,7 @@ namespace TolvarEngine
 
     public class VirtualScrollbarHorizontal : AbstractVirtualScrollbar
     {
-        protected override void UpdateHandleSize()
-        {
-            if (m_Config.AutoScaleHandle && m_ContentSize > 0f)
-                m_Scrollbar.size = Mathf.Max(m_Config.MinHandleSize, Mathf.Min(1f, Width / m_ContentSize));
-        }
-
-        protected override void UpdateVisibility()
-        {
-            if (m_Config.AutoHideScrollbar)
-                gameObject.SetActive(m_ContentSize > 0f && Width <= m_ContentSize);
-        }
+        protected override float Length { get { return Width; } }
 
         protected override void ApplyScroll(float value)
         {

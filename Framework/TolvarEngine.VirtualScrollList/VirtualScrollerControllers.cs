@@ -157,25 +157,25 @@ namespace TolvarEngine
         }
     }
 
-    public class VirtualScrollerControllerVertical : AbstractVirtualScrollerController
+    // The scrollbar side both axis controllers share: the content length goes to the scrollbar
+    // on every change of the list's bounds, the handle follows every move the user does not
+    // make on the scrollbar itself.
+    public abstract class ScrollbarVirtualScrollerController : AbstractVirtualScrollerController
     {
-        IVirtualScrollbar m_Scrollbar;
+        protected IVirtualScrollbar m_Scrollbar;
 
         public override bool IsScrolling { get { return m_Scrollbar != null && m_Scrollbar.IsScrolling; } }
 
-        public override void Init(IVirtualScrollListConfig config)
-        {
-            base.Init(config);
-            m_ScrollSpeedScaler = new Vector2(0f, config.ScrollSpeed);
-            m_Scrollbar = config.Scrollbar<IVirtualScrollbar>();
-        }
+        // The list's length along the axis, and the handle value of the content's position.
+        protected abstract float ContentLength { get; }
+        protected abstract float HandleValue { get; }
 
         // Without a scrollbar a change of bounds does not re-clamp the content either.
         protected override void ItemContainerOnBoundChanged()
         {
             if (m_Scrollbar == null)
                 return;
-            m_Scrollbar.SetContentSize(m_ItemContainer.MaxHeight);
+            m_Scrollbar.SetContentSize(ContentLength);
             base.ItemContainerOnBoundChanged();
         }
 
@@ -185,10 +185,7 @@ namespace TolvarEngine
         {
             if (m_Scrollbar == null || IsScrolling)
                 return;
-            float y = m_ItemContainer.LocalPosition.y;
-            float start = m_Viewport.Top - m_ItemContainer.MaxTop;
-            float range = m_ItemContainer.MaxHeight - m_Viewport.Height;
-            UpdateScrollbarHandle(range > 0f ? Mathf.Clamp01((y - start) / range) : 0f);
+            UpdateScrollbarHandle(HandleValue);
         }
 
         public void UpdateScrollbarHandle(float value)
@@ -204,12 +201,31 @@ namespace TolvarEngine
         }
     }
 
-    public class VirtualScrollerControllerHorizontal : AbstractVirtualScrollerController
+    public class VirtualScrollerControllerVertical : ScrollbarVirtualScrollerController
     {
-        IVirtualScrollbar m_Scrollbar;
+        public override void Init(IVirtualScrollListConfig config)
+        {
+            base.Init(config);
+            m_ScrollSpeedScaler = new Vector2(0f, config.ScrollSpeed);
+            m_Scrollbar = config.Scrollbar<IVirtualScrollbar>();
+        }
 
-        public override bool IsScrolling { get { return m_Scrollbar != null && m_Scrollbar.IsScrolling; } }
+        protected override float ContentLength { get { return m_ItemContainer.MaxHeight; } }
 
+        // 0 at the top edge, 1 at the bottom; a content shorter than the viewport gives 0.
+        protected override float HandleValue
+        {
+            get
+            {
+                float start = m_Viewport.Top - m_ItemContainer.MaxTop;
+                float range = m_ItemContainer.MaxHeight - m_Viewport.Height;
+                return range > 0f ? Mathf.Clamp01((m_ItemContainer.LocalPosition.y - start) / range) : 0f;
+            }
+        }
+    }
+
+    public class VirtualScrollerControllerHorizontal : ScrollbarVirtualScrollerController
+    {
         public override void Init(IVirtualScrollListConfig config)
         {
             base.Init(config);
@@ -217,36 +233,17 @@ namespace TolvarEngine
             m_Scrollbar = config.UseScrollbar ? config.Scrollbar<IVirtualScrollbar>() : null;
         }
 
-        protected override void ItemContainerOnBoundChanged()
-        {
-            if (m_Scrollbar == null)
-                return;
-            m_Scrollbar.SetContentSize(m_ItemContainer.MaxWidth);
-            base.ItemContainerOnBoundChanged();
-        }
+        protected override float ContentLength { get { return m_ItemContainer.MaxWidth; } }
 
-        protected override void ItemContainerOnPositionChanged() { UpdateScrollbarHandle(); }
-
-        public void UpdateScrollbarHandle()
+        // 0 at the left edge, 1 at the right.
+        protected override float HandleValue
         {
-            if (m_Scrollbar == null || IsScrolling)
-                return;
-            float x = m_ItemContainer.LocalPosition.x;
-            float start = m_Viewport.Left - m_ItemContainer.MaxLeft;
-            float range = m_ItemContainer.MaxWidth - m_Viewport.Width;
-            UpdateScrollbarHandle(range > 0f ? Mathf.Clamp01((start - x) / range) : 0f);
-        }
-
-        public void UpdateScrollbarHandle(float value)
-        {
-            if (m_Scrollbar != null && !IsScrolling)
-                m_Scrollbar.SetHandleValue(value);
-        }
-
-        protected override void OnDestroy()
-        {
-            m_Scrollbar = null;
-            base.OnDestroy();
+            get
+            {
+                float start = m_Viewport.Left - m_ItemContainer.MaxLeft;
+                float range = m_ItemContainer.MaxWidth - m_Viewport.Width;
+                return range > 0f ? Mathf.Clamp01((start - m_ItemContainer.LocalPosition.x) / range) : 0f;
+            }
         }
     }
 }
