@@ -121,6 +121,23 @@ mkdir -p "$gallery/persistent"
 in_home "$gallery/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 8 -output-folder "$gallery" \
     -frames 10 > "$gallery/derud.log" 2>&1 || { cat "$gallery/derud.log"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/gui_gallery.png" | sed 's/^/run: gui: /'
+# The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
+# whose demo shows the main screen, the popup over it (its camera one depth above), then closes
+# the popup and changes to the second screen, then to the list screen scrolled half way down its
+# 200 entries (the manager is the canvas one: the demo logs the main screen's raycasters off under
+# the popup). The frame after each step goes under build/run/screens/ and is compared with its
+# reference (the content builder tests' goldens), with frame 11, halfway through the main
+# screen's intro, its animator sliding the badge in.
+screens="$build/run/screens"
+rm -rf "$screens"
+mkdir -p "$screens/persistent"
+in_home "$screens/persistent" "$build/Tools/Player/player" --data "$build/Data" --graphics headless \
+    --first-scene 1 --frames 130 --frame-png-at 11 "$screens/main-intro.png" --frame-png-at 25 "$screens/main.png" --frame-png-at 50 "$screens/popup.png" \
+    --frame-png-at 90 "$screens/second.png" --frame-png-at 130 "$screens/list.png" > "$screens/player.log" 2>&1
+show_matching "^(ScreensDemo|player: frame)" "run: screens: " < "$screens/player.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$screens/main-intro.png" "$goldens/screens_main_intro.png" \
+    "$screens/main.png" "$goldens/screens_main.png" "$screens/popup.png" "$goldens/screens_popup.png" \
+    "$screens/second.png" "$goldens/screens_second.png" "$screens/list.png" "$goldens/screens_list.png" | sed 's/^/run: screens: /'
 # The engine's splash screen, off in the main data (the unpaced frames of these runs would all
 # fall inside its 4.5 seconds): the content built once more with the player settings' splash on,
 # and the player's first frame of it compared with its reference.
