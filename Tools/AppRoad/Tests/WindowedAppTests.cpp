@@ -19,6 +19,10 @@ constexpr const char* kPressed = "MainMenu: the language is now ";
 // windowed run goes at its display's pace, which can end the saving screen first).
 constexpr const char* kMenuFree = "ScreenManager: removed screen RData(Screens/SavingAnimationScreen";
 constexpr const char* kDemoGone = "ScreenManager: removed screen RData(Screens/DemoExtractionScreen";
+// The managers save on their own pace (the catalogue, the sounds, the settings), each under the
+// saving screen: at the windowed run's real-time pace one can begin after the press, and the
+// frame at the end would show it. The test ends the run only with every saving screen shown gone.
+constexpr const char* kSavingShown = "ScreenManager: showing RData(Screens/SavingAnimationScreen";
 // The headless run presses at this refresh, past the saving screen, and ends 100 refreshes
 // later with the press's look over. The windowed run goes on at its display's pace until the
 // test ends it (SIGTERM, which SDL makes a quit) once the press was taken; the button may still
@@ -81,17 +85,30 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
                                        "-output-folder", m_Folder + "/windowed-frames"};
     approad::ShellProcess app;
     ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
-    bool savingGone = false, demoGone = false;
-    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
-        savingGone |= line.find(kMenuFree) != std::string::npos;
+    int savingShown = 0, savingGone = 0;
+    bool demoGone = false;
+    const auto count = [&](const std::string& line) {
+        savingShown += line.find(kSavingShown) != std::string::npos;
+        savingGone += line.find(kMenuFree) != std::string::npos;
         demoGone |= line.find(kDemoGone) != std::string::npos;
-        return savingGone && demoGone;
+    };
+    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+        count(line);
+        return savingGone > 0 && savingGone >= savingShown && demoGone;
     })) << app.Output();
     std::string clicked;
     const std::string click = "DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " +
                               std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";
     ASSERT_TRUE(approad::RunCommand(click, &clicked)) << clicked;
-    ASSERT_TRUE(app.WaitForLine(kPressed)) << "the click did not press the button:\n" << app.Output();
+    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+        count(line);
+        return line.find(kPressed) != std::string::npos;
+    })) << "the click did not press the button:\n" << app.Output();
+    if (savingGone < savingShown)
+        ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+            count(line);
+            return savingGone >= savingShown;
+        })) << app.Output();
     app.Terminate();
     EXPECT_EQ(0, app.Finish()) << app.Output();
     display.Kill();
