@@ -113,6 +113,8 @@ namespace TolvarEngine
                 }
             }
             Texture2D copy = new Texture2D(w, h, TextureFormat.ARGB32, false);
+            // Sampled as the atlas is, so a padded sprite draws like its unpadded neighbours.
+            copy.filterMode = texture.filterMode;
             copy.SetPixels32(pixels);
             copy.Apply(true);
             rect = new Rect(0, 0, w, h);
