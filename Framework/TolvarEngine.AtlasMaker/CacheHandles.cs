@@ -1,6 +1,5 @@
 using System;
 using System.Collections;
-using System.Threading;
 using VuzerAroved;
 
 namespace TolvarEngine
@@ -41,24 +40,8 @@ namespace TolvarEngine
 
         public event Action LoadComplete
         {
-            add
-            {
-                Action current = m_LoadComplete, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref m_LoadComplete, (Action)Delegate.Combine(seen, value), seen);
-                } while (current != seen);
-            }
-            remove
-            {
-                Action current = m_LoadComplete, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref m_LoadComplete, (Action)Delegate.Remove(seen, value), seen);
-                } while (current != seen);
-            }
+            add { AtomicHandlers.Add(ref m_LoadComplete, value); }
+            remove { AtomicHandlers.Remove(ref m_LoadComplete, value); }
         }
 
         public T CachedObject { get; protected set; }

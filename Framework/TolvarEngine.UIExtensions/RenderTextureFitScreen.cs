@@ -1,5 +1,4 @@
 using System;
-using System.Threading;
 using VuzerAroved;
 
 namespace TolvarEngine
@@ -19,24 +18,8 @@ namespace TolvarEngine
 
         public event Action Updated
         {
-            add
-            {
-                Action current = m_Updated, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref m_Updated, (Action)Delegate.Combine(seen, value), seen);
-                } while (current != seen);
-            }
-            remove
-            {
-                Action current = m_Updated, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref m_Updated, (Action)Delegate.Remove(seen, value), seen);
-                } while (current != seen);
-            }
+            add { AtomicHandlers.Add(ref m_Updated, value); }
+            remove { AtomicHandlers.Remove(ref m_Updated, value); }
         }
 
         protected virtual void OnUpdated()
