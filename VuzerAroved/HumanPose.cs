@@ -12,10 +12,16 @@ namespace VuzerAroved
 
         internal void Init()
         {
-            if (muscles == null)
-                muscles = new float[HumanTrait.MuscleCount];
-            else if (muscles.Length != HumanTrait.MuscleCount)
-                throw new ArgumentException("Bad array size for HumanPose.muscles. Size must equal HumanTrait.MuscleCount");
+            if (muscles != null)
+            {
+                if (muscles.Length != HumanTrait.MuscleCount)
+                    throw new ArgumentException("Bad array size for HumanPose.muscles. Size must equal HumanTrait.MuscleCount");
+                return;
+            }
+            muscles = new float[HumanTrait.MuscleCount];
+            // A default pose gets a rotation the native side can use; any other is kept as given.
+            if (bodyRotation.x == 0f && bodyRotation.y == 0f && bodyRotation.z == 0f && bodyRotation.w == 0f)
+                bodyRotation.w = 1f;
         }
     }
 
@@ -29,9 +35,9 @@ namespace VuzerAroved
         {
             m_Ptr = IntPtr.Zero;
             if (root == null)
-                throw new ArgumentNullException("HumanPoseHandler root Transform is null");
+                throw new ArgumentNullException("root", "HumanPoseHandler root Transform is null");
             if (avatar == null)
-                throw new ArgumentNullException("HumanPoseHandler avatar is null");
+                throw new ArgumentNullException("avatar", "HumanPoseHandler avatar is null");
             if (!avatar.isValid)
                 throw new ArgumentException("HumanPoseHandler avatar is invalid");
             if (!avatar.isHuman)

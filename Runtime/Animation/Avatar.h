@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/dizozud/BlobTransfer.h"
 #include "Runtime/dizozud/ChainedAllocator.h"
@@ -40,6 +42,22 @@ public:
     // handlers) can tell they are stale.
     uint32_t GetAssetVersion() const { return m_AssetVersion; }
 
+    // Human tuning values (0 to 6: arm twist, forearm twist, upper leg twist, leg twist, arm
+    // stretch, leg stretch, feet spacing) and one muscle's limits in degrees, written into the
+    // blob in place; no user hears of it. Nothing happens on an avatar without a human.
+    void SetParameter(int type, float value);
+    void SetMuscleMinMax(int muscle, float min, float max);
+    // The axes of a human bone (0 to 53): length 0, identity rotations and signs (1, 1, 1) for a
+    // bone the avatar does not map or whose node has no axes.
+    float GetAxisLength(int bone) const;
+    Quaternionf GetPreRotation(int bone) const;
+    Quaternionf GetPostRotation(int bone) const;
+    Vector3f GetLimitSign(int bone) const;
+    // The bone's rotation for three muscle values, and the swing part (no roll) of a rotation in
+    // the bone's frame, given in the space of its parent's parent.
+    Quaternionf GetZYRoll(int bone, const Vector3f& uvw) const;
+    Quaternionf GetZYPostQ(int bone, const Quaternionf& parentQ, const Quaternionf& q) const;
+
     UserList& GetUsers() { return m_Users; }
     void MainThreadCleanup() override;
 
@@ -51,6 +69,7 @@ private:
     void TransferAvatar(TransferFunction& transfer);
     void AcceptReadAvatar(bool readWhole);
     void DropAvatar();
+    math::Axes* BoneAxes(int bone) const;
 
     dizozud::memory::ChainedAllocator m_AvatarAllocator;
     dizozud::animation::AvatarConstant* m_Avatar = nullptr;

@@ -81,6 +81,96 @@ bool RequiredBone(int bone)
 {
     return bone >= 0 && bone < kBodyBones && human::RequiredBone(bone);
 }
+
+int RequiredBoneCount()
+{
+    int count = 0;
+    for (int bone = 0; bone < kBodyBones; ++bone)
+        count += RequiredBone(bone) ? 1 : 0;
+    return count;
+}
+
+int MuscleFromBone(int bone, int dof)
+{
+    if (bone < 0 || bone >= kBoneCount || dof < 0 || dof > 2)
+        return -1;
+    if (bone < kBodyBones)
+        return human::MuscleFromBone(bone, dof);
+    const bool left = bone < kRightFingerStart;
+    const int muscle = hand::MuscleFromBone(bone - (left ? kLeftFingerStart : kRightFingerStart), dof);
+    if (muscle == -1)
+        return -1;
+    return muscle + (left ? human::kLastDoF : human::kLastDoF + hand::kLastDoF);
+}
+
+int BoneFromMuscle(int muscle)
+{
+    if (muscle < 0 || muscle >= kMuscleCount)
+        return -1;
+    if (muscle < human::kLastDoF)
+        return human::BoneFromMuscle(muscle);
+    const bool left = muscle < human::kLastDoF + hand::kLastDoF;
+    const int bone = hand::BoneFromMuscle(muscle - (left ? human::kLastDoF : human::kLastDoF + hand::kLastDoF));
+    if (bone == -1)
+        return -1;
+    return bone + (left ? kLeftFingerStart : kRightFingerStart);
+}
+
+namespace
+{
+// The set-up entry behind a muscle and the axis it turns; null when the muscle has no bone.
+const skeleton::SetupAxesInfo* MuscleAxes(int muscle, int& dof)
+{
+    const int bone = BoneFromMuscle(muscle);
+    if (bone == -1)
+        return nullptr;
+    for (dof = 0; dof < 3; ++dof)
+        if (MuscleFromBone(bone, dof) == muscle)
+            break;
+    if (dof == 3)
+        return nullptr;
+    if (bone < kBodyBones)
+        return &human::GetAxeInfo(bone);
+    return &hand::GetAxeInfo(bone - (bone < kRightFingerStart ? kLeftFingerStart : kRightFingerStart));
+}
+}
+
+float GetMuscleDefaultMin(int muscle)
+{
+    int dof = 0;
+    const skeleton::SetupAxesInfo* axes = MuscleAxes(muscle, dof);
+    return axes != nullptr ? axes->m_Min[dof] : 0.0f;
+}
+
+float GetMuscleDefaultMax(int muscle)
+{
+    int dof = 0;
+    const skeleton::SetupAxesInfo* axes = MuscleAxes(muscle, dof);
+    return axes != nullptr ? axes->m_Max[dof] : 0.0f;
+}
+
+int GetBoneId(const Avatar& avatar, int bone)
+{
+    if (bone < 0 || bone >= kBoneCount || !avatar.IsValid() || avatar.GetAsset()->m_Human.IsNull())
+        return -1;
+    const human::Human& h = *avatar.GetAsset()->m_Human;
+    if (h.m_Skeleton.IsNull() || h.m_Skeleton->m_Count == 0)
+        return -1;
+    if (bone < kBodyBones)
+        return h.m_HumanBoneIndex[bone];
+    const bool left = bone < kRightFingerStart;
+    const OffsetPtr<hand::Hand>& side = left ? h.m_LeftHand : h.m_RightHand;
+    if (side.IsNull())
+        return -1;
+    return side->m_HandBoneIndex[bone - (left ? kLeftFingerStart : kRightFingerStart)];
+}
+
+bool HasCollider(const Avatar& avatar, int bone)
+{
+    if (bone < 0 || bone >= kBodyBones || !avatar.IsHuman())
+        return false;
+    return avatar.GetAsset()->m_Human->m_ColliderIndex[bone] != -1;
+}
 }
 
 uint32_t ProccessString(std::map<uint32_t, std::string>& table, const std::string& path)

@@ -77,6 +77,19 @@ const std::vector<std::string>& MuscleNames();
 // The parent human bone; -1 for the hips.
 int GetParent(int bone);
 bool RequiredBone(int bone);
+int RequiredBoneCount();
+// The muscle on one axis (0 x, 1 y, 2 z) of a human bone, and the bone a muscle moves; -1 for
+// none and for indices outside the tables.
+int MuscleFromBone(int bone, int dof);
+int BoneFromMuscle(int muscle);
+// The kernel's default limits of a muscle in degrees; 0 outside 0 to 91.
+float GetMuscleDefaultMin(int muscle);
+float GetMuscleDefaultMax(int muscle);
+// Whether a body bone of a human avatar got a collider; false for fingers and other avatars.
+bool HasCollider(const Avatar& avatar, int bone);
+// The human-skeleton node of a human bone, or -1 (no human, an unmapped bone, a finger of a
+// hand the avatar lacks).
+int GetBoneId(const Avatar& avatar, int bone);
 }
 
 // The path hash of a transform path, recorded in the path table when it is new (an entry already

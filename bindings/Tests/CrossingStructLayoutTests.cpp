@@ -217,6 +217,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {"transform", offsetof(ScriptingSubMeshInstance, transform)}}}),
     CaseName);
 
+// The avatar builder's description records and the pose: their native converters read every
+// field where the runtime puts it, so these rows pin what a 64-bit runtime does. The string and
+// array references are 8 bytes here: HumanBone grows to 64, SkeletonBone to 56, HumanDescription
+// to 48 and HumanPose to 40; HumanLimit holds none and stays at 44.
+INSTANTIATE_TEST_SUITE_P(
+    Avatars, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "HumanLimit", 44,
+                               {{"m_Min", 0}, {"m_Max", 12}, {"m_Center", 24}, {"m_AxisLength", 36}, {"m_UseDefaultValues", 40}}},
+                    MirrorCase{"VuzerAroved", "HumanBone", 64, {{"m_BoneName", 0}, {"m_HumanName", 8}, {"limit", 16}}},
+                    MirrorCase{"VuzerAroved", "SkeletonBone", 56,
+                               {{"name", 0}, {"position", 8}, {"rotation", 20}, {"scale", 36}, {"transformModified", 48}}},
+                    MirrorCase{"VuzerAroved", "HumanDescription", 48,
+                               {{"human", 0},
+                                {"skeleton", 8},
+                                {"m_ArmTwist", 16},
+                                {"m_ForeArmTwist", 20},
+                                {"m_UpperLegTwist", 24},
+                                {"m_LegTwist", 28},
+                                {"m_ArmStretch", 32},
+                                {"m_LegStretch", 36},
+                                {"m_FeetSpacing", 40},
+                                {"m_HasTranslationDoF", 44}}},
+                    MirrorCase{"VuzerAroved", "HumanPose", 40, {{"bodyPosition", 0}, {"bodyRotation", 12}, {"muscles", 32}}}),
+    CaseName);
+
 // Pointer-free records keep the sizes they have on 32-bit targets.
 TEST(CrossingStructLayout, MeshRecordsKeepTheirSizes)
 {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
@@ -57,22 +58,21 @@ TEST_F(HumanPoseHandlerTest, FingerMusclesMoveTheirOwnHand)
     auto moved = [](const Quaternionf& a, const Quaternionf& b) {
         return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) > 1e-3f;
     };
-    const int leftThumb = human::kLastBone, rightThumb = human::kLastBone + 15;
-    struct Case
+    // Each finger muscle turns its own bone and leaves the same bone of the other hand alone.
+    for (int muscle = human::kLastDoF; muscle < HumanPoseHandler::kMuscleCount; ++muscle)
     {
-        int muscle;
-        bool leftMoves;
-    };
-    for (const Case c : {Case{52, true}, Case{72, false}})
-    {
-        SCOPED_TRACE(c.muscle);
+        SCOPED_TRACE(muscle);
+        const bool leftHand = muscle < human::kLastDoF + hand::kLastDoF;
+        const int bone = humantrait::BoneFromMuscle(muscle);
+        ASSERT_NE(bone, -1);
+        const int mirror = bone + (leftHand ? 15 : -15);
         std::fill(std::begin(muscles), std::end(muscles), 0.0f);
         ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
-        const Quaternionf left = rotationOf(leftThumb), right = rotationOf(rightThumb);
-        muscles[c.muscle] = 0.8f;   // "1 Stretched" of the thumb
+        const Quaternionf own = rotationOf(bone), other = rotationOf(mirror);
+        muscles[muscle] = 0.8f;
         ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
-        EXPECT_EQ(moved(left, rotationOf(leftThumb)), c.leftMoves);
-        EXPECT_EQ(moved(right, rotationOf(rightThumb)), !c.leftMoves);
+        EXPECT_TRUE(moved(own, rotationOf(bone)));
+        EXPECT_FALSE(moved(other, rotationOf(mirror)));
     }
 }
 
@@ -119,6 +119,26 @@ TEST_F(HumanPoseHandlerTest, RigsWithoutShouldersAndWithTranslationDoFMeasure)
     ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
     for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
         EXPECT_TRUE(std::isfinite(back[i])) << i;
+
+    // Without shoulders the arms still measure: their muscles come back.
+    std::mt19937 random(961);
+    std::uniform_real_distribution<float> within(-0.4f, 0.4f);
+    float arms[HumanPoseHandler::kMuscleCount] = {};
+    std::vector<int> armMuscles;
+    for (int m = 0; m < human::kLastDoF; ++m)
+    {
+        const int bone = humantrait::BoneFromMuscle(m);
+        if (bone >= human::kLeftUpperArm && bone <= human::kRightHand)
+        {
+            arms[m] = within(random);
+            armMuscles.push_back(m);
+        }
+    }
+    ASSERT_FALSE(armMuscles.empty());
+    ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), arms));
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
+    for (int m : armMuscles)
+        EXPECT_NEAR(back[m], arms[m], 5e-3f) << human::MuscleName(m);
 }
 
 TEST_F(HumanPoseHandlerTest, MeasuringWithoutTranslationDoFLeavesTheOffsetsAlone)
@@ -181,5 +201,47 @@ TEST_F(HumanPoseHandlerTest, AnAvatarBuiltSavedAndLoadedGivesTheSamePoses)
     EXPECT_NEAR(pa.y, pb.y, 1e-5f);
     for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
         EXPECT_NEAR(a[i], b[i], 1e-5f) << i;
+}
+}
+
+namespace
+{
+// The handler hands the body rotation over as given, unnormalised; the placement then depends
+// only on its direction, and what is read back is the unit rotation.
+TEST_F(HumanPoseHandlerTest, AnUnnormalisedBodyRotationPosesTheBodyAsItsDirectionDoes)
+{
+    Derud::GameObject& top = Rig();
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    for (int i = 0; i < human::kLastDoF; ++i)
+        muscles[i] = 0.2f * std::cos((float)i);
+    std::vector<Transform*> bones;
+    for (int bone = 0; bone < human::kLastBone; ++bone)
+        bones.push_back(FindTransformWithName(&TransformOf(top), NameOfBone(bone).c_str()));
+    auto placed = [&](float length) {
+        const float s = std::sqrt(0.5f) * length;   // a quarter turn about +Y
+        EXPECT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, s, 0, s), muscles));
+        std::vector<Vector3f> positions;
+        for (Transform* t : bones)
+            positions.push_back(t->GetPosition());
+        return positions;
+    };
+    const std::vector<Vector3f> unit = placed(1.0f);
+    for (float length : {2.0f, 0.5f})
+    {
+        SCOPED_TRACE(length);
+        const std::vector<Vector3f> scaled = placed(length);
+        for (size_t b = 0; b < bones.size(); ++b)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(scaled[b][axis], unit[b][axis], 1e-4f) << NameOfBone((int)b);
+        float back[HumanPoseHandler::kMuscleCount];
+        Vector3f position;
+        Quaternionf rotation;
+        ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
+        EXPECT_NEAR(Length(rotation), 1.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(rotation.y), std::sqrt(0.5f), 1e-3f);
+        EXPECT_NEAR(std::fabs(rotation.w), std::sqrt(0.5f), 1e-3f);
+    }
 }
 }
