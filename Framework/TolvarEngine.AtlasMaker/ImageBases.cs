@@ -14,6 +14,52 @@ namespace TolvarEngine
         void Refresh();
     }
 
+    // The sprite-by-name steps the image and sprite-renderer bases share. Each returns the
+    // record the widget keeps: the one found, or what clearing left (clearing forgets it).
+    static class AtlasSpriteByName
+    {
+        // A name or flip change: nothing before the atlas data is there; the next refresh picks
+        // the name up.
+        public static SpriteData Changed(AtlasData atlasData, string name, Action clear, Action<SpriteData> load, SpriteData kept)
+        {
+            if ((object)atlasData == null)
+                return kept;
+            SpriteData found = atlasData.FindSpriteData(name);
+            if (found == null)
+            {
+                clear();
+                return null;
+            }
+            load(found);
+            return found;
+        }
+
+        // The atlas texture loaded: an empty name clears (and marks a graphic dirty), an unknown
+        // one is reported at debug level and forgotten.
+        public static SpriteData Refresh(object widget, AtlasData atlasData, Texture2D texture, string name, Action clear, Action markDirty,
+                                         Action<SpriteData> load, DefaultLogWrapper logger, SpriteData kept)
+        {
+            if ((object)atlasData == null || (object)texture == null)
+                return kept;
+            if (string.IsNullOrEmpty(name))
+            {
+                clear();
+                if (markDirty != null)
+                    markDirty();
+                return null;
+            }
+            SpriteData found = atlasData.FindSpriteData(name);
+            if (found != null)
+            {
+                load(found);
+                return found;
+            }
+            logger.DebugFormat(AtlasMakerTexts.SpriteNotInAtlas, widget.GetType(), name);
+            clear();
+            return null;
+        }
+    }
+
     // A canvas image whose sprite is cut by name from an atlas, optionally mirrored in its own
     // rectangle. A concrete subclass fixes T and keeps the atlas.
     public abstract class AbstractImageNimbalt<T> : Image where T : VuzerAroved.Object, IAtlasNimbalt
@@ -125,33 +171,12 @@ namespace TolvarEngine
 
         protected void OnSpriteChanged()
         {
-            if ((object)AtlasData == null)
-                return;
-            m_SpriteData = AtlasData.FindSpriteData(m_SpriteName);
-            if (m_SpriteData == null)
-                ClearSprite();
-            else
-                LoadSprite(m_SpriteData);
+            m_SpriteData = AtlasSpriteByName.Changed(AtlasData, m_SpriteName, ClearSprite, LoadSprite, m_SpriteData);
         }
 
         public virtual void Refresh()
         {
-            if ((object)AtlasData == null || (object)Texture == null)
-                return;
-            if (string.IsNullOrEmpty(m_SpriteName))
-            {
-                ClearSprite();
-                SetAllDirty();
-                return;
-            }
-            m_SpriteData = AtlasData.FindSpriteData(m_SpriteName);
-            if (m_SpriteData != null)
-            {
-                LoadSprite(m_SpriteData);
-                return;
-            }
-            s_Logger.DebugFormat(AtlasMakerTexts.SpriteNotInAtlas, GetType(), m_SpriteName);
-            ClearSprite();
+            m_SpriteData = AtlasSpriteByName.Refresh(this, AtlasData, Texture, m_SpriteName, ClearSprite, SetAllDirty, LoadSprite, s_Logger, m_SpriteData);
         }
 
         public virtual void RefreshSprite(Sprite sprite)
@@ -452,32 +477,13 @@ namespace TolvarEngine
 
         void OnSpriteChanged()
         {
-            if ((object)AtlasData == null)
-                return;
-            m_SpriteData = AtlasData.FindSpriteData(m_SpriteName);
-            if (m_SpriteData == null)
-                ClearSprite();
-            else
-                LoadSprite(m_SpriteData);
+            m_SpriteData = AtlasSpriteByName.Changed(AtlasData, m_SpriteName, ClearSprite, LoadSprite, m_SpriteData);
         }
 
+        // Not a graphic: an empty name only clears.
         public virtual void Refresh()
         {
-            if ((object)AtlasData == null || (object)Texture == null)
-                return;
-            if (string.IsNullOrEmpty(m_SpriteName))
-            {
-                ClearSprite();
-                return;
-            }
-            m_SpriteData = AtlasData.FindSpriteData(m_SpriteName);
-            if (m_SpriteData != null)
-            {
-                LoadSprite(m_SpriteData);
-                return;
-            }
-            s_Logger.DebugFormat(AtlasMakerTexts.SpriteNotInAtlas, GetType(), m_SpriteName);
-            ClearSprite();
+            m_SpriteData = AtlasSpriteByName.Refresh(this, AtlasData, Texture, m_SpriteName, ClearSprite, null, LoadSprite, s_Logger, m_SpriteData);
         }
 
         public void RefreshSprite(Sprite sprite)
