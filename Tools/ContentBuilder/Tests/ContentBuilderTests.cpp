@@ -253,6 +253,24 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
         "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
 }
 
+// The framework's atlas read back by the player (the engine demo's probe logs it): the atlas
+// asset's entries, its data's texture and records with their borders and padded sizes, the
+// cache manager prefab, and the atlas button whose transition override (tint and swap) the
+// engine's own transition field cannot hold, so that field keeps its default.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkAtlasBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "framework-atlas");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "FrameworkAtlasProbe: atlas FrameworkAtlas entries 3, texture 64x64, 100 per unit, sprites "
+        "plain(x:4.00, y:4.00, width:16.00, height:16.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16 "
+        "bordered(x:24.00, y:4.00, width:16.00, height:16.00) border (4.0, 4.0, 4.0, 4.0) padded 16x16 "
+        "padded(x:44.00, y:4.00, width:12.00, height:10.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16; "
+        "manager AtlasMakerCacheManager; "
+        "button AtlasButton pressed bordered, transition ColorTintAndSpriteSwap (engine ColorTint), atlas FrameworkAtlas\n"));
+}
+
 // The widget fonts read back by the player (the engine demo's probe logs them): both glyph
 // tables with their kerning, each font's printed sample, and the dynamic font's engine font; and
 // the movie editors' four text-card fonts.
