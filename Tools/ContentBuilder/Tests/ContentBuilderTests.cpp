@@ -271,6 +271,24 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkAtlasBack)
         "button AtlasButton pressed bordered, transition ColorTintAndSpriteSwap (engine ColorTint), atlas FrameworkAtlas\n"));
 }
 
+// The framework's list screen and entry read back by the player (the engine demo's probe logs
+// them): the screen, the list's configuration and parts in their order, the elastic clamp, the
+// clipped and dragged mask, the auto-hidden, auto-scaled vertical scrollbar, the fill of 200
+// entries, the atlas button in the screen's slot on the list's layer, and the entry prefab.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkListBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "framework-list");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "FrameworkListProbe: screen ListScreen (layer 0, 1 cameras); list TopToBottom, 14 shown, spacing 4, parts "
+        "VirtualScrollListConfig DefaultVirtualScrollListController ScrollListViewport VirtualScrollListItemContainer "
+        "VirtualScrollerControllerVertical DefaultPositioningBehaviour VerticalScrollBehaviour MomentumDragBehaviour "
+        "ElasticBoundsClampBehaviour VirtualScrollList; clamp 0.2 back (0.0, 600.0); mask Mask 300x400 clipped dragged; "
+        "scrollbar Scrollbar TopToBottom vertical auto-hidden auto-scaled; fill 200 of ListEntry; "
+        "slot AtlasButton plain/bordered, atlas FrameworkAtlas, layer 5; entry ListEntry 280x36 ListEntryView\n"));
+}
+
 // The widget fonts read back by the player (the engine demo's probe logs them): both glyph
 // tables with their kerning, each font's printed sample, and the dynamic font's engine font; and
 // the movie editors' four text-card fonts.
@@ -430,7 +448,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
 // a full clear, then a corner above it), then to the list screen scrolled half way down its 200
-// entries. Under the popup the canvas screen manager has turned the main screen's raycasters off.
+// entries, its atlas button beside the list drawn from the framework atlas through the scene's
+// cache manager. Under the popup the canvas screen manager has turned the main screen's raycasters off.
 // The frames kept after each step match their references, as does frame 11, halfway through the
 // main screen's intro, its animator sliding the badge in.
 TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItTheSecondScreenAndTheList)
