@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Jobs/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 
 const char* const kGfxDeviceInitFailedMessage = "gfx device intialization failed";
@@ -17,6 +19,18 @@ GLESGfxDeviceFactory s_GLESFactory = nullptr;
 MetalGfxDeviceFactory s_MetalFactory = nullptr;
 SelectedGraphicsAPIProvider s_SelectedAPI = nullptr;
 ClientGfxDeviceFactory s_ClientFactory = nullptr;
+// The player settings' questions, answered from the current device and its capabilities: the
+// linear colour space holds only where the device reads and writes sRGB. Both stay right once
+// the device is gone (no device, no support), so they are never taken back.
+bool AnswerIsGfxDevice()
+{
+    return IsGfxDevice();
+}
+bool AnswerSupportsSRGBReadWrite()
+{
+    return IsGfxDevice() && GetGraphicsCaps().hasSRGBReadWrite;
+}
+
 std::vector<BeforeGfxDeviceCallback>& BeforeCallbacks()
 {
     static std::vector<BeforeGfxDeviceCallback> callbacks;
@@ -89,6 +103,11 @@ GfxDevice* InitializeGfxDevice(int flags)
         return nullptr;
     if (!(clientFlags & kGfxDeviceDontMakeCurrent))
         SetGfxDevice(device);
+    PlayerSettingsDeviceQueries queries;
+    queries.isGfxDevice = &AnswerIsGfxDevice;
+    queries.supportsSRGBReadWrite = &AnswerSupportsSRGBReadWrite;
+    SetPlayerSettingsDeviceQueries(&queries);
+    GetActiveColorSpace();
     GetGraphicsCaps().SharedCapsPostInitialize();
     TextureIdMap::Initialize();
     return device;

@@ -43,6 +43,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
@@ -61,6 +62,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/GI/LightProbeBaker.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -142,6 +144,8 @@ struct SceneAssets
     std::string clipError;
     // The first animation curve that names no component class.
     std::string animationError;
+    // Why the scene's light probes could not be made.
+    std::string lightProbeError;
 };
 
 // The clip of an audio source: an object of the scene's assets whose resource slice is its sound
@@ -491,6 +495,8 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     filter->SetSharedMesh(MakeCubeMesh(description.name, made, assets));
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+    if (c.useLightProbes)
+        renderer->SetLightProbeUsage(*c.useLightProbes ? 1 : 0);
 }
 
 // A projector casting a material of the built "Projector/Tint" in the described colour.
@@ -1347,11 +1353,11 @@ Derud::Material* MakeSkyMaterial(const SkyDescription& d, MadeObjects& made, Sce
 }
 
 // The scene's render settings: the class defaults with what the description sets.
-void AddRenderSettings(const RenderSettingsDescription& d, MadeObjects& made, FileContents& file, SceneAssets& assets)
+RenderSettings* AddRenderSettings(const RenderSettingsDescription& d, MadeObjects& made, FileContents& file, SceneAssets& assets)
 {
     RenderSettings* settings = static_cast<RenderSettings*>(ProduceManager(CLASS_RenderSettings, made));
     if (settings == nullptr)
-        return;
+        return nullptr;
     if (d.sky.present && assets.shaders != nullptr)
         settings->m_SkyboxMaterial = PPtr<Derud::Material>(MakeSkyMaterial(d.sky, made, assets));
     settings->m_Fog = d.fog;
@@ -1376,16 +1382,73 @@ void AddRenderSettings(const RenderSettingsDescription& d, MadeObjects& made, Fi
     if (d.ambientIntensity)
         settings->m_AmbientIntensity = *d.ambientIntensity;
     file.objects.push_back({settings, (int64_t)file.objects.size() + 1});
+    return settings;
+}
+
+// The lights below a transform, as the light probe bake sees them.
+void CollectBakeLights(Transform& transform, std::vector<LightProbeBakeLight>& out)
+{
+    if (const Light* light = transform.GetGameObject().QueryComponent<Light>())
+    {
+        LightProbeBakeLight baked;
+        baked.type = (int)light->GetType();
+        baked.position = transform.GetPosition();
+        baked.forward = transform.TransformDirection(Vector3f(0, 0, 1));
+        baked.color = light->GetColor();
+        baked.intensity = light->GetIntensity();
+        baked.range = light->GetRange();
+        baked.spotAngle = light->GetSpotAngle();
+        out.push_back(baked);
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CollectBakeLights(transform.GetChild(i), out);
+}
+
+// The scene's light probes, baked from its ambient and lights and decomposed into cells, written
+// into its shared assets. False with a message when the positions give no cells.
+bool AddLightProbes(const SceneDescription& scene, const std::vector<Derud::GameObject*>& roots, RenderSettings* settings,
+                    LightmapSettings& lightmaps, MadeObjects& made, SceneAssets& assets, std::string& error)
+{
+    if (scene.lightProbes.empty() || assets.file == nullptr)
+        return true;
+    LightProbes* probes = CreateObjectFromCode<LightProbes>();
+    made.Add(*probes);
+    probes->SetName("Light Probes");
+    dynamic_array<Vector3f>& positions = probes->m_Data.m_Positions;
+    for (const std::array<float, 3>& p : scene.lightProbes)
+        positions.push_back(Vector3f(p[0], p[1], p[2]));
+    if (!TetrahedralizeLightProbes(positions, probes->m_Data.m_Tetrahedralization, error))
+        return false;
+    SphericalHarmonicsL2 ambient;
+    if (settings != nullptr)
+    {
+        settings->UpdateFinalAmbientProbe();
+        ambient = settings->GetFinalAmbientProbe();
+    }
+    std::vector<LightProbeBakeLight> lights;
+    for (Derud::GameObject* root : roots)
+        if (Transform* transform = root->QueryComponent<Transform>())
+            CollectBakeLights(*transform, lights);
+    BakeLightProbeCoefficients(positions, ambient, lights, probes->m_BakedCoefficients);
+    assets.file->objects.push_back({probes, (int64_t)assets.file->objects.size() + 1});
+    lightmaps.m_LightProbes = PPtr<LightProbes>(probes);
+    return true;
 }
 
 void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file, SceneAssets& assets)
 {
+    std::vector<Derud::GameObject*> roots;
     for (const GameObjectDescription& root : scene.roots)
-        MakeGameObject(root, nullptr, made, file, assets);
+        roots.push_back(&MakeGameObject(root, nullptr, made, file, assets));
     // The scene's level managers after its objects, which keep their path ids.
-    AddRenderSettings(scene.renderSettings, made, file, assets);
-    if (Object* lightmaps = ProduceManager(CLASS_LightmapSettings, made))
+    RenderSettings* settings = AddRenderSettings(scene.renderSettings, made, file, assets);
+    if (LightmapSettings* lightmaps = static_cast<LightmapSettings*>(ProduceManager(CLASS_LightmapSettings, made)))
+    {
+        std::string error;
+        if (!AddLightProbes(scene, roots, settings, *lightmaps, made, assets, error) && assets.lightProbeError.empty())
+            assets.lightProbeError = error;
         file.objects.push_back({lightmaps, (int64_t)file.objects.size() + 1});
+    }
     if (extraObjects <= 0)
         return;
     GameObjectDescription crowdDescription;
@@ -2324,7 +2387,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
         const std::string& sceneError = !scripts.error.empty()               ? scripts.error
                                         : !sceneAssets[i].clipError.empty() ? sceneAssets[i].clipError
-                                                                            : sceneAssets[i].animationError;
+                                        : !sceneAssets[i].animationError.empty() ? sceneAssets[i].animationError
+                                                                                 : sceneAssets[i].lightProbeError;
         if (!sceneError.empty())
         {
             error = description.scenes[i].path + ": " + sceneError;

@@ -500,6 +500,13 @@ bool ParseCube(const rapidjson::Value& value, const std::string& where, CubeDesc
     if (!ReadFloats(value, "color", 4, where, out.color, error) || !ReadNumber(value, "scale", 0.001, 1000, where, scale, error))
         return false;
     out.scale = float(scale);
+    if (value.HasMember("useLightProbes"))
+    {
+        bool use = false;
+        if (!ReadBool(value, "useLightProbes", where, use, error))
+            return false;
+        out.useLightProbes = use;
+    }
     return true;
 }
 
@@ -1373,6 +1380,35 @@ bool ParseSceneDescription(const std::string& json, const std::string& source, S
     out.renderSettings = RenderSettingsDescription();
     if (document.HasMember("renderSettings") && !ParseRenderSettings(document["renderSettings"], source, out.renderSettings, error))
         return false;
+    out.lightProbes.clear();
+    if (document.HasMember("lightProbes"))
+    {
+        const rapidjson::Value& probes = document["lightProbes"];
+        if (!probes.IsArray() || probes.Size() > SceneDescription::kMaxLightProbes)
+        {
+            error = source + ": \"lightProbes\" must be an array of at most " + std::to_string(SceneDescription::kMaxLightProbes) +
+                    " positions";
+            return false;
+        }
+        for (const rapidjson::Value& probe : probes.GetArray())
+        {
+            bool ok = probe.IsArray() && probe.Size() == 3;
+            std::array<float, 3> position{};
+            for (rapidjson::SizeType i = 0; ok && i < 3; ++i)
+            {
+                ok = probe[i].IsNumber() && std::fabs(probe[i].GetDouble()) <= 1e6;
+                if (ok)
+                    position[i] = probe[i].GetFloat();
+            }
+            if (!ok)
+            {
+                error = source + ": light probe " + std::to_string(out.lightProbes.size()) +
+                        " must be a position of 3 numbers from -1000000 to 1000000";
+                return false;
+            }
+            out.lightProbes.push_back(position);
+        }
+    }
     return true;
 }
 

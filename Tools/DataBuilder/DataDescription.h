@@ -147,6 +147,9 @@ struct CubeDescription
     std::string shader = "Unlit/Color";
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float scale = 1.0f;
+    // "useLightProbes": true lights the cube from the scene's light probes (blended at its
+    // bounds' centre); left out, the renderer keeps its class default.
+    std::optional<bool> useLightProbes;
 };
 
 // A polyline drawn by a line renderer in world space, in its vertex colours through a material of
@@ -472,11 +475,17 @@ struct RenderSettingsDescription
     std::optional<float> ambientIntensity;
 };
 
+// "lightProbes": [[x, y, z], ...], world positions of the scene's light probes (at least four,
+// not all in one plane; at most kMaxLightProbes). The build bakes each probe from the scene's
+// ambient and lights, decomposes the probes' space into cells and writes them as the scene's
+// light probes, which its lightmap settings name.
 struct SceneDescription
 {
+    static constexpr size_t kMaxLightProbes = 4096;
     std::string path;
     std::vector<GameObjectDescription> roots;
     RenderSettingsDescription renderSettings;
+    std::vector<std::array<float, 3>> lightProbes;
 };
 
 // build.json's "audio": the AudioManager's settings (global slot 3), each optional:

@@ -195,6 +195,19 @@ namespace VuzerArovedUITests
             return area > 0 ? new Vector3(area, cx / area, cy / area) : Vector3.zero;
         }
 
+        // A 40 x 40 filled image over a whole-texture sprite.
+        ProbeImage Filled(Image.FillMethod method, int origin, bool clockwise, float amount)
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
+            image.sprite = MakeSprite(16, Vector4.zero);
+            image.type = Image.Type.Filled;
+            image.fillMethod = method;
+            image.fillOrigin = origin;
+            image.fillClockwise = clockwise;
+            image.fillAmount = amount;
+            return image;
+        }
+
         // A 40 x 40 filled image over a whole-texture sprite: the share of the rect it covers and
         // the centre of what it covers (NaN: not checked). UVs must follow the corners everywhere.
         [TestCase(Image.FillMethod.Horizontal, 0, true, 0.0005f, 0f, 0f, 0f, TestName = "below 0.001 nothing")]
@@ -226,14 +239,7 @@ namespace VuzerArovedUITests
         [TestCase((Image.FillMethod)5, 0, true, 1f, 1f, 0f, 0f)]
         public void FilledGeometry(Image.FillMethod method, int origin, bool clockwise, float amount, float share, float centreX, float centreY)
         {
-            ProbeImage image = Make<ProbeImage>(new Vector2(40, 40));
-            image.sprite = MakeSprite(16, Vector4.zero);
-            image.type = Image.Type.Filled;
-            image.fillMethod = method;
-            image.fillOrigin = origin;
-            image.fillClockwise = clockwise;
-            image.fillAmount = amount;
-            List<UIVertex> geometry = image.Geometry();
+            List<UIVertex> geometry = Filled(method, origin, clockwise, amount).Geometry();
             Vector3 measured = AreaAndCentre(geometry);
             NAssert.AreEqual(share, measured.x / 1600, 1e-4f, "share of the rect");
             NAssert.LessOrEqual(geometry.Count, 4 * 6, "one to four quads");
@@ -246,6 +252,34 @@ namespace VuzerArovedUITests
             {
                 NAssert.AreEqual((v.position.x + 20) / 40, v.uv0.x, 1e-5f, "u follows x");
                 NAssert.AreEqual((v.position.y + 20) / 40, v.uv0.y, 1e-5f, "v follows y");
+            }
+        }
+
+        // The four corners of each drawn quad (lower left, upper left, upper right, lower right)
+        // of a 40 x 40 fill over a whole-texture sprite, in drawing order, with the UVs they carry.
+        [TestCase(Image.FillMethod.Horizontal, 0, 0.25f, new[] { -20f, -20f, -20f, 20f, -10f, 20f, -10f, -20f }, TestName = "horizontal quarter from the left")]
+        [TestCase(Image.FillMethod.Horizontal, 1, 0.25f, new[] { 10f, -20f, 10f, 20f, 20f, 20f, 20f, -20f }, TestName = "horizontal quarter from the right")]
+        [TestCase(Image.FillMethod.Radial90, 0, 0.3f, new[] { -20f, -20f, -20f, 20f, 0.381016f, 20f, 0.381016f, 20f }, TestName = "radial 90 at 0.3: a triangle off the top edge")]
+        [TestCase(Image.FillMethod.Radial180, 0, 0.3f, new[] { -20f, -20f, -20f, 20f, -14.530850f, 20f, 0f, -20f }, TestName = "radial 180 at 0.3: the left half cut at its top")]
+        [TestCase(Image.FillMethod.Radial360, 0, 0.5f, new[] { -20f, -20f, -20f, 0f, 0f, 0f, 0f, -20f, -20f, 0f, -20f, 20f, 0f, 20f, 0f, 0f }, TestName = "radial 360 at 0.5: two whole quarters")]
+        public void FilledCornersVertexByVertex(Image.FillMethod method, int origin, float amount, float[] corners)
+        {
+            List<UIVertex> geometry = Filled(method, origin, true, amount).Geometry();
+            int quads = corners.Length / 8;
+            NAssert.AreEqual(quads * 6, geometry.Count);
+            for (int q = 0; q < quads; q++)
+            {
+                // Each quad is drawn as the triangles (0, 1, 2) and (2, 3, 0).
+                UIVertex[] drawn = { geometry[q * 6], geometry[q * 6 + 1], geometry[q * 6 + 2], geometry[q * 6 + 4] };
+                for (int c = 0; c < 4; c++)
+                {
+                    float x = corners[q * 8 + 2 * c], y = corners[q * 8 + 2 * c + 1];
+                    string where = "quad " + q + " corner " + c;
+                    NAssert.AreEqual(x, drawn[c].position.x, 1e-3f, where);
+                    NAssert.AreEqual(y, drawn[c].position.y, 1e-3f, where);
+                    NAssert.AreEqual((x + 20) / 40, drawn[c].uv0.x, 1e-4f, where + " u");
+                    NAssert.AreEqual((y + 20) / 40, drawn[c].uv0.y, 1e-4f, where + " v");
+                }
             }
         }
 

@@ -118,18 +118,7 @@ namespace VuzerArovedUITests
         [Test]
         public void FilledImages()
         {
-            Texture2D texture = Keep(new Texture2D(16, 16, TextureFormat.RGBA32, false));
-            Color32[] pixels = new Color32[16 * 16];
-            Color32[] quarters = { kRed, kGreen, kBlue, kWhite };
-            for (int y = 0; y < 16; y++)
-            {
-                for (int x = 0; x < 16; x++)
-                    pixels[y * 16 + x] = quarters[(y / 8) * 2 + x / 8];
-            }
-            texture.SetPixels32(pixels);
-            texture.filterMode = FilterMode.Point;
-            texture.Apply();
-            Sprite sprite = MakeSprite(texture, new Rect(0, 0, 16, 16), Vector4.zero);
+            Sprite sprite = MakeSprite(Quarters(), new Rect(0, 0, 16, 16), Vector4.zero);
             object[][] fills =
             {
                 new object[] { Image.FillMethod.Horizontal, 1, true, 0.6f },
@@ -249,6 +238,112 @@ namespace VuzerArovedUITests
             NAssert.Greater(rebuilds, 0, "the atlas was rebuilt");
             NAssert.Greater(dirtied, 0, "the text heard of it");
             Compare("text-pixel-perfect.png");
+        }
+        // Radial fills over the four-quarter sprite at 0.3 and 0.5: pies of 90, 180 and 360
+        // degrees, each from its first origin, clockwise.
+        [Test]
+        public void RadialFillsAtAThirdAndAHalf()
+        {
+            Sprite sprite = MakeSprite(Quarters(), new Rect(0, 0, 16, 16), Vector4.zero);
+            Image.FillMethod[] methods = { Image.FillMethod.Radial90, Image.FillMethod.Radial180, Image.FillMethod.Radial360 };
+            float[] amounts = { 0.3f, 0.5f };
+            for (int i = 0; i < 6; i++)
+            {
+                Image image = Make<Image>(null, new Vector2(20, 20), new Vector2(-21 + 21 * (i % 3), i < 3 ? 11 : -11));
+                image.sprite = sprite;
+                image.type = Image.Type.Filled;
+                image.fillMethod = methods[i % 3];
+                image.fillAmount = amounts[i / 3];
+            }
+            Compare("image-radial-fills.png");
+        }
+
+        // Red, green, blue and white quarters from the bottom left, point-sampled.
+        Texture2D Quarters()
+        {
+            Texture2D texture = Keep(new Texture2D(16, 16, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[16 * 16];
+            Color32[] quarters = { kRed, kGreen, kBlue, kWhite };
+            for (int y = 0; y < 16; y++)
+            {
+                for (int x = 0; x < 16; x++)
+                    pixels[y * 16 + x] = quarters[(y / 8) * 2 + x / 8];
+            }
+            texture.SetPixels32(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            return texture;
+        }
+
+        // A white word with a red outline above one with a blue shadow two pixels down-right.
+        [Test]
+        public void OutlinedAndShadowedText()
+        {
+            Font font = Keep(Font.CreateDynamicFontFromOSFont("Liberation Sans", 16));
+            Text outlined = Make<Text>(null, new Vector2(64, 28), new Vector2(0, 14));
+            Text shadowed = Make<Text>(null, new Vector2(64, 28), new Vector2(0, -14));
+            foreach (Text text in new[] { outlined, shadowed })
+            {
+                text.font = font;
+                text.fontSize = 18;
+                text.alignment = TextAnchor.MiddleCenter;
+                text.color = kWhite;
+                text.text = "Derud";
+            }
+            Outline outline = outlined.gameObject.AddComponent<Outline>();
+            outline.effectColor = kRed;
+            outline.effectDistance = new Vector2(1, -1);
+            Shadow shadow = shadowed.gameObject.AddComponent<Shadow>();
+            shadow.effectColor = kBlue;
+            shadow.effectDistance = new Vector2(2, -2);
+            Compare("text-outline-shadow.png");
+        }
+
+        Sprite Flat(Color32 colour)
+        {
+            Texture2D texture = Keep(new Texture2D(4, 4, TextureFormat.RGBA32, false));
+            Color32[] pixels = new Color32[16];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = colour;
+            texture.SetPixels32(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            return MakeSprite(texture, new Rect(0, 0, 4, 4), Vector4.zero);
+        }
+
+        // A neighbouring canvas sorted above this one is still covered by the open list, whose
+        // canvas sorts at 30000: white frames, blue items with a red check mark on the chosen one,
+        // over a green bar on the neighbour.
+        [Test]
+        public void AnOpenDropdownDrawsAboveANeighbouringCanvas()
+        {
+            Sprite white = Flat(kWhite);
+            DefaultControls.Resources resources = new DefaultControls.Resources
+            {
+                standard = white, background = white, inputField = white, knob = white,
+                checkmark = Flat(kRed), dropdown = Flat(kBlue), mask = white
+            };
+            GameObject root = Keep(DefaultControls.CreateDropdown(resources));
+            root.transform.SetParent(m_Canvas.transform, false);
+            RectTransform rect = (RectTransform)root.transform;
+            rect.sizeDelta = new Vector2(40, 12);
+            rect.anchoredPosition = new Vector2(0, 24);
+            Dropdown dropdown = root.GetComponent<Dropdown>();
+            dropdown.template.sizeDelta = new Vector2(0, 44);
+            Toggle item = dropdown.template.GetComponentInChildren<Toggle>(true);
+            ((Image)item.targetGraphic).sprite = Flat(kBlue);
+            ((RectTransform)item.graphic.transform).sizeDelta = new Vector2(6, 6);
+
+            Canvas neighbour = MakeObject("neighbour").AddComponent<Canvas>();
+            neighbour.renderMode = RenderMode.ScreenSpaceOverlay;
+            neighbour.sortingOrder = 10;
+            Image cover = Make<Image>(neighbour.transform, new Vector2(56, 12), new Vector2(0, 0));
+            cover.sprite = Flat(kGreen);
+
+            dropdown.Show();
+            Frame(0.2f);
+            Frame(0.2f);
+            Compare("dropdown-open-above.png");
         }
     }
 }

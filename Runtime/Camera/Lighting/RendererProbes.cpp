@@ -3,6 +3,7 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Graphics/Transform.h"
 
 namespace
@@ -57,4 +58,17 @@ void GetAmbientAndLightProbeSHConstants(const VisibleNode& node, const Spherical
     if (useProbes && GetLightProbeCoefficients(node.renderer, node.worldAABB, out))
         return;
     out = ambient;
+}
+
+void GetReflectionSample(const BaseRenderer* renderer, const AABB& worldBounds, const ReflectionSample& defaultSample,
+                         ReflectionSample* out)
+{
+    if (out == nullptr)
+        return;
+    const ReflectionProbes* probes = GetReflectionProbes();
+    const int usage = renderer != nullptr ? renderer->GetReflectionProbeUsage() : 0;
+    if (usage >= kReflectionProbesBlendProbes && probes != nullptr)
+        probes->GetSample(worldBounds, renderer->GetProbeAnchor(), (ReflectionProbeUsage)usage, *out);
+    else
+        *out = defaultSample;
 }

@@ -4,6 +4,7 @@
 
 class AABB;
 class BaseRenderer;
+struct ReflectionSample;
 struct VisibleNode;
 
 // What lights one renderer from probes, as the render loops ask per visible renderer.
@@ -19,3 +20,8 @@ bool GetLightProbeCoefficients(BaseRenderer* renderer, const AABB& worldBounds, 
 // The probe lighting when the renderer uses probes and has it, else the ambient probe.
 void GetAmbientAndLightProbeSHConstants(const VisibleNode& node, const SphericalHarmonicsL2& ambient, bool useProbes,
                                         SphericalHarmonicsL2& out);
+// The reflection sample the renderer draws with: the reflection probes' choice at its bounds
+// and anchor when its reflection probe usage is on, else (or without a probe manager) a copy of
+// the default sample. Main thread.
+void GetReflectionSample(const BaseRenderer* renderer, const AABB& worldBounds, const ReflectionSample& defaultSample,
+                         ReflectionSample* out);

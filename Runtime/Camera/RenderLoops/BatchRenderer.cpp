@@ -4,6 +4,8 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -48,6 +50,12 @@ int BuiltinVector(const char* name)
     return -1;
 }
 
+int BuiltinTexEnv(const char* name)
+{
+    int index = -1;
+    return IsTexEnvBuiltinParam(name, &index) ? index : -1;
+}
+
 struct InstanceVectors
 {
     int lightmapST = BuiltinVector("derud_LightmapST");
@@ -59,6 +67,7 @@ struct InstanceVectors
     int boxMax[2] = {BuiltinVector("derud_SpecCube0_BoxMax"), BuiltinVector("derud_SpecCube1_BoxMax")};
     int boxMin[2] = {BuiltinVector("derud_SpecCube0_BoxMin"), BuiltinVector("derud_SpecCube1_BoxMin")};
     int position[2] = {BuiltinVector("derud_SpecCube0_ProbePosition"), BuiltinVector("derud_SpecCube1_ProbePosition")};
+    int specCube[2] = {BuiltinTexEnv("derud_SpecCube0"), BuiltinTexEnv("derud_SpecCube1")};
 };
 
 const InstanceVectors& Vectors()
@@ -83,6 +92,22 @@ void ApplyBuiltinInstanceProperty::SetBuiltinVector(int param, const Vector4f& v
         return;
     m_Device->GetBuiltinParamValues().SetVectorParam(param, value);
     m_Properties.SetVector(BuiltinVectorName(param), value, false);
+}
+
+void ApplyBuiltinInstanceProperty::SetBuiltinTexture(int param, TextureID texture, TextureDimension dimension)
+{
+    if (m_Device == nullptr || param < 0 || param >= kShaderTexEnvCount)
+        return;
+    DuvoraDod::TexEnv env = m_Device->GetBuiltinParamValues().GetTexEnvParam(param);
+    env.textureID = texture;
+    env.texDim = dimension;
+    m_Device->GetBuiltinParamValues().SetTexEnvParam(param, env);
+    ShaderTextureInfo info;
+    info.textureID = info.unscaledTextureID = texture;
+    info.dimension = dimension;
+    DuvoraDod::FastPropertyName name;
+    name.Init(GetBuiltinTexEnvParamName(param));
+    m_Properties.SetTexture(name, texture.IsValid() ? &info : nullptr);
 }
 
 void ApplyBuiltinInstanceProperty::PerformFlushProperties()
@@ -236,36 +261,58 @@ void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
     m_IdentityApplied = false;
 }
 
-bool ReflectionShaderValues::operator==(const ReflectionShaderValues& o) const
-{
-    for (int i = 0; i < 2; ++i)
-        if (!(hdr[i] == o.hdr[i]) || !(boxMax[i] == o.boxMax[i]) || !(boxMin[i] == o.boxMin[i]) || !(position[i] == o.position[i]))
-            return false;
-    return true;
-}
-
-void SetReflections(BatchRenderer& batch, const ReflectionShaderValues& sample)
+void SetReflections(BatchRenderer& batch, const ReflectionSample& sample)
 {
     batch.Flush();
     const InstanceVectors& v = Vectors();
     for (int i = 0; i < 2; ++i)
     {
-        batch.SetBuiltinVector(v.hdr[i], sample.hdr[i]);
-        batch.SetBuiltinVector(v.boxMax[i], sample.boxMax[i]);
-        batch.SetBuiltinVector(v.boxMin[i], sample.boxMin[i]);
-        batch.SetBuiltinVector(v.position[i], sample.position[i]);
+        const ReflectionSample::Entry& entry = sample.entries[i];
+        const Vector3f center = entry.bounds.GetCenter();
+        const Vector3f extent = entry.bounds.GetExtent();
+        const Vector3f max = center + extent;
+        const Vector3f min = center - extent;
+        batch.SetBuiltinTexture(v.specCube[i], entry.texture, kTexDimCUBE);
+        batch.SetBuiltinVector(v.hdr[i], entry.hdrDecode);
+        batch.SetBuiltinVector(v.boxMax[i], Vector4f(max.x, max.y, max.z, 1.0f));
+        batch.SetBuiltinVector(v.boxMin[i], Vector4f(min.x, min.y, min.z, i == 0 ? sample.blendFactor : 1.0f));
+        batch.SetBuiltinVector(v.position[i], entry.probePosition);
     }
 }
 
-ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batch) : m_Batch(batch)
+ReflectionSample BlackCubeReflectionSample()
+{
+    ReflectionSample sample;
+    for (ReflectionSample::Entry& entry : sample.entries)
+    {
+        entry.texture = builtintex::GetBlackCubeTextureID();
+        entry.hdrDecode = GetTextureDecodeValues(0, 0);
+    }
+    return sample;
+}
+
+ReflectionSample GetDefaultReflectionSample()
+{
+    const ReflectionProbes* probes = GetReflectionProbes();
+    return probes != nullptr ? probes->GetDefaultSample() : BlackCubeReflectionSample();
+}
+
+ReflectionProbeCache::ReflectionProbeCache(BatchRenderer& batch, const ReflectionSample& start) : m_Batch(batch), m_Current(start)
 {
     SetReflections(m_Batch, m_Current);
 }
 
-void ReflectionProbeCache::Apply(const ReflectionShaderValues& sample)
+void ReflectionProbeCache::Apply(const ReflectionSample& sample)
 {
-    if (sample == m_Current)
+    if (sample.SameBytes(m_Current))
         return;
     m_Current = sample;
     SetReflections(m_Batch, sample);
+}
+
+void ReflectionProbeCache::ApplyObject(const BaseRenderer& renderer, const AABB& worldBounds, const ReflectionSample& defaultSample)
+{
+    ReflectionSample sample;
+    GetReflectionSample(&renderer, worldBounds, defaultSample, &sample);
+    Apply(sample);
 }

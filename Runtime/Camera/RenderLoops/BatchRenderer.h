@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -27,6 +28,8 @@ public:
     void ReserveProperties(size_t count) { m_Properties.ReservePropertyCount(count); }
     // `param` is one of the device's built-in vectors; its name is the property's.
     void SetBuiltinVector(int param, const Vector4f& value);
+    // `param` is one of the device's built-in textures; its name is the property's.
+    void SetBuiltinTexture(int param, TextureID texture, TextureDimension dimension);
     bool HasInstanceProperties() const { return m_Properties.GetPropertyCount() > 0; }
     // Sends the sheet to the device and empties it.
     void PerformFlushProperties();
@@ -103,24 +106,28 @@ private:
     bool m_IdentityApplied = false;
 };
 
-// The reflection probes of the objects drawn one after another. No probes exist yet: every
-// object samples the default (black) reflection, applied once when the cache starts.
-struct ReflectionShaderValues
-{
-    Vector4f hdr[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
-    Vector4f boxMax[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
-    Vector4f boxMin[2] = {Vector4f(0, 0, 0, 1), Vector4f(0, 0, 0, 1)};
-    Vector4f position[2] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
-    bool operator==(const ReflectionShaderValues& o) const;
-};
+// The reflection sample of the objects drawn one after another: uploaded when the cache starts
+// and again only when an object's sample differs from the last one byte for byte.
 class ReflectionProbeCache
 {
 public:
-    explicit ReflectionProbeCache(BatchRenderer& batch);
-    void Apply(const ReflectionShaderValues& sample);
+    ReflectionProbeCache(BatchRenderer& batch, const ReflectionSample& start);
+    void Apply(const ReflectionSample& sample);
+    // The renderer's own sample (GetReflectionSample at its world bounds over `defaultSample`).
+    void ApplyObject(const BaseRenderer& renderer, const AABB& worldBounds, const ReflectionSample& defaultSample);
+    const ReflectionSample& GetCurrent() const { return m_Current; }
 
 private:
     BatchRenderer& m_Batch;
-    ReflectionShaderValues m_Current;
+    ReflectionSample m_Current;
 };
-void SetReflections(BatchRenderer& batch, const ReflectionShaderValues& sample);
+// The scene's default reflection (the probe manager's default sample), or the black cube map
+// while there is no probe manager.
+ReflectionSample GetDefaultReflectionSample();
+// Flushes the batch, then sets the two probes' cube maps (derud_SpecCube0, derud_SpecCube1) and
+// their decode values, boxes (the first box's minimum carries the blend factor in w) and
+// positions.
+void SetReflections(BatchRenderer& batch, const ReflectionSample& sample);
+// Both probe slots on the black cube map, decoded as plain colour: what object passes see when
+// reflections are drawn in a pass of their own.
+ReflectionSample BlackCubeReflectionSample();

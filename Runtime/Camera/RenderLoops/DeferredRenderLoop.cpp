@@ -185,13 +185,13 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
-    ReflectionProbeCache reflectionCache(batch);
-    // No light probes and no reflection probes exist in this system: the flat ambient and the
-    // default reflection for every object (black cubes with deferred reflections).
+    // Reflections drawn in their own pass leave the object passes the black cube map; otherwise
+    // each object draws with its own reflection sample. No light probes reach this loop yet:
+    // the flat ambient for every object.
+    const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
+    ReflectionProbeCache reflectionCache(batch, defaultReflection);
     const SphericalHarmonicsL2 ambient;
     ambientCache.Apply(ambient);
-    reflectionCache.Apply(ReflectionShaderValues());
-    (void)deferredReflections;
 
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
@@ -235,6 +235,8 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             changed = false;
         }
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        if (!deferredReflections)
+            reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
 
         DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
         const ChannelAssigns* channels = nullptr;

@@ -659,13 +659,13 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
 
     // Lit passes load their object's lights before they are set: the base pass its main and
     // vertex lights and the object's spherical harmonics, each additive pass its one light, a
-    // vertex-lit pass its (up to eight) lights. No
-    // light probes and no reflection probes yet: every object has the default reflection,
-    // which the cache uploads once as it is made.
+    // vertex-lit pass its (up to eight) lights. Each object draws with its own reflection
+    // sample, uploaded only when it differs from the one before.
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
-    ReflectionProbeCache reflectionCache(batch);
+    const ReflectionSample defaultReflection = GetDefaultReflectionSample();
+    ReflectionProbeCache reflectionCache(batch, defaultReflection);
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
     int currentQueue = context.renderQueueStart;
@@ -734,6 +734,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         batch.SetAllowDynamicBatching(!refuseBatching);
         const VisibleNode& node = *object.visibleNode;
         lightmapCache.Apply(*node.renderer, object.staticBatchIndex != 0);
+        reflectionCache.ApplyObject(*node.renderer, node.worldAABB, defaultReflection);
         batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
     }
     batch.Flush();

@@ -77,8 +77,8 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
 
     BatchRenderer batch;
-    ReflectionProbeCache reflectionCache(batch);
-    reflectionCache.Apply(ReflectionShaderValues());
+    const ReflectionSample defaultReflection = GetDefaultReflectionSample();
+    ReflectionProbeCache reflectionCache(batch, defaultReflection);
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
     BasicShaderRenderState previous;
@@ -110,6 +110,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
             SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
             changed = true;
         }
+        reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
         const ChannelAssigns* channels = nullptr;
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {

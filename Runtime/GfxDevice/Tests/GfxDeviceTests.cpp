@@ -9,6 +9,9 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
 namespace
 {
@@ -367,6 +370,37 @@ TEST(GfxDeviceSetup, SelectedAPIChoosesTheRenderer)
     EXPECT_EQ(kGfxRendererMetal, RendererForSelectedAPI(4));
     s_SelectedApi = 1;
     EXPECT_EQ(nullptr, InitializeGfxDevice(0));
+    SetGLESGfxDeviceFactory(nullptr);
+    SetSelectedGraphicsAPIProvider(nullptr);
+}
+
+using DeviceColorSpaceTest = settingstest::SettingsTest;
+
+TEST_F(DeviceColorSpaceTest, TheLinearSpaceHoldsOnlyOnADeviceThatReadsAndWritesSRGB)
+{
+    PlayerSettings& settings = MakeManager<PlayerSettings>(ManagerContext::kPlayerSettings);
+    settings.m_ActiveColorSpace = kLinearColorSpace;
+    SetGLESGfxDeviceFactory(&FakeGLESFactory);
+    SetSelectedGraphicsAPIProvider(&SelectedApi);
+    s_SelectedApi = 3;
+    const bool hadSRGB = GetGraphicsCaps().hasSRGBReadWrite;
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(nullptr, device);
+    // Starting the device asks the player settings once: OpenGL ES reports no sRGB read and write.
+    GetGraphicsCaps().hasSRGBReadWrite = false;
+    EXPECT_EQ(kGammaColorSpace, settings.GetValidatedColorSpace());
+    EXPECT_EQ(kGammaColorSpace, GetActiveColorSpace());
+    GetGraphicsCaps().hasSRGBReadWrite = true;
+    EXPECT_EQ(kLinearColorSpace, settings.GetValidatedColorSpace());
+    // Without a device there is no support, whatever the capabilities last said.
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(kGammaColorSpace, settings.GetValidatedColorSpace());
+    delete device;
+    GetGraphicsCaps().hasSRGBReadWrite = hadSRGB;
+    settings.m_ActiveColorSpace = kGammaColorSpace;
+    GetActiveColorSpace();
+    SetPlayerSettingsDeviceQueries(nullptr);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
     SetGLESGfxDeviceFactory(nullptr);
     SetSelectedGraphicsAPIProvider(nullptr);
 }

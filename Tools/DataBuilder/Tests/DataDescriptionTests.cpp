@@ -41,6 +41,10 @@ TEST(DataDescriptionTest, BadScenesAreRefusedWithTheFileAndTheFault)
         {R"({"path": "p", "gameObjects": [{"name": "A", "position": [0, 0]}]})", "s.json: \"position\" of 'A' must be three numbers"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "children": 3}]})", "s.json: \"children\" of 'A' must be an array"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "children": [{"name)", "s.json: malformed JSON"},
+        {R"({"path": "p", "lightProbes": {}})", "s.json: \"lightProbes\" must be an array of at most 4096 positions"},
+        {R"({"path": "p", "lightProbes": [[0, 0, 0], [1, 0]]})", "s.json: light probe 1 must be a position of 3 numbers"},
+        {R"({"path": "p", "lightProbes": [[0, 0, 1e9]]})", "s.json: light probe 0 must be a position of 3 numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "cube": {"useLightProbes": 1}}]})", "s.json: 'A': \"useLightProbes\" must be true or false"},
     };
     for (const auto& c : cases)
     {

@@ -38,6 +38,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
@@ -731,6 +733,74 @@ void CheckDescribedAnimationAndExit(const std::string& folder, int frames)
     std::_Exit(wrong == 0 ? 0 : 5);
 }
 
+// The scene's light probes as the player loads them: the lightmap settings name them, their
+// cells hold, the probe lookup of the cube that uses them interpolates what the build baked (at
+// a probe, that probe's own lighting), and the cube that does not keeps the ambient.
+void CheckLightProbesAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int wrong = 0;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what);
+        }
+    };
+    int probeCount = 0, cellCount = 0;
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        PlayerLoadFirstScene();
+        LightmapSettings* settings = GetLightmapSettingsPtr();
+        LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+        check(probes != nullptr, "the lightmap settings name the scene's light probes");
+        BaseRenderer* lit = nullptr;
+        BaseRenderer* unlit = nullptr;
+        dynamic_array<int> gameObjects(kMemTempAlloc);
+        CollectSceneGameObjects(gameObjects);
+        for (int id : gameObjects)
+            if (Derud::GameObject* gameObject = dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(id)))
+            {
+                Renderer* renderer = gameObject->QueryComponent<Renderer>();
+                if (std::string(gameObject->GetName()) == "Probed")
+                    lit = renderer;
+                else if (std::string(gameObject->GetName()) == "Plain")
+                    unlit = renderer;
+            }
+        check(lit != nullptr && unlit != nullptr, "both cubes");
+        if (probes != nullptr && lit != nullptr && unlit != nullptr)
+        {
+            probeCount = probes->m_Data.GetNumProbes();
+            cellCount = (int)probes->m_Data.m_Tetrahedralization.m_Tetrahedra.size();
+            check(probes->m_Data.FindFault() == nullptr, "cells that can be walked");
+            check(probes->m_BakedCoefficients.size() == (size_t)probeCount, "one baked probe per position");
+            const bool cells = cellCount > 0;
+            check(IsUsingLightProbesForRendering(lit, cells, true), "the probed cube uses the probes");
+            check(!IsUsingLightProbesForRendering(unlit, cells, true), "the plain cube does not");
+            // At a probe the lookup gives that probe's baked lighting, lit by the sun from above.
+            const Vector3f at = probes->m_Data.m_Positions[5];
+            SphericalHarmonicsL2 sh;
+            check(GetLightProbeCoefficients(lit, AABB(at, Vector3f(0.5f, 0.5f, 0.5f)), sh), "the lookup answers");
+            check(lit->GetLightProbeIndex() >= 0 && lit->GetLightProbeIndex() < cellCount, "the cube keeps the cell it found");
+            float largest = 0.0f;
+            for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+                largest = std::max(largest, std::fabs(sh.sh[i] - probes->m_BakedCoefficients[5].sh.sh[i]));
+            check(largest < 1e-4f, "at a probe, the probe's own lighting");
+            // The y term has the sign of a light arriving from above.
+            SphericalHarmonicsL2 fromAbove;
+            fromAbove.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(1, 1, 1, 1));
+            check(sh.GetCoefficient(0, 1) * fromAbove.GetCoefficient(0, 1) > 0.0f && std::fabs(sh.GetCoefficient(0, 2)) < 1e-4f,
+                  "the sun's light arrives from above");
+            check(sh.GetCoefficient(0, 0) > 0.2f, "the ambient and the sun");
+        }
+    }
+    std::fprintf(stderr, "light probes: %d probes, %s cells, wrong %d\n", probeCount, cellCount > 0 ? "with" : "no", wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 ? 0 : 5);
+}
+
 void BuildDescriptionAndExit(const DataDescription& description, const std::string& folder)
 {
     CopyContentAssemblies(folder);
@@ -758,7 +828,7 @@ void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = f
     std::_Exit(result);
 }
 
-// The run `make run` makes for its sound: the content's scene on the frame clock with the
+// A run for its sound: the content's scene on the frame clock with the
 // non-real-time output writing its mix to `output` and `microphone` as the only microphone.
 void RunRecorderAndExit(const std::string& folder, const std::string& microphone, const std::string& output, int frames)
 {
@@ -1069,6 +1139,34 @@ TEST_F(DataFolderDeathTest, DescribedAnimationsPlayTheirCurvesInThePlayer)
         << error;
     EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("odd-animation")), ::testing::ExitedWithCode(7),
                 "Assets/Scenes/Odd.derud: 'Odd', clip 'c': \"Spinner\" is no component class");
+}
+
+// A scene's light probes: baked and decomposed by the build, looked up by the player.
+TEST_F(DataFolderDeathTest, DescribedLightProbesLightTheCubeThatUsesThem)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Probes.derud",
+        "renderSettings": {"ambient": {"mode": "flat", "sky": [0.2, 0.2, 0.25, 1]}},
+        "lightProbes": [[-2, 0, -2], [2, 0, -2], [-2, 0, 2], [2, 0, 2], [-2, 3, -2], [2, 3, -2], [-2, 3, 2], [2, 3, 2], [0, 1.5, 0]],
+        "gameObjects": [
+            {"name": "Sun", "light": {"type": "directional", "intensity": 1, "rotation": [90, 0, 0]}},
+            {"name": "Probed", "position": [0.5, 1, 0], "cube": {"shader": "Legacy Shaders/Diffuse", "useLightProbes": true}},
+            {"name": "Plain", "position": [-0.5, 1, 0], "cube": {"shader": "Legacy Shaders/Diffuse", "useLightProbes": false}}]})",
+                                      "probes.json", description.scenes[0], error))
+        << error;
+    const std::string folder = TestFolder("light-probes");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckLightProbesAndExit(folder), ::testing::ExitedWithCode(0), "light probes: 9 probes, with cells, wrong 0");
+
+    // Probes in one plane give no cells: the build stops naming the scene.
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Flat.derud",
+        "lightProbes": [[0, 0, 0], [1, 0, 0], [0, 0, 1], [1, 0, 1], [2, 0, 2]]})",
+                                      "flat.json", description.scenes[0], error))
+        << error;
+    EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("flat-light-probes")), ::testing::ExitedWithCode(7),
+                "Assets/Scenes/Flat.derud: light probes all lie in one plane");
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.

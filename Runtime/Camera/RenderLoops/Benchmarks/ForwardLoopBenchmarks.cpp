@@ -27,6 +27,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -53,58 +54,10 @@ namespace
 constexpr int kRenderers = 2000;
 constexpr int kScreen = 256;
 
-ScreenManager* MakeScreen()
+// The device, the object model and the content's shaders, with a camera over a grid of cubes.
+struct Scene : GLESBenchmarkScene
 {
-    ScreenManagerHeadless::Display display;
-    display.width = kScreen;
-    display.height = kScreen;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-// The device, the object model, the content's shaders and a camera over a grid of cubes.
-struct Scene
-{
-    Scene()
-    {
-        // The run-time initialisation once per program, as the player does it.
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
-            return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kScreen, kScreen);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
-            return;
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            byName[b.declaredName] = b.shader;
-            mapper->AddShader(b.shader, b.declaredName);
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
-        ready = byName.count("Unlit/Color") != 0;
-    }
+    Scene() : GLESBenchmarkScene(kScreen, kScreen) { ready = ready && byName.count("Unlit/Color") != 0; }
 
     ~Scene()
     {
@@ -112,30 +65,6 @@ struct Scene
         while (scene.GetNodeCount() > 0)
             scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
         renderers.clear();
-        if (model)
-        {
-            CleanupRenderBufferManager();
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            model.reset();
-            ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
-    }
-
-    Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
-    {
-        Derud::Material* material = Derud::Material::CreateMaterial(*byName[shader], 0);
-        DuvoraDod::FastPropertyName name;
-        name.Init("_Color");
-        material->SetColor(name, color);
-        return material;
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -185,15 +114,8 @@ struct Scene
         }
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    std::vector<BuiltShader> built;
-    std::map<std::string, Shader*> byName;
-    ScriptMapper* mapper = nullptr;
     Mesh* cube = nullptr;
     std::vector<std::unique_ptr<scene_test::TestMeshRenderer>> renderers;
-    bool ready = false;
 };
 
 void BM_ForwardLoop2000MeshRenderers(benchmark::State& state)
