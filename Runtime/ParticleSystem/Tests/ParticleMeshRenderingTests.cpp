@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -62,6 +63,21 @@ protected:
         }
         return *mesh;
     }
+
+    // The meshes into the renderer's first slots, then the frame's preparation over a few
+    // emitted particles.
+    ParticleSystemTempMeshData Prepare(ParticleSystemRenderer& renderer, std::initializer_list<Mesh*> meshes)
+    {
+        ParticleSystem& system = *renderer.QueryComponent<ParticleSystem>();
+        if (system.GetParticleCount() == 0)
+            system.Emit(5);
+        int slot = 0;
+        for (Mesh* mesh : meshes)
+            renderer.SetMesh(slot++, mesh);
+        ParticleSystemTempMeshData data;
+        renderer.PrepareForMeshRender(data, system);
+        return data;
+    }
 };
 
 TEST_F(ParticleMeshRenderingTest, TheCacheHoldsUsableMeshesPackedToTheFrontWithTriangleLists)
@@ -86,13 +102,9 @@ TEST_F(ParticleMeshRenderingTest, ADeletedMeshLeavesTheCacheAndOnlyLeadingMeshes
 {
     ParticleSystemRenderer& renderer = MakeRenderer();
     ParticleSystem& system = *renderer.QueryComponent<ParticleSystem>();
-    system.Emit(5);
     Mesh& first = MakeMesh(2);
     Mesh& second = MakeMesh(2);
-    renderer.SetMesh(0, &first);
-    renderer.SetMesh(1, &second);
-    ParticleSystemTempMeshData data;
-    renderer.PrepareForMeshRender(data, system);
+    ParticleSystemTempMeshData data = Prepare(renderer, {&first, &second});
     EXPECT_EQ(2, data.meshCount);
     ReleaseParticleMeshData(data);
 
@@ -135,14 +147,8 @@ struct OneParticle
 TEST_F(ParticleMeshRenderingTest, TheLayoutWidensTextureChannelsAndTheWriterTintsAndPads)
 {
     ParticleSystemRenderer& renderer = MakeRenderer();
-    ParticleSystem& system = *renderer.QueryComponent<ParticleSystem>();
-    system.Emit(1);
-    Mesh& narrow = MakeMesh(2, ColorRGBA32(255, 255, 255, 128));
-    Mesh& wide = MakeMesh(4);
-    renderer.SetMesh(0, &narrow);
-    renderer.SetMesh(1, &wide);
-    ParticleSystemTempMeshData mesh;
-    renderer.PrepareForMeshRender(mesh, system);
+    ParticleSystemTempMeshData mesh =
+        Prepare(renderer, {&MakeMesh(2, ColorRGBA32(255, 255, 255, 128)), &MakeMesh(4)});
     ASSERT_EQ(2, mesh.meshCount);
     EXPECT_EQ(1, mesh.texcoordCount);
     EXPECT_EQ(4, mesh.layoutDimension[0]);
@@ -185,12 +191,7 @@ TEST_F(ParticleMeshRenderingTest, TheLayoutWidensTextureChannelsAndTheWriterTint
 TEST_F(ParticleMeshRenderingTest, AZeroRotationAxisTurnsAboutYAndRoomIsNeverPassed)
 {
     ParticleSystemRenderer& renderer = MakeRenderer();
-    ParticleSystem& system = *renderer.QueryComponent<ParticleSystem>();
-    system.Emit(1);
-    Mesh& normals = MakeMesh(2, ColorRGBA32(255, 255, 255, 255), true);
-    renderer.SetMesh(0, &normals);
-    ParticleSystemTempMeshData mesh;
-    renderer.PrepareForMeshRender(mesh, system);
+    ParticleSystemTempMeshData mesh = Prepare(renderer, {&MakeMesh(2, ColorRGBA32(255, 255, 255, 255), true)});
     ASSERT_EQ(kParticleMeshNormals, mesh.normalTangentMask);
     OneParticle p(1, 0, ColorRGBA32(255, 255, 255, 255), 1.5707964f, Vector3f(0, 0, 0));
     std::vector<uint8_t> vertices(4u * mesh.vertexStride + 1, 0xCD);
