@@ -411,33 +411,38 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 // The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
-// a full clear, then a corner above it). The frames kept after each step match their references.
-TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndTheSecondScreen)
+// a full clear, then a corner above it), then to the list screen scrolled half way down its 200
+// entries. Under the popup the canvas screen manager has turned the main screen's raycasters off.
+// The frames kept after each step match their references, as does frame 11, halfway through the
+// main screen's intro, its animator sliding the badge in.
+TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItTheSecondScreenAndTheList)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
     const fs::path frames = fs::path(TestRoot()) / "screen-frames";
     fs::create_directories(frames);
     const fs::path persistent = fs::path(TestRoot()) / "screens-persistent";
     fs::create_directories(persistent);
-    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png"};
-    const int at[] = {25, 50, 90};
+    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png", "screens_list.png", "screens_main_intro.png"};
+    const int at[] = {25, 50, 90, 130, 11};
     std::string command = "env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + *s_Reference +
-                          " --graphics headless --first-scene 1 --frames 90";
-    for (int i = 0; i < 3; ++i)
+                          " --graphics headless --first-scene 1 --frames 130";
+    for (int i = 0; i < 5; ++i)
         command += " --frame-png-at " + std::to_string(at[i]) + " " + (frames / names[i]).string();
     const ProcessRun run = RunCommand(command);
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr("player: scene 'Assets/Scenes/Screens.derud' from level1"));
     // Each step ended before the frame kept for it.
     const char* steps[] = {"ScreensDemo: main screen shown by frame ", "ScreensDemo: popup shown over it by frame ",
-                           "ScreensDemo: popup closed, second screen shown by frame "};
-    for (int i = 0; i < 3; ++i)
+                           "ScreensDemo: popup closed, second screen shown by frame ", "ScreensDemo: list screen shown at 50 % by frame "};
+    for (int i = 0; i < 4; ++i)
     {
         const size_t found = run.output.find(steps[i]);
         ASSERT_NE(std::string::npos, found) << steps[i] << "\n" << run.output;
         EXPECT_LT(std::atoi(run.output.c_str() + found + std::string(steps[i]).size()), at[i]) << steps[i];
         EXPECT_EQ("", CompareWithReference(frames / names[i], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[i]));
     }
+    EXPECT_EQ("", CompareWithReference(frames / names[4], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[4]));
+    EXPECT_THAT(run.output, ::testing::HasSubstr("ScreensDemo: the main screen's raycasters are off under the popup"));
 }
 
 // Each refusal stops the build naming its cause; the folder of the previous build is left
