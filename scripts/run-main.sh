@@ -140,6 +140,20 @@ python3 "$(dirname "$0")/audio-levels.py" levels "$build/run-audio.wav" 440 880 
 if command -v sox > /dev/null; then
     sox "$build/run-audio.wav" -n stat 2>&1 | show_matching "Length|RMS +amplitude|Maximum amplitude" "run: audio "
 fi
+# The debug tools (build.json's scene 20): three errors logged through the framework show in the
+# error banner (held, frame 30), then the on-screen console with its options window (60), the
+# canvas cheat console (90) and the immediate-mode one (120), each under build/run/debug/ against
+# its reference.
+debug="$build/run/debug"
+rm -rf "$debug"
+mkdir -p "$debug/persistent"
+XDG_DATA_HOME="$(cd "$debug/persistent" && pwd)" XDG_CONFIG_HOME="$(cd "$debug/persistent" && pwd)" "$build/Classes/derud" -headless -bundle "$build" -first-scene 20 \
+    -output-folder "$debug" -frames 130 -frame-png-at 30 "$debug/alert.png" -frame-png-at 60 "$debug/console.png" \
+    -frame-png-at 90 "$debug/canvas-cheats.png" -frame-png-at 120 "$debug/immediate-cheats.png" > "$debug/derud.log" 2>&1 || { cat "$debug/derud.log"; exit 1; }
+show_matching "^DebugTools:" "run: debug tools: " < "$debug/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$debug/alert.png" "$goldens/debug_alert.png" "$debug/console.png" "$goldens/debug_console.png" \
+    "$debug/canvas-cheats.png" "$goldens/debug_canvas_cheats.png" "$debug/immediate-cheats.png" "$goldens/debug_immediate_cheats.png" \
+    | sed 's/^/run: debug tools: /'
 # The gesture kit on its own (build.json's scene 6): the shell plays the touch script into the
 # gesture scene, whose picture a pinch scales and a twist turns; each recognised gesture is a
 # "GesturePicture:" line, and each of the quick setup's a "QuickSetupLog:" line. The finger debug

@@ -47,12 +47,17 @@ namespace DerudContent.Builders
             ContentBuild.AddSceneRoot(EngineDemo.Scene, root);
         }
 
-        static AppenderConfig Appender(string name, System.Type type, params Param[] parameters)
+        public static AppenderConfig Appender(string name, System.Type type, params Param[] parameters)
+        {
+            return Appender(name, type, Pattern, parameters);
+        }
+
+        public static AppenderConfig Appender(string name, System.Type type, string pattern, params Param[] parameters)
         {
             AppenderConfig record = new AppenderConfig();
             record.name = name;
             record.type = type.FullName;
-            record.layout = new LayoutConfig { type = typeof(PatternLayout).FullName, @params = { new Param("ConversionPattern", "", Pattern) } };
+            record.layout = new LayoutConfig { type = typeof(PatternLayout).FullName, @params = { new Param("ConversionPattern", "", pattern) } };
             record.@params.AddRange(parameters);
             return record;
         }

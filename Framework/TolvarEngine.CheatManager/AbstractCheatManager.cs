@@ -1,4 +1,5 @@
 using System;
+using System.Globalization;
 using System.Collections.Generic;
 using System.Reflection;
 using System.Text;
@@ -318,7 +319,49 @@ namespace TolvarEngine
             }
         }
 
-        // A console line runs its cheat with its argument values.
-        public static void Run(MethodCheat cheat) { cheat.method.Invoke(null, cheat.arguments); }
+        // A console line runs its cheat with its argument values. The displays hand over what
+        // their controls make (a 32-bit integer for every integer width, a bool's toggle for
+        // any row), which reflection would refuse: each value is converted to its parameter's
+        // type first. A value the type cannot hold is warned about, naming the cheat, and the
+        // cheat is not run. Returns whether it ran.
+        public static bool Run(MethodCheat cheat)
+        {
+            ParameterInfo[] parameters = cheat.method.GetParameters();
+            object[] values = cheat.arguments ?? new object[parameters.Length];
+            object[] converted = new object[parameters.Length];
+            for (int i = 0; i < parameters.Length; i++)
+            {
+                object value = i < values.Length ? values[i] : null;
+                if (!TryConvertArgument(value, parameters[i].ParameterType, out converted[i]))
+                {
+                    Logger.Warn(string.Format(CheatTexts.ArgumentOutOfRange, cheat.attribute.Title, parameters[i].Name,
+                                              Convert.ToString(value, CultureInfo.InvariantCulture), parameters[i].ParameterType.Name));
+                    return false;
+                }
+            }
+            cheat.method.Invoke(null, converted);
+            return true;
+        }
+
+        // An absent value stays absent (reflection passes the type's default); a value of the
+        // right type passes as it is.
+        public static bool TryConvertArgument(object value, Type type, out object converted)
+        {
+            converted = value;
+            if (value == null || type.IsInstanceOfType(value))
+                return true;
+            try
+            {
+                if (value is bool && type != typeof(string))
+                    value = (bool)value ? 1 : 0;
+                converted = Convert.ChangeType(value, type, CultureInfo.CurrentCulture);
+                return true;
+            }
+            catch (OverflowException) { }
+            catch (InvalidCastException) { }
+            catch (FormatException) { }
+            converted = null;
+            return false;
+        }
     }
 }

@@ -139,6 +139,23 @@ private:
     MinMaxAnimationCurves m_Curves;
 };
 
+// The per-axis curves of a module as "x", "y", "z".
+template<class TransferFunction>
+void TransferAxisCurves(TransferFunction& transfer, MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& z)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(z, "z");
+}
+
+// Keeps the curve's "scalar" within [low, high] (NaN and anything below low become low) and
+// rebuilds the optimized form from the kept value.
+inline void ClampCurveScalar(MinMaxCurve& curve, float low, float high)
+{
+    const float scalar = curve.GetScalar();
+    curve.SetScalar(scalar > low ? (scalar < high ? scalar : high) : low);
+}
+
 // The value of a curve for one particle in a loop specialized by the evaluation mode (chosen
 // once per loop with GetEvalMode): modes 0 and 1 never look at the random.
 template<int kMode>

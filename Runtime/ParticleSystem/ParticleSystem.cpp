@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -43,6 +45,12 @@ struct ParticleSystemManager
 };
 
 ParticleSystemManager* gManager = nullptr;
+
+// The start speed's per-particle random: the particle's seed plus this.
+const uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
+
+// Deeper chains of sub-emitters than this add nothing to the prewarm time.
+const int kMaxSubEmitterDepth = 32;
 
 float FrameDeltaTime()
 {
@@ -117,6 +125,9 @@ void ReleaseRenderShared(ParticleSystemParticles* particles, const ParticleSyste
     DERUD_DELETE(modules.initial, kMemParticles);
     DERUD_DELETE(modules.rotation, kMemParticles);
     DERUD_DELETE(modules.rotationBySpeed, kMemParticles);
+    DERUD_DELETE(modules.size, kMemParticles);
+    DERUD_DELETE(modules.sizeBySpeed, kMemParticles);
+    DERUD_DELETE(modules.uv, kMemParticles);
     delete particles;
 }
 
@@ -151,6 +162,9 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     m_ClampVelocityModule = DERUD_NEW(ClampVelocityModule, kMemParticles)();
     m_RotationBySpeedModule = DERUD_NEW(RotationBySpeedModule, kMemParticles)();
     m_ColorBySpeedModule = DERUD_NEW(ColorBySpeedModule, kMemParticles)();
+    m_SizeModule = DERUD_NEW(SizeModule, kMemParticles)();
+    m_SizeBySpeedModule = DERUD_NEW(SizeBySpeedModule, kMemParticles)();
+    m_UVModule = DERUD_NEW(UVModule, kMemParticles)();
     m_Particles = new ParticleSystemParticles();
     ResetSeeds();
 }
@@ -185,6 +199,9 @@ ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() c
     modules.initial = m_InitialModule;
     modules.rotation = m_RotationModule;
     modules.rotationBySpeed = m_RotationBySpeedModule;
+    modules.size = m_SizeModule;
+    modules.sizeBySpeed = m_SizeBySpeedModule;
+    modules.uv = m_UVModule;
     return modules;
 }
 
@@ -311,6 +328,7 @@ void ParticleSystem::BeginUpdateAll()
         }
     }
     gManager->needsSync = true;
+    AssignRayBudgets();
     const size_t count = list.size();
     if (count == 0)
         return;
@@ -396,10 +414,55 @@ void ParticleSystem::RendererCullingOutputReady(BaseRenderer** renderers, int co
         ParticleSystemGeometryJob::ScheduleJobs(renderers, count, *camera);
 }
 
+void ParticleSystem::AssignRayBudgets()
+{
+    if (gManager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& list = gManager->activeSystems;
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : list)
+    {
+        const CollisionModule& collision = system->m_CollisionModule;
+        if (collision.quality != system->m_CachedCollisionQuality)
+        {
+            system->m_RayInterval = system->m_RayCountdown = collision.quality == 2 ? 4 : 0;
+            system->m_CachedCollisionQuality = collision.quality;
+        }
+        system->m_RayBudget = 0;
+        const bool wantsRays = collision.GetEnabled() && collision.type == kCollisionWorld && system->m_RayCountdown == 0 &&
+                               system->GetGameObjectPtr() != nullptr && system->IsActive();
+        if (wantsRays)
+        {
+            if (collision.quality >= 1)
+                shared.push_back(system);
+            else
+                system->m_RayBudget = (uint32_t)system->GetParticleCount();
+        }
+        system->m_RayCountdown = system->m_RayCountdown == 0 ? system->m_RayInterval : system->m_RayCountdown - 1;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    int64_t total = level != nullptr ? std::max(level->particleRaycastBudget, 0) : 0;
+    const int64_t share = total / (int64_t)shared.size();
+    for (ParticleSystem* system : shared)
+    {
+        system->m_RayBudget = (uint32_t)std::min<int64_t>(share, (int64_t)system->GetParticleCount());
+        total = std::max<int64_t>(total - system->m_RayBudget, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t more = std::min<int64_t>((int64_t)system->GetParticleCount() - system->m_RayBudget, total);
+        system->m_RayBudget += (uint32_t)more;
+        total -= more;
+    }
+}
+
 void ParticleSystem::UpdateFunction(void* data)
 {
     ParticleSystem& system = *static_cast<ParticleSystem*>(data);
-    system.Update1(*system.m_Particles, system.m_DeltaTime, false, system.m_State->rayBudget);
+    system.Update1(*system.m_Particles, system.m_DeltaTime, false, false, system.m_RayBudget);
 }
 
 float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
@@ -412,26 +475,28 @@ float ParticleSystem::GetTimeStep(float dt, bool fixedTimeStep)
     return dt / std::ceil(dt / kMaxStep);
 }
 
-void ParticleSystem::Update(float dt, bool fixedTimeStep)
+void ParticleSystem::Update(float dt, bool fixedTimeStep, bool useProcedural)
 {
     m_State->threaded = false;
     Update0(dt, fixedTimeStep);
-    Update1(*m_Particles, dt, fixedTimeStep, 0);
+    Update1(*m_Particles, dt, fixedTimeStep, useProcedural, 0);
     Update2(fixedTimeStep);
 }
 
-void ParticleSystem::Update0(float, bool)
+void ParticleSystem::Update0(float dt, bool fixedTimeStep)
 {
     SnapshotRenderer();
     m_State->oldPosition = m_State->localToWorld.GetPosition();
     UpdateLocalToWorldMatrixAndScales();
     AddStagingBuffer();
+    PrepareSubEmitters(dt, fixedTimeStep);
     // Until the scene has wind zones there are none to see.
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::Allocate(*m_State, nullptr, 0);
 }
 
-void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, uint32_t rayBudget)
+void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,
+                             uint32_t rayBudget)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
@@ -465,12 +530,14 @@ void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool 
             const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, scaledDt);
             StartParticles(particles, t1, scaledDt, continuous, n, 0.0f);
         }
-        Update1Incremental(particles, step);
+        Update1Incremental(particles, step, useProcedural);
+        if (useProcedural)
+            UpdateProcedural();
     }
     UpdateBounds();
 }
 
-void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, float step)
+void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, float step, bool useProcedural)
 {
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
@@ -497,16 +564,23 @@ void ParticleSystem::Update1Incremental(ParticleSystemParticles& particles, floa
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesIncremental(particles, 0, thisStep);
+        if (useProcedural)
+            for (ParticleSystemEmitReplay& replay : state.emitReplays)
+                replay.age += thisStep;
+        else
+            UpdateModulesIncremental(particles, 0, thisStep);
         if (m_EmissionModule.GetEmissionData().type != kEmissionTypeDistance && !state.stopEmitting)
         {
             uint32_t continuous = 0;
             const uint32_t n = EmitFromModules(state.emissionState, continuous, t0, t1, thisStep);
-            StartParticles(particles, t1, thisStep, continuous, n, remaining);
+            if (useProcedural)
+                StartParticlesProcedural(t1, thisStep, continuous, n);
+            else
+                StartParticles(particles, t1, thisStep, continuous, n, remaining);
         }
         state.accumulatedDt -= thisStep;
         AddStagingBuffer();
-        if (state.accumulatedDt >= step && m_ExternalForcesModule->GetEnabled())
+        if (state.accumulatedDt >= step && !useProcedural && m_ExternalForcesModule->GetEnabled())
             UpdateBounds();
     }
 }
@@ -566,11 +640,278 @@ void ParticleSystem::SimulateParticles(ParticleSystemParticles& particles, size_
 
 void ParticleSystem::KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count)
 {
+    // Death sub-emitters fire over a window of 0.0001 s at the particle's last place: bursts at
+    // time 0 and the rate's share of that window.
+    dynamic_array<ParticleSystemSubEmitterData>& deaths = m_State->subEmitters[kParticleSystemSubTypeDeath];
+    for (size_t k = 0; k < deaths.size(); ++k)
+    {
+        ParticleSystemEmissionState fresh;
+        RecordEmit(fresh, deaths[k], particles, kParticleSystemSubTypeDeath, (int)k, index, 0.0001f, 0.0001f, 1.0f);
+    }
     particles.RemoveBySwapWithLast(index, count);
+}
+
+// ---- procedural mode -------------------------------------------------------------------------
+
+void ParticleSystem::StartParticlesProcedural(float t, float dt, uint32_t continuous, uint32_t n)
+{
+    ParticleSystemState& state = *m_State;
+    uint64_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : state.emitReplays)
+        total += replay.particleCount;
+    const uint64_t cap = (uint64_t)std::max(m_InitialModule->maxNumParticles, 0);
+    const uint64_t newTotal = std::min(total + n, cap);
+    if (newTotal <= total)
+        return;
+    ParticleSystemEmitReplay replay;
+    replay.emissionTime = t;
+    replay.age = 0.0f;
+    replay.emitRemainder = state.emissionState.emitRemainder;
+    replay.spacingTime = state.emissionState.emitSpacing * dt;
+    replay.particleCount = (uint32_t)(newTotal - total);
+    replay.continuousCount = continuous;
+    replay.random = m_InitialModule->GetRandom();
+    m_InitialModule->SkipStartDraws(replay.particleCount);
+    state.emitReplays.push_back(replay);
+}
+
+void ParticleSystem::UpdateProcedural()
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemParticles& particles = *m_Particles;
+    uint64_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : state.emitReplays)
+        total += replay.particleCount;
+    particles.array_resize(0);
+    particles.array_reserve((size_t)std::min<uint64_t>(total, (uint64_t)std::max(m_InitialModule->maxNumParticles, 0)));
+    const Vector3f gravity = m_InitialModule->GetGravity(readOnly, state);
+    for (size_t i = 0; i < state.emitReplays.size();)
+    {
+        const ParticleSystemEmitReplay& replay = state.emitReplays[i];
+        const size_t first = particles.array_size();
+        m_InitialModule->GenerateProcedural(readOnly, state, particles, replay);
+        const size_t end = particles.array_size();
+        if (end == first)
+        {
+            // Nothing of this step lives any more: the last replay takes its place.
+            state.emitReplays[i] = state.emitReplays.back();
+            state.emitReplays.pop_back();
+            continue;
+        }
+        const float u = replay.emissionTime / readOnly.lengthInSec;
+        for (size_t q = first; q < end; ++q)
+        {
+            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + kStartSpeedSeedOffset));
+            // The particle's time since its own emission: its age share of its lifetime.
+            const float e = particles.ageInPercent[q] * 0.01f / particles.invStartLifetime[q];
+            particles.position[q] += particles.velocity[q] * e + 0.5f * gravity * e * e;
+            particles.velocity[q] += gravity * e;
+        }
+        ++i;
+    }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(particles, m_InitialModule->randomizeRotationDirection);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(readOnly, state, particles);
+}
+
+// ---- sub-emitters ---------------------------------------------------------------------------
+
+int ParticleSystem::SetupSubEmitters()
+{
+    ParticleSystemState& state = *m_State;
+    int entries = 0;
+    for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
+    {
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+        dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
+        table.clear();
+        for (int i = 0; i < count; ++i)
+        {
+            ParticleSystem& sub = *systems[i];
+            ParticleSystemSubEmitterData data;
+            data.emissionData = sub.m_EmissionModule.GetEmissionData();
+            data.startLifetime = sub.m_InitialModule->startLifetime.GetScalar();
+            data.system = &sub;
+            data.random = sub.m_EmissionModule.GetRandom();
+            if (type == kParticleSystemSubTypeBirth)
+            {
+                data.startDelay = StartDelayAtZero(*sub.m_ReadOnlyState);
+                data.duration = sub.m_ReadOnlyState->looping ? std::numeric_limits<float>::max() : sub.m_ReadOnlyState->lengthInSec;
+            }
+            sub.m_State->stopEmitting = true;
+            sub.m_State->invalidateProcedural = true;
+            sub.m_State->isSubEmitter = true;
+            table.push_back(data);
+            ++entries;
+        }
+    }
+    return entries;
+}
+
+void ParticleSystem::PrepareSubEmitters(float dt, bool fixedTimeStep)
+{
+    m_State->ClearSubEmitterCommandBuffer();
+    if (!m_SubModule.GetEnabled())
+        return;
+    const int entries = SetupSubEmitters();
+    if (m_State->threaded && entries > 0)
+    {
+        const uint64_t bound = (uint64_t)entries * CalculateMaximumSubEmitterEmitCount(dt, fixedTimeStep);
+        m_State->subEmitterCommandCapacity = (size_t)std::min<uint64_t>(1024, bound);
+        m_State->subEmitterCommands.reserve(m_State->subEmitterCommandCapacity);
+    }
+}
+
+uint32_t ParticleSystem::CalculateMaximumSubEmitterEmitCount(float dt, bool fixedTimeStep)
+{
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    const float step = GetTimeStep(dt, fixedTimeStep) * readOnly.speed;
+    if (step < 0.0001f)
+        return 0;
+    uint64_t n = m_Particles->array_size();
+    if (step > dt)
+        return (uint32_t)std::min<uint64_t>(n + 5, UINT32_MAX);
+    // The emission replayed over the frame with a scratch state: the count grows by each step's
+    // emission and every step's count adds up. The generator is put back afterwards.
+    const Rand savedRandom = m_EmissionModule.GetRandom();
+    ParticleSystemEmissionState scratch;
+    uint64_t sum = 0;
+    float t = m_State->t;
+    for (float remaining = dt; remaining >= step; remaining -= step)
+    {
+        float next = t + step;
+        float thisDt = step;
+        if (readOnly.looping)
+            next = std::fmod(next, readOnly.lengthInSec);
+        else if (next > readOnly.lengthInSec)
+        {
+            next = readOnly.lengthInSec;
+            thisDt = next - t;
+        }
+        uint32_t continuous = 0;
+        n += EmitFromModules(scratch, continuous, t, next, thisDt);
+        sum += n;
+        t = next;
+    }
+    m_EmissionModule.GetRandom() = savedRandom;
+    return (uint32_t)std::min<uint64_t>(n + sum + 5, UINT32_MAX);
+}
+
+void ParticleSystem::RecordEmit(ParticleSystemEmissionState& emission, ParticleSystemSubEmitterData& subEmitter,
+                                const ParticleSystemParticles& particles, int subType, int subIndex, size_t particleIndex,
+                                float t, float dt, float length)
+{
+    Vector3f position, velocity;
+    CalculatePositionAndVelocity(position, velocity, *m_ReadOnlyState, *m_State, particles, particleIndex);
+    const float fromT = std::max(t - dt, 0.0f);
+    uint32_t total = 0, continuous = 0;
+    subEmitter.drawn = true;
+    EmissionModule::Emit(emission, total, continuous, subEmitter.random, subEmitter.emissionData, velocity, fromT, t, dt,
+                         length);
+    if (total == 0)
+        return;
+    SubEmitterEmitCommand command;
+    command.emissionState = emission;
+    command.position = position;
+    command.velocity = velocity;
+    command.subEmitterType = subType;
+    command.subEmitterIndex = subIndex;
+    command.particleCount = (int32_t)total;
+    command.continuousCount = (int32_t)continuous;
+    command.dt = dt;
+    command.time = t;
+    command.age = 0.0f;
+    ParticleSystemState& state = *m_State;
+    if (state.threaded)
+    {
+        if (state.subEmitterCommands.size() < state.subEmitterCommandCapacity)
+            state.subEmitterCommands.push_back(command);
+        return;
+    }
+    subEmitter.system->EmitFromCommand(command, true);
+}
+
+void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool intoStaging)
+{
+    if (command.particleCount < 1)
+        return;
+    const ParticleSystemReadOnlyState& readOnly = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    Vector3f velocity = command.velocity;
+    const float speed = Magnitude(velocity);
+    const Vector3f direction = speed > 0.00001f ? velocity / speed : Vector3f::zero;
+    const float alignment = std::fabs(Dot(direction, Vector3f(0.0f, 0.0f, 1.0f)));
+    const Vector3f up = (1.0f - alignment) * Vector3f(0.0f, 0.0f, 1.0f) + alignment * Vector3f(0.0f, 1.0f, 0.0f);
+    Matrix3x3f rotation;
+    if (!LookRotationToMatrix(direction, up, &rotation))
+        rotation = Matrix3x3f::identity;
+    Matrix4x4f emitterMatrix(rotation);
+    emitterMatrix.SetPosition(command.position);
+    if (readOnly.moveWithTransform)
+    {
+        emitterMatrix = Matrix4x4f(state.worldToLocal) * emitterMatrix;
+        velocity = state.worldToLocal.MultiplyVector3(velocity);
+    }
+    float time = command.time;
+    if (readOnly.looping)
+        time = std::fmod(time, readOnly.lengthInSec);
+    ParticleSystemParticles& particles = intoStaging ? m_StagingParticles : *m_Particles;
+    const bool wasEmpty = particles.array_size() == 0;
+    if (particles.array_size() == 0 && !intoStaging)
+        AllocateParticleArrays();
+    const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
+    StartModules(particles, command.emissionState, velocity, emitterMatrix, first, command.dt, time,
+                 (uint32_t)command.continuousCount, 0.0f);
+    if (wasEmpty)
+        KeepUpdating();
+    // Catch up with the time since recording in whole fixed steps; the rest is dropped.
+    const float fixedDt = FixedDeltaTime();
+    if (fixedDt > 0.0001f)
+        for (float age = command.age; age >= fixedDt; age -= fixedDt)
+            UpdateModulesIncremental(particles, first, fixedDt);
+}
+
+void ParticleSystem::PlaybackSubEmitterCommandBuffer()
+{
+    ParticleSystemState& state = *m_State;
+    for (const SubEmitterEmitCommand& command : state.subEmitterCommands)
+    {
+        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount)
+            continue;
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(command.subEmitterType, systems);
+        if (command.subEmitterIndex >= 0 && command.subEmitterIndex < count)
+            systems[command.subEmitterIndex]->EmitFromCommand(command, false);
+    }
+    state.subEmitterCommands.clear();
+}
+
+// The sub-systems' generators take the draws this update made from their copies, parent by
+// parent in the order Update2 runs: the result does not hang on which job ran first.
+void ParticleSystem::FinishSubEmitters()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.subEmitterCommands.empty())
+        PlaybackSubEmitterCommandBuffer();
+    // Resolved again: a sub-system deleted since Update0 is no longer in the slots.
+    for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
+    {
+        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+        const dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
+        for (size_t i = 0; i < table.size() && i < (size_t)count; ++i)
+            if (table[i].drawn && systems[i] == table[i].system)
+                systems[i]->m_EmissionModule.GetRandom() = table[i].random;
+    }
+    state.ClearSubEmitterCommandBuffer();
 }
 
 void ParticleSystem::Update2(bool)
 {
+    FinishSubEmitters();
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::FreeCache(*m_State);
     AddStagingBuffer();
@@ -701,7 +1042,30 @@ void ParticleSystem::UpdateBounds()
     const ParticleSystemParticles& particles = *m_Particles;
     const size_t count = particles.array_size();
     MinMaxAABB box(Vector3f::zero, Vector3f::zero);
-    if (count > 0)
+    // CheckSupportsProcedural from the renderer settings the main thread saw (this runs in the job).
+    const bool stretched = m_Renderer.present && m_Renderer.renderMode == kParticleRenderModeStretch;
+    if (!stretched && m_State->supportsProcedural && !m_State->invalidateProcedural)
+    {
+        // Where any particle can be within the longest lifetime: along +z at the start speeds,
+        // fallen by gravity, pushed by the force.
+        const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
+        const Vector2f speeds = m_InitialModule->startSpeed.FindMinMax() * lifetime;
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
+        const Vector3f fall = 0.5f * m_InitialModule->GetGravity(*m_ReadOnlyState, *m_State) * lifetime * lifetime;
+        Vector3f low = box.GetMin(), high = box.GetMax();
+        for (int axis = 0; axis < 3; ++axis)
+            (fall[axis] > 0.0f ? high[axis] : low[axis]) += fall[axis];
+        if (m_ForceModule->GetEnabled())
+        {
+            MinMaxAABB force;
+            m_ForceModule->CalculateProceduralBounds(force, m_State->worldToLocal, lifetime);
+            low += force.GetMin();
+            high += force.GetMax();
+        }
+        box = MinMaxAABB(low, high);
+    }
+    else if (count > 0)
     {
         box = MinMaxAABB(particles.position[0], particles.position[0]);
         for (size_t q = 1; q < count; ++q)
@@ -718,7 +1082,12 @@ void ParticleSystem::UpdateBounds()
             }
         }
     }
-    float margin = std::max(m_InitialModule->startSize.FindMinMax().y * 0.71f, m_State->maxSize);
+    float largest = m_InitialModule->startSize.FindMinMax().y * 0.71f;
+    if (m_SizeModule->GetEnabled())
+        largest *= m_SizeModule->curve.FindMinMax().y;
+    if (m_SizeBySpeedModule->GetEnabled())
+        largest *= m_SizeBySpeedModule->curve.FindMinMax().y;
+    float margin = std::max(largest, m_State->maxSize);
     if (m_Renderer.present)
     {
         if (m_Renderer.renderMode == kParticleRenderModeMesh && m_Renderer.meshExtent != 0.0f)
@@ -825,7 +1194,7 @@ void ParticleSystem::StartVelocity(ParticleSystemParticles& particles, size_t fi
     const size_t count = particles.array_size();
     if (applyStartSpeed)
         for (size_t q = first; q < count; ++q)
-            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + 0x96AA4DE3u));
+            particles.velocity[q] *= m_InitialModule->startSpeed.Evaluate(u, FirstRandomFloat(particles.randomSeed[q] + kStartSpeedSeedOffset));
     const short curveState = m_InheritVelocityModule->curve.GetMode();
     if (!m_ReadOnlyState->moveWithTransform && m_InheritVelocityModule->GetEnabled() &&
         m_InheritVelocityModule->mode == kInheritVelocityInitial && (curveState == kMMCScalar || curveState == kMMCTwoConstants))
@@ -852,6 +1221,122 @@ void ParticleSystem::Emit(int count)
     state.worldToLocal = savedWorldToLocal;
     state.emitterScale = savedEmitterScale;
     state.particleScale = savedParticleScale;
+}
+
+namespace
+{
+// The record as the store will keep it: no more left than its start lifetime.
+void CapRecordLifetime(ParticleSystemParticle& record, float& maxSize)
+{
+    record.lifetime = std::min(record.lifetime, record.startLifetime);
+    maxSize = std::max(maxSize, record.size);
+}
+
+void SwitchChannelsFor(ParticleSystemParticles& particles, const ParticleSystemParticle& record)
+{
+    if (record.angularVelocity != Vector3f::zero)
+        particles.SetUsesRotationalSpeed();
+    if (record.rotation.x != 0.0f || record.rotation.y != 0.0f || record.angularVelocity.x != 0.0f ||
+        record.angularVelocity.y != 0.0f)
+        particles.SetUses3DRotation();
+}
+}
+
+void ParticleSystem::EmitParticleExternal(ParticleSystemParticle record)
+{
+    m_State->invalidateProcedural = true;
+    CapRecordLifetime(record, m_State->maxSize);
+    if (!(record.lifetime > 0.0f))
+        return;
+    KeepUpdating();
+    SwitchChannelsFor(*m_Particles, record);
+    m_Particles->AddParticles(&record, 1, m_State->emitterVelocity);
+    if (!m_State->playing)
+        UpdateBounds();
+}
+
+void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& params, int count)
+{
+    if (count < 1)
+        return;
+    ParticleSystemState& state = *m_State;
+    state.invalidateProcedural = true;
+    KeepUpdating();
+    SwitchChannelsFor(*m_Particles, params.particle);
+    dynamic_array<ParticleSystemParticle> records(kMemTempAlloc);
+    records.resize_uninitialized((size_t)count);
+    for (int i = 0; i < count; ++i)
+        records[i] = params.particle;
+    const Matrix4x4f matrix = m_ReadOnlyState->moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    m_InitialModule->StartExternal(*m_Particles, params, matrix, records.data(), (size_t)count);
+    for (int i = 0; i < count; ++i)
+        CapRecordLifetime(records.data()[i], state.maxSize);
+    const size_t first = m_Particles->array_size();
+    m_Particles->AddParticles(records.data(), (size_t)count, state.emitterVelocity);
+    StartVelocity(*m_Particles, first, state.emitterVelocity, state.t, !params.velocitySet);
+    if (!state.playing)
+        UpdateBounds();
+}
+
+size_t ParticleSystem::GetParticlesExternal(ParticleSystemParticle* records, size_t count)
+{
+    AllocateAllStructuresOfArrays();
+    const size_t n = std::min(count, m_Particles->array_size());
+    m_Particles->CopyToArrayAOS(records, n);
+    return n;
+}
+
+void ParticleSystem::SetParticlesExternal(const ParticleSystemParticle* records, size_t count)
+{
+    ParticleSystemState& state = *m_State;
+    state.invalidateProcedural = true;
+    const bool wasEmpty = m_Particles->array_size() == 0;
+    AllocateAllStructuresOfArrays();
+    m_Particles->array_resize(count);
+    m_Particles->CopyFromArrayAOS(records, count);
+    ParticleSystemParticles& particles = *m_Particles;
+    for (size_t q = 0; q < count; ++q)
+    {
+        // The store keeps the age, so a remaining lifetime beyond the start lifetime reads as 0 %.
+        state.maxSize = std::max(state.maxSize, particles.size[q]);
+        particles.ageInPercent[q] = std::max(particles.ageInPercent[q], 0.0f);
+    }
+    size_t n = count;
+    for (size_t q = 0; q < n;)
+    {
+        if (particles.ageInPercent[q] > 100.0f)
+            KillParticle(particles, q, n);
+        else
+            ++q;
+    }
+    particles.array_resize(n);
+    if (wasEmpty || !state.playing)
+        UpdateBounds();
+}
+
+void ParticleSystem::SetPlayOnAwakeDirectChildren(bool value)
+{
+    m_ReadOnlyState->playOnAwake = value;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    Transform* transform = QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform& child = transform->GetChild(i);
+        if (ParticleSystem* system = child.GetGameObject().QueryComponent<ParticleSystem>())
+            system->SetPlayOnAwakeDirectChildren(value);
+    }
+}
+
+void ParticleSystem::AllocateAllStructuresOfArrays()
+{
+    for (ParticleSystemParticles* store : {m_Particles, &m_StagingParticles})
+    {
+        store->SetUsesAxisOfRotation();
+        store->SetUsesEmitAccumulator(2);
+    }
 }
 
 void ParticleSystem::SwapAndSendCollisionEvents()
@@ -884,8 +1369,13 @@ bool ParticleSystem::DetermineSupportsProcedural() const
 {
     if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
         return false;
-    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
+    if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
+        m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())
         return false;
+    if (m_VelocityModule.GetEnabled())
+        for (const MinMaxCurve* curve : {&m_VelocityModule.x, &m_VelocityModule.y, &m_VelocityModule.z})
+            if (!CurvesSupportProcedural(curve->GetCurves(), curve->GetMode()))
+                return false;
     if (m_RotationModule->GetEnabled())
     {
         if (!CurvesSupportProcedural(m_RotationModule->curve.GetCurves(), m_RotationModule->curve.GetMode()))
@@ -1013,6 +1503,7 @@ void ParticleSystem::Clear(bool updateBounds, bool keepPlaying)
 {
     m_Particles->array_resize(0);
     m_StagingParticles.array_resize(0);
+    m_State->emitReplays.clear();
     if (m_State->stopEmitting)
     {
         if (!keepPlaying)
@@ -1033,7 +1524,7 @@ void ParticleSystem::Simulate(float t, bool restart)
     if (!restart)
     {
         state.playing = true;
-        Update(t, false);
+        Update(t, false, false);
     }
     else
     {
@@ -1058,7 +1549,7 @@ void ParticleSystem::Simulate(float t, bool restart)
             RemoveFromManager();
             return;
         }
-        Update(simulateTime, false);
+        Update(simulateTime, false, CheckSupportsProcedural());
     }
     state.playing = false;
     state.stopped = false;
@@ -1077,7 +1568,7 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
     const float length = readOnly.lengthInSec;
     if (!readOnly.looping && t > length + maxLifetime)
         return false;
-    const float maxTotal = std::max(maxLifetime, GetMaximumLifetime());
+    const float maxTotal = m_SubModule.GetEnabled() ? std::max(maxLifetime, CalculateSubEmitterMaximumLifeTime(maxLifetime)) : maxLifetime;
     const float rem = std::fmod(t, fixedDt);
     float start = t - maxTotal - rem;
     simulateTime = rem + maxTotal;
@@ -1128,6 +1619,13 @@ void ParticleSystem::ResetStoredForm()
     *m_ClampVelocityModule = ClampVelocityModule();
     *m_RotationBySpeedModule = RotationBySpeedModule();
     *m_ColorBySpeedModule = ColorBySpeedModule();
+    m_ShapeModule = ShapeModule();
+    *m_SizeModule = SizeModule();
+    *m_UVModule = UVModule();
+    m_VelocityModule = VelocityModule();
+    *m_SizeBySpeedModule = SizeBySpeedModule();
+    m_CollisionModule = CollisionModule();
+    m_SubModule = SubModule();
     ResetSeeds();
     m_State->supportsProcedural = DetermineSupportsProcedural();
     m_State->invalidateProcedural = true;
@@ -1136,6 +1634,32 @@ void ParticleSystem::ResetStoredForm()
 float ParticleSystem::GetMaximumLifetime() const
 {
     return m_InitialModule->startLifetime.FindMinMax().y;
+}
+
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime) const
+{
+    const ParticleSystem* path[kMaxSubEmitterDepth];
+    return CalculateSubEmitterMaximumLifeTime(lifetime, path, 0);
+}
+
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const
+{
+    if (depth >= kMaxSubEmitterDepth)
+        return 0.0f;
+    path[depth] = this;
+    ParticleSystem* systems[SubModule::kSlotCount];
+    const int count = m_SubModule.GetSubEmitterPtrs(systems);
+    float longest = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystem* sub = systems[i];
+        // A system already on the chain (itself included) would lead round for ever.
+        if (std::find(path, path + depth + 1, sub) != path + depth + 1)
+            continue;
+        const float c = lifetime + sub->GetMaximumLifetime();
+        longest = std::max(longest, std::max(c, sub->CalculateSubEmitterMaximumLifeTime(c, path, depth + 1)));
+    }
+    return longest;
 }
 
 IMPLEMENT_CLASS_HAS_INIT(ParticleSystem)

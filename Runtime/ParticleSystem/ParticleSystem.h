@@ -8,7 +8,12 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModules.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModules.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/ParticleSystem/Modules/SizeModules.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
+#include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -33,6 +38,9 @@ struct ParticleSystemNonIncrementalModules
     InitialModule* initial = nullptr;
     RotationModule* rotation = nullptr;
     RotationBySpeedModule* rotationBySpeed = nullptr;
+    SizeModule* size = nullptr;
+    SizeBySpeedModule* sizeBySpeed = nullptr;
+    UVModule* uv = nullptr;
 };
 
 // Per-particle values evaluated for one draw: the colours after the colour modules and the
@@ -88,7 +96,7 @@ public:
     static float GetTimeStep(float dt, bool fixedTimeStep);
 
     // The unthreaded update (simulation and tests): the three phases in a row.
-    void Update(float dt, bool fixedTimeStep = false);
+    void Update(float dt, bool fixedTimeStep = false, bool useProcedural = false);
 
     // ---- playback ----
     void Play(bool autoPrewarm = true);
@@ -103,6 +111,18 @@ public:
     bool IsStopped() const { return m_State->stopped; }
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
     bool IsAlive() const;
+    // Script particles. A record's remaining lifetime is capped at its start lifetime; one with
+    // nothing left adds nothing. Records whose rotations or speeds are not zero switch on the
+    // channels that keep them.
+    void EmitParticleExternal(ParticleSystemParticle record);
+    // count particles from the parameters, the values they do not give from the initial module.
+    void EmitParticlesExternal(const ParticleSystemEmitParams& params, int count);
+    // The live particles as records (at most count); the number written.
+    size_t GetParticlesExternal(ParticleSystemParticle* records, size_t count);
+    // Replaces the live particles with the records; ones already past their life are dropped.
+    void SetParticlesExternal(const ParticleSystemParticle* records, size_t count);
+    // "playOnAwake" of this system and of every particle system under it.
+    void SetPlayOnAwakeDirectChildren(bool value);
     // Particles added from outside keep the system updating: a system that is not playing plays
     // without emitting until they are gone.
     void KeepUpdating();
@@ -118,6 +138,13 @@ public:
     void Cull();
     bool DetermineSupportsProcedural() const;
     bool CheckSupportsProcedural() const;
+
+    // ---- world collision rays ----
+    // Shares the frame's rays out (main thread, after the systems are prepared): a system at
+    // quality 0 may cast one per particle; systems at lower qualities share the quality level's
+    // particle raycast budget, those of quality 2 only every fifth frame.
+    static void AssignRayBudgets();
+    uint32_t GetRayBudget() const { return m_RayBudget; }
 
     // ---- manager ----
     void AddToManager();
@@ -155,6 +182,14 @@ public:
     ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+    VelocityModule& GetVelocityModule() { return m_VelocityModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    CollisionModule& GetCollisionModule() { return m_CollisionModule; }
+    SubModule& GetSubModule() { return m_SubModule; }
+    const SubModule& GetSubModule() const { return m_SubModule; }
     ParticleSystemNonIncrementalModules GetNonIncrementalModules() const;
 
     // The geometry step's module evaluation for particles [first, end): colours and sizes from
@@ -178,11 +213,12 @@ public:
     void StartModules(ParticleSystemParticles& particles, const ParticleSystemEmissionState& emission,
                       const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix, size_t first, float dt,
                       float t, uint32_t continuous, float frameOffset);
-    // Texture-sheet tiles: none until the texture-sheet module exists.
+    // Texture-sheet tiles: the sheet module's while it is enabled, else one.
     void GetNumTiles(int& x, int& y) const
     {
-        x = 1;
-        y = 1;
+        const bool sheet = m_UVModule->GetEnabled();
+        x = sheet ? m_UVModule->tilesX : 1;
+        y = sheet ? m_UVModule->tilesY : 1;
     }
 
     // After a read that ran out of data: an error, and every stored setting back at its default.
@@ -190,6 +226,38 @@ public:
 
     // The longest time the system needs to play out; chains of sub-emitters are followed once.
     float GetMaximumLifetime() const;
+    // The longest a particle of this system and of the chains of its sub-emitters lives, given
+    // `lifetime` before it; 0 without sub-emitters. A chain that leads back to a system already
+    // on it ends there.
+    float CalculateSubEmitterMaximumLifeTime(float lifetime) const;
+
+    // ---- procedural mode ----
+    // Records one emitting step's particles (within the cap) as a replay instead of creating them.
+    void StartParticlesProcedural(float t, float dt, uint32_t continuous, uint32_t n);
+    // Regenerates the main store from the replays in closed form; replays with nothing alive go.
+    void UpdateProcedural();
+
+    // ---- sub-emitters ----
+    // The tables of this update's sub-emitters from the sub module (main thread): each entry
+    // copies what the job needs of its sub-system, and marks that system a sub-emitter. The
+    // number of entries.
+    int SetupSubEmitters();
+    // Update0's sub-emitter step: the tables, and in a job a command buffer of at most 1024
+    // commands sized by the bound below.
+    void PrepareSubEmitters(float dt, bool fixedTimeStep);
+    // An upper bound of the sub-emissions one sub-emitter may record in this update.
+    uint32_t CalculateMaximumSubEmitterEmitCount(float dt, bool fixedTimeStep);
+    // The particles one sub-emitter owes for one parent particle in the window (t - dt, t]: a
+    // command in a job (dropped when the buffer is full), emitted into the sub-system's staging
+    // store at once otherwise.
+    void RecordEmit(ParticleSystemEmissionState& emission, ParticleSystemSubEmitterData& subEmitter,
+                    const ParticleSystemParticles& particles, int subType, int subIndex, size_t particleIndex, float t,
+                    float dt, float length);
+    // The receiving side: the command's particles at its place and heading, into the main store
+    // or the staging store.
+    void EmitFromCommand(const SubEmitterEmitCommand& command, bool intoStaging);
+    // The recorded commands, in order, into their sub-systems' main stores (main thread).
+    void PlaybackSubEmitterCommandBuffer();
 
 protected:
     ~ParticleSystem() override;
@@ -197,12 +265,14 @@ protected:
 private:
     static void UpdateFunction(void* system);
     void Update0(float dt, bool fixedTimeStep);
-    void Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, uint32_t rayBudget);
+    void Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural, uint32_t rayBudget);
     void Update2(bool fixedTimeStep);
-    void Update1Incremental(ParticleSystemParticles& particles, float step);
+    void Update1Incremental(ParticleSystemParticles& particles, float step, bool useProcedural);
     void UpdateModulesIncremental(ParticleSystemParticles& particles, size_t first, float dt);
     void SimulateParticles(ParticleSystemParticles& particles, size_t first, float dt);
     void AllocateParticleArrays();
+    // Every channel a record carries: the axis of rotation and two emit accumulators.
+    void AllocateAllStructuresOfArrays();
     void AddStagingBuffer();
     uint32_t EmitFromModules(ParticleSystemEmissionState& emission, uint32_t& continuous, float t0, float t1, float dt);
     void StartParticles(ParticleSystemParticles& particles, float t, float dt, uint32_t continuous, uint32_t n,
@@ -210,6 +280,8 @@ private:
     void StartVelocity(ParticleSystemParticles& particles, size_t first, const Vector3f& emitterVelocity, float t,
                        bool applyStartSpeed);
     void KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count);
+    float CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const;
+    void FinishSubEmitters();
     void UpdateRendererBounds();
     void ResetSeeds();
     void FreeModules();
@@ -242,7 +314,18 @@ private:
     ClampVelocityModule* m_ClampVelocityModule = nullptr;
     RotationBySpeedModule* m_RotationBySpeedModule = nullptr;
     ColorBySpeedModule* m_ColorBySpeedModule = nullptr;
+    ShapeModule m_ShapeModule;
+    SizeModule* m_SizeModule = nullptr;
+    UVModule* m_UVModule = nullptr;
+    VelocityModule m_VelocityModule;
+    SizeBySpeedModule* m_SizeBySpeedModule = nullptr;
+    CollisionModule m_CollisionModule;
+    SubModule m_SubModule;
     float m_DeltaTime = 1.0f;
+    int32_t m_CachedCollisionQuality = 0;
+    int32_t m_RayInterval = 0;
+    int32_t m_RayCountdown = 0;
+    uint32_t m_RayBudget = 0;
     int32_t m_ManagerIndex = -1;
 };
 
@@ -256,19 +339,30 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_ReadOnlyState->CheckConsistency();
     transfer.Transfer(*m_InitialModule, "InitialModule");
     m_InitialModule->CheckConsistency();
+    transfer.Transfer(m_ShapeModule, "ShapeModule");
+    m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
     m_EmissionModule.CheckConsistency();
+    transfer.Transfer(*m_SizeModule, "SizeModule");
     transfer.Transfer(*m_RotationModule, "RotationModule");
     transfer.Transfer(*m_ColorModule, "ColorModule");
+    transfer.Transfer(*m_UVModule, "UVModule");
+    m_UVModule->CheckConsistency();
+    transfer.Transfer(m_VelocityModule, "VelocityModule");
     transfer.Transfer(*m_InheritVelocityModule, "InheritVelocityModule");
     transfer.Transfer(*m_ForceModule, "ForceModule");
     transfer.Transfer(*m_ExternalForcesModule, "ExternalForcesModule");
     transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
     m_ClampVelocityModule->CheckConsistency();
+    transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
+    m_SizeBySpeedModule->CheckConsistency();
     transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
     m_RotationBySpeedModule->CheckConsistency();
     transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
     m_ColorBySpeedModule->CheckConsistency();
+    transfer.Transfer(m_CollisionModule, "CollisionModule");
+    m_CollisionModule.CheckConsistency();
+    transfer.Transfer(m_SubModule, "SubModule");
     if constexpr (TransferFunction::IsReading())
     {
         // Old data kept the inherit factor in the initial module.

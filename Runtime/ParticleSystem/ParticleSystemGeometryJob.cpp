@@ -426,7 +426,7 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
             continue;
         }
         ParticleSystemGeometryJob* block = NewBlock();
-        block->particleTemp = DERUD_NEW(ParticleSystemParticlesTempData, kMemTempJobAlloc)(particles, false);
+        block->particleTemp = DERUD_NEW(ParticleSystemParticlesTempData, kMemTempJobAlloc)(particles, system->GetUVModule().GetEnabled());
         block->particles = &system->GetParticles();
         block->modules = system->GetNonIncrementalModules();
         RetainParticles(block->particles);

@@ -28,3 +28,23 @@ struct ParticleSystemParticle
 static_assert(sizeof(ParticleSystemParticle) == 112, "the script record is 112 bytes");
 static_assert(offsetof(ParticleSystemParticle, size) == 84, "size follows the seven vectors");
 static_assert(offsetof(ParticleSystemParticle, emitAccumulator) == 104, "accumulators end the record");
+
+// Script emission parameters: a record and which of its values the caller gives (the rest the
+// initial module fills). Holds no pointers; its layout is the script struct's.
+struct ParticleSystemEmitParams
+{
+    ParticleSystemParticle particle;
+    bool positionSet;
+    bool velocitySet;
+    bool axisOfRotationSet;
+    bool rotationSet;
+    bool angularVelocitySet;
+    bool startSizeSet;
+    bool startColorSet;
+    bool randomSeedSet;
+    bool startLifetimeSet;
+};
+
+static_assert(offsetof(ParticleSystemEmitParams, positionSet) == 112, "the flags follow the record");
+static_assert(offsetof(ParticleSystemEmitParams, startLifetimeSet) == 120, "nine one-byte flags");
+static_assert(sizeof(ParticleSystemEmitParams) == 124, "padded to the record's alignment");

@@ -15,6 +15,8 @@ void ParticleSystemReadOnlyState::CheckConsistency()
 void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& readOnly, float dt)
 {
     t += dt;
+    for (SubEmitterEmitCommand& command : subEmitterCommands)
+        command.age += dt;
     if (readOnly.looping)
     {
         if (t > readOnly.lengthInSec)
@@ -27,4 +29,12 @@ void ParticleSystemState::Tick(const ParticleSystemReadOnlyState& readOnly, floa
     {
         t = std::min(t, readOnly.lengthInSec);
     }
+}
+
+void ParticleSystemState::ClearSubEmitterCommandBuffer()
+{
+    for (dynamic_array<ParticleSystemSubEmitterData>& table : subEmitters)
+        table.clear();
+    subEmitterCommands.clear();
+    subEmitterCommandCapacity = 0;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/Rand.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 
@@ -68,6 +69,55 @@ struct CachedWindZone
     float strength;         // the main wind with its pulse at the frame's time
 };
 
+class ParticleSystem;
+
+// One sub-emitter of a parent for one update, taken on the main thread before the parent's job:
+// what the job needs of the sub-system, so that the job never reads the sub-system itself.
+struct ParticleSystemSubEmitterData
+{
+    ParticleSystemEmissionData emissionData;
+    float startLifetime = 0.0f;
+    float startDelay = 0.0f;    // birth sub-emitters only
+    float duration = 0.0f;      // birth sub-emitters only; the largest float when it loops
+    ParticleSystem* system = nullptr;
+    // The parent's own copy of the sub-system's emission generator: several parents may share a
+    // sub-system and run at once, so none of them draws from the sub-system's. Copied back in
+    // the order of the manager's list after the jobs.
+    Rand random;
+    bool drawn = false;     // whether this update drew from the copy
+};
+
+// A sub-emission recorded in a job, played back on the main thread.
+struct SubEmitterEmitCommand
+{
+    ParticleSystemEmissionState emissionState;
+    Vector3f position;      // world space
+    Vector3f velocity;      // world space
+    int32_t subEmitterType = 0;
+    int32_t subEmitterIndex = 0;
+    int32_t particleCount = 0;
+    int32_t continuousCount = 0;
+    float dt = 0.0f;
+    float time = 0.0f;      // the sub-system's loop time of the emission
+    float age = 0.0f;       // since recording; advanced by Tick
+};
+
+// One emitting step of a procedural system: enough to regenerate the step's particles that
+// still live.
+struct ParticleSystemEmitReplay
+{
+    float emissionTime = 0.0f;  // loop time of the step's end
+    float age = 0.0f;           // since the step
+    float emitRemainder = 0.0f; // the carried fraction at that step
+    float spacingTime = 0.0f;   // the emission spacing times the step length
+    uint32_t particleCount = 0;
+    uint32_t continuousCount = 0;
+    uint32_t reserved = 0;
+    // The initial module's generator as the step found it: every regeneration draws the same
+    // start values again, so the particles do not change from one update to the next.
+    Rand random;
+};
+
 // What changes while a system runs; never stored.
 struct ParticleSystemState
 {
@@ -99,6 +149,15 @@ struct ParticleSystemState
     // The wind zones of this update, filled on the main thread before the job (the external
     // forces module), freed after it.
     dynamic_array<CachedWindZone, 16> windZoneCache;
+    // The sub-emitters of this update by type (birth, collision, death), and the recorded
+    // sub-emissions with the most this update may hold.
+    dynamic_array<ParticleSystemSubEmitterData> subEmitters[3];
+    dynamic_array<SubEmitterEmitCommand> subEmitterCommands;
+    size_t subEmitterCommandCapacity = 0;
+    // Procedural mode: the emitting steps whose particles may still live.
+    dynamic_array<ParticleSystemEmitReplay> emitReplays;
+
+    void ClearSubEmitterCommandBuffer();
 
     // Advances the loop clock; a looping system wraps once per tick at most.
     void Tick(const ParticleSystemReadOnlyState& readOnly, float dt);

@@ -1,5 +1,11 @@
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
+
 namespace
 {
 uint32_t gGlobalRandomSeed = 4919;
@@ -39,4 +45,23 @@ Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range)
 {
     const float scale = 1.0f / (range.y - range.x);
     return Vector2f(scale, -range.x * scale);
+}
+
+void KeepSpeedRangeWidth(Vector2f& range)
+{
+    range.x = std::min(range.x, range.y - 0.001f);
+    if (!(range.x < range.y) || !std::isfinite(range.x) || !std::isfinite(range.y))
+        range = Vector2f(0.0f, 1.0f);
+}
+
+void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const ParticleSystemReadOnlyState& readOnly,
+                                  const ParticleSystemState& state, const ParticleSystemParticles& particles, size_t index)
+{
+    position = particles.position[index];
+    velocity = particles.velocity[index] + particles.animatedVelocity[index];
+    if (readOnly.moveWithTransform)
+    {
+        position = state.localToWorld.MultiplyPoint3(position);
+        velocity = state.localToWorld.MultiplyVector3(velocity);
+    }
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+
+struct ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 
 // How a per-particle loop evaluates its curve, chosen once per update from the curve's mode and
 // whether it has the optimized form (see MinMaxCurve::GetEvalMode).
@@ -28,3 +34,12 @@ bool GetTransformationMatrices(Matrix4x4f& out, Matrix4x4f& inverse, bool a, boo
 // (scale, offset) mapping range.x to 0 and range.y to 1; an empty range gives an infinite scale,
 // callers clamp the mapped value.
 Vector2f CalculateInverseLerpOffsetScale(const Vector2f& range);
+
+// A speed range (x mapped to 0, y to 1) kept at least 0.001 wide by lowering x. Values the float
+// cannot keep apart that way (NaN, infinities, huge magnitudes) give the default range (0, 1).
+void KeepSpeedRangeWidth(Vector2f& range);
+
+// A particle's world-space position and velocity (its own plus the animated one): local-space
+// systems carry them through the emitter matrix.
+void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const ParticleSystemReadOnlyState& readOnly,
+                                  const ParticleSystemState& state, const ParticleSystemParticles& particles, size_t index);

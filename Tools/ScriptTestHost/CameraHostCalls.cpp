@@ -18,6 +18,7 @@
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerPlatform.h"
 #include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -151,6 +152,22 @@ void SetScreenSize(int width, int height)
     InitScreenManager();
 }
 
+// A platform that answers only the screen's density; the host installs no other platform of
+// its own, so nothing else the base answers changes.
+class DensityPlatform : public PlayerPlatform
+{
+public:
+    float GetScreenDPI() override { return dpi; }
+    float dpi = 0.0f;
+};
+DensityPlatform gDensityPlatform;
+
+void SetScreenDpi(float dpi)
+{
+    gDensityPlatform.dpi = dpi;
+    SetPlayerPlatform(&gDensityPlatform);
+}
+
 void InstallFakeRaycasts(unsigned char install)
 {
     SetRaycastInterface(install ? &gRaycast : nullptr);
@@ -216,6 +233,7 @@ void RegisterCameraHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::EnsureScreen", (const void*)&EnsureScreen);
     scripting_add_internal_call("DerudTesting.Engine::SetScreenSize", (const void*)&SetScreenSize);
+    scripting_add_internal_call("DerudTesting.Engine::SetScreenDpi", (const void*)&SetScreenDpi);
     scripting_add_internal_call("DerudTesting.Engine::ClearQueuedMeshes", (const void*)&ClearQueuedMeshes);
     scripting_add_internal_call("DerudTesting.Engine::InstallFakeRaycasts", (const void*)&InstallFakeRaycasts);
     scripting_add_internal_call("DerudTesting.Engine::AddRaycastTarget", (const void*)&AddRaycastTarget);

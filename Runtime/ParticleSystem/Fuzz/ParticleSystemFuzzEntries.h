@@ -31,6 +31,21 @@ inline const char* CheckSettings(ParticleSystem& system)
     const float lifetime = system.GetInitialModule().startLifetime.GetScalar();
     if (!(lifetime >= 0.05f && lifetime <= 100000.0f))
         return "the start lifetime is outside [0.05, 100000]";
+    const ShapeModule& shape = system.GetShapeModule();
+    if (shape.type < 0 || shape.type >= kShapeTypeCount || shape.placementMode < 0 || shape.placementMode > 2)
+        return "a shape type or placement outside its list";
+    if (!(shape.radius >= 0.01f) || !(shape.angle >= 0.0f && shape.angle <= 90.0f) || !(shape.arc >= 0.0f && shape.arc <= 360.0f))
+        return "a shape size or angle outside its range";
+    const UVModule& sheet = system.GetUVModule();
+    if (sheet.tilesX < 1 || sheet.tilesY < 1 || sheet.rowIndex < 0 || sheet.rowIndex >= sheet.tilesY || !(sheet.cycles >= 1.0f))
+        return "a sheet without tiles, or a row or cycle count outside them";
+    const CollisionModule& collision = system.GetCollisionModule();
+    if (!(collision.radiusScale >= 0.01f) || !(collision.bounce.GetScalar() >= 0.0f && collision.bounce.GetScalar() <= 2.0f))
+        return "a collision radius or bounce outside its range";
+    for (const Vector2f& range : {system.GetSizeBySpeedModule().range, system.GetColorBySpeedModule().GetRange(),
+                                  system.GetRotationBySpeedModule().range})
+        if (!(range.x < range.y))
+            return "a speed range without width";
     return nullptr;
 }
 

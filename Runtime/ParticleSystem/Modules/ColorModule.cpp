@@ -65,5 +65,5 @@ void ColorBySpeedModule::Update(const ParticleSystemParticles& particles, ColorR
 
 void ColorBySpeedModule::CheckConsistency()
 {
-    m_Range.x = std::min(m_Range.x, m_Range.y - 0.001f);
+    KeepSpeedRangeWidth(m_Range);
 }

@@ -12,6 +12,9 @@
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct ParticleSystemEmitReplay;
+struct ParticleSystemEmitParams;
+struct ParticleSystemParticle;
 
 // Start values of new particles, gravity every step, and the cap on live particles. Used by
 // every system whatever its enabled flag. Its own generator makes the start values one
@@ -25,6 +28,17 @@ public:
     // the emission matrix.
     void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                ParticleSystemParticles& particles, const Matrix4x4f& matrix, size_t from, float t);
+    // Appends the particles of one procedural step that still live, with the start values
+    // Start would have given them (the same draws) and their ages.
+    void GenerateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                            ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay);
+    // Start values for script-made records: each group of values the parameters do not give,
+    // over all records in turn, at normalized time 0 with the emission matrix.
+    void StartExternal(const ParticleSystemParticles& particles, const ParticleSystemEmitParams& params,
+                       const Matrix4x4f& matrix, ParticleSystemParticle* records, size_t count);
+    // Advances the generator past the draws Start takes for that many particles (a procedural
+    // step records the particles instead of starting them).
+    void SkipStartDraws(uint32_t particles);
     // Gravity into velocity, animated velocity cleared, rotational speed cleared when the
     // rotation modules rebuild it.
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
@@ -72,6 +86,11 @@ public:
     }
 
 private:
+    // The values every started particle gets alike: speeds cleared, initial velocity, colour,
+    // axis, accumulators.
+    void FinishStartValues(const ParticleSystemState& state, ParticleSystemParticles& particles, size_t q,
+                           ColorRGBA32 color) const;
+
     Rand m_Random;
 };
 

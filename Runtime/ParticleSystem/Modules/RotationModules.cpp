@@ -105,4 +105,5 @@ void RotationBySpeedModule::Update(ParticleSystemParticles& particles, float ran
 void RotationBySpeedModule::CheckConsistency()
 {
     range.y = std::max(range.y, range.x + 0.001f);
+    KeepSpeedRangeWidth(range);
 }

@@ -34,14 +34,33 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
+        TransferAxisCurves(transfer, x, y, z);
         transfer.Transfer(magnitude, "magnitude");
         transfer.Transfer(separateAxis, "separateAxis");
         transfer.Transfer(inWorldSpace, "inWorldSpace");
         transfer.Align();
         transfer.Transfer(dampen, "dampen");
+    }
+};
+
+// Velocity over lifetime: an extra velocity per axis over the particles' normalized age, in the
+// system's space or in world space. The settings only so far; the motion comes with the
+// module's behaviour.
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    VelocityModule() : ParticleSystemModule(false) {}
+
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        TransferAxisCurves(transfer, x, y, z);
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
     }
 };
 

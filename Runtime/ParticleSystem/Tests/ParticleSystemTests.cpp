@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -534,6 +536,490 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
             ParticleSystem::BeginUpdateAll();
             ParticleSystem::EndUpdateAll();
         }
+        hashes[run] = HashStores(systems);
+        for (ParticleSystem* system : systems)
+            DestroyObjectHighLevel(&system->GetGameObject());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+// ---- script particles ----
+
+namespace
+{
+ParticleSystemParticle Record(float lifetime, float startLifetime)
+{
+    ParticleSystemParticle r;
+    std::memset(&r, 0, sizeof(r));
+    r.size = 1.0f;
+    r.color = ColorRGBA32(255, 255, 255, 255);
+    r.lifetime = lifetime;
+    r.startLifetime = startLifetime;
+    return r;
+}
+}
+
+TEST_F(ParticleSystemTest, ScriptRecordsAreCappedAtTheirStartLifetimeAndSwitchOnTheirChannels)
+{
+    ParticleSystem& system = MakeSystem();
+    system.EmitParticleExternal(Record(0.0f, 2.0f));
+    system.EmitParticleExternal(Record(-1.0f, 2.0f));
+    EXPECT_EQ(0u, system.GetParticleCount());
+    EXPECT_TRUE(system.GetState().invalidateProcedural);
+    ParticleSystemParticle spinning = Record(5.0f, 2.0f);
+    spinning.angularVelocity = Vector3f(0, 0, 3);
+    spinning.size = 4.0f;
+    system.EmitParticleExternal(spinning);
+    ASSERT_EQ(1u, system.GetParticleCount());
+    EXPECT_EQ(0.0f, system.GetParticles().ageInPercent[0]);
+    EXPECT_EQ(4.0f, system.GetState().maxSize);
+    EXPECT_TRUE(system.GetParticles().usesRotationalSpeed);
+    EXPECT_FALSE(system.GetParticles().uses3DRotation);
+    EXPECT_TRUE(system.IsPlaying());  // kept updating until its particles are gone
+    ParticleSystemParticle tilted = Record(1.0f, 2.0f);
+    tilted.rotation = Vector3f(0.5f, 0, 0);
+    system.EmitParticleExternal(tilted);
+    EXPECT_TRUE(system.GetParticles().uses3DRotation);
+    EXPECT_NEAR(50.0f, system.GetParticles().ageInPercent[1], 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, EmittedParametersTakeWhatTheyDoNotGiveFromTheInitialModule)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startLifetime.SetScalar(3.0f);
+    system.GetInitialModule().startSpeed.SetScalar(2.0f);
+    system.GetInitialModule().startSize.SetScalar(0.5f);
+    ParticleSystemEmitParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.particle = Record(9.0f, 9.0f);
+    params.particle.position = Vector3f(1, 2, 3);
+    params.positionSet = true;
+    for (int count : {0, -3})
+    {
+        system.EmitParticlesExternal(params, count);
+        EXPECT_EQ(0u, system.GetParticleCount()) << count;
+    }
+    system.EmitParticlesExternal(params, 4);
+    ASSERT_EQ(4u, system.GetParticleCount());
+    const ParticleSystemParticles& p = system.GetParticles();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Vector3f(1, 2, 3), p.position[i]);
+        EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[i]);  // +z times the start speed
+        EXPECT_EQ(0.5f, p.size[i]);
+        EXPECT_NEAR(1.0f / 3.0f, p.invStartLifetime[i], 1e-6f);
+        EXPECT_EQ(0.0f, p.ageInPercent[i]);
+    }
+    EXPECT_NE(p.randomSeed[0], p.randomSeed[1]);
+    // A given lifetime starts whole.
+    params.startLifetimeSet = true;
+    params.velocitySet = true;
+    params.particle.velocity = Vector3f(1, 0, 0);
+    params.particle.lifetime = 1.0f;
+    system.EmitParticlesExternal(params, 1);
+    EXPECT_EQ(0.0f, p.ageInPercent[4]);
+    EXPECT_NEAR(1.0f / 9.0f, p.invStartLifetime[4], 1e-6f);
+    EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[4]);
+}
+
+TEST_F(ParticleSystemTest, SetParticlesDropsTheDeadAndGetParticlesFillsAtMostItsCount)
+{
+    ParticleSystem& system = MakeSystem();
+    std::vector<ParticleSystemParticle> records;
+    for (int i = 0; i < 10; ++i)
+    {
+        ParticleSystemParticle r = Record(1.0f + (float)i, 10.0f);
+        r.position = Vector3f((float)i, 0, 0);
+        r.size = (float)i;
+        records.push_back(r);
+    }
+    records[3].lifetime = -1.0f;    // past its life
+    records[6].lifetime = 20.0f;    // more than its start: capped
+    system.SetParticlesExternal(records.data(), records.size());
+    ASSERT_EQ(9u, system.GetParticleCount());
+    EXPECT_EQ(9.0f, system.GetState().maxSize);
+    ParticleSystemParticle out[8];
+    EXPECT_EQ(5u, system.GetParticlesExternal(out, 5));
+    EXPECT_EQ(0.0f, out[0].position.x);
+    EXPECT_NEAR(1.0f, out[0].lifetime, 1e-5f);
+    EXPECT_TRUE(system.GetParticles().usesAxisOfRotation);
+    EXPECT_EQ(2, system.GetParticles().numEmitAccumulators);
+    std::vector<ParticleSystemParticle> all(9);
+    EXPECT_EQ(9u, system.GetParticlesExternal(all.data(), 9));
+    bool sawCapped = false;
+    for (const ParticleSystemParticle& r : all)
+        if (r.position.x == 6.0f)
+        {
+            sawCapped = true;
+            EXPECT_NEAR(10.0f, r.lifetime, 1e-4f);
+        }
+    EXPECT_TRUE(sawCapped);
+}
+
+TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
+{
+    ParticleSystem& root = MakeSystem();
+    ParticleSystem& child = MakeSystem();
+    Derud::GameObject& plain = CreateGameObject("Plain", "Transform", nullptr);
+    ParticleSystem& grandchild = MakeSystem();
+    child.GetGameObject().QueryComponent<Transform>()->SetParent(root.GetGameObject().QueryComponent<Transform>());
+    plain.QueryComponent<Transform>()->SetParent(root.GetGameObject().QueryComponent<Transform>());
+    grandchild.GetGameObject().QueryComponent<Transform>()->SetParent(child.GetGameObject().QueryComponent<Transform>());
+    root.SetPlayOnAwakeDirectChildren(false);
+    EXPECT_FALSE(root.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(child.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(grandchild.GetReadOnlyState().playOnAwake);
+}
+
+// ---- procedural mode ----
+
+TEST_F(ParticleSystemTest, WhatRulesTheProceduralModeOut)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(ParticleSystem&);
+    } cases[] = {
+        {"world space", [](ParticleSystem& s) { s.GetReadOnlyState().moveWithTransform = false; }},
+        {"emission by distance", [](ParticleSystem& s) { s.GetEmissionModule().GetEmissionData().type = kEmissionTypeDistance; }},
+        {"collision", [](ParticleSystem& s) { s.GetCollisionModule().SetEnabled(true); }},
+        {"sub-emitters", [](ParticleSystem& s) { s.GetSubModule().SetEnabled(true); }},
+        {"external forces", [](ParticleSystem& s) { s.GetExternalForcesModule().SetEnabled(true); }},
+        {"clamp velocity", [](ParticleSystem& s) { s.GetClampVelocityModule().SetEnabled(true); }},
+        {"a per-step random force", [](ParticleSystem& s) {
+             s.GetForceModule().SetEnabled(true);
+             s.GetForceModule().randomizePerFrame = true;
+         }},
+    };
+    EXPECT_TRUE(MakeSystem().DetermineSupportsProcedural());
+    for (const auto& c : cases)
+    {
+        ParticleSystem& system = MakeSystem();
+        c.change(system);
+        EXPECT_FALSE(system.DetermineSupportsProcedural()) << c.what;
+    }
+    // Stretched drawing rules it out whatever the modules.
+    ParticleSystem& stretched = MakeSystem(true);
+    stretched.GetGameObject().QueryComponent<ParticleSystemRenderer>()->GetData().renderMode = kParticleRenderModeStretch;
+    EXPECT_TRUE(stretched.DetermineSupportsProcedural());
+    EXPECT_FALSE(stretched.CheckSupportsProcedural());
+}
+
+TEST_F(ParticleSystemTest, AProceduralSystemRegeneratesWhatStepsWouldHaveMade)
+{
+    ParticleSystem* twins[2];
+    for (ParticleSystem*& twin : twins)
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0f);
+        system.GetInitialModule().startLifetime.SetScalar(1.0f);
+        system.GetInitialModule().startSpeed.SetScalar(2.0f);
+        system.GetInitialModule().gravityModifier = 1.0f;
+        system.AwakeFromLoad(kDefaultAwakeFromLoad);  // both generators from the seed 1234
+        system.Play();
+        twin = &system;
+    }
+    ScopedLogCapture gravityWarning;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        twins[0]->Update(0.03f, false, false);
+        twins[1]->Update(0.03f, false, true);
+    }
+    ParticleSystem& stepped = *twins[0];
+    ParticleSystem& procedural = *twins[1];
+    ASSERT_GT(stepped.GetParticleCount(), 10u);
+    EXPECT_EQ(stepped.GetParticleCount(), procedural.GetParticleCount());
+    // The same particles (the same draws), each where the closed form puts it: the steps differ
+    // from it by less than a step's worth of gravity.
+    const ParticleSystemParticles& a = stepped.GetParticles();
+    const ParticleSystemParticles& b = procedural.GetParticles();
+    std::vector<std::pair<uint32_t, size_t>> bySeed;
+    for (size_t i = 0; i < b.array_size(); ++i)
+        bySeed.emplace_back(b.randomSeed[i], i);
+    for (size_t i = 0; i < a.array_size(); ++i)
+    {
+        size_t match = SIZE_MAX;
+        for (const auto& [seed, index] : bySeed)
+            if (seed == a.randomSeed[i])
+                match = index;
+        ASSERT_NE(SIZE_MAX, match) << i;
+        EXPECT_NEAR(a.ageInPercent[i], b.ageInPercent[match], 0.5f) << i;
+        EXPECT_NEAR(a.position[i].z, b.position[match].z, 0.02f) << i;
+        EXPECT_NEAR(a.position[i].y, b.position[match].y, 0.02f) << i;
+        // Within the procedural bounds.
+        EXPECT_TRUE(procedural.GetState().bounds.IsInside(b.position[match])) << i;
+    }
+    // A replay per emitting step that still has living particles, no more.
+    EXPECT_LE(procedural.GetState().emitReplays.size(), 40u);
+}
+
+TEST_F(ParticleSystemTest, ProceduralReplaysKeepTheCapAndGoWhenTheirParticlesHaveDied)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(100.0f);
+    system.GetInitialModule().startLifetime.SetScalar(0.2f);
+    system.GetInitialModule().maxNumParticles = 5;
+    system.Play();
+    for (int frame = 0; frame < 10; ++frame)
+        system.Update(0.03f, false, true);
+    uint32_t total = 0;
+    for (const ParticleSystemEmitReplay& replay : system.GetState().emitReplays)
+        total += replay.particleCount;
+    EXPECT_EQ(5u, total);
+    EXPECT_EQ(5u, system.GetParticleCount());
+    system.GetState().stopEmitting = true;
+    for (int frame = 0; frame < 10; ++frame)
+        system.Update(0.03f, false, true);
+    EXPECT_TRUE(system.GetState().emitReplays.empty());
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
+// ---- world collision rays ----
+
+TEST_F(ParticleSystemTest, RaysAreSharedOutByCollisionQuality)
+{
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    quality->CheckConsistency();
+    quality->SetParticleRaycastBudget(20);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    auto worldCollider = [this](int particles, int collisionQuality) -> ParticleSystem& {
+        ParticleSystem& system = MakeSystem();
+        system.GetCollisionModule().SetEnabled(true);
+        system.GetCollisionModule().type = kCollisionWorld;
+        system.GetCollisionModule().quality = collisionQuality;
+        system.GetInitialModule().startLifetime.SetScalar(100.0f);
+        system.Play();
+        system.Emit(particles);
+        return system;
+    };
+    ParticleSystem& high = worldCollider(10, 0);
+    ParticleSystem& few = worldCollider(3, 1);
+    ParticleSystem& many = worldCollider(100, 1);
+    ParticleSystem& planes = worldCollider(50, 0);
+    planes.GetCollisionModule().type = kCollisionPlanes;
+    ParticleSystem& low = worldCollider(8, 2);
+    std::vector<uint32_t> lowBudgets;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ParticleSystem::AssignRayBudgets();
+        EXPECT_EQ(10u, high.GetRayBudget());
+        EXPECT_EQ(0u, planes.GetRayBudget());
+        lowBudgets.push_back(low.GetRayBudget());
+        // The share of 20 first, then what is left in list order (frames where the quality-2
+        // system takes its share give less to the rest).
+        if (low.GetRayBudget() == 0)
+        {
+            EXPECT_EQ(3u, few.GetRayBudget());
+            EXPECT_EQ(17u, many.GetRayBudget());
+        }
+    }
+    // Quality 2 casts every fifth frame only.
+    const std::vector<uint32_t> expected = {0, 0, 0, 0, 6, 0, 0, 0, 0, 6};
+    EXPECT_EQ(expected, lowBudgets);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroyObjectHighLevel(quality);
+}
+
+// ---- sub-emitters ----
+
+namespace
+{
+// A sub-system that emits only a burst of `burst` at time 0 and lives `lifetime` seconds.
+ParticleSystem& MakeBurstSub(ParticleSystem& sub, uint16_t burst, float lifetime)
+{
+    ParticleSystemEmissionData& emission = sub.GetEmissionModule().GetEmissionData();
+    emission.rate.SetScalar(0.0f);
+    emission.burstCount = 1;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = burst;
+    sub.GetInitialModule().startLifetime.SetScalar(lifetime);
+    return sub;
+}
+}
+
+TEST_F(ParticleSystemTest, EachDyingParticleFiresItsDeathSubEmittersAtItsPlace)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 5, 10.0f);
+    sub.GetReadOnlyState().moveWithTransform = false;
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &sub;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.GetInitialModule().startSpeed.SetScalar(0.0f);
+    parent.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(3, 0, 0));
+    parent.Play();
+    parent.Emit(4);
+    ASSERT_EQ(4u, parent.GetParticleCount());
+    // Unthreaded: each death goes into the sub-system's staging store at once.
+    parent.Update(0.1f);
+    EXPECT_EQ(0u, parent.GetParticleCount());
+    ASSERT_EQ(20u, sub.GetStagingParticles().array_size());
+    for (size_t i = 0; i < 20; ++i)
+        EXPECT_NEAR(3.0f, sub.GetStagingParticles().position[i].x, 1e-4f) << i;
+    EXPECT_TRUE(sub.GetState().isSubEmitter);
+    EXPECT_TRUE(sub.IsPlaying());
+    EXPECT_TRUE(sub.GetState().stopEmitting);
+    // A system without death sub-emitters kills without emitting anywhere.
+    ParticleSystem& lone = MakeSystem();
+    lone.GetInitialModule().startLifetime.SetScalar(0.05f);
+    lone.Play();
+    lone.Emit(3);
+    lone.Update(0.1f);
+    EXPECT_EQ(0u, lone.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTest, TheSubEmissionBoundReplaysTheFramesEmission)
+{
+    m_Time->SetFixedDeltaTime(0.125f);
+    ParticleSystem& sub = MakeSystem();
+    ParticleSystem& parent = MakeSystem();
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(16.0f);  // two per step of 0.125
+    parent.Play();
+    parent.Emit(10);
+    EXPECT_EQ(83u, parent.CalculateMaximumSubEmitterEmitCount(0.5f, true));
+    // Twice the speed makes the scaled step longer than the frame: the live count plus 5.
+    parent.GetReadOnlyState().speed = 2.0f;
+    EXPECT_EQ(15u, parent.CalculateMaximumSubEmitterEmitCount(0.125f, true));
+    parent.GetReadOnlyState().speed = 1.0f;
+    EXPECT_EQ(0u, parent.CalculateMaximumSubEmitterEmitCount(0.00001f, false));
+
+    // Three entries hold 3 × 83 commands; the generator is left as it was.
+    SubModule& module = parent.GetSubModule();
+    module.SetEnabled(true);
+    module.Slot(kParticleSystemSubTypeBirth, 0) = &sub;
+    module.Slot(kParticleSystemSubTypeCollision, 1) = &sub;
+    module.Slot(kParticleSystemSubTypeDeath, 0) = &sub;
+    EXPECT_EQ(3, parent.SetupSubEmitters());
+    EXPECT_EQ(std::numeric_limits<float>::max(), parent.GetState().subEmitters[kParticleSystemSubTypeBirth][0].duration);
+    parent.GetState().ClearSubEmitterCommandBuffer();
+    Rand before = parent.GetEmissionModule().GetRandom();
+    parent.GetState().threaded = true;
+    parent.PrepareSubEmitters(0.5f, true);
+    EXPECT_EQ(249u, parent.GetState().subEmitterCommandCapacity);
+    EXPECT_EQ(before.Get(), Rand(parent.GetEmissionModule().GetRandom()).Get());
+    parent.GetState().ClearSubEmitterCommandBuffer();
+}
+
+TEST_F(ParticleSystemTest, AFullCommandBufferDropsAndAnEmptiedSlotIsSkippedAtPlayback)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &sub;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.GetInitialModule().startLifetime.SetScalar(0.05f);
+    parent.Play();
+    parent.Emit(6);
+    // As in a job: commands are recorded, at most three.
+    ParticleSystemState& state = parent.GetState();
+    state.threaded = true;
+    parent.SetupSubEmitters();
+    state.subEmitterCommandCapacity = 3;
+    ParticleSystemParticles& particles = parent.GetParticles();
+    for (int i = 0; i < 6; ++i)
+    {
+        ParticleSystemEmissionState fresh;
+        parent.RecordEmit(fresh, state.subEmitters[kParticleSystemSubTypeDeath][0], particles, kParticleSystemSubTypeDeath, 0,
+                          (size_t)i, 0.0001f, 0.0001f, 1.0f);
+    }
+    ASSERT_EQ(3u, state.subEmitterCommands.size());
+    EXPECT_EQ(2, state.subEmitterCommands[0].particleCount);
+    EXPECT_EQ(0u, sub.GetParticleCount());
+    state.subEmitterCommands[2].subEmitterIndex = 1;  // a slot that holds nothing
+    parent.PlaybackSubEmitterCommandBuffer();
+    EXPECT_EQ(4u, sub.GetParticleCount());
+    EXPECT_TRUE(state.subEmitterCommands.empty());
+}
+
+TEST_F(ParticleSystemTest, ACommandsAgeIsCaughtUpInWholeFixedSteps)
+{
+    m_Time->SetFixedDeltaTime(0.02f);
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 1, 1.0f);
+    sub.GetInitialModule().startSpeed.SetScalar(0.0f);
+    sub.GetReadOnlyState().moveWithTransform = false;
+    SubEmitterEmitCommand command;
+    command.particleCount = 1;
+    command.velocity = Vector3f(0, 0, 1);
+    command.age = 0.05f;
+    sub.EmitFromCommand(command, false);
+    ASSERT_EQ(1u, sub.GetParticleCount());
+    // Two steps of 0.02 (4 percent of a 1 s life); the last 0.01 is dropped.
+    EXPECT_NEAR(4.0f, sub.GetParticles().ageInPercent[0], 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, SubEmitterChainsThatLeadBackEndThere)
+{
+    ParticleSystem& a = MakeSystem();
+    ParticleSystem& b = MakeSystem();
+    ParticleSystem& c = MakeSystem();
+    a.GetInitialModule().startLifetime.SetScalar(1.0f);
+    b.GetInitialModule().startLifetime.SetScalar(2.0f);
+    c.GetInitialModule().startLifetime.SetScalar(4.0f);
+    EXPECT_EQ(0.0f, a.CalculateSubEmitterMaximumLifeTime(1.0f));
+    // a -> b -> c -> a, and b names itself too.
+    a.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &b;
+    b.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &c;
+    b.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &b;
+    c.GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = &a;
+    EXPECT_FLOAT_EQ(7.0f, a.CalculateSubEmitterMaximumLifeTime(1.0f));
+    EXPECT_FLOAT_EQ(5.0f, b.CalculateSubEmitterMaximumLifeTime(0.0f));
+    // The prewarm of a system in such a chain ends.
+    a.GetSubModule().SetEnabled(true);
+    a.GetReadOnlyState().prewarm = true;
+    float simulateTime = 0.0f;
+    EXPECT_TRUE(a.ComputePrewarmStartParameters(simulateTime, 10.0f));
+    EXPECT_NEAR(7.0f, simulateTime, 0.03f);
+}
+
+TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    uint64_t hashes[3] = {};
+    const int workers[3] = {0, 1, 4};
+    for (int run = 0; run < 3; ++run)
+    {
+        cullingtest::JobQueueScope queue(workers[run]);
+        std::vector<ParticleSystem*> systems;
+        ParticleSystem* subs[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i), 0.3f);
+            sub.GetReadOnlyState().randomSeed = 50u + (uint32_t)i;
+            // A rate as well, so the shared generators are drawn from by every parent.
+            sub.GetEmissionModule().GetEmissionData().rate.SetScalar(300.0f);
+            sub.GetEmissionModule().GetEmissionData().rate.SetMode(kMMCTwoConstants);
+            sub.GetReadOnlyState().moveWithTransform = i % 2 == 0;
+            sub.AwakeFromLoad(kDefaultAwakeFromLoad);
+            subs[i] = &sub;
+            systems.push_back(&sub);
+        }
+        for (int i = 0; i < 50; ++i)
+        {
+            ParticleSystem& system = MakeSystem();
+            system.GetReadOnlyState().randomSeed = 2000u + (uint32_t)i;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0f + (float)(i % 3) * 10.0f);
+            system.GetInitialModule().startLifetime.SetScalar(0.2f + 0.05f * (float)(i % 4));
+            system.GetReadOnlyState().moveWithTransform = i % 4 != 0;
+            system.GetSubModule().SetEnabled(true);
+            system.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = subs[i % 5];
+            if (i % 3 == 0)
+                system.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = subs[(i + 2) % 5];
+            system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0, 0));
+            system.AwakeFromLoad(kDefaultAwakeFromLoad);
+            system.Play();
+            systems.push_back(&system);
+        }
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame(0.05);
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        size_t subParticles = 0;
+        for (ParticleSystem* sub : subs)
+            subParticles += sub->GetParticleCount();
+        EXPECT_GT(subParticles, 0u) << workers[run];
         hashes[run] = HashStores(systems);
         for (ParticleSystem* system : systems)
             DestroyObjectHighLevel(&system->GetGameObject());

@@ -17,6 +17,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 
+        // The density script code reads through Screen.dpi (0 until set, as on a device that does
+        // not say); 96 is a desktop screen's. Installs a platform that answers only the density.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenDpi(float dpi);
+
         // Empties the list of meshes Graphics.DrawMesh queued for every camera, as the end of a
         // player frame does.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,4 +1,7 @@
+using System;
+using System.Reflection;
 using System.Runtime.CompilerServices;
+using VuzerAroved;
 
 namespace DerudTesting
 {
@@ -31,5 +34,54 @@ namespace DerudTesting
         // load the shaders a player finds among its built-in resources.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string ContentShadersFolder();
+
+        static Action<int> s_BeginLayout;
+        static Action s_Layout;
+
+        static Font s_TestFont;
+
+        // The GUI module with the master event current, ready for RunGUIPass; the default skin
+        // measures text with a test font (the host has no built-in one), at its default size.
+        public static void PrepareGUIPasses()
+        {
+            EnsureGUI();
+            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { 0 });
+            if (s_BeginLayout != null)
+                return;
+            if (UseTestFonts())
+            {
+                EnsureTextRendering();
+                s_TestFont = Font.CreateDynamicFontFromOSFont("Liberation Sans", 12);
+            }
+            s_BeginLayout = (Action<int>)Delegate.CreateDelegate(typeof(Action<int>),
+                typeof(GUILayoutUtility).GetMethod("Begin", BindingFlags.Static | BindingFlags.NonPublic, null, new[] { typeof(int) }, null));
+            s_Layout = (Action)Delegate.CreateDelegate(typeof(Action),
+                typeof(GUILayoutUtility).GetMethod("Layout", BindingFlags.Static | BindingFlags.NonPublic, null, Type.EmptyTypes, null));
+        }
+
+        // One OnGUI call as the engine makes it for the owner (an instance id): the pass begins
+        // with the default skin and white tints; a layout event is followed by the layout pass.
+        // Unbalanced groups raise here. Call PrepareGUIPasses first.
+        public static void RunGUIPass(int owner, EventType type, Vector2 mouse, Action gui)
+        {
+            BeginGUIPass((int)type, mouse.x, mouse.y);
+            try
+            {
+                GUI.skin = null;
+                if (s_TestFont != null && GUI.skin.font != s_TestFont)
+                    GUI.skin.font = s_TestFont;
+                GUI.color = Color.white;
+                GUI.contentColor = Color.white;
+                GUI.backgroundColor = Color.white;
+                s_BeginLayout(owner);
+                gui();
+                if (type == EventType.Layout)
+                    s_Layout();
+            }
+            finally
+            {
+                EndGUIPass();
+            }
+        }
     }
 }
