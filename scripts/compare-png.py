@@ -42,8 +42,9 @@ def unfilter(rows, width, channels):
     return pixels
 
 
-def read_rgba(path):
-    """(width, height, rows of RGBA bytes), or raises ValueError."""
+def read_raw(path):
+    """(header, filtered image data): the image header's fields and the decompressed scanlines,
+    each with its filter byte; raises ValueError."""
     with open(path, "rb") as source:
         data = source.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -64,11 +65,18 @@ def read_rgba(path):
     width, height, depth, colour, _, _, interlace = header
     if depth != 8 or colour not in CHANNELS or interlace != 0:
         raise ValueError("an 8-bit greyscale, RGB or RGBA image without interlacing was expected")
-    channels = CHANNELS[colour]
     raw = zlib.decompress(compressed)
-    stride = width * channels + 1
-    if len(raw) != stride * height:
+    if len(raw) != (width * CHANNELS[colour] + 1) * height:
         raise ValueError("truncated image data")
+    return header, raw
+
+
+def to_rgba(raw_image):
+    """(width, height, rows of RGBA bytes) of read_raw's answer."""
+    header, raw = raw_image
+    width, height, _, colour = header[:4]
+    channels = CHANNELS[colour]
+    stride = width * channels + 1
     rows = unfilter([raw[y * stride:(y + 1) * stride] for y in range(height)], width, channels)
     if channels == 4:
         return width, height, rows
@@ -84,13 +92,19 @@ def read_rgba(path):
 
 def compare(frame, reference, tolerance):
     try:
-        width, height, rows = read_rgba(frame)
+        frame_raw = read_raw(frame)
     except (OSError, ValueError, zlib.error) as error:
         return "%s: cannot read (%s)" % (frame, error)
     try:
-        ref_width, ref_height, ref_rows = read_rgba(reference)
+        reference_raw = read_raw(reference)
     except (OSError, ValueError, zlib.error) as error:
         return "%s: cannot read the reference %s (%s)" % (frame, reference, error)
+    # The same header and the same filtered scanlines are the same pixels: most frames are
+    # written exactly as their reference was, and unfiltering in Python takes seconds a frame.
+    if frame_raw == reference_raw:
+        return None
+    width, height, rows = to_rgba(frame_raw)
+    ref_width, ref_height, ref_rows = to_rgba(reference_raw)
     if (width, height) != (ref_width, ref_height):
         return "%s: %dx%d, the reference %s is %dx%d" % (frame, width, height, reference, ref_width, ref_height)
     for y in range(height):

@@ -144,13 +144,15 @@ TEST_F(HeadlessRun, StartsOnTheNamedSceneKeepsTheNamedFramesAndListensToTheWavFi
     EXPECT_FALSE(std::filesystem::exists(m_Folder + "/ninth.png"));
 }
 
-// The handheld demo (the build's scene 5) plays its one-second movie full screen at frame 10: the
-// engine stays paused while it plays, on the refresh count (60 a second, past the refreshes that
-// open it), and runs again after it, so the unpaced run still presents every frame it was given.
+// The handheld demo (the build's scene 5) reads the device generation the gesture kit reads (no
+// known device here), then plays its one-second movie full screen at frame 10: the engine stays
+// paused while it plays, on the refresh count (60 a second, past the refreshes that open it), and
+// runs again after it, so the unpaced run still presents every frame it was given.
 TEST_F(HeadlessRun, AFullScreenMoviePausesTheEngineForItsLengthAndTheRunGoesOnAfterIt)
 {
     const ShellRun run = RunShell(m_Folder, "-frames 30 -first-scene 5");
     ASSERT_EQ(0, run.status) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("HandheldDemo: Device.generation is Unknown (0), as the gesture kit reads it")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find("HandheldDemo: frame 10: PlayFullScreenMovie returned True at once")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find("frames presented: the engine paused while a full-screen movie plays")) << run.log;
     const std::string resumed = "frames presented: the engine resumed after the movie (";

@@ -11,7 +11,7 @@ namespace DerudContent.Builders
     // scene (level0) holds none of it.
     public class EngineDemo : IContentBuilder
     {
-        // The demo's index in build.json's "scenes"; `make run` starts it with -first-scene 4.
+        // The demo's index in build.json's "scenes"; its test (Tools/SceneRuns) starts it with -first-scene 4.
         public const int Scene = 4;
 
         static readonly string[] managerPaths = { "Managers/PoolManager", "Managers/ProbeManagerA", "Managers/ProbeManagerB" };

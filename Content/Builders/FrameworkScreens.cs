@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using DerudBuilding;
 using TolvarEngine;
 using VuzerAroved;
+using VuzerAroved.UI;
 
 namespace DerudContent.Builders
 {
@@ -9,8 +10,9 @@ namespace DerudContent.Builders
     // transition and a loading screen, the manager in the screens scene with the two levels
     // beside it; the resolution variants; the quality levels (one per engine level, by name) in
     // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the engine demo reads them back.
-    // The screens scene also holds a demo that shows the main screen, the popup over it and a
-    // change to the second screen; the screens' cameras clear their viewports in colours of
+    // The screens scene also holds a demo that shows the main screen, the popup over it, a
+    // change to the second screen and one to the list screen (FrameworkLists); the manager is
+    // the canvas one, which switches the main screen's raycaster off under the popup; the screens' cameras clear their viewports in colours of
     // their own, so frames of it show which camera drew last.
     public class FrameworkScreens : IContentBuilder
     {
@@ -42,9 +44,10 @@ namespace DerudContent.Builders
             foreach (string level in levelNames)
                 levels.Add(ContentBuild.LevelReference(level));
             AddMainScreenIntro();
+            AddMainScreenCanvas();
             AddSecondScreenIntro();
             AddScreenManager(levels[0]);
-            AddScreensDemo(screens[0], screens[2], screens[1]);
+            AddScreensDemo(screens[0], screens[2], screens[1], ContentBuild.Reference(FrameworkLists.ScreenPath, typeof(GameObject)));
             AddResolutions();
             RData quality = AddQuality();
 
@@ -160,7 +163,7 @@ namespace DerudContent.Builders
             ContentBuild.AddSceneAsset(ScreensScene, rise);
         }
 
-        // Short enough that each step of ScreensDemo ends before the frame make run keeps of it.
+        // Short enough that each step of ScreensDemo ends before the frame the content builder's test keeps of it.
         const float IntroSeconds = 0.15f;
         const float OutroSeconds = 0.1f;
         // Each figure is drawn by its screen's first camera alone: the screen cameras see only
@@ -197,20 +200,31 @@ namespace DerudContent.Builders
                 clip.SetCurve(path, typeof(Transform), "localPosition." + axes[axis], AnimationCurve.EaseInOut(0f, from[axis], seconds, to[axis]));
         }
 
-        static void AddScreensDemo(RData mainScreen, RData popupScreen, RData secondScreen)
+        // An empty overlay canvas whose raycaster the canvas screen manager switches with the
+        // main screen's input (it draws nothing, so the screen's frames are unchanged).
+        static void AddMainScreenCanvas()
+        {
+            GameObject canvasObject = ContentBuild.CreateChild(s_ScreenRoots["Screens/MainScreen"], "Canvas");
+            canvasObject.AddComponent<RectTransform>();
+            canvasObject.AddComponent<Canvas>().renderMode = RenderMode.ScreenSpaceOverlay;
+            canvasObject.AddComponent<GraphicRaycaster>();
+        }
+
+        static void AddScreensDemo(RData mainScreen, RData popupScreen, RData secondScreen, RData listScreen)
         {
             GameObject root = ContentBuild.CreateRoot("ScreensDemo");
             ScreensDemo demo = root.AddComponent<ScreensDemo>();
             demo.mainScreen = mainScreen;
             demo.popupScreen = popupScreen;
             demo.secondScreen = secondScreen;
+            demo.listScreen = listScreen;
             ContentBuild.AddSceneRoot(ScreensScene, root);
         }
 
         static void AddScreenManager(RData screensLevel)
         {
             GameObject root = ContentBuild.CreateRoot("ScreenManager");
-            ScreenManager manager = root.AddComponent<ScreenManager>();
+            ScreenManager manager = root.AddComponent<DerudScreenManager>();
             manager.m_ScreensLevel = screensLevel;
             manager.m_MainLayer = new Layer(MainLayer);
             manager.m_UseTransition = true;

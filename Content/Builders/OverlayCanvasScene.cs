@@ -72,7 +72,7 @@ namespace DerudContent.Builders
             ContentBuild.AddSceneRoot(FirstScene, root);
         }
 
-        static Texture2D LoadTexture(string file, string name, FilterMode filter)
+        internal static Texture2D LoadTexture(string file, string name, FilterMode filter)
         {
             Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, false);
             if (!texture.LoadImage(File.ReadAllBytes(Path.Combine(ContentBuild.ContentFolder, "Textures", file))))

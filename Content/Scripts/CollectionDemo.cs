@@ -6,7 +6,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // The collection demo of `make run`: once the launcher is done, logs the collection merged
+    // The collection demo (its test in Tools/SceneRuns): once the launcher is done, logs the collection merged
     // from the catalogue, opens the collection screen, and at `reportFrame` logs each figure's
     // count and wish and the filters in force. Every line starts "CollectionDemo:".
     public class CollectionDemo : RezuZarozuzer

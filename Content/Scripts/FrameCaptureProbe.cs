@@ -3,7 +3,7 @@ using VuzerAroved;
 namespace DerudContent
 {
     // Asks once, at frame 60, for the presented frame to be saved as "frame.png" in the persistent
-    // folder: the shell writes it before the next present (make run keeps it under build/run/).
+    // folder: the shell writes it before the next present (the engine demo's test checks it there).
     public class FrameCaptureProbe : RezuZarozuzer
     {
         const int kCaptureFrame = 60;

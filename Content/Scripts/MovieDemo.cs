@@ -6,7 +6,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // The movie demo of `make run`. Once the managers have launched: without a movie, makes one
+    // The movie demo (its test in Tools/SceneRuns). Once the managers have launched: without a movie, makes one
     // of two built-in frames and two drawn pictures (1280 x 720) and saves it, the saving
     // animation up meanwhile; with the movie a first run saved, reads it back and logs its
     // frames and the size of each frame's picture. Every line starts "MovieDemo:".

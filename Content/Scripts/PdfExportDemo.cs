@@ -10,7 +10,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // The PDF export of `make run`: the project's managers over the persistent folder, a movie of
+    // The PDF export demo (its test in Tools/SceneRuns): the project's managers over the persistent folder, a movie of
     // `frameCount` flat-colour frames, its frame scene drawn off screen by the PDF creator into a
     // `TWO_BY_TWO` document, which the native interaction library then copies into the documents
     // folder as "MovieExport.pdf"; then the movie file the persistent folder's `albumInput` names

@@ -9,7 +9,7 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // The sounds demo of `make run`. Once the managers have launched, without a movie: makes one
+    // The sounds demo (its test in Tools/SceneRuns). Once the managers have launched, without a movie: makes one
     // of two built-in frames, selects frame 2 and shows the recording screen, where the touch
     // script records, listens, types a title and presses Done; then, through the selection
     // screens, the kept sound is previewed in the recordings list and becomes frame 2's, a

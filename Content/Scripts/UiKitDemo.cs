@@ -37,7 +37,7 @@ namespace DerudContent
         }
     }
 
-    // The UI kit demo of `make run`: shows the test menu, raises the disk-full popup at
+    // The UI kit demo (its test in Tools/SceneRuns): shows the test menu, raises the disk-full popup at
     // `diskFullFrame` and the save-failed one at `saveFailedFrame` (the touch script closes each
     // with the back key), logs at `reportFrame` the entry the list's camera stopped on after the
     // touch script's fling, then raises the grown-ups' swipe gate, which the back key cancels.

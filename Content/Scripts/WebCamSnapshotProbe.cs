@@ -6,7 +6,7 @@ namespace DerudContent
     // frame, the probe draws that frame upright on a quad over a grey clear into a temporary
     // 1280 x 720 render texture, reads it back, and saves it in the persistent folder as
     // "webcam.jpg". The JPEG decoded again is saved beside it as "webcam-decoded.png", which
-    // make run compares with its reference. Drawn off screen: the presented frames stay as they
+    // the engine demo's test compares with its reference. Drawn off screen: the presented frames stay as they
     // are. A run without a camera logs it and does nothing.
     public class WebCamSnapshotProbe : RezuZarozuzer
     {

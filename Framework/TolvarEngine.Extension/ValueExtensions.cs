@@ -49,6 +49,7 @@ namespace TolvarEngine.Extension
         public static bool SafeInvokeExt(this Action<bool> action, bool value) { if (ReferenceEquals(action, null)) return false; action(value); return true; }
         public static bool SafeInvokeExt(this Action<int> action, int value) { if (ReferenceEquals(action, null)) return false; action(value); return true; }
         public static bool SafeInvokeExt(this Action<Vector2> action, Vector2 value) { if (ReferenceEquals(action, null)) return false; action(value); return true; }
+        public static bool SafeInvokeExt(this Action<VuzerAroved.UI.SpriteState> action, VuzerAroved.UI.SpriteState value) { if (ReferenceEquals(action, null)) return false; action(value); return true; }
         public static bool SafeInvokeExt<T>(this Action<T> action, T value) { if (ReferenceEquals(action, null)) return false; action(value); return true; }
         public static bool SafeInvokeExt(this Action<int, int> action, int a, int b) { if (ReferenceEquals(action, null)) return false; action(a, b); return true; }
         public static bool SafeInvokeExt<T1, T2>(this Action<T1, T2> action, T1 a, T2 b) { if (ReferenceEquals(action, null)) return false; action(a, b); return true; }

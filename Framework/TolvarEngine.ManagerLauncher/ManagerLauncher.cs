@@ -1,7 +1,6 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.Threading;
 using TolvarTools;
 using VuzerAroved;
 
@@ -26,24 +25,8 @@ namespace TolvarEngine
 
         public static event Action OnManagersLaunched
         {
-            add
-            {
-                Action current = onManagersLaunched, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref onManagersLaunched, (Action)Delegate.Combine(seen, value), seen);
-                } while (current != seen);
-            }
-            remove
-            {
-                Action current = onManagersLaunched, seen;
-                do
-                {
-                    seen = current;
-                    current = Interlocked.CompareExchange(ref onManagersLaunched, (Action)Delegate.Remove(seen, value), seen);
-                } while (current != seen);
-            }
+            add { AtomicHandlers.Add(ref onManagersLaunched, value); }
+            remove { AtomicHandlers.Remove(ref onManagersLaunched, value); }
         }
 
         protected override void Init()

@@ -1,7 +1,9 @@
+using System;
 using System.Collections;
 using System.Collections.Generic;
 using TolvarEngine.Extension;
 using VuzerAroved;
+using VuzerAroved.EventSystems;
 
 namespace TolvarEngine
 {
@@ -21,6 +23,8 @@ namespace TolvarEngine
     {
         public List<Camera> m_Cameras = new List<Camera>();
         public Layer m_Layer = new Layer();
+        // Filled on first use; never saved, so built prefabs read as before.
+        [NonSerialized] BaseRaycaster[] m_BaseRaycasters;
 
         // Called once after instantiation and before registration, with the request's infos.
         public virtual void InitInfos(object infos) { }
@@ -54,6 +58,23 @@ namespace TolvarEngine
         public void RestoreScreenCamerasInputs()
         {
             ScreenManager.Instance.RestoreScreenCamerasInputs(this);
+        }
+
+        // The UI raycasters of the screen's hierarchy (inactive parts included, so that a part
+        // switched on later is covered by an input switch made before), searched once.
+        public BaseRaycaster[] BaseRaycasters
+        {
+            get { return m_BaseRaycasters ?? BaseRaycastersRefresh; }
+        }
+
+        // For callers that know the screen's children changed.
+        public BaseRaycaster[] BaseRaycastersRefresh
+        {
+            get
+            {
+                m_BaseRaycasters = GetComponentsInChildren<BaseRaycaster>(true);
+                return m_BaseRaycasters;
+            }
         }
 
         Coroutine StartAnimations(bool intro)

@@ -2,7 +2,7 @@
 //
 // Writes the movie the data folder ships for the handheld demo (Content/Scenes/HandheldDemo.json
 // plays it full screen): the movie players' own test movie (Motion JPEG in a QuickTime file, one
-// grey level a frame), so what `make run` plays is a file the player tests already decode. The
+// grey level a frame), so what the handheld demo plays is a file the player tests already decode. The
 // file is written beside PATH first and renamed over it, so a failed write leaves no movie that
 // looks whole.
 #include <cstdio>

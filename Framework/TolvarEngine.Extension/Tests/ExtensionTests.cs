@@ -60,6 +60,10 @@ namespace TolvarEngineExtensionTests
             Vector2 seen = Vector2.zero;
             Assert.IsTrue(((Action<Vector2>)(v => seen = v)).SafeInvokeExt(new Vector2(1, 2)));
             Assert.AreEqual(new Vector2(1, 2), seen);
+            Assert.IsFalse(((Action<VuzerAroved.UI.SpriteState>)null).SafeInvokeExt(new VuzerAroved.UI.SpriteState()));
+            int states = 0;
+            Assert.IsTrue(((Action<VuzerAroved.UI.SpriteState>)(state => states++)).SafeInvokeExt(new VuzerAroved.UI.SpriteState()));
+            Assert.AreEqual(1, states);
         }
 
         [Test]

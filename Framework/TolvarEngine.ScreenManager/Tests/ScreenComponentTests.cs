@@ -109,3 +109,32 @@ namespace TolvarEngineScreenManagerTests
         }
     }
 }
+
+namespace TolvarEngineScreenManagerTests
+{
+    // The screen's raycaster cache.
+    [TestFixture]
+    public class ScreenRaycasterTests : ScreenFixture
+    {
+        [Test]
+        public void RaycastersAreSearchedOnceUntilRefreshed()
+        {
+            GameObject root = Make("screen");
+            TestScreen screen = Add<TestScreen>(root);
+            GameObject first = new GameObject("first canvas");
+            Engine.SetParentOfGameObject(first, root);
+            first.AddComponent<Canvas>();
+            first.AddComponent<VuzerAroved.UI.GraphicRaycaster>();
+            VuzerAroved.EventSystems.BaseRaycaster[] found = screen.BaseRaycasters;
+            Assert.AreEqual(1, found.Length);
+            GameObject second = new GameObject("second canvas");
+            Engine.SetParentOfGameObject(second, root);
+            second.SetActive(false);
+            second.AddComponent<Canvas>();
+            second.AddComponent<VuzerAroved.UI.GraphicRaycaster>();
+            Assert.AreSame(found, screen.BaseRaycasters, "kept until refreshed");
+            Assert.AreEqual(2, screen.BaseRaycastersRefresh.Length, "inactive parts too");
+            Assert.AreEqual(2, screen.BaseRaycasters.Length);
+        }
+    }
+}

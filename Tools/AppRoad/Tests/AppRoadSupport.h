@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/UI/ImageFile.h"
 #include "Tools/AppRoad/ShellProcess.h"
 
 namespace approad
@@ -34,6 +35,74 @@ constexpr int kAppScene = 16;
 inline std::string SourceFile(const std::string& relative)
 {
     return std::string(DERUD_SOURCE_DIR) + "/" + relative;
+}
+
+// A reference frame of the runs (the main job's and the tests'), by file name.
+inline std::string Golden(const std::string& name)
+{
+    return SourceFile("Tools/ContentBuilder/Tests/Goldens/" + name);
+}
+
+// A rectangle of pixels, left and top in it, right and bottom past it.
+struct PixelBox
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// How two images of one size differ outside `skip`, over their first `channels` channels (4
+// counts alpha): the largest difference of a channel, how many pixels differ by more than the
+// tolerance and the first of them in reading order.
+struct FrameDifference
+{
+    bool sameSize = false;
+    int largest = 0;
+    long long differing = 0;
+    int firstX = -1, firstY = -1;
+};
+inline FrameDifference CompareFrames(const host::Image& a, const host::Image& b, int tolerance, int channels = 4, const PixelBox& skip = {})
+{
+    FrameDifference difference;
+    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size())
+        return difference;
+    difference.sameSize = true;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+    {
+        const int x = (int)(i / 4 % (size_t)a.width), y = (int)(i / 4 / (size_t)a.width);
+        if (skip.Holds(x, y))
+            continue;
+        int pixel = 0;
+        for (int c = 0; c < channels; ++c)
+            pixel = std::max(pixel, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+        difference.largest = std::max(difference.largest, pixel);
+        if (pixel > tolerance && difference.differing++ == 0)
+        {
+            difference.firstX = x;
+            difference.firstY = y;
+        }
+    }
+    return difference;
+}
+
+// Empty when the frame kept at `frame` matches the reference `golden` within `tolerance` on
+// every channel of every pixel (as the main job compares its frames); else what differs.
+inline std::string MatchGolden(const std::string& frame, const std::string& golden, int tolerance = 2)
+{
+    host::Image actual, expected;
+    std::string error;
+    if (!host::LoadImagePNG(frame, actual, error))
+        return frame + ": " + error;
+    if (!host::LoadImagePNG(Golden(golden), expected, error))
+        return Golden(golden) + ": " + error;
+    const FrameDifference difference = CompareFrames(actual, expected, tolerance);
+    if (!difference.sameSize)
+        return frame + ": " + std::to_string(actual.width) + " x " + std::to_string(actual.height) + ", the reference " + golden + " is " +
+               std::to_string(expected.width) + " x " + std::to_string(expected.height);
+    if (difference.differing > 0)
+        return frame + ": " + std::to_string(difference.differing) + " pixels differ from " + golden + " by more than " + std::to_string(tolerance) +
+               " (the first at (" + std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + "), the largest by " +
+               std::to_string(difference.largest) + ")";
+    return "";
 }
 
 inline void PutLittleEndian(std::ofstream& out, uint32_t value, int bytes)

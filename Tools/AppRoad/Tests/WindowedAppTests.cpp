@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "Host/UI/ImageFile.h"
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
 namespace
@@ -20,6 +19,10 @@ constexpr const char* kPressed = "MainMenu: the language is now ";
 // windowed run goes at its display's pace, which can end the saving screen first).
 constexpr const char* kMenuFree = "ScreenManager: removed screen RData(Screens/SavingAnimationScreen";
 constexpr const char* kDemoGone = "ScreenManager: removed screen RData(Screens/DemoExtractionScreen";
+// The managers save on their own pace (the catalogue, the sounds, the settings), each under the
+// saving screen: at the windowed run's real-time pace one can begin after the press, and the
+// frame at the end would show it. The test ends the run only with every saving screen shown gone.
+constexpr const char* kSavingShown = "ScreenManager: showing RData(Screens/SavingAnimationScreen";
 // The headless run presses at this refresh, past the saving screen, and ends 100 refreshes
 // later with the press's look over. The windowed run goes on at its display's pace until the
 // test ends it (SIGTERM, which SDL makes a quit) once the press was taken; the button may still
@@ -27,35 +30,11 @@ constexpr const char* kDemoGone = "ScreenManager: removed screen RData(Screens/D
 constexpr int kTapFrame = 400;
 constexpr int kHeadlessFrames = 500;
 // The language button's rectangle in the 1334 x 750 frame, with a margin.
-constexpr int kButtonLeft = 990, kButtonTop = 630, kButtonRight = 1334, kButtonBottom = 750;
+constexpr approad::PixelBox kButton{990, 630, 1334, 750};
 
 class WindowedApp : public approad::RoadFolder
 {
 };
-
-// The largest difference of a channel between two images of one size outside the pressed
-// button, and how many pixels there differ by more than `tolerance`; false when they differ in
-// size.
-bool Compare(const host::Image& a, const host::Image& b, int tolerance, int& largest, long long& differing)
-{
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    largest = 0;
-    differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-    {
-        const int x = (int)(i / 4 % (size_t)a.width), y = (int)(i / 4 / (size_t)a.width);
-        if (x >= kButtonLeft && x < kButtonRight && y >= kButtonTop && y < kButtonBottom)
-            continue;
-        int pixel = 0;
-        for (int c = 0; c < 3; ++c)
-            pixel = std::max(pixel, std::abs(a.rgba[i + c] - b.rgba[i + c]));
-        largest = std::max(largest, pixel);
-        if (pixel > tolerance)
-            ++differing;
-    }
-    return true;
-}
 
 bool IsDisplayNumber(const std::string& line)
 {
@@ -106,17 +85,30 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
                                        "-output-folder", m_Folder + "/windowed-frames"};
     approad::ShellProcess app;
     ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
-    bool savingGone = false, demoGone = false;
-    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
-        savingGone |= line.find(kMenuFree) != std::string::npos;
+    int savingShown = 0, savingGone = 0;
+    bool demoGone = false;
+    const auto count = [&](const std::string& line) {
+        savingShown += line.find(kSavingShown) != std::string::npos;
+        savingGone += line.find(kMenuFree) != std::string::npos;
         demoGone |= line.find(kDemoGone) != std::string::npos;
-        return savingGone && demoGone;
+    };
+    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+        count(line);
+        return savingGone > 0 && savingGone >= savingShown && demoGone;
     })) << app.Output();
     std::string clicked;
     const std::string click = "DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " +
                               std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";
     ASSERT_TRUE(approad::RunCommand(click, &clicked)) << clicked;
-    ASSERT_TRUE(app.WaitForLine(kPressed)) << "the click did not press the button:\n" << app.Output();
+    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+        count(line);
+        return line.find(kPressed) != std::string::npos;
+    })) << "the click did not press the button:\n" << app.Output();
+    if (savingGone < savingShown)
+        ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
+            count(line);
+            return savingGone >= savingShown;
+        })) << app.Output();
     app.Terminate();
     EXPECT_EQ(0, app.Finish()) << app.Output();
     display.Kill();
@@ -127,8 +119,8 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
     std::string error;
     ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/headless-frames/last-frame.png", a, error)) << error;
     ASSERT_TRUE(host::LoadImagePNG(m_Folder + "/windowed-frames/last-frame.png", b, error)) << error;
-    int largest = 0;
-    long long differing = 0;
-    ASSERT_TRUE(Compare(a, b, 2, largest, differing)) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
-    EXPECT_EQ(0, differing) << "largest channel difference " << largest;
+    // The colour channels, outside the button.
+    const approad::FrameDifference difference = approad::CompareFrames(a, b, 2, 3, kButton);
+    ASSERT_TRUE(difference.sameSize) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
+    EXPECT_EQ(0, difference.differing) << "largest channel difference " << difference.largest;
 }

@@ -253,6 +253,24 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
         "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
 }
 
+// The framework's atlas read back by the player (the engine demo's probe logs it): the atlas
+// asset's entries, its data's texture and records with their borders and padded sizes, the
+// cache manager prefab, and the atlas button whose transition override (tint and swap) the
+// engine's own transition field cannot hold, so that field keeps its default.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkAtlasBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "framework-atlas");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "FrameworkAtlasProbe: atlas FrameworkAtlas entries 3, texture 64x64, 100 per unit, sprites "
+        "plain(x:4.00, y:4.00, width:16.00, height:16.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16 "
+        "bordered(x:24.00, y:4.00, width:16.00, height:16.00) border (4.0, 4.0, 4.0, 4.0) padded 16x16 "
+        "padded(x:44.00, y:4.00, width:12.00, height:10.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16; "
+        "manager AtlasMakerCacheManager; "
+        "button AtlasButton pressed bordered, transition ColorTintAndSpriteSwap (engine ColorTint), atlas FrameworkAtlas\n"));
+}
+
 // The widget fonts read back by the player (the engine demo's probe logs them): both glyph
 // tables with their kerning, each font's printed sample, and the dynamic font's engine font; and
 // the movie editors' four text-card fonts.
@@ -411,33 +429,38 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 // The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
-// a full clear, then a corner above it). The frames kept after each step match their references.
-TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItAndTheSecondScreen)
+// a full clear, then a corner above it), then to the list screen scrolled half way down its 200
+// entries. Under the popup the canvas screen manager has turned the main screen's raycasters off.
+// The frames kept after each step match their references, as does frame 11, halfway through the
+// main screen's intro, its animator sliding the badge in.
+TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItTheSecondScreenAndTheList)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
     const fs::path frames = fs::path(TestRoot()) / "screen-frames";
     fs::create_directories(frames);
     const fs::path persistent = fs::path(TestRoot()) / "screens-persistent";
     fs::create_directories(persistent);
-    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png"};
-    const int at[] = {25, 50, 90};
+    const char* names[] = {"screens_main.png", "screens_popup.png", "screens_second.png", "screens_list.png", "screens_main_intro.png"};
+    const int at[] = {25, 50, 90, 130, 11};
     std::string command = "env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + *s_Reference +
-                          " --graphics headless --first-scene 1 --frames 90";
-    for (int i = 0; i < 3; ++i)
+                          " --graphics headless --first-scene 1 --frames 130";
+    for (int i = 0; i < 5; ++i)
         command += " --frame-png-at " + std::to_string(at[i]) + " " + (frames / names[i]).string();
     const ProcessRun run = RunCommand(command);
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr("player: scene 'Assets/Scenes/Screens.derud' from level1"));
     // Each step ended before the frame kept for it.
     const char* steps[] = {"ScreensDemo: main screen shown by frame ", "ScreensDemo: popup shown over it by frame ",
-                           "ScreensDemo: popup closed, second screen shown by frame "};
-    for (int i = 0; i < 3; ++i)
+                           "ScreensDemo: popup closed, second screen shown by frame ", "ScreensDemo: list screen shown at 50 % by frame "};
+    for (int i = 0; i < 4; ++i)
     {
         const size_t found = run.output.find(steps[i]);
         ASSERT_NE(std::string::npos, found) << steps[i] << "\n" << run.output;
         EXPECT_LT(std::atoi(run.output.c_str() + found + std::string(steps[i]).size()), at[i]) << steps[i];
         EXPECT_EQ("", CompareWithReference(frames / names[i], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[i]));
     }
+    EXPECT_EQ("", CompareWithReference(frames / names[4], fs::path(DERUD_CONTENT_GOLDEN_DIR) / names[4]));
+    EXPECT_THAT(run.output, ::testing::HasSubstr("ScreensDemo: the main screen's raycasters are off under the popup"));
 }
 
 // Each refusal stops the build naming its cause; the folder of the previous build is left

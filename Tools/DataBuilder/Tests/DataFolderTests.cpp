@@ -828,7 +828,7 @@ void RunAndExit(const std::string& folder, int frames, bool headlessGraphics = f
     std::_Exit(result);
 }
 
-// The run `make run` makes for its sound: the content's scene on the frame clock with the
+// A run for its sound: the content's scene on the frame clock with the
 // non-real-time output writing its mix to `output` and `microphone` as the only microphone.
 void RunRecorderAndExit(const std::string& folder, const std::string& microphone, const std::string& output, int frames)
 {

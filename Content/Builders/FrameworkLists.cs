@@ -1,0 +1,153 @@
+using DerudBuilding;
+using DerudContent;
+using TolvarEngine;
+using VuzerAroved;
+using VuzerAroved.UI;
+
+namespace DerudContent.Builders
+{
+    // The virtual list's data: an entry prefab ("Lists/ListEntry", a tinted bar) and the list
+    // screen ("Screens/ListScreen", on the main layer): 200 entries in a virtual list with a
+    // momentum drag, an elastic clamp and a virtual scrollbar, over an overlay canvas scaled from
+    // 800 x 600. The atlas button of the screen goes in its "AtlasButtonSlot", beside the list.
+    public class FrameworkLists : IContentBuilder
+    {
+        public const string EntryPath = "Lists/ListEntry";
+        public const string ScreenPath = "Screens/ListScreen";
+        const float EntryHeight = 40f;
+        const float ListWidth = 300f;
+        const float ListHeight = 400f;
+        // The layer only the list screen's camera sees.
+        const int ListLayer = 5;
+
+        public int Order { get { return 1; } }
+
+        // Built after the screens' builder has made its main screen and the demo.
+        public void Build()
+        {
+            RData entry = AddEntry();
+            AddListScreen(entry);
+        }
+
+        static RectTransform Rect(GameObject gameObject)
+        {
+            RectTransform rect = gameObject.GetComponent<RectTransform>();
+            return rect != null ? rect : gameObject.AddComponent<RectTransform>();
+        }
+
+        static Image AddImage(GameObject gameObject, Color color)
+        {
+            gameObject.AddComponent<CanvasRenderer>();
+            Image image = gameObject.AddComponent<Image>();
+            image.color = color;
+            return image;
+        }
+
+        static RData AddEntry()
+        {
+            GameObject root = ContentBuild.CreateRoot("ListEntry");
+            Rect(root).sizeDelta = new Vector2(ListWidth - 20f, EntryHeight - 4f);
+            AddImage(root, Color.white);
+            root.AddComponent<ListEntryView>();
+            ContentBuild.AddResource(EntryPath, root);
+            return ContentBuild.Reference(EntryPath, typeof(GameObject));
+        }
+
+        static void AddListScreen(RData entry)
+        {
+            GameObject root = ContentBuild.CreateRoot("ListScreen");
+            UIScreen screen = root.AddComponent<UIScreen>();
+            screen.m_Layer = new Layer(FrameworkScreens.MainLayer);
+            screen.m_Cameras = new System.Collections.Generic.List<Camera>();
+            GameObject cameraObject = ContentBuild.CreateChild(root, "Camera0");
+            Camera camera = cameraObject.AddComponent<Camera>();
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0.12f, 0.12f, 0.16f, 1f);
+            camera.cullingMask = 1 << ListLayer;
+            screen.m_Cameras.Add(camera);
+
+            GameObject canvasObject = ContentBuild.CreateChild(root, "Canvas");
+            Rect(canvasObject);
+            Canvas canvas = canvasObject.AddComponent<Canvas>();
+            // Drawn by the screen's own camera: the manager moves every screen (and its cameras)
+            // to a place of its own, which an overlay canvas under the screen would not follow.
+            canvas.renderMode = RenderMode.ScreenSpaceCamera;
+            canvas.worldCamera = camera;
+            canvas.planeDistance = 10f;
+            CanvasScaler scaler = canvasObject.AddComponent<CanvasScaler>();
+            scaler.uiScaleMode = CanvasScaler.ScaleMode.ScaleWithScreenSize;
+            scaler.referenceResolution = new Vector2(800, 600);
+            scaler.screenMatchMode = CanvasScaler.ScreenMatchMode.MatchWidthOrHeight;
+            scaler.matchWidthOrHeight = 0.5f;
+            canvasObject.AddComponent<GraphicRaycaster>();
+
+            GameObject listObject = ContentBuild.CreateChild(canvasObject, "List");
+            RectTransform listRect = Rect(listObject);
+            listRect.sizeDelta = new Vector2(ListWidth, ListHeight);
+            listRect.anchoredPosition = new Vector2(-80f, 0f);
+
+            GameObject mask = ContentBuild.CreateChild(listObject, "Mask");
+            Rect(mask).sizeDelta = new Vector2(ListWidth, ListHeight);
+            AddImage(mask, new Color(0.2f, 0.2f, 0.24f, 1f));
+            mask.AddComponent<RectMask2D>();
+            mask.AddComponent<VirtualScrollDragInput>();
+
+            GameObject bar = ContentBuild.CreateChild(canvasObject, "Scrollbar");
+            RectTransform barRect = Rect(bar);
+            barRect.sizeDelta = new Vector2(16f, ListHeight);
+            barRect.anchoredPosition = new Vector2(-80f + ListWidth * 0.5f + 14f, 0f);
+            AddImage(bar, new Color(0.3f, 0.3f, 0.35f, 1f));
+            GameObject handleArea = ContentBuild.CreateChild(bar, "Sliding Area");
+            RectTransform areaRect = Rect(handleArea);
+            areaRect.anchorMin = Vector2.zero;
+            areaRect.anchorMax = Vector2.one;
+            areaRect.sizeDelta = Vector2.zero;
+            GameObject handle = ContentBuild.CreateChild(handleArea, "Handle");
+            RectTransform handleRect = Rect(handle);
+            handleRect.sizeDelta = Vector2.zero;
+            Image handleImage = AddImage(handle, new Color(0.85f, 0.85f, 0.9f, 1f));
+            Scrollbar scrollbar = bar.AddComponent<Scrollbar>();
+            scrollbar.handleRect = handleRect;
+            scrollbar.targetGraphic = handleImage;
+            scrollbar.direction = Scrollbar.Direction.TopToBottom;
+            bar.AddComponent<VirtualScrollbarVertical>();
+
+            // Left for the atlas-backed button of the atlas builder.
+            GameObject slot = ContentBuild.CreateChild(canvasObject, "AtlasButtonSlot");
+            RectTransform slotRect = Rect(slot);
+            slotRect.sizeDelta = new Vector2(160f, 48f);
+            slotRect.anchoredPosition = new Vector2(250f, 150f);
+
+            VirtualScrollListConfig config = listObject.AddComponent<VirtualScrollListConfig>();
+            config.m_CanvasTransform = canvasObject.transform;
+            config.m_ListObject = listObject;
+            config.Mask = mask;
+            config.FillDirection = EFillDirection.TopToBottom;
+            config.MaxDisplayCount = 14;
+            config.PaddingBetweenItems = 4f;
+            config.UseScrollbar = true;
+            config.m_ScrollbarObject = bar;
+            config.AutoHideScrollbar = true;
+            config.AutoScaleHandle = true;
+            listObject.AddComponent<DefaultVirtualScrollListController>();
+            listObject.AddComponent<ScrollListViewport>();
+            listObject.AddComponent<VirtualScrollListItemContainer>();
+            listObject.AddComponent<VirtualScrollerControllerVertical>();
+            listObject.AddComponent<DefaultPositioningBehaviour>();
+            listObject.AddComponent<VerticalScrollBehaviour>();
+            listObject.AddComponent<MomentumDragBehaviour>();
+            ElasticBoundsClampBehaviour clamp = listObject.AddComponent<ElasticBoundsClampBehaviour>();
+            clamp.Tolerance = 0.2f;
+            clamp.ScrollBackVelocity = new Vector2(0f, 600f);
+            VirtualScrollList list = listObject.AddComponent<VirtualScrollList>();
+
+            ListScreenFill fill = root.AddComponent<ListScreenFill>();
+            fill.list = list;
+            fill.entry = entry;
+            fill.count = 200;
+            foreach (Transform part in canvasObject.GetComponentsInChildren<Transform>(true))
+                part.gameObject.layer = ListLayer;
+            ContentBuild.AddResource(ScreenPath, root);
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// The scenes of the movie project and its exports, each over a documents folder of its own: a
+// movie made, saved and read back untouched; the fixture project exported to a QuickTime movie;
+// a movie laid out as a PDF and a movie saved to the album.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "Tools/SceneRuns/Tests/SceneRunSupport.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class ProjectScenes : public sceneruns::SceneRun
+{
+};
+
+// Every file of the project (the quick save and movie 0's folder) by its path in `app`, with
+// its bytes.
+std::map<std::string, std::string> ProjectFiles(const std::string& app)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& path : approad::FilesUnder(app))
+    {
+        const std::string relative = path.substr(app.size() + 1);
+        if (relative != "Project.quick.sav" && relative.rfind("Movie0/", 0) != 0)
+            continue;
+        std::ifstream in(path, std::ios::binary);
+        files[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+std::string Probe(const std::string& arguments, const std::string& path)
+{
+    std::string output;
+    EXPECT_TRUE(approad::RunCommand("ffprobe -v error " + arguments + " -of csv=p=0 '" + path + "'", &output)) << path << ": " << output;
+    while (!output.empty() && (output.back() == '\n' || output.back() == ','))
+        output.pop_back();
+    return output;
+}
+}
+
+// The movie demo (build.json's scene 9): the project's managers launch, a movie of two built-in
+// frames and two drawn pictures is made and saved while the saving animation turns; a second run
+// over the same folder reads it back and leaves every file of the project as it was.
+TEST_F(ProjectScenes, AMovieIsSavedWithItsPicturesAndReadBackUntouched)
+{
+    const std::string home = MakeDocuments("documents");
+    const std::string app = home + "/" + approad::kAppFolder;
+    Run("movie-first", 9, home, {"-frames", "100"}, {{30, "movie_demo_saving_30.png"}, {45, "movie_demo_saving_45.png"}});
+    int pictures = 0;
+    for (const std::string& path : approad::FilesUnder(app + "/Movie0"))
+    {
+        if (!approad::EndsWith(path, ".jpg"))
+            continue;
+        ++pictures;
+        const std::string size = sceneruns::JpegSize(path);
+        EXPECT_TRUE(size == "1280x720, components 3" || size == "356x200, components 3") << path << ": " << size;
+    }
+    EXPECT_EQ(4, pictures) << "the two drawn frames' pictures and thumbnails";
+    const std::map<std::string, std::string> before = ProjectFiles(app);
+    ASSERT_TRUE(before.count("Project.quick.sav") == 1 && before.count("Movie0/Movie.data.sav") == 1);
+
+    const approad::ProgramRun second = Run("movie-second", 9, home, {"-frames", "100"});
+    EXPECT_NE(std::string::npos, second.output.find("MovieDemo: read back movie 0 \"Garden Race\" by Zoe")) << second.output;
+    const std::map<std::string, std::string> after = ProjectFiles(app);
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& [path, bytes] : before)
+        EXPECT_TRUE(after.count(path) == 1 && after.at(path) == bytes) << "reading the movie back changed " << path;
+}
+
+// The movie export (scene 13): the probe makes the fixture project (17 frames of the built-in
+// pictures, a credits frame, a text field, a filter, a frame sound and looping music) and exports
+// it through the video encoding plug-in: a QuickTime movie of one h264 track of as many frames as
+// the probe's movie lasts, and a sound track.
+TEST_F(ProjectScenes, TheExportIsAQuickTimeMovieOfTheProjectsFramesWithASoundTrack)
+{
+    const std::string home = MakeDocuments("documents");
+    const approad::ProgramRun run = Run("export", 13, home, {"-frames", "20000"});
+    const std::string movie = sceneruns::FirstMatch(run.output, "^ExportProbe: the movie file is (.*)$");
+    ASSERT_TRUE(fs::is_regular_file(movie)) << run.output;
+    ASSERT_EQ(0u, movie.rfind(home + "/", 0)) << "the movie is not in the run's documents: " << movie;
+    const std::string videoFrames = sceneruns::FirstMatch(run.output, "^ExportProbe: the fixture movie has [0-9]+ frames, ([0-9]+) video frames");
+    ASSERT_NE("", videoFrames) << run.output;
+    EXPECT_NE(std::string::npos, Probe("-show_entries format=format_name", movie).find("mov")) << movie;
+    EXPECT_EQ("h264," + videoFrames, Probe("-select_streams v -count_frames -show_entries stream=codec_name,nb_read_frames", movie));
+    EXPECT_NE("", Probe("-select_streams a -show_entries stream=codec_name", movie)) << "no sound track in " << movie;
+}
+
+// The PDF export (scene 11): a movie of five flat-colour frames laid out two by two by the PDF
+// creator and copied into the documents folder as MovieExport.pdf, whose first page (at 36 dpi)
+// matches its reference; then an H.264 movie made here, standing for the movie's export, is saved
+// to the album, the Videos folder the run's user-dirs.dirs names.
+TEST_F(ProjectScenes, ThePdfIsWholeWithItsLayoutAndTheMovieReachesTheAlbum)
+{
+    const std::string home = MakeDocuments("documents");
+    const std::string app = home + "/" + approad::kAppFolder;
+    const std::string album = m_Folder + "/album";
+    fs::create_directories(album);
+    std::ofstream(home + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << album << "\"\n";
+    std::string output;
+    ASSERT_TRUE(approad::RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=320x180:rate=12 -t 1 -c:v libx264 -pix_fmt yuv420p '" + app +
+                                        "/AlbumInput.mov'",
+                                    &output))
+        << output;
+    const approad::ProgramRun run = Run("pdf", 11, home, {"-frames", "150"});
+    const std::string pdf = app + "/MovieExport.pdf";
+    ASSERT_TRUE(approad::RunCommand("qpdf --check '" + pdf + "'", &output)) << output << run.output;
+    ASSERT_TRUE(approad::RunCommand("pdfinfo '" + pdf + "'", &output)) << output;
+    // Five frames, four to a page.
+    EXPECT_TRUE(sceneruns::HasLine(output, "^Pages: +2$")) << output;
+    ASSERT_TRUE(approad::RunCommand("pdftoppm -r 36 -f 1 -l 1 -png '" + pdf + "' '" + m_Folder + "/page'", &output)) << output;
+    // The page's pictures are JPEGs the rasteriser scales down: the main job allowed them 12 a channel.
+    EXPECT_EQ("", approad::MatchGolden(m_Folder + "/page-1.png", "pdf_export_page_1.png", 12));
+
+    const std::vector<std::string> saved = approad::FilesUnder(album);
+    ASSERT_EQ(1u, saved.size()) << run.output;
+    EXPECT_EQ("h264,320,180", Probe("-select_streams v:0 -show_entries stream=codec_name,width,height", saved[0]));
+}

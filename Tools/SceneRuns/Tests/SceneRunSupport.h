@@ -1,0 +1,122 @@
+#pragma once
+
+// What the scene runs share: one run of the shell headless on one of the build's scenes, in a
+// folder of the test's own (its documents, preferences and cache there too), with the frames it
+// keeps named after their references, and the checks made of its log, its mix and its frames.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tools/AppRoad/Tests/AppRoadSupport.h"
+
+namespace sceneruns
+{
+// A frame to keep: the refresh it is presented at, and the reference it must match (its file
+// name under the goldens, which also names the kept copy).
+struct KeptFrame
+{
+    int at;
+    std::string golden;
+};
+
+// Whether a line of `log` matches `pattern` (ECMAScript, anchored to the line).
+inline bool HasLine(const std::string& log, const std::string& pattern)
+{
+    const std::regex expression(pattern);
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, expression))
+            return true;
+    return false;
+}
+
+// The first group of `pattern` on the first line of `log` it matches, or "" when none does.
+inline std::string FirstMatch(const std::string& log, const std::string& pattern)
+{
+    const std::regex expression(pattern);
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, match, expression))
+            return match.size() > 1 ? match[1].str() : match[0].str();
+    return "";
+}
+
+// The number after the first `label` in `log`, or -1 when the log has no such text.
+inline double NumberAfter(const std::string& log, const std::string& label)
+{
+    const size_t at = log.find(label);
+    return at == std::string::npos ? -1 : std::atof(log.c_str() + at + label.size());
+}
+
+class SceneRun : public approad::RoadFolder
+{
+public:
+    // The shell on `scene` over the documents folder `home` (its cache folder beside the
+    // documents), with `options`, keeping `frames`; its output goes to <folder>/<name>.log. The
+    // run must end with status 0; each kept frame must then match its reference.
+    approad::ProgramRun Run(const std::string& name, int scene, const std::string& home, std::vector<std::string> options,
+                            const std::vector<KeptFrame>& frames = {})
+    {
+        for (const KeptFrame& frame : frames)
+        {
+            options.push_back("-frame-png-at");
+            options.push_back(std::to_string(frame.at));
+            options.push_back(Kept(frame));
+        }
+        std::vector<std::string> environment = HomeEnvironment(home);
+        environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        const approad::ProgramRun run = approad::RunToEnd(ShellArguments(scene, options), environment, m_Folder + "/" + name + ".log");
+        EXPECT_EQ(0, run.status) << name << ":\n" << run.output;
+        for (const KeptFrame& frame : frames)
+            EXPECT_EQ("", approad::MatchGolden(Kept(frame), frame.golden)) << name << ", frame " << frame.at;
+        return run;
+    }
+
+    // Where a run keeps `frame`.
+    std::string Kept(const KeptFrame& frame) const { return m_Folder + "/frame-" + std::to_string(frame.at) + "-" + frame.golden; }
+
+    // A touch script of the build's content.
+    static std::string TouchScript(const std::string& name) { return approad::SourceFile("Content/TouchScripts/" + name); }
+
+    // The main job's tone as a microphone file: a sine of `hertz` at half of full scale.
+    std::string Tone(const std::string& name, double hertz, double seconds) const
+    {
+        const std::string path = m_Folder + "/" + name;
+        std::string output;
+        EXPECT_TRUE(approad::RunCommand("python3 '" + approad::SourceFile("scripts/audio-levels.py") + "' tone '" + path + "' " +
+                                            std::to_string(hertz) + " " + std::to_string(seconds) + " 44100",
+                                        &output))
+            << output;
+        return path;
+    }
+};
+
+// Empty when the level of `hertz` in the first channel of the WAV file at `path` is at least
+// `least` over the `seconds` from `from` s; else what was measured.
+inline std::string LevelAtLeast(const std::string& path, double hertz, double least, double from, double seconds)
+{
+    std::string output;
+    std::ostringstream command;
+    command << "python3 '" << approad::SourceFile("scripts/audio-levels.py") << "' check '" << path << "' " << hertz << " " << least << " " << from
+            << " " << seconds;
+    return approad::RunCommand(command.str(), &output) ? std::string() : output;
+}
+
+// The pixel size and colour components of a JPEG as `file` reads them ("1280x720, components
+// 3"), or what `file` said when it is not one.
+inline std::string JpegSize(const std::string& path)
+{
+    std::string output;
+    approad::RunCommand("file -b '" + path + "'", &output);
+    std::smatch match;
+    static const std::regex size("([0-9]+x[0-9]+), components ([0-9]+)");
+    if (std::regex_search(output, match, size))
+        return match[1].str() + ", components " + match[2].str();
+    return output;
+}
+}

@@ -1,0 +1,44 @@
+// The sounds demo (build.json's scene 17) with an 880 Hz tone as the shell's microphone and its
+// mix written frame by frame: three seconds recorded on the recording screen, listened to,
+// titled "Tweet" and kept; through the selection screens the recording becomes frame 2's, a
+// franchise sound is previewed and a franchise loop picked as the movie's music. A second run
+// over the same folder reads the kept sound back.
+
+#include "Tools/SceneRuns/Tests/SceneRunSupport.h"
+
+namespace
+{
+class SoundsScene : public sceneruns::SceneRun
+{
+};
+
+// The engine's frames a second in the shell's headless runs, on which the mix is made.
+constexpr double kFramesPerSecond = 30;
+}
+
+TEST_F(SoundsScene, ARecordingIsKeptGivenToAFrameAndReadBackBesideThePickedMusic)
+{
+    const std::string home = MakeDocuments("documents");
+    const std::string mix = m_Folder + "/mix.wav";
+    const approad::ProgramRun run =
+        Run("sounds", 17, home,
+            {"-frames", "560", "-touch-script", TouchScript("sounds.txt"), "-microphone-wav", Tone("tone.wav", 880, 10), "-audio-output", "nrt:" + mix},
+            {{100, "sounds_recording.png"}, {185, "sounds_listening.png"}, {262, "sounds_titled.png"}, {345, "sounds_mysounds.png"},
+             {430, "sounds_franchise.png"}, {510, "sounds_music.png"}});
+    const char* lines[] = {
+        "^SoundsDemo: kept sound 0 \"Tweet\".*: 3\\.0[0-3] s$",
+        "^SoundsDemo: my sounds list \"Tweet\"",
+        "^SoundsDemo: frame 2 \\(id 1\\) plays custom sound 0 \\(type 0\\)",
+        "^SoundsDemo: previewing \"Car Horn\": playing",
+        "^SoundsDemo: music \"Sunny Parade\" \\(type 2\\) picked, playing",
+    };
+    for (const char* line : lines)
+        EXPECT_TRUE(sceneruns::HasLine(run.output, line)) << line << "\n" << run.output;
+    // The music's 330 Hz drone in the mix once it was picked.
+    const std::string picked = sceneruns::FirstMatch(run.output, "^SoundsDemo: music \"Sunny Parade\" .* at frame ([0-9]+)");
+    ASSERT_NE("", picked) << run.output;
+    EXPECT_EQ("", sceneruns::LevelAtLeast(mix, 330, 0.1, std::atoi(picked.c_str()) / kFramesPerSecond + 0.5, 0.5));
+
+    const approad::ProgramRun second = Run("sounds-read-back", 17, home, {"-frames", "60", "-audio-output", "nrt"});
+    EXPECT_TRUE(sceneruns::HasLine(second.output, "^SoundsDemo: frame 2 \\(id 1\\) custom sound 0 read back: 3\\.0 s")) << second.output;
+}

@@ -1,0 +1,88 @@
+// The scenes that show one kit on its own (the gesture kit, the widget toolkit, the UI kit) and the
+// app's collection, each played a touch script of its own: what the scene logged of the touches
+// and its frames against their references.
+
+#include "Tools/SceneRuns/Tests/SceneRunSupport.h"
+
+namespace
+{
+using sceneruns::KeptFrame;
+
+struct TouchedScene
+{
+    const char* name;
+    int scene;
+    int frames;
+    const char* touchScript;
+    std::vector<KeptFrame> kept;
+    // Patterns a line of the log must match, each naming what the touches did.
+    std::vector<const char*> lines;
+};
+
+const TouchedScene kScenes[] = {
+    // The gesture kit (build.json's scene 6): a pinch scales the picture, a twist turns it, then
+    // swipes, a tap and a finger drawing a circle; the finger debug display marks the fingers.
+    // Frames after the pinch, after the twist, while the circle is drawn, and the last.
+    {"Gestures",
+     6,
+     160,
+     "gestures.txt",
+     {{30, "gestures_frame_30.png"}, {60, "gestures_frame_60.png"}, {110, "gestures_frame_110.png"}, {160, "gestures_last_frame.png"}},
+     {"^GesturePicture: pinch Started", "^GesturePicture: pinch Ended", "^GesturePicture: twist Ended delta [-0-9.]+ total [1-9]",
+      "^GesturePicture: swipe Right", "^GesturePicture: tap at", "^GesturePicture: drawn Circle", "^QuickSetupLog: tap at"}},
+    // The widget toolkit (scene 7) at the definition chosen for the 750-pixel screen: a press
+    // tints the sliced button and its release switches the label's language, a drag slides the
+    // clipped panel, the list is pulled past its top and flicked, the slider dragged, the toggle
+    // checked, an item dropped into the container and the text field typed into. Frames before
+    // the touches, with the button pressed, after the tap, the list running on, and the last.
+    {"Widgets",
+     7,
+     215,
+     "widgets.txt",
+     {{30, "widgets_frame_30.png"}, {36, "widgets_pressed.png"}, {45, "widgets_frame_45.png"}, {120, "widgets_frame_120.png"},
+      {215, "widgets_last_frame.png"}},
+     {"^WidgetsDemo: resolution definition SD ", "^WidgetsDemo: Button onClick, language now French", "^WidgetsDemo: Texture OnDragEnd after",
+      "^WidgetsDemo: List onStopped", "^WidgetsDemo: Toggle onChange True", "^WidgetsDemo: Drop Item 0 dropped on Container",
+      "^WidgetsDemo: Field onChange \"Hi kids\""}},
+    // The UI kit (scene 10): the back key closes the disk-full and the save-failed popups the
+    // demo raises, the pooled list is flung, and the back key cancels the swipe gate raised last.
+    {"UiKit",
+     10,
+     210,
+     "uikit.txt",
+     {{40, "ui_disk_full.png"}, {80, "ui_save_failed.png"}, {98, "ui_list.png"}, {175, "ui_list_flung.png"}, {190, "ui_gate.png"}},
+     {"^UiKitDemo: no popup shown \\(frame 4[6-9]\\)", "^UiKitDemo: gate cancelled"}},
+    // The collection (scene 15) on the catalogue's offline override: the first figure's count
+    // raised to 2 and back to 1, a wish for it and the owned filter, which leaves that figure
+    // alone behind the promotional row.
+    {"Collection",
+     15,
+     160,
+     "collection.txt",
+     {{80, "collection_figures.png"}, {120, "collection_owned.png"}},
+     {"^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Astronaut 0, Robot 0; filters 1$"}},
+};
+
+// Test names and failures name the scene.
+void PrintTo(const TouchedScene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+class TouchedScenes : public sceneruns::SceneRun, public ::testing::WithParamInterface<TouchedScene>
+{
+};
+}
+
+TEST_P(TouchedScenes, TheTouchesReachTheSceneAndItsFramesMatchTheirReferences)
+{
+    const TouchedScene& scene = GetParam();
+    const std::string home = MakeDocuments("documents");
+    const approad::ProgramRun run = Run(scene.name, scene.scene, home,
+                                        {"-frames", std::to_string(scene.frames), "-touch-script", TouchScript(scene.touchScript)}, scene.kept);
+    for (const char* line : scene.lines)
+        EXPECT_TRUE(sceneruns::HasLine(run.output, line)) << line << "\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TouchedScenes, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<TouchedScene>& info) { return std::string(info.param.name); });
