@@ -11,6 +11,9 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -186,12 +189,20 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
     // Reflections drawn in their own pass leave the object passes the black cube map; otherwise
-    // each object draws with its own reflection sample. No light probes reach this loop yet:
-    // the flat ambient for every object.
+    // each object draws with its own reflection sample.
     const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
     ReflectionProbeCache reflectionCache(batch, defaultReflection);
-    const SphericalHarmonicsL2 ambient;
-    ambientCache.Apply(ambient);
+    // Each object's ambient: its light probes' harmonics when it takes them, else the scene's
+    // ambient probe.
+    SphericalHarmonicsL2 ambient;
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        ambient = settings->GetFinalAmbientProbe();
+    bool probesBaked = false, hasTetrahedra = false;
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+    {
+        probesBaked = lightmaps->AreLightProbesBaked();
+        hasTetrahedra = lightmaps->HasLightProbeTetrahedra();
+    }
 
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
@@ -216,7 +227,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             continue;
         }
         object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
-        const bool usesLightProbes = false;
+        const bool usesLightProbes = IsUsingLightProbesForRendering(&renderer, probesBaked && hasTetrahedra, probesBaked);
         BasicShaderRenderState state;
         state.Init(object);
         bool changed;
@@ -235,6 +246,9 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             changed = false;
         }
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        SphericalHarmonicsL2 objectAmbient;
+        GetAmbientAndLightProbeSHConstants(*object.visibleNode, ambient, usesLightProbes, objectAmbient);
+        ambientCache.Apply(objectAmbient);
         if (!deferredReflections)
             reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
 
