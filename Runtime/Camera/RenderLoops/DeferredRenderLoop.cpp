@@ -192,17 +192,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     // each object draws with its own reflection sample.
     const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
     ReflectionProbeCache reflectionCache(batch, defaultReflection);
-    // Each object's ambient: its light probes' harmonics when it takes them, else the scene's
-    // ambient probe.
-    SphericalHarmonicsL2 ambient;
-    if (const RenderSettings* settings = GetRenderSettingsPtr())
-        ambient = settings->GetFinalAmbientProbe();
-    bool probesBaked = false, hasTetrahedra = false;
-    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
-    {
-        probesBaked = lightmaps->AreLightProbesBaked();
-        hasTetrahedra = lightmaps->HasLightProbeTetrahedra();
-    }
+    const ObjectAmbientSource ambient;
 
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
@@ -227,7 +217,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             continue;
         }
         object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
-        const bool usesLightProbes = IsUsingLightProbesForRendering(&renderer, probesBaked && hasTetrahedra, probesBaked);
+        const bool usesLightProbes = ambient.UsesLightProbes(renderer);
         BasicShaderRenderState state;
         state.Init(object);
         bool changed;
@@ -247,7 +237,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
         }
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
         SphericalHarmonicsL2 objectAmbient;
-        GetAmbientAndLightProbeSHConstants(*object.visibleNode, ambient, usesLightProbes, objectAmbient);
+        ambient.Get(*object.visibleNode, usesLightProbes, objectAmbient);
         ambientCache.Apply(objectAmbient);
         if (!deferredReflections)
             reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
