@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingComponentQueries.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -265,16 +266,21 @@ void FillList(ScriptingObject* list, const dynamic_array<Component*>& matches)
     }
 
     const int32_t count = (int32_t)matches.size();
+    // List<T> keeps every slot at or past its count null, so only the slots the list used
+    // before can need clearing. Clearing the whole backing array cost a write barrier per slot
+    // on each query into a pooled list that once grew large (most of an Instantiate).
+    uintptr_t used = (uintptr_t)std::max<int32_t>(*ListFieldAt<int32_t>(list, layout.sizeOffset), 0);
     ScriptingArray* items = scripting_cast_object_to_array(*ListFieldAt<ScriptingObject*>(list, layout.itemsOffset));
     if (items == nullptr || scripting_array_length(items) < (uintptr_t)count)
     {
         items = scripting_array_new(layout.element, sizeof(ScriptingObject*), (uintptr_t)count);
         scripting_object_set_ref_field(list, layout.items, items);
+        used = 0;
     }
     for (int32_t i = 0; i < count; ++i)
         StoreWrapper(items, (uintptr_t)i, Scripting::ScriptingWrapperFor(matches[i]), layout.element);
-    const uintptr_t length = scripting_array_length(items);
-    for (uintptr_t i = (uintptr_t)count; i < length; ++i)
+    const uintptr_t clearEnd = std::min<uintptr_t>(used, scripting_array_length(items));
+    for (uintptr_t i = (uintptr_t)count; i < clearEnd; ++i)
         scripting_array_set_ref(items, i, nullptr);
 
     *ListFieldAt<int32_t>(list, layout.sizeOffset) = count;

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -53,6 +54,10 @@ bool StartGraphics(int width, int height)
     {
         gWidth = width;
         gHeight = height;
+        // The player makes the small built-in textures once its engine graphics are up; this
+        // host starts only the device, so without this step every draw that falls back on
+        // the white texture (a sprite-less image, a caret) samples no texture and comes out black.
+        builtintex::GenerateBuiltinTextures();
     }
     return gStarted;
 }

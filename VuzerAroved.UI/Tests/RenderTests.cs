@@ -95,6 +95,23 @@ namespace VuzerArovedUITests
             Compare("image-simple-aspect.png");
         }
 
+        // Without a sprite an image draws the engine's white texture tinted by its colour; the
+        // frame around it stays the cleared grey.
+        [Test]
+        public void AnImageWithoutASpriteDrawsItsColour()
+        {
+            Image image = Make<Image>(null, new Vector2(40, 40));
+            image.color = kRed;
+            NAssert.IsNotNull(image.mainTexture);
+            Color32[] pixels = DrawOverlays(kSize);
+            Color32 inside = pixels[32 * kSize + 32];
+            Color32 outside = pixels[2 * kSize + 2];
+            string seen = inside.ToString();
+            NAssert.IsTrue(System.Math.Abs(inside.r - kRed.r) <= 2 && System.Math.Abs(inside.g - kRed.g) <= 2 &&
+                           System.Math.Abs(inside.b - kRed.b) <= 2, "the centre of the image reads " + seen);
+            NAssert.LessOrEqual(System.Math.Abs(outside.r - 26), 2, "the cleared corner");
+        }
+
         [Test]
         public void SlicedImage()
         {

@@ -43,16 +43,23 @@ namespace VuzerArovedUITests
         // `golden` (the actual frame is written to the temp folder when it differs).
         protected static void CompareOverlays(int size, string golden)
         {
+            Color32[] pixels = DrawOverlays(size);
+            string result = Engine.CompareWithGolden(pixels, size, size, golden);
+            if (result != "")
+                Engine.WritePixelsPNG(pixels, size, size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
+            NUnit.Framework.Assert.AreEqual("", result);
+        }
+
+        // The overlay canvases drawn over a cleared size x size back buffer, read back (rows bottom-up).
+        protected static Color32[] DrawOverlays(int size)
+        {
             RenderTexture.active = null;
             Engine.ClearBackBuffer(0.1f, 0.1f, 0.1f, 1f);
             Engine.UpdateCanvases();
             Engine.RenderCanvasOverlays(0);
             Color32[] pixels = new Color32[size * size];
             NUnit.Framework.Assert.IsTrue(Engine.ReadBackBuffer(0, 0, size, size, pixels));
-            string result = Engine.CompareWithGolden(pixels, size, size, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, size, size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            NUnit.Framework.Assert.AreEqual("", result);
+            return pixels;
         }
 
         protected T Keep<T>(T made) where T : Object

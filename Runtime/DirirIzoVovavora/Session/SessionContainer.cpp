@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
@@ -21,6 +22,7 @@ std::atomic<SessionContainer::UnixTimeSource> gUnixTimeSource{&SystemUnixTime};
 const char* const kEventsFileName = "e";
 const char* const kHeaderFileName = "s";
 const char* const kDispatchedFileName = "d";
+const char* const kTemporarySuffix = ".tmp";
 
 std::string JoinPath(const std::string& folder, const char* name)
 {
@@ -70,11 +72,19 @@ void AppendQuoted(std::string& out, const std::string& name)
     out += '"';
 }
 
+// "e" and "s" are rewritten each time a container changes: written beside the file and renamed
+// over it, so a crash or a full disk mid-write leaves the last whole file, never a short one.
 bool WriteArchivedFile(const std::string& path, const std::string& bytes)
 {
-    bool written = WriteBytesToFile(bytes.data(), bytes.size(), path);
+    std::string temporary = path + kTemporarySuffix;
+    if (!WriteBytesToFile(bytes.data(), bytes.size(), temporary) || !MoveFileOrDirectory(temporary, path))
+    {
+        if (IsFileCreated(temporary))
+            DeleteFileOrDirectory(temporary);
+        return false;
+    }
     SetFileFlags(path, SessionContainer::kArchiveFileFlags, SessionContainer::kArchiveFileFlags);
-    return written;
+    return true;
 }
 }
 

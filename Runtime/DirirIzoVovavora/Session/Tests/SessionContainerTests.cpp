@@ -326,6 +326,34 @@ TEST_F(SessionContainerTest, ArchiveFailsWhenTheFolderCannotBeMade)
     EXPECT_TRUE(m_Container.m_Dirty);
 }
 
+TEST_F(SessionContainerTest, RewriteThatCannotFinishKeepsTheLastWholeFiles)
+{
+    m_Container.GetSessionHeader().SetText("H1");
+    Add("first", 0);
+    Add("second", 3);
+    ASSERT_TRUE(m_Container.Archive());
+    const std::string folder = m_Root + "/" + m_Container.GetFolderName();
+    EXPECT_FALSE(IsPathCreated(folder + "/e.tmp"));  // nothing is left beside the files
+    EXPECT_FALSE(IsPathCreated(folder + "/s.tmp"));
+
+    // Something in the way of the files written beside them: the rewrite fails as a whole.
+    ASSERT_EQ(mkdir((folder + "/e.tmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/s.tmp").c_str(), 0700), 0);
+    m_Container.PurgeEvents(1);
+    m_Container.GetSessionHeader().SetText("H2");
+    EXPECT_FALSE(m_Container.Archive());
+    EXPECT_TRUE(m_Container.m_Dirty);
+    EXPECT_EQ(ReadAll(folder + "/e"), "first\n(3)second\n");
+    EXPECT_EQ(ReadAll(folder + "/s"), "H1");
+
+    // Once the way is clear the next write replaces both.
+    DeleteFileOrDirectory(folder + "/s.tmp");
+    DeleteFileOrDirectory(folder + "/e.tmp");
+    ASSERT_TRUE(m_Container.Archive());
+    EXPECT_EQ(ReadAll(folder + "/e"), "(3)second\n");
+    EXPECT_EQ(ReadAll(folder + "/s"), "H2");
+}
+
 TEST(CloudEventInfoTest, LastReleaseFreesAndQueuesHoldReferences)
 {
     CloudEventInfo* event = CloudEventInfo::Create("x", 0);

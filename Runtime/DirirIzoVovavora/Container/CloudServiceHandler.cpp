@@ -1,0 +1,249 @@
+#include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
+
+#include <cstdio>
+
+#include "Runtime/File/ApplicationPaths.h"
+#include "Runtime/File/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+
+const char* const kCloudServiceTypeName[ICloudServiceHandler::kServiceTypeCount] = {
+    "UnknownType", "Analytics", "EditorAnalytics"};
+
+namespace
+{
+const char* const kArchiveFolderName = "ArchivedEvents";
+const char* const kOldLayoutFolderName = "Cloud";
+
+std::string FormatFolder(const std::string& root, const std::string& project, const std::string& service)
+{
+    return root + '/' + "Derud" + '/' + project + '/' + service;
+}
+}
+
+CloudServiceHandler::CloudServiceHandler() : m_Dispatcher(m_RestClient) {}
+
+CloudServiceHandler::~CloudServiceHandler()
+{
+    CloseService();
+}
+
+void CloudServiceHandler::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        CloseService();
+        delete this;
+    }
+}
+
+void CloudServiceHandler::SetServiceInfo(ServiceType type)
+{
+    m_Type = type;
+    m_ServiceName = (type >= 0 && type < kServiceTypeCount) ? kCloudServiceTypeName[type] : "";
+}
+
+bool CloudServiceHandler::IsServiceFileName(const std::string& fileName)
+{
+    if (fileName.empty() || fileName.front() == '/' || fileName.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= fileName.size())
+    {
+        size_t end = fileName.find('/', start);
+        if (end == std::string::npos)
+            end = fileName.size();
+        if (fileName.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void CloudServiceHandler::InitServiceFolder()
+{
+    std::string root = GetPersistentDataPathApplicationSpecific();
+    m_ServiceFolder = FormatFolder(root, m_ProjectId, m_ServiceName);
+    m_ArchiveFolder = AppendPathName(m_ServiceFolder, kArchiveFolderName);
+    if (IsDirectoryCreated(m_ArchiveFolder))
+        return;
+    // Earlier versions kept every service under a "Cloud" folder of the project.
+    std::string oldFolder = FormatFolder(root, m_ProjectId, std::string(kOldLayoutFolderName) + '/' + m_ServiceName);
+    if (IsDirectoryCreated(oldFolder))
+        MoveFileOrDirectory(oldFolder, m_ServiceFolder);
+    // A failure shows later, as failing file operations.
+    CreateDirectoryRecursive(m_ArchiveFolder);
+}
+
+bool CloudServiceHandler::Initialize(const std::string& projectId)
+{
+    if (m_Initialized)
+        return false;
+    m_ProjectId = projectId;
+    InitServiceFolder();
+    m_Scheduler.Initialize();
+    m_RestoreBuffer = new char[kRestoreBufferSize];
+    m_EventHandler.Initialize(m_ArchiveFolder, &m_Scheduler);
+    m_Dispatcher.Initialize(m_ArchiveFolder, m_RestoreBuffer, kRestoreBufferSize, &m_Scheduler);
+    m_EventHandler.SetListener(&m_Dispatcher);
+    m_Initialized = true;
+    return true;
+}
+
+bool CloudServiceHandler::CloseService()
+{
+    if (!m_Initialized)
+        return false;
+    m_Initialized = false;
+    m_EventHandler.Close();
+    m_Dispatcher.Close();
+    // Runs what is still queued: no job may touch the parts below once this returns.
+    m_Scheduler.Close();
+    delete[] m_RestoreBuffer;
+    m_RestoreBuffer = nullptr;
+    DestroyDownloads();
+    return true;
+}
+
+bool CloudServiceHandler::StartEventHandler(const std::string& sessionHeader, uint32_t maximumEvents, uint32_t timeoutSeconds)
+{
+    return m_EventHandler.Start(sessionHeader, maximumEvents, timeoutSeconds);
+}
+
+bool CloudServiceHandler::PauseEventHandler(bool flush) { return m_EventHandler.Pause(flush); }
+bool CloudServiceHandler::StopEventHandler() { return m_EventHandler.Stop(); }
+bool CloudServiceHandler::QueueEvent(CloudEventInfo* event) { return m_EventHandler.QueueEvent(event); }
+
+bool CloudServiceHandler::StartEventDispatcher(const CloudServiceConfig& config, const WWWRestHeaderMap* headers)
+{
+    m_Config = config;
+    WWWRestHeaderMap& requestHeaders = m_RestClient.GetEditableHeaders();
+    requestHeaders.clear();
+    if (headers != nullptr)
+        for (const auto& header : headers->map())
+            m_RestClient.SetRequestHeader(header.first, header.second);
+    return m_Dispatcher.Start(&m_Config);
+}
+
+bool CloudServiceHandler::PauseEventDispatcher() { return m_Dispatcher.Pause(); }
+bool CloudServiceHandler::StopEventDispatcher() { return m_Dispatcher.Stop(); }
+void CloudServiceHandler::ResetNetworkRetryIndex() { m_Dispatcher.ResetNetworkRetryIndex(); }
+
+bool CloudServiceHandler::SaveFile(const std::string& fileName, const std::string& text)
+{
+    return SaveFile(fileName, text.data(), text.size());
+}
+
+bool CloudServiceHandler::SaveFile(const std::string& fileName, const void* bytes, size_t length)
+{
+    if (!m_Initialized || !IsServiceFileName(fileName))
+        return false;
+    std::string path = AppendPathName(m_ServiceFolder, fileName);
+    if (length == 0)
+        return WriteBytesToFile("", 0, path);
+    RestFileDownloader writer;
+    if (!writer.Initialize(path))
+        return false;
+    bool written = writer.OnReceiveData(bytes, length) == length;
+    writer.OnCompleteContent();
+    return written;
+}
+
+bool CloudServiceHandler::RestoreDataFile(const std::string& fileName, std::string& text)
+{
+    return m_Initialized && ReadServiceFile(fileName, text);
+}
+
+bool CloudServiceHandler::ReadServiceFile(const std::string& fileName, std::string& text) const
+{
+    if (!IsServiceFileName(fileName))
+        return false;
+    std::string path = AppendPathName(m_ServiceFolder, fileName);
+    if (!IsFileCreated(path) || GetFileLength(path) == 0)
+        return false;
+    return ReadStringFromFile(&text, path);
+}
+
+void CloudServiceHandler::RestoreDataFileJob(void* data)
+{
+    FileRestore* request = static_cast<FileRestore*>(data);
+    CloudServiceHandler* handler = request->GetHandler();
+    std::string text;
+    // Accepted while initialized: it still reads when CloseService runs it as a queued job, and
+    // it leaves the initialized flag to the main thread.
+    bool ok = handler->ReadServiceFile(request->GetFileName(), text);
+    if (handler->m_Listener != nullptr)
+        handler->m_Listener->OnRestoreFinished(request, text, ok);
+    request->Release();
+}
+
+bool CloudServiceHandler::RestoreDataFileAsync(const std::string& fileName)
+{
+    if (!m_Initialized)
+        return false;
+    FileRestore* request = new FileRestore(this, fileName);
+    if (!m_Scheduler.ScheduleJob(&RestoreDataFileJob, request))
+    {
+        request->Release();
+        return false;
+    }
+    return true;
+}
+
+bool CloudServiceHandler::SaveFileFromServer(const std::string& fileName, const std::string& url, const WWWRestHeaderMap* headers)
+{
+    if (!m_Initialized || !IsServiceFileName(fileName))
+        return false;
+    WebFileDownloader* download = new WebFileDownloader();
+    if (!download->Initialize(m_ServiceFolder, fileName, url))
+    {
+        delete download;
+        return false;
+    }
+    if (headers != nullptr)
+        for (const auto& header : headers->map())
+            download->GetClient().SetRequestHeader(header.first, header.second);
+    m_Downloads.push_back(download);
+    if (m_Downloads.size() == 1)
+        download->GetClient().PerformGet();
+    return true;
+}
+
+void CloudServiceHandler::ServeDownloads()
+{
+    if (m_Downloads.empty())
+        return;
+    WebFileDownloader* download = m_Downloads.front();
+    download->GetClient().PlayerLoopHandler();
+    if (!download->IsDone())
+        return;
+    download->ExtractResponseEtagValue();
+    uint32_t status = download->GetClient().GetResponseStatus();
+    if (m_Listener != nullptr)
+        m_Listener->OnDownloadFinished(download->GetFileName(), download->GetETag(), download->IsChanged(), status);
+    m_Downloads.pop_front();
+    download->GetClient().Cleanup();
+    delete download;
+    if (!m_Downloads.empty())
+        m_Downloads.front()->GetClient().PerformGet();
+}
+
+void CloudServiceHandler::DestroyDownloads()
+{
+    for (WebFileDownloader* download : m_Downloads)
+    {
+        download->GetClient().Cleanup();
+        delete download;
+    }
+    m_Downloads.clear();
+}
+
+bool CloudServiceHandler::PlayerLoopHandler()
+{
+    if (!m_Initialized || m_Type == kEditorAnalytics)
+        return true;
+    ServeDownloads();
+    m_EventHandler.PlayerLoopHandler();
+    m_Dispatcher.PlayerLoopHandler();
+    return false;
+}

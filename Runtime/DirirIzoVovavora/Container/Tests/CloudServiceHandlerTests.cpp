@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
+#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
+#include "Runtime/File/FileUtilities.h"
+#include "Runtime/File/PlatformFolders.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+
+namespace
+{
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+struct Finished
+{
+    std::string fileName;
+    std::string etag;
+    bool changed;
+    uint32_t status;
+};
+
+class RecordingListener : public ICloudServiceHandlerListener
+{
+public:
+    void OnDownloadFinished(const std::string& fileName, const std::string& etag, bool changed, uint32_t status) override
+    {
+        downloads.push_back({fileName, etag, changed, status});
+    }
+    void OnRestoreFinished(FileRestore* request, const std::string& text, bool success) override
+    {
+        restores.push_back(request->GetFileName() + "=" + (success ? text : "(failed)"));
+    }
+    std::vector<Finished> downloads;
+    std::vector<std::string> restores;
+};
+
+class CloudServiceHandlerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileSystem::Start();
+        char pattern[] = "/tmp/derud-cloud-service-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Root = pattern;
+        platformfolders::SetDocumentsDirectory(m_Root);
+        WWW::SetFactory(&MakeScripted);
+        gSent.clear();
+        gLast = nullptr;
+        m_Handler = new CloudServiceHandler();
+        m_Handler->SetServiceInfo(ICloudServiceHandler::kAnalytics);
+        m_Handler->SetICloudServiceHandlerListener(&m_Listener);
+    }
+    void TearDown() override
+    {
+        m_Handler->Release();
+        WWW::SetFactory(nullptr);
+        platformfolders::SetDocumentsDirectory("");
+        DeleteFileOrDirectory(m_Root);
+        FileSystem::Shutdown();
+    }
+
+    std::string m_Root;
+    RecordingListener m_Listener;
+    CloudServiceHandler* m_Handler = nullptr;
+};
+
+TEST_F(CloudServiceHandlerTest, FoldersAndInitializeOnce)
+{
+    EXPECT_EQ(m_Handler->GetServiceName(), "Analytics");
+    EXPECT_TRUE(m_Handler->PlayerLoopHandler());  // not initialized: the manager drops it
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    EXPECT_FALSE(m_Handler->Initialize("proj"));
+    EXPECT_EQ(m_Handler->GetServiceFolder(), m_Root + "/Derud/proj/Analytics");
+    EXPECT_EQ(m_Handler->GetArchiveFolder(), m_Root + "/Derud/proj/Analytics/ArchivedEvents");
+    EXPECT_TRUE(IsDirectoryCreated(m_Handler->GetArchiveFolder()));
+    EXPECT_EQ(m_Handler->GetEventHandler().GetState(), kCloudServiceStopped);
+    EXPECT_EQ(m_Handler->GetDispatcher().GetState(), kCloudServiceStopped);
+    EXPECT_FALSE(m_Handler->PlayerLoopHandler());
+
+    EXPECT_TRUE(m_Handler->CloseService());
+    EXPECT_FALSE(m_Handler->CloseService());
+    EXPECT_EQ(m_Handler->GetEventHandler().GetState(), kCloudServiceClosed);
+    EXPECT_FALSE(m_Handler->SaveFile("a", "x"));
+    EXPECT_TRUE(m_Handler->Initialize("proj"));  // a closed handler initializes again
+}
+
+TEST_F(CloudServiceHandlerTest, OldCloudLayoutIsMovedOnlyWithoutArchive)
+{
+    std::string old = m_Root + "/Derud/proj/Cloud/Analytics";
+    ASSERT_TRUE(CreateDirectoryRecursive(old + "/ArchivedEvents/1.0000abcd"));
+    WriteAll(old + "/ArchivedEvents/1.0000abcd/e", "kept\n");
+    WriteAll(old + "/config", "c");
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    EXPECT_FALSE(IsDirectoryCreated(old));
+    EXPECT_EQ(ReadAll(m_Root + "/Derud/proj/Analytics/ArchivedEvents/1.0000abcd/e"), "kept\n");
+    std::string text;
+    EXPECT_TRUE(m_Handler->RestoreDataFile("config", text));
+    EXPECT_EQ(text, "c");
+    m_Handler->CloseService();
+
+    // With an archive folder in place an old folder is left alone.
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Root + "/Derud/p2/Cloud/Analytics"));
+    ASSERT_TRUE(CreateDirectoryRecursive(m_Root + "/Derud/p2/Analytics/ArchivedEvents"));
+    ASSERT_TRUE(m_Handler->Initialize("p2"));
+    EXPECT_TRUE(IsDirectoryCreated(m_Root + "/Derud/p2/Cloud/Analytics"));
+}
+
+TEST_F(CloudServiceHandlerTest, SaveAndRestoreFiles)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const std::string folder = m_Handler->GetServiceFolder();
+    ASSERT_TRUE(m_Handler->SaveFile("config.json", "a much longer text"));
+    ASSERT_TRUE(m_Handler->SaveFile("config.json", "short"));
+    EXPECT_EQ(ReadAll(folder + "/config.json"), "short");  // replaced, not appended to
+    const char bytes[] = {'a', '\0', 'b'};
+    ASSERT_TRUE(m_Handler->SaveFile("bin", bytes, sizeof(bytes)));
+    std::string text;
+    ASSERT_TRUE(m_Handler->RestoreDataFile("bin", text));
+    EXPECT_EQ(text, std::string(bytes, sizeof(bytes)));
+
+    ASSERT_TRUE(m_Handler->SaveFile("config.json", ""));
+    EXPECT_EQ(ReadAll(folder + "/config.json"), "");
+    text = "untouched";
+    EXPECT_FALSE(m_Handler->RestoreDataFile("config.json", text));  // empty restores as nothing
+    EXPECT_FALSE(m_Handler->RestoreDataFile("missing", text));
+    EXPECT_FALSE(m_Handler->SaveFile("no/such/folder", "x"));
+}
+
+TEST_F(CloudServiceHandlerTest, NamesLeavingTheServiceFolderAreRefused)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const std::string outside = m_Root + "/Derud/proj/outside";
+    WriteAll(outside, "secret");
+    const char* const refused[] = {"", "..", "../outside", "ArchivedEvents/../../outside", "a/..", "/etc/passwd",
+                                   "//x", "../Analytics/x"};
+    for (const char* name : refused)
+    {
+        std::string text;
+        EXPECT_FALSE(CloudServiceHandler::IsServiceFileName(name)) << name;
+        EXPECT_FALSE(m_Handler->SaveFile(name, "overwritten")) << name;
+        EXPECT_FALSE(m_Handler->RestoreDataFile(name, text)) << name;
+        EXPECT_FALSE(m_Handler->SaveFileFromServer(name, "http://127.0.0.1/f", nullptr)) << name;
+    }
+    EXPECT_EQ(ReadAll(outside), "secret");
+    EXPECT_TRUE(gSent.empty());
+    EXPECT_FALSE(CloudServiceHandler::IsServiceFileName(std::string("a\0b", 3)));
+
+    // Names that only look alike stay inside and work.
+    for (const char* name : {"..config", "a..b", "...", "./x", "ArchivedEvents/..x"})
+    {
+        EXPECT_TRUE(CloudServiceHandler::IsServiceFileName(name)) << name;
+        ASSERT_TRUE(m_Handler->SaveFile(name, name)) << name;
+        std::string text;
+        ASSERT_TRUE(m_Handler->RestoreDataFile(name, text)) << name;
+        EXPECT_EQ(text, name);
+    }
+}
+
+TEST_F(CloudServiceHandlerTest, DownloadsRunOneAtATimeInOrder)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    WWWRestHeaderMap headers;
+    headers.set("If-None-Match", "\"v1\"");
+    ASSERT_TRUE(m_Handler->SaveFileFromServer("a", "http://127.0.0.1/a", &headers));
+    ASSERT_TRUE(m_Handler->SaveFileFromServer("b", "http://127.0.0.1/b", nullptr));
+    ASSERT_TRUE(m_Handler->SaveFileFromServer("c", "http://127.0.0.1/c", nullptr));
+    ASSERT_EQ(gSent.size(), 1u);  // only the first starts
+    EXPECT_EQ(gSent[0].url, "http://127.0.0.1/a");
+    EXPECT_NE(gSent[0].headers.find("If-None-Match: \"v1\"\r\n"), std::string::npos);
+    EXPECT_TRUE(IsFileCreated(m_Handler->GetServiceFolder() + "/c"));  // made empty when queued
+
+    struct Answer
+    {
+        const char* headers;
+        const char* body;
+    };
+    const Answer answers[] = {
+        {"HTTP/1.1 304 Not Modified\nETag: \"v1\"\n", ""},
+        {"HTTP/1.1 200 OK\nETag: \"v2\"\n", "bee"},
+        {"HTTP/1.1 404 Not Found\n", ""},
+    };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        m_Handler->PlayerLoopHandler();  // nothing is done yet
+        ASSERT_EQ(m_Listener.downloads.size(), i);
+        ASSERT_NE(gLast, nullptr);
+        gLast->headers = answers[i].headers;
+        gLast->body = answers[i].body;
+        gLast->done = true;
+        m_Handler->PlayerLoopHandler();
+        ASSERT_EQ(m_Listener.downloads.size(), i + 1);
+        EXPECT_EQ(gSent.size(), i < 2 ? i + 2 : 3u);  // the next starts in the same frame
+    }
+    EXPECT_EQ(m_Handler->GetPendingDownloads(), 0u);
+    EXPECT_EQ(m_Listener.downloads[0].fileName, "a");
+    EXPECT_EQ(m_Listener.downloads[0].etag, "\"v1\"");
+    EXPECT_FALSE(m_Listener.downloads[0].changed);
+    EXPECT_EQ(m_Listener.downloads[0].status, 304u);
+    EXPECT_EQ(m_Listener.downloads[1].fileName, "b");
+    EXPECT_EQ(m_Listener.downloads[1].etag, "\"v2\"");
+    EXPECT_TRUE(m_Listener.downloads[1].changed);
+    EXPECT_EQ(m_Listener.downloads[1].status, 200u);
+    EXPECT_EQ(m_Listener.downloads[2].status, 404u);
+    EXPECT_EQ(ReadAll(m_Handler->GetServiceFolder() + "/b"), "bee");
+}
+
+TEST_F(CloudServiceHandlerTest, CloseDropsPendingDownloadsAndRunsQueuedRestores)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    ASSERT_TRUE(m_Handler->SaveFile("x", "1"));
+    ASSERT_TRUE(m_Handler->SaveFileFromServer("a", "http://127.0.0.1/a", nullptr));
+    ASSERT_TRUE(m_Handler->SaveFileFromServer("b", "http://127.0.0.1/b", nullptr));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_Handler->RestoreDataFileAsync(i % 2 == 0 ? "x" : "../x"));
+    EXPECT_TRUE(m_Handler->CloseService());  // the worker ends after the queued jobs
+    EXPECT_EQ(m_Handler->GetPendingDownloads(), 0u);
+    ASSERT_EQ(m_Listener.restores.size(), 20u);
+    EXPECT_EQ(m_Listener.restores[0], "x=1");
+    EXPECT_EQ(m_Listener.restores[1], "../x=(failed)");
+    EXPECT_TRUE(m_Listener.downloads.empty());
+    EXPECT_FALSE(m_Handler->RestoreDataFileAsync("x"));
+}
+
+TEST_F(CloudServiceHandlerTest, EditorAnalyticsAsksToLeaveTheFrameList)
+{
+    CloudServiceHandler* editor = new CloudServiceHandler();
+    editor->SetServiceInfo(ICloudServiceHandler::kEditorAnalytics);
+    EXPECT_EQ(editor->GetServiceName(), "EditorAnalytics");
+    ASSERT_TRUE(editor->Initialize("proj"));
+    EXPECT_TRUE(editor->PlayerLoopHandler());
+    editor->Retain();
+    editor->Release();
+    EXPECT_TRUE(editor->IsInitialized());  // a reference remains
+    editor->Release();
+}
+}
