@@ -48,26 +48,6 @@ BitstreamPacker::BitstreamPacker(PeerNetwork::BitStream& stream, std::vector<std
 {
 }
 
-template <class T>
-void BitstreamPacker::WritePackState(const T& value)
-{
-    const std::size_t end = static_cast<std::size_t>(m_WritePos) + sizeof(T);
-    if (m_NewState->size() < end)
-        m_NewState->resize(end);
-    std::memcpy(m_NewState->data() + m_WritePos, &value, sizeof(T));
-    m_WritePos = static_cast<int>(end);
-}
-
-template <class T>
-void BitstreamPacker::ReadPackState(T& value)
-{
-    if (m_ReadPos + static_cast<int>(sizeof(T)) <= m_PreviousSize)
-        std::memcpy(&value, m_PreviousState + m_ReadPos, sizeof(T));
-    else
-        value = T{};
-    m_ReadPos += static_cast<int>(sizeof(T));
-}
-
 void BitstreamPacker::WritePackState(const std::string& value)
 {
     const auto length = static_cast<std::uint32_t>(value.size());

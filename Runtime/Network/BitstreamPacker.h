@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,3 +68,23 @@ private:
     template <class T, class Same>
     void SerializeValue(T& value, Same same);
 };
+
+template <class T>
+inline void BitstreamPacker::WritePackState(const T& value)
+{
+    const std::size_t end = static_cast<std::size_t>(m_WritePos) + sizeof(T);
+    if (m_NewState->size() < end)
+        m_NewState->resize(end);
+    std::memcpy(m_NewState->data() + m_WritePos, &value, sizeof(T));
+    m_WritePos = static_cast<int>(end);
+}
+
+template <class T>
+inline void BitstreamPacker::ReadPackState(T& value)
+{
+    if (m_ReadPos + static_cast<int>(sizeof(T)) <= m_PreviousSize)
+        std::memcpy(&value, m_PreviousState + m_ReadPos, sizeof(T));
+    else
+        value = T{};
+    m_ReadPos += static_cast<int>(sizeof(T));
+}
