@@ -1,4 +1,4 @@
-// Native bodies of the script classes Collider, BoxCollider, SphereCollider, CapsuleCollider and
+// Native bodies of the script classes Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider and
 // PhysicMaterial. Main thread. Getters read the stored component values (local, before scale);
 // the setters are the components' own, which clamp and refuse with their messages.
 
@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
@@ -174,6 +175,36 @@ void SetValue(ReadOnlyScriptingObjectOfType<T> self, V value)
         (collider->*Set)(value);
 }
 
+// ---- MeshCollider ----
+
+ScriptingObject* MeshCollider_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self)
+{
+    MeshCollider* collider = self.GetReference();
+    if (!collider)
+        return nullptr;
+    const int id = collider->GetSharedMesh().GetInstanceID();
+    return Scripting::ScriptingWrapperFor(id != 0 ? dynamic_pptr_cast<Mesh>(Object::IDToPointer(id)) : nullptr);
+}
+
+void MeshCollider_Set_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self,
+                                            ReadOnlyScriptingObjectOfType<Mesh> mesh)
+{
+    if (MeshCollider* collider = self.GetReference())
+        collider->SetSharedMesh(PPtr<Mesh>(mesh.GetPtr()));
+}
+
+bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self)
+{
+    MeshCollider* collider = self.GetReference();
+    return collider != nullptr && collider->GetConvex();
+}
+
+void MeshCollider_Set_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self, unsigned char convex)
+{
+    if (MeshCollider* collider = self.GetReference())
+        collider->SetConvex(convex != 0);
+}
+
 // ---- PhysicMaterial ----
 
 void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrapper, ICallString name)
@@ -234,6 +265,10 @@ const ColliderInternalCall kColliderInternalCalls[] = {
     DERUD_COLLIDER_VALUE(CapsuleCollider, "height", float, GetHeight, SetHeight),
     // SetDirection clamps into 0..2: the axis indexes the scale and the bounds.
     DERUD_COLLIDER_VALUE(CapsuleCollider, "direction", int, GetDirection, SetDirection),
+    DERUD_COLLIDER_ICALL("MeshCollider", "get_sharedMesh", MeshCollider_Get_Custom_PropSharedMesh),
+    DERUD_COLLIDER_ICALL("MeshCollider", "set_sharedMesh", MeshCollider_Set_Custom_PropSharedMesh),
+    DERUD_COLLIDER_ICALL("MeshCollider", "get_convex", MeshCollider_Get_Custom_PropConvex),
+    DERUD_COLLIDER_ICALL("MeshCollider", "set_convex", MeshCollider_Set_Custom_PropConvex),
     DERUD_COLLIDER_ICALL("PhysicMaterial", "Internal_CreateDynamicsMaterial", PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
     DERUD_COLLIDER_VALUE(PhysicMaterial, "dynamicFriction", float, GetDynamicFriction, SetDynamicFriction),
     DERUD_COLLIDER_VALUE(PhysicMaterial, "staticFriction", float, GetStaticFriction, SetStaticFriction),

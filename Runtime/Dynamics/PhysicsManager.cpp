@@ -5,12 +5,16 @@
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -199,12 +203,50 @@ void PhysicsManager::ResetInterpolatedTransformPosition()
         m_Bodies.ResetInterpolatedPoses();
 }
 
+void PhysicsManager::QueueSetupError(PhysicsSetupError& error)
+{
+    error.node.RemoveFromList();
+    m_SetupErrors.push_back(error.node);
+}
+
+namespace
+{
+std::string SetupErrorLocation(Collider* collider)
+{
+    if (!collider)
+        return std::string();
+    std::string description = GetSceneHierarchyPathDescriptive(collider);
+    if (collider->IsDerivedFrom<MeshCollider>())
+    {
+        if (Mesh* mesh = static_cast<MeshCollider*>(collider)->GetSharedMesh())
+        {
+            // Meshes made at run time have no asset path; the text still names the field.
+            description = ConcatWithSeparator(description, ", ", "Mesh asset path \"\"");
+            description = ConcatWithSeparator(description, " ", std::string("Mesh name \"") + mesh->GetName() + "\"");
+        }
+    }
+    return description;
+}
+}
+
+void PhysicsManager::ReportSetupErrors()
+{
+    while (!m_SetupErrors.empty())
+    {
+        PhysicsSetupError& error = **m_SetupErrors.begin();
+        error.node.RemoveFromList();
+        const std::string message = ConcatWithSeparator(error.text, " ", SetupErrorLocation(error.collider));
+        ErrorStringObject(message, error.collider ? error.collider->GetInstanceID() : 0);
+    }
+}
+
 void PhysicsFixedUpdateWithTime(float dt)
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     PhysicsSDK::Scene* scene = GetDynamicsScene();
     if (!manager || !scene)
         return;
+    manager->ReportSetupErrors();
     manager->m_Bodies.StorePreviousPoses();
     SimulateAndFetchResults(*scene, dt);
     manager->m_SimulatedTime += dt;

@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsSettings.h"
+#include "Runtime/Dynamics/PhysicsSetupError.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
@@ -60,7 +61,7 @@ public:
     // Asked by the filter shader on the step's thread while the main thread waits.
     bool GetIgnoreCollision(const PhysicsSDK::FilterData& a, const PhysicsSDK::FilterData& b) const;
 
-    // One step of the fixed-step length (nothing without the SDK): previous poses, simulate and
+    // One step of the fixed-step length (nothing without the SDK): setup errors, previous poses, simulate and
     // fetch, write-back, then the reports' messages and their deferred erases.
     void FixedUpdate();
     // Once per frame after the fixed steps: interpolation of the bodies that ask for it.
@@ -76,6 +77,12 @@ public:
     // The scene queries (raycasts, sweeps, overlaps) under the manager's settings.
     PhysicsQuery& GetQuery() { return m_Query; }
 
+    // Appended (or moved to the end when already queued); logged and emptied at the next fixed
+    // step, each with its collider's location and instance id.
+    void QueueSetupError(PhysicsSetupError& error);
+    void ReportSetupErrors();
+    bool HasSetupErrors() { return !m_SetupErrors.empty(); }
+
 protected:
     ~PhysicsManager() override;
 
@@ -90,6 +97,7 @@ private:
     PhysicsReports m_Reports;
     double m_SimulatedTime = 0;
     PhysicsQuery m_Query;
+    PhysicsSetupErrorList m_SetupErrors;
 };
 
 DECLARE_MANAGER_ACCESSORS(PhysicsManager)

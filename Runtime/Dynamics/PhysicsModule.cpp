@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Player/ModuleManager.h"
@@ -24,6 +25,11 @@ void PhysicsModule::CapsuleColliderSetHeight(CapsuleCollider& collider, float he
 int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider)
 {
     return collider.GetMaterial().GetInstanceID();
+}
+
+int PhysicsModule::GetColliderSharedMeshInstanceID(MeshCollider& collider)
+{
+    return collider.GetSharedMesh().GetInstanceID();
 }
 
 bool PhysicsModule::GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const

@@ -11,6 +11,7 @@ public:
     Vector3f GetGravity() override;
     void CapsuleColliderSetHeight(CapsuleCollider& collider, float height) override;
     int GetColliderMaterialInstanceID(Collider& collider) override;
+    int GetColliderSharedMeshInstanceID(MeshCollider& collider) override;
     bool GetRigidBodyVelocity(const Derud::GameObject& gameObject, Vector3f& velocity) const override;
     ScriptingObject* ConvertContactToMono(const Collision& collision) const override;
     // Meshes cross the interface as the SDK's CollisionMesh; the caller holds the reference

@@ -1,0 +1,334 @@
+// Mesh colliders over a cube mesh: which collision mesh a shape uses under each kind of scale and
+// who releases it, the refusals of triangle shapes and their logging at the next fixed step, the
+// mesh's messages, the setters' rules and the stored form.
+
+#include "External/PhysicsSDK/PhysicsSDK.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace PhysicsSDK;
+
+namespace
+{
+
+const std::vector<Vector3f> kCubePositions = {
+    {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
+};
+const std::vector<uint16_t> kCubeIndices = {
+    0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5,
+};
+
+class MeshColliderTest : public PhysicsSceneTest
+{
+protected:
+    Mesh& Cube()
+    {
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        mesh.SetName("Probe");
+        mesh.SetVertices(kCubePositions.data(), kCubePositions.size());
+        mesh.SetIndices(kCubeIndices.data(), uint32_t(kCubeIndices.size()), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+    MeshCollider& Make(const char* name, bool withBody = false)
+    {
+        Derud::GameObject& go = withBody ? CreateGameObject(name, "Transform", "Rigidbody", "MeshCollider", nullptr)
+                                         : CreateGameObject(name, "Transform", "MeshCollider", nullptr);
+        return *go.QueryComponent<MeshCollider>();
+    }
+    static ::Transform& TransformOf(const Collider& c) { return *c.GetGameObject().QueryComponent<::Transform>(); }
+    static CollisionMesh* ShapeMesh(const Collider& c, Vec3& scale)
+    {
+        const Shape& shape = *c.GetShape();
+        if (shape.getGeometryType() == GeometryType::eCONVEXMESH)
+        {
+            scale = shape.getGeometry().convexMesh().scale.scale;
+            return shape.getGeometry().convexMesh().convexMesh;
+        }
+        scale = shape.getGeometry().triangleMesh().scale.scale;
+        return shape.getGeometry().triangleMesh().triangleMesh;
+    }
+    static void FixedStep() { PhysicsFixedUpdateWithTime(0.02f); }
+};
+
+TEST_F(MeshColliderTest, DiagonalScalesShareTheMeshsMeshAndSkewOrMirroringCooksAPrivateOne)
+{
+    Mesh& mesh = Cube();
+    struct Case
+    {
+        const char* name;
+        Vector3f parentScale;
+        float childTurnDegrees;
+        Vector3f scale;
+        bool shared;
+        Vec3 meshScale;
+    };
+    const Case cases[] = {
+        {"unscaled", {1, 1, 1}, 0, {1, 1, 1}, true, {1, 1, 1}},
+        {"uniform", {1, 1, 1}, 0, {2, 2, 2}, true, {2, 2, 2}},
+        {"non-uniform without rotation", {1, 1, 1}, 0, {1, 2, 3}, true, {1, 2, 3}},
+        {"a turn under a non-uniform parent skews", {1, 2, 1}, 45, {1, 1, 1}, false, {1, 1, 1}},
+        {"a mirrored non-uniform axis", {1, 1, 1}, 0, {-1, 2, 1}, false, {1, 1, 1}},
+    };
+    for (bool convex : {false, true})
+        for (const Case& c : cases)
+        {
+            Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);
+            parent.QueryComponent<::Transform>()->SetLocalScale(c.parentScale);
+            MeshCollider& collider = Make("Collider");
+            TransformOf(collider).SetParent(parent.QueryComponent<::Transform>());
+            TransformOf(collider).SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, c.childTurnDegrees * 3.14159265f / 180)));
+            TransformOf(collider).SetLocalScale(c.scale);
+            collider.SetConvex(convex);
+            collider.SetSharedMesh(&mesh);
+            ASSERT_NE(collider.GetShape(), nullptr) << c.name;
+            EXPECT_EQ(collider.GetShape()->getGeometryType(),
+                      convex ? GeometryType::eCONVEXMESH : GeometryType::eTRIANGLEMESH);
+            Vec3 scale;
+            CollisionMesh* used = ShapeMesh(collider, scale);
+            const PhysicsModuleMesh* shared = mesh.GetCollisionMeshData().PeekShared(convex);
+            EXPECT_EQ(collider.UsesSharedMesh(), c.shared) << c.name;
+            EXPECT_EQ(used == reinterpret_cast<const CollisionMesh*>(shared), c.shared) << c.name;
+            EXPECT_NEAR(scale.x, c.meshScale.x, 1e-5f) << c.name;
+            EXPECT_NEAR(scale.y, c.meshScale.y, 1e-5f) << c.name;
+            EXPECT_NEAR(scale.z, c.meshScale.z, 1e-5f) << c.name;
+            if (!c.shared)
+            {
+                // The bake carries the scale: the cube's extent along y is no longer 1.
+                float maxY = 0;
+                for (uint32_t v = 0; v < used->getNbVertices(); ++v)
+                    maxY = std::max(maxY, used->getVertices()[v].y);
+                EXPECT_GT(maxY, 1.2f) << c.name;
+            }
+            DestroyObjectHighLevel(&parent);
+        }
+}
+
+TEST_F(MeshColliderTest, AReplacedOrCleanedUpPrivateMeshIsReleasedAndASharedOneIsNot)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    collider.SetSharedMesh(&mesh);
+    TransformOf(collider).SetLocalScale(Vector3f(-1, 2, 1));
+    Vec3 scale;
+    CollisionMesh* first = ShapeMesh(collider, scale);
+    ASSERT_FALSE(collider.UsesSharedMesh());
+    first->acquireReference();
+
+    TransformOf(collider).SetLocalScale(Vector3f(-1, 3, 1));
+    CollisionMesh* second = ShapeMesh(collider, scale);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->getReferenceCount(), 1u) << "only the test still holds the replaced private mesh";
+    first->release();
+
+    second->acquireReference();
+    TransformOf(collider).SetLocalScale(Vector3f(1, 2, 3));
+    EXPECT_TRUE(collider.UsesSharedMesh());
+    EXPECT_EQ(second->getReferenceCount(), 1u) << "going back to the shared mesh releases the private one";
+    second->release();
+
+    auto* shared = reinterpret_cast<CollisionMesh*>(mesh.GetCollisionMeshData().PeekShared(false));
+    const uint32_t sharedReferences = shared->getReferenceCount();
+    TransformOf(collider).SetLocalScale(Vector3f(2, 2, 2));
+    EXPECT_EQ(shared->getReferenceCount(), sharedReferences) << "a shared mesh replaced by itself keeps its owner's reference";
+
+    TransformOf(collider).SetLocalScale(Vector3f(-1, 2, 1));
+    CollisionMesh* third = ShapeMesh(collider, scale);
+    third->acquireReference();
+    DestroyObjectHighLevel(&collider.GetGameObject());
+    EXPECT_EQ(third->getReferenceCount(), 1u) << "the collider's clean-up released its private mesh";
+    third->release();
+    EXPECT_EQ(shared->getReferenceCount(), 1u) << "the mesh still owns its shared mesh";
+}
+
+TEST_F(MeshColliderTest, AScaleThatCannotCookKeepsTheShapeWithAWarning)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    TransformOf(collider).SetLocalScale(Vector3f(-1, 2, 1));
+    collider.SetConvex(true);
+    collider.SetSharedMesh(&mesh);
+    Vec3 scale;
+    CollisionMesh* before = ShapeMesh(collider, scale);
+    ScopedLogCapture capture;
+    // Baked flat, the cube has no hull.
+    TransformOf(collider).SetLocalScale(Vector3f(-1, 0, 1));
+    EXPECT_EQ(capture.Count("Setting scale failed, ignoring request. Please check all scaling axes are non-zero."), 1);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(ShapeMesh(collider, scale), before);
+    EXPECT_FALSE(collider.UsesSharedMesh()) << "the kept private mesh is still released at clean-up";
+}
+
+TEST_F(MeshColliderTest, TriangleShapesRefuseMovingBodiesAtTheNextFixedStep)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Concave", true);
+    Rigidbody& body = *collider.GetGameObject().QueryComponent<Rigidbody>();
+    {
+        ScopedLogCapture capture;
+        collider.SetSharedMesh(&mesh);
+        EXPECT_EQ(collider.GetShape(), nullptr);
+        EXPECT_EQ(capture.Count("Non-convex"), 0) << "nothing is logged before the fixed step";
+        collider.SetSharedMesh(&mesh);
+        FixedStep();
+        EXPECT_EQ(capture.Count("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Derud 5.\n"
+                                "If you want to use a non-convex mesh either make the Rigidbody kinematic or remove the "
+                                "Rigidbody component. Scene hierarchy path \"Concave\", Mesh asset path \"\" Mesh name "
+                                "\"Probe\""),
+                  1)
+            << "set up twice, reported once";
+        FixedStep();
+        EXPECT_EQ(capture.Count("Non-convex"), 1);
+    }
+
+    body.SetIsKinematic(true);
+    collider.SetConvex(false);
+    ASSERT_NE(collider.GetShape(), nullptr) << "a kinematic body takes a triangle shape";
+    EXPECT_EQ(collider.GetRigidbody(), &body);
+
+    body.SetIsKinematic(false);
+    collider.SetConvex(true);
+    ASSERT_NE(collider.GetShape(), nullptr) << "a moving body takes a hull";
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), GeometryType::eCONVEXMESH);
+
+    // A collider that goes away takes its queued error with it.
+    collider.SetConvex(false);
+    EXPECT_TRUE(m_Manager->HasSetupErrors());
+    ScopedLogCapture capture;
+    DestroyObjectHighLevel(&collider.GetGameObject());
+    EXPECT_FALSE(m_Manager->HasSetupErrors());
+    FixedStep();
+    EXPECT_EQ(capture.Count("Non-convex"), 0);
+}
+
+TEST_F(MeshColliderTest, TriggersAndConcaveShapesExcludeEachOther)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    collider.SetSharedMesh(&mesh);
+    {
+        ScopedLogCapture capture;
+        collider.SetIsTrigger(true);
+        EXPECT_EQ(capture.Count("Triggers on concave MeshColliders are not supported"), 1);
+        EXPECT_FALSE(collider.GetIsTrigger());
+        EXPECT_FALSE(collider.GetConvex());
+    }
+    collider.SetConvex(true);
+    collider.SetIsTrigger(true);
+    EXPECT_TRUE(collider.GetIsTrigger());
+    {
+        ScopedLogCapture capture;
+        collider.SetConvex(false);
+        EXPECT_EQ(capture.Count("Triggers on concave MeshColliders are not supported"), 1);
+        EXPECT_TRUE(collider.GetConvex());
+        EXPECT_TRUE(collider.GetIsTrigger());
+        ASSERT_NE(collider.GetShape(), nullptr);
+        EXPECT_EQ(collider.GetShape()->getGeometryType(), GeometryType::eCONVEXMESH);
+    }
+}
+
+TEST_F(MeshColliderTest, TheMeshsMessagesRebuildOnRequestOrRemoveTheShape)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    collider.SetSharedMesh(&mesh);
+    ASSERT_TRUE(collider.UsesSharedMesh());
+
+    // Unchanged: the same mesh again keeps the shape on the shared mesh.
+    collider.SetSharedMesh(&mesh);
+    EXPECT_TRUE(collider.UsesSharedMesh());
+
+    // Changed vertices stale the shared mesh; the same mesh again then rebuilds on a private one.
+    mesh.SetVertices(kCubePositions.data(), kCubePositions.size());
+    EXPECT_TRUE(collider.UsesSharedMesh()) << "the message only asks for a rebuild";
+    collider.SetSharedMesh(&mesh);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.UsesSharedMesh());
+
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    collider.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(collider.GetShape(), nullptr);
+}
+
+TEST_F(MeshColliderTest, MeshesWithoutTrianglesGiveNoShapeAndNoMessage)
+{
+    Mesh& empty = *CreateObjectFromCode<Mesh>();
+    MeshCollider& collider = Make("Collider");
+    ScopedLogCapture capture;
+    collider.SetSharedMesh(&empty);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    collider.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_EQ(capture.Count(""), 0);
+}
+
+// A mesh collider's fields as stored, without the component's game object.
+struct StoredMeshCollider
+{
+    PPtr<PhysicMaterial> m_Material;
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
+    bool m_Convex = true;
+    PPtr<Mesh> m_Mesh;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Material, "m_Material");
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(m_Convex, "m_Convex");
+        transfer.Align();
+        transfer.Transfer(m_Mesh, "m_Mesh");
+    }
+};
+
+TEST_F(MeshColliderTest, LoadedFieldsReachTheShape)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    collider.SetSharedMesh(&mesh);
+    ASSERT_EQ(collider.GetShape()->getGeometryType(), GeometryType::eTRIANGLEMESH);
+
+    StoredMeshCollider data;
+    data.m_Mesh = &mesh;
+    const sertest::Stored stored = sertest::Store(data, "MeshCollider");
+    sertest::ReadSafe(stored.tree, stored.bytes, collider, "MeshCollider");
+    collider.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(collider.GetConvex());
+    EXPECT_EQ(collider.GetSharedMesh(), PPtr<Mesh>(&mesh));
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), GeometryType::eCONVEXMESH);
+
+    // The collider's own form round-trips its two fields.
+    const sertest::Stored own = sertest::Store(collider, "MeshCollider");
+    StoredMeshCollider back;
+    back.m_Convex = false;
+    sertest::ReadSafe(own.tree, own.bytes, back, "MeshCollider");
+    EXPECT_TRUE(back.m_Convex);
+    EXPECT_EQ(back.m_Mesh, PPtr<Mesh>(&mesh));
+}
+
+TEST_F(MeshColliderTest, ThePhysicsModuleNamesTheColliderMesh)
+{
+    Mesh& mesh = Cube();
+    MeshCollider& collider = Make("Collider");
+    collider.SetSharedMesh(&mesh);
+    PhysicsModule module;
+    EXPECT_EQ(module.GetColliderSharedMeshInstanceID(collider), mesh.GetInstanceID());
+}
+} // namespace
