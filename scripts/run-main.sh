@@ -124,7 +124,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$gallery/last-frame.png" "$goldens/g
 # The screen manager on its own: the player starts on the screens' scene (build.json's scene 1),
 # whose demo shows the main screen, the popup over it (its camera one depth above), then closes
 # the popup and changes to the second screen, then to the list screen scrolled half way down its
-# 200 entries (the manager is the canvas one: the demo logs the main screen's raycasters off under
+# 200 entries, its atlas button beside the list drawn from the framework atlas (the manager is the canvas one: the demo logs the main screen's raycasters off under
 # the popup). The frame after each step goes under build/run/screens/ and is compared with its
 # reference (the content builder tests' goldens), with frame 11, halfway through the main
 # screen's intro, its animator sliding the badge in.

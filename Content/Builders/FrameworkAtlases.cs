@@ -11,7 +11,8 @@ namespace DerudContent.Builders
     // a bordered and a padded sprite, its atlas data and the atlas asset naming it for every
     // resolution variant; the atlas cache manager prefab ("Managers/AtlasMakerCacheManager") and
     // an atlas button that tints and swaps to its pressed sprite. A probe in the engine demo
-    // reads them back.
+    // reads them back. The screens scene holds a running cache manager, for the atlas button of
+    // the list screen (built by FrameworkLists, after this builder by name).
     public class FrameworkAtlases : IContentBuilder
     {
         public const string Folder = "Atlases/Framework/";
@@ -23,8 +24,12 @@ namespace DerudContent.Builders
 
         public int Order { get { return 1; } }
 
+        // The atlas of the running build, for the buttons other builders put in their screens.
+        static FrameworkAtlas s_Atlas;
+
         public void Build()
         {
+            s_Atlas = null;
             Texture2D texture = OverlayCanvasScene.LoadTexture("FrameworkAtlas.png", "FrameworkAtlas", FilterMode.Point);
             ContentBuild.AddResource(TexturePath, texture);
 
@@ -48,8 +53,15 @@ namespace DerudContent.Builders
             GameObject manager = ContentBuild.CreateRoot("AtlasMakerCacheManager");
             manager.AddComponent<AtlasMakerCacheManager>();
             ContentBuild.AddResource(ManagerPath, manager);
+            // Atlas widgets load through the cache only while a manager runs in their scene.
+            GameObject sceneManager = ContentBuild.CreateRoot("AtlasMakerCacheManager");
+            sceneManager.AddComponent<AtlasMakerCacheManager>();
+            ContentBuild.AddSceneRoot(FrameworkScreens.ScreensScene, sceneManager);
 
-            ContentBuild.AddResource(ButtonPath, AtlasButton(atlas));
+            GameObject button = ContentBuild.CreateRoot("AtlasButton");
+            FillAtlasButton(button, atlas);
+            ContentBuild.AddResource(ButtonPath, button);
+            s_Atlas = atlas;
 
             GameObject probe = ContentBuild.CreateRoot("FrameworkAtlasProbe");
             FrameworkAtlasProbe reader = probe.AddComponent<FrameworkAtlasProbe>();
@@ -67,12 +79,23 @@ namespace DerudContent.Builders
             return sprite;
         }
 
+        // The atlas button as a child of `parent` (a screen's canvas part), centred in it.
+        public static GameObject AddAtlasButton(GameObject parent)
+        {
+            if (s_Atlas == null)
+                throw new System.InvalidOperationException("the atlas button needs the framework atlas, which is not built yet");
+            GameObject button = ContentBuild.CreateChild(parent, "AtlasButton");
+            FillAtlasButton(button, s_Atlas);
+            return button;
+        }
+
         // A 120 x 48 button showing "plain", swapping to "bordered" while pressed; its atlas is
         // set after the components woke, so nothing loads while building.
-        static GameObject AtlasButton(FrameworkAtlas atlas)
+        static void FillAtlasButton(GameObject root, FrameworkAtlas atlas)
         {
-            GameObject root = ContentBuild.CreateRoot("AtlasButton");
-            RectTransform rect = root.AddComponent<RectTransform>();
+            RectTransform rect = root.GetComponent<RectTransform>();
+            if (rect == null)
+                rect = root.AddComponent<RectTransform>();
             rect.sizeDelta = new Vector2(120, 48);
             root.AddComponent<CanvasRenderer>();
             FrameworkAtlasImage image = root.AddComponent<FrameworkAtlasImage>();
@@ -87,7 +110,6 @@ namespace DerudContent.Builders
             button.transition = UGUITransitionState.ColorTintAndSpriteSwap;
             image.m_Atlas = atlas;
             button.m_Atlas = atlas;
-            return root;
         }
     }
 }

@@ -9,11 +9,14 @@ namespace DerudContent.Builders
     // The virtual list's data: an entry prefab ("Lists/ListEntry", a tinted bar) and the list
     // screen ("Screens/ListScreen", on the main layer): 200 entries in a virtual list with a
     // momentum drag, an elastic clamp and a virtual scrollbar, over an overlay canvas scaled from
-    // 800 x 600. The atlas button of the screen goes in its "AtlasButtonSlot", beside the list.
+    // 800 x 600, and the atlas button (FrameworkAtlases) in its "AtlasButtonSlot", beside the list.
+    // A probe in the engine demo reads them back.
     public class FrameworkLists : IContentBuilder
     {
         public const string EntryPath = "Lists/ListEntry";
         public const string ScreenPath = "Screens/ListScreen";
+        const string WhiteTexturePath = "Lists/White";
+        const string WhiteSpritePath = "Lists/WhiteSprite";
         const float EntryHeight = 40f;
         const float ListWidth = 300f;
         const float ListHeight = 400f;
@@ -25,8 +28,15 @@ namespace DerudContent.Builders
         // Built after the screens' builder has made its main screen and the demo.
         public void Build()
         {
+            s_White = AddWhiteSprite();
             RData entry = AddEntry();
             AddListScreen(entry);
+
+            GameObject probe = ContentBuild.CreateRoot("FrameworkListProbe");
+            FrameworkListProbe reader = probe.AddComponent<FrameworkListProbe>();
+            reader.screen = ContentBuild.Reference(ScreenPath, typeof(GameObject));
+            reader.entry = entry;
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         static RectTransform Rect(GameObject gameObject)
@@ -35,10 +45,33 @@ namespace DerudContent.Builders
             return rect != null ? rect : gameObject.AddComponent<RectTransform>();
         }
 
+        // The plain images' own white: once an atlas image is enabled (the screen's atlas
+        // button), images without a sprite draw nothing.
+        static Sprite s_White;
+
+        static Sprite AddWhiteSprite()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.name = "ListWhite";
+            Color32[] pixels = new Color32[16];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = new Color32(255, 255, 255, 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            texture.filterMode = FilterMode.Point;
+            texture.wrapMode = TextureWrapMode.Clamp;
+            Sprite sprite = Sprite.Create(texture, new Rect(0, 0, 4, 4), new Vector2(0.5f, 0.5f), 100);
+            sprite.name = "ListWhite";
+            ContentBuild.AddResource(WhiteTexturePath, texture);
+            ContentBuild.AddResource(WhiteSpritePath, sprite);
+            return sprite;
+        }
+
         static Image AddImage(GameObject gameObject, Color color)
         {
             gameObject.AddComponent<CanvasRenderer>();
             Image image = gameObject.AddComponent<Image>();
+            image.sprite = s_White;
             image.color = color;
             return image;
         }
@@ -112,11 +145,12 @@ namespace DerudContent.Builders
             scrollbar.direction = Scrollbar.Direction.TopToBottom;
             bar.AddComponent<VirtualScrollbarVertical>();
 
-            // Left for the atlas-backed button of the atlas builder.
+            // The atlas-backed button of the atlas builder, beside the list.
             GameObject slot = ContentBuild.CreateChild(canvasObject, "AtlasButtonSlot");
             RectTransform slotRect = Rect(slot);
             slotRect.sizeDelta = new Vector2(160f, 48f);
             slotRect.anchoredPosition = new Vector2(250f, 150f);
+            FrameworkAtlases.AddAtlasButton(slot);
 
             VirtualScrollListConfig config = listObject.AddComponent<VirtualScrollListConfig>();
             config.m_CanvasTransform = canvasObject.transform;

@@ -20,7 +20,7 @@ namespace DerudContent.Builders
         public const int PopupLayer = 1;
         public const int NotificationLayer = 2;
         public const int BuildVersionLayer = 3;
-        const int ScreensScene = 1;
+        public const int ScreensScene = 1;
         static readonly string[] levelNames = { "Screens", "Level1", "Level2" };
         // The engine's quality levels, cheapest first.
         static readonly string[] qualityNames = { "Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic" };

@@ -25,6 +25,22 @@ namespace TolvarEngineVirtualScrollListTests
         }
 
         [Test]
+        public void AMaskThatIsNoRectTransformFailsTheViewportWithTheCastError()
+        {
+            BeginList();
+            GameObject plainMask = new GameObject("plain mask");
+            made.Add(plainMask);
+            plainMask.transform.SetParent(listObject.transform, false);
+            config.Mask = plainMask;
+            StandardParts();
+            ScrollListViewport viewport = listObject.GetComponent<ScrollListViewport>();
+            Assert.Throws<InvalidCastException>(() => viewport.Init(config));
+            string[] errors = Logged(LogType.Exception, Build);
+            Assert.IsFalse(list.IsReady, "the list is not made ready past the failed part");
+            Assert.IsTrue(errors.Any(e => e.Contains(typeof(InvalidCastException).Name)), string.Join("\n", errors));
+        }
+
+        [Test]
         public void OnlyMissingBehavioursAreAdded()
         {
             BeginList();

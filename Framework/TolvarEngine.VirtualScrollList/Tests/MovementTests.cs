@@ -200,10 +200,15 @@ namespace TolvarEngineVirtualScrollListTests
 
         VirtualScrollbarVertical AddScrollbar(float height)
         {
+            return AddScrollbar<VirtualScrollbarVertical>(new Vector2(20f, height));
+        }
+
+        T AddScrollbar<T>(Vector2 size) where T : AbstractVirtualScrollbar
+        {
             GameObject bar = Make("scrollbar", canvasObject.transform);
-            ((RectTransform)bar.transform).sizeDelta = new Vector2(20f, height);
+            ((RectTransform)bar.transform).sizeDelta = size;
             bar.AddComponent<Scrollbar>();
-            VirtualScrollbarVertical link = bar.AddComponent<VirtualScrollbarVertical>();
+            T link = bar.AddComponent<T>();
             config.UseScrollbar = true;
             config.m_ScrollbarObject = bar;
             return link;
@@ -229,6 +234,28 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.IsFalse(link.m_IgnoreNextChange, "a held value written leaves no flag behind");
             widget.value = 0.5f;
             Assert.AreEqual(500f, Y, 1e-3f, "the user's next move scrolls the list");
+        }
+
+        // A row of 15 cells 100 wide (MaxLeft 0, MaxWidth 1500) in a viewport 600 wide (Left
+        // -300): the handle runs from the left edge to the right one.
+        [Test]
+        public void AHorizontalScrollbarRunsTheContentFromItsLeftEdgeToItsRightEdge()
+        {
+            prefab = EntryPrefab("cell", 100, 100);
+            BeginList(EFillDirection.LeftToRight);
+            ((RectTransform)mask.transform).sizeDelta = new Vector2(600f, ViewportHeight);
+            StandardParts(true);
+            listObject.AddComponent<FixedBoundsClampBehaviour>();
+            VirtualScrollbarHorizontal link = AddScrollbar<VirtualScrollbarHorizontal>(new Vector2(600f, 20f));
+            Fill(15);
+            IScrollListViewport viewport = config.ViewPort<IScrollListViewport>();
+            Assert.AreEqual(new[] { -300f, 600f, 0f, 1500f }, new[] { viewport.Left, viewport.Width, Container.MaxLeft, Container.MaxWidth });
+            Assert.AreEqual(0.4f, link.GetComponent<Scrollbar>().size, 1e-5f);
+            foreach (float[] pair in new[] { new[] { 0f, -300f }, new[] { 0.5f, -750f }, new[] { 1f, -1200f } })
+            {
+                link.OnScrollChanged(pair[0]);
+                Assert.AreEqual(pair[1], Container.LocalPosition.x, 1e-3f, "value " + pair[0]);
+            }
         }
 
         // scrollbar height, content size -> handle size, shown.

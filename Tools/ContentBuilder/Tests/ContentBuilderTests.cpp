@@ -132,6 +132,14 @@ protected:
         std::error_code ignored;
         fs::remove_all(TestRoot(), ignored);
     }
+    // The engine demo's run over the reference build logs the probe's line whole.
+    static void ExpectTheEngineDemoToLog(const std::string& name, const std::string& line)
+    {
+        ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+        const ProcessRun run = RunPlayer(*s_Reference, name);
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_THAT(run.output, ::testing::HasSubstr(line + "\n"));
+    }
     static std::string* s_Reference;
     static ProcessRun* s_ReferenceBuild;
 };
@@ -242,15 +250,12 @@ TEST_F(ContentBuilderTest, ThePlayerLogsEachLineOnceIntoTheFrameworkLog)
 // resolution variants and the quality manager prefab's levels and tester.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
 {
-    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
-    const ProcessRun run = RunPlayer(*s_Reference, "framework-data");
-    ASSERT_EQ(0, run.status) << run.output;
-    EXPECT_THAT(run.output, ::testing::HasSubstr(
+    ExpectTheEngineDemoToLog("framework-data",
         "FrameworkDataProbe: layers Main=0 Popup=1 Notification=2 BuildVersion=3; "
         "screens MainScreen(UIScreen layer 0, 1 cameras) SecondScreen(UIScreen layer 0, 2 cameras) PopupScreen(UIScreen layer 1, 1 cameras) "
         "BuildVersionScreen(UIScreen layer 3, 0 cameras) Transition(UIScreen layer 2, 1 cameras) Loading(UIScreenLoading layer 2, 1 cameras); "
         "levels Screens Level1 Level2; resolutions HD[641-1200] SD[0-640] UHD[1201-4320]; "
-        "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester\n"));
+        "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester");
 }
 
 // The framework's atlas read back by the player (the engine demo's probe logs it): the atlas
@@ -259,16 +264,28 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
 // engine's own transition field cannot hold, so that field keeps its default.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkAtlasBack)
 {
-    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
-    const ProcessRun run = RunPlayer(*s_Reference, "framework-atlas");
-    ASSERT_EQ(0, run.status) << run.output;
-    EXPECT_THAT(run.output, ::testing::HasSubstr(
+    ExpectTheEngineDemoToLog("framework-atlas",
         "FrameworkAtlasProbe: atlas FrameworkAtlas entries 3, texture 64x64, 100 per unit, sprites "
         "plain(x:4.00, y:4.00, width:16.00, height:16.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16 "
         "bordered(x:24.00, y:4.00, width:16.00, height:16.00) border (4.0, 4.0, 4.0, 4.0) padded 16x16 "
         "padded(x:44.00, y:4.00, width:12.00, height:10.00) border (0.0, 0.0, 0.0, 0.0) padded 16x16; "
         "manager AtlasMakerCacheManager; "
-        "button AtlasButton pressed bordered, transition ColorTintAndSpriteSwap (engine ColorTint), atlas FrameworkAtlas\n"));
+        "button AtlasButton pressed bordered, transition ColorTintAndSpriteSwap (engine ColorTint), atlas FrameworkAtlas");
+}
+
+// The framework's list screen and entry read back by the player (the engine demo's probe logs
+// them): the screen, the list's configuration and parts in their order, the elastic clamp, the
+// clipped and dragged mask, the auto-hidden, auto-scaled vertical scrollbar, the fill of 200
+// entries, the atlas button in the screen's slot on the list's layer, and the entry prefab.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkListBack)
+{
+    ExpectTheEngineDemoToLog("framework-list",
+        "FrameworkListProbe: screen ListScreen (layer 0, 1 cameras); list TopToBottom, 14 shown, spacing 4, parts "
+        "VirtualScrollListConfig DefaultVirtualScrollListController ScrollListViewport VirtualScrollListItemContainer "
+        "VirtualScrollerControllerVertical DefaultPositioningBehaviour VerticalScrollBehaviour MomentumDragBehaviour "
+        "ElasticBoundsClampBehaviour VirtualScrollList; clamp 0.2 back (0.0, 600.0); mask Mask 300x400 clipped dragged; "
+        "scrollbar Scrollbar TopToBottom vertical auto-hidden auto-scaled; fill 200 of ListEntry; "
+        "slot AtlasButton plain/bordered, atlas FrameworkAtlas, layer 5; entry ListEntry 280x36 ListEntryView");
 }
 
 // The widget fonts read back by the player (the engine demo's probe logs them): both glyph
@@ -454,7 +471,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
 // a full clear, then a corner above it), then to the list screen scrolled half way down its 200
-// entries. Under the popup the canvas screen manager has turned the main screen's raycasters off.
+// entries, its atlas button beside the list drawn from the framework atlas through the scene's
+// cache manager. Under the popup the canvas screen manager has turned the main screen's raycasters off.
 // The frames kept after each step match their references, as does frame 11, halfway through the
 // main screen's intro, its animator sliding the badge in.
 TEST_F(ContentBuilderTest, TheScreensSceneShowsTheMainScreenThePopupOverItTheSecondScreenAndTheList)
