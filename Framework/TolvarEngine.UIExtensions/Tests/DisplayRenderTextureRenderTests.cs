@@ -71,11 +71,7 @@ namespace TolvarEngineUIExtensionsTests
             return camera;
         }
 
-        // The frame comes out upside down: a camera drawing into a render texture with a viewport
-        // below the full height puts it at the texture's top rows (read back), while the canvas
-        // samples the texture from its bottom rows. Kept until the device's render-texture
-        // orientation is settled; the golden is recorded then.
-        [Test, Ignore("a camera viewport inside a render texture lands upside down against the canvas's sampling")]
+        [Test]
         public void ARawImageShowsTheFittedCameraCornerPixelForPixel()
         {
             Texture2D gradient = Keep(new Texture2D(64, 64, TextureFormat.ARGB32, false));

@@ -256,15 +256,7 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
         const bool backBuffer = ApplyRenderTexture();
         device.SetViewport(RectfToRectInt(backBuffer ? GetCameraRect() : GetRenderRectangle()));
     }
-    // Render textures are drawn upside down (the device turns its culling over for them): the
-    // projection's y row turns with it, or the back faces would be drawn.
-    Matrix4x4f projection = params.projection;
-    if (device.GetInvertProjectionMatrix())
-    {
-        for (int column = 0; column < 4; ++column)
-            projection.m_Data[column * 4 + 1] = -projection.m_Data[column * 4 + 1];
-    }
-    device.SetProjectionMatrix(projection);
+    device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera);
     SetCameraShaderProps(context, params);
 }

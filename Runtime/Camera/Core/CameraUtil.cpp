@@ -56,24 +56,12 @@ void ApplyTexelOffsetsToPixelMatrix(bool invert, Matrix4x4f& m, bool backBuffer)
     m[13] -= o * m[5];
 }
 
-// A render texture that is drawn upside down (the device's invert flag, which ReadPixels undoes)
-// takes the loaded matrices flipped too, as the camera's own projection is.
-static void SetProjectionForTarget(Matrix4x4f& m, GfxDevice& device)
-{
-    if (device.GetInvertProjectionMatrix())
-    {
-        m.m_Data[5] = -m.m_Data[5];
-        m.m_Data[13] = -m.m_Data[13];
-    }
-    device.SetProjectionMatrix(m);
-}
-
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setIdentityView, bool invert)
 {
     Matrix4x4f m;
     CalcPixelMatrix(rect, m);
     ApplyTexelOffsetsToPixelMatrix(invert, m, IsBackBufferActive(device));
-    SetProjectionForTarget(m, device);
+    device.SetProjectionMatrix(m);
     if (setIdentityView)
         device.SetViewMatrix(Matrix4x4f::identity);
 }
@@ -113,7 +101,7 @@ void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool noOffset, G
     }
     Matrix4x4f m;
     m.SetOrtho(ox, ox + 1.0f, oy, oy + 1.0f, nearPlane, farPlane);
-    SetProjectionForTarget(m, device);
+    device.SetProjectionMatrix(m);
     device.SetViewMatrix(Matrix4x4f::identity);
 }
 

@@ -249,6 +249,9 @@ void CapsProbe::ParseVersionString()
 void CapsProbe::ReadDefaultFramebufferFormat()
 {
     caps->usesOpenGLConventions = true;
+    // GL samples textures from the bottom-left origin it draws in: a render texture holds its
+    // picture upright, so nothing turns the projection or the texel height over for one.
+    caps->renderTexturesNeedNoInversion = true;
     g.defaultFramebufferFormat = 0;
     if (!desktop)
     {

@@ -312,9 +312,8 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 
 CullMode GfxDeviceGLES::MirroredCullMode(CullMode mode) const
 {
-    // Mirrored transforms and the user's flip swap which faces count as front, and so does an
-    // inverted projection (render textures): its y flip reverses every triangle's winding.
-    const bool flipped = (m_State.backface != m_UserBackfaceMode) != GetInvertProjectionMatrix();
+    // Mirrored transforms and the user's flip swap which faces count as front.
+    const bool flipped = m_State.backface != m_UserBackfaceMode;
     if (flipped && (mode == kCullFront || mode == kCullBack))
         return mode == kCullFront ? kCullBack : kCullFront;
     return mode;
@@ -351,13 +350,12 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     ApplyRasterState();
 }
 
-void GfxDeviceGLES::SetInvertProjectionMatrix(bool enable)
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool)
 {
-    if (enable == GetInvertProjectionMatrix())
-        return;
-    GfxDevice::SetInvertProjectionMatrix(enable);
-    m_State.rasterState = nullptr;
-    ApplyRasterState();
+    // GL samples a texture from the same bottom-left origin it draws a framebuffer in, so a
+    // render texture is drawn upright like the back buffer: a camera's viewport keeps its y
+    // (measured from the bottom) and a canvas showing the texture reads it the right way up.
+    // Turning the projection over here would leave every partial viewport mirrored.
 }
 
 void GfxDeviceGLES::SetForceCullMode(CullMode mode)

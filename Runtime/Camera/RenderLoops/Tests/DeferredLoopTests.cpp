@@ -488,14 +488,14 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
     gProbe = &ReadGBuffer;
     RenderWithLights(camera, {Active(sun, false, ~((1u << 3) | (1u << 8) | (1u << 12)))});
     ASSERT_FALSE(gGBuffer.stencil.empty());
-    // Rows are read bottom-up: the cube below the centre lies in the upper rows.
+    // Rows are read bottom-up: the cube below the centre lies in the lower rows.
     auto at = [](int x, int y) { return (size_t)y * gGBuffer.width + x; };
     struct Case
     {
         int x, y;
         int stencil;
         int channel;  // the albedo channel that is full
-    } cases[] = {{24, 60, 0xE0, 0}, {64, 96, 0xA0, 1}, {100, 64, 0xE4, 2}, {64, 30, 0xE8, 0}, {100, 26, 0xE2, 1}, {4, 124, 0x00, -1}};
+    } cases[] = {{24, 67, 0xE0, 0}, {64, 31, 0xA0, 1}, {100, 63, 0xE4, 2}, {64, 97, 0xE8, 0}, {100, 101, 0xE2, 1}, {4, 3, 0x00, -1}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.stencil, gGBuffer.stencil[at(c.x, c.y)]) << c.x << ", " << c.y;

@@ -160,3 +160,61 @@ TEST_F(ForwardGoldenTest, ImmediateQuadsStripAndLinesAfterSetPass)
     m_Device->EndFrame();
     EXPECT_EQ("", Compare(Capture(), "immediate-quads-strip-lines"));
 }
+
+TEST_F(ForwardGoldenTest, ACameraViewportInsideARenderTextureFillsItsLowerRowsUpright)
+{
+    // A 64 x 64 texture filled blue; an orthographic camera with the viewport (0, 0, 1, 0.5)
+    // clears red and sees a green quad in the upper half of its view. Read back as stored, row 0
+    // being texture coordinate v = 0 (where a canvas starts sampling), the camera's picture sits
+    // in rows 0..31, the right way up, and rows 32..63 keep the blue.
+    constexpr int kEdge = 64;
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(kEdge);
+    target->SetHeight(kEdge);
+    target->SetDepthFormat(kDepthFormat24);
+    ASSERT_TRUE(target->Create());
+    Camera& camera = MakeCamera("Half", Vector3f(0, 0, -5), ColorRGBAf(1, 0, 0, 1));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
+    camera.SetTargetTexture(target);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0.5f, 0));
+    m_Renderers.push_back(std::make_unique<TestMeshRenderer>(MakeQuad(), MakeMaterial("Unlit/Color", ColorRGBAf(0, 1, 0, 1)), world));
+    AABB bounds;
+    m_Renderers.back()->GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+
+    m_Device->BeginFrame();
+    RenderTexture* active = RenderTexture::GetActive(0);
+    RenderTexture::SetActive(target);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    RenderTexture::SetActive(active);
+    m_Device->EndFrame();
+    RenderCameras();
+
+    std::vector<uint8_t> rgba((size_t)kEdge * kEdge * 4);
+    ImageReference pixels(kEdge, kEdge, kEdge * 4, kTexFormatRGBA32, rgba.data());
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(m_Device->ReadbackImage(pixels, 0, 0, kEdge, kEdge, 0, 0));
+    RenderTexture::SetActive(active);
+    camera.SetTargetTexture(nullptr);
+
+    // The quad spans x -0.5..0.5 of the view's -2..2 (columns 24..39) and y 0..1 of its -1..1.
+    struct Expected
+    {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    const Expected table[] = {
+        {2, 2, 255, 0, 0},     {32, 8, 255, 0, 0},  {32, 24, 0, 255, 0}, {20, 24, 255, 0, 0},
+        {61, 30, 255, 0, 0},   {32, 40, 0, 0, 255}, {2, 62, 0, 0, 255},  {61, 33, 0, 0, 255},
+    };
+    for (const Expected& e : table)
+    {
+        const uint8_t* p = &rgba[((size_t)e.y * kEdge + e.x) * 4];
+        EXPECT_EQ(e.r, p[0]) << e.x << ", " << e.y;
+        EXPECT_EQ(e.g, p[1]) << e.x << ", " << e.y;
+        EXPECT_EQ(e.b, p[2]) << e.x << ", " << e.y;
+    }
+}

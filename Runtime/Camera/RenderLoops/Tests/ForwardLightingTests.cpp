@@ -189,8 +189,7 @@ protected:
         ImageReference pixels(m_Width, m_Height, m_Width * 4, kTexFormatRGBA32, image.rgba.data());
         RenderTexture* active = RenderTexture::GetActive(0);
         RenderTexture::SetActive(&target);
-        // Render textures are drawn upside down (the device's invert flag): read them turned back.
-        EXPECT_TRUE(m_Device->ReadbackImageFlippedY(pixels, 0, 0, m_Width, m_Height, 0, 0));
+        EXPECT_TRUE(m_Device->ReadbackImage(pixels, 0, 0, m_Width, m_Height, 0, 0));
         RenderTexture::SetActive(active);
         return image;
     }

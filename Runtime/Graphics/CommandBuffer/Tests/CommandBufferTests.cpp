@@ -407,5 +407,5 @@ TEST_F(CommandBufferTest, EveryCommandRunsAsItDidWhenTheHashWasMade)
     }
     char hex[24];
     std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(run));
-    EXPECT_EQ(0xff1543912d886c87ull, run) << "the run hashes to " << hex;
+    EXPECT_EQ(0xa7b38903d288ce97ull, run) << "the run hashes to " << hex;
 }
