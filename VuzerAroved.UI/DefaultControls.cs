@@ -90,14 +90,61 @@ namespace VuzerAroved.UI
             rect.offsetMax = offsetMax;
         }
 
+        // A rect's anchors, size, pivot and position are held apart, so callers set pivot and
+        // position on the returned rect in any order.
+        static RectTransform Place(GameObject go, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta)
+        {
+            RectTransform rect = go.GetComponent<RectTransform>();
+            rect.anchorMin = anchorMin;
+            rect.anchorMax = anchorMax;
+            rect.sizeDelta = sizeDelta;
+            return rect;
+        }
+
+        static Text AddText(GameObject go, TextAnchor alignment)
+        {
+            Text text = go.AddComponent<Text>();
+            SetDefaultTextValues(text);
+            text.alignment = alignment;
+            return text;
+        }
+
+        // The viewport's image only shapes the mask; it is not drawn.
+        static void AddViewportMask(GameObject viewport, Resources resources)
+        {
+            AddImage(viewport, resources.mask, Image.Type.Sliced, s_DefaultSelectableColor);
+            Mask mask = viewport.AddComponent<Mask>();
+            mask.showMaskGraphic = false;
+        }
+
+        static GameObject CreateChildScrollbar(Resources resources, string name, GameObject parent)
+        {
+            GameObject scrollbar = CreateScrollbar(resources);
+            scrollbar.name = name;
+            SetParentAndAlign(scrollbar, parent);
+            return scrollbar;
+        }
+
+        // Along the parent's right edge, its full height, bottom to top. The direction turns the
+        // scrollbar's own rect, so its width is read after.
+        static Scrollbar CreateVerticalScrollbar(Resources resources, string name, GameObject parent)
+        {
+            Scrollbar scrollbar = CreateChildScrollbar(resources, name, parent).GetComponent<Scrollbar>();
+            scrollbar.SetDirection(Scrollbar.Direction.BottomToTop, true);
+            RectTransform rect = scrollbar.GetComponent<RectTransform>();
+            rect.anchorMin = Vector2.right;
+            rect.anchorMax = Vector2.one;
+            rect.pivot = Vector2.one;
+            rect.sizeDelta = new Vector2(rect.sizeDelta.x, 0);
+            return scrollbar;
+        }
+
         public static GameObject CreatePanel(Resources resources)
         {
             GameObject panelRoot = CreateUIElementRoot(ControlTexts.Panel, s_ThickElementSize);
             RectTransform rectTransform = panelRoot.GetComponent<RectTransform>();
-            rectTransform.anchorMin = Vector2.zero;
-            rectTransform.anchorMax = Vector2.one;
+            Stretch(rectTransform);
             rectTransform.anchoredPosition = Vector2.zero;
-            rectTransform.sizeDelta = Vector2.zero;
             AddImage(panelRoot, resources.background, Image.Type.Sliced, s_PanelColor);
             return panelRoot;
         }
@@ -112,10 +159,8 @@ namespace VuzerAroved.UI
             AddImage(buttonRoot, resources.standard, Image.Type.Sliced, s_DefaultSelectableColor);
             buttonRoot.AddComponent<Button>();
 
-            Text text = childText.AddComponent<Text>();
+            Text text = AddText(childText, TextAnchor.MiddleCenter);
             text.text = ControlTexts.Button;
-            text.alignment = TextAnchor.MiddleCenter;
-            SetDefaultTextValues(text);
             Stretch(childText.GetComponent<RectTransform>());
             return buttonRoot;
         }
@@ -153,25 +198,14 @@ namespace VuzerAroved.UI
             GameObject handle = CreateUIObject(ControlTexts.Handle, handleArea);
 
             AddImage(background, resources.background, Image.Type.Sliced, s_DefaultSelectableColor);
-            RectTransform backgroundRect = background.GetComponent<RectTransform>();
-            backgroundRect.anchorMin = new Vector2(0, 0.25f);
-            backgroundRect.anchorMax = new Vector2(1, 0.75f);
-            backgroundRect.sizeDelta = Vector2.zero;
-
-            RectTransform fillAreaRect = fillArea.GetComponent<RectTransform>();
-            fillAreaRect.anchorMin = new Vector2(0, 0.25f);
-            fillAreaRect.anchorMax = new Vector2(1, 0.75f);
-            fillAreaRect.anchoredPosition = new Vector2(-5, 0);
-            fillAreaRect.sizeDelta = new Vector2(-20, 0);
+            Place(background, new Vector2(0, 0.25f), new Vector2(1, 0.75f), Vector2.zero);
+            Place(fillArea, new Vector2(0, 0.25f), new Vector2(1, 0.75f), new Vector2(-20, 0)).anchoredPosition = new Vector2(-5, 0);
 
             AddImage(fill, resources.standard, Image.Type.Sliced, s_DefaultSelectableColor);
             RectTransform fillRect = fill.GetComponent<RectTransform>();
             fillRect.sizeDelta = new Vector2(10, 0);
 
-            RectTransform handleAreaRect = handleArea.GetComponent<RectTransform>();
-            handleAreaRect.sizeDelta = new Vector2(-20, 0);
-            handleAreaRect.anchorMin = new Vector2(0, 0);
-            handleAreaRect.anchorMax = new Vector2(1, 1);
+            Place(handleArea, Vector2.zero, Vector2.one, new Vector2(-20, 0));
 
             Image handleImage = AddImage(handle, resources.knob, Image.Type.Simple, s_DefaultSelectableColor);
             RectTransform handleRect = handle.GetComponent<RectTransform>();
@@ -194,10 +228,7 @@ namespace VuzerAroved.UI
             AddImage(scrollbarRoot, resources.background, Image.Type.Sliced, s_DefaultSelectableColor);
             Image handleImage = AddImage(handle, resources.standard, Image.Type.Sliced, s_DefaultSelectableColor);
 
-            RectTransform sliderAreaRect = sliderArea.GetComponent<RectTransform>();
-            sliderAreaRect.sizeDelta = new Vector2(-20, -20);
-            sliderAreaRect.anchorMin = Vector2.zero;
-            sliderAreaRect.anchorMax = Vector2.one;
+            Place(sliderArea, Vector2.zero, Vector2.one, new Vector2(-20, -20));
 
             RectTransform handleRect = handle.GetComponent<RectTransform>();
             handleRect.sizeDelta = new Vector2(20, 20);
@@ -228,17 +259,8 @@ namespace VuzerAroved.UI
             toggle.graphic = checkmarkImage;
             toggle.targetGraphic = bgImage;
 
-            RectTransform bgRect = background.GetComponent<RectTransform>();
-            bgRect.anchorMin = new Vector2(0f, 1f);
-            bgRect.anchorMax = new Vector2(0f, 1f);
-            bgRect.anchoredPosition = new Vector2(10f, -10f);
-            bgRect.sizeDelta = new Vector2(kThinHeight, kThinHeight);
-
-            RectTransform checkmarkRect = checkmark.GetComponent<RectTransform>();
-            checkmarkRect.anchorMin = new Vector2(0.5f, 0.5f);
-            checkmarkRect.anchorMax = new Vector2(0.5f, 0.5f);
-            checkmarkRect.anchoredPosition = Vector2.zero;
-            checkmarkRect.sizeDelta = new Vector2(20f, 20f);
+            Place(background, new Vector2(0f, 1f), new Vector2(0f, 1f), new Vector2(kThinHeight, kThinHeight)).anchoredPosition = new Vector2(10f, -10f);
+            Place(checkmark, new Vector2(0.5f, 0.5f), new Vector2(0.5f, 0.5f), new Vector2(20f, 20f)).anchoredPosition = Vector2.zero;
 
             Stretch(childLabel.GetComponent<RectTransform>(), new Vector2(23f, 1f), new Vector2(-5f, -2f));
             return toggleRoot;
@@ -288,21 +310,9 @@ namespace VuzerAroved.UI
             GameObject itemCheckmark = CreateUIObject(ControlTexts.ItemCheckmark, item);
             GameObject itemLabel = CreateUIObject(ControlTexts.ItemLabel, item);
 
-            GameObject scrollbar = CreateScrollbar(resources);
-            scrollbar.name = ControlTexts.Scrollbar;
-            SetParentAndAlign(scrollbar, template);
+            Scrollbar scrollbarScrollbar = CreateVerticalScrollbar(resources, ControlTexts.Scrollbar, template);
 
-            Scrollbar scrollbarScrollbar = scrollbar.GetComponent<Scrollbar>();
-            scrollbarScrollbar.SetDirection(Scrollbar.Direction.BottomToTop, true);
-            RectTransform vScrollbarRT = scrollbar.GetComponent<RectTransform>();
-            vScrollbarRT.anchorMin = Vector2.right;
-            vScrollbarRT.anchorMax = Vector2.one;
-            vScrollbarRT.pivot = Vector2.one;
-            vScrollbarRT.sizeDelta = new Vector2(vScrollbarRT.sizeDelta.x, 0);
-
-            Text itemLabelText = itemLabel.AddComponent<Text>();
-            SetDefaultTextValues(itemLabelText);
-            itemLabelText.alignment = TextAnchor.MiddleLeft;
+            Text itemLabelText = AddText(itemLabel, TextAnchor.MiddleLeft);
 
             Image itemBackgroundImage = itemBackground.AddComponent<Image>();
             itemBackgroundImage.color = new Color32(245, 245, 245, 255);
@@ -324,13 +334,9 @@ namespace VuzerAroved.UI
             templateScrollRect.verticalScrollbarVisibility = ScrollRect.ScrollbarVisibility.AutoHideAndExpandViewport;
             templateScrollRect.verticalScrollbarSpacing = -3;
 
-            AddImage(viewport, resources.mask, Image.Type.Sliced, s_DefaultSelectableColor);
-            Mask scrollRectMask = viewport.AddComponent<Mask>();
-            scrollRectMask.showMaskGraphic = false;
+            AddViewportMask(viewport, resources);
 
-            Text labelText = label.AddComponent<Text>();
-            SetDefaultTextValues(labelText);
-            labelText.alignment = TextAnchor.MiddleLeft;
+            Text labelText = AddText(label, TextAnchor.MiddleLeft);
 
             AddImage(arrow, resources.dropdown, Image.Type.Simple, s_DefaultSelectableColor);
 
@@ -349,44 +355,23 @@ namespace VuzerAroved.UI
 
             Stretch(label.GetComponent<RectTransform>(), new Vector2(10, 6), new Vector2(-25, -7));
 
-            RectTransform arrowRT = arrow.GetComponent<RectTransform>();
-            arrowRT.anchorMin = new Vector2(1, 0.5f);
-            arrowRT.anchorMax = new Vector2(1, 0.5f);
-            arrowRT.sizeDelta = new Vector2(20, 20);
-            arrowRT.anchoredPosition = new Vector2(-15, 0);
+            Place(arrow, new Vector2(1, 0.5f), new Vector2(1, 0.5f), new Vector2(20, 20)).anchoredPosition = new Vector2(-15, 0);
 
-            RectTransform templateRT = template.GetComponent<RectTransform>();
-            templateRT.anchorMin = new Vector2(0, 0);
-            templateRT.anchorMax = new Vector2(1, 0);
+            RectTransform templateRT = Place(template, new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 150));
             templateRT.pivot = new Vector2(0.5f, 1);
             templateRT.anchoredPosition = new Vector2(0, 2);
-            templateRT.sizeDelta = new Vector2(0, 150);
 
-            RectTransform viewportRT = viewport.GetComponent<RectTransform>();
-            viewportRT.anchorMin = new Vector2(0, 0);
-            viewportRT.anchorMax = new Vector2(1, 1);
-            viewportRT.sizeDelta = new Vector2(-18, 0);
-            viewportRT.pivot = new Vector2(0, 1);
+            Place(viewport, new Vector2(0, 0), new Vector2(1, 1), new Vector2(-18, 0)).pivot = new Vector2(0, 1);
 
-            RectTransform contentRT = content.GetComponent<RectTransform>();
-            contentRT.anchorMin = new Vector2(0f, 1);
-            contentRT.anchorMax = new Vector2(1f, 1);
+            RectTransform contentRT = Place(content, new Vector2(0f, 1), new Vector2(1f, 1), new Vector2(0, 28));
             contentRT.pivot = new Vector2(0.5f, 1);
             contentRT.anchoredPosition = new Vector2(0, 0);
-            contentRT.sizeDelta = new Vector2(0, 28);
 
-            RectTransform itemRT = item.GetComponent<RectTransform>();
-            itemRT.anchorMin = new Vector2(0, 0.5f);
-            itemRT.anchorMax = new Vector2(1, 0.5f);
-            itemRT.sizeDelta = new Vector2(0, 20);
+            Place(item, new Vector2(0, 0.5f), new Vector2(1, 0.5f), new Vector2(0, 20));
 
             Stretch(itemBackground.GetComponent<RectTransform>());
 
-            RectTransform itemCheckmarkRT = itemCheckmark.GetComponent<RectTransform>();
-            itemCheckmarkRT.anchorMin = new Vector2(0, 0.5f);
-            itemCheckmarkRT.anchorMax = new Vector2(0, 0.5f);
-            itemCheckmarkRT.sizeDelta = new Vector2(20, 20);
-            itemCheckmarkRT.anchoredPosition = new Vector2(10, 0);
+            Place(itemCheckmark, new Vector2(0, 0.5f), new Vector2(0, 0.5f), new Vector2(20, 20)).anchoredPosition = new Vector2(10, 0);
 
             Stretch(itemLabel.GetComponent<RectTransform>(), new Vector2(20, 1), new Vector2(-10, -2));
 
@@ -400,42 +385,26 @@ namespace VuzerAroved.UI
             GameObject viewport = CreateUIObject(ControlTexts.Viewport, root);
             GameObject content = CreateUIObject(ControlTexts.Content, viewport);
 
-            GameObject hScrollbar = CreateScrollbar(resources);
-            hScrollbar.name = ControlTexts.ScrollbarHorizontal;
-            SetParentAndAlign(hScrollbar, root);
+            GameObject hScrollbar = CreateChildScrollbar(resources, ControlTexts.ScrollbarHorizontal, root);
             RectTransform hScrollbarRT = hScrollbar.GetComponent<RectTransform>();
             hScrollbarRT.anchorMin = Vector2.zero;
             hScrollbarRT.anchorMax = Vector2.right;
             hScrollbarRT.pivot = Vector2.zero;
             hScrollbarRT.sizeDelta = new Vector2(0, hScrollbarRT.sizeDelta.y);
 
-            GameObject vScrollbar = CreateScrollbar(resources);
-            vScrollbar.name = ControlTexts.ScrollbarVertical;
-            SetParentAndAlign(vScrollbar, root);
-            vScrollbar.GetComponent<Scrollbar>().SetDirection(Scrollbar.Direction.BottomToTop, true);
-            RectTransform vScrollbarRT = vScrollbar.GetComponent<RectTransform>();
-            vScrollbarRT.anchorMin = Vector2.right;
-            vScrollbarRT.anchorMax = Vector2.one;
-            vScrollbarRT.pivot = Vector2.one;
-            vScrollbarRT.sizeDelta = new Vector2(vScrollbarRT.sizeDelta.x, 0);
+            Scrollbar vScrollbar = CreateVerticalScrollbar(resources, ControlTexts.ScrollbarVertical, root);
 
-            RectTransform viewportRT = viewport.GetComponent<RectTransform>();
-            viewportRT.anchorMin = Vector2.zero;
-            viewportRT.anchorMax = Vector2.one;
-            viewportRT.sizeDelta = Vector2.zero;
+            RectTransform viewportRT = Place(viewport, Vector2.zero, Vector2.one, Vector2.zero);
             viewportRT.pivot = Vector2.up;
 
-            RectTransform contentRT = content.GetComponent<RectTransform>();
-            contentRT.anchorMin = new Vector2(0, 1);
-            contentRT.anchorMax = new Vector2(1, 1);
-            contentRT.sizeDelta = new Vector2(0, 300);
+            RectTransform contentRT = Place(content, new Vector2(0, 1), new Vector2(1, 1), new Vector2(0, 300));
             contentRT.pivot = new Vector2(0, 1);
 
             ScrollRect scrollRect = root.AddComponent<ScrollRect>();
             scrollRect.content = contentRT;
             scrollRect.viewport = viewportRT;
             scrollRect.horizontalScrollbar = hScrollbar.GetComponent<Scrollbar>();
-            scrollRect.verticalScrollbar = vScrollbar.GetComponent<Scrollbar>();
+            scrollRect.verticalScrollbar = vScrollbar;
             scrollRect.horizontalScrollbarVisibility = ScrollRect.ScrollbarVisibility.AutoHideAndExpandViewport;
             scrollRect.verticalScrollbarVisibility = ScrollRect.ScrollbarVisibility.AutoHideAndExpandViewport;
             scrollRect.horizontalScrollbarSpacing = -3;
@@ -443,9 +412,7 @@ namespace VuzerAroved.UI
 
             AddImage(root, resources.background, Image.Type.Sliced, s_PanelColor);
 
-            AddImage(viewport, resources.mask, Image.Type.Sliced, s_DefaultSelectableColor);
-            Mask viewportMask = viewport.AddComponent<Mask>();
-            viewportMask.showMaskGraphic = false;
+            AddViewportMask(viewport, resources);
             return root;
         }
     }

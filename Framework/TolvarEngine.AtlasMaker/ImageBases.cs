@@ -68,10 +68,12 @@ namespace TolvarEngine
         [SerializeField] bool m_FlipVertical;
         [SerializeField] string m_SpriteName;
         protected SpriteData m_SpriteData;
-        SpriteDataController m_SpriteController;
+        AtlasSpriteSource m_Sprites;
 
         protected static DefaultLogWrapper s_Logger;
         static bool s_InvisibleDefaultInstalled;
+
+        AtlasSpriteSource Sprites { get { return m_Sprites ?? (m_Sprites = new AtlasSpriteSource(Refresh, RefreshSprite)); } }
 
         public abstract T Atlas { get; set; }
 
@@ -101,9 +103,9 @@ namespace TolvarEngine
 
         public T GetAtlas { get { return Atlas; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
+        public AtlasData AtlasData { get { return Sprites.AtlasData; } }
 
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        public Texture2D Texture { get { return Sprites.Texture; } }
 
         internal SpriteData CurrentSpriteData { get { return m_SpriteData; } }
 
@@ -148,8 +150,7 @@ namespace TolvarEngine
         {
             if ((object)Sprite != null)
             {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseSprite();
+                Sprites.ReleaseSprite();
                 Sprite = null;
             }
             m_SpriteName = null;
@@ -162,8 +163,7 @@ namespace TolvarEngine
             {
                 ClearSprite();
                 SetAllDirty();
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
+                Sprites.ReleaseAtlasTexture();
                 return;
             }
             LoadAtlasTexture();
@@ -192,21 +192,9 @@ namespace TolvarEngine
             GetSpriteController().LoadSprite(data, Texture, SelectableAtlas.PixelsPerUnit(AtlasData), m_FlipHorizontal, m_FlipVertical);
         }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSprite));
-        }
+        public SpriteDataController GetSpriteController() { return Sprites.Controller; }
 
-        public virtual void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public virtual void ReleaseControllers() { Sprites.Release(); }
 
         protected override void OnPopulateMesh(VertexHelper vh)
         {
@@ -255,7 +243,7 @@ namespace TolvarEngine
         [SerializeField] AnimationTriggers m_AnimationTriggers = new AnimationTriggers();
         [SerializeField] UGUITransitionState m_Transition = UGUITransitionState.ColorTint;
         ISpriteSelectableOverride m_LinkOverride;
-        SpriteDataController m_StateSpriteController;
+        AtlasSpriteSource m_StateSprites;
 
         public string HighlightSpriteName { get { return m_HighlightSpriteName; } set { m_HighlightSpriteName = value; } }
         public string PressedSpriteName { get { return m_PressedSpriteName; } set { m_PressedSpriteName = value; } }
@@ -317,12 +305,12 @@ namespace TolvarEngine
 
         public void UpdateSelectionStateSprite()
         {
-            SelectableAtlas.LoadStateSprites(GetStateSpriteController(), AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
+            SelectableAtlas.LoadStateSprites(StateSprites.Controller, AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
         }
 
-        SpriteDataController GetStateSpriteController()
+        AtlasSpriteSource StateSprites
         {
-            return m_StateSpriteController ?? (m_StateSpriteController = new SpriteDataController(Refresh, RefreshSpriteState));
+            get { return m_StateSprites ?? (m_StateSprites = new AtlasSpriteSource(Refresh, RefreshSpriteState)); }
         }
 
         public void RefreshSpriteState(SpriteState state)
@@ -387,13 +375,7 @@ namespace TolvarEngine
         public override void ReleaseControllers()
         {
             base.ReleaseControllers();
-            if (Application.isEditor)
-                return;
-            if (m_StateSpriteController != null)
-            {
-                m_StateSpriteController.Release();
-                m_StateSpriteController = null;
-            }
+            StateSprites.Release();
         }
 
         protected override void OnDestroy()
@@ -414,7 +396,7 @@ namespace TolvarEngine
         [SerializeField] protected Vector2 m_Pivot = new Vector2(0.5f, 0.5f);
         [SerializeField] protected int m_Alignment;
         protected SpriteData m_SpriteData;
-        SpriteDataController m_SpriteController;
+        AtlasSpriteSource m_Sprites;
 
         protected static DefaultLogWrapper s_Logger;
         static Sprite s_InvisibleSprite;
@@ -439,8 +421,10 @@ namespace TolvarEngine
         public Vector2 Pivot { get { return m_Pivot; } set { m_Pivot = value; } }
         public int Alignment { get { return m_Alignment; } set { m_Alignment = value; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        AtlasSpriteSource Sprites { get { return m_Sprites ?? (m_Sprites = new AtlasSpriteSource(Refresh, RefreshSprite)); } }
+
+        public AtlasData AtlasData { get { return Sprites.AtlasData; } }
+        public Texture2D Texture { get { return Sprites.Texture; } }
         public T GetAtlas { get { return Atlas; } }
 
         public void SetAtlas(IAtlasNimbalt atlas)
@@ -468,8 +452,7 @@ namespace TolvarEngine
             if ((object)Atlas == null)
             {
                 ClearSprite();
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
+                Sprites.ReleaseAtlasTexture();
                 return;
             }
             GetSpriteController().LoadTexture(Atlas);
@@ -500,8 +483,7 @@ namespace TolvarEngine
         {
             if ((object)Sprite != null && Sprite != InvisibleSprite)
             {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseSprite();
+                Sprites.ReleaseSprite();
                 RefreshSprite(InvisibleSprite);
             }
             m_SpriteName = null;
@@ -532,21 +514,9 @@ namespace TolvarEngine
             }
         }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSprite));
-        }
+        public SpriteDataController GetSpriteController() { return Sprites.Controller; }
 
-        public virtual void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public virtual void ReleaseControllers() { Sprites.Release(); }
 
         protected virtual void Awake()
         {

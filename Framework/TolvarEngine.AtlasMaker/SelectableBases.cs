@@ -8,73 +8,65 @@ namespace TolvarEngine
 {
     // Selectables whose highlighted, pressed and disabled sprites are cut from a named atlas in
     // the device's resolution variant, and which publish their visual state through StateUpdated.
-    // A concrete subclass fixes T and keeps the atlas.
+    // A concrete subclass fixes T and keeps the atlas. Each derives from a different engine
+    // class, so what they share lives in the AtlasSelectableState each holds; the members below
+    // only hand over to it.
     public abstract class AbstractButtonNimbalt<T> : Button, ISelectable, ISpriteSelectableOverride, ISpriteSwapOverride, ISerializationCallbackReceiver where T : VuzerAroved.Object, IAtlasNimbalt
     {
         [SerializeField] string m_HighlightSpriteName;
         [SerializeField] string m_PressedSpriteName;
         [SerializeField] string m_DisabledSpriteName;
-        SpriteDataController m_SpriteController;
+        AtlasSelectableState m_State;
 
         [SerializeField] UGUITransitionState m_TransitionOverride = UGUITransitionState.ColorTint;
         [SerializeField] bool m_TransitionOverridden;
-        TolvarEvent<int, bool> m_StateUpdated;
-
-        static DefaultLogWrapper s_Logger;
 
         public abstract T Atlas { get; set; }
+
+        AtlasSelectableState State
+        {
+            get { return m_State ?? (m_State = new AtlasSelectableState(() => CurrentSelectionState, UpdateSelectionStateSprite, RefreshSpriteState)); }
+        }
 
         public string HighlightSpriteName
         {
             get { return m_HighlightSpriteName; }
-            set { if (!string.Equals(m_HighlightSpriteName, value)) { m_HighlightSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_HighlightSpriteName, value); }
         }
 
         public string PressedSpriteName
         {
             get { return m_PressedSpriteName; }
-            set { if (!string.Equals(m_PressedSpriteName, value)) { m_PressedSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_PressedSpriteName, value); }
         }
 
         public string DisabledSpriteName
         {
             get { return m_DisabledSpriteName; }
-            set { if (!string.Equals(m_DisabledSpriteName, value)) { m_DisabledSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_DisabledSpriteName, value); }
         }
 
         public event Action<int, bool> StateUpdated
         {
-            add { m_StateUpdated.Event += value; }
-            remove { m_StateUpdated.Event -= value; }
+            add { State.StateUpdated += value; }
+            remove { State.StateUpdated -= value; }
         }
 
-        public void ClearStateUpdate() { m_StateUpdated.Clear(); }
+        public void ClearStateUpdate() { State.ClearStateUpdate(); }
 
-        public void SetAtlas(IAtlasNimbalt atlas)
-        {
-            T cast = (T)atlas;
-            if (SelectableAtlas.SameAtlas(Atlas, cast))
-                return;
-            Atlas = cast;
-            OnAtlasChanged();
-        }
+        public void SetAtlas(IAtlasNimbalt atlas) { AtlasSelectableState.SetAtlas(Atlas, atlas, stored => Atlas = stored, OnAtlasChanged); }
 
         public T GetAtlas { get { return Atlas; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
+        public AtlasData AtlasData { get { return State.Sprites.AtlasData; } }
 
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        public Texture2D Texture { get { return State.Sprites.Texture; } }
 
         public int CurrentSelectionState { get { return IsInteractable() ? (int)currentSelectionState : SelectableAtlas.Disabled; } }
 
-        protected void RaiseStateUpdated(bool instant) { m_StateUpdated.Invoke(CurrentSelectionState, instant); }
+        protected void RaiseStateUpdated(bool instant) { State.RaiseStateUpdated(instant); }
 
-        public void Refresh()
-        {
-            RaiseStateUpdated(true);
-            if (Texture != null)
-                UpdateSelectionStateSprite();
-        }
+        public void Refresh() { State.Refresh(); }
 
         public void RefreshSpriteState(SpriteState state)
         {
@@ -82,45 +74,20 @@ namespace TolvarEngine
                 spriteState = state;
         }
 
-        public void UpdateSelectionStateSprite()
-        {
-            SelectableAtlas.LoadStateSprites(GetSpriteController(), AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
-        }
+        public void UpdateSelectionStateSprite() { State.LoadStateSprites(m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName); }
 
         public void LoadAtlasTexture() { GetSpriteController().LoadTexture(Atlas); }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSpriteState));
-        }
+        public SpriteDataController GetSpriteController() { return State.Sprites.Controller; }
 
-        protected virtual void OnAtlasChanged()
-        {
-            if ((object)Atlas == null)
-            {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
-                return;
-            }
-            LoadAtlasTexture();
-        }
+        protected virtual void OnAtlasChanged() { State.AtlasChanged(Atlas, null); }
 
-        public void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public void ReleaseControllers() { State.Sprites.Release(); }
 
         protected override void Awake()
         {
             base.Awake();
-            if (s_Logger == null)
-                s_Logger = Debug.GetInternalLogger(GetType());
+            AtlasSelectableState.EnsureLogger(typeof(AbstractButtonNimbalt<T>), GetType());
         }
 
         protected override void OnEnable()
@@ -228,65 +195,54 @@ namespace TolvarEngine
         [SerializeField] string m_HighlightSpriteName;
         [SerializeField] string m_PressedSpriteName;
         [SerializeField] string m_DisabledSpriteName;
-        SpriteDataController m_SpriteController;
-
-        TolvarEvent<int, bool> m_StateUpdated;
-
-        static DefaultLogWrapper s_Logger;
+        AtlasSelectableState m_State;
 
         public abstract T Atlas { get; set; }
+
+        AtlasSelectableState State
+        {
+            get { return m_State ?? (m_State = new AtlasSelectableState(() => CurrentSelectionState, UpdateSelectionStateSprite, RefreshSpriteState)); }
+        }
 
         public string HighlightSpriteName
         {
             get { return m_HighlightSpriteName; }
-            set { if (!string.Equals(m_HighlightSpriteName, value)) { m_HighlightSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_HighlightSpriteName, value); }
         }
 
         public string PressedSpriteName
         {
             get { return m_PressedSpriteName; }
-            set { if (!string.Equals(m_PressedSpriteName, value)) { m_PressedSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_PressedSpriteName, value); }
         }
 
         public string DisabledSpriteName
         {
             get { return m_DisabledSpriteName; }
-            set { if (!string.Equals(m_DisabledSpriteName, value)) { m_DisabledSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_DisabledSpriteName, value); }
         }
 
         public event Action<int, bool> StateUpdated
         {
-            add { m_StateUpdated.Event += value; }
-            remove { m_StateUpdated.Event -= value; }
+            add { State.StateUpdated += value; }
+            remove { State.StateUpdated -= value; }
         }
 
-        public void ClearStateUpdate() { m_StateUpdated.Clear(); }
+        public void ClearStateUpdate() { State.ClearStateUpdate(); }
 
-        public void SetAtlas(IAtlasNimbalt atlas)
-        {
-            T cast = (T)atlas;
-            if (SelectableAtlas.SameAtlas(Atlas, cast))
-                return;
-            Atlas = cast;
-            OnAtlasChanged();
-        }
+        public void SetAtlas(IAtlasNimbalt atlas) { AtlasSelectableState.SetAtlas(Atlas, atlas, stored => Atlas = stored, OnAtlasChanged); }
 
         public T GetAtlas { get { return Atlas; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
+        public AtlasData AtlasData { get { return State.Sprites.AtlasData; } }
 
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        public Texture2D Texture { get { return State.Sprites.Texture; } }
 
         public int CurrentSelectionState { get { return IsInteractable() ? (int)currentSelectionState : SelectableAtlas.Disabled; } }
 
-        protected void RaiseStateUpdated(bool instant) { m_StateUpdated.Invoke(CurrentSelectionState, instant); }
+        protected void RaiseStateUpdated(bool instant) { State.RaiseStateUpdated(instant); }
 
-        public void Refresh()
-        {
-            RaiseStateUpdated(true);
-            if (Texture != null)
-                UpdateSelectionStateSprite();
-        }
+        public void Refresh() { State.Refresh(); }
 
         public void RefreshSpriteState(SpriteState state)
         {
@@ -294,45 +250,20 @@ namespace TolvarEngine
                 spriteState = state;
         }
 
-        public void UpdateSelectionStateSprite()
-        {
-            SelectableAtlas.LoadStateSprites(GetSpriteController(), AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
-        }
+        public void UpdateSelectionStateSprite() { State.LoadStateSprites(m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName); }
 
         public void LoadAtlasTexture() { GetSpriteController().LoadTexture(Atlas); }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSpriteState));
-        }
+        public SpriteDataController GetSpriteController() { return State.Sprites.Controller; }
 
-        protected virtual void OnAtlasChanged()
-        {
-            if ((object)Atlas == null)
-            {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
-                return;
-            }
-            LoadAtlasTexture();
-        }
+        protected virtual void OnAtlasChanged() { State.AtlasChanged(Atlas, null); }
 
-        public virtual void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public virtual void ReleaseControllers() { State.Sprites.Release(); }
 
         protected override void Awake()
         {
             base.Awake();
-            if (s_Logger == null)
-                s_Logger = Debug.GetInternalLogger(GetType());
+            AtlasSelectableState.EnsureLogger(typeof(AbstractToggleNimbalt<T>), GetType());
         }
 
         protected override void OnEnable()
@@ -367,8 +298,7 @@ namespace TolvarEngine
         protected override void Start()
         {
             base.Start();
-            if (Application.isEditor && !Application.isPlaying)
-                RaiseStateUpdated(true);
+            State.Started();
         }
 
         protected override void DoStateTransition(SelectionState state, bool instant)
@@ -384,65 +314,54 @@ namespace TolvarEngine
         [SerializeField] string m_HighlightSpriteName;
         [SerializeField] string m_PressedSpriteName;
         [SerializeField] string m_DisabledSpriteName;
-        SpriteDataController m_SpriteController;
-
-        TolvarEvent<int, bool> m_StateUpdated;
-
-        static DefaultLogWrapper s_Logger;
+        AtlasSelectableState m_State;
 
         public abstract T Atlas { get; set; }
+
+        AtlasSelectableState State
+        {
+            get { return m_State ?? (m_State = new AtlasSelectableState(() => CurrentSelectionState, UpdateSelectionStateSprite, RefreshSpriteState)); }
+        }
 
         public string HighlightSpriteName
         {
             get { return m_HighlightSpriteName; }
-            set { if (!string.Equals(m_HighlightSpriteName, value)) { m_HighlightSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_HighlightSpriteName, value); }
         }
 
         public string PressedSpriteName
         {
             get { return m_PressedSpriteName; }
-            set { if (!string.Equals(m_PressedSpriteName, value)) { m_PressedSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_PressedSpriteName, value); }
         }
 
         public string DisabledSpriteName
         {
             get { return m_DisabledSpriteName; }
-            set { if (!string.Equals(m_DisabledSpriteName, value)) { m_DisabledSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_DisabledSpriteName, value); }
         }
 
         public event Action<int, bool> StateUpdated
         {
-            add { m_StateUpdated.Event += value; }
-            remove { m_StateUpdated.Event -= value; }
+            add { State.StateUpdated += value; }
+            remove { State.StateUpdated -= value; }
         }
 
-        public void ClearStateUpdate() { m_StateUpdated.Clear(); }
+        public void ClearStateUpdate() { State.ClearStateUpdate(); }
 
-        public void SetAtlas(IAtlasNimbalt atlas)
-        {
-            T cast = (T)atlas;
-            if (SelectableAtlas.SameAtlas(Atlas, cast))
-                return;
-            Atlas = cast;
-            OnAtlasChanged();
-        }
+        public void SetAtlas(IAtlasNimbalt atlas) { AtlasSelectableState.SetAtlas(Atlas, atlas, stored => Atlas = stored, OnAtlasChanged); }
 
         public T GetAtlas { get { return Atlas; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
+        public AtlasData AtlasData { get { return State.Sprites.AtlasData; } }
 
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        public Texture2D Texture { get { return State.Sprites.Texture; } }
 
         public int CurrentSelectionState { get { return IsInteractable() ? (int)currentSelectionState : SelectableAtlas.Disabled; } }
 
-        protected void RaiseStateUpdated(bool instant) { m_StateUpdated.Invoke(CurrentSelectionState, instant); }
+        protected void RaiseStateUpdated(bool instant) { State.RaiseStateUpdated(instant); }
 
-        public void Refresh()
-        {
-            RaiseStateUpdated(true);
-            if (Texture != null)
-                UpdateSelectionStateSprite();
-        }
+        public void Refresh() { State.Refresh(); }
 
         public void RefreshSpriteState(SpriteState state)
         {
@@ -450,47 +369,20 @@ namespace TolvarEngine
                 spriteState = state;
         }
 
-        public void UpdateSelectionStateSprite()
-        {
-            SelectableAtlas.LoadStateSprites(GetSpriteController(), AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
-        }
+        public void UpdateSelectionStateSprite() { State.LoadStateSprites(m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName); }
 
         public void LoadAtlasTexture() { GetSpriteController().LoadTexture(Atlas); }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSpriteState));
-        }
+        public SpriteDataController GetSpriteController() { return State.Sprites.Controller; }
 
-        protected virtual void OnAtlasChanged()
-        {
-            if ((object)Atlas == null)
-            {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
-                return;
-            }
-            foreach (IImageOverride image in LinkedImages)
-                image.SetAtlas(Atlas);
-            LoadAtlasTexture();
-        }
+        protected virtual void OnAtlasChanged() { State.AtlasChanged(Atlas, LinkedImages); }
 
-        public virtual void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public virtual void ReleaseControllers() { State.Sprites.Release(); }
 
         protected override void Awake()
         {
             base.Awake();
-            if (s_Logger == null)
-                s_Logger = Debug.GetInternalLogger(GetType());
+            AtlasSelectableState.EnsureLogger(typeof(AbstractSliderNimbalt<T>), GetType());
         }
 
         protected override void OnEnable()
@@ -527,8 +419,7 @@ namespace TolvarEngine
         protected override void Start()
         {
             base.Start();
-            if (Application.isEditor && !Application.isPlaying)
-                RaiseStateUpdated(true);
+            State.Started();
         }
 
         protected override void DoStateTransition(SelectionState state, bool instant)
@@ -544,65 +435,54 @@ namespace TolvarEngine
         [SerializeField] string m_HighlightSpriteName;
         [SerializeField] string m_PressedSpriteName;
         [SerializeField] string m_DisabledSpriteName;
-        SpriteDataController m_SpriteController;
-
-        TolvarEvent<int, bool> m_StateUpdated;
-
-        static DefaultLogWrapper s_Logger;
+        AtlasSelectableState m_State;
 
         public abstract T Atlas { get; set; }
+
+        AtlasSelectableState State
+        {
+            get { return m_State ?? (m_State = new AtlasSelectableState(() => CurrentSelectionState, UpdateSelectionStateSprite, RefreshSpriteState)); }
+        }
 
         public string HighlightSpriteName
         {
             get { return m_HighlightSpriteName; }
-            set { if (!string.Equals(m_HighlightSpriteName, value)) { m_HighlightSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_HighlightSpriteName, value); }
         }
 
         public string PressedSpriteName
         {
             get { return m_PressedSpriteName; }
-            set { if (!string.Equals(m_PressedSpriteName, value)) { m_PressedSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_PressedSpriteName, value); }
         }
 
         public string DisabledSpriteName
         {
             get { return m_DisabledSpriteName; }
-            set { if (!string.Equals(m_DisabledSpriteName, value)) { m_DisabledSpriteName = value; UpdateSelectionStateSprite(); } }
+            set { State.Rename(ref m_DisabledSpriteName, value); }
         }
 
         public event Action<int, bool> StateUpdated
         {
-            add { m_StateUpdated.Event += value; }
-            remove { m_StateUpdated.Event -= value; }
+            add { State.StateUpdated += value; }
+            remove { State.StateUpdated -= value; }
         }
 
-        public void ClearStateUpdate() { m_StateUpdated.Clear(); }
+        public void ClearStateUpdate() { State.ClearStateUpdate(); }
 
-        public void SetAtlas(IAtlasNimbalt atlas)
-        {
-            T cast = (T)atlas;
-            if (SelectableAtlas.SameAtlas(Atlas, cast))
-                return;
-            Atlas = cast;
-            OnAtlasChanged();
-        }
+        public void SetAtlas(IAtlasNimbalt atlas) { AtlasSelectableState.SetAtlas(Atlas, atlas, stored => Atlas = stored, OnAtlasChanged); }
 
         public T GetAtlas { get { return Atlas; } }
 
-        public AtlasData AtlasData { get { return m_SpriteController == null ? null : m_SpriteController.AtlasData; } }
+        public AtlasData AtlasData { get { return State.Sprites.AtlasData; } }
 
-        public Texture2D Texture { get { return m_SpriteController == null ? null : m_SpriteController.Texture; } }
+        public Texture2D Texture { get { return State.Sprites.Texture; } }
 
         public int CurrentSelectionState { get { return IsInteractable() ? (int)currentSelectionState : SelectableAtlas.Disabled; } }
 
-        protected void RaiseStateUpdated(bool instant) { m_StateUpdated.Invoke(CurrentSelectionState, instant); }
+        protected void RaiseStateUpdated(bool instant) { State.RaiseStateUpdated(instant); }
 
-        public void Refresh()
-        {
-            RaiseStateUpdated(true);
-            if (Texture != null)
-                UpdateSelectionStateSprite();
-        }
+        public void Refresh() { State.Refresh(); }
 
         public void RefreshSpriteState(SpriteState state)
         {
@@ -610,45 +490,21 @@ namespace TolvarEngine
                 spriteState = state;
         }
 
-        public void UpdateSelectionStateSprite()
-        {
-            SelectableAtlas.LoadStateSprites(GetSpriteController(), AtlasData, Texture, m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName);
-        }
+        public void UpdateSelectionStateSprite() { State.LoadStateSprites(m_HighlightSpriteName, m_PressedSpriteName, m_DisabledSpriteName); }
 
         public void LoadAtlasTexture() { GetSpriteController().LoadTexture(Atlas); }
 
-        public SpriteDataController GetSpriteController()
-        {
-            return m_SpriteController ?? (m_SpriteController = new SpriteDataController(Refresh, RefreshSpriteState));
-        }
+        public SpriteDataController GetSpriteController() { return State.Sprites.Controller; }
 
-        protected virtual void OnAtlasChanged()
-        {
-            if (Atlas == null)
-            {
-                if (m_SpriteController != null)
-                    m_SpriteController.ReleaseAtlasTexture();
-                return;
-            }
-            LoadAtlasTexture();
-        }
+        // A destroyed atlas counts as none here.
+        protected virtual void OnAtlasChanged() { State.AtlasChanged(Atlas == null ? null : Atlas, null); }
 
-        public virtual void ReleaseControllers()
-        {
-            if (Application.isEditor)
-                return;
-            if (m_SpriteController != null)
-            {
-                m_SpriteController.Release();
-                m_SpriteController = null;
-            }
-        }
+        public virtual void ReleaseControllers() { State.Sprites.Release(); }
 
         protected override void Awake()
         {
             base.Awake();
-            if (s_Logger == null)
-                s_Logger = Debug.GetInternalLogger(GetType());
+            AtlasSelectableState.EnsureLogger(typeof(AbstractScrollbarNimbalt<T>), GetType());
         }
 
         protected override void OnEnable()
@@ -683,8 +539,7 @@ namespace TolvarEngine
         protected override void Start()
         {
             base.Start();
-            if (Application.isEditor && !Application.isPlaying)
-                RaiseStateUpdated(true);
+            State.Started();
         }
 
         protected override void DoStateTransition(SelectionState state, bool instant)
@@ -693,5 +548,4 @@ namespace TolvarEngine
             RaiseStateUpdated(instant);
         }
     }
-
 }
