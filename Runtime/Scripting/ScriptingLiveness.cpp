@@ -149,6 +149,7 @@ ScriptingLivenessState* scripting_liveness_calculation_begin(ScriptingClass* fil
 {
     if (mono_domain_get() == nullptr || GetMonoManagerPtr() == nullptr)
         return nullptr;
+    ScriptingRuntimeEntry entry;
     const WalkerMethods& methods = Walker();
     if (!methods.found)
         return nullptr;
@@ -172,6 +173,12 @@ void scripting_liveness_calculation_from_statics(ScriptingLivenessState* state)
     MonoManager* manager = GetMonoManagerPtr();
     if (state == nullptr || manager == nullptr)
         return;
+    // The whole walk runs with the thread inside the runtime, the search for the statics too: the
+    // sweep comes from the main thread, which the runtime otherwise holds GC safe, and the class
+    // loads of that search take the runtime's own locks. A lock another runtime thread holds at
+    // that moment (the finalizer, the loading thread) makes the runtime mark this thread GC safe
+    // while it waits, and it aborts the process when the thread already is.
+    ScriptingRuntimeEntry entry;
     size_t total = 0;
     for (ScriptingImage* image : manager->GetAssemblyImages())
     {
@@ -184,20 +191,17 @@ void scripting_liveness_calculation_from_statics(ScriptingLivenessState* state)
                                                 sizeof(ScriptingObject*), total);
     ScriptingGCHandle keep = scripting_gchandle_new(reinterpret_cast<ScriptingObject*>(roots));
     uintptr_t index = 0;
+    for (ScriptingImage* image : manager->GetAssemblyImages())
     {
-        ScriptingRuntimeEntry entry;
-        for (ScriptingImage* image : manager->GetAssemblyImages())
+        if (image == nullptr)
+            continue;
+        for (const StaticField& slot : StaticFieldsOf(image))
         {
-            if (image == nullptr)
-                continue;
-            for (const StaticField& slot : StaticFieldsOf(image))
-            {
-                // Read into a local (the collector sees this thread's stack) and stored at once.
-                MonoObject* value = nullptr;
-                mono_field_static_get_value(slot.vtable, slot.field, &value);
-                if (value != nullptr)
-                    scripting_array_set_ref(roots, index++, S(value));
-            }
+            // Read into a local (the collector sees this thread's stack) and stored at once.
+            MonoObject* value = nullptr;
+            mono_field_static_get_value(slot.vtable, slot.field, &value);
+            if (value != nullptr)
+                scripting_array_set_ref(roots, index++, S(value));
         }
     }
     Walk(*state, Walker().walkFromAll, reinterpret_cast<ScriptingObject*>(roots));
@@ -208,6 +212,7 @@ void scripting_liveness_calculation_from_root(ScriptingObject* root, ScriptingLi
 {
     if (state == nullptr || root == nullptr)
         return;
+    ScriptingRuntimeEntry entry;
     Walk(*state, Walker().walkFrom, root);
 }
 
