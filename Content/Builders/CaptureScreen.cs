@@ -24,7 +24,6 @@ namespace DerudContent.Builders
         const int ViewLayer = 8;
         const int LinesLayer = 9;
         const int OnionLayer = 10;
-        const int DesignHeight = 720;
         static readonly Color Backdrop = new Color(0.1f, 0.1f, 0.12f, 1f);
         static readonly Color Grey = new Color(0.3984375f, 0.3984375f, 0.3984375f, 1f);
         static readonly Color Accent = new Color(1f, 0.78f, 0.2f, 1f);
@@ -147,12 +146,7 @@ namespace DerudContent.Builders
 
         static GameObject MakeScreen()
         {
-            GameObject root = ContentBuild.CreateRoot("TakePictureMenu");
-            root.layer = UILayer;
-            UIRoot uiRoot = root.AddComponent<UIRoot>();
-            uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
-            uiRoot.manualHeight = DesignHeight;
-            root.AddComponent<UIPanel>();
+            GameObject root = WidgetParts.ScreenRoot("TakePictureMenu");
             TakePictureMenu menu = root.AddComponent<TakePictureMenu>();
             menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
             // From the back: the live view with the onion skin, the guide lines (ten units ahead

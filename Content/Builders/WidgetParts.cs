@@ -38,6 +38,10 @@ namespace DerudContent.Builders
             ContentBuild.AddSceneRoot(scene, backdropObject);
         }
 
+        // The root is stored at the scale its fixed height gives it on any screen: a screen is
+        // made in a coroutine step, so its viewports fit their cameras in that frame's late update,
+        // before the root's own start scales it, and its lists lay themselves out over those
+        // viewports right after.
         public static GameObject ScreenRoot(string name)
         {
             GameObject root = ContentBuild.CreateRoot(name);
@@ -45,6 +49,8 @@ namespace DerudContent.Builders
             UIRoot uiRoot = root.AddComponent<UIRoot>();
             uiRoot.scalingStyle = UIRoot.Scaling.FixedHeight;
             uiRoot.manualHeight = DesignHeight;
+            float scale = 2f / DesignHeight;
+            root.transform.localScale = new Vector3(scale, scale, scale);
             root.AddComponent<UIPanel>();
             return root;
         }

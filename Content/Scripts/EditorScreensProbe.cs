@@ -40,6 +40,28 @@ namespace DerudContent
             foreach (EScreen screen in s_Screens)
                 VuzerAroved.Debug.Log("EditorScreensProbe: " + screen + " " + Describe(screen.ToRData(), typeof(MenuBase)));
             VuzerAroved.Debug.Log("EditorScreensProbe: TextFieldManager " + Describe(textFieldManager, typeof(TextFieldManager)));
+            StartCoroutine(ShowTheCreditsWindow());
+        }
+
+        // The credits screen shown as the screen manager shows it: an active copy made in a
+        // coroutine step (its menu left off, it needs the app's managers). Once that first frame
+        // is over, the list camera's viewport (x, y, width, height in fractions of the screen) is
+        // what the list's first layout takes as its view.
+        IEnumerator ShowTheCreditsWindow()
+        {
+            yield return null;
+            GameObject prefab = Data.GetResources(EScreen.CREDITS_MENU.ToRData()) as GameObject;
+            if (prefab == null)
+                yield break;
+            MenuBase menu = prefab.GetComponent<MenuBase>();
+            menu.enabled = false;
+            GameObject copy = (GameObject)Object.Instantiate(prefab);
+            menu.enabled = true;
+            yield return null;
+            Rect window = copy.GetComponentInChildren<UIScrollList>().m_ScrollCamera.rect;
+            VuzerAroved.Debug.Log(string.Format(System.Globalization.CultureInfo.InvariantCulture,
+                "EditorScreensProbe: credits window {0:F4} {1:F4} {2:F4} {3:F4}", window.x, window.y, window.width, window.height));
+            Object.Destroy(copy);
         }
 
         static string Describe(RData reference, Type kind)

@@ -35,3 +35,58 @@ struct ParticleMeshBatches
 // with the warning, when the eighth batch ended before the last particle: the rest are not drawn.
 bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
                              int meshCount, ParticleMeshBatches& out);
+
+class SharedMeshData;
+class VertexDeclaration;
+struct ParticleSystemTempData;
+struct ParticleSystemParticlesTempData;
+class ParticleSystemParticles;
+struct ParticleSystemRendererData;
+
+// One usable mesh as a frame's mesh particles read it: the shared vertex data is held by
+// reference from the preparation until the job ends.
+struct ParticleMeshData
+{
+    uint8_t uvDimension[4] = {};
+    int indexCount = 0;
+    const uint16_t* indices = nullptr;     // the renderer's cached triangle list
+    SharedMeshData* sharedMesh = nullptr;
+};
+
+// What the main thread prepares for a frame's mesh particles, and what the renderer keeps to
+// draw the batches.
+struct ParticleSystemTempMeshData
+{
+    uint16_t meshCount = 0;
+    uint16_t vertexStride = 0;
+    uint16_t texcoordCount = 0;
+    uint16_t batchCount = 0;
+    int maxMeshVertexCount = 0;
+    int normalTangentMask = 0;
+    int channelMask = 0;
+    VertexDeclaration* vertexDeclaration = nullptr;
+    ParticleMeshBatches batches;
+    uint8_t layoutDimension[4] = {2, 2, 2, 2};   // floats per output texture channel
+    ParticleMeshData meshes[4];
+};
+
+// The output layout: position, normal when present, colour, the texture channels, tangent when
+// present.
+constexpr int kParticleMeshNormals = 2;
+constexpr int kParticleMeshNormalsAndTangents = 0x82;
+int ParticleMeshChannelMask(int normalTangentMask, int texcoordCount);
+uint32_t ParticleMeshVertexStride(const ParticleSystemTempMeshData& mesh);
+
+// The exact error of a normal and tangent combination no writer exists for.
+extern const char* const kInvalidNormalTangentMaskError;
+
+// Writes every particle's mesh vertices and re-based 16-bit indices (worker thread). Stops at
+// the eighth batch boundary, and before a particle would pass the vertex or index room the plan
+// asked for (sorting after the plan can reorder meshes of different sizes).
+void DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemTempMeshData& mesh,
+                       const ParticleSystemRendererData& data, const ParticleSystemParticles& particles,
+                       const ParticleSystemParticlesTempData& particleTemp, uint8_t* vertices, size_t vertexRoom,
+                       uint16_t* indices, size_t indexRoom);
+
+// Gives up the shared vertex data the preparation took (any thread).
+void ReleaseParticleMeshData(ParticleSystemTempMeshData& mesh);

@@ -336,17 +336,34 @@ void ParticleSystem::BeginUpdateAll()
     JobDesc stackJobs[kStackLimit / sizeof(JobDesc)];
     JobDesc* jobs = bytes < kStackLimit ? stackJobs
                                         : static_cast<JobDesc*>(malloc_internal(bytes, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
-    for (size_t i = 0; i < count; ++i)
+    // Systems that collide come first: their jobs are waited for here, the others overlap with
+    // the rest of the frame until the next sync.
+    size_t colliding = 0, filled = 0;
+    for (int pass = 0; pass < 2; ++pass)
     {
-        list[i]->m_DeltaTime = dt;
-        jobs[i] = JobDesc{&ParticleSystem::UpdateFunction, list[i]};
+        for (size_t i = 0; i < count; ++i)
+            if (list[i]->m_CollisionModule.GetEnabled() == (pass == 0))
+            {
+                list[i]->m_DeltaTime = dt;
+                jobs[filled++] = JobDesc{&ParticleSystem::UpdateFunction, list[i]};
+            }
+        if (pass == 0)
+            colliding = filled;
     }
     // The largest systems start first; long lists are left in list order.
     if (count <= 64)
-        std::sort(jobs, jobs + count, &CompareJobs);
-    ScheduleDifferentJobsConcurrent(gManager->jobsFence, jobs, (int)count, kJobPriorityNormal);
+    {
+        std::sort(jobs, jobs + colliding, &CompareJobs);
+        std::sort(jobs + colliding, jobs + count, &CompareJobs);
+    }
+    if (colliding > 0)
+        ScheduleDifferentJobsConcurrent(gManager->collisionJobsFence, jobs, (int)colliding, kJobPriorityHigh);
+    if (colliding < count)
+        ScheduleDifferentJobsConcurrent(gManager->jobsFence, jobs + colliding, (int)(count - colliding), kJobPriorityNormal);
     if (jobs != stackJobs)
         free_alloc_internal(jobs, kMemTempAlloc);
+    if (colliding > 0)
+        CompleteFenceInternal(gManager->collisionJobsFence);
 }
 
 void ParticleSystem::EndUpdateAll()

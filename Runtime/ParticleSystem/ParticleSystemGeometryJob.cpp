@@ -386,9 +386,15 @@ void ParticleSystemGeometryJob::RenderJob(void* data)
     else if (block->particles != nullptr)
     {
         PrepareForRenderThreaded(block->modules, *block->particleTemp, *block->particles, block->temp, block->rendererData);
-        DrawParticles(block->temp, block->rendererData, *block->particles, *block->particleTemp,
-                      static_cast<ParticleSystemVertex*>(block->header.outputVertices));
+        if (block->mesh.meshCount == 0)
+            DrawParticles(block->temp, block->rendererData, *block->particles, *block->particleTemp,
+                          static_cast<ParticleSystemVertex*>(block->header.outputVertices));
+        else
+            DrawMeshParticles(block->temp, block->mesh, block->rendererData, *block->particles, *block->particleTemp,
+                              static_cast<uint8_t*>(block->header.outputVertices), block->header.vertexAmount,
+                              block->header.outputIndices, block->header.indexAmount);
     }
+    ReleaseParticleMeshData(block->mesh);
     if (block->particles != nullptr)
         ReleaseRenderShared(block->particles, block->modules);
     if (block->particleTemp != nullptr)
@@ -404,11 +410,14 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
     DynamicVBO& vbo = device.GetDynamicVBO();
     const bool nativeQuads = GetGraphicsCaps().hasNativeQuad;
     TempArray<GeometryJobInstruction> instructions((size_t)count + 1);
+    TempArray<GeometryJobInstruction> meshInstructions((size_t)count);
     TempArray<DynamicVBOChunkHandle*> slots((size_t)count + 1);
+    TempArray<DynamicVBOChunkHandle*> meshSlots((size_t)count);
     const UniqueSmallID group = device.CreateGeometryJobFence();
+    const UniqueSmallID meshGroup = device.CreateGeometryJobFence();
     const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
-    int jobs = 0, slotCount = 0;
-    uint32_t byteOffset = 0, largest = 0;
+    int jobs = 0, slotCount = 0, meshJobs = 0;
+    uint32_t byteOffset = 0, largest = 0, meshByteOffset = 0, meshIndexOffset = 0;
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(static_cast<Renderer*>(renderers[i]));
@@ -419,12 +428,19 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
         const uint32_t particles = system != nullptr ? (uint32_t)system->GetParticleCount() : 0u;
         geometry.particleCount = particles;
         geometry.cameraMatrix = worldToCamera;
-        // Mesh particles need a usable cached mesh; none is cached yet, so they draw nothing.
-        if (renderer.GetRenderMode() == kParticleRenderModeMesh || particles == 0)
+        const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
+        if (meshMode)
         {
-            geometry.particleCount = 0;
-            continue;
+            const Mesh* first = renderer.GetCachedMesh(0);
+            geometry.meshRenderData.meshCount = 0;
+            if (first == nullptr || first->GetVertexCount() == 0)
+            {
+                geometry.particleCount = 0;
+                continue;
+            }
         }
+        if (particles == 0)
+            continue;
         ParticleSystemGeometryJob* block = NewBlock();
         block->particleTemp = DERUD_NEW(ParticleSystemParticlesTempData, kMemTempJobAlloc)(particles, system->GetUVModule().GetEnabled());
         block->particles = &system->GetParticles();
@@ -433,6 +449,38 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
         system->UpdateLocalToWorldMatrixAndScales();
         block->rendererData = renderer.GetData();
         PrepareForRender(*system, block->rendererData, camera, block->temp);
+        geometry.matrix = block->temp.particleToWorld;
+        if (meshMode)
+        {
+            renderer.PrepareForMeshRender(block->mesh, *system);
+            const ParticleSystemTempMeshData& mesh = block->mesh;
+            const uint32_t vertices = mesh.batchCount > 0 ? mesh.batches.vertexEnd[mesh.batchCount - 1] : 0u;
+            const uint32_t indices = mesh.batchCount > 0 ? mesh.batches.indexEnd[mesh.batchCount - 1] : 0u;
+            if (mesh.meshCount == 0)
+            {
+                geometry.particleCount = 0;
+                // Nothing to write: the job's own clean-up releases the store and the block.
+                RenderJob(block);
+                continue;
+            }
+            meshByteOffset = (meshByteOffset + mesh.vertexStride - 1) / mesh.vertexStride * mesh.vertexStride;
+            GeometryJobInstruction& instruction = meshInstructions.data[meshJobs++];
+            instruction = GeometryJobInstruction();
+            instruction.fence = meshGroup;
+            instruction.data = &block->header;
+            instruction.vertexStride = mesh.vertexStride;
+            instruction.vertexCount = vertices;
+            instruction.indexCount = indices;
+            geometry.vertexOffset = meshByteOffset;
+            geometry.indexOffset = meshIndexOffset;
+            geometry.meshRenderData = mesh;
+            for (ParticleMeshData& entry : geometry.meshRenderData.meshes)
+                entry.sharedMesh = nullptr;
+            meshSlots.data[meshJobs - 1] = &geometry.chunk;
+            meshByteOffset += mesh.vertexStride * vertices;
+            meshIndexOffset += 2 * indices;
+            continue;
+        }
         GeometryJobInstruction& instruction = instructions.data[jobs++];
         instruction = GeometryJobInstruction();
         instruction.fence = group;
@@ -442,7 +490,6 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
         instruction.indexCount = 0;
         geometry.vertexOffset = byteOffset;
         geometry.indexOffset = 0;
-        geometry.matrix = block->temp.particleToWorld;
         slots.data[slotCount++] = &geometry.chunk;
         byteOffset += 4 * kVertexStride * particles;
         largest = std::max(largest, particles);
@@ -468,6 +515,15 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
             *slots.data[s] = handle;
     }
     device.PutGeometryJobFence(group);
-    if (jobs > 0)
+    if (meshJobs > 0)
+    {
+        DynamicVBOChunkHandle handle;
+        device.ScheduleDynamicVBOGeometryJobsInternal(&ParticleSystemGeometryJob::RenderJob, meshInstructions.data, meshJobs,
+                                                      kPrimitiveTriangles, &handle);
+        for (int s = 0; s < meshJobs; ++s)
+            *meshSlots.data[s] = handle;
+    }
+    device.PutGeometryJobFence(meshGroup);
+    if (jobs > 0 || meshJobs > 0)
         ParticleSystem::OnGeometryJobsScheduled(device.InsertCPUFence());
 }

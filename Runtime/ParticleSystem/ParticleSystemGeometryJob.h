@@ -44,6 +44,7 @@ struct ParticleSystemGeometryJob
 {
     GeometryJobData header;
     ParticleSystemTempData temp;
+    ParticleSystemTempMeshData mesh;                  // mesh count 0 for the billboard modes
     ParticleSystemParticlesTempData* particleTemp = nullptr;
     ParticleSystemRendererData rendererData;
     ParticleSystemParticles* particles = nullptr;     // one reference held

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
+#include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemVertex.h"
@@ -17,16 +20,165 @@ namespace
 {
 // Position, normal, colour, texture coordinate 0 and tangent.
 constexpr uint32_t kParticleChannels = 0x8F;
+
+void OnDidDeleteMeshMessage(void* receiver, int, MessageData& data)
+{
+    static_cast<ParticleSystemRenderer*>(static_cast<Derud::Component*>(receiver))->OnDidDeleteMesh(data.GetPointer<Mesh>());
+}
 }
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(kRendererParticleSystem, label, mode), m_WorldBounds(Vector3f::zero, Vector3f::zero)
 {
+    for (Mesh::UserNode& node : m_MeshUserNodes)
+        node.SetData(this);
     SetVisible(false);
 }
 
 void ParticleSystemRenderer::InitializeClass()
 {
+    Derud::GameObject::RegisterMessageHandler(CLASS_ParticleSystemRenderer, kDidDeleteMesh, &OnDidDeleteMeshMessage, CLASS_Mesh);
+}
+
+void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMesh();
+}
+
+void ParticleSystemRenderer::MainThreadCleanup()
+{
+    UnlinkMeshUsers();
+    Super::MainThreadCleanup();
+}
+
+void ParticleSystemRenderer::UnlinkMeshUsers()
+{
+    for (int j = 0; j < 4; ++j)
+    {
+        m_MeshUserNodes[j].RemoveFromList();
+        m_CachedMesh[j] = nullptr;
+    }
+}
+
+void ParticleSystemRenderer::SetMesh(int slot, PPtr<Mesh> mesh)
+{
+    m_Mesh[slot] = mesh;
+    UpdateCachedMesh();
+}
+
+void ParticleSystemRenderer::UpdateCachedMesh()
+{
+    m_Data.cachedMeshMaxExtent = 0.0f;
+    int n = 0;
+    for (int j = 0; j < 4; ++j)
+    {
+        m_CachedMesh[j] = nullptr;
+        m_MeshUserNodes[j].RemoveFromList();
+    }
+    for (int j = 0; j < 4; ++j)
+    {
+        Mesh* mesh = m_Mesh[j].Resolve();
+        if (mesh == nullptr)
+            continue;
+        if (mesh->GetSubMeshCount() != 1)
+        {
+            m_CachedMeshIndices[j].clear();
+            continue;
+        }
+        m_CachedMesh[n] = mesh;
+        dynamic_array<uint16_t>& indices = m_CachedMeshIndices[n];
+        indices.clear();
+        const SubMesh& sub = mesh->GetSubMesh(0);
+        const SharedMeshData& shared = mesh->GetSharedData();
+        const size_t first = sub.firstByte / 2;
+        // A sub-mesh reaching past the index buffer gives no triangles rather than a wild read.
+        if (first + sub.indexCount <= shared.GetIndexCount())
+        {
+            const uint16_t* source = shared.GetIndices() + first;
+            if (sub.topology == kPrimitiveTriangles)
+                indices.assign(source, source + sub.indexCount);
+            else if (sub.topology == kPrimitiveTriangleStrip)
+                Destripify(source, (int)sub.indexCount, indices);
+        }
+        bool linked = false;
+        for (int k = 0; k < n; ++k)
+            linked = linked || m_CachedMesh[k] == mesh;
+        if (!linked)
+            mesh->AddObjectUser(m_MeshUserNodes[n]);
+        m_Data.cachedMeshMaxExtent = std::max(m_Data.cachedMeshMaxExtent, Magnitude(mesh->GetBounds().GetExtent()));
+        ++n;
+    }
+}
+
+void ParticleSystemRenderer::OnDidDeleteMesh(Mesh* mesh)
+{
+    bool held = false;
+    for (int j = 0; j < 4; ++j)
+        if (m_CachedMesh[j] == mesh)
+        {
+            m_CachedMesh[j] = nullptr;
+            m_MeshUserNodes[j].RemoveFromList();
+            held = true;
+        }
+    // Geometry built from the mesh earlier in the frame is not drawn either.
+    if (held)
+    {
+        m_Geometry.meshRenderData.meshCount = 0;
+        m_Geometry.chunk = DynamicVBOChunkHandle();
+    }
+}
+
+void ParticleSystemRenderer::PrepareForMeshRender(ParticleSystemTempMeshData& out, const ParticleSystem& system) const
+{
+    out = ParticleSystemTempMeshData();
+    int count = 0;
+    while (count < 4 && m_CachedMesh[count] != nullptr && m_CachedMesh[count]->GetVertexCount() > 0 &&
+           m_CachedMesh[count]->GetVertexData().HasChannel(kVertexChannelPosition) &&
+           m_CachedMesh[count]->GetVertexData().GetChannel(kVertexChannelPosition).format == kChannelFormatFloat)
+        ++count;
+    if (count == 0)
+        return;
+    VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+    ParticleMeshSize sizes[4];
+    for (int m = 0; m < count; ++m)
+    {
+        const Mesh& mesh = *m_CachedMesh[m];
+        ParticleMeshData& entry = out.meshes[m];
+        entry.sharedMesh = mesh.AcquireSharedMeshData();
+        const VertexData& data = entry.sharedMesh->m_VertexData;
+        for (int l = 0; l < 4; ++l)
+        {
+            const int channel = kVertexChannelTexCoord0 + l;
+            const uint8_t d = data.HasChannel(channel) ? data.GetChannel(channel).dimension : 0;
+            entry.uvDimension[l] = d;
+            if (d > 0)
+            {
+                out.layoutDimension[l] = std::max(out.layoutDimension[l], d);
+                out.texcoordCount = (uint16_t)std::max<int>(out.texcoordCount, l + 1);
+            }
+        }
+        entry.indexCount = (int)m_CachedMeshIndices[m].size();
+        entry.indices = m_CachedMeshIndices[m].data();
+        sizes[m].vertexCount = data.GetVertexCount();
+        sizes[m].indexCount = (uint32_t)entry.indexCount;
+        out.maxMeshVertexCount = std::max<int>(out.maxMeshVertexCount, (int)data.GetVertexCount());
+    }
+    out.meshCount = (uint16_t)count;
+    const ParticleSystemParticles& particles = system.GetParticles();
+    PlanParticleMeshBatches(particles.randomSeed.data(), particles.array_size(), sizes, count, out.batches);
+    out.batchCount = (uint16_t)out.batches.batchCount;
+    const uint32_t available = out.meshes[0].sharedMesh->m_VertexData.GetChannelMask();
+    out.normalTangentMask = (available & (1u << kVertexChannelTangent)) ? kParticleMeshNormalsAndTangents
+                            : (available & (1u << kVertexChannelNormal)) ? kParticleMeshNormals
+                                                                         : 0;
+    out.channelMask = ParticleMeshChannelMask(out.normalTangentMask, out.texcoordCount);
+    for (int l = 0; l < 4; ++l)
+        layout.channels[kVertexChannelTexCoord0 + l] = {kChannelFormatFloat, out.layoutDimension[l]};
+    VertexChannelsInfo channels;
+    out.vertexStride = (uint16_t)BuildSingleStreamChannelInfo((uint32_t)out.channelMask, layout, channels.channels);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(channels);
+    out.vertexDeclaration = format->GetVertexDeclaration((uint32_t)out.channelMask, nullptr);
 }
 
 void ParticleSystemRenderer::CleanupClass()
@@ -40,6 +192,7 @@ void ParticleSystemRenderer::Reset()
     for (PPtr<Mesh>& mesh : m_Mesh)
         mesh = PPtr<Mesh>();
     m_WorldBounds = AABB(Vector3f::zero, Vector3f::zero);
+    m_Data.cachedMeshMaxExtent = 0.0f;
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -125,12 +278,16 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
         return;
     BaseRenderer* self = this;
     GlobalCallbacks::Get().rendererCullingOutputReady[kRendererParticleSystem].Invoke(&self, 1, manager->GetCurrentCameraPtr());
+    DrawMeshBatches(channels);
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
-    DrawBillboards(channels);
+    if (GetRenderMode() != kParticleRenderModeMesh)
+        DrawBillboards(channels);
 }
 
 void ParticleSystemRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
+    for (int i = 0; i < data.count; ++i)
+        static_cast<const ParticleSystemRenderer*>(static_cast<const Renderer*>(data.entries[i].renderer))->DrawMeshBatches(channels);
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     for (int i = 0; i < data.count; ++i)
     {
@@ -163,6 +320,30 @@ void ParticleSystemRenderer::DrawBillboards(const ChannelAssigns& channels) cons
         params.indexCount = 6 * n;
         device.GetDynamicVBO().DrawChunk(m_Geometry.chunk, channels, kParticleChannels, declaration, &params);
         drawn += n;
+    }
+}
+
+// One draw per batch: 16-bit indices reach only the batch's own vertices.
+void ParticleSystemRenderer::DrawMeshBatches(const ChannelAssigns& channels) const
+{
+    const ParticleSystemTempMeshData& mesh = m_Geometry.meshRenderData;
+    if (GetRenderMode() != kParticleRenderModeMesh || m_Geometry.particleCount == 0 || mesh.meshCount == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(m_Geometry.matrix, kTransformTypeNonUniformScale);
+    uint32_t vertexStart = 0, indexStart = 0;
+    for (int b = 0; b < mesh.batchCount; ++b)
+    {
+        DynamicVBO::DrawParams params;
+        params.stride = mesh.vertexStride;
+        params.firstVertex = m_Geometry.vertexOffset + vertexStart * mesh.vertexStride;
+        params.vertexCount = mesh.batches.vertexEnd[b] - vertexStart;
+        params.firstIndex = m_Geometry.indexOffset + 2 * indexStart;
+        params.indexCount = mesh.batches.indexEnd[b] - indexStart;
+        if (params.indexCount > 0)
+            device.GetDynamicVBO().DrawChunk(m_Geometry.chunk, channels, (uint32_t)mesh.channelMask, mesh.vertexDeclaration, &params);
+        vertexStart = mesh.batches.vertexEnd[b];
+        indexStart = mesh.batches.indexEnd[b];
     }
 }
 

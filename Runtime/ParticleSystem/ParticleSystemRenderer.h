@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/ParticleMeshBatches.h"
 #include "Runtime/ParticleSystem/ParticleSystemSorting.h"
 
 class Camera;
@@ -59,6 +60,8 @@ public:
     static void CleanupClass();
 
     void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
     void CheckConsistency() override;
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
@@ -84,6 +87,19 @@ public:
     ParticleSystemRendererData& GetData() { return m_Data; }
     float GetCachedMeshMaxExtent() const { return m_Data.cachedMeshMaxExtent; }
 
+    // The four mesh references; setting one rebuilds the mesh cache.
+    PPtr<Mesh> GetMesh(int slot) const { return m_Mesh[slot]; }
+    void SetMesh(int slot, PPtr<Mesh> mesh);
+    // Rebuilds the cache of usable meshes (one sub-mesh each), packed to the front, with their
+    // triangle lists; each cached mesh tells this renderer when it is deleted.
+    void UpdateCachedMesh();
+    void OnDidDeleteMesh(Mesh* mesh);
+    Mesh* GetCachedMesh(int slot) const { return m_CachedMesh[slot]; }
+    const dynamic_array<uint16_t>& GetCachedMeshIndices(int slot) const { return m_CachedMeshIndices[slot]; }
+    // Main thread: the frame's mesh table, output layout and batches over the system's store.
+    // Acquires each usable mesh's shared vertex data (ReleaseParticleMeshData gives it up).
+    void PrepareForMeshRender(ParticleSystemTempMeshData& out, const ParticleSystem& system) const;
+
     // Where the last scheduled geometry went (written by the geometry jobs' scheduler).
     struct Geometry
     {
@@ -93,6 +109,7 @@ public:
         uint32_t vertexOffset = 0;
         uint32_t indexOffset = 0;
         Matrix4x4f matrix;
+        ParticleSystemTempMeshData meshRenderData;   // its shared mesh references are not held
         bool built = false;
     };
     Geometry& GetGeometry() { return m_Geometry; }
@@ -109,9 +126,14 @@ protected:
 
 private:
     void DrawBillboards(const ChannelAssigns& channels) const;
+    void DrawMeshBatches(const ChannelAssigns& channels) const;
+    void UnlinkMeshUsers();
 
     ParticleSystemRendererData m_Data;
     PPtr<Mesh> m_Mesh[4];
+    Mesh* m_CachedMesh[4] = {};
+    dynamic_array<uint16_t> m_CachedMeshIndices[4];
+    Mesh::UserNode m_MeshUserNodes[4];
     AABB m_WorldBounds;
     Geometry m_Geometry;
 };

@@ -11,6 +11,9 @@
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -435,6 +438,27 @@ int ResolveSubShader(const RenderObjectData& object, int pathSlot)
         return own;
     DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
     return form != nullptr ? form->m_SubShaderForPath[pathSlot] : -1;
+}
+
+ObjectAmbientSource::ObjectAmbientSource()
+{
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        ambient = settings->GetFinalAmbientProbe();
+    if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
+    {
+        probesBaked = lightmaps->AreLightProbesBaked();
+        hasTetrahedra = lightmaps->HasLightProbeTetrahedra();
+    }
+}
+
+bool ObjectAmbientSource::UsesLightProbes(const BaseRenderer& renderer) const
+{
+    return IsUsingLightProbesForRendering(&renderer, probesBaked && hasTetrahedra, probesBaked);
+}
+
+void ObjectAmbientSource::Get(const VisibleNode& node, bool usesLightProbes, SphericalHarmonicsL2& out) const
+{
+    GetAmbientAndLightProbeSHConstants(node, ambient, usesLightProbes, out);
 }
 
 int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes, bool withinShadowDistance,

@@ -8,7 +8,9 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/SphericalHarmonics.h"
 
+class BaseRenderer;
 class GfxDevice;
 class Mesh;
 class RenderTexture;
@@ -133,6 +135,19 @@ int ResolveSubShader(const RenderObjectData& object, int pathSlot);
 int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes, bool withinShadowDistance,
                            const LightingLayers& layers);
 bool IsWithinShadowDistance(const RenderObjectData& object, const Matrix4x4f& view, float shadowDistance);
+// The scene's lighting an object pass draws with, read once per pass: the final ambient probe and
+// whether light probes are baked and tetrahedralized. An object takes its light probes' harmonics
+// when it uses them, else the ambient probe.
+struct ObjectAmbientSource
+{
+    ObjectAmbientSource();
+    bool UsesLightProbes(const BaseRenderer& renderer) const;
+    void Get(const VisibleNode& node, bool usesLightProbes, SphericalHarmonicsL2& out) const;
+
+    SphericalHarmonicsL2 ambient;
+    bool probesBaked = false;
+    bool hasTetrahedra = false;
+};
 // A temporary buffer the size of the current target, named, point-filtered and created; null
 // when the pool gives none.
 RenderTexture* GetTempTarget(int width, int height, DepthBufferFormat depth, RenderTextureFormat format, int readWrite,

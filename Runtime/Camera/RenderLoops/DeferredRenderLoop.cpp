@@ -11,6 +11,9 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -186,12 +189,10 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
     // Reflections drawn in their own pass leave the object passes the black cube map; otherwise
-    // each object draws with its own reflection sample. No light probes reach this loop yet:
-    // the flat ambient for every object.
+    // each object draws with its own reflection sample.
     const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
     ReflectionProbeCache reflectionCache(batch, defaultReflection);
-    const SphericalHarmonicsL2 ambient;
-    ambientCache.Apply(ambient);
+    const ObjectAmbientSource ambient;
 
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
@@ -216,7 +217,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             continue;
         }
         object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
-        const bool usesLightProbes = false;
+        const bool usesLightProbes = ambient.UsesLightProbes(renderer);
         BasicShaderRenderState state;
         state.Init(object);
         bool changed;
@@ -235,6 +236,9 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             changed = false;
         }
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        SphericalHarmonicsL2 objectAmbient;
+        ambient.Get(*object.visibleNode, usesLightProbes, objectAmbient);
+        ambientCache.Apply(objectAmbient);
         if (!deferredReflections)
             reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
 

@@ -79,6 +79,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     BatchRenderer batch;
     const ReflectionSample defaultReflection = GetDefaultReflectionSample();
     ReflectionProbeCache reflectionCache(batch, defaultReflection);
+    const ObjectAmbientSource probes;
     remaining.reserve(remaining.size() + objects.size() / 16);
     forwardShadowReceivers = false;
     BasicShaderRenderState previous;
@@ -111,13 +112,14 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
             changed = true;
         }
         reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
+        const bool usesLightProbes = probes.UsesLightProbes(renderer);
         const ChannelAssigns* channels = nullptr;
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = sub->GetPass(p);
             if (pass.GetLightMode() != DuvoraDod::kPassPrepassBase)
                 continue;
-            const int reference = ObjectStencilReference(object, false, within, layers);
+            const int reference = ObjectStencilReference(object, usesLightProbes, within, layers);
             if (p != lastPass || reference != lastReference || changed)
             {
                 if (p != lastPass || reference != lastReference)
@@ -245,7 +247,8 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
-    ambientCache.Apply(SphericalHarmonicsL2());
+    // Each object takes the harmonics its stencil reference counted it by in the base pass.
+    const ObjectAmbientSource ambient;
     BasicShaderRenderState previous;
     int lastPass = -1;
     const ChannelAssigns* channels = nullptr;
@@ -267,6 +270,9 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
         }
         BaseRenderer& renderer = *object.visibleNode->renderer;
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        SphericalHarmonicsL2 objectAmbient;
+        ambient.Get(*object.visibleNode, ambient.UsesLightProbes(renderer), objectAmbient);
+        ambientCache.Apply(objectAmbient);
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = sub->GetPass(p);

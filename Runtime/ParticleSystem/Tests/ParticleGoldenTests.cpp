@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -88,6 +89,43 @@ protected:
         return system;
     }
 
+    // A unit cube of 24 vertices (normals, two-component texture coordinates, a darker colour on
+    // the faces facing down and away), so each particle shows its turn and its tint.
+    Mesh& MakeCube()
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> v, n;
+        std::vector<Vector2f> uv;
+        std::vector<ColorRGBA32> c;
+        std::vector<uint32_t> indices;
+        const Vector3f axes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                  Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+        for (int f = 0; f < 6; ++f)
+        {
+            const Vector3f normal = axes[f];
+            const Vector3f a = f < 2 ? Vector3f(0, 1, 0) : Vector3f(1, 0, 0);
+            const Vector3f b = Cross(normal, a);
+            const uint8_t shade = (uint8_t)(255 - 35 * f);
+            const uint32_t base = (uint32_t)v.size();
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& k : corners)
+            {
+                v.push_back(0.5f * (normal + k[0] * a + k[1] * b));
+                n.push_back(normal);
+                uv.push_back(Vector2f(0.5f + 0.5f * k[0], 0.5f + 0.5f * k[1]));
+                c.push_back(ColorRGBA32(shade, shade, shade, 255));
+            }
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        mesh->SetVertices(v.data(), v.size());
+        mesh->SetNormals(n.data(), n.size());
+        mesh->SetUv(0, uv.data(), uv.size());
+        mesh->SetColors(c.data(), c.size());
+        mesh->SetIndices(indices.data(), (uint32_t)indices.size(), 0, kPrimitiveTriangles);
+        return *mesh;
+    }
+
+
     std::string Compare(const golden::Image& image, const char* name)
     {
         return GLESSceneTest::Compare(image, DERUD_PARTICLE_GOLDEN_DIR, name);
@@ -123,5 +161,30 @@ TEST_F(ParticleGoldenTest, RenderModesAtAFixedSeedAndTime)
         EXPECT_EQ("", Compare(image, c.name)) << c.name;
         DestroyObjectHighLevel(&system.GetGameObject());
     }
+}
+
+TEST_F(ParticleGoldenTest, MeshParticlesAtAFixedSeedAndTime)
+{
+    MakeCamera("Main", Vector3f(0, 0.5f, -5), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    ParticleSystem& system = MakeFountain(kParticleRenderModeMesh);
+    ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    Mesh& cube = MakeCube();
+    renderer.SetMesh(0, &cube);
+    ASSERT_EQ(&cube, renderer.GetCachedMesh(0));
+    // Mesh mode stores the rotation axes; the store is laid out when the system plays.
+    system.GetInitialModule().startSize = RandomBetween(0.2f, 0.4f);
+    golden::Image image = SimulateAndRender(system, 1.5f);
+    EXPECT_GT(system.GetParticleCount(), 20u);
+    EXPECT_EQ("", Compare(image, "particles-mesh"));
+
+    // A destroyed mesh never draws: the frame shows the background only.
+    DestroyObjectHighLevel(&cube);
+    EXPECT_EQ(nullptr, renderer.GetCachedMesh(0));
+    golden::Image empty = SimulateAndRender(system, 1.5f);
+    const golden::Image background = [&] {
+        DestroyObjectHighLevel(&system.GetGameObject());
+        return RenderFrame();
+    }();
+    EXPECT_EQ(background.rgba, empty.rgba);
 }
 } // namespace

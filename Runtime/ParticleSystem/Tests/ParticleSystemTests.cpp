@@ -121,6 +121,29 @@ TEST_F(ParticleSystemTest, TheFrameUpdatesListedSystemsOnJobsAndSkipsAFrameWitho
     EXPECT_EQ(10u, b.GetParticleCount());
 }
 
+TEST_F(ParticleSystemTest, CollidingSystemsAreDoneWhenTheFrameStartReturnsAndTheOthersAtItsEnd)
+{
+    ParticleSystem& colliding = MakeSystem();
+    ParticleSystem& other = MakeSystem();
+    ParticleSystem& third = MakeSystem();
+    for (ParticleSystem* system : {&colliding, &other, &third})
+    {
+        system->GetEmissionModule().GetEmissionData().rate.SetScalar(50.0f);
+        system->Play();
+    }
+    colliding.GetCollisionModule().SetEnabled(true);
+    Frame(0.2);
+    ParticleSystem::BeginUpdateAll();
+    // Only the colliding system's job is known to be finished here; the others may still run.
+    EXPECT_NEAR(0.2f, colliding.GetState().t, 1e-5f);
+    ParticleSystem::EndUpdateAll();
+    for (ParticleSystem* system : {&colliding, &other, &third})
+    {
+        EXPECT_NEAR(0.2f, system->GetState().t, 1e-5f);
+        EXPECT_EQ(10u, system->GetParticleCount());
+    }
+}
+
 TEST_F(ParticleSystemTest, AnInactiveSystemLeavesTheManagerAndTheOneMovedIntoItsSlotStillUpdates)
 {
     ParticleSystem& a = MakeSystem();

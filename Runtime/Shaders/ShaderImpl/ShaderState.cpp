@@ -365,6 +365,9 @@ const ChannelAssigns* ShaderState::ApplyShaderState(uint32_t key, const ShaderPr
         params[s] = &chosen[s]->GetParams();
     }
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    // Room for a lit pass's values at once: grown from empty, the buffer was reallocated some
+    // eight times on every pass applied.
+    buffer.reserve(2048);
     const uint8_t* positions[kShaderTypeCount] = {};
     PrepareShaderParameterBuffer(buffer, programs, params, positions, material, &context.properties);
     const GpuProgramParameters* constParams[kShaderTypeCount];

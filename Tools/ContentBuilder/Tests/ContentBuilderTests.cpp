@@ -335,6 +335,30 @@ TEST_F(ContentBuilderTest, ThePlayerLoadsTheMovieEditorsScreensWithTheirReferenc
     }
 }
 
+// A list's camera fits its viewport between two markers seen by its screen's camera, and the
+// list's first layout takes that viewport as its view. The credits screen, made in a coroutine
+// step as the screen manager makes it, must have its window (940 x 560 units centred 40 below
+// the middle of a 720-unit-high screen) in fractions of the screen once its first frame is over,
+// before its root's own start has run: a root saved unscaled fits it in units there, and the
+// list then takes the whole screen as its view.
+TEST_F(ContentBuilderTest, TheCreditsListsCameraFitsItsWindowInItsFirstFrame)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "credits-window");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string start = "EditorScreensProbe: credits window ";
+    const size_t at = run.output.find(start);
+    ASSERT_NE(std::string::npos, at) << run.output;
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    ASSERT_EQ(4, std::sscanf(run.output.c_str() + at + start.size(), "%f %f %f %f", &x, &y, &width, &height)) << run.output;
+    EXPECT_NEAR(40.0f / 720.0f, y, 1e-3f);
+    EXPECT_NEAR(560.0f / 720.0f, height, 1e-3f);
+    EXPECT_NEAR(0.5f, x + width / 2.0f, 1e-3f);
+    EXPECT_GT(x, 0.0f);
+    EXPECT_GT(width, 0.0f);
+    EXPECT_LT(x + width, 1.0f);
+}
+
 // The banks' synthesised clips come back from the data folder's sound resource as the player
 // decodes them: the first of each bank at its length and rate, not silent.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)

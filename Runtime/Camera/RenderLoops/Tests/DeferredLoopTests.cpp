@@ -20,10 +20,14 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -498,6 +502,113 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
         EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
+    }
+}
+
+namespace
+{
+// The harmonics' red constant term as the object passes left it for the last object drawn.
+float gRedAmbient = -1.0f;
+void ReadAmbient(int)
+{
+    int red = -1;
+    for (int i = 0; i < kShaderVecCount; ++i)
+        if (const char* name = GetBuiltinVectorParamName(i); name != nullptr && std::strcmp(name, "derud_SHAr") == 0)
+            red = i;
+    gRedAmbient = red >= 0 ? GetGfxDevice().GetBuiltinParamValues().GetVectorParam(red).w : -1.0f;
+}
+
+void ReadAmbientAndGBuffer(int event)
+{
+    ReadAmbient(event);
+    ReadGBuffer(event);
+}
+
+// The scene's render and lightmap settings for one test: a flat ambient and one baked probe (no
+// cells), which only a renderer given that probe takes.
+struct AmbientAndOneProbe
+{
+    AmbientAndOneProbe() : render(*CreateObjectFromCode<RenderSettings>()), lightmaps(*CreateObjectFromCode<LightmapSettings>())
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, &render);
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, &lightmaps);
+        render.SetAmbientMode(RenderSettings::kAmbientFlat);
+        render.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+        LightProbes& probes = *CreateObjectFromCode<LightProbes>();
+        probes.m_Data.m_Positions.push_back(Vector3f(0, 0, 0));
+        BakedProbe probe;
+        probe.sh.SetZero();
+        probe.sh.sh[0] = 0.7f;
+        probes.m_BakedCoefficients.push_back(probe);
+        lightmaps.m_LightProbes = PPtr<LightProbes>(&probes);
+        lightmaps.GetNonInterpolatedLightProbe(0, probeLight);
+    }
+    ~AmbientAndOneProbe()
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    }
+    const SphericalHarmonicsL2& Ambient() const { return render.GetFinalAmbientProbe(); }
+
+    RenderSettings& render;
+    LightmapSettings& lightmaps;
+    SphericalHarmonicsL2 probeLight;
+};
+}
+
+TEST_F(DeferredLoopTest, EachObjectDrawsWithItsProbeOrTheAmbientAndAProbeLitObjectCountsAsBaked)
+{
+    AmbientAndOneProbe lighting;
+    const SphericalHarmonicsL2& ambient = lighting.Ambient();
+    ASSERT_GT(ambient.sh[0], 0.0f) << "the flat ambient reaches the probe";
+    ASSERT_NE(ambient.sh[0] - ambient.sh[6], lighting.probeLight.sh[0] - lighting.probeLight.sh[6]);
+
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    TestMeshRenderer& cube = AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    cube.SetLightProbeIndex(0);
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadAmbientAndGBuffer;
+    // Shadow distance 0: the object lies beyond it (bit 5).
+    const struct
+    {
+        int usage;
+        const SphericalHarmonicsL2& light;
+        int stencil;
+    } cases[] = {{0, ambient, 0xE0}, {2, lighting.probeLight, 0xA0}, {1, ambient, 0xE0}};
+    for (const auto& c : cases)
+    {
+        cube.SetLightProbeUsage(c.usage);
+        gRedAmbient = -1.0f;
+        gGBuffer = GBufferProbe();
+        RenderWithLights(camera, {});
+        ASSERT_FALSE(gGBuffer.stencil.empty()) << c.usage;
+        EXPECT_FLOAT_EQ(c.light.sh[0] - c.light.sh[6], gRedAmbient) << "usage " << c.usage;
+        EXPECT_EQ(c.stencil, gGBuffer.stencil[(size_t)64 * gGBuffer.width + 64]) << "usage " << c.usage;
+    }
+}
+
+// The pre-pass's final pass draws each object with the harmonics the base pass's stencil choice
+// counted it by.
+TEST_F(DeferredLoopTest, ThePrePassFinalPassDrawsEachObjectWithItsProbeOrTheAmbient)
+{
+    AmbientAndOneProbe lighting;
+    Camera& camera = MakeDeferredCamera(kRenderPathPrePass, false);
+    TestMeshRenderer& cube = AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    cube.SetLightProbeIndex(0);
+    gProbeEvent = kCameraEventAfterFinalPass;
+    gProbe = &ReadAmbient;
+    const struct
+    {
+        int usage;
+        const SphericalHarmonicsL2& light;
+    } cases[] = {{0, lighting.Ambient()}, {2, lighting.probeLight}, {1, lighting.Ambient()}};
+    for (const auto& c : cases)
+    {
+        cube.SetLightProbeUsage(c.usage);
+        gRedAmbient = -1.0f;
+        RenderWithLights(camera, {});
+        ASSERT_EQ(kRenderPathPrePass, m_LastPath);
+        EXPECT_FLOAT_EQ(c.light.sh[0] - c.light.sh[6], gRedAmbient) << "usage " << c.usage;
     }
 }
 
