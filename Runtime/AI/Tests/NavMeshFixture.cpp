@@ -188,4 +188,23 @@ void Grid::centre(int cx, int cz, float* pos) const
     pos[2] = (cz + 0.5f) * m_spec.cellSize;
     pos[1] = m_spec.height(pos[0], pos[2]) + m_spec.centreBump;
 }
+Path findPath(dtNavMeshQuery& q, dtPolyRef start, dtPolyRef end, const float* s, const float* e,
+              const dtQueryFilter& filter, int maxPath)
+{
+    Path p;
+    dtStatus st = q.initSlicedFindPath(start, end, s, e, &filter);
+    if (dtStatusInProgress(st))
+        st = q.updateSlicedFindPath(65535, nullptr);
+    int count = 0;
+    st = q.finalizeSlicedFindPath(&count);
+    if (dtStatusFailed(st))
+    {
+        p.status = st;
+        return p;
+    }
+    p.polys.resize(size_t(count > 0 ? count : 1));
+    p.status = q.getPath(p.polys.data(), &count, maxPath);
+    p.polys.resize(size_t(count));
+    return p;
+}
 } // namespace navtest

@@ -6,6 +6,7 @@
 // linked inside a tile and across tile borders.
 
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
+#include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,16 @@ struct GridSpec
     float offMeshRadius = 0.5f;
     float offMeshHeightTolerance = 1.0f;
 };
+
+struct Path
+{
+    dtStatus status = 0;
+    std::vector<dtPolyRef> polys;
+};
+
+// Runs the sliced search to its end in one update and reads the corridor.
+Path findPath(dtNavMeshQuery& q, dtPolyRef start, dtPolyRef end, const float* s, const float* e,
+              const dtQueryFilter& filter, int maxPath = 256);
 
 class Grid
 {

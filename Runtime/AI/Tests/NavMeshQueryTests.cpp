@@ -12,31 +12,8 @@ namespace
 using navtest::Grid;
 using navtest::GridSpec;
 
-struct Path
-{
-    dtStatus status = 0;
-    std::vector<dtPolyRef> polys;
-};
-
-Path findPath(dtNavMeshQuery& q, dtPolyRef start, dtPolyRef end, const float* s, const float* e,
-              const dtQueryFilter& filter, int maxPath = 256)
-{
-    Path p;
-    dtStatus st = q.initSlicedFindPath(start, end, s, e, &filter);
-    if (dtStatusInProgress(st))
-        st = q.updateSlicedFindPath(65535, nullptr);
-    int count = 0;
-    st = q.finalizeSlicedFindPath(&count);
-    if (dtStatusFailed(st))
-    {
-        p.status = st;
-        return p;
-    }
-    p.polys.resize(size_t(count > 0 ? count : 1));
-    p.status = q.getPath(p.polys.data(), &count, maxPath);
-    p.polys.resize(size_t(count));
-    return p;
-}
+using navtest::findPath;
+using navtest::Path;
 
 TEST(NavMeshNodes, PoolFindsByIdAndRefusesWhenFull)
 {

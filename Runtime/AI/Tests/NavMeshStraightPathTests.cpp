@@ -28,14 +28,7 @@ protected:
     }
     std::vector<dtPolyRef> corridor(dtPolyRef start, dtPolyRef end, const float* s, const float* e)
     {
-        query.initSlicedFindPath(start, end, s, e, &filter);
-        query.updateSlicedFindPath(65535, nullptr);
-        int count = 0;
-        query.finalizeSlicedFindPath(&count);
-        std::vector<dtPolyRef> polys(size_t(count > 0 ? count : 1));
-        query.getPath(polys.data(), &count, int(polys.size()));
-        polys.resize(size_t(count));
-        return polys;
+        return navtest::findPath(query, start, end, s, e, filter).polys;
     }
     std::vector<Corner> straight(const float* s, const float* e, const std::vector<dtPolyRef>& path, int max = 32,
                                  dtStatus* status = nullptr)

@@ -227,7 +227,8 @@ float dtNavMeshQuery::getCost(dtPolyRef ref, const dtQueryFilter* filter) const
     return filter->getAreaCost(m_nav->getPolyArea(ref));
 }
 
-void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtPoly* poly, dtPolyRef ref, const float* pos, float* closest) const
+// pos itself when it lies inside the polygon in x-z, else the nearest point of its edges.
+static void closestPointOnPolyEdges(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest)
 {
     float verts[DT_VERTS_PER_POLYGON * 3], edged[DT_VERTS_PER_POLYGON], edget[DT_VERTS_PER_POLYGON];
     const int nv = poly->vertCount;
@@ -242,6 +243,11 @@ void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtPo
                 imin = i;
         dtVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
     }
+}
+
+void dtNavMeshQuery::closestPointOnPolyInTile(const dtMeshTile* tile, const dtPoly* poly, dtPolyRef ref, const float* pos, float* closest) const
+{
+    closestPointOnPolyEdges(tile, poly, pos, closest);
     float h;
     if (dtStatusSucceed(getPolyHeight(ref, closest, &h)))
         closest[1] = h;
@@ -294,19 +300,7 @@ dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtPolyRef ref, const float* 
     const dtPoly* poly = nullptr;
     if (dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
-    float verts[DT_VERTS_PER_POLYGON * 3], edged[DT_VERTS_PER_POLYGON], edget[DT_VERTS_PER_POLYGON];
-    const int nv = poly->vertCount;
-    for (int i = 0; i < nv; ++i)
-        dtVcopy(&verts[i * 3], &tile->verts[size_t(poly->verts[i]) * 3]);
-    dtVcopy(closest, pos);
-    if (!dtDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
-    {
-        int imin = 0;
-        for (int i = 1; i < nv; ++i)
-            if (edged[i] < edged[imin])
-                imin = i;
-        dtVlerp(closest, &verts[imin * 3], &verts[((imin + 1) % nv) * 3], edget[imin]);
-    }
+    closestPointOnPolyEdges(tile, poly, pos, closest);
     return DT_SUCCESS;
 }
 
