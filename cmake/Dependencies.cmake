@@ -33,3 +33,7 @@ find_library(IMATH_LIBRARY NAMES Imath-3_1 Imath REQUIRED)
 add_library(derud_imath INTERFACE)
 target_link_libraries(derud_imath INTERFACE ${IMATH_LIBRARY})
 add_library(derud::imath ALIAS derud_imath)
+
+# The legacy peer transport (External/PeerNetwork) stands on ENet (package libenet-dev).
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET GLOBAL libenet)
+add_library(derud::enet ALIAS PkgConfig::ENET)

@@ -60,6 +60,8 @@ packages=(
   ffmpeg
   # the 3D physics SDK stands on Bullet
   libbullet-dev
+  # the legacy peer transport stands on ENet
+  libenet-dev
   # benchmark anchors only
   libmeshoptimizer-dev libsamplerate0-dev
   # the PDF export's checks (qpdf, pdfinfo and pdftoppm) and its benchmark anchor

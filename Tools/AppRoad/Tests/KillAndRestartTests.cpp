@@ -40,6 +40,17 @@ const KillPoint kKillPoints[] = {
 class KillAndRestart : public approad::RoadFolder
 {
 };
+
+// The run is killed at its point, so it is given frames enough never to end first: the writer
+// threads (snapshots, saves, the export and the PDF) follow the machine's speed, not the frames,
+// and on a loaded machine a run of the road's own length could end before one had begun.
+std::vector<std::string> UntilKilled(std::vector<std::string> arguments)
+{
+    for (size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "-frames")
+            arguments[i + 1] = "100000";
+    return arguments;
+}
 }
 
 TEST_F(KillAndRestart, EveryKillPointLeavesWholeFilesAndARoadThatStartsAgain)
@@ -52,7 +63,7 @@ TEST_F(KillAndRestart, EveryKillPointLeavesWholeFilesAndARoadThatStartsAgain)
         {
             ShellProcess shell;
             ASSERT_TRUE(shell.Watch(home + "/" + approad::kAppFolder));
-            ASSERT_TRUE(shell.Start((this->*point.run)(), HomeEnvironment(home), home + "/killed-run.log"));
+            ASSERT_TRUE(shell.Start(UntilKilled((this->*point.run)()), HomeEnvironment(home), home + "/killed-run.log"));
             for (const Step& step : point.steps)
             {
                 const bool reached = step.file ? shell.WaitForFile([&step](const std::string& path) {

@@ -1,0 +1,379 @@
+#include "External/PeerNetwork/Peer.h"
+
+#include <enet/enet.h>
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+
+namespace PeerNetwork
+{
+namespace
+{
+// Control messages of the handshake travel on channel 0; caller channels sit above it.
+constexpr std::uint8_t kControlChannel = 0;
+constexpr std::uint8_t kHandshake = 1;
+constexpr std::uint8_t kAccept = 2;
+constexpr std::uint8_t kRefuse = 3;
+constexpr std::uint32_t kHandshakeVersion = 1;
+// ENet's disconnect carries a word: ours says the close was meant, so the other side can tell it
+// from a link that merely went silent.
+constexpr enet_uint32 kGracefulClose = 0x6A7C0001;
+constexpr std::size_t kMaxPasswordLength = 255;
+
+void InitializeOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() == 0)
+            std::atexit(enet_deinitialize);
+    });
+}
+
+SystemAddress AddressOf(const ENetPeer* peer)
+{
+    return {peer->address.host, peer->address.port};
+}
+
+void SendControl(ENetPeer* peer, const BitStream& stream)
+{
+    ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr && enet_peer_send(peer, kControlChannel, packet) != 0)
+        enet_packet_destroy(packet);
+}
+
+// Same time whatever the first differing byte, so the reply's timing tells nothing of the password.
+bool SameSecret(const std::string& a, const std::string& b)
+{
+    unsigned difference = a.size() == b.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+    return difference == 0;
+}
+} // namespace
+
+std::string SystemAddress::ToString() const
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr address{};
+    address.s_addr = host;
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    char buffer[INET_ADDRSTRLEN + 8];
+    std::snprintf(buffer, sizeof buffer, "%s|%u", text, static_cast<unsigned>(port));
+    return buffer;
+}
+
+Peer::Peer()
+{
+    std::random_device random;
+    while (m_Guid == 0)
+        m_Guid = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+}
+
+Peer::~Peer()
+{
+    Shutdown(true);
+}
+
+bool Peer::Startup(int maxConnections, std::uint16_t port)
+{
+    InitializeOnce();
+    Shutdown(false);
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    m_MaxConnections = maxConnections > 0 ? maxConnections : 1;
+    // Spare ENet slots let a full server still hear a handshake and answer it with a refusal,
+    // rather than leave the client to time out.
+    m_Host = enet_host_create(&address, static_cast<std::size_t>(m_MaxConnections + kRefusalSlots),
+                              1 + kOrderingChannels, 0, 0);
+    return m_Host != nullptr;
+}
+
+void Peer::Shutdown(bool notifyPeers)
+{
+    if (m_Host == nullptr)
+        return;
+    if (notifyPeers)
+    {
+        for (auto& [peer, connection] : m_Connections)
+            if (connection.state == State::Accepted)
+                enet_peer_disconnect_now(peer, kGracefulClose);
+    }
+    enet_host_destroy(m_Host);
+    m_Host = nullptr;
+    m_Connections.clear();
+    m_Incoming.clear();
+}
+
+std::uint16_t Peer::GetBoundPort() const
+{
+    return m_Host != nullptr ? m_Host->address.port : 0;
+}
+
+void Peer::SetTimeoutTime(std::uint32_t milliseconds)
+{
+    m_TimeoutMs = milliseconds;
+    for (auto& entry : m_Connections)
+        ApplyTimeout(entry.first);
+}
+
+void Peer::ApplyTimeout(ENetPeer* peer) const
+{
+    if (m_TimeoutMs != 0)
+        enet_peer_timeout(peer, 0, m_TimeoutMs, m_TimeoutMs);
+}
+
+bool Peer::Connect(const char* host, std::uint16_t port, const std::string& password)
+{
+    if (m_Host == nullptr || host == nullptr || password.size() > kMaxPasswordLength)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = port;
+    ENetPeer* peer = enet_host_connect(m_Host, &address, 1 + kOrderingChannels, 0);
+    if (peer == nullptr)
+        return false;
+    // The spare slots are for refusals, never for our own connections.
+    int used = 0;
+    for (const auto& entry : m_Connections)
+        used += entry.second.state == State::Accepted || entry.second.outgoing ? 1 : 0;
+    if (used >= m_MaxConnections)
+    {
+        enet_peer_reset(peer);
+        return false;
+    }
+    ApplyTimeout(peer);
+    Connection& connection = m_Connections[peer];
+    connection = Connection{};
+    connection.outgoing = true;
+    connection.password = password;
+    return true;
+}
+
+bool Peer::Send(const BitStream& stream, Reliability reliability, int orderingChannel, const SystemAddress& target,
+                bool broadcast)
+{
+    if (m_Host == nullptr || orderingChannel < 0 || orderingChannel >= kOrderingChannels ||
+        stream.GetNumberOfBytesUsed() == 0)
+        return false;
+    const enet_uint32 flags = reliability == Reliability::ReliableOrdered ? ENET_PACKET_FLAG_RELIABLE : 0;
+    const auto channel = static_cast<enet_uint8>(1 + orderingChannel);
+    bool sent = false;
+    for (auto& [peer, connection] : m_Connections)
+    {
+        if (connection.state != State::Accepted || (AddressOf(peer) == target) == broadcast)
+            continue;
+        ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), flags);
+        if (packet == nullptr)
+            continue;
+        if (enet_peer_send(peer, channel, packet) == 0)
+            sent = true;
+        else
+            enet_packet_destroy(packet);
+    }
+    enet_host_flush(m_Host);
+    return sent || broadcast;
+}
+
+void Peer::CloseConnection(const SystemAddress& target, bool sendNotification)
+{
+    ENetPeer* peer = Find(target);
+    if (peer == nullptr)
+        return;
+    m_Connections[peer].state = State::Closing;
+    if (sendNotification)
+    {
+        enet_peer_disconnect_later(peer, kGracefulClose);
+        enet_host_flush(m_Host);
+    }
+    else
+    {
+        enet_peer_reset(peer);
+        m_Connections.erase(peer);
+    }
+}
+
+int Peer::NumberOfConnections() const
+{
+    int count = 0;
+    for (const auto& entry : m_Connections)
+        count += entry.second.state == State::Accepted ? 1 : 0;
+    return count;
+}
+
+ENetPeer* Peer::Find(const SystemAddress& address) const
+{
+    for (const auto& entry : m_Connections)
+        if (AddressOf(entry.first) == address)
+            return entry.first;
+    return nullptr;
+}
+
+std::unique_ptr<Packet> Peer::Receive()
+{
+    if (m_Incoming.empty() && m_Host != nullptr)
+    {
+        ENetEvent event;
+        while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
+            Handle(&event);
+    }
+    if (m_Incoming.empty())
+        return nullptr;
+    std::unique_ptr<Packet> packet = std::move(m_Incoming.front());
+    m_Incoming.pop_front();
+    return packet;
+}
+
+void Peer::Queue(ENetPeer* peer, std::uint64_t guid, std::uint8_t id)
+{
+    auto packet = std::make_unique<Packet>();
+    packet->systemAddress = AddressOf(peer);
+    packet->guid = guid;
+    packet->data.push_back(id);
+    m_Incoming.push_back(std::move(packet));
+}
+
+void Peer::Refuse(ENetPeer* peer, Connection& connection, std::uint8_t reason)
+{
+    BitStream reply;
+    reply.Write(kRefuse);
+    reply.Write(reason);
+    SendControl(peer, reply);
+    connection.state = State::Closing;
+    enet_peer_disconnect_later(peer, 0);
+}
+
+void Peer::Handle(void* rawEvent)
+{
+    ENetEvent& event = *static_cast<ENetEvent*>(rawEvent);
+    ENetPeer* peer = event.peer;
+    switch (event.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+    {
+        auto found = m_Connections.find(peer);
+        if (found != m_Connections.end() && found->second.outgoing)
+        {
+            BitStream hello;
+            hello.Write(kHandshake);
+            hello.Write(kHandshakeVersion);
+            hello.Write(static_cast<std::uint8_t>(found->second.password.size()));
+            hello.WriteBytes(found->second.password.data(), found->second.password.size());
+            hello.Write(m_Guid);
+            SendControl(peer, hello);
+            found->second.password.clear();
+        }
+        else
+        {
+            Connection& connection = m_Connections[peer];
+            connection = Connection{};
+            connection.state = State::Pending;
+            ApplyTimeout(peer);
+        }
+        break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+    {
+        auto found = m_Connections.find(peer);
+        if (found != m_Connections.end())
+        {
+            BitStream stream(event.packet->data, event.packet->dataLength);
+            if (event.channelID == kControlChannel)
+                HandleControl(peer, found->second, stream);
+            else if (found->second.state == State::Accepted && event.packet->dataLength > 0)
+            {
+                // Messages before acceptance are dropped: the sender has not shown the password.
+                auto packet = std::make_unique<Packet>();
+                packet->systemAddress = AddressOf(peer);
+                packet->guid = found->second.guid;
+                packet->data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                m_Incoming.push_back(std::move(packet));
+            }
+        }
+        enet_packet_destroy(event.packet);
+        break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+    {
+        auto found = m_Connections.find(peer);
+        if (found == m_Connections.end())
+            break;
+        const Connection connection = found->second;
+        m_Connections.erase(found);
+        if (connection.state == State::Accepted)
+            Queue(peer, connection.guid, event.data == kGracefulClose ? kDisconnectionNotification : kConnectionLost);
+        else if (connection.state == State::Connecting && connection.outgoing)
+            Queue(peer, 0, kConnectionAttemptFailed);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stream)
+{
+    std::uint8_t kind = 0;
+    if (!stream.Read(kind))
+        return;
+    if (kind == kHandshake && connection.state == State::Pending)
+    {
+        std::uint32_t version = 0;
+        std::uint8_t length = 0;
+        std::string password;
+        std::uint64_t guid = 0;
+        bool ok = stream.Read(version) && version == kHandshakeVersion && stream.Read(length);
+        if (ok)
+        {
+            password.resize(length);
+            ok = stream.ReadBytes(password.data(), length) && stream.Read(guid);
+        }
+        if (!ok)
+        {
+            // Not our protocol: no reply that a stranger could learn from.
+            connection.state = State::Closing;
+            enet_peer_disconnect_later(peer, 0);
+            return;
+        }
+        if (!SameSecret(password, m_Password))
+            return Refuse(peer, connection, kInvalidPassword);
+        int outgoing = 0;
+        for (const auto& entry : m_Connections)
+            outgoing += entry.second.outgoing && entry.second.state != State::Closing ? 1 : 0;
+        if (NumberOfConnections() >= m_MaxIncoming || NumberOfConnections() + outgoing >= m_MaxConnections)
+            return Refuse(peer, connection, kNoFreeIncomingConnections);
+        connection.state = State::Accepted;
+        connection.guid = guid;
+        BitStream reply;
+        reply.Write(kAccept);
+        reply.Write(m_Guid);
+        SendControl(peer, reply);
+        Queue(peer, guid, kNewIncomingConnection);
+        return;
+    }
+    if (!connection.outgoing || connection.state != State::Connecting)
+        return;
+    if (kind == kAccept)
+    {
+        std::uint64_t guid = 0;
+        if (!stream.Read(guid))
+            return;
+        connection.state = State::Accepted;
+        connection.guid = guid;
+        Queue(peer, guid, kConnectionRequestAccepted);
+    }
+    else if (kind == kRefuse)
+    {
+        std::uint8_t reason = 0;
+        if (!stream.Read(reason) || (reason != kInvalidPassword && reason != kNoFreeIncomingConnections))
+            reason = kConnectionAttemptFailed;
+        connection.state = State::Closing;
+        Queue(peer, 0, reason);
+    }
+}
+} // namespace PeerNetwork

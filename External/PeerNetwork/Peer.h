@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "External/PeerNetwork/BitStream.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace PeerNetwork
+{
+// First byte of a packet handed to the caller. Connection events arrive as one-byte packets.
+enum MessageIdentifier : std::uint8_t
+{
+    kConnectionRequestAccepted = 14,  // to a client: the server took it
+    kConnectionAttemptFailed = 15,    // to a client: nobody answered, or the link broke while connecting
+    kNewIncomingConnection = 17,      // to a server: a client joined
+    kNoFreeIncomingConnections = 18,  // to a client: the server is full
+    kDisconnectionNotification = 19,  // the other side closed the connection
+    kConnectionLost = 20,             // the other side stopped answering
+    kInvalidPassword = 23,            // to a client: the server's password differs
+    kFirstUserMessage = 64,           // callers number their own messages from here on
+};
+
+enum class Reliability
+{
+    Unreliable,         // may be lost, never delivered late after a newer one
+    ReliableOrdered,    // delivered once, in the order sent on its channel
+};
+
+struct SystemAddress
+{
+    std::uint32_t host = 0; // network byte order, as the socket layer keeps it
+    std::uint16_t port = 0;
+
+    bool operator==(const SystemAddress& o) const { return host == o.host && port == o.port; }
+    bool operator!=(const SystemAddress& o) const { return !(*this == o); }
+    std::string ToString() const;
+};
+
+struct Packet
+{
+    SystemAddress systemAddress;
+    std::uint64_t guid = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// A peer over ENet: it listens, connects, and after ENet's own connect runs a handshake of ours
+// in which the client shows the password and its GUID and the server accepts or refuses. Only
+// accepted connections exchange caller messages. Driven by Receive on one thread; no threads of
+// its own.
+class Peer
+{
+public:
+    Peer();
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // port 0 takes any free port (GetBoundPort tells which). False when the socket cannot be
+    // bound, for instance because the port is in use.
+    bool Startup(int maxConnections, std::uint16_t port);
+    void Shutdown(bool notifyPeers);
+    bool IsActive() const { return m_Host != nullptr; }
+    std::uint16_t GetBoundPort() const;
+
+    void SetMaximumIncomingConnections(int count) { m_MaxIncoming = count; }
+    void SetIncomingPassword(const std::string& password) { m_Password = password; }
+    // How long an unanswered reliable packet waits before the connection counts as lost.
+    void SetTimeoutTime(std::uint32_t milliseconds);
+
+    bool Connect(const char* host, std::uint16_t port, const std::string& password);
+    // Broadcast sends to every accepted connection except `target`; otherwise only to `target`.
+    bool Send(const BitStream& stream, Reliability reliability, int orderingChannel, const SystemAddress& target,
+              bool broadcast);
+    void CloseConnection(const SystemAddress& target, bool sendNotification);
+
+    // The next message or connection event, or null. Polls the socket without waiting.
+    std::unique_ptr<Packet> Receive();
+
+    std::uint64_t GetGuid() const { return m_Guid; }
+    int NumberOfConnections() const;
+
+    static constexpr int kOrderingChannels = 32;
+
+private:
+    enum class State
+    {
+        Connecting,  // ENet link opening, or our handshake not yet answered
+        Pending,     // incoming: waiting for the client's handshake
+        Accepted,
+        Closing,     // refused or closed by us: its disconnect is not reported
+    };
+    struct Connection
+    {
+        State state = State::Connecting;
+        bool outgoing = false;
+        std::uint64_t guid = 0;
+        std::string password; // outgoing only, sent in the handshake
+    };
+
+    void Handle(void* event);
+    void HandleControl(_ENetPeer* peer, Connection& connection, BitStream& stream);
+    void Queue(_ENetPeer* peer, std::uint64_t guid, std::uint8_t id);
+    void Refuse(_ENetPeer* peer, Connection& connection, std::uint8_t reason);
+    _ENetPeer* Find(const SystemAddress& address) const;
+    void ApplyTimeout(_ENetPeer* peer) const;
+
+    _ENetHost* m_Host = nullptr;
+    static constexpr int kRefusalSlots = 4;
+    int m_MaxConnections = 1;
+    int m_MaxIncoming = 0;
+    std::string m_Password;
+    std::uint32_t m_TimeoutMs = 0;
+    std::uint64_t m_Guid = 0;
+    std::unordered_map<_ENetPeer*, Connection> m_Connections;
+    std::deque<std::unique_ptr<Packet>> m_Incoming;
+};
+} // namespace PeerNetwork

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "External/PeerNetwork/Peer.h"
+
+using namespace PeerNetwork;
+
+namespace
+{
+// Everything each peer has received so far, pumped until a condition holds. The bound only stops
+// a broken run from hanging; a working one meets the condition long before.
+struct Loopback
+{
+    std::map<Peer*, std::vector<Packet>> received;
+
+    bool PumpUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& done)
+    {
+        for (int round = 0; round < 30000; ++round)
+        {
+            for (Peer* peer : peers)
+                while (auto packet = peer->Receive())
+                    received[peer].push_back(*packet);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool Got(Peer* peer, std::uint8_t id) const
+    {
+        auto found = received.find(peer);
+        if (found == received.end())
+            return false;
+        return std::any_of(found->second.begin(), found->second.end(),
+                           [id](const Packet& p) { return !p.data.empty() && p.data[0] == id; });
+    }
+    int Count(Peer* peer, std::uint8_t id) const
+    {
+        auto found = received.find(peer);
+        if (found == received.end())
+            return 0;
+        return static_cast<int>(std::count_if(found->second.begin(), found->second.end(),
+                                              [id](const Packet& p) { return !p.data.empty() && p.data[0] == id; }));
+    }
+};
+
+struct Server
+{
+    Peer peer;
+    explicit Server(int maxIncoming, const std::string& password = "")
+    {
+        EXPECT_TRUE(peer.Startup(maxIncoming, 0));
+        peer.SetMaximumIncomingConnections(maxIncoming);
+        peer.SetIncomingPassword(password);
+    }
+};
+
+std::unique_ptr<Peer> StartClient()
+{
+    auto client = std::make_unique<Peer>();
+    EXPECT_TRUE(client->Startup(1, 0));
+    return client;
+}
+
+SystemAddress ServerAddress(const Peer& server)
+{
+    SystemAddress address;
+    address.host = 0x0100007F; // 127.0.0.1 in network order on this little-endian machine
+    address.port = server.GetBoundPort();
+    return address;
+}
+} // namespace
+
+TEST(Peer, ConnectsAndExchangesMessagesBothWays)
+{
+    Loopback net;
+    Server server(4, "secret");
+    auto client = StartClient();
+    ASSERT_NE(server.peer.GetBoundPort(), 0);
+    ASSERT_TRUE(client->Connect("127.0.0.1", server.peer.GetBoundPort(), "secret"));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] {
+        return net.Got(client.get(), kConnectionRequestAccepted) && net.Got(&server.peer, kNewIncomingConnection);
+    }));
+    EXPECT_EQ(net.received[client.get()].front().guid, server.peer.GetGuid());
+    EXPECT_EQ(net.received[&server.peer].front().guid, client->GetGuid());
+    EXPECT_EQ(server.peer.NumberOfConnections(), 1);
+
+    BitStream toServer;
+    toServer.Write(std::uint8_t{kFirstUserMessage});
+    toServer.Write(std::uint32_t{1234});
+    ASSERT_TRUE(client->Send(toServer, Reliability::ReliableOrdered, 0, ServerAddress(server.peer), false));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(&server.peer, kFirstUserMessage); }));
+    const Packet& message = net.received[&server.peer].back();
+    BitStream in(message.data.data(), message.data.size());
+    std::uint8_t id = 0;
+    std::uint32_t value = 0;
+    ASSERT_TRUE(in.Read(id) && in.Read(value));
+    EXPECT_EQ(value, 1234u);
+    EXPECT_EQ(message.guid, client->GetGuid());
+
+    // A broadcast excluding nobody reaches the client, in order.
+    for (std::uint32_t i = 0; i < 20; ++i)
+    {
+        BitStream out;
+        out.Write(std::uint8_t{kFirstUserMessage + 1});
+        out.Write(i);
+        server.peer.Send(out, Reliability::ReliableOrdered, 3, SystemAddress{}, true);
+    }
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()},
+                              [&] { return net.Count(client.get(), kFirstUserMessage + 1) == 20; }));
+    std::uint32_t expected = 0;
+    for (const Packet& p : net.received[client.get()])
+    {
+        if (p.data[0] != kFirstUserMessage + 1)
+            continue;
+        BitStream s(p.data.data(), p.data.size());
+        std::uint8_t skip;
+        std::uint32_t got = 99;
+        ASSERT_TRUE(s.Read(skip) && s.Read(got));
+        EXPECT_EQ(got, expected++);
+    }
+}
+
+TEST(Peer, RefusesAWrongPasswordAndAFullServer)
+{
+    Loopback net;
+    Server server(1, "right");
+    auto wrong = StartClient();
+    ASSERT_TRUE(wrong->Connect("127.0.0.1", server.peer.GetBoundPort(), "wrong"));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, wrong.get()}, [&] { return net.Got(wrong.get(), kInvalidPassword); }));
+    EXPECT_FALSE(net.Got(&server.peer, kNewIncomingConnection));
+
+    auto first = StartClient();
+    auto second = StartClient();
+    ASSERT_TRUE(first->Connect("127.0.0.1", server.peer.GetBoundPort(), "right"));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, first.get()}, [&] { return net.Got(first.get(), kConnectionRequestAccepted); }));
+    ASSERT_TRUE(second->Connect("127.0.0.1", server.peer.GetBoundPort(), "right"));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, first.get(), second.get()},
+                              [&] { return net.Got(second.get(), kNoFreeIncomingConnections); }));
+    EXPECT_EQ(net.Count(&server.peer, kNewIncomingConnection), 1);
+    EXPECT_EQ(server.peer.NumberOfConnections(), 1);
+    // A refused client's link closing is not reported as a failure on top of the refusal.
+    EXPECT_FALSE(net.Got(wrong.get(), kConnectionAttemptFailed));
+
+    // Messages from a refused or never-accepted peer are never delivered to the server.
+    BitStream sneak;
+    sneak.Write(std::uint8_t{kFirstUserMessage});
+    EXPECT_FALSE(second->Send(sneak, Reliability::ReliableOrdered, 0, ServerAddress(server.peer), false));
+}
+
+TEST(Peer, ReportsACloseAndALostLink)
+{
+    Loopback net;
+    Server server(2);
+    auto leaving = StartClient();
+    auto lost = StartClient();
+    ASSERT_TRUE(leaving->Connect("127.0.0.1", server.peer.GetBoundPort(), ""));
+    ASSERT_TRUE(lost->Connect("127.0.0.1", server.peer.GetBoundPort(), ""));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, leaving.get(), lost.get()},
+                              [&] { return net.Count(&server.peer, kNewIncomingConnection) == 2; }));
+
+    leaving->CloseConnection(ServerAddress(server.peer), true);
+    ASSERT_TRUE(net.PumpUntil({&server.peer, leaving.get(), lost.get()},
+                              [&] { return net.Got(&server.peer, kDisconnectionNotification); }));
+    EXPECT_FALSE(net.Got(&server.peer, kConnectionLost));
+
+    // The second client vanishes without a word; the server notices once its time-out passes.
+    server.peer.SetTimeoutTime(300);
+    lost->Shutdown(false);
+    BitStream ping;
+    ping.Write(std::uint8_t{kFirstUserMessage});
+    server.peer.Send(ping, Reliability::ReliableOrdered, 0, SystemAddress{}, true);
+    ASSERT_TRUE(net.PumpUntil({&server.peer}, [&] { return net.Got(&server.peer, kConnectionLost); }));
+    EXPECT_EQ(server.peer.NumberOfConnections(), 0);
+}
+
+TEST(Peer, NobodyListeningFailsTheAttempt)
+{
+    Loopback net;
+    // A port that was bound a moment ago and is free now: nothing answers there.
+    std::uint16_t port = 0;
+    {
+        Peer probe;
+        ASSERT_TRUE(probe.Startup(1, 0));
+        port = probe.GetBoundPort();
+    }
+    auto client = StartClient();
+    client->SetTimeoutTime(300);
+    ASSERT_TRUE(client->Connect("127.0.0.1", port, ""));
+    ASSERT_TRUE(net.PumpUntil({client.get()}, [&] { return net.Got(client.get(), kConnectionAttemptFailed); }));
+}
+
+TEST(Peer, ABoundPortCannotBeTakenTwice)
+{
+    Peer first, second;
+    ASSERT_TRUE(first.Startup(1, 0));
+    EXPECT_FALSE(second.Startup(1, first.GetBoundPort()));
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST(Peer, AStrangerSendingGarbageIsNeverAccepted)
+{
+    // A raw ENet client that skips our handshake and sends cut and random control messages.
+    Loopback net;
+    Server server(2, "pw");
+    Peer honest;
+    ASSERT_TRUE(honest.Startup(1, 0));
+    ASSERT_TRUE(honest.Connect("127.0.0.1", server.peer.GetBoundPort(), "pw"));
+
+    ENetHost* raw = enet_host_create(nullptr, 1, 1 + Peer::kOrderingChannels, 0, 0);
+    ASSERT_NE(raw, nullptr);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = server.peer.GetBoundPort();
+    ENetPeer* stranger = enet_host_connect(raw, &address, 1 + Peer::kOrderingChannels, 0);
+    ASSERT_NE(stranger, nullptr);
+    bool connected = false;
+    ASSERT_TRUE(net.PumpUntil({&server.peer, &honest}, [&] {
+        ENetEvent event;
+        while (enet_host_service(raw, &event, 0) > 0)
+        {
+            connected |= event.type == ENET_EVENT_TYPE_CONNECT;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+        return connected && net.Got(&honest, kConnectionRequestAccepted);
+    }));
+    const std::vector<std::vector<std::uint8_t>> garbage = {
+        {}, {1}, {1, 0, 0}, {1, 0, 0, 0, 1, 200}, {2, 1, 2, 3, 4, 5, 6, 7, 8}, {3, 14}, {99, 1, 2}};
+    for (const auto& bytes : garbage)
+        for (enet_uint8 channel : {0, 1})
+            enet_peer_send(stranger, channel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(raw);
+    // The honest client's message, sent after the garbage, marks when the server has seen it all.
+    BitStream marker;
+    marker.Write(std::uint8_t{kFirstUserMessage});
+    honest.Send(marker, Reliability::ReliableOrdered, 0, ServerAddress(server.peer), false);
+    ASSERT_TRUE(net.PumpUntil({&server.peer, &honest}, [&] {
+        ENetEvent event;
+        while (enet_host_service(raw, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        return net.Got(&server.peer, kFirstUserMessage);
+    }));
+    EXPECT_EQ(net.Count(&server.peer, kNewIncomingConnection), 1);
+    for (const Packet& p : net.received[&server.peer])
+        EXPECT_EQ(p.guid, honest.GetGuid());
+    enet_host_destroy(raw);
+}
