@@ -26,13 +26,17 @@ struct KillPoint
     std::vector<Step> steps;
     // Frames the movie holds at least after the restart (those whose snapshot completed).
     int leastFrames;
+    // A folder under the app's documents made before the run, so that its files are watched from
+    // the start: a folder the run makes is watched only once its creation is read, and under load
+    // a file can be written and renamed inside it before then.
+    const char* folder = nullptr;
 };
 
 const KillPoint kKillPoints[] = {
     {"after a snapshot is taken", &approad::RoadFolder::CaptureRun, {{false, " shot at frame ", ""}}, 1},
     {"while the project is being saved", &approad::RoadFolder::CaptureRun,
      {{false, " shot at frame ", ""}, {true, "/Movie0/", ".sav.tmp"}}, 1},
-    {"while a sound is being kept", &approad::RoadFolder::SoundsRun, {{true, "/CustomSounds/", ".tmp"}}, 0},
+    {"while a sound is being kept", &approad::RoadFolder::SoundsRun, {{true, "/CustomSounds/", ".tmp"}}, 0, "CustomSounds"},
     {"during the export", &approad::RoadFolder::ExportRun, {{false, "ExportProbe: progress 0.", ""}, {true, "/Output/", ".part"}}, 0},
     {"during the PDF", &approad::RoadFolder::PdfRun, {{true, "/Output/", ".pdf.part"}, {false, "PdfExportDemo: progress 0.", ""}}, 0},
 };
@@ -48,7 +52,7 @@ std::vector<std::string> UntilKilled(std::vector<std::string> arguments)
 {
     for (size_t i = 0; i + 1 < arguments.size(); ++i)
         if (arguments[i] == "-frames")
-            arguments[i + 1] = "100000";
+            arguments[i + 1] = "20000";
     return arguments;
 }
 }
@@ -62,6 +66,8 @@ TEST_F(KillAndRestart, EveryKillPointLeavesWholeFilesAndARoadThatStartsAgain)
         const std::string home = MakeDocuments("kill-" + std::to_string(index++));
         {
             ShellProcess shell;
+            if (point.folder != nullptr)
+                std::filesystem::create_directories(home + "/" + approad::kAppFolder + "/" + point.folder);
             ASSERT_TRUE(shell.Watch(home + "/" + approad::kAppFolder));
             ASSERT_TRUE(shell.Start(UntilKilled((this->*point.run)()), HomeEnvironment(home), home + "/killed-run.log"));
             for (const Step& step : point.steps)
