@@ -46,6 +46,52 @@ struct StraightPathWriter
 
     dtStatus bufferBits() const { return *count >= maxPoints ? DT_BUFFER_TOO_SMALL : 0; }
 };
+
+// One side of the funnel: its corner, the polygon past it, that polygon's type and the path
+// index at which it was set.
+struct FunnelSide
+{
+    float pos[3];
+    dtPolyRef ref;
+    uint32_t type;
+    int index;
+};
+
+enum class FunnelStep
+{
+    kKept,     // the side narrowed or stayed: go on with the next portal
+    kRestart,  // the other side's corner became the apex: walk on from it
+    kStop      // the path is written or out of room: `status` says which
+};
+
+// Narrows `side` to the portal's point on that side when this keeps the funnel open; when the
+// point crosses `other`, `other`'s corner is a corner of the path: it is written and becomes the
+// apex, and both sides start from it. `sign` is 1 for the right side and -1 for the left, whose
+// areas have the opposite sign.
+FunnelStep NarrowSide(StraightPathWriter& out, float sign, float* apex, int& apexIndex, FunnelSide& side, const FunnelSide& other,
+                      const float* portal, dtPolyRef nextRef, uint32_t nextType, int i, dtStatus& status)
+{
+    if (!(sign * dtTriArea2D(apex, side.pos, portal) <= 0.0f))
+        return FunnelStep::kKept;
+    if (dtVequal(apex, side.pos) || sign * dtTriArea2D(apex, other.pos, portal) > 0.0f)
+    {
+        dtVcopy(side.pos, portal);
+        side.ref = nextRef;
+        side.type = nextType;
+        side.index = i;
+        return FunnelStep::kKept;
+    }
+    const unsigned char flag = !other.ref ? DT_STRAIGHTPATH_END
+                               : other.type == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
+                                                                              : 0;
+    status = out.append(other.pos, flag, other.ref);
+    if (status != DT_IN_PROGRESS)
+        return FunnelStep::kStop;
+    dtVcopy(apex, other.pos);
+    apexIndex = other.index;
+    side = other;
+    return FunnelStep::kRestart;
+}
 } // namespace
 
 dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
@@ -63,13 +109,11 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
 
     if (pathSize > 1)
     {
-        float apex[3], left[3], right[3];
+        float apex[3];
         dtVcopy(apex, startPos);
-        dtVcopy(left, startPos);
-        dtVcopy(right, startPos);
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        uint32_t leftType = DT_POLYTYPE_GROUND, rightType = DT_POLYTYPE_GROUND;
-        dtPolyRef leftRef = path[0], rightRef = path[0];
+        int apexIndex = 0;
+        FunnelSide left{{startPos[0], startPos[1], startPos[2]}, path[0], DT_POLYTYPE_GROUND, 0};
+        FunnelSide right = left;
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -111,61 +155,14 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                 dtVcopy(portalRight, endPos);
             }
 
-            if (dtTriArea2D(apex, right, portalRight) <= 0.0f)
-            {
-                if (dtVequal(apex, right) || dtTriArea2D(apex, left, portalRight) > 0.0f)
-                {
-                    dtVcopy(right, portalRight);
-                    rightRef = (i + 1 < pathSize) ? path[i + 1] : 0;
-                    rightType = toType;
-                    rightIndex = i;
-                }
-                else
-                {
-                    const unsigned char flag = !leftRef ? DT_STRAIGHTPATH_END
-                                               : leftType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
-                                                                                             : 0;
-                    st = out.append(left, flag, leftRef);
-                    if (st != DT_IN_PROGRESS)
-                        return st;
-                    dtVcopy(apex, left);
-                    apexIndex = leftIndex;
-                    dtVcopy(right, apex);
-                    rightIndex = apexIndex;
-                    rightRef = leftRef;
-                    rightType = leftType;
-                    i = apexIndex;
-                    continue;
-                }
-            }
-
-            if (dtTriArea2D(apex, left, portalLeft) >= 0.0f)
-            {
-                if (dtVequal(apex, left) || dtTriArea2D(apex, right, portalLeft) < 0.0f)
-                {
-                    dtVcopy(left, portalLeft);
-                    leftRef = (i + 1 < pathSize) ? path[i + 1] : 0;
-                    leftType = toType;
-                    leftIndex = i;
-                }
-                else
-                {
-                    const unsigned char flag = !rightRef ? DT_STRAIGHTPATH_END
-                                               : rightType == DT_POLYTYPE_OFFMESH_CONNECTION ? DT_STRAIGHTPATH_OFFMESH_CONNECTION
-                                                                                              : 0;
-                    st = out.append(right, flag, rightRef);
-                    if (st != DT_IN_PROGRESS)
-                        return st;
-                    dtVcopy(apex, right);
-                    apexIndex = rightIndex;
-                    dtVcopy(left, apex);
-                    leftIndex = apexIndex;
-                    leftRef = rightRef;
-                    leftType = rightType;
-                    i = apexIndex;
-                    continue;
-                }
-            }
+            const dtPolyRef nextRef = (i + 1 < pathSize) ? path[i + 1] : 0;
+            FunnelStep step = NarrowSide(out, 1.0f, apex, apexIndex, right, left, portalRight, nextRef, toType, i, st);
+            if (step == FunnelStep::kKept)
+                step = NarrowSide(out, -1.0f, apex, apexIndex, left, right, portalLeft, nextRef, toType, i, st);
+            if (step == FunnelStep::kStop)
+                return st;
+            if (step == FunnelStep::kRestart)
+                i = apexIndex;
         }
     }
 
