@@ -54,6 +54,8 @@ public:
     void SetAvoidancePredictionTime(float seconds);
     int GetPathfindingIterationsPerFrame() const { return m_PathfindingIterationsPerFrame; }
     void SetPathfindingIterationsPerFrame(int iterations);
+    // An area's new cost for every agent's filter; no crowd runs yet, so nothing holds one.
+    void UpdateAllNavMeshAgentCosts(int area, float cost) { (void)area, (void)cost; }
 
     bool Raycast(NavMeshHit* hit, const Vector3f& source, const Vector3f& target, const dtQueryFilter& filter) const;
     bool DistanceToEdge(NavMeshHit* hit, const Vector3f& position, const dtQueryFilter& filter) const;
