@@ -31,11 +31,16 @@ bool NavMeshManager::LoadNavMesh(std::unique_ptr<dtNavMesh> mesh, int maxQueryNo
     m_NavMesh = std::move(mesh);
     m_Query = std::move(query);
     m_HeightMeshQuery = std::move(heights);
+    const float extents[3] = {m_QueryExtents.x, m_QueryExtents.y, m_QueryExtents.z};
+    m_Crowd.reset(new dtCrowd(m_Query.get(), m_HeightMeshQuery.get(), extents));
+    m_Crowd->setAvoidancePredictionTime(m_AvoidancePredictionTime);
+    m_Crowd->setMaxPathIterations(m_PathfindingIterationsPerFrame);
     return true;
 }
 
 void NavMeshManager::UnloadNavMesh()
 {
+    m_Crowd.reset();
     m_Query.reset();
     m_HeightMeshQuery.reset();
     m_NavMesh.reset();
@@ -94,13 +99,26 @@ bool NavMeshManager::GetOffMeshConnection(dtPolyRef ref, Vector3f* start, Vector
     return true;
 }
 
-bool NavMeshManager::IsOffMeshConnectionOccupied(dtPolyRef) const { return false; }
+bool NavMeshManager::IsOffMeshConnectionOccupied(dtPolyRef ref) const { return m_Crowd && m_Crowd->IsRefOccupied(ref); }
 
-void NavMeshManager::SetAvoidancePredictionTime(float seconds) { m_AvoidancePredictionTime = seconds < 0 ? 0 : seconds; }
+void NavMeshManager::SetAvoidancePredictionTime(float seconds)
+{
+    m_AvoidancePredictionTime = seconds < 0 ? 0 : seconds;
+    if (m_Crowd)
+        m_Crowd->setAvoidancePredictionTime(m_AvoidancePredictionTime);
+}
 
 void NavMeshManager::SetPathfindingIterationsPerFrame(int iterations)
 {
     m_PathfindingIterationsPerFrame = iterations < 0 ? 0 : iterations;
+    if (m_Crowd)
+        m_Crowd->setMaxPathIterations(m_PathfindingIterationsPerFrame);
+}
+
+void NavMeshManager::UpdateAllNavMeshAgentCosts(int area, float cost)
+{
+    if (m_Crowd)
+        m_Crowd->UpdateFilterCost(area, cost);
 }
 
 dtPolyRef NavMeshManager::NearestPolygon(const Vector3f& position, const Vector3f& extents, const dtQueryFilter& filter,
