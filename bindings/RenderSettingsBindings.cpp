@@ -284,6 +284,19 @@ void LightmapSettings_CUSTOM_Reset()
 
 // ---- LightProbes --------------------------------------------------------------------------------
 
+namespace
+{
+// A new script array of plain values (no references), element i from at(i).
+template<class T, class At>
+ScriptingArray* NewValueArray(ScriptingClass* klass, size_t count, At at)
+{
+    ScriptingArray* array = scripting_array_new(klass, sizeof(T), count);
+    for (size_t i = 0; i < count; ++i)
+        *static_cast<T*>(scripting_array_element_ptr(array, i, sizeof(T))) = at(i);
+    return array;
+}
+}
+
 // The scene's probe set at the position; without one the caller's value is left as it was.
 void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedProbe(const Vector3f* position, ScriptingObject*, SphericalHarmonicsL2* probe)
 {
@@ -300,10 +313,7 @@ ScriptingArray* LightProbes_Get_Custom_PropPositions(ScriptLightProbes self)
     if (probes == nullptr)
         return nullptr;
     const dynamic_array<Vector3f>& positions = probes->m_Data.m_Positions;
-    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().vector3, sizeof(Vector3f), positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        *static_cast<Vector3f*>(scripting_array_element_ptr(array, i, sizeof(Vector3f))) = positions[i];
-    return array;
+    return NewValueArray<Vector3f>(GetCoreScriptingClasses().vector3, positions.size(), [&](size_t i) { return positions[i]; });
 }
 
 ScriptingArray* LightProbes_Get_Custom_PropBakedProbes(ScriptLightProbes self)
@@ -312,11 +322,8 @@ ScriptingArray* LightProbes_Get_Custom_PropBakedProbes(ScriptLightProbes self)
     if (probes == nullptr)
         return nullptr;
     const dynamic_array<BakedProbe>& baked = probes->m_BakedCoefficients;
-    ScriptingClass* klass = GetCoreScriptingClasses().sphericalHarmonicsL2;
-    ScriptingArray* array = scripting_array_new(klass, sizeof(SphericalHarmonicsL2), baked.size());
-    for (size_t i = 0; i < baked.size(); ++i)
-        *static_cast<SphericalHarmonicsL2*>(scripting_array_element_ptr(array, i, sizeof(SphericalHarmonicsL2))) = baked[i].sh;
-    return array;
+    return NewValueArray<SphericalHarmonicsL2>(GetCoreScriptingClasses().sphericalHarmonicsL2, baked.size(),
+                                               [&](size_t i) { return baked[i].sh; });
 }
 
 void LightProbes_Set_Custom_PropBakedProbes(ScriptLightProbes self, ScriptingArray* value)
