@@ -40,14 +40,11 @@ struct CasterCullInput
 
 Vector3f ClipCornerToWorld(const CasterCullInput& in, const Vector3f& clip)
 {
-    const Matrix4x4f& m = *in.clipToWorld;
-    const float x = m.Get(0, 0) * clip.x + m.Get(0, 1) * clip.y + m.Get(0, 2) * clip.z + m.Get(0, 3);
-    const float y = m.Get(1, 0) * clip.x + m.Get(1, 1) * clip.y + m.Get(1, 2) * clip.z + m.Get(1, 3);
-    const float z = m.Get(2, 0) * clip.x + m.Get(2, 1) * clip.y + m.Get(2, 2) * clip.z + m.Get(2, 3);
-    const float w = m.Get(3, 0) * clip.x + m.Get(3, 1) * clip.y + m.Get(3, 2) * clip.z + m.Get(3, 3);
+    const Vector4f h = in.clipToWorld->MultiplyVector4(Vector4f(clip.x, clip.y, clip.z, 1.0f));
+    const float w = h.w;
     Vector3f p(0, 0, 0);
     if (std::fabs(w) > 1e-7f)
-        p = Vector3f(x / w, y / w, z / w);
+        p = Vector3f(h.x / w, h.y / w, h.z / w);
     if (!in.orthographic)
     {
         const float s = clip.z < 0.0f ? in.nearScale : in.farScale;

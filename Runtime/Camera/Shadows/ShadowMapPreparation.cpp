@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -20,16 +21,6 @@ constexpr int kFormatRGFloat = 12;
 constexpr int kFormatRFloat = 14;
 constexpr int kFormatRHalf = 15;
 
-// +X, -X, +Y, -Y, +Z, -Z: the rows of each face's view basis.
-const Vector3f kCubemapOrthoBases[6][3] = {
-    {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)},
-    {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
-    {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},
-    {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)},
-};
-
 Matrix4x4f MakeTextureBias()
 {
     Matrix4x4f m;
@@ -44,16 +35,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     Matrix4x4f out;
     MultiplyMatrices4x4(&a, &b, &out);
     return out;
-}
-
-Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
-{
-    Vector4f r;
-    r.x = m.Get(0, 0) * v.x + m.Get(0, 1) * v.y + m.Get(0, 2) * v.z + m.Get(0, 3) * v.w;
-    r.y = m.Get(1, 0) * v.x + m.Get(1, 1) * v.y + m.Get(1, 2) * v.z + m.Get(1, 3) * v.w;
-    r.z = m.Get(2, 0) * v.x + m.Get(2, 1) * v.y + m.Get(2, 2) * v.z + m.Get(2, 3) * v.w;
-    r.w = m.Get(3, 0) * v.x + m.Get(3, 1) * v.y + m.Get(3, 2) * v.z + m.Get(3, 3) * v.w;
-    return r;
 }
 
 bool CanRender(const GraphicsCaps& caps, int format)
@@ -74,7 +55,7 @@ bool FitCascade(const ShadowCascadeFitInput& in, ShadowMapLayout& layout, int i)
     float z = 1.0f;
     if (stable)
     {
-        const Vector4f corner = Transform4(in.inverseImplicitProjection, Vector4f(1, 1, 1, 1));
+        const Vector4f corner = in.inverseImplicitProjection.MultiplyVector4(Vector4f(1, 1, 1, 1));
         if (std::fabs(corner.w) > 1e-7f)
         {
             const float c = Magnitude(Vector3f(corner.x, corner.y, corner.z) / corner.w) / projFar;
@@ -422,4 +403,34 @@ void PlaceShadowCascadesInAtlas(ShadowMapLayout& layout)
         if (!placed[i])
             layout.worldToShadow[i] = fill;
     }
+}
+
+bool PrepareShadowMapLayout(const ShadowMapRequest& request, ShadowMapLayout& layout)
+{
+    const MinMaxAABB& receivers = request.receiverBounds;
+    if (receivers.m_Min == Vector3f::infinityVec || receivers.m_Max == -Vector3f::infinityVec)
+        return false;
+    if (request.casterCount == 0)
+        return false;
+    const ShadowCullData& cull = *request.cullData;
+    const GraphicsCaps& caps = *request.caps;
+    layout = ShadowMapLayout();
+    layout.lightType = request.lightType;
+    layout.resolutionShift = 3 - request.finalShadowResolution;
+    layout.cascadeCount = CalculateShadowCascadeCount(request.lightType, request.orthographicCamera,
+                                                      request.useScreenSpaceShadows, request.qualityCascades);
+    CalculateShadowSplits(layout.cascadeCount, request.nearClip, cull.shadowDistance, request.cascade2Split,
+                          request.cascade4Split, layout.splitDistances, layout.splitRatios);
+    const int size = CalculateShadowMapSize(request.lightType, request.screenRect, cull.viewWidth, cull.viewHeight,
+                                            layout.resolutionShift, caps.videoMemoryMB, caps.maxRenderTextureSize,
+                                            caps.maxCubeMapSize);
+    layout.width = layout.height = size;
+    int format = layout.format;
+    bool cube = false;
+    if (!ChooseShadowMapFormat(request.lightType, layout.cascadeCount, caps, layout.height, format, cube))
+        return false;
+    layout.format = format;
+    layout.isCubemap = cube;
+    return FitShadowMapToMemoryBudget(layout.width, layout.height, layout.format, layout.isCubemap, caps.videoMemoryMB,
+                                      request.usedTextureKB);
 }

@@ -101,3 +101,29 @@ struct ShadowCascadeFitInput
 // FitShadowCascades and PlaceShadowCascadesInAtlas.
 void FitShadowCascades(const ShadowCascadeFitInput& input, ShadowMapLayout& layout);
 void PlaceShadowCascadesInAtlas(ShadowMapLayout& layout);
+
+// What deciding a light's shadow map reads: the light, the camera's cull data and view, the
+// quality level's cascade values, the device and what its textures already hold, and what the
+// culling found.
+struct ShadowMapRequest
+{
+    int lightType = 1;
+    Rectf screenRect;               // the light's on-screen rectangle, viewport units
+    int finalShadowResolution = 0;  // 0 low .. 3 very high
+    const ShadowCullData* cullData = nullptr;
+    bool orthographicCamera = false;
+    float nearClip = 0.3f;
+    int qualityCascades = 1;
+    float cascade2Split = 1.0f / 3.0f;
+    Vector3f cascade4Split = Vector3f(1.0f / 15.0f, 3.0f / 15.0f, 7.0f / 15.0f);
+    bool useScreenSpaceShadows = false;
+    const GraphicsCaps* caps = nullptr;
+    int64_t usedTextureKB = 0;
+    int casterCount = 0;
+    MinMaxAABB receiverBounds;
+};
+
+// Whether the light gets a shadow map in this render and, if so, its size, format, cascade
+// count and borders. False for empty receiver bounds, no culled casters, a device without a
+// target for this light, or a memory budget that leaves less than 5 x 5.
+bool PrepareShadowMapLayout(const ShadowMapRequest& request, ShadowMapLayout& layout);

@@ -335,3 +335,63 @@ TEST(ShadowMapPreparation, NoCastersDisableTheCascade)
     EXPECT_FALSE(scene.layout.cascades[1].enabled);
 }
 }
+
+namespace
+{
+TEST(ShadowMapPreparation, WhichLightsGetAMap)
+{
+    GraphicsCaps caps;
+    caps.hasRenderToTexture = caps.hasRenderToCubemapDepth = caps.hasNativeShadowMap = true;
+    caps.isOpenGLES = true;
+    caps.supportsRenderTextureFormat[0] = true;
+    caps.videoMemoryMB = 1024.0f;
+    caps.maxRenderTextureSize = caps.maxCubeMapSize = 8192;
+    ShadowCullData cull;
+    cull.viewWidth = 1024;
+    cull.viewHeight = 768;
+    cull.shadowDistance = 50.0f;
+    ShadowMapRequest request;
+    request.caps = &caps;
+    request.cullData = &cull;
+    request.lightType = kLightDirectional;
+    request.finalShadowResolution = 3;
+    request.qualityCascades = 2;
+    request.useScreenSpaceShadows = true;
+    request.casterCount = 3;
+    request.receiverBounds = MinMaxAABB(Vector3f(-1, -1, -1), Vector3f(1, 1, 1));
+
+    ShadowMapLayout layout;
+    ASSERT_TRUE(PrepareShadowMapLayout(request, layout));
+    EXPECT_EQ(4096, layout.width);
+    EXPECT_EQ(2048, layout.height);  // two square cells
+    EXPECT_EQ(3, layout.format);
+    EXPECT_EQ(2, layout.cascadeCount);
+    EXPECT_FLOAT_EQ(50.0f, layout.splitDistances[2]);
+    EXPECT_FLOAT_EQ(-INFINITY, layout.splitSpheres[0].w);
+
+    request.orthographicCamera = true;
+    ASSERT_TRUE(PrepareShadowMapLayout(request, layout));
+    EXPECT_EQ(1, layout.cascadeCount);
+    EXPECT_EQ(4096, layout.height);
+
+    request.lightType = kLightPoint;
+    request.screenRect = Rectf(0, 0, 0.25f, 0.25f);
+    request.finalShadowResolution = 2;
+    ASSERT_TRUE(PrepareShadowMapLayout(request, layout));
+    EXPECT_TRUE(layout.isCubemap);
+    EXPECT_EQ(0, layout.format);     // packed depth in colour on OpenGL ES
+    EXPECT_EQ(128, layout.width);    // P(256) >> 1
+    caps.hasRenderToCubemapDepth = false;
+    EXPECT_FALSE(PrepareShadowMapLayout(request, layout));
+    caps.hasRenderToCubemapDepth = true;
+
+    request.casterCount = 0;
+    EXPECT_FALSE(PrepareShadowMapLayout(request, layout));
+    request.casterCount = 1;
+    request.receiverBounds = MinMaxAABB();
+    EXPECT_FALSE(PrepareShadowMapLayout(request, layout));
+    request.receiverBounds = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    caps.videoMemoryMB = 0.0f;
+    EXPECT_FALSE(PrepareShadowMapLayout(request, layout));  // no memory for any map
+}
+}
