@@ -147,6 +147,7 @@ public:
     dtStatus getOffMeshConnectionUserId(dtPolyRef ref, unsigned int* userId) const;
 
     uint32_t getChangeCounter() const { return m_changeCounter; }
+    float getOffMeshConnectionRadius() const { return m_offMeshRadius; }
 
     // Fills the triangle's three vertices for detail triangle `t` of polygon `poly`.
     static void getDetailTriangle(const dtMeshTile* tile, const dtPoly* poly, int t, const float* v[3]);
