@@ -8,7 +8,9 @@
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -82,6 +84,18 @@ bool AddShadowCasterCullPlane(const CasterCullInput& in, int p, int q, int r, Pl
     return true;
 }
 
+bool IsWithinLightReach(const AABB& bounds, const ShadowCasterCullContext& context)
+{
+    if (context.lightType == kLightSpot)
+        return IntersectAABBFrustumFull(bounds, context.spotPlanes);
+    if (context.lightType == kLightPoint)
+    {
+        const Vector4f& s = context.pointSphere;
+        return IntersectAABBSphere(bounds, Sphere(Vector3f(s.x, s.y, s.z), s.w));
+    }
+    return true;
+}
+
 struct CasterJobData
 {
     const SceneCullingParameters* params;
@@ -108,7 +122,8 @@ void CullShadowCastersJob(void* userData, unsigned index)
     for (int i = 0; i < slice.size; ++i)
     {
         const int node = slice.indices[i];
-        if (IsShadowCasterCandidate(renderers.nodes[node], renderers.bounds[node], data.context))
+        if (IsShadowCasterCandidate(renderers.nodes[node], renderers.bounds[node], data.context) &&
+            IsWithinLightReach(renderers.bounds[node], data.context))
             slice.indices[kept++] = node;
     }
     slice.size = kept;
@@ -339,4 +354,44 @@ void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orth
     params.worldToClipMatrix = cullData.worldToClip;
     params.position = cullData.eyePosition;
     SetCullingPlanes(params, cull.planes, cull.planeCount);
+}
+
+void ScheduleShadowedLightCulling(const SharedLightData& light, const ShadowCullData& cullData,
+                                  const SceneCullingParameters& cameraParameters, bool orthographic,
+                                  bool excludeLightmappedCasters, const JobFence& dependsOn, ShadowedLight& out)
+{
+    out.cullParameters = cameraParameters;
+    CreateCullingOutput(out.cullParameters.renderers, out.visibleCasters);
+    const bool directional = light.m_Type == kLightDirectional;
+    const Vector3f lightVector = directional ? light.GetForwardAxis() : light.GetWorldPosition();
+    PrepareShadowCasterCullParameters(cullData, orthographic, light.m_Type, lightVector, out.cullParameters);
+
+    ShadowCasterCullContext& context = out.context;
+    context = ShadowCasterCullContext();
+    context.cullData = &cullData;
+    context.cullingMask = light.m_CullingMask & cameraParameters.cullingMask;
+    context.excludeLightmapped = excludeLightmappedCasters && light.m_Type != kLightArea &&
+                                 light.m_ActuallyLightmapped && light.m_Lightmapping == kLightmappingMixed;
+    context.lightType = light.m_Type;
+    if (light.m_Type == kLightSpot)
+    {
+        Matrix4x4f projection, flip, view, cone;
+        projection.SetPerspectiveCotan(light.m_CotanHalfSpotAngle, 0.0001f, light.m_Range);
+        flip.SetScale(Vector3f(1, 1, -1));
+        MultiplyMatrices4x4(&flip, &light.m_WorldToLocal, &view);
+        MultiplyMatrices4x4(&projection, &view, &cone);
+        ExtractProjectionPlanes(cone, context.spotPlanes);
+    }
+    else if (light.m_Type == kLightPoint)
+    {
+        const Vector3f p = light.GetWorldPosition();
+        context.pointSphere = Vector4f(p.x, p.y, p.z, light.m_Range);
+    }
+    ScheduleShadowCasterCulling(out.cullFence, dependsOn, out.cullParameters, out.context, out.visibleCasters);
+}
+
+void DestroyShadowedLight(ShadowedLight& light)
+{
+    CompleteFenceInternal(light.cullFence);
+    DestroyCullingOutput(light.visibleCasters);
 }

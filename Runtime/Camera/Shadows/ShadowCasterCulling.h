@@ -9,6 +9,9 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+struct SharedLightData;
 
 // The planes that enclose every point able to throw a shadow into a view: the view's own planes
 // that face the light plus the planes through its silhouette edges, swept towards the light.
@@ -74,6 +77,11 @@ struct ShadowCasterCullContext
     const ShadowCullData* cullData = nullptr;
     uint32_t cullingMask = 0xFFFFFFFFu;  // the light's mask AND the camera's
     bool excludeLightmapped = false;     // mixed lights: lightmapped casters are baked already
+    // Local lights: only casters within the light's reach throw a shadow. A spot light's cone
+    // as six planes; a point light's sphere (position, range).
+    int lightType = 1;
+    Plane spotPlanes[6];
+    Vector4f pointSphere = Vector4f(0, 0, 0, 0);
 };
 
 // Keeps the casters of every renderer list that pass the light's planes (set in params), cast
@@ -93,3 +101,24 @@ bool IsShadowCasterCandidate(const SceneNode& node, const AABB& bounds, const Sh
 // as culling planes (lightType and lightVector as for CalculateShadowCasterCull).
 void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orthographic, int lightType,
                                        const Vector3f& lightVector, SceneCullingParameters& params);
+
+// One shadow-casting light of a camera render: its culling parameters (the camera's, with the
+// light's caster planes), its caster test and its culled casters, valid once cullFence is done.
+struct ShadowedLight
+{
+    int lightIndex = 0;
+    SceneCullingParameters cullParameters;
+    ShadowCasterCullContext context;
+    CullingOutput visibleCasters;
+    JobFence cullFence;
+};
+
+// Sets up the light's record and schedules its caster culling after `dependsOn` (the scene
+// culling): the camera's parameters specialised for the light, the caster rules of its type
+// (excludeLightmappedCasters: the camera leaves out casters already baked for mixed lights),
+// and one job set on the record's fence. The record, light and cull data must stay unchanged
+// until the fence is done; DestroyShadowedLight completes it first. Main thread.
+void ScheduleShadowedLightCulling(const SharedLightData& light, const ShadowCullData& cullData,
+                                  const SceneCullingParameters& cameraParameters, bool orthographic,
+                                  bool excludeLightmappedCasters, const JobFence& dependsOn, ShadowedLight& out);
+void DestroyShadowedLight(ShadowedLight& light);

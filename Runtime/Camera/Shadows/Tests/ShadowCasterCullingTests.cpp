@@ -350,3 +350,110 @@ TEST(ShadowCasterCull, CasterTestRules)
     EXPECT_FALSE(IsShadowCasterCandidate(node, nearBox, context));
 }
 }
+
+namespace
+{
+// One light's whole caster cull: a spot shining down into an orthographic view (x, y within
+// 10, z from -1 to -30), a point light and a directional light, over a few placed casters.
+class ShadowedLightTest : public ::testing::Test
+{
+protected:
+    ShadowedLightTest()
+    {
+        m_View.SetOrtho(-10, 10, -10, 10, 1, 30);
+        m_Cull.worldToClip = m_Cull.cullingWorldToClip = m_View;
+        m_Cull.clipToWorld = m_View;
+        m_Cull.clipToWorld.Invert_Full();
+        ExtractProjectionPlanes(m_View, m_Cull.shadowCullPlanes);
+        m_Cull.farPlaneScale = 1.0f;
+        m_Camera.cullingMask = 0xFFFFFFFFu;
+    }
+    ~ShadowedLightTest() override
+    {
+        if (m_Light != nullptr)
+            m_Light->Release();
+    }
+
+    void AddCaster(const Vector3f& centre, int layer = 0)
+    {
+        const AABB box(centre, Vector3f(0.5f, 0.5f, 0.5f));
+        m_Renderers.push_back(std::make_unique<camera_test::TestRenderer>(box, layer));
+        m_Bounds.push_back(box);
+        SceneNode node;
+        node.layer = layer;
+        m_Nodes.push_back(node);
+    }
+
+    SharedLightData& Light(int type, const Vector3f& position, const Vector3f& forward)
+    {
+        m_Light = CreateSharedLightData();
+        m_Light->m_Type = type;
+        m_Light->m_Range = 30.0f;
+        m_Light->m_SpotAngle = 60.0f;
+        m_Light->m_CotanHalfSpotAngle = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+        const Vector3f f = Normalize(forward);
+        const Vector3f right = Normalize(Cross(std::fabs(f.y) > 0.9f ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0), f));
+        m_Light->m_LocalToWorld.SetBasis(right, Cross(f, right), f);
+        m_Light->m_LocalToWorld.SetPosition(position);
+        m_Light->m_WorldToLocal = m_Light->m_LocalToWorld;
+        m_Light->m_WorldToLocal.Invert_Full();
+        return *m_Light;
+    }
+
+    std::vector<int> Cull()
+    {
+        for (size_t i = 0; i < m_Nodes.size(); ++i)
+            m_Nodes[i].renderer = m_Renderers[i].get();
+        m_Camera.renderers[kStaticRenderers].bounds = m_Bounds.data();
+        m_Camera.renderers[kStaticRenderers].nodes = m_Nodes.data();
+        m_Camera.renderers[kStaticRenderers].count = m_Nodes.size();
+        ShadowedLight light;
+        ScheduleShadowedLightCulling(*m_Light, m_Cull, m_Camera, true, false, JobFence(), light);
+        CompleteFenceInternal(light.cullFence);
+        const IndexList& list = light.visibleCasters.visible[kStaticRenderers];
+        std::vector<int> kept(list.indices, list.indices + list.size);
+        DestroyShadowedLight(light);
+        return kept;
+    }
+
+    Matrix4x4f m_View;
+    ShadowCullData m_Cull;
+    SceneCullingParameters m_Camera;
+    SharedLightData* m_Light = nullptr;
+    std::vector<std::unique_ptr<camera_test::TestRenderer>> m_Renderers;
+    std::vector<AABB> m_Bounds;
+    std::vector<SceneNode> m_Nodes;
+};
+
+TEST_F(ShadowedLightTest, SpotLightKeepsCastersInItsConeThatReachTheView)
+{
+    Light(kLightSpot, Vector3f(0, 20, -15), Vector3f(0, -1, 0)).m_CullingMask = ~(1u << 3);
+    AddCaster(Vector3f(0, 0, -15));      // 0: under the light
+    AddCaster(Vector3f(8, 0, -15));      // 1: inside the cone (radius 11.5 at 20 down)
+    AddCaster(Vector3f(0, 0, -14), 3);   // 2: a layer the light leaves out
+    AddCaster(Vector3f(25, 0, -15));     // 3: outside the cone and the view
+    AddCaster(Vector3f(0, 25, -15));     // 4: behind the spot
+    AddCaster(Vector3f(0, 15, -15));     // 5: above the view, between it and the light
+    AddCaster(Vector3f(10.8f, 1, -15));  // 6: in the cone, beside the view: its shadow falls outside
+    EXPECT_EQ((std::vector<int>{0, 1, 5}), Cull());
+}
+
+TEST_F(ShadowedLightTest, PointLightKeepsCastersWithinItsRange)
+{
+    Light(kLightPoint, Vector3f(0, 20, -15), Vector3f(0, 0, 1)).m_Range = 10.0f;
+    AddCaster(Vector3f(0, 12, -15));  // 0: 8 from the light, between it and the view
+    AddCaster(Vector3f(0, 0, -15));   // 1: in view, 20 from the light
+    AddCaster(Vector3f(0, 28, -15));  // 2: in range, on the far side of the light
+    EXPECT_EQ((std::vector<int>{0}), Cull());
+}
+
+TEST_F(ShadowedLightTest, DirectionalLightKeepsCastersUpstreamOfTheView)
+{
+    Light(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, -1, 0));
+    AddCaster(Vector3f(0, 40, -15));  // 0: far above, shadows the view
+    AddCaster(Vector3f(0, -40, -15)); // 1: below: its shadow goes away from the view
+    AddCaster(Vector3f(30, 40, -15)); // 2: above but beside the view
+    AddCaster(Vector3f(0, 0, -15));   // 3: in view
+    EXPECT_EQ((std::vector<int>{0, 3}), Cull());
+}
+}
