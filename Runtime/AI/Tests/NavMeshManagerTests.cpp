@@ -169,10 +169,21 @@ TEST_F(NavMeshManagerTest, OffMeshConnectionsAndSettings)
     const dtPolyRef high = manager.AddOffMeshConnection(Vector3f(0.5f, 0, 2.5f), Vector3f(5.5f, 0, 2.5f), 8, false, 40);
     EXPECT_EQ(0u, manager.GetInternalNavMesh()->getPolyFlags(high));
 
+    manager.GetCrowd()->occupy(high);
+    EXPECT_TRUE(manager.IsOffMeshConnectionOccupied(high));
+
     manager.SetAvoidancePredictionTime(-1);
     EXPECT_EQ(0.0f, manager.GetAvoidancePredictionTime());
+    EXPECT_EQ(0.0f, manager.GetCrowd()->getAvoidancePredictionTime());
     manager.SetPathfindingIterationsPerFrame(-5);
     EXPECT_EQ(0, manager.GetPathfindingIterationsPerFrame());
+    manager.SetPathfindingIterationsPerFrame(7);
+    EXPECT_EQ(7, manager.GetCrowd()->getMaxPathIterations());
+    dtCrowdHandle agent = -1;
+    const float at[3] = {0.5f, 0, 0.5f};
+    ASSERT_TRUE(manager.GetCrowd()->addAgent(agent, at, dtCrowdAgentParams()));
+    manager.UpdateAllNavMeshAgentCosts(3, 4.0f);
+    EXPECT_EQ(4.0f, manager.GetCrowd()->getAgentFilter(agent)->getAreaCost(3));
 }
 
 TEST_F(NavMeshManagerTest, TriangulationFansEachPolygon)
