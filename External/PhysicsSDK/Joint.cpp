@@ -118,9 +118,9 @@ Transform Joint::getGlobalFrame(JointActorIndex::Enum actor) const
 
 void Joint::setBreakForce(float force, float torque)
 {
-    if (!(force > 0) || !(torque > 0))
+    if (std::isnan(force) || std::isnan(torque))
     {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Joint::setBreakForce: thresholds must be above 0.");
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Joint::setBreakForce: thresholds must be numbers.");
         return;
     }
     mBreakForce = force;

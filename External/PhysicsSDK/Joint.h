@@ -98,7 +98,7 @@ public:
     // The world pose of either side's frame.
     Transform getGlobalFrame(JointActorIndex::Enum actor) const;
 
-    // Thresholds at or below 0 or NaN are refused (reported); FLT_MAX never breaks.
+    // NaN is refused (reported); FLT_MAX never breaks, a threshold below 0 breaks at the next step.
     void setBreakForce(float force, float torque);
     void getBreakForce(float& force, float& torque) const;
     void setConstraintFlag(ConstraintFlag::Enum flag, bool value);

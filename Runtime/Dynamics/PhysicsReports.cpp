@@ -192,9 +192,9 @@ void PhysicsReports::ProcessJointBreaks()
     for (const int id : ids)
     {
         Derud::Joint* joint = PPtr<Derud::Joint>(id).Resolve();
-        if (!joint || !joint->GetSDKJoint() || !joint->GetGameObjectPtr())
+        if (!joint || !joint->GetGameObjectPtr())
             continue;
-        if (joint->GetGameObject().IsActive())
+        if (joint->GetGameObject().IsActive() && joint->GetSDKJoint())
         {
             Vector3f linear, angular;
             joint->GetCurrentForces(linear, angular);

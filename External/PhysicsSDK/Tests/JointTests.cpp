@@ -264,7 +264,7 @@ TEST_F(PhysicsSDKJoints, CreationAndSettersRefuseWhatIsNotValid)
     d6.setTwistLimit(JointAngularLimitPair(0.5f, -0.5f, 0));
     d6.setSwingLimit(JointLimitCone(0.0f, 1.0f, 0));
     d6.setDrivePosition(Transform(Vec3(NAN, 0, 0)));
-    d6.setBreakForce(0.0f, 1.0f);
+    d6.setBreakForce(NAN, 1.0f);
     EXPECT_EQ(errors.count(), before + 7);
     EXPECT_EQ(d6.getTwistLimit().lower, JointAngularLimitPair().lower);
     float f, t;
