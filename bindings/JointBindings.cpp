@@ -1,18 +1,15 @@
-// Native bodies of the internal calls of the script PhysicMaterial and of the 3D joints
-// ("VuzerAroved.<class>::<member>"). Each converts its target (a null or destroyed one raises
+// Native bodies of the internal calls of the 3D joints ("VuzerAroved.<class>::<member>"). Each converts its target (a null or destroyed one raises
 // NullReferenceException with an empty message, pending, and nothing else happens) and forwards
 // to one member of the engine object; values pass unchecked, records whole, enumerations as
-// 32-bit integers: the material and the joints clamp or refuse them with their own messages.
+// 32-bit integers: the joints clamp or refuse them with their own messages.
 // Main thread only.
 
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
-#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -50,27 +47,6 @@ void SetRecord(Target<C> self, const T& value)
     if (C* object = self.GetReference())
         (object->*Set)(value);
 }
-
-// ---- PhysicMaterial -----------------------------------------------------------------------
-
-void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrapper, ICallString name)
-{
-    auto* material = static_cast<PhysicMaterial*>(PhysicMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
-    Object::AllocateAndAssignInstanceID(material);
-    material->Reset();
-    material->SmartReset();
-    material->AwakeFromLoad(kDefaultAwakeFromLoad);
-    material->SetName(name.IsNull() ? "" : name.AsUTF8().c_str());
-    Scripting::ConnectScriptingWrapperToObject(wrapper, material);
-}
-
-// The second friction pair is inert: no target conversion, so a null material raises nothing.
-float PhysicMaterial_Get_Custom_PropInert(ScriptingObject*)
-{
-    return 0.0f;
-}
-
-void PhysicMaterial_Set_Custom_PropInert(ScriptingObject*, float) {}
 
 // ---- Joint --------------------------------------------------------------------------------
 
@@ -123,17 +99,6 @@ using Derud::SpringJoint;
         DERUD_CALL(klass, "INTERNAL_set_" prop, (SetRecord<C, T, &C::setter>))
 
 const JointInternalCall kJointInternalCalls[] = {
-    DERUD_CALL("PhysicMaterial", "Internal_CreateDynamicsMaterial", PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial),
-    DERUD_VALUE("PhysicMaterial", PhysicMaterial, "dynamicFriction", float, GetDynamicFriction, SetDynamicFriction),
-    DERUD_VALUE("PhysicMaterial", PhysicMaterial, "staticFriction", float, GetStaticFriction, SetStaticFriction),
-    DERUD_VALUE("PhysicMaterial", PhysicMaterial, "bounciness", float, GetBounciness, SetBounciness),
-    DERUD_VALUE("PhysicMaterial", PhysicMaterial, "frictionCombine", int, GetFrictionCombine, SetFrictionCombine),
-    DERUD_VALUE("PhysicMaterial", PhysicMaterial, "bounceCombine", int, GetBounceCombine, SetBounceCombine),
-    DERUD_CALL("PhysicMaterial", "get_dynamicFriction2", PhysicMaterial_Get_Custom_PropInert),
-    DERUD_CALL("PhysicMaterial", "set_dynamicFriction2", PhysicMaterial_Set_Custom_PropInert),
-    DERUD_CALL("PhysicMaterial", "get_staticFriction2", PhysicMaterial_Get_Custom_PropInert),
-    DERUD_CALL("PhysicMaterial", "set_staticFriction2", PhysicMaterial_Set_Custom_PropInert),
-
     DERUD_CALL("Joint", "get_connectedBody", Joint_Get_Custom_PropConnectedBody),
     DERUD_CALL("Joint", "set_connectedBody", Joint_Set_Custom_PropConnectedBody),
     DERUD_RECORD("Joint", Joint, "axis", Vector3f, GetAxis, SetAxis),
