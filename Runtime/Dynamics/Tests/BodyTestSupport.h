@@ -50,6 +50,9 @@ public:
         for (const MessageIdentifier* m : {&kEnterContact, &kExitContact, &kStayContact})
             Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, *m, &OnContact, kMessageParameterCollision);
         Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, kJointBreak, &OnJointBreak, kMessageParameterFloat);
+        // A receiver, so character controllers record their hits.
+        Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, kControllerColliderHit, &OnControllerHit,
+                                                  kMessageParameterScriptingObject);
     }
 
     uint32_t CalculateSupportedMessages() override { return m_Bits; }
@@ -81,6 +84,7 @@ private:
         r.argument = data.GetPointer<Collider>()->GetGameObject().GetName();
         Journal().push_back(r);
     }
+    static void OnControllerHit(void*, int, MessageData&) {}
     // The argument is the broken joint's force.
     static void OnJointBreak(void* receiver, int messageID, MessageData& data)
     {
