@@ -14,39 +14,11 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "bindings/ObjectMemberCalls.h"
 
 namespace
 {
-template<class C>
-using Target = ReadOnlyScriptingObjectOfType<C>;
-
-template<class C, class T, T (C::*Get)() const>
-T GetValue(Target<C> self)
-{
-    C* object = self.GetReference();
-    return object ? (object->*Get)() : T();
-}
-
-template<class C, class T, void (C::*Set)(T)>
-void SetValue(Target<C> self, T value)
-{
-    if (C* object = self.GetReference())
-        (object->*Set)(value);
-}
-
-template<class C, class T, T (C::*Get)() const>
-void GetRecord(Target<C> self, T& value)
-{
-    if (C* object = self.GetReference())
-        value = (object->*Get)();
-}
-
-template<class C, class T, void (C::*Set)(const T&)>
-void SetRecord(Target<C> self, const T& value)
-{
-    if (C* object = self.GetReference())
-        (object->*Set)(value);
-}
+using namespace member_calls;
 
 // ---- Joint --------------------------------------------------------------------------------
 
@@ -76,12 +48,6 @@ float HingeJoint_Get_Custom_PropAngle(Target<Derud::HingeJoint> self)
     return hinge ? hinge->GetAngle() : 0.0f;
 }
 
-struct JointInternalCall
-{
-    const char* name;
-    const void* function;
-};
-
 using Derud::CharacterJoint;
 using Derud::ConfigurableJoint;
 using Derud::HingeJoint;
@@ -98,7 +64,7 @@ using Derud::SpringJoint;
     DERUD_CALL(klass, "INTERNAL_get_" prop, (GetRecord<C, T, &C::getter>)),   \
         DERUD_CALL(klass, "INTERNAL_set_" prop, (SetRecord<C, T, &C::setter>))
 
-const JointInternalCall kJointInternalCalls[] = {
+const InternalCall kInternalCalls[] = {
     DERUD_CALL("Joint", "get_connectedBody", Joint_Get_Custom_PropConnectedBody),
     DERUD_CALL("Joint", "set_connectedBody", Joint_Set_Custom_PropConnectedBody),
     DERUD_RECORD("Joint", Joint, "axis", Vector3f, GetAxis, SetAxis),
@@ -186,7 +152,7 @@ const JointInternalCall kJointInternalCalls[] = {
 
 void RegisterJointBindings()
 {
-    for (const JointInternalCall& call : kJointInternalCalls)
+    for (const InternalCall& call : kInternalCalls)
         scripting_add_internal_call(call.name, call.function);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -94,4 +95,20 @@ TEST_F(JointBindingsTest, ANullOrDestroyedJointRaisesNullReference)
     DestroyObjectHighLevel(&hinge);
     EXPECT_EQ("System.NullReferenceException", Invoke("BaseMembers", wrapper, nullptr, 1));
     EXPECT_EQ("System.NullReferenceException", Invoke("HingeLimits", nullptr, nullptr, 1));
+}
+
+TEST_F(JointBindingsTest, ControllerMembersGoThroughTheController)
+{
+    Derud::GameObject& go = CreateGameObject("Walker", "Transform", "CharacterController", nullptr);
+    m_Made.push_back(&go);
+    CharacterController* controller = go.QueryComponent<CharacterController>();
+    ScriptingClass* klass = scripting_class_from_fullname("JointBindingsTests", "DerudTests", "ControllerProbe");
+    ASSERT_NE(klass, nullptr);
+    ScriptingInvocation call(scripting_class_get_method_from_name(klass, "Members", 1));
+    call.arguments.AddObject(Wrap(controller));
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception);
+    // The step offset is cut to the height, a non-finite move refused (no flags).
+    EXPECT_EQ("2|0.5|0|False", scripting_cpp_string_for(static_cast<ScriptingString*>(result)));
 }

@@ -140,3 +140,44 @@ namespace DerudTests
         }
     }
 }
+
+// The character controller's stand-in and probe share the assembly of the joints' (one physics
+// periphery, one script API issue).
+namespace VuzerAroved
+{
+    public static class CharacterController
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int INTERNAL_CALL_Move(Object self, ref Vector3 motion);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isGrounded(Object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_stepOffset(Object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_stepOffset(Object self, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_center(Object self, out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_center(Object self, ref Vector3 value);
+    }
+}
+
+namespace DerudTests
+{
+    public static class ControllerProbe
+    {
+        public static string Members(Object controller)
+        {
+            try
+            {
+                VuzerAroved.CharacterController.set_stepOffset(controller, 100);
+                Vector3 center = new Vector3(0, 0.5f, 0);
+                VuzerAroved.CharacterController.INTERNAL_set_center(controller, ref center);
+                Vector3 back;
+                VuzerAroved.CharacterController.INTERNAL_get_center(controller, out back);
+                Vector3 motion = new Vector3(float.NaN, 0, 0);
+                int flags = VuzerAroved.CharacterController.INTERNAL_CALL_Move(controller, ref motion);
+                return VuzerAroved.CharacterController.get_stepOffset(controller) + "|" + back.y + "|" + flags + "|" +
+                       VuzerAroved.CharacterController.get_isGrounded(controller);
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName;
+            }
+        }
+    }
+}
