@@ -62,13 +62,7 @@ void CharacterJoint::CheckConsistency()
 
 void CharacterJoint::CalculateGlobalHingeSpace(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
-    axis = UsableJointAxis(m_Axis);
-    normal = m_SwingAxis;
-    OrthoNormalize(&axis, &normal);
-    const ::Transform& own = *GetGameObject().QueryComponent<::Transform>();
-    anchor = own.TransformPoint(m_Anchor);
-    axis = own.TransformDirection(axis);
-    normal = own.TransformDirection(normal);
+    HingeSpaceWithSecondary(m_SwingAxis, false, anchor, axis, normal);
 }
 
 D6Joint* CharacterJoint::D6() const

@@ -105,16 +105,7 @@ void ConfigurableJoint::CheckConsistency()
 
 void ConfigurableJoint::CalculateGlobalHingeSpace(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
-    axis = UsableJointAxis(m_Axis);
-    normal = m_SecondaryAxis;
-    OrthoNormalize(&axis, &normal);
-    const ::Transform& own = *GetGameObject().QueryComponent<::Transform>();
-    anchor = own.TransformPoint(m_Anchor);
-    if (!m_ConfiguredInWorldSpace)
-    {
-        axis = own.TransformDirection(axis);
-        normal = own.TransformDirection(normal);
-    }
+    HingeSpaceWithSecondary(m_SecondaryAxis, m_ConfiguredInWorldSpace, anchor, axis, normal);
 }
 
 D6Joint* ConfigurableJoint::D6() const

@@ -139,14 +139,9 @@ void HingeJoint::RecreateForForm()
 void HingeJoint::Create()
 {
     m_UseD6 = m_UseSpring && !m_UseMotor;
-    PhysicsSDK::Transform frame0, frame1;
-    GetLocalFrames(frame0, frame1);
-    ReleaseAndCreateJoint();
-    if (!m_Joint)
-        return;
-    WriteStateOnNewJoint(frame0, frame1);
-    FinalizeCreate(false);
-    UpdateInitialRelativeRotation();
+    RecreateForForm();
+    if (m_Joint)
+        UpdateInitialRelativeRotation();
 }
 
 void HingeJoint::UpdateInitialRelativeRotation()

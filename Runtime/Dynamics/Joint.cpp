@@ -229,13 +229,22 @@ void Joint::GetCurrentForces(Vector3f& linear, Vector3f& angular) const
 
 void Joint::CalculateGlobalHingeSpace(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
 {
+    HingeSpaceWithSecondary(Cross(UsableJointAxis(m_Axis), m_Anchor), false, anchor, axis, normal);
+}
+
+void Joint::HingeSpaceWithSecondary(const Vector3f& secondary, bool worldSpace, Vector3f& anchor, Vector3f& axis,
+                                    Vector3f& normal) const
+{
     axis = UsableJointAxis(m_Axis);
-    normal = Cross(axis, m_Anchor);
+    normal = secondary;
     OrthoNormalize(&axis, &normal);
     const ::Transform& own = *TransformOf(this);
     anchor = own.TransformPoint(m_Anchor);
-    axis = own.TransformDirection(axis);
-    normal = own.TransformDirection(normal);
+    if (!worldSpace)
+    {
+        axis = own.TransformDirection(axis);
+        normal = own.TransformDirection(normal);
+    }
 }
 
 Vector3f Joint::CalculateGlobalConnectedAnchor(bool autoConfigure)

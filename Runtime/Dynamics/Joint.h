@@ -99,6 +99,10 @@ protected:
     // The SDK object, the own body's actor and the connected body's actor (null: the world).
     bool JointActors(PhysicsSDK::RigidActor*& own, PhysicsSDK::RigidActor*& connected) const;
     static PhysicsSDK::RigidActor* ActorOf(Rigidbody* body);
+    // The hinge space with `secondary` made perpendicular to the usable axis; the directions
+    // stay as they are (world directions) with `worldSpace`, else pass through the transform.
+    void HingeSpaceWithSecondary(const Vector3f& secondary, bool worldSpace, Vector3f& anchor, Vector3f& axis,
+                                 Vector3f& normal) const;
 
     template<class TransferFunction>
     void TransferLeadingWithAxis(TransferFunction& transfer);
