@@ -352,6 +352,12 @@ void Joint::Cleanup()
 {
     if (!m_Joint)
         return;
+    // After the SDK's shut-down its joints are gone with it: the pointer is only forgotten.
+    if (!GetDynamicsSDK())
+    {
+        m_Joint = nullptr;
+        return;
+    }
     m_Joint->release();
     m_Joint = nullptr;
     m_AxesDirty = true;
