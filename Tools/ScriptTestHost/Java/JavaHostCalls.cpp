@@ -34,6 +34,8 @@
 namespace
 {
 JavaVM* gVM = nullptr;
+// The runtime's domain, taken on the main thread: a Java thread has none until it is attached.
+ScriptingDomain* gDomain = nullptr;
 bool gDebug = false;
 std::atomic<long> gGlobalRefs{0};
 // Local references belong to a thread: each thread counts its own.
@@ -607,13 +609,15 @@ std::string ExceptionText(ScriptingException* exception)
 // proxy's method. A script exception returns as a Java RuntimeException with the call's text.
 jobject JNICALL InvokeScript(JNIEnv* env, jclass, jint handle, jstring methodName, jobjectArray args)
 {
-    if (AttachScriptingThread(scripting_domain_get()) == ThreadID())
+    if (AttachScriptingThread(gDomain) == ThreadID())
     {
         jclass runtimeError = env->FindClass("java/lang/RuntimeException");
         env->ThrowNew(runtimeError, "no free script thread to run the proxy call");
         return nullptr;
     }
     static const ScriptingMethod invoke = HelperMethod("InvokeJavaProxyMethod");
+    // The JVM frees every local reference made in this native frame when it returns.
+    const long localsBefore = tLocalRefs;
     jobject result = nullptr;
     std::string error;
     {
@@ -635,9 +639,7 @@ jobject JNICALL InvokeScript(JNIEnv* env, jclass, jint handle, jstring methodNam
         env->ThrowNew(runtimeError, error.c_str());
         env->DeleteLocalRef(runtimeError);
     }
-    // The result was counted as a local reference of this thread: it goes back to Java now.
-    if (result != nullptr)
-        --tLocalRefs;
+    tLocalRefs = localsBefore;
     return result;
 }
 
@@ -865,6 +867,7 @@ void StartJavaMachine()
 
 void RegisterJavaHostCalls()
 {
+    gDomain = scripting_domain_get();
     StartJavaMachine();
     AddFixedCalls();
     AddPrimitiveFamilies();

@@ -33,6 +33,13 @@ namespace DerudTests.JavaBridge
         int[] before;
         AndroidJavaClass callers;
 
+        // The Java proxy keeps its script object until the JVM collects the proxy, whenever that
+        // is: the interface class the script object holds is let go here, so the counts settle.
+        static void Forget(AndroidJavaProxy proxy)
+        {
+            proxy.interfaceClass.Dispose();
+        }
+
         [SetUp]
         public void FindCallers()
         {
@@ -50,14 +57,18 @@ namespace DerudTests.JavaBridge
         [Test]
         public void JavaCallingAScriptListenerGetsItsAnswer()
         {
-            NAssert.AreEqual(42, callers.CallStatic<int>("callListener", new Doubler(), 21));
+            Doubler doubler = new Doubler();
+            NAssert.AreEqual(42, callers.CallStatic<int>("callListener", doubler, 21));
+            Forget(doubler);
         }
 
         [Test]
         public void AScriptExceptionReachesJavaAndTheScriptCaller()
         {
+            Failing failing = new Failing();
             AndroidJavaException raised = NAssert.Throws<AndroidJavaException>(
-                () => callers.CallStatic<int>("callListener", new Failing(), 3));
+                () => callers.CallStatic<int>("callListener", failing, 3));
+            Forget(failing);
             StringAssert.StartsWith("java.lang.RuntimeException: Failing.onValue(System.Int32)", raised.Message);
         }
 
@@ -66,8 +77,9 @@ namespace DerudTests.JavaBridge
         {
             int mainThread = Thread.CurrentThread.ManagedThreadId;
             int ranOn = mainThread;
-            string javaThread = callers.CallStatic<string>("threadOfRun",
-                new AndroidJavaRunnable(() => { ranOn = Thread.CurrentThread.ManagedThreadId; }));
+            AndroidJavaRunnableProxy runnable = new AndroidJavaRunnableProxy(() => { ranOn = Thread.CurrentThread.ManagedThreadId; });
+            string javaThread = callers.CallStatic<string>("threadOfRun", runnable);
+            Forget(runnable);
             NAssert.AreEqual("bridge runnable", javaThread);
             NAssert.AreNotEqual(mainThread, ranOn);
         }
@@ -75,13 +87,15 @@ namespace DerudTests.JavaBridge
         [Test]
         public void ThreeJavaThreadsCallAProxyWhileScriptCodeCollects()
         {
-            using (AndroidJavaObject running = callers.CallStatic<AndroidJavaObject>("start", new Doubler(), 3, 1000))
+            Doubler doubler = new Doubler();
+            using (AndroidJavaObject running = callers.CallStatic<AndroidJavaObject>("start", doubler, 3, 1000))
             {
                 // Bounded: the threads make 3,000 calls; the collections only need to overlap them.
                 for (int round = 0; round < 100000 && !running.Call<bool>("done"); ++round)
                     GC.Collect();
                 NAssert.AreEqual(3000L, running.Call<long>("join"), running.Call<string>("failure"));
             }
+            Forget(doubler);
         }
     }
 }
