@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Scripting/Backend/ScriptingArguments.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
@@ -704,7 +706,10 @@ int32_t AnchorAddCalls(void* helperClass, void* methodLookup, void* object, void
     return sum;
 }
 
-int32_t AnchorIntArrayCall(void* object, void* id, int32_t length)
+// freshPages: the buffer is new memory from the system each time, as a new script array of that
+// size is (the runtime maps large objects on their own), so the copy pays the first touch of
+// every page; otherwise the allocator hands back the same warm block.
+int32_t AnchorIntArrayCall(void* object, void* id, int32_t length, bool freshPages)
 {
     JNIEnv* env = Env();
     jvalue args[1];
@@ -712,10 +717,24 @@ int32_t AnchorIntArrayCall(void* object, void* id, int32_t length)
     jintArray array = static_cast<jintArray>(env->CallObjectMethodA(O(object), M(id), args));
     if (env->ExceptionCheck() || array == nullptr)
         return -1;
-    std::vector<jint> buffer(env->GetArrayLength(array));
-    env->GetIntArrayRegion(array, 0, static_cast<jsize>(buffer.size()), buffer.data());
+    const jsize count = env->GetArrayLength(array);
+    const size_t bytes = sizeof(jint) * static_cast<size_t>(count);
+    int32_t last = 0;
+    if (freshPages)
+    {
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        env->GetIntArrayRegion(array, 0, count, static_cast<jint*>(pages));
+        last = count > 0 ? static_cast<jint*>(pages)[count - 1] : 0;
+        munmap(pages, bytes);
+    }
+    else
+    {
+        std::vector<jint> buffer(count);
+        env->GetIntArrayRegion(array, 0, count, buffer.data());
+        last = count > 0 ? buffer.back() : 0;
+    }
     env->DeleteLocalRef(array);
-    return buffer.empty() ? 0 : buffer.back();
+    return last;
 }
 }
 

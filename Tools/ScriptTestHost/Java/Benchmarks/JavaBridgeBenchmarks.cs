@@ -29,7 +29,10 @@ namespace DerudTests.JavaBridge
                     "C++ lookup + call loop x10000",
                     () => JavaHost.AnchorAddCalls(helper, lookup, calls.GetRawObject(), calls.GetRawClass(), Calls), 3.0),
                 new BenchCase("Call<int[]>(range) of 1,000,000", () => calls.Call<int[]>("range", Ints),
-                    "C++ call + GetIntArrayRegion", () => JavaHost.AnchorIntArrayCall(calls.GetRawObject(), range, Ints), 1.5),
+                    "C++ call + GetIntArrayRegion", () => JavaHost.AnchorIntArrayCall(calls.GetRawObject(), range, Ints, false), 1.5),
+                // The same into new pages each time: what a fresh 4 MB script array costs to fill.
+                new BenchCase("Call<int[]>(range) of 1,000,000", () => calls.Call<int[]>("range", Ints),
+                    "C++ call + GetIntArrayRegion, fresh pages", () => JavaHost.AnchorIntArrayCall(calls.GetRawObject(), range, Ints, true), 1.5),
             };
         }
     }

@@ -48,6 +48,6 @@ namespace DerudTests.JavaBridge
         public static extern int AnchorAddCalls(IntPtr helperClass, IntPtr methodLookup, IntPtr obj, IntPtr clazz, int count);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern int AnchorIntArrayCall(IntPtr obj, IntPtr methodID, int length);
+        public static extern int AnchorIntArrayCall(IntPtr obj, IntPtr methodID, int length, bool freshPages);
     }
 }
