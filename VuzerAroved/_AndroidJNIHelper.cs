@@ -413,23 +413,8 @@ namespace VuzerAroved
 
         public static IntPtr GetConstructorID(IntPtr jclass, string signature)
         {
-            IntPtr member = IntPtr.Zero;
-            try
-            {
-                member = AndroidReflection.GetConstructorMember(jclass, signature);
-                return AndroidJNISafe.FromReflectedMethod(member);
-            }
-            catch (Exception reflective)
-            {
-                IntPtr id = FallbackLookup(() => AndroidJNISafe.GetMethodID(jclass, ConstructorName, signature));
-                if (id != IntPtr.Zero)
-                    return id;
-                throw reflective;
-            }
-            finally
-            {
-                AndroidJNISafe.DeleteLocalRef(member);
-            }
+            return MemberID(() => AndroidReflection.GetConstructorMember(jclass, signature), AndroidJNISafe.FromReflectedMethod,
+                            () => AndroidJNISafe.GetMethodID(jclass, ConstructorName, signature));
         }
 
         // JNI's own lookup, after the helper missed. A JVM answers a miss with a NoSuchMethodError
@@ -447,23 +432,20 @@ namespace VuzerAroved
             }
         }
 
-        public static IntPtr GetMethodID(IntPtr jclass, string methodName, object[] args, bool isStatic)
-        {
-            return GetMethodID(jclass, methodName, GetSignature(args), isStatic);
-        }
-
-        public static IntPtr GetMethodID(IntPtr jclass, string methodName, string signature, bool isStatic)
+        // The lookup with fallback: the helper's reflected member turned into an id; when the helper
+        // raises, JNI's own lookup, and when that finds nothing either, the helper's exception. The
+        // reflected member's local reference is released on every path.
+        static IntPtr MemberID(Func<IntPtr> helperLookup, Func<IntPtr, IntPtr> fromReflected, Func<IntPtr> jniLookup)
         {
             IntPtr member = IntPtr.Zero;
             try
             {
-                member = AndroidReflection.GetMethodMember(jclass, methodName, signature, isStatic);
-                return AndroidJNISafe.FromReflectedMethod(member);
+                member = helperLookup();
+                return fromReflected(member);
             }
             catch (Exception reflective)
             {
-                IntPtr id = FallbackLookup(() => isStatic ? AndroidJNISafe.GetStaticMethodID(jclass, methodName, signature)
-                                                          : AndroidJNISafe.GetMethodID(jclass, methodName, signature));
+                IntPtr id = FallbackLookup(jniLookup);
                 if (id != IntPtr.Zero)
                     return id;
                 throw reflective;
@@ -472,6 +454,19 @@ namespace VuzerAroved
             {
                 AndroidJNISafe.DeleteLocalRef(member);
             }
+        }
+
+        public static IntPtr GetMethodID(IntPtr jclass, string methodName, object[] args, bool isStatic)
+        {
+            return GetMethodID(jclass, methodName, GetSignature(args), isStatic);
+        }
+
+        public static IntPtr GetMethodID(IntPtr jclass, string methodName, string signature, bool isStatic)
+        {
+            return MemberID(() => AndroidReflection.GetMethodMember(jclass, methodName, signature, isStatic),
+                            AndroidJNISafe.FromReflectedMethod,
+                            () => isStatic ? AndroidJNISafe.GetStaticMethodID(jclass, methodName, signature)
+                                           : AndroidJNISafe.GetMethodID(jclass, methodName, signature));
         }
 
         public static IntPtr GetMethodID<ReturnType>(IntPtr jclass, string methodName, object[] args, bool isStatic)
@@ -481,24 +476,10 @@ namespace VuzerAroved
 
         public static IntPtr GetFieldID(IntPtr jclass, string fieldName, string signature, bool isStatic)
         {
-            IntPtr member = IntPtr.Zero;
-            try
-            {
-                member = AndroidReflection.GetFieldMember(jclass, fieldName, signature, isStatic);
-                return AndroidJNISafe.FromReflectedField(member);
-            }
-            catch (Exception reflective)
-            {
-                IntPtr id = FallbackLookup(() => isStatic ? AndroidJNISafe.GetStaticFieldID(jclass, fieldName, signature)
-                                                          : AndroidJNISafe.GetFieldID(jclass, fieldName, signature));
-                if (id != IntPtr.Zero)
-                    return id;
-                throw reflective;
-            }
-            finally
-            {
-                AndroidJNISafe.DeleteLocalRef(member);
-            }
+            return MemberID(() => AndroidReflection.GetFieldMember(jclass, fieldName, signature, isStatic),
+                            AndroidJNISafe.FromReflectedField,
+                            () => isStatic ? AndroidJNISafe.GetStaticFieldID(jclass, fieldName, signature)
+                                           : AndroidJNISafe.GetFieldID(jclass, fieldName, signature));
         }
 
         public static IntPtr GetFieldID<FieldType>(IntPtr jclass, string fieldName, bool isStatic)

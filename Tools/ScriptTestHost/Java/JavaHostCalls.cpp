@@ -426,24 +426,21 @@ void SetStaticObjectField(void* klass, void* id, void* value)
 {
     SetStaticField<jobject, jobject, &JNIEnv::SetStaticObjectField>(klass, id, O(value));
 }
-void SetStringField(void* object, void* id, ScriptingString* value)
+// A string field write: the Java string is the body's own, released once the field holds it.
+template <bool kStatic>
+void SetTextField(void* target, void* id, ScriptingString* value)
 {
     JNIEnv* env = Env();
-    if (BadCall(env, object, id, kZeroReceiver))
+    if (BadCall(env, target, id, kStatic ? kZeroClass : kZeroReceiver))
         return;
     jstring text = NewJavaString(env, value);
     if (!env->ExceptionCheck())
-        env->SetObjectField(O(object), F(id), text);
-    env->DeleteLocalRef(text);
-}
-void SetStaticStringField(void* klass, void* id, ScriptingString* value)
-{
-    JNIEnv* env = Env();
-    if (BadCall(env, klass, id, kZeroClass))
-        return;
-    jstring text = NewJavaString(env, value);
-    if (!env->ExceptionCheck())
-        env->SetStaticObjectField(C(klass), F(id), text);
+    {
+        if (kStatic)
+            env->SetStaticObjectField(C(target), F(id), text);
+        else
+            env->SetObjectField(O(target), F(id), text);
+    }
     env->DeleteLocalRef(text);
 }
 
@@ -832,11 +829,11 @@ void AddFixedCalls()
     Add("CallStaticVoidMethod(intptr,intptr,VuzerAroved.jvalue[])", (const void*)&CallStaticVoidMethod);
     Add("GetStringField(intptr,intptr)", (const void*)&GetStringField);
     Add("GetObjectField(intptr,intptr)", (const void*)&GetObjectField);
-    Add("SetStringField(intptr,intptr,string)", (const void*)&SetStringField);
+    Add("SetStringField(intptr,intptr,string)", (const void*)&SetTextField<false>);
     Add("SetObjectField(intptr,intptr,intptr)", (const void*)&SetObjectField);
     Add("GetStaticStringField(intptr,intptr)", (const void*)&GetStaticStringField);
     Add("GetStaticObjectField(intptr,intptr)", (const void*)&GetStaticObjectField);
-    Add("SetStaticStringField(intptr,intptr,string)", (const void*)&SetStaticStringField);
+    Add("SetStaticStringField(intptr,intptr,string)", (const void*)&SetTextField<true>);
     Add("SetStaticObjectField(intptr,intptr,intptr)", (const void*)&SetStaticObjectField);
     Add("ToObjectArray(intptr[],intptr)", (const void*)&ToObjectArray);
     Add("FromObjectArray(intptr)", (const void*)&FromObjectArray);

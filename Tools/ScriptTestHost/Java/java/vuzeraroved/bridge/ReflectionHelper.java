@@ -1,11 +1,10 @@
 package vuzeraroved.bridge;
 
 import java.lang.reflect.Constructor;
+import java.lang.reflect.Executable;
 import java.lang.reflect.Field;
-import java.lang.reflect.Member;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
-import java.lang.reflect.Proxy;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -23,17 +22,9 @@ public final class ReflectionHelper {
                 return all[0];
             throw new NoSuchMethodException(type.getName() + ": no single public constructor");
         }
-        Class<?>[] parameters = parameterTypes(signature);
-        Constructor<?> assignable = null;
-        for (Constructor<?> candidate : all) {
-            Class<?>[] own = candidate.getParameterTypes();
-            if (exact(own, parameters))
-                return candidate;
-            if (assignable == null && assignable(own, parameters))
-                assignable = candidate;
-        }
-        if (assignable != null)
-            return assignable;
+        Constructor<?> found = pick(List.of(all), parameterTypes(signature));
+        if (found != null)
+            return found;
         throw new NoSuchMethodException(type.getName() + ".<init>" + signature);
     }
 
@@ -48,17 +39,9 @@ public final class ReflectionHelper {
                 return named.get(0);
             throw new NoSuchMethodException(type.getName() + "." + name + ": no single public method of that name");
         }
-        Class<?>[] parameters = parameterTypes(signature);
-        Method assignable = null;
-        for (Method candidate : named) {
-            Class<?>[] own = candidate.getParameterTypes();
-            if (exact(own, parameters))
-                return candidate;
-            if (assignable == null && assignable(own, parameters))
-                assignable = candidate;
-        }
-        if (assignable != null)
-            return assignable;
+        Method found = pick(named, parameterTypes(signature));
+        if (found != null)
+            return found;
         throw new NoSuchMethodException(type.getName() + "." + name + signature);
     }
 
@@ -77,6 +60,20 @@ public final class ReflectionHelper {
 
     public static Object newProxyInstance(int handle, Class<?> javaInterface) {
         return ProxyHandler.newProxy(handle, javaInterface);
+    }
+
+    // The candidate whose parameters are exactly the given types, else the first that accepts
+    // them by assignment; null when none does.
+    private static <E extends Executable> E pick(List<E> candidates, Class<?>[] given) {
+        E assignable = null;
+        for (E candidate : candidates) {
+            Class<?>[] own = candidate.getParameterTypes();
+            if (exact(own, given))
+                return candidate;
+            if (assignable == null && assignable(own, given))
+                assignable = candidate;
+        }
+        return assignable;
     }
 
     private static boolean exact(Class<?>[] own, Class<?>[] given) {
