@@ -11,10 +11,20 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/Tests/ParticleTestCurves.h"
 
 namespace
 {
+using particletest::Constant;
+using particletest::Falling;
+using particletest::TwoConstants;
+
 const float kPi = 3.14159265f;
+
+// Every shape that needs no mesh.
+const int kPlainShapes[] = {kShapeSphere, kShapeSphereShell, kShapeHemiSphere, kShapeHemiSphereShell, kShapeCone, kShapeBox,
+                            kShapeConeShell, kShapeConeVolume, kShapeConeVolumeShell, kShapeCircle, kShapeCircleEdge,
+                            kShapeSingleSidedEdge};
 
 // n particles at the origin moving along +z at `speed`, with distinct seeds.
 void FreshParticles(ParticleSystemParticles& p, size_t n, float speed = 1.0f)
@@ -33,37 +43,8 @@ void FreshParticles(ParticleSystemParticles& p, size_t n, float speed = 1.0f)
     }
 }
 
-MinMaxCurve Constant(float value)
-{
-    MinMaxCurve c;
-    c.SetScalar(value);
-    return c;
-}
 
-MinMaxCurve TwoConstants(float low, float high)
-{
-    MinMaxCurve c;
-    AnimationCurve lowCurve, highCurve;
-    const AnimationCurve::Keyframe lowKeys[2] = {{0.0f, low, 0.0f, 0.0f}, {1.0f, low, 0.0f, 0.0f}};
-    const AnimationCurve::Keyframe highKeys[2] = {{0.0f, high, 0.0f, 0.0f}, {1.0f, high, 0.0f, 0.0f}};
-    lowCurve.Assign(lowKeys, lowKeys + 2);
-    highCurve.Assign(highKeys, highKeys + 2);
-    c.SetCurves(highCurve, lowCurve);
-    c.SetMode(kMMCTwoConstants);
-    return c;
-}
 
-// 1 at time 0 falling to 0 at time 1.
-MinMaxCurve Falling()
-{
-    MinMaxCurve c;
-    AnimationCurve falling;
-    const AnimationCurve::Keyframe keys[2] = {{0.0f, 1.0f, -1.0f, -1.0f}, {1.0f, 0.0f, -1.0f, -1.0f}};
-    falling.Assign(keys, keys + 2);
-    c.SetCurves(falling, AnimationCurve());
-    c.SetMode(kMMCCurve);
-    return c;
-}
 
 // A curve the optimized form cannot hold (five keys), so the loops go the slow way.
 MinMaxCurve Wiggly()
@@ -164,8 +145,7 @@ TEST(ShapeModule, EveryShapePlacesAndAimsItsParticlesAsItsTableSays)
 
 TEST(ShapeModule, RandomDirectionsAreUnitAndSpreadEverywhereAndTheDrawCountIsWhatStartTakes)
 {
-    for (int type : {kShapeSphere, kShapeHemiSphereShell, kShapeCone, kShapeBox, kShapeConeShell, kShapeConeVolume,
-                     kShapeConeVolumeShell, kShapeCircle, kShapeCircleEdge, kShapeSingleSidedEdge})
+    for (int type : kPlainShapes)
         for (bool random : {false, true})
         {
             ShapeModule shape;
@@ -225,8 +205,7 @@ TEST(ShapeModule, TheEmitterMatrixAndScaleCarryPlacementAndAxesArePerpendicular)
 
 TEST(ShapeModule, ProceduralBoundsHoldEveryPlacementAndItsReach)
 {
-    for (int type : {kShapeSphere, kShapeHemiSphere, kShapeCone, kShapeBox, kShapeConeShell, kShapeConeVolume,
-                     kShapeConeVolumeShell, kShapeCircle, kShapeCircleEdge, kShapeSingleSidedEdge})
+    for (int type : kPlainShapes)
         for (bool random : {false, true})
         {
             ShapeModule shape;

@@ -61,6 +61,12 @@ protected:
         return system;
     }
 
+    // Under 0, 1 and 4 workers: make(systems) builds the systems whose stores are hashed, 30
+    // frames of 0.05 s run (beforeFrame(systems, frame) ahead of each), afterRun(systems, workers)
+    // looks at them; the three hashes must agree.
+    template<class Make, class BeforeFrame, class AfterRun>
+    void ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun);
+
     inputtest::ManualClock m_Clock;
     TimeManager* m_Time = nullptr;
 };
@@ -534,7 +540,8 @@ uint64_t HashStores(const std::vector<ParticleSystem*>& systems)
     return hash;
 }
 
-TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
+template<class Make, class BeforeFrame, class AfterRun>
+void ParticleSystemTest::ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun)
 {
     uint64_t hashes[3] = {};
     const int workers[3] = {0, 1, 4};
@@ -542,6 +549,26 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
     {
         cullingtest::JobQueueScope queue(workers[run]);
         std::vector<ParticleSystem*> systems;
+        make(systems);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame(0.05);
+            beforeFrame(systems, frame);
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        afterRun(systems, workers[run]);
+        hashes[run] = HashStores(systems);
+        for (ParticleSystem* system : systems)
+            DestroyObjectHighLevel(&system->GetGameObject());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    auto make = [this](std::vector<ParticleSystem*>& systems) {
         for (int i = 0; i < 50; ++i)
         {
             ParticleSystem& system = MakeSystem();
@@ -556,20 +583,12 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
             system.Play();
             systems.push_back(&system);
         }
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            for (int i = 0; i < 50; i += 7)
-                systems[(size_t)i]->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0.1f * (float)frame, 0));
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
-        hashes[run] = HashStores(systems);
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
+    };
+    auto move = [](std::vector<ParticleSystem*>& systems, int frame) {
+        for (int i = 0; i < 50; i += 7)
+            systems[(size_t)i]->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0.1f * (float)frame, 0));
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, move, [](std::vector<ParticleSystem*>&, int) {});
 }
 
 // ---- script particles ----
@@ -1006,13 +1025,8 @@ TEST_F(ParticleSystemTest, SubEmitterChainsThatLeadBackEndThere)
 
 TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
 {
-    uint64_t hashes[3] = {};
-    const int workers[3] = {0, 1, 4};
-    for (int run = 0; run < 3; ++run)
-    {
-        cullingtest::JobQueueScope queue(workers[run]);
-        std::vector<ParticleSystem*> systems;
-        ParticleSystem* subs[5];
+    ParticleSystem* subs[5];
+    auto make = [this, &subs](std::vector<ParticleSystem*>& systems) {
         for (int i = 0; i < 5; ++i)
         {
             ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i), 0.3f);
@@ -1041,22 +1055,14 @@ TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNone
             system.Play();
             systems.push_back(&system);
         }
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
+    };
+    auto check = [&subs](std::vector<ParticleSystem*>&, int workers) {
         size_t subParticles = 0;
         for (ParticleSystem* sub : subs)
             subParticles += sub->GetParticleCount();
-        EXPECT_GT(subParticles, 0u) << workers[run];
-        hashes[run] = HashStores(systems);
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
+        EXPECT_GT(subParticles, 0u) << workers;
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, [](std::vector<ParticleSystem*>&, int) {}, check);
 }
 
 // ---- geometry ----
@@ -1448,12 +1454,7 @@ TEST_F(ParticleSystemTest, LocalSpaceWorldCollisionsAreEventsInTheWorld)
 
 TEST_F(ParticleSystemTest, CollidingSystemsWithCollisionSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
 {
-    uint64_t hashes[3] = {};
-    const int workers[3] = {0, 1, 4};
-    for (int run = 0; run < 3; ++run)
-    {
-        cullingtest::JobQueueScope queue(workers[run]);
-        std::vector<ParticleSystem*> systems;
+    auto make = [this](std::vector<ParticleSystem*>& systems) {
         for (int i = 0; i < 12; ++i)
         {
             ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i % 3), 0.5f);
@@ -1476,22 +1477,14 @@ TEST_F(ParticleSystemTest, CollidingSystemsWithCollisionSubEmittersGiveTheSameSt
             systems.push_back(&system);
             systems.push_back(&sub);
         }
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
-        hashes[run] = HashStores(systems);
+    };
+    auto check = [](std::vector<ParticleSystem*>& systems, int workers) {
         size_t subParticles = 0;
         for (size_t i = 1; i < systems.size(); i += 2)
             subParticles += systems[i]->GetParticleCount();
-        EXPECT_GT(subParticles, 0u) << "the collisions fired their sub-emitters";
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
+        EXPECT_GT(subParticles, 0u) << "the collisions fired their sub-emitters, workers " << workers;
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, [](std::vector<ParticleSystem*>&, int) {}, check);
 }
 
 // ---- birth sub-emitters ----
