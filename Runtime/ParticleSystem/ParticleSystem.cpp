@@ -951,8 +951,14 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
     if (particles.array_size() == 0 && !intoStaging)
         AllocateParticleArrays();
     const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
+    // Played back on the main thread after the jobs, where a mesh shape's mesh may not be held.
+    const bool meshHeld = m_ShapeModule.HoldsMeshData();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
     StartModules(particles, command.emissionState, velocity, emitterMatrix, first, command.dt, time,
                  (uint32_t)command.continuousCount, 0.0f);
+    if (!meshHeld)
+        m_ShapeModule.ReleaseMeshData();
     if (wasEmpty)
         KeepUpdating();
     // Catch up with the time since recording in whole fixed steps; the rest is dropped.
@@ -1329,7 +1335,13 @@ void ParticleSystem::Emit(int count)
     const Matrix4x4f savedLocalToWorld = state.localToWorld, savedWorldToLocal = state.worldToLocal;
     const Vector3f savedEmitterScale = state.emitterScale, savedParticleScale = state.particleScale;
     UpdateLocalToWorldMatrixAndScales();
+    // Outside the frame's update the mesh of a mesh shape is not held: held for this emission.
+    const bool meshHeld = m_ShapeModule.HoldsMeshData();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
     StartParticles(*m_Particles, state.t, 0.0f, 0, (uint32_t)count, 0.0f);
+    if (!meshHeld)
+        m_ShapeModule.ReleaseMeshData();
     state.localToWorld = savedLocalToWorld;
     state.worldToLocal = savedWorldToLocal;
     state.emitterScale = savedEmitterScale;

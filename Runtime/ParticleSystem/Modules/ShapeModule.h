@@ -96,6 +96,7 @@ public:
     void AcquireMeshData(const Matrix4x4f& worldToLocal);
     void ReleaseMeshData();
     void MainThreadCleanup();
+    bool HoldsMeshData() const { return m_SharedData != nullptr; }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     const dynamic_array<MeshTriangleData>& GetTriangles() const { return m_Triangles; }
     float GetTotalArea() const { return m_TotalArea; }

@@ -1682,4 +1682,24 @@ TEST_F(ParticleSystemTest, AMeshWithoutNormalsStopsItsParticlesAndAMissingOrUnus
     }
 }
 
+TEST_F(ParticleSystemTest, ScriptEmissionOutsideTheUpdateSamplesTheMeshToo)
+{
+    Mesh& mesh = MakeShapeMesh(true, true);
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().moveWithTransform = true;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.mesh = &mesh;
+    shape.useMeshMaterialIndex = true;
+    shape.meshMaterialIndex = 1;
+    shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+    system.Emit(20);
+    ASSERT_EQ(20u, system.GetParticleCount());
+    for (size_t q = 0; q < 20; ++q)
+    {
+        EXPECT_NEAR(10.0f, system.GetParticles().position[q].x, 1e-4f) << q;
+        EXPECT_EQ(0, system.GetParticles().color[q].r) << "tinted green by the far triangle";
+    }
+    EXPECT_FALSE(shape.HoldsMeshData()) << "held only for the emission";
+}
 } // namespace
