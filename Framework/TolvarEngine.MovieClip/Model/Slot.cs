@@ -40,8 +40,9 @@ namespace TolvarEngine.MovieClip
 
         public int zOrder { get { return baseZOrder + frameZOrder + extraZOrder; } }
 
-        // A bone without a slot definition.
-        public static Slot Empty { get { return new Slot { displayIndex = -1 }; } }
+        // A bone without a slot definition. It shows no nested skeleton: a zero id would name
+        // skeleton 0, which a hidden bone would then disable.
+        public static Slot Empty { get { return new Slot { displayIndex = -1, childSkeleton = None }; } }
 
         // The system creates nested skeletons; it is null only for slots without them.
         public static void Init(ref Slot slot, byte bone, ushort skeleton, SlotData data, MCTextureAtlas atlas,
@@ -194,6 +195,8 @@ namespace TolvarEngine.MovieClip
             if (system == null)
                 return;
             system.EnableSkeleton(component.skeletonId);
+            // Its bits were cleared at its root's last upload: count and write it afresh.
+            system.SetSkeletonFlag(component.skeletonId, SkeletonFlag.Rebuild);
             system.UpdateAnimation(component.skeletonId);
             system.UpdateBones(component.skeletonId);
         }

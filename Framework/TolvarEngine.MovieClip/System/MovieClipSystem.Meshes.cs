@@ -53,20 +53,29 @@ namespace TolvarEngine.MovieClip
                     FinishMesh((ushort)id);
         }
 
+        // The nested skeletons a skeleton draws are those its slots show now.
         void PrepareTree(ushort id)
         {
-            foreach (ushort child in skeletons[id].children)
-                if (activeBits[child])
+            Slot[] s = slots[id];
+            for (int i = 0; i < s.Length; i++)
+            {
+                ushort child = s[i].childSkeleton;
+                if (child != Slot.None && activeBits[child])
                     PrepareTree(child);
+            }
             PrepareMesh(id);
         }
 
         void UpdateTree(ushort id)
         {
             UpdateMesh(id);
-            foreach (ushort child in skeletons[id].children)
-                if (activeBits[child])
+            Slot[] s = slots[id];
+            for (int i = 0; i < s.Length; i++)
+            {
+                ushort child = s[i].childSkeleton;
+                if (child != Slot.None && activeBits[child])
                     UpdateTree(child);
+            }
         }
 
         public void PrepareMesh(ushort id)
@@ -125,9 +134,11 @@ namespace TolvarEngine.MovieClip
 
         void ClearNestedBits(ushort id)
         {
-            foreach (ushort child in skeletons[id].children)
+            Slot[] s = slots[id];
+            for (int i = 0; i < s.Length; i++)
             {
-                if (skeletons[child] == null)
+                ushort child = s[i].childSkeleton;
+                if (child == Slot.None || skeletons[child] == null)
                     continue;
                 flags[child] &= ~SkeletonFlag.Rebuild;
                 ClearNestedBits(child);
@@ -170,9 +181,12 @@ namespace TolvarEngine.MovieClip
             return string.Format(ShaderNameFormat, name, zTest, type, blend);
         }
 
+        // Test seam: suites without shader assets supply their own lookup.
+        public static Func<string, Shader> shaderLookup = Shader.Find;
+
         public static Shader FindShader(string name, int zTest, int type, int blend)
         {
-            return Shader.Find(ShaderName(name, zTest, type, blend));
+            return shaderLookup(ShaderName(name, zTest, type, blend));
         }
 
         public Shader GetShader(ushort shaderId, int zTest, int type, int blend)

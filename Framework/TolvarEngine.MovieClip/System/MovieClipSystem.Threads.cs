@@ -109,36 +109,48 @@ namespace TolvarEngine.MovieClip
             TriggerEvents();
         }
 
+        // A failure in any range is logged on the main thread after the phase and the frame
+        // goes on: an exception escaping a worker would end the process.
         public void Tick(Action<int> action)
         {
             if (!ThreadsRunning)
             {
-                action(0);
+                RunRange(action, 0);
                 return;
             }
             int n = threads.Length;
             for (int i = 0; i < n; i++)
                 startSignals[i].Set();
-            Exception mainFailure = null;
-            try
-            {
-                action(n);
-            }
-            catch (Exception e)
-            {
-                mainFailure = e;
-            }
+            RunRange(action, n);
             WaitHandle.WaitAll(doneSignals);
             for (int i = 0; i < n; i++)
             {
                 if (workerFailures[i] != null)
                 {
-                    Debug.LogError(string.Format("Skeleton worker {0} failed: {1}", i, workerFailures[i]));
+                    LogFailure(i, workerFailures[i]);
                     workerFailures[i] = null;
                 }
             }
-            if (mainFailure != null)
-                throw mainFailure;
+        }
+
+        public int failuresLogged { get; private set; }
+
+        void RunRange(Action<int> action, int index)
+        {
+            try
+            {
+                action(index);
+            }
+            catch (Exception e)
+            {
+                LogFailure(index, e);
+            }
+        }
+
+        void LogFailure(int range, Exception e)
+        {
+            failuresLogged++;
+            Debug.LogError(string.Format("The skeleton update of range {0} failed: {1}", range, e));
         }
 
         public void GetWorkerRange(int worker, out int start, out int end)

@@ -57,6 +57,7 @@ namespace TolvarEngine.MovieClip
         public int numBones { get; private set; }
 
         public ushort SkeletonCount { get { return skeletonCount; } }
+        public System.Threading.Thread[] WorkerThreads { get { return (System.Threading.Thread[])threads.Clone(); } }
         public int Capacity { get { return skeletons.Length; } }
         public float DeltaTime { get { return deltaTime; } }
 
@@ -264,7 +265,7 @@ namespace TolvarEngine.MovieClip
                 MovieClipSkeleton childComponent = skeletons[child];
                 if (childComponent == null)
                     continue;
-                if (Application.isPlaying && !deleteChildrenAtOnce)
+                if (Application.isPlaying && !deleteChildrenAtOnceForTests)
                 {
                     Destroy(childComponent);
                 }
@@ -313,7 +314,7 @@ namespace TolvarEngine.MovieClip
         }
 
         // Tests delete a tree at once even while the engine plays.
-        internal bool deleteChildrenAtOnce;
+        public bool deleteChildrenAtOnceForTests;
 
         public void EnableSkeleton(ushort id)
         {
