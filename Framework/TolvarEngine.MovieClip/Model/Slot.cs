@@ -180,6 +180,9 @@ namespace TolvarEngine.MovieClip
             {
                 if (slot.vertexCount != 4)
                     flags |= SkeletonFlag.VerticesResized | SkeletonFlag.MaterialsChanged;
+                // Another atlas brings another texture: the quad needs its material.
+                if (!ReferenceEquals(slot.texture, atlas.texture))
+                    flags |= SkeletonFlag.MaterialsChanged;
                 InitCurrentDisplay(ref slot, null);
             }
         }

@@ -200,7 +200,8 @@ namespace TolvarEngine.MovieClip
                 throw new NullReferenceException("A skeleton quad has no texture.");
             MaterialKey key = new MaterialKey
             {
-                texture = texture.GetNativeTexturePtr().ToInt64(),
+                // The instance id, not the native handle: a texture not yet uploaded has none.
+                texture = texture.GetInstanceID(),
                 shaderId = shaderId, zTest = zTest, type = type, blend = blend,
             };
             Material material;
