@@ -191,8 +191,10 @@ namespace TolvarEngine.MovieClip
             ushort id = joint.skeleton;
             byte bone = joint.bone;
             Slot.ArriveAtFrame(ref slots[id][bone], ref flags[id], ref bones[id][bone].display, frame, this);
+            // The switch waits for the end of this skeleton's update: started here, it would
+            // reload the timelines the update is walking.
             if (!string.IsNullOrEmpty(frame.action))
-                GotoAndPlay(id, GetAnimId(id, frame.action), -1, -1, -1);
+                pendingActions[id] = GetAnimId(id, frame.action);
         }
 
         // Run-time skin change, for MovieClipSkeleton.SetSkinDataId.

@@ -182,6 +182,12 @@ namespace TolvarEngine.MovieClip
         {
             SkeletonAnim.Update(ref states[id], id, animFrames[id], timelines[id], joints[id], boneFlags[id], dt,
                                 ref flags[id], this);
+            byte action = pendingActions[id];
+            if (action != NoAction)
+            {
+                pendingActions[id] = NoAction;
+                GotoAndPlay(id, action, -1, -1, -1);
+            }
         }
 
         public void UpdateAnimation(ushort id) { UpdateAnimation(id, deltaTime); }

@@ -41,6 +41,9 @@ namespace TolvarEngine.MovieClip
         SkeletonVisual[] visuals = new SkeletonVisual[Growth];
         // Fade time of a frame action's restart, read when the nested restarts are delivered.
         float[] childFades = new float[Growth];
+        // The animation a frame action switches to once the skeleton's update is over.
+        byte[] pendingActions = NewActions(Growth);
+        const byte NoAction = 255;
         BitArray activeBits = new BitArray(Growth);
         BitArray nestedBits = new BitArray(Growth);
 
@@ -161,6 +164,7 @@ namespace TolvarEngine.MovieClip
             nestedBits[id] = skeleton.parentId != -1;
             skeletons[id] = skeleton;
             flags[id] = SkeletonFlag.Rebuild;
+            pendingActions[id] = NoAction;
             SkeletonAnim.Init(ref states[id]);
             visuals[id].Init(mesh, renderer, skeleton.parentId == -1);
             skeleton.owner = this;
@@ -183,6 +187,14 @@ namespace TolvarEngine.MovieClip
             return sid;
         }
 
+        static byte[] NewActions(int length)
+        {
+            byte[] actions = new byte[length];
+            for (int i = 0; i < length; i++)
+                actions[i] = NoAction;
+            return actions;
+        }
+
         void Grow(int length)
         {
             activeBits.Length = length;
@@ -199,6 +211,10 @@ namespace TolvarEngine.MovieClip
             Array.Resize(ref slots, length);
             Array.Resize(ref order, length);
             Array.Resize(ref childFades, length);
+            int old = pendingActions.Length;
+            Array.Resize(ref pendingActions, length);
+            for (int i = old; i < length; i++)
+                pendingActions[i] = NoAction;
         }
 
         void CreateBones(ushort id, BoneData[] boneData, SkinData skin, MCTextureAtlas atlas)
