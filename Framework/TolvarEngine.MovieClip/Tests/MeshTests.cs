@@ -130,7 +130,7 @@ namespace TolvarEngineMovieClipTests
             hero.skins.CopyTo(skins, 0);
             skins[2] = new SkinData { slots = new[]
             {
-                new SlotData { bone = 1, displays = new[] { new VisualData { isImage = 0, id = 1 } } },
+                new SlotData { bone = 1, displays = new[] { new VisualData { isImage = 0, id = 1, transform = Transform2D.identity } } },
                 new SlotData { bone = 2, displays = new[] { Image(1) } },
             } };
             library.skeletonData.armatures[0].skins = skins;

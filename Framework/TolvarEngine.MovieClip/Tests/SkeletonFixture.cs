@@ -160,7 +160,7 @@ namespace TolvarEngineMovieClipTests
                     {
                         new SlotData { bone = 1, zOrder = 2, displays = new[] { Image(0) } },
                         new SlotData { bone = 2, zOrder = 1, shaderVariant = 1, displays = new[] { Image(1) } },
-                        new SlotData { bone = 3, zOrder = 0, displays = new[] { new VisualData { isImage = 0, id = 1 }, Image(2) } },
+                        new SlotData { bone = 3, zOrder = 0, displays = new[] { new VisualData { isImage = 0, id = 1, transform = Transform2D.identity }, Image(2) } },
                     } },
                     new SkinData { slots = new[] { new SlotData { bone = 1, displays = new[] { Image(3) } } } },
                 },
