@@ -122,10 +122,14 @@ namespace TolvarEngine.MovieClip
             {
                 blend = slot.shaderVariant;
             }
-            visual.vertices[o] = Corner(m, 0, 0);
-            visual.vertices[o + 1] = Corner(m, w, 0);
-            visual.vertices[o + 2] = Corner(m, w, h);
-            visual.vertices[o + 3] = Corner(m, 0, h);
+            // The corners (0, 0), (w, 0), (w, h), (0, h) through m; 100 pixels make one unit
+            // and y points up.
+            float ax = m.a * w, bx = m.b * w, cy = m.c * h, dy = m.d * h;
+            Vector3[] v = visual.vertices;
+            v[o].x = m.tx / 100f; v[o].y = -(m.ty / 100f); v[o].z = 0;
+            v[o + 1].x = (ax + m.tx) / 100f; v[o + 1].y = -((bx + m.ty) / 100f); v[o + 1].z = 0;
+            v[o + 2].x = (ax + cy + m.tx) / 100f; v[o + 2].y = -((bx + dy + m.ty) / 100f); v[o + 2].z = 0;
+            v[o + 3].x = (cy + m.tx) / 100f; v[o + 3].y = -((dy + m.ty) / 100f); v[o + 3].z = 0;
             if ((flags & SkeletonFlag.UVsChanged) != 0)
             {
                 TextureRegion r = slot.region;
@@ -146,12 +150,6 @@ namespace TolvarEngine.MovieClip
             if ((flags & SkeletonFlag.MaterialsChanged) != 0)
                 visual.quadMaterials[o / 4] = system.GetMaterial(slot.texture, visual.shaderId, visual.zTest,
                                                                  (byte)(visual.hasColours ? 1 : 0), blend);
-        }
-
-        // 100 pixels make one unit; y points up.
-        static Vector3 Corner(Matrix3x2 m, float x, float y)
-        {
-            return new Vector3((m.a * x + m.c * y + m.tx) / 100f, -((m.b * x + m.d * y + m.ty) / 100f), 0);
         }
 
         public static void FinishMesh(ref SkeletonVisual visual)

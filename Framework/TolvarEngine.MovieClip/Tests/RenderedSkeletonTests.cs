@@ -17,7 +17,7 @@ namespace TolvarEngineMovieClipTests
         public void LoadSkeletonShaders()
         {
             Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
-            Assert.AreEqual("", Engine.LoadShaders("../../../Content/Shaders"));
+            Assert.AreEqual("", Engine.LoadShaders(Engine.ContentShadersFolder()));
         }
 
         // Four flat quadrants: red, green, blue, white (bottom-left first).
