@@ -218,62 +218,46 @@ namespace TolvarEngine.MovieClip
         // the update and the one finally found are not arrived at here.
         public static void UpdateCurrentFrameF(ref Timeline timeline, ref Joint joint, bool finished, IMovieClipHost host)
         {
-            int count = timeline.frames.Length;
-            for (int pass = 0; pass < count; pass++)
-            {
-                int startOfPass = timeline.currentFrame;
-                bool last = false;
-                if (timeline.currentFrame < 0)
-                {
-                    timeline.currentFrame = 0;
-                }
-                else
-                {
-                    if (Covers(ref timeline))
-                        return;
-                    timeline.currentFrame++;
-                    timeline.previousTime = timeline.time;
-                    if (timeline.currentFrame >= count)
-                    {
-                        if (finished) { timeline.currentFrame = (short)(count - 1); last = true; }
-                        else timeline.currentFrame = 0;
-                    }
-                }
-                if (pass > 0 && startOfPass >= 0)
-                    Arrive(ref joint, timeline.frames[startOfPass], host);
-                SetFrameTimes(ref timeline);
-                if (last)
-                    return;
-            }
+            SearchFrame(ref timeline, ref joint, finished, host, 1);
         }
 
+        // The mirror image; its stop test also wants the time not to have grown.
         public static void UpdateCurrentFrameB(ref Timeline timeline, ref Joint joint, bool finished, IMovieClipHost host)
+        {
+            SearchFrame(ref timeline, ref joint, finished, host, -1);
+        }
+
+        // At most one pass per frame. Past an end, a finished timeline stops on that end frame;
+        // otherwise the search wraps to the other end.
+        static void SearchFrame(ref Timeline timeline, ref Joint joint, bool finished, IMovieClipHost host, int step)
         {
             int count = timeline.frames.Length;
             for (int pass = 0; pass < count; pass++)
             {
                 int startOfPass = timeline.currentFrame;
-                bool first = false;
+                bool atEnd = false;
                 if (timeline.currentFrame < 0)
                 {
                     timeline.currentFrame = 0;
                 }
                 else
                 {
-                    if (Covers(ref timeline) && timeline.time <= timeline.previousTime)
+                    if (Covers(ref timeline) && (step > 0 || timeline.time <= timeline.previousTime))
                         return;
-                    timeline.currentFrame--;
+                    int next = timeline.currentFrame + step;
                     timeline.previousTime = timeline.time;
-                    if (timeline.currentFrame < 0)
+                    if (next >= count || next < 0)
                     {
-                        if (finished) { timeline.currentFrame = 0; first = true; }
-                        else timeline.currentFrame = (short)(count - 1);
+                        int end = step > 0 ? count - 1 : 0;
+                        atEnd = finished;
+                        next = finished ? end : count - 1 - end;
                     }
+                    timeline.currentFrame = (short)next;
                 }
                 if (pass > 0 && startOfPass >= 0)
                     Arrive(ref joint, timeline.frames[startOfPass], host);
                 SetFrameTimes(ref timeline);
-                if (first)
+                if (atEnd)
                     return;
             }
         }
