@@ -4,7 +4,7 @@ namespace DerudContent
 {
     // Draws its game object as a flat disc of `radius` in the plane z = 0, facing the camera at
     // negative z, in one colour with a darker wedge, so a turning wheel shows that it turns. The
-    // mesh and material are made at Awake, on the built-in vertex-colour shader as BoxView does.
+    // mesh and material are made at Awake (ColoredMeshView).
     public class DiscView : RezuZarozuzer
     {
         public Color color = new Color(0.2f, 0.2f, 0.2f, 1);
@@ -16,20 +16,11 @@ namespace DerudContent
 
         void Awake()
         {
-            MeshFilter filter = gameObject.AddComponent<MeshFilter>();
-            MeshRenderer renderer = gameObject.AddComponent<MeshRenderer>();
-            filter.sharedMesh = MakeMesh();
-            Shader shader = Shader.Find("Hidden/Internal-Colored");
-            if (shader == null)
-            {
-                Debug.LogError("DiscView: no shader to draw " + name + " with");
-                return;
-            }
-            renderer.sharedMaterial = new Material(shader);
+            MakeMesh();
         }
 
         // One triangle per segment, each with its own three corners so the wedge keeps its colour.
-        Mesh MakeMesh()
+        void MakeMesh()
         {
             Vector3[] vertices = new Vector3[Segments * 3];
             Color[] colors = new Color[Segments * 3];
@@ -50,12 +41,7 @@ namespace DerudContent
                     triangles[s * 3 + k] = s * 3 + k;
                 }
             }
-            Mesh mesh = new Mesh();
-            mesh.vertices = vertices;
-            mesh.colors = colors;
-            mesh.triangles = triangles;
-            mesh.RecalculateBounds();
-            return mesh;
+            ColoredMeshView.Show(this, vertices, colors, triangles);
         }
     }
 }

@@ -23,15 +23,6 @@ namespace Physics2DNUnitTests
             return BitConverter.ToUInt32(BitConverter.GetBytes(value), 0);
         }
 
-        struct Clamp
-        {
-            public string name;
-            public Action<float> set;
-            public Func<float> get;
-            public float value;
-            public float stored;
-        }
-
         [Test]
         public void SettersClampAsTheNativeEffectorsDo()
         {
@@ -54,11 +45,7 @@ namespace Physics2DNUnitTests
                 new Clamp { name = "density -1", set = v => pool.density = v, get = () => pool.density, value = -1, stored = 0 },
                 new Clamp { name = "surface level 2e6", set = v => pool.surfaceLevel = v, get = () => pool.surfaceLevel, value = 2e6f, stored = 1e6f },
             };
-            foreach (Clamp c in cases)
-            {
-                c.set(c.value);
-                NAssert.AreEqual(c.stored, c.get(), c.name);
-            }
+            AssertClamps(cases);
 
             // The angle bounds are 359.9999, which is no float: the nearest below.
             area.forceAngle = 720;

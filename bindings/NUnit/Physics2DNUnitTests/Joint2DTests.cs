@@ -105,15 +105,6 @@ namespace Physics2DNUnitTests
             NAssert.AreEqual(0.0f, wheel.GetMotorTorque(0.02f));
         }
 
-        struct Clamp
-        {
-            public string name;
-            public Action<float> set;
-            public Func<float> get;
-            public float value;
-            public float stored;
-        }
-
         [Test]
         public void SettersClampAsTheNativeJointsDo()
         {
@@ -142,11 +133,7 @@ namespace Physics2DNUnitTests
                 new Clamp { name = "break force +inf", set = v => rod.breakForce = v, get = () => rod.breakForce, value = float.PositiveInfinity, stored = float.PositiveInfinity },
             };
             slider.autoConfigureAngle = false;
-            foreach (Clamp c in cases)
-            {
-                c.set(c.value);
-                NAssert.AreEqual(c.stored, c.get(), c.name);
-            }
+            AssertClamps(cases);
             rod.maxDistanceOnly = true;
             NAssert.IsTrue(rod.maxDistanceOnly);
         }
