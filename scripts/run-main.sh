@@ -168,23 +168,26 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/an
     "$animation/frame-30.png" "$goldens/animation_frame_30.png" "$animation/frame-40.png" "$goldens/animation_frame_40.png" \
     "$animation/last-frame.png" "$goldens/animation_frame_60.png" | sed 's/^/run: animation: /'
 # 2D joints and effectors (build.json's scene 21): a chain of hinged links let go level swings
-# down from its hook, a car on two wheel joints rolls down a slope, a box lifted by an area
-# effector passes up through a one-way platform and falls back onto it, and boxes dropped into a
-# buoyancy effector's pool come to float. Frames 1, 45, 90 and the last (180) go under
-# build/run/joints2d/, each compared with its reference; the scene's demo logs what happened.
+# down from its hook, a car on two wheel joints rolls into a valley and up its other side, a box
+# lifted by an area effector passes up through a one-way platform and falls back onto it, boxes
+# dropped into a buoyancy effector's pool come to float. Frames 1, 22 (the box inside the
+# platform), 45, 90 and the last (180) go under build/run/joints2d/, each compared with its
+# reference; the scene's demo logs what happened.
 joints2d="$build/run/joints2d"
 rm -rf "$joints2d"
 mkdir -p "$joints2d/persistent"
 in_home "$joints2d/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 21 -output-folder "$joints2d" -frames 180 \
-    -frame-png-at 1 "$joints2d/frame-1.png" -frame-png-at 45 "$joints2d/frame-45.png" -frame-png-at 90 "$joints2d/frame-90.png" \
+    -frame-png-at 1 "$joints2d/frame-1.png" -frame-png-at 22 "$joints2d/frame-22.png" -frame-png-at 45 "$joints2d/frame-45.png" \
+    -frame-png-at 90 "$joints2d/frame-90.png" \
     > "$joints2d/derud.log" 2>&1 || { cat "$joints2d/derud.log"; exit 1; }
 show_matching "^Joints2DDemo:" "run: joints 2D: " < "$joints2d/derud.log"
 for happened in "the lifted box passed up through the one-way platform" "the lifted box landed on the platform" "boxes floating"; do
     grep -q "^Joints2DDemo: .*$happened" "$joints2d/derud.log" || { echo "run: joints 2D: the log does not say $happened"; exit 1; }
 done
 python3 "$(dirname "$0")/compare-png.py" 2 "$joints2d/frame-1.png" "$goldens/joints2d_frame_1.png" \
-    "$joints2d/frame-45.png" "$goldens/joints2d_frame_45.png" "$joints2d/frame-90.png" "$goldens/joints2d_frame_90.png" \
-    "$joints2d/last-frame.png" "$goldens/joints2d_frame_180.png" | sed 's/^/run: joints 2D: /'
+    "$joints2d/frame-22.png" "$goldens/joints2d_frame_22.png" "$joints2d/frame-45.png" "$goldens/joints2d_frame_45.png" \
+    "$joints2d/frame-90.png" "$goldens/joints2d_frame_90.png" "$joints2d/last-frame.png" "$goldens/joints2d_frame_180.png" \
+    | sed 's/^/run: joints 2D: /'
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents
