@@ -3,12 +3,6 @@ using System.Collections.Generic;
 
 namespace TolvarEngine.MultiSprites
 {
-    public class AnimInfoCount
-    {
-        public AnimInfo info;
-        public int count = 1;
-    }
-
     // One loaded animation per reference, shared with a use count: every get is paired with one
     // release, and the last release unloads it. A reference that fails to load caches nothing.
     // Main thread only.
@@ -19,64 +13,46 @@ namespace TolvarEngine.MultiSprites
 
         readonly ResolutionRedirect m_Redirect = new ResolutionRedirect("/{0}/Anims", "/Anims", 2);
         readonly Dictionary<string, RData> m_ResolvedRDataCache = new Dictionary<string, RData>();
-        readonly Dictionary<RData, AnimInfoCount> m_AnimInfos = new Dictionary<RData, AnimInfoCount>();
+        readonly CountedCache<RData, AnimInfo> m_AnimInfos = new CountedCache<RData, AnimInfo>();
 
         public static AnimInfoManager Instance { get { return s_Instance ?? (s_Instance = new AnimInfoManager()); } }
 
         public int Count { get { return m_AnimInfos.Count; } }
 
-        public int UseCount(RData anim)
-        {
-            AnimInfoCount entry;
-            return anim != null && m_AnimInfos.TryGetValue(anim, out entry) ? entry.count : 0;
-        }
+        public int UseCount(RData anim) { return m_AnimInfos.UseCount(anim); }
 
         public AnimInfo GetAnimInfo(RData anim, out RData loaded)
         {
             if (MultiSprite.UseMultiSpriteResolution())
                 anim = GetRDataWithCurrentResolution(anim.path, anim.name, anim.type);
             loaded = anim;
-            AnimInfoCount entry;
-            if (m_AnimInfos.TryGetValue(anim, out entry))
-            {
-                entry.count++;
-                return entry.info;
-            }
-            AnimInfo info = new AnimInfo();
+            AnimInfo info;
+            if (m_AnimInfos.TryTake(anim, out info))
+                return info;
+            info = new AnimInfo();
             info.Load(anim);
-            m_AnimInfos.Add(anim, new AnimInfoCount { info = info });
+            m_AnimInfos.Add(anim, info);
             return info;
         }
 
         public void ReleaseAnimInfo(RData anim)
         {
-            AnimInfoCount entry;
-            if (anim == null || !m_AnimInfos.TryGetValue(anim, out entry))
-                return;
-            entry.count--;
-            if (entry.count > 0)
-                return;
-            entry.info.Unload();
-            m_AnimInfos.Remove(anim);
+            AnimInfo last;
+            if (m_AnimInfos.Release(anim, out last))
+                last.Unload();
         }
 
         public void ReleaseAnimInfo(AnimInfo info)
         {
-            foreach (KeyValuePair<RData, AnimInfoCount> pair in m_AnimInfos)
-            {
-                if (ReferenceEquals(pair.Value.info, info))
-                {
-                    ReleaseAnimInfo(pair.Key);
-                    return;
-                }
-            }
+            RData anim;
+            if (m_AnimInfos.TryFindKey(info, out anim))
+                ReleaseAnimInfo(anim);
         }
 
         public void Reset()
         {
-            foreach (AnimInfoCount entry in m_AnimInfos.Values)
-                entry.info.Unload();
-            m_AnimInfos.Clear();
+            foreach (AnimInfo info in m_AnimInfos.Clear())
+                info.Unload();
         }
 
         public RData GetRDataWithCurrentResolution(string folder, string name, Type type)

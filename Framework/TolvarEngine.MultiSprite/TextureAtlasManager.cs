@@ -4,12 +4,6 @@ using VuzerAroved;
 
 namespace TolvarEngine.MultiSprites
 {
-    public class TextureAtlasCount
-    {
-        public TextureAtlas atlas;
-        public int count = 1;
-    }
-
     // One loaded atlas per texture, shared with a use count: every get is paired with one
     // release, and the last release unloads it. Redirected references are cached by folder
     // alone, so a folder holds one atlas file and one atlas texture. Main thread only.
@@ -20,17 +14,13 @@ namespace TolvarEngine.MultiSprites
         readonly ResolutionRedirect m_Redirect = new ResolutionRedirect("/{0}_atlas", "_atlas", 1);
         readonly Dictionary<string, RData> m_TextureRDataCache = new Dictionary<string, RData>();
         readonly Dictionary<string, RData> m_AtlasRDataCache = new Dictionary<string, RData>();
-        readonly Dictionary<Texture2D, TextureAtlasCount> m_TextureAtlases = new Dictionary<Texture2D, TextureAtlasCount>();
+        readonly CountedCache<Texture2D, TextureAtlas> m_TextureAtlases = new CountedCache<Texture2D, TextureAtlas>();
 
         public static TextureAtlasManager Instance { get { return s_Instance ?? (s_Instance = new TextureAtlasManager()); } }
 
         public int Count { get { return m_TextureAtlases.Count; } }
 
-        public int UseCount(Texture2D texture)
-        {
-            TextureAtlasCount entry;
-            return texture != null && m_TextureAtlases.TryGetValue(texture, out entry) ? entry.count : 0;
-        }
+        public int UseCount(Texture2D texture) { return m_TextureAtlases.UseCount(texture); }
 
         public TextureAtlas GetTextureAtlas(RData atlas, RData texture, bool keepReferences)
         {
@@ -40,41 +30,30 @@ namespace TolvarEngine.MultiSprites
                 texture = GetTextureRDataWithCurrentResolution(texture);
             }
             Texture2D loaded = texture == null ? null : texture.target as Texture2D;
-            TextureAtlasCount entry;
-            if (loaded != null && m_TextureAtlases.TryGetValue(loaded, out entry))
-            {
-                entry.count++;
-                return entry.atlas;
-            }
+            TextureAtlas cached;
+            if (loaded != null && m_TextureAtlases.TryTake(loaded, out cached))
+                return cached;
             TextureAtlas made = new TextureAtlas();
             made.Load(atlas, texture);
-            m_TextureAtlases.Add(made.texture, new TextureAtlasCount { atlas = made });
+            m_TextureAtlases.Add(made.texture, made);
             return made;
         }
 
         public TextureAtlas GetTextureAtlas(TextureAtlas atlas)
         {
-            TextureAtlasCount entry;
-            if (m_TextureAtlases.TryGetValue(atlas.texture, out entry))
-            {
-                entry.count++;
-                return entry.atlas;
-            }
-            m_TextureAtlases.Add(atlas.texture, new TextureAtlasCount { atlas = atlas });
+            TextureAtlas cached;
+            if (m_TextureAtlases.TryTake(atlas.texture, out cached))
+                return cached;
+            m_TextureAtlases.Add(atlas.texture, atlas);
             return atlas;
         }
 
         public void ReleaseTextureAtlas(Texture2D texture)
         {
-            TextureAtlasCount entry;
-            if ((object)texture == null || !m_TextureAtlases.TryGetValue(texture, out entry))
-                return;
-            entry.count--;
-            if (entry.count > 0)
-                return;
             // Removed before the texture is unloaded: an unloaded texture is no key any more.
-            m_TextureAtlases.Remove(texture);
-            entry.atlas.Unload();
+            TextureAtlas last;
+            if ((object)texture != null && m_TextureAtlases.Release(texture, out last))
+                last.Unload();
         }
 
         public void ReleaseTextureAtlas(TextureAtlas atlas)
@@ -91,10 +70,8 @@ namespace TolvarEngine.MultiSprites
 
         public void Reset()
         {
-            List<TextureAtlasCount> entries = new List<TextureAtlasCount>(m_TextureAtlases.Values);
-            m_TextureAtlases.Clear();
-            foreach (TextureAtlasCount entry in entries)
-                entry.atlas.Unload();
+            foreach (TextureAtlas atlas in m_TextureAtlases.Clear())
+                atlas.Unload();
         }
 
         public RData GetAtlasRDataWithCurrentResolution(RData atlas)
