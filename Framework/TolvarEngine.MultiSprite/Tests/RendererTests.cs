@@ -192,6 +192,29 @@ namespace TolvarEngineMultiSpriteTests
         }
 
         [Test]
+        public void ACentredSpriteLandsOnItsAttachPointPlusTheOffset()
+        {
+            config.scale = 1f;
+            MultiSprite sprite = Figure(MakeAnim(new[] { new[] { Attach(0, 10, 20) } }, new[] { "hand" }, new[] { new Vector2(3, -2) }));
+            Texture2D texture = Keep(MakeTexture(8, 8));
+            Sprite image = Keep(Sprite.Create(texture, new Rect(0, 0, 8, 8), new Vector2(0.5f, 0.5f), 1f));
+            AttachSprite attached = new AttachSprite(image, atlas.material);
+            Keep(attached.Material);
+            Assert.AreSame(texture, attached.Material.mainTexture);
+            Assert.AreNotSame(atlas.material, attached.Material, "the sprite draws with a copy");
+            Assert.IsTrue(sprite.AttachMultiSprite("hand", attached));
+            MeshInfo mesh = DrawOnce(sprite);
+            Assert.AreEqual(1, mesh.subMeshCount, "the sprite forms a sub-mesh of its own");
+            Vector3 centre = (mesh.vertices[0] + mesh.vertices[3]) * 0.5f;
+            Assert.AreEqual(13f, centre.x, 1e-4f);
+            Assert.AreEqual(18f, centre.y, 1e-4f, "the offset's y is not negated for a sprite");
+            Assert.AreEqual(8f, mesh.vertices[3].x - mesh.vertices[0].x, 1e-4f);
+            Assert.AreSame(attached.Material, mesh.materials[mesh.subMeshCount - 1]);
+            string[] errors = Logged(LogType.Error, () => Assert.IsFalse(attached.AttachMultiSprite("x", null)));
+            Assert.AreEqual(1, errors.Length);
+        }
+
+        [Test]
         public void TheMatrixTypeMultipliesChildFirstAndGuardsItsIndex()
         {
             MultiSpriteMat3x3 parent = new MultiSpriteMat3x3(0, 1, 0, -1, 0, 0, 5, 6, 1);
