@@ -49,6 +49,8 @@ public:
     explicit Grid(const GridSpec& spec);
 
     dtNavMesh& mesh() { return *m_mesh; }
+    // Hands the mesh to an owner of its own (a manager); cell references stay valid for it.
+    std::unique_ptr<dtNavMesh> takeMesh() { return std::move(m_mesh); }
     const GridSpec& spec() const { return m_spec; }
     // The polygon of a global cell, 0 for a hole or a cell outside the grid.
     dtPolyRef cell(int cx, int cz) const;

@@ -147,6 +147,7 @@ public:
     dtStatus getOffMeshConnectionUserId(dtPolyRef ref, unsigned int* userId) const;
 
     uint32_t getChangeCounter() const { return m_changeCounter; }
+    float getOffMeshConnectionRadius() const { return m_offMeshRadius; }
 
     // Fills the triangle's three vertices for detail triangle `t` of polygon `poly`.
     static void getDetailTriangle(const dtMeshTile* tile, const dtPoly* poly, int t, const float* v[3]);
@@ -170,7 +171,8 @@ private:
     dtFreeList<dtLink> m_links;
     dtFreeList<dtOffMeshConnection> m_offMesh;
     int m_firstOffMesh = -1;
-    uint32_t m_changeCounter = 0;
+    // Starts at 1: a time stamp of 0 marks a path stale, so a fresh mesh must not answer 0.
+    uint32_t m_changeCounter = 1;
     int m_tileMinX = 0, m_tileMinZ = 0, m_tileMaxX = -1, m_tileMaxZ = -1;
     float m_tileSize = 1.0f;
     float m_offMeshRadius = 0;

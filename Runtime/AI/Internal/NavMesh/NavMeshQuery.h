@@ -131,6 +131,16 @@ public:
     dtStatus raycast(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
                      dtRaycastResult* result, dtPolyRef* path, int* pathCount, int maxPath) const;
 
+    // Slides from startPos towards endPos over the surface, stopping at walls: resultPos is endPos
+    // when a polygon reached within the search circle holds it, else the nearest point on a wall
+    // edge found; visited lists the polygons from the start to that point.
+    dtStatus moveAlongSurface(dtPolyRef startRef, const float* startPos, const float* endPos, const dtQueryFilter* filter,
+                              float* resultPos, dtPolyRef* visited, int* visitedCount, int maxVisited) const;
+    // The nearest wall edge to centerPos, flooding outwards until no polygon can hold a nearer one;
+    // hitFlags (may be null) gets the flags of the polygon whose edge it is.
+    dtStatus findDistanceToWall(dtPolyRef startRef, const float* centerPos, const dtQueryFilter* filter, float* hitDist,
+                                float* hitPos, float* hitNormal, unsigned int* hitFlags) const;
+
     // The movement cost of a polygon or connection under `filter`.
     float getCost(dtPolyRef ref, const dtQueryFilter* filter) const;
     bool passFilter(dtPolyRef ref, const dtQueryFilter* filter) const;

@@ -7,6 +7,9 @@
 //     point-light programs, every cube's base pass near to far with its matrices, then each
 //     point light's additive passes over the cubes it reaches with the light's uniforms; its
 //     draw count must be the camera's                                          (within 1.5x)
+// The same loop also runs with its additive passes in the camera's order (object by object):
+// on llvmpipe each change of a fragment uniform copies the remaining constant upload space into
+// the scene (about 33 KB), so that order alone costs the driver one such copy per additive draw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -185,7 +188,12 @@ bool DiffuseProgram(const std::vector<std::string>& defines, std::string& code)
     return file && InsertGlslDefines(text.str(), defines, code, error);
 }
 
-void BM_Anchor_HandWrittenGLLitFrame1280x720(benchmark::State& state)
+// The additive passes in either order: grouped by light (the light's uniforms set once per
+// light), or as the camera's opaque sort leaves them, object by object near to far with each
+// object's lights in turn, so the light's uniforms change on every draw.
+enum class AddPassOrder { kByLight, kByObject };
+
+void RunHandWrittenLitFrame(benchmark::State& state, AddPassOrder addOrder)
 {
     LitScene s;
     if (!s.ready)
@@ -302,11 +310,19 @@ void BM_Anchor_HandWrittenGLLitFrame1280x720(benchmark::State& state)
             if (SqrMagnitude(nearest - p) < kPointRange * kPointRange)
                 reached[(size_t)l].push_back(k);
         }
-    size_t addDraws = 0;
-    for (const std::vector<size_t>& cubes : reached)
-        addDraws += cubes.size();
-    if ((int)(kCubes + addDraws) != engineDraws)
-        return state.SkipWithError(("the hand-written loop draws " + std::to_string(kCubes + addDraws) + " times, the camera " +
+    struct AddDraw
+    {
+        size_t cube;
+        int light;
+    };
+    std::vector<AddDraw> addDraws;
+    for (int l = 0; l < kPointLights; ++l)
+        for (size_t k : reached[(size_t)l])
+            addDraws.push_back(AddDraw{k, l});
+    if (addOrder == AddPassOrder::kByObject)
+        std::stable_sort(addDraws.begin(), addDraws.end(), [](const AddDraw& a, const AddDraw& b) { return a.cube < b.cube; });
+    if ((int)(kCubes + addDraws.size()) != engineDraws)
+        return state.SkipWithError(("the hand-written loop draws " + std::to_string(kCubes + addDraws.size()) + " times, the camera " +
                                     std::to_string(engineDraws))
                                        .c_str());
     Matrix4x4f lightMatrices[kPointLights];
@@ -358,26 +374,28 @@ void BM_Anchor_HandWrittenGLLitFrame1280x720(benchmark::State& state)
         gl.glUniform4fv(add.color, 1, material);
         gl.glUniform1i(add.lightTexture, 0);
         gl.glBindTexture(GL_TEXTURE_2D, falloff);
-        for (int l = 0; l < kPointLights; ++l)
+        int currentLight = -1;
+        for (const AddDraw& a : addDraws)
         {
-            const Vector3f p = PointLightPosition(l);
-            const float position[4] = {p.x, p.y, p.z, 1};
-            const float color[4] = {0.2f + 0.1f * (float)l, 0.5f, 1.0f - 0.1f * (float)l, 1};
-            gl.glUniform4fv(add.lightPos, 1, position);
-            gl.glUniform4fv(add.lightColor, 1, color);
-            gl.glUniformMatrix4fv(add.lightMatrix, 1, GL_FALSE, lightMatrices[l].m_Data);
-            for (size_t k : reached[(size_t)l])
+            if (a.light != currentLight)
             {
-                const Draw& d = draws[k];
-                gl.glUniformMatrix4fv(add.mvp, 1, GL_FALSE, d.mvp.m_Data);
-                gl.glUniformMatrix4fv(add.world, 1, GL_FALSE, d.world.m_Data);
-                gl.glUniformMatrix4fv(add.modelView, 1, GL_FALSE, d.modelView.m_Data);
-                gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+                const Vector3f p = PointLightPosition(a.light);
+                const float position[4] = {p.x, p.y, p.z, 1};
+                const float color[4] = {0.2f + 0.1f * (float)a.light, 0.5f, 1.0f - 0.1f * (float)a.light, 1};
+                gl.glUniform4fv(add.lightPos, 1, position);
+                gl.glUniform4fv(add.lightColor, 1, color);
+                gl.glUniformMatrix4fv(add.lightMatrix, 1, GL_FALSE, lightMatrices[a.light].m_Data);
+                currentLight = a.light;
             }
+            const Draw& d = draws[a.cube];
+            gl.glUniformMatrix4fv(add.mvp, 1, GL_FALSE, d.mvp.m_Data);
+            gl.glUniformMatrix4fv(add.world, 1, GL_FALSE, d.world.m_Data);
+            gl.glUniformMatrix4fv(add.modelView, 1, GL_FALSE, d.modelView.m_Data);
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
         }
         gl.glFinish();
     }
-    state.counters["draws"] = (double)(kCubes + addDraws);
+    state.counters["draws"] = (double)(kCubes + addDraws.size());
     gl.glDepthMask(GL_TRUE);
     gl.glDisable(GL_BLEND);
     gl.glBindVertexArray(0);
@@ -389,5 +407,17 @@ void BM_Anchor_HandWrittenGLLitFrame1280x720(benchmark::State& state)
     s.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * kCubes);
 }
+void BM_Anchor_HandWrittenGLLitFrame1280x720(benchmark::State& state)
+{
+    RunHandWrittenLitFrame(state, AddPassOrder::kByLight);
+}
 BENCHMARK(BM_Anchor_HandWrittenGLLitFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Not an anchor: the same loop in the camera's pass order, to tell the cost of that order on
+// this driver from the engine's own work.
+void BM_HandWrittenGLLitFrameInTheCamerasPassOrder1280x720(benchmark::State& state)
+{
+    RunHandWrittenLitFrame(state, AddPassOrder::kByObject);
+}
+BENCHMARK(BM_HandWrittenGLLitFrameInTheCamerasPassOrder1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
