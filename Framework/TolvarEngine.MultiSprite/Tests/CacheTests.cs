@@ -63,6 +63,11 @@ namespace TolvarEngineMultiSpriteTests
             Assert.IsNull(first.material);
             TextureAtlasManager.Instance.ReleaseTextureAtlas((Texture2D)null);
             TextureAtlasManager.Instance.ReleaseTextureAtlas(first);
+
+            loader.Assets["bear-texture"] = texture = Keep(MakeTexture(32, 16));
+            MultiSpriteFormatException e = Assert.Throws<MultiSpriteFormatException>(() => TextureAtlasManager.Instance.GetTextureAtlas(badAnimRef, textureRef, false));
+            StringAssert.Contains("bear-bad", e.Message);
+            Assert.AreEqual(0, TextureAtlasManager.Instance.Count, "a refused atlas file caches nothing");
         }
 
         [Test]
