@@ -1,6 +1,10 @@
 #include "NavMeshManager.h"
 
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshGeometry.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -12,6 +16,40 @@ NavMeshManager* gNavMeshManager = nullptr;
 uint32_t AreaFlags(unsigned char area) { return area < 32 ? 1u << area : 0u; }
 
 bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+const char kAgentAndObstacle[] =
+    "NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.";
+
+bool HasRegisteredAgent(const Derud::GameObject& go)
+{
+    const NavMeshAgent* agent = go.QueryComponent<NavMeshAgent>();
+    return agent && agent->GetManagerHandle() != -1;
+}
+
+bool HasRegisteredObstacle(const Derud::GameObject& go)
+{
+    const NavMeshObstacle* obstacle = go.QueryComponent<NavMeshObstacle>();
+    return obstacle && obstacle->GetManagerHandle() != -1;
+}
+
+// Removes entry `handle` by moving the last one into its slot; the moved one learns its index.
+template<class T, class SetHandle>
+void RemoveMovingLast(std::vector<T>& entries, int& handle, SetHandle setHandle)
+{
+    if (handle < 0 || size_t(handle) >= entries.size())
+    {
+        handle = -1;
+        return;
+    }
+    const size_t last = entries.size() - 1;
+    if (size_t(handle) != last)
+    {
+        entries[size_t(handle)] = entries[last];
+        setHandle(entries[size_t(handle)], handle);
+    }
+    entries.pop_back();
+    handle = -1;
+}
 } // namespace
 
 NavMeshManager* GetNavMeshManager() { return gNavMeshManager; }
@@ -44,6 +82,53 @@ void NavMeshManager::UnloadNavMesh()
     m_Query.reset();
     m_HeightMeshQuery.reset();
     m_NavMesh.reset();
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& handle)
+{
+    handle = int(m_Agents.size());
+    m_Agents.push_back(&agent);
+    if (HasRegisteredObstacle(agent.GetGameObject()))
+        WarningStringObject(kAgentAndObstacle, agent.GetGameObject().GetInstanceID());
+}
+
+void NavMeshManager::UnregisterAgent(int& handle)
+{
+    RemoveMovingLast(m_Agents, handle, [](NavMeshAgent* agent, int index) { agent->SetManagerHandle(index); });
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& handle)
+{
+    handle = int(m_Obstacles.size());
+    NavMeshObstacleInfo info;
+    info.obstacle = &obstacle;
+    m_Obstacles.push_back(info);
+    if (HasRegisteredAgent(obstacle.GetGameObject()))
+        WarningStringObject(kAgentAndObstacle, obstacle.GetGameObject().GetInstanceID());
+}
+
+void NavMeshManager::UnregisterObstacle(int& handle)
+{
+    if (handle >= 0 && size_t(handle) < m_Obstacles.size())
+    {
+        NavMeshObstacleInfo& info = m_Obstacles[size_t(handle)];
+        if (info.carveHandle != -1)
+            m_Carving.RemoveObstacle(info.carveHandle);
+        if (info.crowdHandle != -1 && m_Crowd)
+            m_Crowd->RemoveObstacle(info.crowdHandle);
+    }
+    RemoveMovingLast(m_Obstacles, handle, [](NavMeshObstacleInfo& info, int index) { info.obstacle->SetManagerHandle(index); });
+}
+
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& handle)
+{
+    handle = int(m_OffMeshLinks.size());
+    m_OffMeshLinks.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int& handle)
+{
+    RemoveMovingLast(m_OffMeshLinks, handle, [](OffMeshLink* link, int index) { link->SetManagerHandle(index); });
 }
 
 dtPolyRef NavMeshManager::AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int userId, bool bidirectional,

@@ -8,15 +8,27 @@
 #include "Runtime/AI/Internal/HeightMesh/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/NavMesh/NavMesh.h"
 #include "Runtime/AI/Internal/NavMesh/NavMeshQuery.h"
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarving.h"
 #include "Runtime/AI/NavMeshPath.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <memory>
 #include <vector>
 
+class NavMeshAgent;
+class NavMeshObstacle;
+class OffMeshLink;
+
 class NavMeshManager
 {
 public:
+    struct NavMeshObstacleInfo
+    {
+        NavMeshObstacle* obstacle = nullptr;
+        int carveHandle = -1;
+        int crowdHandle = -1;
+    };
+
     struct Triangulation
     {
         std::vector<int> areas;
@@ -43,6 +55,19 @@ public:
     // and the path search.
     const Vector3f& GetQueryExtents() const { return m_QueryExtents; }
     void SetQueryExtents(const Vector3f& extents) { m_QueryExtents = extents; }
+
+    // Components register whatever the mesh; a component stores its index as its handle, and
+    // removal moves the last entry into the freed slot.
+    void RegisterAgent(NavMeshAgent& agent, int& handle);
+    void UnregisterAgent(int& handle);
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& handle);
+    void UnregisterObstacle(int& handle);
+    void RegisterOffMeshLink(OffMeshLink& link, int& handle);
+    void UnregisterOffMeshLink(int& handle);
+    const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    std::vector<NavMeshObstacleInfo>& GetObstacles() { return m_Obstacles; }
+    const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+    NavMeshCarving& GetCarving() { return m_Carving; }
 
     // Off-mesh connections; without a mesh they do nothing and answer 0 or false.
     dtPolyRef AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int userId, bool bidirectional, unsigned char area);
@@ -80,6 +105,10 @@ private:
     std::unique_ptr<dtNavMeshQuery> m_Query;
     std::unique_ptr<HeightMeshQuery> m_HeightMeshQuery;
     std::unique_ptr<dtCrowd> m_Crowd;
+    NavMeshCarving m_Carving;
+    std::vector<NavMeshAgent*> m_Agents;
+    std::vector<NavMeshObstacleInfo> m_Obstacles;
+    std::vector<OffMeshLink*> m_OffMeshLinks;
 };
 
 // The single manager; nothing in the player sets it.
