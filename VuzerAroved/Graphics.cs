@@ -129,6 +129,11 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ExecuteCommandBuffer(Rendering.CommandBuffer buffer);
 
+        // Makes the lights (the first eight live ones; null and destroyed entries are skipped)
+        // the vertex lights of the draws that follow.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetupVertexLights(Light[] lights);
+
         public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
         {
             INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation, -1);

@@ -258,5 +258,15 @@ namespace VuzerAroved
         // Maps a material slot to a submesh of the combined static-batch mesh.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
+
+        // Fills the list (cleared first) with the probes that light the renderer's reflections
+        // and their blend weights, in the engine's order.
+        public void GetClosestReflectionProbes(System.Collections.Generic.List<ReflectionProbeBlendInfo> result)
+        {
+            GetClosestReflectionProbesInternal(result);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetClosestReflectionProbesInternal(object result);
     }
 }

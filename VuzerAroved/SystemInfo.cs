@@ -37,6 +37,10 @@ namespace VuzerAroved
         public static extern bool graphicsMultiThreaded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsRenderTextures { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsRenderToCubemap { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Render textures, a build with shadows and a device that samples shadow maps.
+        public static extern bool supportsShadows { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool supportsRawShadowDepthSampling { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool supportsImageEffects { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supports3DTextures { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsComputeShaders { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool supportsInstancing { [MethodImpl(MethodImplOptions.InternalCall)] get; }

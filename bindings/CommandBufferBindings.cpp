@@ -1,5 +1,5 @@
-// Native bodies of the script class CommandBuffer, of the camera's command-buffer members and of
-// Graphics.ExecuteCommandBuffer. A script CommandBuffer's first field holds the engine buffer and
+// Native bodies of the script class CommandBuffer, of the camera's and the light's command-buffer
+// members and of Graphics.ExecuteCommandBuffer. A script CommandBuffer's first field holds the engine buffer and
 // owns one reference to it: InitBuffer makes it, ReleaseBuffer (Release, Dispose or the
 // finaliser) clears the field and gives the reference back; cameras holding the buffer keep it
 // alive. Objects passed in are recorded as none when null or destroyed. Main thread; the
@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/CommandBuffer/CameraCommandBuffers.h"
+#include "Runtime/Graphics/CommandBuffer/LightCommandBuffers.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -308,16 +310,14 @@ void Camera_CUSTOM_RemoveAllCommandBuffers(ScriptingCameraPtr self)
         GetCameraRenderEvents(*camera).RemoveAllCommandBuffers();
 }
 
-// New script objects, each owning one more reference to its buffer.
-ScriptingArray* Camera_CUSTOM_GetCommandBuffers(ScriptingCameraPtr self, int event)
+namespace
 {
-    Camera* camera = self.GetReference();
-    if (camera == nullptr)
-        return nullptr;
+// New script objects, each owning one more reference to its buffer.
+ScriptingArray* NewScriptCommandBuffers(const dynamic_array<RenderingCommandBuffer*>& buffers)
+{
     ScriptingClass* klass = GetCoreScriptingClasses().commandBuffer;
     if (klass == nullptr)
         return nullptr;
-    const dynamic_array<RenderingCommandBuffer*>& buffers = GetCameraRenderEvents(*camera).GetCommandBuffers(event);
     ScriptingArray* array = scripting_array_new(klass, sizeof(ScriptingObject*), buffers.size());
     for (size_t i = 0; i < buffers.size(); ++i)
     {
@@ -327,6 +327,90 @@ ScriptingArray* Camera_CUSTOM_GetCommandBuffers(ScriptingCameraPtr self, int eve
         scripting_array_set_ref(array, i, object);
     }
     return array;
+}
+}
+
+ScriptingArray* Camera_CUSTOM_GetCommandBuffers(ScriptingCameraPtr self, int event)
+{
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
+        return nullptr;
+    return NewScriptCommandBuffers(GetCameraRenderEvents(*camera).GetCommandBuffers(event));
+}
+
+// The light's four events live in its shared record; every change unshares the record first. An
+// event outside 0 to 3 is refused before anything changes: the context would ignore it, but a
+// script passing one has a fault worth hearing of.
+namespace
+{
+typedef ReadOnlyScriptingObjectOfType<Light> ScriptLight;
+
+const char* const kInvalidLightEvent = "Invalid value for light event: %d (0 to 3)";
+
+Light* LightForEvent(ScriptLight& self, int event)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr)
+        return nullptr;
+    if (event < 0 || event >= kLightEventCount)
+    {
+        Scripting::RaiseArgumentException(kInvalidLightEvent, event);
+        return nullptr;
+    }
+    return light;
+}
+
+// The context to change: after the light holds its record alone.
+RenderEventsContext& ChangeableLightEvents(Light& light)
+{
+    light.UnshareLightData();
+    return GetLightRenderEvents(light.GetLightData());
+}
+}
+
+int Light_Get_Custom_PropCommandBufferCount(ScriptLight self)
+{
+    Light* light = self.GetReference();
+    if (light == nullptr)
+        return 0;
+    const RenderEventsContext* events = light->GetLightData().m_RenderEvents;
+    return events != nullptr ? events->GetCommandBufferCount() : 0;
+}
+
+void Light_CUSTOM_AddCommandBuffer(ScriptLight self, int event, ScriptingObject* buffer)
+{
+    if (Light* light = LightForEvent(self, event))
+        ChangeableLightEvents(*light).AddCommandBuffer(event, ScriptCommandBuffer(buffer).GetPtr());
+}
+
+void Light_CUSTOM_RemoveCommandBuffer(ScriptLight self, int event, ScriptingObject* buffer)
+{
+    if (Light* light = LightForEvent(self, event))
+        ChangeableLightEvents(*light).RemoveCommandBuffer(event, ScriptCommandBuffer(buffer).GetPtr());
+}
+
+void Light_CUSTOM_RemoveCommandBuffers(ScriptLight self, int event)
+{
+    if (Light* light = LightForEvent(self, event))
+        ChangeableLightEvents(*light).RemoveCommandBuffers(event);
+}
+
+void Light_CUSTOM_RemoveAllCommandBuffers(ScriptLight self)
+{
+    if (Light* light = self.GetReference())
+        ChangeableLightEvents(*light).RemoveAllCommandBuffers();
+}
+
+ScriptingArray* Light_CUSTOM_GetCommandBuffers(ScriptLight self, int event)
+{
+    Light* light = LightForEvent(self, event);
+    if (light == nullptr)
+        return nullptr;
+    // Read only: a record shared with the render side gets no context made here.
+    const RenderEventsContext* events = light->GetLightData().m_RenderEvents;
+    if (events == nullptr)
+        return NewScriptCommandBuffers(dynamic_array<RenderingCommandBuffer*>(kMemDefault));
+    return NewScriptCommandBuffers(events->GetCommandBuffers(event));
 }
 
 void Graphics_CUSTOM_ExecuteCommandBuffer(ScriptingObject* buffer)
@@ -380,6 +464,12 @@ const CommandBufferCall kCommandBufferCalls[] = {
     {"VuzerAroved.Camera::RemoveCommandBuffers", (const void*)&Camera_CUSTOM_RemoveCommandBuffers},
     {"VuzerAroved.Camera::RemoveAllCommandBuffers", (const void*)&Camera_CUSTOM_RemoveAllCommandBuffers},
     {"VuzerAroved.Camera::GetCommandBuffers", (const void*)&Camera_CUSTOM_GetCommandBuffers},
+    {"VuzerAroved.Light::get_commandBufferCount", (const void*)&Light_Get_Custom_PropCommandBufferCount},
+    {"VuzerAroved.Light::AddCommandBuffer", (const void*)&Light_CUSTOM_AddCommandBuffer},
+    {"VuzerAroved.Light::RemoveCommandBuffer", (const void*)&Light_CUSTOM_RemoveCommandBuffer},
+    {"VuzerAroved.Light::RemoveCommandBuffers", (const void*)&Light_CUSTOM_RemoveCommandBuffers},
+    {"VuzerAroved.Light::RemoveAllCommandBuffers", (const void*)&Light_CUSTOM_RemoveAllCommandBuffers},
+    {"VuzerAroved.Light::GetCommandBuffers", (const void*)&Light_CUSTOM_GetCommandBuffers},
     {"VuzerAroved.Graphics::ExecuteCommandBuffer", (const void*)&Graphics_CUSTOM_ExecuteCommandBuffer},
 };
 

@@ -9,6 +9,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "Runtime/Camera/Lighting/ShadowSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
@@ -104,6 +106,25 @@ bool SystemInfo_Get_Custom_PropSupportsRenderToCubemap()
     // Render targets of any kind first: a cube map is one.
     const GraphicsCaps& caps = GetGraphicsCaps();
     return caps.hasRenderToTexture && caps.maxCubeMapSize > 0;
+}
+
+// The build must carry shadows too: a build without them has no shadow shaders.
+bool SystemInfo_Get_Custom_PropSupportsShadows()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const bool built = settings == nullptr || settings->hasShadows;
+    return GetGraphicsCaps().hasRenderToTexture && built && CheckPlatformSupportsShadows();
+}
+
+bool SystemInfo_Get_Custom_PropSupportsRawShadowDepthSampling()
+{
+    return GetGraphicsCaps().hasRawShadowDepthSampling && SystemInfo_Get_Custom_PropSupportsShadows();
+}
+
+bool SystemInfo_Get_Custom_PropSupportsImageEffects()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasRenderToTexture && caps.imageEffectSupport > 0;
 }
 
 int SystemInfo_Get_Custom_PropSupportedRenderTargetCount()
@@ -205,6 +226,9 @@ const SystemInfoInternalCall kSystemInfoInternalCalls[] = {
     DERUD_SYSTEMINFO_ICALL("get_supportsComputeShaders", CapsFlag<&GraphicsCaps::hasComputeShaders>),
     DERUD_SYSTEMINFO_ICALL("get_supportsInstancing", CapsFlag<&GraphicsCaps::hasInstancing>),
     DERUD_SYSTEMINFO_ICALL("get_supportsRenderToCubemap", SystemInfo_Get_Custom_PropSupportsRenderToCubemap),
+    DERUD_SYSTEMINFO_ICALL("get_supportsShadows", SystemInfo_Get_Custom_PropSupportsShadows),
+    DERUD_SYSTEMINFO_ICALL("get_supportsRawShadowDepthSampling", SystemInfo_Get_Custom_PropSupportsRawShadowDepthSampling),
+    DERUD_SYSTEMINFO_ICALL("get_supportsImageEffects", SystemInfo_Get_Custom_PropSupportsImageEffects),
     DERUD_SYSTEMINFO_ICALL("get_supportedRenderTargetCount", SystemInfo_Get_Custom_PropSupportedRenderTargetCount),
     DERUD_SYSTEMINFO_ICALL("get_supportsSparseTextures", SystemInfo_Get_Custom_PropSupportsSparseTextures),
     DERUD_SYSTEMINFO_ICALL("get_supportsStencil", SystemInfo_Get_Custom_PropSupportsStencil),

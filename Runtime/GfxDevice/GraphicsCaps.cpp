@@ -77,6 +77,8 @@ void GraphicsCaps::Reset()
     hasPrepassCameraMode = false;
     hasRenderTargetArrayIndexFromVertexShader = false;
     hasSparseTextures = 0;
+    imageEffectSupport = 0;
+    hasRawShadowDepthSampling = false;
     for (uint32_t& counts : renderTextureSampleCounts)
         counts = 1u << 1;
     for (uint32_t& counts : depthSampleCounts)

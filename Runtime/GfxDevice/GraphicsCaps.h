@@ -66,6 +66,11 @@ struct GraphicsCaps
     // Physical memory in MB as the shell reports it; 0 when unknown (read by SharedCapsPostInitialize).
     int32_t physicalMemoryMB;
     GraphicsCapsGLES gles;
+    // Last, after the record the probe tests pin byte for byte.
+    // Image effects need render textures and full-screen passes: 0 none, above 0 supported.
+    int32_t imageEffectSupport;
+    // Shadow maps can be sampled as raw depth values (not only through a comparison sampler).
+    bool hasRawShadowDepthSampling;
 
     void SharedCapsPostInitialize();
     // Empty when the GPU is supported; else the reason. Uses the renderer of the real device.

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
+#include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
@@ -23,6 +24,7 @@
 #include "bindings/MeshBindings.h"
 #include "bindings/Physics2DBindings.h"
 #include "bindings/PhysicsScriptingHits.h"
+#include "bindings/ReflectionProbeBindings.h"
 #include "bindings/TextureBindings.h"
 #include "bindings/WebCamTextureBindings.h"
 #include "bindings/Tests/BindingsTestEnvironment.h"
@@ -214,7 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"vertexOffset", offsetof(ScriptingSubMeshInstance, vertexOffset)},
                     {"gameObjectInstanceID", offsetof(ScriptingSubMeshInstance, gameObjectInstanceID)},
                     {"subMeshIndex", offsetof(ScriptingSubMeshInstance, subMeshIndex)},
-                    {"transform", offsetof(ScriptingSubMeshInstance, transform)}}}),
+                    {"transform", offsetof(ScriptingSubMeshInstance, transform)}}},
+        // The list Renderer.GetClosestReflectionProbes fills: 16 bytes, the reference first.
+        MirrorCase{"VuzerAroved.Rendering", "ReflectionProbeBlendInfo", sizeof(ScriptReflectionProbeBlendInfo),
+                   {{"probe", offsetof(ScriptReflectionProbeBlendInfo, probe)},
+                    {"weight", offsetof(ScriptReflectionProbeBlendInfo, weight)}}},
+        // Light probe arrays cross at 108 bytes per element: red, green, blue, nine each.
+        MirrorCase{"VuzerAroved.Rendering", "SphericalHarmonicsL2", sizeof(SphericalHarmonicsL2),
+                   {{"shr0", 0}, {"shr8", 32}, {"shg0", 36}, {"shb0", 72}, {"shb8", 104}}}),
     CaseName);
 
 // The avatar builder's description records and the pose: their native converters read every

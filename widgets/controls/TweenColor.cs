@@ -1,7 +1,8 @@
 using VuzerAroved;
 
-// Tweens the colour of the widget on the object and of its renderer's material, else of the
-// first widget below it. Reads black when there is none.
+// Tweens the colour of the widget, the renderer's material and the light on the object, else of
+// the first widget below it. Reads black when there is none. A light is switched off while the
+// colour is (nearly) black, so a faded-out light costs nothing to draw.
 public class TweenColor : UITweener
 {
     public Color from = Color.white;
@@ -10,6 +11,7 @@ public class TweenColor : UITweener
     bool mCached = false;
     UIWidget mWidget;
     Material mMat;
+    Light mLight;
 
     void Cache()
     {
@@ -18,7 +20,8 @@ public class TweenColor : UITweener
         Renderer ren = GetComponent<Renderer>();
         if (ren != null)
             mMat = ren.material;
-        if (mWidget == null && mMat == null)
+        mLight = GetComponent<Light>();
+        if (mWidget == null && mMat == null && mLight == null)
             mWidget = GetComponentInChildren<UIWidget>();
     }
 
@@ -36,6 +39,8 @@ public class TweenColor : UITweener
                 Cache();
             if (mWidget != null)
                 return mWidget.color;
+            if (mLight != null)
+                return mLight.color;
             if (mMat != null)
                 return mMat.color;
             return Color.black;
@@ -48,6 +53,11 @@ public class TweenColor : UITweener
                 mWidget.color = value;
             if (mMat != null)
                 mMat.color = value;
+            if (mLight != null)
+            {
+                mLight.color = value;
+                mLight.enabled = value.r + value.g + value.b > 0.01f;
+            }
         }
     }
 

@@ -80,13 +80,21 @@ public class UIButtonColor : UIWidgetContainer
         else
         {
             Renderer ren = tweenTarget.GetComponent<Renderer>();
-            if (ren == null)
+            Light lt = ren == null ? tweenTarget.GetComponent<Light>() : null;
+            if (ren != null)
+            {
+                c = Application.isPlaying ? ren.material.color : ren.sharedMaterial.color;
+            }
+            else if (lt != null)
+            {
+                c = lt.color;
+            }
+            else
             {
                 tweenTarget = null;
                 initDone = false;
                 return;
             }
-            c = Application.isPlaying ? ren.material.color : ren.sharedMaterial.color;
         }
         startingColor = c;
         normalColor = c;

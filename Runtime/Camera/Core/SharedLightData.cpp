@@ -24,7 +24,20 @@ bool IsSingleLightmappingBit(int mode)
 {
     return mode == kLightmappingMixed || mode == kLightmappingBakedOnly || mode == kLightmappingRealtimeOnly;
 }
+
+LightRenderEventsHooks gRenderEventsHooks;
 } // namespace
+
+void SetLightRenderEventsHooks(const LightRenderEventsHooks* hooks)
+{
+    gRenderEventsHooks = hooks != nullptr ? *hooks : LightRenderEventsHooks();
+}
+
+SharedLightData::~SharedLightData()
+{
+    if (m_RenderEvents != nullptr && gRenderEventsHooks.destroy != nullptr)
+        gRenderEventsHooks.destroy(m_RenderEvents);
+}
 
 SharedLightData::SharedLightData() = default;
 
@@ -53,6 +66,8 @@ SharedLightData::SharedLightData(const SharedLightData& other)
       m_LocalToWorld(other.m_LocalToWorld),
       m_WorldToLocal(other.m_WorldToLocal)
 {
+    if (other.m_RenderEvents != nullptr && gRenderEventsHooks.copy != nullptr)
+        m_RenderEvents = gRenderEventsHooks.copy(*other.m_RenderEvents);
 }
 
 SharedLightData* CreateSharedLightData()

@@ -10,8 +10,22 @@
 #include "Runtime/Misc/ThreadSharedObject.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+class RenderEventsContext;
 class Texture;
 class Transform;
+
+// A light's command buffers are attached to four events, indices 0 to 3.
+constexpr int kLightEventCount = 4;
+
+// The command-buffer module owns the light's event context: it makes the copy a record copy
+// takes and frees the context when the record goes (this module cannot link that module).
+struct LightRenderEventsHooks
+{
+    RenderEventsContext* (*copy)(const RenderEventsContext& context) = nullptr;
+    void (*destroy)(RenderEventsContext* context) = nullptr;
+};
+// Null removes them.
+void SetLightRenderEventsHooks(const LightRenderEventsHooks* hooks);
 
 enum LightType : int
 {
@@ -139,9 +153,12 @@ public:
     ColorRGBAf m_FinalColorLinear = ColorRGBAf(1, 1, 1, 1);
     Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
     Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
+    // The command buffers of the light's events; made by the command-buffer module on the first
+    // buffer added, null before.
+    RenderEventsContext* m_RenderEvents = nullptr;
 
 protected:
-    ~SharedLightData() override = default;
+    ~SharedLightData() override;
 };
 
 // Creates a record under the records' label (reference count 1, default values).

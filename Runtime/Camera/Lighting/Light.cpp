@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Lighting/LightAnimationBinding.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -23,10 +24,12 @@ void Light::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_Light, kTransformChanged, &Light::OnTransformChanged, kMessageParameterInt);
     RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    InitializeLightAnimationBindingInterface();
 }
 
 void Light::CleanupClass()
 {
+    CleanupLightAnimationBindingInterface();
 }
 
 void Light::OnTransformChanged(void* receiver, int, MessageData&)

@@ -49,6 +49,10 @@ void LightManager::RemoveLight(Light* light)
 std::vector<Light*> LightManager::GetLights(LightType type, int layer)
 {
     std::vector<Light*> result;
+    // A shift past the mask's 32 bits has no meaning (and no defined value): no light is on
+    // such a layer.
+    if (layer < 0 || layer > 31)
+        return result;
     for (ListElement& element : m_Lights)
     {
         Light& light = LightOf(element);

@@ -422,6 +422,8 @@ void CapsProbe::ProbeTextureFeatures()
     caps->hasAnisoFilter = caps->maxAnisoLevel > 1;
     caps->hasRenderToTexture = true;
     caps->hasRenderTo3D = caps->has3DTexture && caps->hasComputeShaders;
+    // Every level renders to textures and runs fragment programs: full-screen passes work.
+    caps->imageEffectSupport = 1;
 }
 
 void CapsProbe::ProbeDepthAndStencil()
@@ -444,6 +446,8 @@ void CapsProbe::ProbeDepthAndStencil()
     caps->hasDepthStencilCubemap = caps->hasRenderToCubemapDepth && caps->hasDepthTexture && g.hasPackedDepthStencil;
     caps->hasTwoSidedStencil = caps->hasStencil = true;
     caps->hasShadowSamplers = caps->hasNativeShadowMap = es2 ? Has(api, "GL_EXT_shadow_samplers") : true;
+    // A depth texture can always be read as plain values; comparison needs the samplers above.
+    caps->hasRawShadowDepthSampling = caps->hasDepthTexture;
 }
 
 // Invalidation, blits, draw buffers, read-back and clears.

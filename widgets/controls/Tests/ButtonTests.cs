@@ -81,6 +81,22 @@ namespace WidgetsControlsTests
 
         // Without a collider the button reads as disabled, so only switching it on goes
         // through isEnabled; switching the component off shows the normal colour at once.
+        // A light target: its colour is the normal look, and each look tints the light.
+        [Test]
+        public void ALightTargetIsTintedThroughItsLooks()
+        {
+            GameObject go = Make("lamp");
+            Light lamp = go.AddComponent<Light>();
+            lamp.color = new Color(0.5f, 0.5f, 0.5f, 1f);
+            ProbeButton button = Add<ProbeButton>(go);
+            Frames(1);
+            Assert.AreEqual(new Color(0.5f, 0.5f, 0.5f, 1f), button.defaultColor);
+            button.SetState(UIButtonColor.State.Hover, true);
+            Assert.AreEqual(button.hover, lamp.color);
+            button.SetState(UIButtonColor.State.Normal, true);
+            Assert.AreEqual(new Color(0.5f, 0.5f, 0.5f, 1f), lamp.color);
+        }
+
         [Test]
         public void WithoutAColliderTheComponentIsTheSwitch()
         {

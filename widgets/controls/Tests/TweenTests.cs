@@ -208,6 +208,20 @@ namespace WidgetsControlsTests
             Assert.AreEqual(Color.red, tint.value);
         }
 
+        // The light takes the colour and is on only while the colour is brighter than 0.01 in sum.
+        [Test]
+        public void AColourTweenSwitchesALightOffWhenNearlyBlack()
+        {
+            GameObject go = Make("lamp");
+            Light lamp = go.AddComponent<Light>();
+            TweenColor tint = TweenColor.Begin(go, 0f, new Color(0f, 0f, 0.01f, 1f));
+            Assert.AreEqual(0.01f, lamp.color.b, 1e-6f);
+            Assert.IsFalse(lamp.enabled, "a sum of 0.01 is not above 0.01");
+            tint.value = new Color(0.5f, 0f, 0f, 1f);
+            Assert.IsTrue(lamp.enabled);
+            Assert.AreEqual(new Color(0.5f, 0f, 0f, 1f), tint.value);
+        }
+
         [Test]
         public void TweeningAnAnchoredWidgetMovesItsAnchors()
         {

@@ -1,0 +1,45 @@
+#include "Runtime/Graphics/CommandBuffer/LightCommandBuffers.h"
+
+#include "Runtime/Camera/Core/SharedLightData.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+
+RenderEventsContext& GetLightRenderEvents(SharedLightData& light)
+{
+    if (light.m_RenderEvents == nullptr)
+        light.m_RenderEvents = new RenderEventsContext(kLightEventCount);
+    return *light.m_RenderEvents;
+}
+
+namespace
+{
+// Not the context's deep copy: the buffers are shared, not duplicated.
+RenderEventsContext* Copy(const RenderEventsContext& context)
+{
+    RenderEventsContext* copy = new RenderEventsContext(context.GetEventCount());
+    for (int event = 0; event < context.GetEventCount(); ++event)
+    {
+        for (RenderingCommandBuffer* buffer : context.GetCommandBuffers(event))
+            copy->AddCommandBuffer(event, buffer);
+    }
+    return copy;
+}
+
+void Destroy(RenderEventsContext* context)
+{
+    context->RemoveAllCommandBuffers();
+    delete context;
+}
+
+// Installed at static initialisation: the module is an object library, always linked whole.
+struct InstallHooks
+{
+    InstallHooks()
+    {
+        LightRenderEventsHooks hooks;
+        hooks.copy = &Copy;
+        hooks.destroy = &Destroy;
+        SetLightRenderEventsHooks(&hooks);
+    }
+} gInstallHooks;
+}
