@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "External/PeerNetwork/PeerClock.h"
 #include "Runtime/Logging/LogAssert.h"
 
 using PeerNetwork::BitStream;
@@ -101,6 +102,11 @@ double NetworkManager::Now() const
         return m_Clock();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t NetworkManager::GetTimestamp()
+{
+    return PeerNetwork::GetTimeMS();
 }
 
 void NetworkManager::SendScriptMessage(const char* message, bool hasParameter, int parameter)

@@ -98,6 +98,11 @@ public:
     int GetMinimumAllocatableViewIDs() const { return m_MinimumViewIDs; }
     void SetMinimumAllocatableViewIDs(int count) { m_MinimumViewIDs = count; }
     PeerNetwork::Peer& GetPeer() { return *m_Peer; }
+    void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
+    int GetLevelPrefix() const { return m_LevelPrefix; }
+    // The transport's clock: milliseconds for timestamps, seconds for scripts.
+    static std::uint64_t GetTimestamp();
+    static double GetTime() { return static_cast<double>(GetTimestamp()) / 1000.0; }
     NetworkViewIDAllocator& GetViewIDAllocator() { return m_NetworkViewIDAllocator; }
 
     int GetConnectionCount() const { return static_cast<int>(m_Players.size()); }

@@ -436,3 +436,51 @@ TEST(NetworkInstantiation, RoundTripAndBoundedViewIDCount)
     forged.Write(std::uint16_t(1));
     EXPECT_FALSE(ReadNetworkInstantiation(forged, read));
 }
+
+TEST(NetworkManager, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
+{
+    ScopedLogCapture log;
+    Node server;
+    StartServer(server, 4);
+    server.manager.SetUseProxy(true);
+
+    // The proxy relays a client's init request: 135, the client's inverted octets and port, then
+    // the client's own message.
+    const std::uint8_t clientOctets[4] = {10, 1, 2, 3};
+    auto relayed = [&](std::vector<std::uint8_t> inner) {
+        BitStream stream;
+        stream.Write(std::uint8_t(kNetworkRelayedMessage));
+        for (std::uint8_t octet : clientOctets)
+            stream.Write(static_cast<std::uint8_t>(~octet));
+        stream.Write(std::uint16_t(6000));
+        stream.WriteBytes(inner.data(), inner.size());
+        return MakePacket(stream);
+    };
+    server.manager.ProcessPacket(relayed({kNetworkClientInitRequest, 0, 0, 0, 1}));
+    ASSERT_EQ(server.manager.GetConnectionCount(), 1);
+    const PlayerTable player = server.manager.GetPlayerAddresses()[0];
+    EXPECT_TRUE(player.relayedThroughProxy);
+    EXPECT_EQ(player.playerAddress.port, 6000);
+    EXPECT_EQ(server.manager.GetIPAddress(player.playerIndex), "10.1.2.3");
+    EXPECT_TRUE(server.Got("OnPlayerConnected", player.playerIndex));
+    EXPECT_EQ(server.manager.GetProxyAddress().port, 4000); // the relay's sender is the proxy now
+
+    server.manager.ProcessPacket(relayed({kNetworkTimestamp, 0, 0, 0, 0, 0, 0, 0, 9, 42}));
+    EXPECT_TRUE(log.Contains("Unhandled relayed message 42 from 127.0.0.1|4000"));
+    server.manager.ProcessPacket(relayed({PeerNetwork::kDisconnectionNotification}));
+    EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+    EXPECT_TRUE(server.Got("OnPlayerDisconnected", player.playerIndex));
+
+    // The proxy's answer: a relay port, or none.
+    for (std::uint16_t port : {9000, 0})
+    {
+        BitStream answer;
+        answer.Write(std::uint8_t(kNetworkProxyServerInit));
+        answer.Write(std::uint32_t(2));
+        answer.Write(port);
+        server.manager.ProcessPacket(MakePacket(answer));
+    }
+    EXPECT_TRUE(server.Got("OnServerInitialized", -2));
+    EXPECT_TRUE(server.Got("OnServerInitialized", -1));
+    EXPECT_EQ(server.manager.GetPort(-2), 9000);
+}
