@@ -154,7 +154,7 @@ namespace
 {
 struct Weights
 {
-    float a, b, c;
+    float w[3];
 };
 
 Weights DrawWeights(Rand& rand)
@@ -168,6 +168,22 @@ Weights DrawWeights(Rand& rand)
     }
     return {a, b, 1.0f - a - b};
 }
+}
+
+// The weighted point and normal of one triangle; an index past the vertices gives the vertex-0
+// fallback rather than a read outside the mesh.
+void MeshParticleEmitter::SetupTrianglePoint(Particle& p, const Vector3f& velocityOffset, const Source& source,
+                                             uint32_t i0, uint32_t i1, uint32_t i2, const float (&w)[3], float deltaTime)
+{
+    if (i0 >= source.vertexCount || i1 >= source.vertexCount || i2 >= source.vertexCount)
+    {
+        SetupSurfacePoint(p, velocityOffset, source, Vector3f::zero, Vector3f::zero, deltaTime);
+        return;
+    }
+    const Vector3f point = source.positions[i0] * w[0] + source.positions[i1] * w[1] + source.positions[i2] * w[2];
+    const Vector3f normal = source.normals.IsNull() ? Vector3f::zero
+                                                    : source.normals[i0] * w[0] + source.normals[i1] * w[1] + source.normals[i2] * w[2];
+    SetupSurfacePoint(p, velocityOffset, source, point, normal, deltaTime);
 }
 
 void MeshParticleEmitter::SetupParticleTri(Particle& p, const Vector3f& velocityOffset, const Source& source,
@@ -184,15 +200,7 @@ void MeshParticleEmitter::SetupParticleTri(Particle& p, const Vector3f& velocity
         return;
     }
     const uint16_t i0 = source.indices[3 * t], i1 = source.indices[3 * t + 1], i2 = source.indices[3 * t + 2];
-    if (i0 >= source.vertexCount || i1 >= source.vertexCount || i2 >= source.vertexCount)
-    {
-        SetupSurfacePoint(p, velocityOffset, source, Vector3f::zero, Vector3f::zero, deltaTime);
-        return;
-    }
-    const Vector3f point = source.positions[i0] * w.a + source.positions[i1] * w.b + source.positions[i2] * w.c;
-    const Vector3f normal = source.normals.IsNull() ? Vector3f::zero
-                                                    : source.normals[i0] * w.a + source.normals[i1] * w.b + source.normals[i2] * w.c;
-    SetupSurfacePoint(p, velocityOffset, source, point, normal, deltaTime);
+    SetupTrianglePoint(p, velocityOffset, source, i0, i1, i2, w.w, deltaTime);
 }
 
 void MeshParticleEmitter::SetupParticleStrip(Particle& p, const Vector3f& velocityOffset, const Source& source,
@@ -239,15 +247,7 @@ void MeshParticleEmitter::SetupParticleStrip(Particle& p, const Vector3f& veloci
     }
     const Weights w = DrawWeights(rand);
     const uint16_t i0 = idx[k - 2], i1 = idx[k - 1], i2 = idx[k];
-    if (i0 >= source.vertexCount || i1 >= source.vertexCount || i2 >= source.vertexCount)
-    {
-        SetupSurfacePoint(p, velocityOffset, source, Vector3f::zero, Vector3f::zero, deltaTime);
-        return;
-    }
-    const Vector3f point = source.positions[i0] * w.a + source.positions[i1] * w.b + source.positions[i2] * w.c;
-    const Vector3f normal = source.normals.IsNull() ? Vector3f::zero
-                                                    : source.normals[i0] * w.a + source.normals[i1] * w.b + source.normals[i2] * w.c;
-    SetupSurfacePoint(p, velocityOffset, source, point, normal, deltaTime);
+    SetupTrianglePoint(p, velocityOffset, source, i0, i1, i2, w.w, deltaTime);
 }
 
 IMPLEMENT_CLASS_HAS_INIT(MeshParticleEmitter)

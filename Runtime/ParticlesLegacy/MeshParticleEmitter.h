@@ -51,6 +51,8 @@ private:
     void SetupParticle(int vertex, Particle& p, const Vector3f& velocityOffset, const Source& source, float deltaTime);
     void SetupParticleTri(Particle& p, const Vector3f& velocityOffset, const Source& source, float deltaTime);
     void SetupParticleStrip(Particle& p, const Vector3f& velocityOffset, const Source& source, float deltaTime);
+    void SetupTrianglePoint(Particle& p, const Vector3f& velocityOffset, const Source& source, uint32_t i0, uint32_t i1,
+                            uint32_t i2, const float (&w)[3], float deltaTime);
     void SetupSurfacePoint(Particle& p, const Vector3f& velocityOffset, const Source& source, const Vector3f& point,
                            const Vector3f& normal, float deltaTime);
 

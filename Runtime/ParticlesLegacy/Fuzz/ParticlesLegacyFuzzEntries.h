@@ -8,7 +8,7 @@
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // The legacy components' stored forms through both readers, with bytes from outside. The first
@@ -30,32 +30,16 @@ struct Objects
 };
 
 template<class T>
-void Read(T& object, const char* typeName, bool tolerant, dynamic_array<uint8_t>& bytes)
+void Read(T& object, const char* typeName, bool tolerant, const uint8_t* data, size_t size)
 {
     if (!tolerant)
     {
-        MemoryCacheReader source(bytes);
-        StreamedBinaryRead<false> reader;
-        reader.Init(kFlags, kMemDefault).InitRead(source, 0, bytes.size());
-        reader.Transfer(object, "Base");
-        reader.GetCachedReader().End();
+        transferfuzz::ReadStreamed<false>(data, size, object, kFlags);
         return;
     }
     TypeTree tree(kMemTempAlloc);
-    ProxyTransfer proxy(tree, kFlags, &object, sizeof(T));
-    proxy.BeginTransfer("Base", typeName, &object, kNoTransferFlags);
-    object.Transfer(proxy);
-    proxy.EndTransfer();
-    MemoryCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, bytes.size(), kFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
-    SafeBinaryRead::ConversionFunction* converter = nullptr;
-    if (reader.BeginTransfer("Base", typeName, &converter, true) > 0)
-    {
-        object.Transfer(reader);
-        reader.EndTransfer();
-    }
-    reader.GetCachedReader().End();
+    transferfuzz::BuildTypeTree(object, typeName, tree, kFlags);
+    transferfuzz::ReadTolerant(tree, data, size, object, typeName, kFlags);
 }
 
 inline const char* CheckSettings(const Objects& o)
@@ -79,14 +63,14 @@ inline const char* FuzzLegacyRead(const Objects& o, const uint8_t* data, size_t 
 {
     if (size == 0)
         return nullptr;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
+    const uint8_t* record = data + 1;
+    const size_t length = size - 1;
     const bool tolerant = (data[0] & 4) != 0;
     switch ((data[0] & 3) % 3)
     {
-        case 0: Read(*o.emitter, "EllipsoidParticleEmitter", tolerant, bytes); o.emitter->CheckConsistency(); break;
-        case 1: Read(*o.animator, "ParticleAnimator", tolerant, bytes); o.animator->CheckConsistency(); break;
-        default: Read(*o.renderer, "ParticleRenderer", tolerant, bytes); o.renderer->CheckConsistency(); break;
+        case 0: Read(*o.emitter, "EllipsoidParticleEmitter", tolerant, record, length); o.emitter->CheckConsistency(); break;
+        case 1: Read(*o.animator, "ParticleAnimator", tolerant, record, length); o.animator->CheckConsistency(); break;
+        default: Read(*o.renderer, "ParticleRenderer", tolerant, record, length); o.renderer->CheckConsistency(); break;
     }
     o.renderer->GenerateUVFrames();
     // One frame and one draw's geometry with whatever was read.
