@@ -14,7 +14,8 @@ namespace TolvarDebug
         public const string LoopCompleted = "LoopCompleted";
         public const string Header = "time {0}/{1} ms  play {2}  flags {3}";
         public const string Heading = "bone  key  visual  easing  scale  frame  progress  flags";
-        public const string BoneRow = "{0}  {1}  {2}  {3:0.##}  {4:0.##}  {5}/{6}  {7:0.00}  {8}";
+        // The leading blank leaves room for the two colour swatches drawn over the row.
+        public const string BoneRow = "                {0}  {1}  {2}  {3:0.##}  {4:0.##}  {5}/{6}  {7:0.00}  {8}";
         public const string NoVisual = "(none)";
         public const string NoAtlasNames = "(no names)";
         public const string MissingBone = "#{0}";
