@@ -9,33 +9,18 @@ namespace TolvarDebugMovieClipTests
 {
     // A system of its own per test (the singleton instance), shaders made from text, and one
     // skeleton "walker": root, arm (child of root) and head (child of arm), one image slot per
-    // bone, an atlas of the sequence controller's four cells, and the six animations the sequence controller plays, each 1 s long.
+    // bone, an atlas of the sequence controller's four cells and its six animations, 1 s each.
     public abstract class ClipFixture
     {
         protected const int Owner = 9116;
         protected readonly List<Object> made = new List<Object>();
         protected MovieClipSystem system;
-        static readonly Dictionary<string, Shader> shaders = new Dictionary<string, Shader>();
-
-#pragma warning disable 618 // a shader made from text
-        static Shader TextShader(string name)
-        {
-            Shader shader;
-            if (!shaders.TryGetValue(name, out shader) || shader == null)
-            {
-                Material material = new Material("Shader \"" + name + "\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
-                shader = material.shader;
-                shaders[name] = shader;
-            }
-            return shader;
-        }
-#pragma warning restore 618
 
         [SetUp]
         public void MakeSystem()
         {
             Engine.EnsureApplicationManagers();
-            MovieClipSystem.shaderLookup = TextShader;
+            MovieClipSystem.shaderLookup = Engine.PlaceholderShader;
             MovieClipSystem.workerCountOverride = 0;
             MovieClipSystem.ResetForTests();
             GameObject host = Keep(Engine.CreateGameObject("system"));
