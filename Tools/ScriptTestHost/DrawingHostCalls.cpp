@@ -1,5 +1,5 @@
 // Native bodies of Runner/EngineDrawing.cs: the last Gizmos mesh call with the arguments the
-// script overloads filled in, the device's random-write targets and the test fonts. Main thread.
+// script overloads filled in, the lines and spheres seen while watching, the device's random-write targets and the test fonts. Main thread.
 
 #include "Host/SystemFonts/SystemFonts.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -7,6 +7,8 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/TextRendering/Font.h"
 #include "bindings/GizmosBindings.h"
+
+#include <vector>
 
 namespace
 {
@@ -39,6 +41,37 @@ bool LastGizmoMesh(unsigned char* wire, int* mesh, int* submesh, Vector3f* posit
     return true;
 }
 
+std::vector<GizmoShapeCall> sShapes;
+
+void RememberShape(const GizmoShapeCall& call)
+{
+    sShapes.push_back(call);
+}
+
+void WatchGizmoShapes(unsigned char watch)
+{
+    sShapes.clear();
+    SetGizmoShapeWatcher(watch ? &RememberShape : nullptr);
+}
+
+int GizmoShapeCount()
+{
+    return static_cast<int>(sShapes.size());
+}
+
+bool GizmoShape(int index, int* kind, Vector3f* from, Vector3f* to, float* radius, ColorRGBAf* color)
+{
+    if (index < 0 || index >= GizmoShapeCount())
+        return false;
+    const GizmoShapeCall& call = sShapes[index];
+    *kind = call.kind;
+    *from = call.from;
+    *to = call.to;
+    *radius = call.radius;
+    *color = call.color;
+    return true;
+}
+
 bool HasRandomWriteTarget()
 {
     return IsGfxDevice() && GetGfxDevice().HasActiveRandomWriteTarget();
@@ -68,6 +101,9 @@ void RegisterDrawingHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::HasRandomWriteTarget", (const void*)&HasRandomWriteTarget);
     scripting_add_internal_call("DerudTesting.Engine::WatchGizmoMeshes", (const void*)&WatchGizmoMeshes);
     scripting_add_internal_call("DerudTesting.Engine::LastGizmoMesh", (const void*)&LastGizmoMesh);
+    scripting_add_internal_call("DerudTesting.Engine::WatchGizmoShapes", (const void*)&WatchGizmoShapes);
+    scripting_add_internal_call("DerudTesting.Engine::GizmoShapeCount", (const void*)&GizmoShapeCount);
+    scripting_add_internal_call("DerudTesting.Engine::GizmoShape", (const void*)&GizmoShape);
 }
 
 InternalCallRegistration sDrawingHostCalls(&RegisterDrawingHostCalls);

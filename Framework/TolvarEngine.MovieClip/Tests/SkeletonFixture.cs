@@ -12,30 +12,13 @@ namespace TolvarEngineMovieClipTests
     public abstract class SkeletonFixture
     {
         protected readonly List<Object> made = new List<Object>();
-        static readonly Dictionary<string, Shader> shaders = new Dictionary<string, Shader>();
         protected MovieClipSystem system;
         protected Texture2D texture;
-
-        protected const string PlaceholderPass = "Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }";
-
-#pragma warning disable 618 // a shader made from text
-        static Shader TextShader(string name)
-        {
-            Shader shader;
-            if (!shaders.TryGetValue(name, out shader) || shader == null)
-            {
-                Material material = new Material("Shader \"" + name + "\" { SubShader { " + PlaceholderPass + " } }");
-                shader = material.shader;
-                shaders[name] = shader;
-            }
-            return shader;
-        }
-#pragma warning restore 618
 
         [SetUp]
         public void MakeSystem()
         {
-            MovieClipSystem.shaderLookup = TextShader;
+            MovieClipSystem.shaderLookup = Engine.PlaceholderShader;
             texture = Keep(new Texture2D(64, 32, TextureFormat.ARGB32, false));
             system = NewSystem(0);
         }
