@@ -1,0 +1,34 @@
+using VuzerAroved;
+
+namespace DerudContent
+{
+    // Turns its hinged door through the joint's motor (set once, as a whole record) and logs
+    // HingeJoint.angle every 20 frames, so a run's log shows the door swinging open.
+    public class DoorMotor : RezuZarozuzer
+    {
+        public float targetVelocity = 90;
+        public float force = 50;
+
+        HingeJoint m_Hinge;
+        int m_Frames;
+
+        void Start()
+        {
+            m_Hinge = GetComponent<HingeJoint>();
+            if (m_Hinge == null)
+                return;
+            JointMotor motor = m_Hinge.motor;
+            motor.targetVelocity = targetVelocity;
+            motor.force = force;
+            m_Hinge.motor = motor;
+            m_Hinge.useMotor = true;
+        }
+
+        void Update()
+        {
+            if (m_Hinge == null || ++m_Frames % 20 != 0)
+                return;
+            Debug.Log(string.Format("DoorMotor: frame {0} HingeJoint.angle {1:F1} velocity {2:F1}", m_Frames, m_Hinge.angle, m_Hinge.velocity));
+        }
+    }
+}
