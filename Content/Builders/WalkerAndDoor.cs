@@ -6,7 +6,7 @@ namespace DerudContent.Builders
 {
     // level0 gets, out of the camera's view and away from the falling cube, a capsule that walks
     // along a floor and up a 15-degree ramp (a character controller moved by WalkingCapsule) and a
-    // door hinged at its edge on a vertical axis that its motor turns (DoorMotor). Neither is
+    // door that DoorMotor hinges at its edge on a vertical axis and turns by the joint's motor. Neither is
     // drawn: the run's log shows them.
     public class WalkerAndDoor : IContentBuilder
     {
@@ -40,9 +40,6 @@ namespace DerudContent.Builders
             door.transform.localScale = new Vector3(1, 2, 0.1f);
             door.AddComponent<BoxCollider>();
             door.AddComponent<Rigidbody>();
-            HingeJoint hinge = door.AddComponent<HingeJoint>();
-            hinge.axis = Vector3.up;
-            hinge.anchor = new Vector3(-0.5f, 0, 0);
             door.AddComponent<DoorMotor>();
             ContentBuild.AddSceneRoot(Scene, door);
         }

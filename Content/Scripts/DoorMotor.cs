@@ -2,8 +2,9 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // Turns its hinged door through the joint's motor (set once, as a whole record) and logs
-    // HingeJoint.angle every 20 frames, so a run's log shows the door swinging open.
+    // Hinges its door at its left edge on a vertical axis (the hinge joint made when it starts,
+    // joined to the world), turns it through the joint's motor (set once, as a whole record) and
+    // logs HingeJoint.angle every 20 frames, so a run's log shows the door swinging open.
     public class DoorMotor : RezuZarozuzer
     {
         public float targetVelocity = 90;
@@ -16,7 +17,14 @@ namespace DerudContent
         {
             m_Hinge = GetComponent<HingeJoint>();
             if (m_Hinge == null)
+                m_Hinge = gameObject.AddComponent<HingeJoint>();
+            if (m_Hinge == null)
+            {
+                Debug.LogError("DoorMotor: no hinge joint on " + name);
                 return;
+            }
+            m_Hinge.axis = Vector3.up;
+            m_Hinge.anchor = new Vector3(-0.5f, 0, 0);
             JointMotor motor = m_Hinge.motor;
             motor.targetVelocity = targetVelocity;
             motor.force = force;

@@ -3,7 +3,7 @@ using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
-namespace PhysicsPeripheryNUnitTests
+namespace PhysicsNUnitTests
 {
     // Keeps every hit its controller reports.
     public class ControllerHitJournal : RezuZarozuzer
@@ -19,7 +19,7 @@ namespace PhysicsPeripheryNUnitTests
     // The controller moved from script code through the physics scene's controller, the flags
     // it reports, and the hit records its scripts receive.
     [TestFixture]
-    public class CharacterControllerTests : PeripheryFixture
+    public class CharacterControllerTests : PhysicsFixture
     {
         CharacterController m_Walker;
         BoxCollider m_Floor;
@@ -28,8 +28,8 @@ namespace PhysicsPeripheryNUnitTests
         public void MakeFloorAndWalker()
         {
             ControllerHitJournal.Hits.Clear();
-            m_Floor = Box("Floor", new Vector3(0, -0.5f, 0), new Vector3(100, 1, 100));
-            GameObject walker = Make("Walker", new Vector3(0, 1.2f, 0));
+            m_Floor = MakeBox("Floor", new Vector3(0, -0.5f, 0), new Vector3(100, 1, 100));
+            GameObject walker = MakeObject("Walker", new Vector3(0, 1.2f, 0));
             m_Walker = walker.AddComponent<CharacterController>();
             Engine.AddScriptComponent(walker, typeof(ControllerHitJournal));
         }
@@ -42,7 +42,7 @@ namespace PhysicsPeripheryNUnitTests
             Assert.AreEqual(flags, m_Walker.collisionFlags, "the last move's flags");
             Assert.IsTrue(m_Walker.isGrounded);
 
-            BoxCollider wall = Box("Wall", new Vector3(3, 1, 0), new Vector3(1, 4, 4));
+            BoxCollider wall = MakeBox("Wall", new Vector3(3, 1, 0), new Vector3(1, 4, 4));
             flags = m_Walker.Move(new Vector3(5, 0, 0));
             Assert.AreEqual(CollisionFlags.SidesFlag, flags & CollisionFlags.SidesFlag);
             Assert.AreEqual((flags & CollisionFlags.BelowFlag) != 0, m_Walker.isGrounded, "grounded is the below bit");
@@ -53,7 +53,7 @@ namespace PhysicsPeripheryNUnitTests
         [Test]
         public void EachTouchedColliderArrivesAsANewHitWithPushFalse()
         {
-            BoxCollider wall = Box("Wall", new Vector3(3, 1, 0), new Vector3(1, 4, 4));
+            BoxCollider wall = MakeBox("Wall", new Vector3(3, 1, 0), new Vector3(1, 4, 4));
             m_Walker.Move(new Vector3(0, -0.5f, 0));
             m_Walker.Move(new Vector3(5, 0, 0));
             List<ControllerColliderHit> hits = ControllerHitJournal.Hits;

@@ -1,13 +1,13 @@
 using NUnit.Framework;
 using VuzerAroved;
 
-namespace PhysicsPeripheryNUnitTests
+namespace PhysicsNUnitTests
 {
     // The 3D joints through their script classes: every value comes back as the engine joint
     // normalised it, a record read is a copy, and the configurable joint's motions reach the
     // simulation.
     [TestFixture]
-    public class JointTests : PeripheryFixture
+    public class JointTests : PhysicsFixture
     {
         static void Use(object value)
         {

@@ -7,7 +7,7 @@ using VuzerAroved;
 // The obsolete drive modes are what these tests are about.
 #pragma warning disable 618
 
-namespace PhysicsPeripheryNUnitTests
+namespace PhysicsNUnitTests
 {
     // The joint records as plain values: the integer-backed free-spin flag, the obsolete members
     // that store nothing, the alias, their markers, and the sizes the native side relies on.
