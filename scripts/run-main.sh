@@ -52,11 +52,22 @@ in_home "$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-
     -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" -frame-png-at 60 "$lighting/frame-60.png" \
     -frame-png-at 80 "$build/run/controls-pressed.png" > "$build/run/derud.log" 2>&1 || { cat "$build/run/derud.log"; exit 1; }
 # A probe may log a line more than once: each is shown once.
-awk '!seen[$0]++' "$build/run/derud.log" | show_matching "^(RestProbe|GUIPanel):|^run: [0-9]+ frames presented" "run: level0: "
+awk '!seen[$0]++' "$build/run/derud.log" | show_matching "^(RestProbe|GUIPanel|WalkingCapsule|DoorMotor):|^run: [0-9]+ frames presented" "run: level0: "
 # Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
 # run on any machine.
 if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
     echo "run: level0's falling cube did not come to rest within the run" >&2
+    exit 1
+fi
+# level0's walking capsule climbs the ramp with SimpleMove, grounded (BelowFlag) above the floor,
+# and its door's motor turns the hinge.
+if ! awk '/^WalkingCapsule:/ && /collisionFlags BelowFlag/ { split($0, a, "[(,)]"); if (a[3] + 0 > 1.3) found = 1 } END { exit !found }' \
+    "$build/run/derud.log"; then
+    echo "run: level0's walking capsule did not climb the ramp grounded" >&2
+    exit 1
+fi
+if ! awk '/^DoorMotor:/ { if ($5 + 0 > 10) found = 1 } END { exit !found }' "$build/run/derud.log"; then
+    echo "run: level0's door did not turn on its hinge's motor" >&2
     exit 1
 fi
 # The touch script presses level0's GUI panel button twice and types "Derud" into its text field

@@ -23,6 +23,7 @@
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
+#include "Runtime/Dynamics/JointRecords.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/Physics2DBindings.h"
@@ -47,6 +48,15 @@ union JniValueMirror
     float f;
     double d;
     void* l;
+};
+
+// The script JointLimits: the native record, then the two obsolete bounces the native side
+// neither reads nor writes (28 bytes).
+struct ScriptJointLimitsMirror
+{
+    JointLimits limits;
+    float minBounce;
+    float maxBounce;
 };
 
 struct MirrorField
@@ -252,6 +262,56 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"m_FeetSpacing", 40},
                                 {"m_HasTranslationDoF", 44}}},
                     MirrorCase{"VuzerAroved", "HumanPose", 40, {{"bodyPosition", 0}, {"bodyRotation", 12}, {"muscles", 32}}}),
+    CaseName);
+
+// The joints' records, read and filled by reference by the joint bindings: every field 32 bits,
+// in the native order.
+INSTANTIATE_TEST_SUITE_P(
+    Joints, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "JointSpring", sizeof(JointSpring),
+                               {{"spring", offsetof(JointSpring, spring)},
+                                {"damper", offsetof(JointSpring, damper)},
+                                {"targetPosition", offsetof(JointSpring, targetPosition)}}},
+                    MirrorCase{"VuzerAroved", "JointMotor", sizeof(JointMotor),
+                               {{"m_TargetVelocity", offsetof(JointMotor, targetVelocity)},
+                                {"m_Force", offsetof(JointMotor, force)},
+                                {"m_FreeSpin", offsetof(JointMotor, freeSpin)}}},
+                    MirrorCase{"VuzerAroved", "JointLimits", sizeof(ScriptJointLimitsMirror),
+                               {{"m_Min", offsetof(ScriptJointLimitsMirror, limits.min)},
+                                {"m_Max", offsetof(ScriptJointLimitsMirror, limits.max)},
+                                {"m_Bounciness", offsetof(ScriptJointLimitsMirror, limits.bounciness)},
+                                {"m_BounceMinVelocity", offsetof(ScriptJointLimitsMirror, limits.bounceMinVelocity)},
+                                {"m_ContactDistance", offsetof(ScriptJointLimitsMirror, limits.contactDistance)},
+                                {"minBounce", offsetof(ScriptJointLimitsMirror, minBounce)},
+                                {"maxBounce", offsetof(ScriptJointLimitsMirror, maxBounce)}}},
+                    MirrorCase{"VuzerAroved", "JointDrive", sizeof(JointDrive),
+                               {{"m_PositionSpring", offsetof(JointDrive, positionSpring)},
+                                {"m_PositionDamper", offsetof(JointDrive, positionDamper)},
+                                {"m_MaximumForce", offsetof(JointDrive, maximumForce)}}},
+                    MirrorCase{"VuzerAroved", "SoftJointLimit", sizeof(SoftJointLimit),
+                               {{"m_Limit", offsetof(SoftJointLimit, limit)},
+                                {"m_Bounciness", offsetof(SoftJointLimit, bounciness)},
+                                {"m_ContactDistance", offsetof(SoftJointLimit, contactDistance)}}},
+                    MirrorCase{"VuzerAroved", "SoftJointLimitSpring", sizeof(SoftJointLimitSpring),
+                               {{"m_Spring", offsetof(SoftJointLimitSpring, spring)},
+                                {"m_Damper", offsetof(SoftJointLimitSpring, damper)}}},
+                    // No wheel exists natively yet: these pin what the runtime lays out, the
+                    // collider reference 8-byte aligned after four vectors and three floats.
+                    MirrorCase{"VuzerAroved", "WheelFrictionCurve", 20,
+                               {{"m_ExtremumSlip", 0},
+                                {"m_ExtremumValue", 4},
+                                {"m_AsymptoteSlip", 8},
+                                {"m_AsymptoteValue", 12},
+                                {"m_Stiffness", 16}}},
+                    MirrorCase{"VuzerAroved", "WheelHit", sizeof(void*) == 8 ? 72u : 64u,
+                               {{"wheelHitPoint", 0},
+                                {"wheelHitNormal", 12},
+                                {"wheelHitForwardDir", 24},
+                                {"wheelHitSidewaysDir", 36},
+                                {"wheelHitForce", 48},
+                                {"wheelHitForwardSlip", 52},
+                                {"wheelHitSidewaysSlip", 56},
+                                {"wheelHitCollider", sizeof(void*) == 8 ? 64u : 60u}}}),
     CaseName);
 
 // The 2D joints' records, handed whole by address: floats only, the native order.

@@ -1,5 +1,5 @@
-// The internal calls of the 3D joints, called from script code through stand-ins of their script
-// classes (Tests/Assemblies/JointBindingsTests).
+// The internal calls of the 3D joints and the character controller, called from script code
+// through their script classes (Tests/Assemblies/JointBindingsTests).
 
 #include <string>
 

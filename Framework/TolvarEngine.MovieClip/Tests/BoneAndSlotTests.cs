@@ -1,6 +1,8 @@
 using NUnit.Framework;
 using TolvarEngine.MovieClip;
 using VuzerAroved;
+// The movie clip's joint, not the physics joint of the engine API.
+using Joint = TolvarEngine.MovieClip.Joint;
 
 namespace TolvarEngineMovieClipTests
 {

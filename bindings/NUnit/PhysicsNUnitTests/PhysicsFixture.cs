@@ -6,8 +6,8 @@ using Object = VuzerAroved.Object;
 
 namespace PhysicsNUnitTests
 {
-    // Colliders made per test in the host's one physics scene (settings back at their defaults
-    // before each test), destroyed after it.
+    // Colliders, bodies and joints made per test in the host's one physics scene (settings back
+    // at their defaults before each test), destroyed after it.
     public abstract class PhysicsFixture
     {
         readonly List<Object> m_Made = new List<Object>();
@@ -62,6 +62,26 @@ namespace PhysicsNUnitTests
             for (int i = 0; i < row.Length; i++)
                 row[i] = MakeBox("Row" + (i + 1), new Vector3(0.0f, 0.0f, 2.0f * (i + 1)));
             return row;
+        }
+
+        // A unit-box body without gravity or drag, so it moves only as it is pushed.
+        protected Rigidbody FreeBody(string name, Vector3 position)
+        {
+            GameObject gameObject = MakeObject(name, position);
+            gameObject.AddComponent<BoxCollider>();
+            Rigidbody body = gameObject.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            body.drag = 0;
+            body.angularDrag = 0;
+            return body;
+        }
+
+        protected const float kStep = 0.02f;
+
+        // Fixed steps of kStep: the behaviours' FixedUpdate, then the physics step.
+        protected static void Step(int count)
+        {
+            Engine.StepPhysics(count, kStep);
         }
 
         protected static void AreClose(Vector3 expected, Vector3 actual, string what)

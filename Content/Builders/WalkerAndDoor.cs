@@ -1,0 +1,47 @@
+using DerudBuilding;
+using DerudContent;
+using VuzerAroved;
+
+namespace DerudContent.Builders
+{
+    // level0 gets, out of the camera's view and away from the falling cube, a capsule that walks
+    // along a floor and up a 15-degree ramp (a character controller moved by WalkingCapsule) and a
+    // door that DoorMotor hinges at its edge on a vertical axis and turns by the joint's motor. Neither is
+    // drawn: the run's log shows them.
+    public class WalkerAndDoor : IContentBuilder
+    {
+        const int Scene = 0;
+
+        public int Order { get { return 0; } }
+
+        public void Build()
+        {
+            GameObject floor = ContentBuild.CreateRoot("WalkFloor");
+            floor.transform.position = new Vector3(45, -0.5f, 40);
+            floor.transform.localScale = new Vector3(20, 1, 6);
+            floor.AddComponent<BoxCollider>();
+            ContentBuild.AddSceneRoot(Scene, floor);
+
+            GameObject ramp = ContentBuild.CreateRoot("Ramp");
+            ramp.transform.position = new Vector3(46, 0.78f, 40);
+            ramp.transform.rotation = Quaternion.Euler(0, 0, 15);
+            ramp.transform.localScale = new Vector3(6, 0.2f, 4);
+            ramp.AddComponent<BoxCollider>();
+            ContentBuild.AddSceneRoot(Scene, ramp);
+
+            GameObject walker = ContentBuild.CreateRoot("WalkingCapsule");
+            walker.transform.position = new Vector3(40, 1.2f, 40);
+            walker.AddComponent<CharacterController>();
+            walker.AddComponent<WalkingCapsule>();
+            ContentBuild.AddSceneRoot(Scene, walker);
+
+            GameObject door = ContentBuild.CreateRoot("Door");
+            door.transform.position = new Vector3(60, 1, 40);
+            door.transform.localScale = new Vector3(1, 2, 0.1f);
+            door.AddComponent<BoxCollider>();
+            door.AddComponent<Rigidbody>();
+            door.AddComponent<DoorMotor>();
+            ContentBuild.AddSceneRoot(Scene, door);
+        }
+    }
+}
