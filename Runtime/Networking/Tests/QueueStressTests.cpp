@@ -17,14 +17,22 @@ using namespace ZUVE;
 TEST(NetworkingQueueStress, MessageQueueKeepsOrderAcrossThreads)
 {
     constexpr int kItems = 200000;
+    // The producer keeps at most this many items unconsumed, as the transport's receive limit
+    // does: then node reuse does not depend on how the two threads happen to be scheduled (left
+    // unbounded, a producer that runs ahead on a loaded machine makes a node per item).
+    constexpr int kInFlight = 64;
     std::vector<int> values(kItems);
     for (int i = 0; i < kItems; ++i)
         values[i] = i;
     MessageQueue<int> queue(16);
     std::thread producer([&] {
         for (int i = 0; i < kItems; ++i)
+        {
+            while (queue.Count() >= kInFlight)
+                std::this_thread::yield();
             while (!queue.ProducerPushBack(&values[i]))
                 std::this_thread::yield();
+        }
     });
     int expected = 0;
     while (expected < kItems)
@@ -40,8 +48,8 @@ TEST(NetworkingQueueStress, MessageQueueKeepsOrderAcrossThreads)
     producer.join();
     EXPECT_EQ(nullptr, queue.ConsumerPopFront());
     EXPECT_EQ(0, queue.Count());
-    // Nodes are reused: far fewer were made than items passed.
-    EXPECT_LT(queue.NodesMade(), kItems);
+    // Nodes are reused: about as many were made as were ever in flight, far fewer than items passed.
+    EXPECT_LT(queue.NodesMade(), kItems / 10);
 }
 
 // The owner acquires buffers and events, fills them and hands them over; the other thread
