@@ -104,7 +104,8 @@ void LensFlare::AddToManager()
 void LensFlare::RemoveFromManager()
 {
     if (m_Handle != -1)
-        GetFlareManager().DeleteFlare(m_Handle);
+        if (FlareManager* manager = GetFlareManagerPtr())
+            manager->DeleteFlare(m_Handle);
     m_Handle = -1;
 }
 

@@ -214,9 +214,11 @@ void FlareManager::UpdateFunction(void* data)
         const Vector3f& v = slot.viewport;
         const float step = entry.fadeSpeed * block->step;
         float target = 1.0f;
-        if (!entry.infinite && v.z >= block->farClip)
+        // Written so that a position that is not a number (a camera without a rectangle) is
+        // off screen rather than visible.
+        if (!entry.infinite && !(v.z < block->farClip))
             target = 0.0f;
-        else if (v.x <= 0.0f || v.x >= 1.0f || v.y <= 0.0f || v.y >= 1.0f)
+        else if (!(v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f))
             target = 0.0f;
         else if (raycast != nullptr)
         {
