@@ -89,7 +89,7 @@ endfunction()
 # C# test suites run inside the engine by NUnit 2.6.
 #
 #   derud_nunit_tests(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...]
-#                     [GOLDENS <folder>])
+#                     [GOLDENS <folder>] [HOST <host target>] [FAIL_REGULAR_EXPRESSION <regex>...])
 #
 # Builds the test assembly (a TEST assembly of derud_csharp_assembly) against nunit.framework,
 # VuzerAroved and the test runner assembly (DerudTestRunner: DerudTesting.Engine for reaching
@@ -100,7 +100,10 @@ endfunction()
 # takes them; those of this function are also given to the host (--assembly), which registers
 # them with the engine. A suite may be declared in any folder, before or after the host.
 # GOLDENS is the folder of the suite's reference PNGs (default: Goldens beside the declaring
-# CMakeLists.txt), given to the host as --goldens.
+# CMakeLists.txt), given to the host as --goldens. HOST is the host target that runs the suite
+# (default script-test-host; the Java bridge's suites run on script-test-host-java), and
+# FAIL_REGULAR_EXPRESSION fails the suite on output lines that a passing NUnit run cannot show
+# (the JVM's checked-JNI reports).
 #
 # NUnit's assemblies are found where the installed package says (its pkg-config file lists them),
 # so a package update that moves its version folders changes nothing here.
@@ -129,7 +132,10 @@ set(DERUD_TEST_RUNNER_ASSEMBLY ${DERUD_TEST_ASSEMBLY_DIR}/DerudTestRunner.dll)
 set_property(GLOBAL PROPERTY DERUD_NUNIT_SUITES "")
 
 function(derud_nunit_tests)
-    cmake_parse_arguments(N "" "NAME;GOLDENS" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    cmake_parse_arguments(N "" "NAME;GOLDENS;HOST" "SOURCES;REFERENCES;DEFINES;FAIL_REGULAR_EXPRESSION" ${ARGN})
+    if(NOT N_HOST)
+        set(N_HOST script-test-host)
+    endif()
     if(NOT N_NAME OR NOT N_SOURCES)
         message(FATAL_ERROR "derud_nunit_tests needs NAME and SOURCES")
     endif()
@@ -156,12 +162,15 @@ function(derud_nunit_tests)
         return()
     endif()
     add_test(NAME ${N_NAME}
-             COMMAND script-test-host --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
+             COMMAND ${N_HOST} --summary ${DERUD_TEST_RESULTS}/${N_NAME}.nunit.txt
                      ${assembly_flags} --goldens ${N_GOLDENS} ${DERUD_TEST_ASSEMBLY_DIR}/${N_NAME}.dll
              WORKING_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME})
     file(MAKE_DIRECTORY ${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp)
     set_property(TEST ${N_NAME} APPEND PROPERTY ENVIRONMENT "TMPDIR=${DERUD_TEST_WORK_DIR}/${N_NAME}/tmp")
     derud_test_home(${N_NAME})
+    if(N_FAIL_REGULAR_EXPRESSION)
+        set_property(TEST ${N_NAME} PROPERTY FAIL_REGULAR_EXPRESSION ${N_FAIL_REGULAR_EXPRESSION})
+    endif()
     set_property(GLOBAL APPEND PROPERTY DERUD_NUNIT_SUITES ${N_NAME})
 endfunction()
 
@@ -176,26 +185,29 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL derud_write_nunit_suites
 # C# benchmarks, run by the engine host's bench mode (make bench).
 #
 #   derud_csharp_benchmarks(NAME <assembly name> SOURCES <.cs files>... [REFERENCES <names>...]
-#                           [DEFINES <symbols>...])
+#                           [DEFINES <symbols>...] [HOST <host target>])
 #
 # Builds the TEST assembly against VuzerAroved and the test runner assembly, makes `make bench`
 # build it and the host, and lists it in ${CMAKE_BINARY_DIR}/derud-csharp-benchmarks.txt, one
-# line per assembly followed by an --assembly for each referenced assembly of ours (VuzerAroved
+# line per assembly: the host's name (HOST, default script-test-host), the assembly, then an --assembly for each referenced assembly of ours (VuzerAroved
 # and system assemblies need none), which scripts/run-benchmarks.sh hands to the host. The list is
 # this function's alone and is written once, at the end of the top level: the order in which the
 # folders are configured can neither drop a line nor repeat one.
 set_property(GLOBAL PROPERTY DERUD_CSHARP_BENCHMARKS "")
 
 function(derud_csharp_benchmarks)
-    cmake_parse_arguments(B "" "NAME" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    cmake_parse_arguments(B "" "NAME;HOST" "SOURCES;REFERENCES;DEFINES" ${ARGN})
+    if(NOT B_HOST)
+        set(B_HOST script-test-host)
+    endif()
     if(NOT B_NAME OR NOT B_SOURCES)
         message(FATAL_ERROR "derud_csharp_benchmarks needs NAME and SOURCES")
     endif()
     derud_csharp_assembly(NAME ${B_NAME} SOURCES ${B_SOURCES} TEST DEFINES ${B_DEFINES}
                           REFERENCES VuzerAroved ${DERUD_TEST_RUNNER_ASSEMBLY} ${B_REFERENCES})
     add_dependencies(csharp_${B_NAME} csharp_DerudTestRunner)
-    add_dependencies(benchmarks csharp_${B_NAME} script-test-host)
-    set(line "${DERUD_TEST_ASSEMBLY_DIR}/${B_NAME}.dll")
+    add_dependencies(benchmarks csharp_${B_NAME} ${B_HOST})
+    set(line "${B_HOST} ${DERUD_TEST_ASSEMBLY_DIR}/${B_NAME}.dll")
     foreach(ref ${B_REFERENCES})
         get_property(ref_path GLOBAL PROPERTY DERUD_CSHARP_PATH_${ref})
         if(ref_path AND NOT ref STREQUAL "VuzerAroved")

@@ -17,6 +17,8 @@ packages=(
   liblzma-dev xz-utils
   # script runtime
   mono-devel libmono-2.0-dev libnunit-cil-dev
+  # the Java bridge's test host: a real JVM (javac, libjvm.so, jni.h)
+  default-jdk-headless
   # the app's legal documents (System.Json)
   libmono-system-json4.0-cil
   # the demo project's archive (System.IO.Compression) and the zip tools that make its fixtures

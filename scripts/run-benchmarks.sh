@@ -8,13 +8,15 @@ while read -r bench; do
   echo "== $bench"
   "$exe" --benchmark_min_time=0.2
 done < "$build/derud-benchmarks.txt"
-# C# benchmarks: the engine host's bench mode, one assembly per line (then its --assembly list).
+# C# benchmarks: an engine host's bench mode, one line per assembly: the host, the assembly,
+# then its --assembly list.
 if [ -f "$build/derud-csharp-benchmarks.txt" ]; then
-  while read -r line; do
-    [ -n "$line" ] || continue
+  while read -r host line; do
+    [ -n "$host" ] || continue
     echo "== ${line%% *}"
+    hostexe=$(find "$build/Tools/ScriptTestHost" -name "$host" -type f -executable | head -n 1)
     # shellcheck disable=SC2086
-    "$build/Tools/ScriptTestHost/script-test-host" --bench $line
+    "$hostexe" --bench $line
   done < "$build/derud-csharp-benchmarks.txt"
 fi
 # The app's whole road split by stage, beside its anchors, in one run.

@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/CookedMeshStream.h"
+#include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "External/PhysicsSDK/Scene.h"
@@ -41,6 +42,9 @@ Physics* CreatePhysics(uint32_t version, Foundation& foundation, const Tolerance
 
 void Physics::release()
 {
+    // Joints the caller left go with the physics object, as its scenes and actors do.
+    while (!mJoints.empty())
+        mJoints.back()->release();
     for (Material* m : mMaterials)
         m->releaseReference();
     mMaterials.clear();
@@ -131,6 +135,37 @@ uint32_t Physics::getMaterials(Material** buffer, uint32_t size, uint32_t start)
     for (uint32_t i = start; i < mMaterials.size() && n < size; ++i)
         buffer[n++] = mMaterials[i];
     return n;
+}
+
+void Physics::forgetJoint(Joint& joint)
+{
+    mJoints.erase(std::remove(mJoints.begin(), mJoints.end(), &joint), mJoints.end());
+}
+
+void Physics::prepareJoints(Scene& scene, float dt)
+{
+    for (Joint* j : mJoints)
+        j->prepareStep(scene, dt);
+}
+
+void Physics::finishJoints(Scene& scene, float dt, std::vector<Joint*>& broken)
+{
+    for (Joint* j : mJoints)
+        if (j->finishStep(scene, dt))
+            broken.push_back(j);
+}
+
+void Physics::sceneGoing(Scene& scene)
+{
+    for (Joint* j : mJoints)
+        if (j->inScene(scene))
+            j->detach();
+}
+
+void Physics::actorGoing(RigidActor& actor)
+{
+    for (Joint* j : mJoints)
+        j->actorReleased(actor);
 }
 
 } // namespace PhysicsSDK

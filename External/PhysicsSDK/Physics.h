@@ -9,6 +9,8 @@
 namespace PhysicsSDK {
 
 class ConvexMesh;
+class Joint;
+class RigidActor;
 class InputStream;
 class Material;
 class TriangleMesh;
@@ -55,6 +57,15 @@ public:
     // ---- layer internals ----
     void forgetMaterial(Material& material);
     void sceneReleased() { --mSceneCount; }
+    // Joints live here, not in a scene: their scene follows their actors.
+    void addJoint(Joint& joint) { mJoints.push_back(&joint); }
+    void forgetJoint(Joint& joint);
+    uint32_t getNbJoints() const { return uint32_t(mJoints.size()); }
+    void prepareJoints(Scene& scene, float dt);
+    // The joints of the scene that broke in its step, in creation order.
+    void finishJoints(Scene& scene, float dt, std::vector<Joint*>& broken);
+    void sceneGoing(Scene& scene);
+    void actorGoing(RigidActor& actor);
 
 private:
     friend Physics* CreatePhysics(uint32_t, Foundation&, const ToleranceScale&);
@@ -64,6 +75,7 @@ private:
     Foundation* mFoundation;
     ToleranceScale mScale;
     std::vector<Material*> mMaterials;
+    std::vector<Joint*> mJoints;   // in creation order
     uint32_t mSceneCount = 0;
 };
 

@@ -1,15 +1,22 @@
 #pragma once
 // The 3D physics SDK the engine's physics module calls (README.md beside this file).
 
+#include "External/PhysicsSDK/CharacterController.h"
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/Cooking.h"
+#include "External/PhysicsSDK/D6Joint.h"
+#include "External/PhysicsSDK/DistanceJoint.h"
+#include "External/PhysicsSDK/FixedJoint.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/GeometryQuery.h"
+#include "External/PhysicsSDK/Joint.h"
+#include "External/PhysicsSDK/JointLimits.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/MathTypes.h"
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/QueryTypes.h"
+#include "External/PhysicsSDK/RevoluteJoint.h"
 #include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/RigidBody.h"
 #include "External/PhysicsSDK/RigidBodyExt.h"

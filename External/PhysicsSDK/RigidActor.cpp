@@ -3,6 +3,7 @@
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Material.h"
+#include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "External/PhysicsSDK/Scene.h"
 
@@ -68,6 +69,7 @@ void RigidActor::release()
         return;
     if (mScene)
         mScene->removeActor(*this, false);
+    mPhysics->actorGoing(*this);
     delete this;
 }
 

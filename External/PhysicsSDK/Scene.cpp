@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/Foundation.h"
+#include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
@@ -145,6 +146,7 @@ Scene::Scene(Physics& physics, const SceneDesc& desc)
 
 Scene::~Scene()
 {
+    mPhysics->sceneGoing(*this);
     for (RigidActor* actor : mActors)
     {
         removeFromWorld(*actor);
@@ -321,6 +323,7 @@ void Scene::simulate(float dt, BaseTask* completionTask, void*, uint32_t, bool)
     for (RigidActor* a : mActors)
         if (RigidDynamic* body = a->isRigidDynamic())
             body->prepareStep(dt);
+    mPhysics->prepareJoints(*this, dt);
     mStepDt = dt;
     {
         std::lock_guard<std::mutex> lock(mDoneMutex);
@@ -368,8 +371,21 @@ bool Scene::fetchResults(bool block, uint32_t* errorState)
         if (RigidDynamic* body = a->isRigidDynamic())
             body->finishStep();
     mSimulating = false;
+    deliverJointBreaks();
     mPairs->deliver(mDesc.simulationEventCallback);
     return true;
+}
+
+void Scene::deliverJointBreaks()
+{
+    std::vector<Joint*> broken;
+    mPhysics->finishJoints(*this, mStepDt, broken);
+    if (broken.empty() || !mDesc.simulationEventCallback)
+        return;
+    std::vector<ConstraintInfo> infos;
+    for (Joint* j : broken)
+        infos.push_back({j->getConstraint(), j, kJointConstraintType});
+    mDesc.simulationEventCallback->onConstraintBreak(infos.data(), uint32_t(infos.size()));
 }
 
 } // namespace PhysicsSDK

@@ -124,6 +124,7 @@ private:
     void runStep();
     void stepDone();
     void deliverReports();
+    void deliverJointBreaks();
     void addToWorld(RigidActor& actor);
     void removeFromWorld(RigidActor& actor);
     template <class Hit, class Visit>

@@ -143,6 +143,9 @@ struct TriggerPair
     uint8_t flags = 0;
 };
 
+// ConstraintInfo::type of a joint's constraint; externalReference is then the Joint.
+constexpr uint32_t kJointConstraintType = 1;
+
 struct ConstraintInfo
 {
     void* constraint = nullptr;

@@ -129,6 +129,8 @@ protected:
     // The pose of a collider with a local centre: the transformed centre, the world rotation.
     static void GetPositionAndRotationUtility(const Transform& transform, const Vector3f& center, Vector3f& position,
                                               Quaternionf& rotation);
+    // For colliders whose shape is made by someone else (the character controller's capsule).
+    void SetShape(PhysicsSDK::Shape* shape) { m_Shape = shape; }
 private:
     bool CreateShapeInternal(const PhysicsSDK::Geometry& geometry, PhysicsSDK::RigidActor& actor, int mode, bool disable);
     void CreateOnBody(const PhysicsSDK::Geometry& geometry, Rigidbody& body);

@@ -1,11 +1,14 @@
 #include "Runtime/Dynamics/PhysicsReports.h"
 
+#include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "External/PhysicsSDK/Shape.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 
@@ -160,10 +163,49 @@ void PhysicsReports::onContact(const ContactPairHeader& header, const ContactPai
 
 void PhysicsReports::ProcessRecordedReports()
 {
-    ImmediateDestructionOff off;
-    ProcessTriggerEntersAndExits();
-    ProcessTriggerStays();
-    ProcessContacts();
+    {
+        ImmediateDestructionOff off;
+        ProcessTriggerEntersAndExits();
+        ProcessTriggerStays();
+        ProcessContacts();
+    }
+    ProcessJointBreaks();
+}
+
+void PhysicsReports::onConstraintBreak(ConstraintInfo* constraints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (constraints[i].type != kJointConstraintType || !constraints[i].externalReference)
+            continue;
+        const auto* sdkJoint = static_cast<const PhysicsSDK::Joint*>(constraints[i].externalReference);
+        if (const auto* joint = static_cast<const Derud::Joint*>(sdkJoint->userData))
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+    }
+}
+
+void PhysicsReports::ProcessJointBreaks()
+{
+    // By instance id: a handler may destroy joints that broke in the same step.
+    std::vector<int> ids;
+    ids.swap(m_BrokenJoints);
+    for (const int id : ids)
+    {
+        Derud::Joint* joint = PPtr<Derud::Joint>(id).Resolve();
+        if (!joint || !joint->GetGameObjectPtr())
+            continue;
+        if (joint->GetGameObject().IsActive() && joint->GetSDKJoint())
+        {
+            Vector3f linear, angular;
+            joint->GetCurrentForces(linear, angular);
+            ImmediateDestructionOff off;
+            MessageData data;
+            data.SetFloat(Magnitude(linear));
+            joint->GetGameObject().SendMessageAny(kJointBreak, data);
+        }
+        if (Derud::Joint* still = PPtr<Derud::Joint>(id).Resolve(); still && still->GetGameObjectPtr())
+            DestroyObjectHighLevel(still, true);
+    }
 }
 
 bool PhysicsReports::WantsStay(const Collider& trigger, const Collider& other) const
@@ -316,4 +358,5 @@ void PhysicsReports::Clear()
     m_EnterErase.clear();
     m_Triggers.clear();
     m_Contacts.clear();
+    m_BrokenJoints.clear();
 }

@@ -35,7 +35,7 @@ inline constexpr uint32_t kSupportsVelocityChange = 32;
 class PhysicsReports : public PhysicsSDK::SimulationEventCallback
 {
 public:
-    void onConstraintBreak(PhysicsSDK::ConstraintInfo*, uint32_t) override {}
+    void onConstraintBreak(PhysicsSDK::ConstraintInfo* constraints, uint32_t count) override;
     void onWake(PhysicsSDK::RigidActor**, uint32_t) override {}
     void onSleep(PhysicsSDK::RigidActor**, uint32_t) override {}
     void onContact(const PhysicsSDK::ContactPairHeader& header, const PhysicsSDK::ContactPair* pairs, uint32_t count) override;
@@ -77,6 +77,9 @@ private:
     void ProcessTriggerEntersAndExits();
     void ProcessTriggerStays();
     void ProcessContacts();
+    // "OnJointBreak" with the force's length to an active joint's game object, then the joint is
+    // destroyed (silently when inactive).
+    void ProcessJointBreaks();
 
     TriggerMap m_StayStates;
     std::vector<ShapePair> m_StayErase;
@@ -84,6 +87,7 @@ private:
     std::vector<ShapePair> m_EnterErase;
     std::vector<RecordedTrigger> m_Triggers;
     std::vector<Collision> m_Contacts;
+    std::vector<int> m_BrokenJoints;   // instance ids, in report order
 };
 
 // Sends a trigger message for trigger collider T and other collider O: to T with O; to O's body

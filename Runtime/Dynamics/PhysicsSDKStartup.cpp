@@ -4,6 +4,7 @@
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicsJobDispatcher.h"
 #include "Runtime/Dynamics/PhysicsSDKServices.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
@@ -90,6 +91,8 @@ void CreateDynamicsScene(bool adaptiveForce)
 
 void CleanupDynamicsScene()
 {
+    // The controllers' actors leave the scene before it goes.
+    CleanupControllerManager();
     if (gPhysicsScene)
         gPhysicsScene->release();
     gPhysicsScene = nullptr;

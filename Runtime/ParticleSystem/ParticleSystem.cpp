@@ -81,6 +81,18 @@ void OnTransformChanged(void* receiver, int, MessageData& data)
     static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver))->TransformChanged(data.GetInt());
 }
 
+// The shape's source mesh changed or went: its triangle table follows.
+void OnDidModifyMesh(void* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver))->GetShapeModule().DidModifyMeshData();
+}
+
+void OnDidDeleteMesh(void* receiver, int, MessageData&)
+{
+    ParticleSystem* system = static_cast<ParticleSystem*>(static_cast<Derud::Component*>(receiver));
+    system->GetShapeModule().DidDeleteMesh(system);
+}
+
 // Descending particle count; ties keep no particular order.
 bool CompareJobs(const JobDesc& a, const JobDesc& b)
 {
@@ -90,6 +102,12 @@ bool CompareJobs(const JobDesc& a, const JobDesc& b)
 
 // Stack memory below this many bytes, the temporary allocator above.
 constexpr size_t kStackLimit = 2000;
+
+void SkipDraws(Rand& random, uint64_t draws)
+{
+    for (uint64_t k = 0; k < draws; ++k)
+        random.Get();
+}
 
 float StartDelayAtZero(const ParticleSystemReadOnlyState& readOnly)
 {
@@ -143,7 +161,15 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystemNonIncremen
         modules.color->Update(particles, temp.color, first, end);
     if (modules.colorBySpeed != nullptr && modules.colorBySpeed->GetEnabled())
         modules.colorBySpeed->Update(particles, temp.color, first, end);
-    if (temp.sheetFrame != nullptr)
+    if (modules.size != nullptr && modules.size->GetEnabled())
+        modules.size->Update(particles, temp.size, first, end);
+    if (modules.sizeBySpeed != nullptr && modules.sizeBySpeed->GetEnabled())
+        modules.sizeBySpeed->Update(particles, temp.size, first, end);
+    if (temp.sheetFrame == nullptr)
+        return;
+    if (modules.uv != nullptr && modules.uv->GetEnabled())
+        modules.uv->Update(particles, temp.sheetFrame, first, end);
+    else
         std::memset(temp.sheetFrame + first, 0, (end - first) * sizeof(float));
 }
 
@@ -208,6 +234,8 @@ ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() c
 void ParticleSystem::ResetSeeds()
 {
     m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_ShapeModule.ResetSeed(*m_ReadOnlyState);
+    m_CollisionModule.ResetSeed(*m_ReadOnlyState);
     m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
 }
 
@@ -215,6 +243,8 @@ void ParticleSystem::InitializeClass()
 {
     gManager = DERUD_NEW(ParticleSystemManager, kMemParticles)();
     Derud::GameObject::RegisterMessageHandler(CLASS_ParticleSystem, kTransformChanged, &OnTransformChanged, kMessageParameterInt);
+    Derud::GameObject::RegisterMessageHandler(CLASS_ParticleSystem, kDidModifyMesh, &OnDidModifyMesh, kMessageParameterNone);
+    Derud::GameObject::RegisterMessageHandler(CLASS_ParticleSystem, kDidDeleteMesh, &OnDidDeleteMesh, CLASS_Mesh);
     gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll = &ParticleSystem::BeginUpdateAll;
     gPlayerLoopCallbacks.ParticleSystemEndUpdateAll = &ParticleSystem::EndUpdateAll;
     GlobalCallbacks::Get().cleanupAfterLoad.Register(&UpdateAfterLoad);
@@ -242,6 +272,7 @@ void ParticleSystem::SmartReset()
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    m_ShapeModule.AwakeFromLoad(this, *m_ReadOnlyState);
     ResetSeeds();
     if (GetGameObjectPtr() != nullptr && mode != kDefaultAwakeFromLoad && IsActive())
     {
@@ -253,6 +284,12 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
     }
     if (GetParticleCount() > 0 || m_State->playing)
         AddToManager();
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    m_ShapeModule.MainThreadCleanup();
+    Super::MainThreadCleanup();
 }
 
 void ParticleSystem::Deactivate(Derud::DeactivateOperation operation)
@@ -507,6 +544,10 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
     UpdateLocalToWorldMatrixAndScales();
     AddStagingBuffer();
     PrepareSubEmitters(dt, fixedTimeStep);
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(m_State->worldToLocal);
+    if (m_CollisionModule.GetEnabled())
+        m_CollisionModule.Allocate(*m_ReadOnlyState, *m_State);
     // Until the scene has wind zones there are none to see.
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::Allocate(*m_State, nullptr, 0);
@@ -531,6 +572,8 @@ void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool 
     if (dt > 0.0001f && state.playing)
         state.emitterVelocity = readOnly.moveWithTransform ? Vector3f::zero : (position - state.oldPosition) / dt;
     AllocateParticleArrays();
+    if (m_CollisionModule.GetEnabled())
+        m_CollisionModule.Cache(readOnly, state);
     const float scaledDt = std::max(0.0f, readOnly.speed) * dt;
     const float step = GetTimeStep(scaledDt, fixedTimeStep);
     if (step < 0.00001f)
@@ -614,6 +657,8 @@ void ParticleSystem::UpdateModulesIncremental(ParticleSystemParticles& particles
         m_InitialModule->Update(readOnly, state, particles, first, count, dt, rotationalSpeed);
         if (m_RotationModule->GetEnabled())
             m_RotationModule->Update(particles, direction, first, count);
+        if (m_VelocityModule.GetEnabled())
+            m_VelocityModule.Update(readOnly, state, particles, first, count);
         if (m_InheritVelocityModule->GetEnabled())
             m_InheritVelocityModule->Update(readOnly, state, particles, first, count);
         if (m_ForceModule->GetEnabled())
@@ -626,6 +671,10 @@ void ParticleSystem::UpdateModulesIncremental(ParticleSystemParticles& particles
             m_RotationBySpeedModule->Update(particles, direction, first, count);
     }
     SimulateParticles(particles, first, dt);
+    if (m_SubModule.GetEnabled())
+        m_SubModule.Update(*this, readOnly, *m_State, particles, first, particles.array_size(), dt);
+    if (m_CollisionModule.GetEnabled())
+        m_CollisionModule.Update(*this, readOnly, *m_State, particles, first, dt);
 }
 
 void ParticleSystem::SimulateParticles(ParticleSystemParticles& particles, size_t first, float dt)
@@ -689,6 +738,9 @@ void ParticleSystem::StartParticlesProcedural(float t, float dt, uint32_t contin
     replay.continuousCount = continuous;
     replay.random = m_InitialModule->GetRandom();
     m_InitialModule->SkipStartDraws(replay.particleCount);
+    replay.shapeRandom = m_ShapeModule.GetRandom();
+    if (m_ShapeModule.GetEnabled())
+        SkipDraws(m_ShapeModule.GetRandom(), (uint64_t)replay.particleCount * (uint64_t)m_ShapeModule.DrawsPerParticle());
     state.emitReplays.push_back(replay);
 }
 
@@ -703,11 +755,14 @@ void ParticleSystem::UpdateProcedural()
     particles.array_resize(0);
     particles.array_reserve((size_t)std::min<uint64_t>(total, (uint64_t)std::max(m_InitialModule->maxNumParticles, 0)));
     const Vector3f gravity = m_InitialModule->GetGravity(readOnly, state);
+    const Matrix4x4f shapeMatrix = readOnly.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
     for (size_t i = 0; i < state.emitReplays.size();)
     {
         const ParticleSystemEmitReplay& replay = state.emitReplays[i];
         const size_t first = particles.array_size();
-        m_InitialModule->GenerateProcedural(readOnly, state, particles, replay);
+        indices.clear();
+        m_InitialModule->GenerateProcedural(readOnly, state, particles, replay, &indices);
         const size_t end = particles.array_size();
         if (end == first)
         {
@@ -715,6 +770,20 @@ void ParticleSystem::UpdateProcedural()
             state.emitReplays[i] = state.emitReplays.back();
             state.emitReplays.pop_back();
             continue;
+        }
+        if (m_ShapeModule.GetEnabled())
+        {
+            // Each particle takes the shape draws it took when the step ran, dead ones between
+            // skipped.
+            Rand random = replay.shapeRandom;
+            const uint64_t draws = (uint64_t)m_ShapeModule.DrawsPerParticle();
+            uint32_t at = 0;
+            for (size_t q = first; q < end; ++q)
+            {
+                SkipDraws(random, (uint64_t)(indices[q - first] - at) * draws);
+                m_ShapeModule.Start(state, particles, shapeMatrix, q, q + 1, true, random);
+                at = indices[q - first] + 1;
+            }
         }
         const float u = replay.emissionTime / readOnly.lengthInSec;
         for (size_t q = first; q < end; ++q)
@@ -729,6 +798,8 @@ void ParticleSystem::UpdateProcedural()
     }
     if (m_RotationModule->GetEnabled())
         m_RotationModule->UpdateProcedural(particles, m_InitialModule->randomizeRotationDirection);
+    if (m_VelocityModule.GetEnabled())
+        m_VelocityModule.UpdateProcedural(readOnly, state, particles);
     if (m_ForceModule->GetEnabled())
         m_ForceModule->UpdateProcedural(readOnly, state, particles);
 }
@@ -880,8 +951,14 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
     if (particles.array_size() == 0 && !intoStaging)
         AllocateParticleArrays();
     const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
+    // Played back on the main thread after the jobs, where a mesh shape's mesh may not be held.
+    const bool meshHeld = m_ShapeModule.HoldsMeshData();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
     StartModules(particles, command.emissionState, velocity, emitterMatrix, first, command.dt, time,
                  (uint32_t)command.continuousCount, 0.0f);
+    if (!meshHeld)
+        m_ShapeModule.ReleaseMeshData();
     if (wasEmpty)
         KeepUpdating();
     // Catch up with the time since recording in whole fixed steps; the rest is dropped.
@@ -929,6 +1006,8 @@ void ParticleSystem::FinishSubEmitters()
 void ParticleSystem::Update2(bool)
 {
     FinishSubEmitters();
+    m_ShapeModule.ReleaseMeshData();
+    CollisionModule::FreeCache(*m_State);
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::FreeCache(*m_State);
     AddStagingBuffer();
@@ -982,6 +1061,10 @@ void ParticleSystem::AllocateParticleArrays()
         if (m_InheritVelocityModule->GetEnabled() && m_InheritVelocityModule->mode == kInheritVelocityInitial &&
             (curveState == kMMCCurve || curveState == kMMCTwoCurves))
             store->SetUsesInitialVelocity();
+        // One emit remainder per birth sub-emitter.
+        const int births = (int)m_State->subEmitters[kParticleSystemSubTypeBirth].size();
+        if (m_SubModule.GetEnabled() && births > store->numEmitAccumulators)
+            store->SetUsesEmitAccumulator(std::min(births, (int)ParticleSystemParticles::kMaxEmitAccumulators));
     }
 }
 
@@ -1067,8 +1150,13 @@ void ParticleSystem::UpdateBounds()
         // fallen by gravity, pushed by the force.
         const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
         const Vector2f speeds = m_InitialModule->startSpeed.FindMinMax() * lifetime;
-        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
-        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.CalculateProceduralBounds(box, m_State->emitterScale, speeds);
+        else
+        {
+            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
+            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
+        }
         const Vector3f fall = 0.5f * m_InitialModule->GetGravity(*m_ReadOnlyState, *m_State) * lifetime * lifetime;
         Vector3f low = box.GetMin(), high = box.GetMax();
         for (int axis = 0; axis < 3; ++axis)
@@ -1079,6 +1167,13 @@ void ParticleSystem::UpdateBounds()
             m_ForceModule->CalculateProceduralBounds(force, m_State->worldToLocal, lifetime);
             low += force.GetMin();
             high += force.GetMax();
+        }
+        if (m_VelocityModule.GetEnabled())
+        {
+            MinMaxAABB velocity;
+            m_VelocityModule.CalculateProceduralBounds(velocity, m_State->worldToLocal, lifetime);
+            low += velocity.GetMin();
+            high += velocity.GetMax();
         }
         box = MinMaxAABB(low, high);
     }
@@ -1156,6 +1251,8 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
                                   float dt, float t, uint32_t continuous, float frameOffset)
 {
     m_InitialModule->Start(*m_ReadOnlyState, *m_State, particles, emitterMatrix, first, t);
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.Start(*m_ReadOnlyState, *m_State, particles, emitterMatrix, first, dt, true);
     StartVelocity(particles, first, emitterVelocity, t, true);
     size_t count = particles.array_size();
     for (size_t q = first; q < count;)
@@ -1171,6 +1268,8 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
             m_InitialModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt, rotationalSpeed);
             if (m_RotationModule->GetEnabled())
                 m_RotationModule->Update(particles, direction, q, q + 1);
+            if (m_VelocityModule.GetEnabled())
+                m_VelocityModule.Update(*m_ReadOnlyState, *m_State, particles, q, q + 1);
             if (m_InheritVelocityModule->GetEnabled())
                 m_InheritVelocityModule->Update(*m_ReadOnlyState, *m_State, particles, q, q + 1);
             if (m_ForceModule->GetEnabled())
@@ -1199,6 +1298,9 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
                 particles.rotationY[q] += ageDt * particles.angularVelocityY[q];
             }
         }
+        // Birth sub-emitters over the part of the step the new particle has lived.
+        if (m_SubModule.GetEnabled() && ageDt > 0.0f)
+            m_SubModule.Update(*this, *m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
         ++q;
     }
     particles.array_resize(count);
@@ -1233,7 +1335,13 @@ void ParticleSystem::Emit(int count)
     const Matrix4x4f savedLocalToWorld = state.localToWorld, savedWorldToLocal = state.worldToLocal;
     const Vector3f savedEmitterScale = state.emitterScale, savedParticleScale = state.particleScale;
     UpdateLocalToWorldMatrixAndScales();
+    // Outside the frame's update the mesh of a mesh shape is not held: held for this emission.
+    const bool meshHeld = m_ShapeModule.HoldsMeshData();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
     StartParticles(*m_Particles, state.t, 0.0f, 0, (uint32_t)count, 0.0f);
+    if (!meshHeld)
+        m_ShapeModule.ReleaseMeshData();
     state.localToWorld = savedLocalToWorld;
     state.worldToLocal = savedWorldToLocal;
     state.emitterScale = savedEmitterScale;
@@ -1385,6 +1493,10 @@ void ParticleSystem::KeepUpdating()
 bool ParticleSystem::DetermineSupportsProcedural() const
 {
     if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
+        return false;
+    // A mesh shape samples data that is only held around the update job.
+    if (m_ShapeModule.GetEnabled() && m_ShapeModule.type >= 0 &&
+        (m_ShapeModule.type == kShapeMesh || m_ShapeModule.type == kShapeMeshRenderer || m_ShapeModule.type == kShapeSkinnedMeshRenderer))
         return false;
     if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
         m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())

@@ -83,6 +83,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void SmartReset() override;
     void Deactivate(Derud::DeactivateOperation operation) override;
+    void MainThreadCleanup() override;
 
     // ---- the frame ----
     static void BeginUpdateAll();
@@ -253,6 +254,9 @@ public:
     void RecordEmit(ParticleSystemEmissionState& emission, ParticleSystemSubEmitterData& subEmitter,
                     const ParticleSystemParticles& particles, int subType, int subIndex, size_t particleIndex, float t,
                     float dt, float length);
+    // Fires the particle's death sub-emitters, then moves the last particle into its slot; the
+    // caller re-examines index and sets the final length.
+    void KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count);
     // The receiving side: the command's particles at its place and heading, into the main store
     // or the staging store.
     void EmitFromCommand(const SubEmitterEmitCommand& command, bool intoStaging);
@@ -279,7 +283,6 @@ private:
                         float frameOffset);
     void StartVelocity(ParticleSystemParticles& particles, size_t first, const Vector3f& emitterVelocity, float t,
                        bool applyStartSpeed);
-    void KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count);
     float CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const;
     void FinishSubEmitters();
     void UpdateRendererBounds();

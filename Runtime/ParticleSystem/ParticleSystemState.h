@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -116,6 +117,8 @@ struct ParticleSystemEmitReplay
     // The initial module's generator as the step found it: every regeneration draws the same
     // start values again, so the particles do not change from one update to the next.
     Rand random;
+    // The shape module's likewise.
+    Rand shapeRandom;
 };
 
 // What changes while a system runs; never stored.
@@ -127,6 +130,12 @@ struct ParticleSystemState
     bool stopped = true;
     bool stopEmitting = false;
     uint32_t rayBudget = 0;
+    // Where the next update's world-collision rays start (the budget rotates through the
+    // particles from update to update).
+    size_t rayNextStart = 0;
+    // The collision module's plane transforms as world-space planes, filled on the main thread
+    // before the job (in the system's space after Cache), freed after it.
+    dynamic_array<Plane> collisionPlanes;
     bool isSubEmitter = false;
     bool threaded = false;
     bool supportsProcedural = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/AABBUtility.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 
@@ -64,4 +66,12 @@ void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const 
         position = state.localToWorld.MultiplyPoint3(position);
         velocity = state.localToWorld.MultiplyVector3(velocity);
     }
+}
+
+void TransformBoxWithoutTranslation(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& out)
+{
+    Matrix4x4f rotation = matrix;
+    rotation.Get(0, 3) = rotation.Get(1, 3) = rotation.Get(2, 3) = 0.0f;
+    out = MinMaxAABB();
+    TransformAABBSlow(box, rotation, out);
 }

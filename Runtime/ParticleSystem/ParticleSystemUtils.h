@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
+class MinMaxAABB;
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -43,3 +44,7 @@ void KeepSpeedRangeWidth(Vector2f& range);
 // systems carry them through the emitter matrix.
 void CalculatePositionAndVelocity(Vector3f& position, Vector3f& velocity, const ParticleSystemReadOnlyState& readOnly,
                                   const ParticleSystemState& state, const ParticleSystemParticles& particles, size_t index);
+
+// The box around the matrix applied to box with the matrix's translation left out: turned and
+// scaled, never moved.
+void TransformBoxWithoutTranslation(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& out);

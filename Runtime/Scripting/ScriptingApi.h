@@ -86,6 +86,8 @@ int scripting_method_get_argument_count(ScriptingMethod method);
 ScriptingType* scripting_method_get_nth_argumenttype(ScriptingMethod method, int index);
 ScriptingType* scripting_method_get_returntype(ScriptingMethod method);
 bool scripting_method_is_instance(ScriptingMethod method);
+// An extern method whose body is an internal call.
+bool scripting_method_is_internal_call(ScriptingMethod method);
 bool scripting_method_has_attribute(ScriptingMethod method, ScriptingClass* attributeClass);
 // True for an open generic method definition (void M<T>()).
 bool scripting_method_is_generic_definition(ScriptingMethod method);
@@ -131,6 +133,8 @@ ScriptingString* scripting_string_new(const char* utf8, unsigned byteCount);
 ScriptingString* scripting_string_new_utf16(const uint16_t* units, int unitCount);
 // UTF-16 code units; 0 for null.
 int scripting_string_length(ScriptingString* string);
+// Copies the string's scripting_string_length UTF-16 code units into `units` (nothing for null).
+void scripting_string_copy_utf16(ScriptingString* string, uint16_t* units);
 // Empty text for null.
 std::string scripting_cpp_string_for(ScriptingString* string);
 // The UTF-8 text and a terminator written into `buffer` when the string has at most

@@ -348,6 +348,13 @@ bool scripting_method_is_instance(ScriptingMethod method)
     return signature != nullptr && mono_signature_is_instance(signature);
 }
 
+bool scripting_method_is_internal_call(ScriptingMethod method)
+{
+    uint32_t implementationFlags = 0;
+    mono_method_get_flags(M(method), &implementationFlags);
+    return (implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0;
+}
+
 bool scripting_method_has_attribute(ScriptingMethod method, ScriptingClass* attributeClass)
 {
     ScriptingRuntimeEntry entry;

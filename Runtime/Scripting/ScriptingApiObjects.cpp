@@ -143,6 +143,12 @@ int scripting_string_length(ScriptingString* string)
     return string != nullptr ? mono_string_length(M(string)) : 0;
 }
 
+void scripting_string_copy_utf16(ScriptingString* string, uint16_t* units)
+{
+    if (string != nullptr)
+        std::memcpy(units, mono_string_chars(M(string)), sizeof(uint16_t) * mono_string_length(M(string)));
+}
+
 int scripting_string_to_utf8_buffer(ScriptingString* string, char* buffer, int capacity)
 {
     const int length = string != nullptr ? mono_string_length(M(string)) : 0;

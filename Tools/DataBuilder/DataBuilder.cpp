@@ -773,12 +773,28 @@ void AddLine(const GameObjectDescription& description, Derud::GameObject& gameOb
 }
 
 // A white disc with a soft one-pixel rim on transparency: tight sprites trace it to a polygon.
-Texture2D* MakeDiscTexture(const std::string& name, int size, MadeObjects& made, SceneAssets& assets)
+// A scene texture of the given size, or null when it cannot be made.
+Texture2D* NewSceneTexture(const std::string& name, int width, int height, MadeObjects& made)
 {
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
     made.Add(*texture);
-    texture->SetName((name + " Disc").c_str());
-    if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0))
+    texture->SetName(name.c_str());
+    return texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0) ? texture : nullptr;
+}
+
+// The pixels into the texture, which the scene's file then holds.
+Texture2D* FinishSceneTexture(Texture2D* texture, const std::vector<ColorRGBA32>& pixels, SceneAssets& assets)
+{
+    texture->SetPixels32(0, pixels.data(), (int)pixels.size());
+    texture->Apply(false, false);
+    assets.file->objects.push_back({texture, (int64_t)assets.file->objects.size() + 1});
+    return texture;
+}
+
+Texture2D* MakeDiscTexture(const std::string& name, int size, MadeObjects& made, SceneAssets& assets)
+{
+    Texture2D* texture = NewSceneTexture(name + " Disc", size, size, made);
+    if (texture == nullptr)
         return nullptr;
     std::vector<ColorRGBA32> pixels((size_t)size * size);
     const float radius = size * 0.5f;
@@ -790,10 +806,7 @@ Texture2D* MakeDiscTexture(const std::string& name, int size, MadeObjects& made,
             const uint8_t alpha = edge >= 1.0f ? 255 : edge <= 0.0f ? 0 : (uint8_t)(edge * 255.0f);
             pixels[(size_t)y * size + x] = ColorRGBA32(255, 255, 255, alpha);
         }
-    texture->SetPixels32(0, pixels.data(), size * size);
-    texture->Apply(false, false);
-    assets.file->objects.push_back({texture, (int64_t)assets.file->objects.size() + 1});
-    return texture;
+    return FinishSceneTexture(texture, pixels, assets);
 }
 
 void AddSprite(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
@@ -889,6 +902,60 @@ MinMaxCurve ParticleRange(float lo, float hi)
     return curve;
 }
 
+// A texture sheet of tilesX × tilesY cells, each a disc with as many notches cut into its rim
+// as its frame number plus one and a colour of its own, so a frame shows which cell it is.
+Texture2D* MakeSheetTexture(const std::string& name, int tilesX, int tilesY, MadeObjects& made, SceneAssets& assets)
+{
+    const int cell = 32, width = cell * tilesX, height = cell * tilesY;
+    Texture2D* texture = NewSceneTexture(name + " Sheet", width, height, made);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<ColorRGBA32> pixels((size_t)width * height);
+    const int frames = tilesX * tilesY;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // Rows count from the top of the texture: texture y runs upwards.
+            const int frame = (tilesY - 1 - y / cell) * tilesX + x / cell;
+            const float dx = (float)(x % cell) + 0.5f - cell * 0.5f, dy = (float)(y % cell) + 0.5f - cell * 0.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float turn = std::atan2(dy, dx) / 6.2831855f + 0.5f;
+            const bool notch = r > cell * 0.3f && std::fmod(turn * (float)(2 * (frame + 1)), 2.0f) < 1.0f;
+            const uint8_t alpha = r < cell * 0.45f && !notch ? 255 : 0;
+            const float hue = (float)frame / (float)frames;
+            pixels[(size_t)y * width + x] =
+                ColorRGBA32((uint8_t)(255.0f * (1.0f - hue)), (uint8_t)(120.0f + 135.0f * hue), (uint8_t)(255.0f * hue), alpha);
+        }
+    return FinishSceneTexture(texture, pixels, assets);
+}
+
+// The collision module's plane and sub-emitter, once the game object's children exist: each
+// names a child.
+void LinkParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject)
+{
+    const ParticleSystemDescription& d = description.particleSystem;
+    ParticleSystem* system = gameObject.QueryComponent<ParticleSystem>();
+    if (!d.present || !d.collision || system == nullptr)
+        return;
+    const Transform& transform = *gameObject.QueryComponent<Transform>();
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        const std::string name = child.GetGameObject().GetName();
+        if (name == d.collisionPlane)
+            system->GetCollisionModule().planes[0] = &child;
+        if (name == d.collisionSubEmitter)
+            if (ParticleSystem* sub = child.QueryComponent<ParticleSystem>())
+            {
+                system->GetSubModule().SetEnabled(true);
+                system->GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = sub;
+                // A sub-emitter emits only when its parent tells it to.
+                sub->GetReadOnlyState().playOnAwake = false;
+                sub->GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+            }
+    }
+}
+
 // A looping emitter of soft discs drawn by the built "Particles/Alpha Blended".
 void AddParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
                        SceneAssets& assets)
@@ -898,7 +965,8 @@ void AddParticleSystem(const GameObjectDescription& description, Derud::GameObje
     if (!d.present || built == nullptr)
         return;
     gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
-    Texture2D* texture = MakeDiscTexture(description.name, 64, made, assets);
+    Texture2D* texture = d.sheet ? MakeSheetTexture(description.name, d.tilesX, d.tilesY, made, assets)
+                                 : MakeDiscTexture(description.name, 64, made, assets);
     Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
     made.Add(*material);
     material->SetName((description.name + " Particle Material").c_str());
@@ -949,6 +1017,36 @@ void AddParticleSystem(const GameObjectDescription& description, Derud::GameObje
         RotationModule& rotation = system->GetRotationModule();
         rotation.curve.SetScalar(d.rotationSpeed * 0.0174532925f);
         rotation.SetEnabled(true);
+    }
+    if (d.shape)
+    {
+        ShapeModule& shape = system->GetShapeModule();
+        shape.type = d.shapeType;
+        shape.radius = d.shapeRadius;
+        shape.angle = d.shapeAngle;
+    }
+    if (d.sheet)
+    {
+        UVModule& uv = system->GetUVModule();
+        uv.SetEnabled(true);
+        uv.tilesX = d.tilesX;
+        uv.tilesY = d.tilesY;
+        uv.cycles = d.cycles;
+        // Once through the frames over the life: the frame value climbs from 0 to 1.
+        AnimationCurve rising;
+        rising.AddKey(AnimationCurve::Keyframe(0.0f, 0.0f, 1.0f, 1.0f));
+        rising.AddKey(AnimationCurve::Keyframe(1.0f, 1.0f, 1.0f, 1.0f));
+        uv.frameOverTime.SetCurves(rising, AnimationCurve());
+        uv.frameOverTime.SetMode(kMMCCurve);
+        uv.CheckConsistency();
+    }
+    if (d.collision)
+    {
+        CollisionModule& collision = system->GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.bounce.SetScalar(d.bounce);
+        collision.dampen.SetScalar(d.dampen);
+        collision.energyLossOnCollision.SetScalar(d.lifetimeLoss);
     }
     renderer->SetRenderMode(d.renderMode);
     renderer->SetSortMode(d.sortMode);
@@ -1333,6 +1431,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
         file.objects.push_back({gameObject.GetComponentPtrAtIndex(i), (int64_t)file.objects.size() + 1});
     for (const GameObjectDescription& child : description.children)
         MakeGameObject(child, transform, made, file, assets);
+    LinkParticleSystem(description, gameObject);
     AddLODGroup(description, gameObject, file);
     return gameObject;
 }

@@ -745,6 +745,56 @@ bool ParseReflectionProbe(const rapidjson::Value& value, const std::string& wher
 }
 
 // Ranges keep a hostile description from asking for absurd systems (the runtime clamps as well).
+// The optional "shape", "sheet" and "collision" members of a particle system.
+bool ParseParticleModules(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
+                          std::string& error)
+{
+    auto member = [&](const char* key, bool& present) -> const rapidjson::Value* {
+        if (!value.HasMember(key))
+            return nullptr;
+        if (!value[key].IsObject())
+        {
+            error = where + ": the particle system's \"" + key + "\" must be an object";
+            return nullptr;
+        }
+        present = true;
+        return &value[key];
+    };
+    if (const rapidjson::Value* shape = member("shape", out.shape))
+    {
+        double type = out.shapeType, radius = out.shapeRadius, angle = out.shapeAngle;
+        if (!ReadNumber(*shape, "type", 0, 12, where, type, error) || !ReadNumber(*shape, "radius", 0.01, 10000, where, radius, error) ||
+            !ReadNumber(*shape, "angle", 0, 90, where, angle, error))
+            return false;
+        // Type 6 samples a mesh, which a scene entry cannot name.
+        if (int(type) != type || int(type) == 6)
+        {
+            error = where + ": the particle shape's \"type\" must be a whole number from 0 to 12 other than 6";
+            return false;
+        }
+        out.shapeType = int(type), out.shapeRadius = float(radius), out.shapeAngle = float(angle);
+    }
+    if (const rapidjson::Value* sheet = member("sheet", out.sheet))
+    {
+        double tilesX = out.tilesX, tilesY = out.tilesY, cycles = out.cycles;
+        if (!ReadNumber(*sheet, "tilesX", 1, 16, where, tilesX, error) || !ReadNumber(*sheet, "tilesY", 1, 16, where, tilesY, error) ||
+            !ReadNumber(*sheet, "cycles", 1, 100, where, cycles, error))
+            return false;
+        out.tilesX = int(tilesX), out.tilesY = int(tilesY), out.cycles = float(cycles);
+    }
+    if (const rapidjson::Value* collision = member("collision", out.collision))
+    {
+        double bounce = out.bounce, dampen = out.dampen, loss = out.lifetimeLoss;
+        if (!ReadString(*collision, "plane", where, out.collisionPlane, error) ||
+            !ReadString(*collision, "subEmitter", where, out.collisionSubEmitter, error) ||
+            !ReadNumber(*collision, "bounce", 0, 2, where, bounce, error) || !ReadNumber(*collision, "dampen", 0, 1, where, dampen, error) ||
+            !ReadNumber(*collision, "lifetimeLoss", 0, 1, where, loss, error))
+            return false;
+        out.bounce = float(bounce), out.dampen = float(dampen), out.lifetimeLoss = float(loss);
+    }
+    return error.empty();
+}
+
 bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
                          std::string& error)
 {
@@ -815,6 +865,8 @@ bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where
             return false;
         }
     }
+    if (!ParseParticleModules(value, where, out, error))
+        return false;
     out.seed = uint32_t(seed);
     out.duration = float(duration);
     out.rate = float(rate);

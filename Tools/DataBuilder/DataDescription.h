@@ -257,7 +257,13 @@ struct ProjectorDescription
 // "lifetime": 2, "speed": [min, max], "size": [min, max], "gravity": 0, "rotationSpeed": degrees
 // per second (0: no rotation over lifetime), "colors": [[r, g, b, a], [r, g, b, a]] (colour
 // over lifetime from the first to the second), "renderMode": 0 to 3, "sortMode": 0 to 3,
-// "maxParticles": 1000, "rotation": [x, y, z]}. At most four bursts.
+// "maxParticles": 1000, "rotation": [x, y, z]}. At most four bursts. Optional modules:
+// "shape": {"type": 0 to 12, "radius": 1, "angle": 25} (the particle shapes without a mesh;
+// absent: the default cone), "sheet": {"tilesX": 1, "tilesY": 1, "cycles": 1} (a texture sheet
+// of tilesX × tilesY numbered discs, played over each particle's life), "collision": {"plane":
+// name, "bounce": 1, "dampen": 0, "lifetimeLoss": 0, "subEmitter": name} (bouncing off the plane
+// of the child game object so named, its y axis the plane's normal; the named child's particle
+// system emits at each collision).
 struct ParticleSystemDescription
 {
     static constexpr size_t kMaxBursts = 4;
@@ -277,6 +283,20 @@ struct ParticleSystemDescription
     int sortMode = 0;
     int maxParticles = 1000;
     float rotation[3] = {0.0f, 0.0f, 0.0f};
+    bool shape = false;
+    int shapeType = 4;
+    float shapeRadius = 1.0f;
+    float shapeAngle = 25.0f;
+    bool sheet = false;
+    int tilesX = 1;
+    int tilesY = 1;
+    float cycles = 1.0f;
+    bool collision = false;
+    std::string collisionPlane;
+    std::string collisionSubEmitter;
+    float bounce = 1.0f;
+    float dampen = 0.0f;
+    float lifetimeLoss = 0.0f;
 };
 
 // A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):

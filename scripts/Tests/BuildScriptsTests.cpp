@@ -62,7 +62,7 @@ TEST(MainJob, AFilterThatMatchesNothingSaysSoAndTheJobGoesOn)
 }
 
 // One owner writes the C# benchmark list, after every folder has declared its benchmarks: each
-// declared assembly is listed once, whatever the order the folders are configured in.
+// declared assembly is listed once, with its host, whatever the order the folders are configured in.
 TEST(CSharpBenchmarks, EveryDeclaredAssemblyIsListedOnceByTheListsOwner)
 {
     const fs::path source = Env("DERUD_SOURCE_DIR"), build = Env("DERUD_BINARY_DIR");
@@ -89,9 +89,17 @@ TEST(CSharpBenchmarks, EveryDeclaredAssemblyIsListedOnceByTheListsOwner)
     EXPECT_FALSE(declared.empty());
     std::istringstream list(ReadText(build / "derud-csharp-benchmarks.txt"));
     std::multiset<std::string> listed;
+    // Each line: the host that runs the assembly, the assembly, then its --assembly list.
     for (std::string line; std::getline(list, line);)
-        if (!line.empty())
-            listed.insert(fs::path(line.substr(0, line.find(' '))).stem().string());
+    {
+        if (line.empty())
+            continue;
+        std::istringstream words(line);
+        std::string host, assembly;
+        words >> host >> assembly;
+        EXPECT_EQ(0u, host.rfind("script-test-host", 0)) << line;
+        listed.insert(fs::path(assembly).stem().string());
+    }
     for (const std::string& name : declared)
         EXPECT_EQ(1u, listed.count(name)) << name;
     EXPECT_EQ(declared.size(), listed.size());

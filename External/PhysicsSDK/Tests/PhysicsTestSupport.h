@@ -135,7 +135,7 @@ struct RecordingEvents : SimulationEventCallback
         ContactPair pair;
         std::vector<ContactPairPoint> points;
     };
-    void onConstraintBreak(ConstraintInfo*, uint32_t) override {}
+    void onConstraintBreak(ConstraintInfo* infos, uint32_t count) override { breaks.insert(breaks.end(), infos, infos + count); }
     void onWake(RigidActor**, uint32_t) override {}
     void onSleep(RigidActor**, uint32_t) override {}
     void onContact(const ContactPairHeader& header, const ContactPair* pairs, uint32_t count) override
@@ -149,10 +149,11 @@ struct RecordingEvents : SimulationEventCallback
         }
     }
     void onTrigger(TriggerPair* pairs, uint32_t count) override { triggers.insert(triggers.end(), pairs, pairs + count); }
-    void clear() { contacts.clear(); triggers.clear(); }
+    void clear() { contacts.clear(); triggers.clear(); breaks.clear(); }
 
     std::vector<Contact> contacts;
     std::vector<TriggerPair> triggers;
+    std::vector<ConstraintInfo> breaks;
 };
 
 class PhysicsFixture : public ::testing::Test

@@ -46,23 +46,10 @@ void CullDynamicObjectsJob(void* userData, unsigned index)
     CullRange(*data.params, data.set, *data.list, (int)range.startIndex, (int)range.rangeSize, data.survivors[index]);
 }
 
-// Moves the survivors of ranges 1 .. n-1 down behind those of range 0.
-void CombineRanges(IndexList& list, const BlockRange* ranges, const int* survivors, int rangeCount)
-{
-    int size = rangeCount > 0 ? survivors[0] : 0;
-    for (int r = 1; r < rangeCount; ++r)
-    {
-        if (survivors[r] > 0 && (int)ranges[r].startIndex != size)
-            std::memmove(list.indices + size, list.indices + ranges[r].startIndex, sizeof(int) * (size_t)survivors[r]);
-        size += survivors[r];
-    }
-    list.size = size;
-}
-
 void CullDynamicSceneCombineJob(void* userData)
 {
     CullingJobData* data = static_cast<CullingJobData*>(userData);
-    CombineRanges(*data->list, data->ranges, data->survivors, data->rangeCount);
+    CombineBlockRanges(*data->list, data->ranges, data->survivors, data->rangeCount);
     DERUD_FREE(kMemTempJobAlloc, data);
 }
 }
@@ -105,4 +92,16 @@ void CullRendererSetNow(const SceneCullingParameters& params, int set, IndexList
     int survivors = 0;
     CullRange(params, set, list, 0, (int)params.renderers[set].count, survivors);
     list.size = survivors;
+}
+
+void CombineBlockRanges(IndexList& list, const BlockRange* ranges, const int* survivors, int rangeCount)
+{
+    int size = rangeCount > 0 ? survivors[0] : 0;
+    for (int r = 1; r < rangeCount; ++r)
+    {
+        if (survivors[r] > 0 && (int)ranges[r].startIndex != size)
+            std::memmove(list.indices + size, list.indices + ranges[r].startIndex, sizeof(int) * (size_t)survivors[r]);
+        size += survivors[r];
+    }
+    list.size = size;
 }

@@ -49,11 +49,6 @@ DuvoraDod::FastPropertyName PropertyName(const char* name)
     id.Init(name);
     return id;
 }
-
-int Keyword(const char* name)
-{
-    return keywords::Create(name);
-}
 }
 
 // ---- lighting layers ----
@@ -397,16 +392,6 @@ GfxStencilState NoStencilState()
     s.writeMask = 0xFF;
     s.stencilFuncFront = s.stencilFuncBack = kFuncAlways;
     return s;
-}
-
-void SetNoShadowsKeywords(ShaderPassContext& context)
-{
-    static const int kOff = Keyword("SHADOWS_OFF");
-    static const int kOthers[] = {Keyword("SHADOWS_DEPTH"), Keyword("SHADOWS_SCREEN"), Keyword("SHADOWS_CUBE"),
-                                  Keyword("SHADOWS_SOFT"), Keyword("SHADOWS_NATIVE")};
-    context.keywords.Enable(kOff);
-    for (int keyword : kOthers)
-        context.keywords.Disable(keyword);
 }
 
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Core/ActiveLights.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
@@ -122,8 +123,8 @@ namespace deferred_detail
 // Stencil descriptions of the object and lighting passes.
 GfxStencilState GBufferStencilState();
 GfxStencilState NoStencilState();
-// The shadow keywords off ("SHADOWS_OFF" on) and the light type's keyword on.
-void SetNoShadowsKeywords(ShaderPassContext& context);
+// The shadow keywords off ("SHADOWS_OFF" on); the shadows' own (light keywords untouched).
+using ::SetNoShadowsKeywords;
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context);
 // sRGB to linear for the ambient colour in the linear colour space.
 float GammaToLinear(float v);

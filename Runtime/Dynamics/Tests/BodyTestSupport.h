@@ -1,6 +1,6 @@
 #pragma once
 // The object model, a physics manager in slot 9 and the scene for body, report and constant-force
-// tests, with a recording component that handles the trigger and collision messages.
+// tests, with a recording component that handles the trigger, collision and joint-break messages.
 
 #include "External/PhysicsSDK/PhysicsSDK.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -31,6 +31,7 @@ struct RecordedMessage
     std::string argument;   // the collider's game object's name, or the side for a collision
     bool flipped = false;
     Vector3f normal;
+    float force = 0;
 };
 
 // A component that handles the six report messages and records them; its supported-message bits
@@ -48,6 +49,10 @@ public:
             Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, *m, &OnTrigger, CLASS_Collider);
         for (const MessageIdentifier* m : {&kEnterContact, &kExitContact, &kStayContact})
             Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, *m, &OnContact, kMessageParameterCollision);
+        Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, kJointBreak, &OnJointBreak, kMessageParameterFloat);
+        // A receiver, so character controllers record their hits.
+        Derud::GameObject::RegisterMessageHandler(CLASS_ReportRecorder, kControllerColliderHit, &OnControllerHit,
+                                                  kMessageParameterScriptingObject);
     }
 
     uint32_t CalculateSupportedMessages() override { return m_Bits; }
@@ -77,6 +82,16 @@ private:
         r.message = Derud::GameObject::GetMessageHandler().MessageIDToName(messageID);
         r.receiver = Self(receiver).GetGameObject().GetName();
         r.argument = data.GetPointer<Collider>()->GetGameObject().GetName();
+        Journal().push_back(r);
+    }
+    static void OnControllerHit(void*, int, MessageData&) {}
+    // The argument is the broken joint's force.
+    static void OnJointBreak(void* receiver, int messageID, MessageData& data)
+    {
+        RecordedMessage r;
+        r.message = Derud::GameObject::GetMessageHandler().MessageIDToName(messageID);
+        r.receiver = Self(receiver).GetGameObject().GetName();
+        r.force = data.GetFloat();
         Journal().push_back(r);
     }
     static void OnContact(void* receiver, int messageID, MessageData& data)

@@ -7,30 +7,13 @@
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/ParticleSystem/Modules/AxisCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 
 namespace
 {
-// The evaluation mode of the three curves together.
-int JointEvalMode(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
-{
-    const MinMaxCurve* curves[3] = {&x, &y, &z};
-    bool allScalar = true, allOptimized = true, allRandom = true;
-    for (const MinMaxCurve* c : curves)
-    {
-        allScalar = allScalar && c->GetMode() == kMMCScalar;
-        allOptimized = allOptimized && c->IsOptimized();
-        allRandom = allRandom && (c->GetMode() == kMMCTwoCurves || c->GetMode() == kMMCTwoConstants);
-    }
-    if (allScalar)
-        return kEvalScalar;
-    if (allOptimized)
-        return allRandom ? kEvalOptimizedMinMax : kEvalOptimized;
-    return kEvalSlow;
-}
-
 template<int kMode>
 void AddForce(const ForceModule& m, bool transform, const Matrix4x4f& matrix, ParticleSystemParticles& particles,
               size_t from, size_t to, float dt)
@@ -63,42 +46,6 @@ void AddForce(const ForceModule& m, bool transform, const Matrix4x4f& matrix, Pa
     }
 }
 
-// Once and twice integrated copies of one axis, in the optimized or the general form.
-struct IntegratedAxis
-{
-    bool optimized;
-    MinMaxOptimizedPolyCurves once, twice;
-    MinMaxPolyCurves generalOnce, generalTwice;
-
-    IntegratedAxis(const MinMaxCurve& curve, bool useOptimized) : optimized(useOptimized)
-    {
-        if (optimized)
-        {
-            once = twice = curve.polyCurves;
-            once.Integrate();
-            twice.DoubleIntegrate();
-        }
-        else
-        {
-            BuildCurves(generalOnce, curve.GetCurves(), curve.GetScalar(), curve.GetMode());
-            generalTwice = generalOnce;
-            generalOnce.Integrate();
-            generalTwice.DoubleIntegrate();
-        }
-    }
-
-    float Velocity(float t, float r) const
-    {
-        return optimized ? (1.0f - r) * once.min.EvaluateIntegrated(t) + r * once.max.EvaluateIntegrated(t)
-                         : (1.0f - r) * generalOnce.min.EvaluateIntegrated(t) + r * generalOnce.max.EvaluateIntegrated(t);
-    }
-    float Position(float t, float r) const
-    {
-        return optimized
-            ? (1.0f - r) * twice.min.EvaluateDoubleIntegrated(t) + r * twice.max.EvaluateDoubleIntegrated(t)
-            : (1.0f - r) * generalTwice.min.EvaluateDoubleIntegrated(t) + r * generalTwice.max.EvaluateDoubleIntegrated(t);
-    }
-};
 }
 
 void ForceModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
@@ -183,10 +130,7 @@ void ForceModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Matrix4x4f
         bounds = box;
         return;
     }
-    Matrix4x4f rotation = matrix;
-    rotation.Get(0, 3) = rotation.Get(1, 3) = rotation.Get(2, 3) = 0.0f;
-    bounds = MinMaxAABB();
-    TransformAABBSlow(box, rotation, bounds);
+    TransformBoxWithoutTranslation(box, matrix, bounds);
 }
 
 float WindZoneStrength(float main, float pulseMagnitude, float pulseFrequency, float time)

@@ -116,7 +116,8 @@ void InitialModule::Start(const ParticleSystemReadOnlyState& readOnly, const Par
 }
 
 void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
-                                       ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay)
+                                       ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay,
+                                       dynamic_array<uint32_t>* indices)
 {
     const Matrix4x4f matrix = readOnly.moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
     const float normalizedT = replay.emissionTime / readOnly.lengthInSec;
@@ -140,6 +141,8 @@ void InitialModule::GenerateProcedural(const ParticleSystemReadOnlyState& readOn
             continue;
         const size_t q = particles.array_size();
         particles.array_resize(q + 1);
+        if (indices != nullptr)
+            indices->push_back(i);
         particles.randomSeed[q] = seed;
         particles.position[q] = origin;
         particles.velocity[q] = direction;

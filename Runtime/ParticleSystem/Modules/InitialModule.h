@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/Rand.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -29,9 +30,11 @@ public:
     void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                ParticleSystemParticles& particles, const Matrix4x4f& matrix, size_t from, float t);
     // Appends the particles of one procedural step that still live, with the start values
-    // Start would have given them (the same draws) and their ages.
+    // Start would have given them (the same draws) and their ages; with `indices`, the place of
+    // each within its step.
     void GenerateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
-                            ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay);
+                            ParticleSystemParticles& particles, const ParticleSystemEmitReplay& replay,
+                            dynamic_array<uint32_t>* indices = nullptr);
     // Start values for script-made records: each group of values the parameters do not give,
     // over all records in turn, at normalized time 0 with the emission matrix.
     void StartExternal(const ParticleSystemParticles& particles, const ParticleSystemEmitParams& params,

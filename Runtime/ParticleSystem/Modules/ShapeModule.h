@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Misc/Rand.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
@@ -28,15 +36,71 @@ enum ParticleSystemShapeType
     kShapeTypeCount = 15
 };
 
-// Where new particles start and which way they leave. Only the settings live here so far: how
-// the shapes place particles comes with the module's behaviour.
+class ParticleSystem;
+class SharedMeshData;
+struct ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+// One triangle of a mesh shape's table: its corners, its area (the weight of area sampling)
+// and the colour of its submesh.
+struct MeshTriangleData
+{
+    ColorRGBA32 color;
+    float area;
+    uint16_t indices[3];
+};
+
+enum MeshDistributionMode
+{
+    kMeshDistributionCorner = 0,    // a triangle corner, each corner alike
+    kMeshDistributionArea = 1       // a point on a triangle, weighted by area
+};
+
+// Where new particles start and which way they leave: one of fifteen shapes, each with its own
+// placement and direction, or a mesh sampled by vertex, edge or area. The module draws from its
+// own generator so that the other modules' streams stay as they are whatever the shape.
 class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule() : ParticleSystemModule(true) {}
+    ShapeModule(const ShapeModule&) = delete;
+    ~ShapeModule() override;
+    // Takes every setting and the cached source of other, but keeps this module's place in
+    // its mesh's user list and its generator: a reset system stays linked and keeps drawing the
+    // same stream.
+    ShapeModule& operator=(const ShapeModule& other);
 
     // Types and placement within their lists, angles and lengths within their ranges.
     void CheckConsistency();
+    void AwakeFromLoad(ParticleSystem* system, const ParticleSystemReadOnlyState& readOnly);
+    void ResetSeed(const ParticleSystemReadOnlyState& readOnly);
+
+    // Places particles [from, end of the store) on the shape and turns their velocity into its
+    // direction (the start speed kept as the length); mesh shapes tint the colour.
+    void Start(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+               ParticleSystemParticles& particles, const Matrix4x4f& matrix, size_t from, float dt,
+               bool calculateRotationAxis);
+    // Particles [from, to) with a generator of the caller's (procedural regeneration).
+    void Start(const ParticleSystemState& state, ParticleSystemParticles& particles, const Matrix4x4f& matrix,
+               size_t from, size_t to, bool calculateRotationAxis, Rand& random) const;
+    // The draws Start takes per particle with these settings.
+    int DrawsPerParticle() const;
+    // Where particles can be right after emission, with speeds (lowest, highest) as distances.
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& emitterScale, Vector2f speeds) const;
+
+    // ---- the mesh source (main thread) ----
+    void UpdateCachedMesh();
+    void DidModifyMeshData();
+    void DidDeleteMesh(ParticleSystem* system);
+    void AcquireMeshData(const Matrix4x4f& worldToLocal);
+    void ReleaseMeshData();
+    void MainThreadCleanup();
+    bool HoldsMeshData() const { return m_SharedData != nullptr; }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const dynamic_array<MeshTriangleData>& GetTriangles() const { return m_Triangles; }
+    float GetTotalArea() const { return m_TotalArea; }
+    Rand& GetRandom() { return m_Random; }
 
     int32_t type = kShapeCone;
     float radius = 1.0f;
@@ -82,4 +146,31 @@ public:
             if (transfer.IsVersionSmallerOrEqual(1) && type == kShapeCone)
                 randomDirection = true;
     }
+
+private:
+    bool IsMeshType() const { return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer; }
+    void StartMesh(const ParticleSystemState& state, ParticleSystemParticles& particles, const Matrix4x4f& matrix,
+                   size_t from, size_t to, bool calculateRotationAxis, Rand& random) const;
+
+    Mesh::UserNode m_MeshNode;
+    Rand m_Random;
+    Mesh* m_CachedMesh = nullptr;
+    AABB m_CachedBounds = AABB::zero;
+    float m_TotalArea = 0.0f;
+    SharedMeshData* m_SharedData = nullptr;
+    dynamic_array<MeshTriangleData> m_Triangles{kMemParticles};
 };
+
+// The offset p and direction d of one particle into particle i: d normalized (or a random unit
+// vector), p scaled and turned by the matrix onto the start position, the velocity along d with
+// its length kept; with axes of rotation, one perpendicular to d.
+void EmitterStoreData(const Matrix4x4f& matrix, const Vector3f& emitterScale, ParticleSystemParticles& particles, size_t i,
+                      Vector3f& p, Vector3f& d, Rand& random, bool randomDirection, bool calculateRotationAxis);
+// Larger area first.
+inline bool CompareMeshTriangleData(const MeshTriangleData& a, const MeshTriangleData& b)
+{
+    return a.area > b.area;
+}
+// The records of a triangle list and the sum of their areas.
+float BuildMeshAreaTable(MeshTriangleData* out, StrideIterator<Vector3f> positions, const uint16_t* indices,
+                         int triangleCount, ColorRGBA32 color);

@@ -1,15 +1,26 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
 // Size over the particles' lifetime: a multiplier of the drawn size.
+struct ParticleSystemParticles;
+
+const uint32_t kSizeModuleSeedOffset = 0x8D2C8431u;
+const uint32_t kSizeBySpeedModuleSeedOffset = 0xF3857F6Fu;
+
 class SizeModule : public ParticleSystemModule
 {
 public:
     SizeModule() : ParticleSystemModule(false) {}
+
+    // Multiplies the drawn sizes of particles [from, to); a multiplier not above 0 gives 0.
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t from, size_t to) const;
 
     MinMaxCurve curve;
 
@@ -26,6 +37,9 @@ class SizeBySpeedModule : public ParticleSystemModule
 {
 public:
     SizeBySpeedModule() : ParticleSystemModule(false) {}
+
+    // As the size module's, over the speed mapped into "range" and clamped to [0, 1].
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t from, size_t to) const;
 
     // The range keeps a width of at least 0.001.
     void CheckConsistency();

@@ -1,6 +1,10 @@
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 
+#include <algorithm>
+
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/ParticleSystemState.h"
 
 int SubModule::GetSubEmitterPtrs(ParticleSystem** out) const
 {
@@ -28,4 +32,30 @@ int SubModule::GetSubEmitterTypeCount(int type) const
 {
     ParticleSystem* unused[kSlotsPerType];
     return GetSubEmitterPtrsOfType(type, unused);
+}
+
+void SubModule::Update(ParticleSystem& system, const ParticleSystemReadOnlyState&, ParticleSystemState& state,
+                       ParticleSystemParticles& particles, size_t from, size_t to, float dt) const
+{
+    dynamic_array<ParticleSystemSubEmitterData>& births = state.subEmitters[kParticleSystemSubTypeBirth];
+    const size_t records = std::min<size_t>(births.size(), (size_t)ParticleSystemParticles::kMaxEmitAccumulators);
+    if (records == 0)
+        return;
+    if (particles.numEmitAccumulators < (int32_t)records)
+        particles.SetUsesEmitAccumulator((int)records);
+    for (size_t r = 0; r < records; ++r)
+    {
+        ParticleSystemSubEmitterData& birth = births[r];
+        for (size_t j = from; j < to; ++j)
+        {
+            const float age = particles.ageInPercent[j] * 0.01f / particles.invStartLifetime[j];
+            const float g = age - birth.startDelay;
+            if (!(g >= 0.0f && g < birth.duration))
+                continue;
+            ParticleSystemEmissionState emission;
+            emission.emitRemainder = particles.emitAccumulator[r][j];
+            system.RecordEmit(emission, birth, particles, kParticleSystemSubTypeBirth, (int)r, j, g, dt, birth.duration);
+            particles.emitAccumulator[r][j] = emission.emitRemainder;
+        }
+    }
 }

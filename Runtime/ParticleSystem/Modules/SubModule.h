@@ -3,7 +3,12 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
+#include <cstddef>
+
 class ParticleSystem;
+struct ParticleSystemParticles;
+struct ParticleSystemReadOnlyState;
+struct ParticleSystemState;
 
 enum ParticleSystemSubType
 {
@@ -32,6 +37,12 @@ public:
     int GetSubEmitterPtrsOfType(int type, ParticleSystem** out) const;
     // Live references of a type; 0 for a value that is no type.
     int GetSubEmitterTypeCount(int type) const;
+
+    // Birth emission of particles [from, to) over a step of dt: each birth sub-emitter emits for
+    // a particle while the particle's age, less the sub-system's start delay, lies within the
+    // sub-system's duration. The emit remainders carry in the particles' accumulators.
+    void Update(ParticleSystem& system, const ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to, float dt) const;
 
     // Slot `index` (0 or 1) of a type.
     PPtr<ParticleSystem>& Slot(int type, int index) { return m_Slots[type * kSlotsPerType + index]; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -7,10 +8,19 @@
 
 // Texture-sheet animation: the sheet of "tilesX" × "tilesY" frames the renderer cuts the
 // texture into, and which frame a particle shows over its life.
+struct ParticleSystemParticles;
+
+const uint32_t kUVModuleCurveSeedOffset = 0x13740583u;
+const uint32_t kUVModuleRowSeedOffset = 0xAF502044u;
+
 class UVModule : public ParticleSystemModule
 {
 public:
     UVModule() : ParticleSystemModule(false) {}
+
+    // The sheet position (0 to 1 over the whole sheet) of particles [from, to): the frame over
+    // time, "cycles" times over the life, across the sheet or along one row.
+    void Update(const ParticleSystemParticles& particles, float* sheetPositions, size_t from, size_t to) const;
 
     // The animation type, tile counts, whole cycles, row and frame scalar within their ranges.
     void CheckConsistency();

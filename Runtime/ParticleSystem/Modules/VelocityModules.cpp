@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Misc/Rand.h"
+#include "Runtime/ParticleSystem/Modules/AxisCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
@@ -120,4 +122,86 @@ void InheritVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, 
             }
         }
     });
+}
+
+namespace
+{
+// The three axis randoms of a particle: successive draws of one generator on its seed.
+void AxisRandoms(uint32_t seed, float (&r)[3])
+{
+    Rand random(seed + kVelocitySeedOffset);
+    for (float& v : r)
+        v = random.GetFloat();
+}
+}
+
+void VelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                            ParticleSystemParticles& particles, size_t from, size_t to) const
+{
+    Matrix4x4f matrix;
+    const bool transform =
+        GetTransformationMatrix(matrix, !readOnly.moveWithTransform, inWorldSpace, state.localToWorld, state.worldToLocal);
+    if (JointEvalMode(x, y, z) == kEvalScalar)
+    {
+        Vector3f v(x.GetScalar(), y.GetScalar(), z.GetScalar());
+        if (transform)
+            v = matrix.MultiplyVector3(v);
+        for (size_t q = from; q < to; ++q)
+            particles.animatedVelocity[q] += v;
+        return;
+    }
+    // Every other mode takes the curves' own rule: a two-constant axis blends by its random
+    // whatever the other axes are.
+    for (size_t q = from; q < to; ++q)
+    {
+        const float t = particles.ageInPercent[q] * 0.01f;
+        float r[3];
+        AxisRandoms(particles.randomSeed[q], r);
+        Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (transform)
+            v = matrix.MultiplyVector3(v);
+        particles.animatedVelocity[q] += v;
+    }
+}
+
+void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                                      ParticleSystemParticles& particles) const
+{
+    Matrix4x4f matrix;
+    const bool transform =
+        GetTransformationMatrix(matrix, !readOnly.moveWithTransform, inWorldSpace, state.localToWorld, state.worldToLocal);
+    const bool optimized = x.IsOptimized() && y.IsOptimized() && z.IsOptimized();
+    const IntegratedAxis axes[3] = {IntegratedAxis(x, optimized), IntegratedAxis(y, optimized), IntegratedAxis(z, optimized)};
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (size_t q = 0; q < particles.array_size(); ++q)
+    {
+        const float t = particles.ageInPercent[q] * 0.01f;
+        float r[3];
+        AxisRandoms(particles.randomSeed[q], r);
+        Vector3f displacement, v;
+        for (int a = 0; a < 3; ++a)
+        {
+            displacement[a] = axes[a].Velocity(t, r[a]) / particles.invStartLifetime[q];
+            v[a] = curves[a]->Evaluate(t, r[a]);
+        }
+        if (transform)
+        {
+            displacement = matrix.MultiplyVector3(displacement);
+            v = matrix.MultiplyVector3(v);
+        }
+        particles.position[q] += displacement;
+        particles.animatedVelocity[q] += v;
+    }
+}
+
+void VelocityModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Matrix4x4f& matrix, float maxLifetime) const
+{
+    const Vector2f rx = x.FindMinMaxIntegrated(), ry = y.FindMinMaxIntegrated(), rz = z.FindMinMaxIntegrated();
+    const MinMaxAABB box(Vector3f(rx.x, ry.x, rz.x) * maxLifetime, Vector3f(rx.y, ry.y, rz.y) * maxLifetime);
+    if (!inWorldSpace)
+    {
+        bounds = box;
+        return;
+    }
+    TransformBoxWithoutTranslation(box, matrix, bounds);
 }

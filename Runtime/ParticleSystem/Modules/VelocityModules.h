@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
@@ -43,13 +45,26 @@ public:
     }
 };
 
+const uint32_t kVelocitySeedOffset = 0xE0FBD834u;
+
 // Velocity over lifetime: an extra velocity per axis over the particles' normalized age, in the
-// system's space or in world space. The settings only so far; the motion comes with the
-// module's behaviour.
+// system's space or in world space. It adds to the animated velocity, never to the particle's
+// own, so it stops acting the moment the module is switched off.
 class VelocityModule : public ParticleSystemModule
 {
 public:
     VelocityModule() : ParticleSystemModule(false) {}
+
+    // The curve velocity of particles [from, to) into their animated velocity.
+    void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to) const;
+    // Procedural mode: every live particle moved by the integral of the curves over its age so
+    // far, and the current curve velocity into its animated velocity.
+    void UpdateProcedural(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles) const;
+    // The box the displacement of any particle stays in over maxLifetime; world-space curves
+    // are turned (never moved) by the matrix.
+    void CalculateProceduralBounds(MinMaxAABB& bounds, const Matrix4x4f& matrix, float maxLifetime) const;
 
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;

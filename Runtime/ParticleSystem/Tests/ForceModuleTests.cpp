@@ -3,9 +3,13 @@
 #include "Runtime/ParticleSystem/Modules/ForceModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/Tests/ParticleTestCurves.h"
 
 namespace
 {
+using particletest::Constant;
+using particletest::TwoConstants;
+
 void Particles(ParticleSystemParticles& p, std::initializer_list<Vector3f> positions, float age = 50.0f)
 {
     p.array_resize(positions.size());
@@ -22,23 +26,7 @@ void Particles(ParticleSystemParticles& p, std::initializer_list<Vector3f> posit
     }
 }
 
-MinMaxCurve Constant(float value)
-{
-    MinMaxCurve c;
-    c.SetScalar(value);
-    return c;
-}
 
-MinMaxCurve TwoConstants(float lo, float hi)
-{
-    MinMaxCurve c;
-    AnimationCurve a, b;
-    a.AddKey(AnimationCurve::Keyframe(0.0f, hi));
-    b.AddKey(AnimationCurve::Keyframe(0.0f, lo));
-    c.SetCurves(a, b);
-    c.SetMode(kMMCTwoConstants);
-    return c;
-}
 
 // An emitter turned 90 degrees about z.
 void RotateAboutZ(ParticleSystemState& state)

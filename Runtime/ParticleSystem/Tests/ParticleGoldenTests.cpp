@@ -187,4 +187,55 @@ TEST_F(ParticleGoldenTest, MeshParticlesAtAFixedSeedAndTime)
     }();
     EXPECT_EQ(background.rgba, empty.rgba);
 }
+// A 4 × 2 sheet of eight flat colours, three particles side by side at 1/16, 9/16 and 15/16 of
+// their lives with a frame value rising over the life: they show frames 0, 4 and 7 (the first
+// cell of each row counted from the top, and the last one).
+TEST_F(ParticleGoldenTest, TheTextureSheetShowsItsFramesOverTheLife)
+{
+    MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    Texture2D* sheet = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(sheet->InitTexture(32, 16, kTexFormatRGBA32, 0, 1, 1, 0));
+    const ColorRGBA32 frames[8] = {ColorRGBA32(255, 60, 60, 255), ColorRGBA32(255, 160, 40, 255), ColorRGBA32(250, 240, 60, 255),
+                                   ColorRGBA32(120, 230, 70, 255), ColorRGBA32(40, 200, 200, 255), ColorRGBA32(60, 110, 255, 255),
+                                   ColorRGBA32(160, 80, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    std::vector<ColorRGBA32> pixels(32 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels[(size_t)y * 32 + x] = frames[(1 - y / 8) * 4 + x / 8];    // row 0 at the top
+    sheet->SetPixels32(0, 0, 32, 16, 0, pixels.data());
+    sheet->Apply(false, false);
+
+    Derud::GameObject& go = CreateGameObject("Sheet", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
+    renderer.SetMaterialCount(1);
+    Derud::Material* material = MakeMaterial("Particles/Alpha Blended", ColorRGBAf(1, 1, 1, 1));
+    material->SetTexture(gles_scene_test::Name("_MainTex"), sheet);
+    renderer.SetMaterial(material, 0);
+    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+    system.GetReadOnlyState().moveWithTransform = false;
+    UVModule& uv = system.GetUVModule();
+    uv.SetEnabled(true);
+    uv.tilesX = 4, uv.tilesY = 2;
+    AnimationCurve rising;
+    rising.AddKey(AnimationCurve::Keyframe(0.0f, 0.0f, 1.0f, 1.0f));
+    rising.AddKey(AnimationCurve::Keyframe(1.0f, 1.0f, 1.0f, 1.0f));
+    uv.frameOverTime.SetCurves(rising, AnimationCurve());
+    uv.frameOverTime.SetMode(kMMCCurve);
+    uv.CheckConsistency();
+    const float shares[3] = {1.0f / 16.0f, 9.0f / 16.0f, 15.0f / 16.0f};
+    ParticleSystemParticle records[3] = {};
+    for (int k = 0; k < 3; ++k)
+    {
+        records[k].position = Vector3f(-1.2f + 1.2f * (float)k, 0, 0);
+        records[k].size = 1.0f;
+        records[k].color = ColorRGBA32(255, 255, 255, 255);
+        records[k].randomSeed = 1u + (uint32_t)k;
+        records[k].startLifetime = 2.0f;
+        records[k].lifetime = 2.0f * (1.0f - shares[k]);
+    }
+    system.SetParticlesExternal(records, 3);
+    ASSERT_EQ(3u, system.GetParticleCount());
+    Renderer::UpdateAllRenderersInternal(true);
+    EXPECT_EQ("", Compare(RenderFrame(), "particles-sheet"));
+}
 } // namespace

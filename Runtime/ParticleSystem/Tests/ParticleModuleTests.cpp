@@ -4,12 +4,16 @@
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/ParticleSystem/Tests/ParticleTestCurves.h"
 #include "Runtime/Serialize/SerializeTraitsCurve.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 namespace
 {
+using particletest::Constant;
+using particletest::Falling;
+
 void OneParticle(ParticleSystemParticles& p, const Vector3f& velocity, float age = 0.0f, uint32_t seed = 42)
 {
     p.array_resize(1);
@@ -23,23 +27,7 @@ void OneParticle(ParticleSystemParticles& p, const Vector3f& velocity, float age
     p.size[0] = 1.0f;
 }
 
-MinMaxCurve Constant(float value)
-{
-    MinMaxCurve c;
-    c.SetScalar(value);
-    return c;
-}
 
-MinMaxCurve FallingCurve()
-{
-    MinMaxCurve c;
-    AnimationCurve falling;
-    const AnimationCurve::Keyframe keys[2] = {{0.0f, 1.0f, -1.0f, -1.0f}, {1.0f, 0.0f, -1.0f, -1.0f}};
-    falling.Assign(keys, keys + 2);
-    c.SetCurves(falling, AnimationCurve());
-    c.SetMode(kMMCCurve);
-    return c;
-}
 
 template<class T>
 T RoundTrip(T& written)
@@ -204,7 +192,7 @@ TEST(InheritVelocity, Modes)
     {
         InheritVelocityModule m;
         m.mode = c.mode;
-        m.curve = c.falling ? FallingCurve() : Constant(0.5f);
+        m.curve = c.falling ? Falling() : Constant(0.5f);
         ParticleSystemParticles p;
         OneParticle(p, Vector3f::zero, c.age);
         p.SetUsesInitialVelocity();

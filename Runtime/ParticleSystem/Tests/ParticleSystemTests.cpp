@@ -27,6 +27,9 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Math/Quaternion.h"
 
 namespace
 {
@@ -57,6 +60,12 @@ protected:
         system.GetReadOnlyState().randomSeed = 1234;
         return system;
     }
+
+    // Under 0, 1 and 4 workers: make(systems) builds the systems whose stores are hashed, 30
+    // frames of 0.05 s run (beforeFrame(systems, frame) ahead of each), afterRun(systems, workers)
+    // looks at them; the three hashes must agree.
+    template<class Make, class BeforeFrame, class AfterRun>
+    void ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun);
 
     inputtest::ManualClock m_Clock;
     TimeManager* m_Time = nullptr;
@@ -228,6 +237,8 @@ TEST_F(ParticleSystemTest, ContinuousParticlesAreAgedByTheirShareOfTheStepAndBur
 {
     ParticleSystem& system = MakeSystem();
     system.GetInitialModule().startSpeed.SetScalar(0.0f);
+    // At the emitter's origin: no shape spreads them.
+    system.GetShapeModule().SetEnabled(false);
     ParticleSystemParticles& particles = system.GetParticles();
     const size_t first = system.AddNewParticles(particles, 4);
     const float dt = 0.1f;
@@ -529,7 +540,8 @@ uint64_t HashStores(const std::vector<ParticleSystem*>& systems)
     return hash;
 }
 
-TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
+template<class Make, class BeforeFrame, class AfterRun>
+void ParticleSystemTest::ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun)
 {
     uint64_t hashes[3] = {};
     const int workers[3] = {0, 1, 4};
@@ -537,6 +549,26 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
     {
         cullingtest::JobQueueScope queue(workers[run]);
         std::vector<ParticleSystem*> systems;
+        make(systems);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame(0.05);
+            beforeFrame(systems, frame);
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        afterRun(systems, workers[run]);
+        hashes[run] = HashStores(systems);
+        for (ParticleSystem* system : systems)
+            DestroyObjectHighLevel(&system->GetGameObject());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    auto make = [this](std::vector<ParticleSystem*>& systems) {
         for (int i = 0; i < 50; ++i)
         {
             ParticleSystem& system = MakeSystem();
@@ -551,20 +583,12 @@ TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
             system.Play();
             systems.push_back(&system);
         }
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            for (int i = 0; i < 50; i += 7)
-                systems[(size_t)i]->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0.1f * (float)frame, 0));
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
-        hashes[run] = HashStores(systems);
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
+    };
+    auto move = [](std::vector<ParticleSystem*>& systems, int frame) {
+        for (int i = 0; i < 50; i += 7)
+            systems[(size_t)i]->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0.1f * (float)frame, 0));
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, move, [](std::vector<ParticleSystem*>&, int) {});
 }
 
 // ---- script particles ----
@@ -865,7 +889,10 @@ TEST_F(ParticleSystemTest, EachDyingParticleFiresItsDeathSubEmittersAtItsPlace)
 {
     ParticleSystem& sub = MakeBurstSub(MakeSystem(), 5, 10.0f);
     sub.GetReadOnlyState().moveWithTransform = false;
+    // The sub-particles start where the parent died: no shape spreads them.
+    sub.GetShapeModule().SetEnabled(false);
     ParticleSystem& parent = MakeSystem();
+    parent.GetShapeModule().SetEnabled(false);
     parent.GetSubModule().SetEnabled(true);
     parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &sub;
     parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
@@ -998,13 +1025,8 @@ TEST_F(ParticleSystemTest, SubEmitterChainsThatLeadBackEndThere)
 
 TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
 {
-    uint64_t hashes[3] = {};
-    const int workers[3] = {0, 1, 4};
-    for (int run = 0; run < 3; ++run)
-    {
-        cullingtest::JobQueueScope queue(workers[run]);
-        std::vector<ParticleSystem*> systems;
-        ParticleSystem* subs[5];
+    ParticleSystem* subs[5];
+    auto make = [this, &subs](std::vector<ParticleSystem*>& systems) {
         for (int i = 0; i < 5; ++i)
         {
             ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i), 0.3f);
@@ -1033,22 +1055,14 @@ TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNone
             system.Play();
             systems.push_back(&system);
         }
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
+    };
+    auto check = [&subs](std::vector<ParticleSystem*>&, int workers) {
         size_t subParticles = 0;
         for (ParticleSystem* sub : subs)
             subParticles += sub->GetParticleCount();
-        EXPECT_GT(subParticles, 0u) << workers[run];
-        hashes[run] = HashStores(systems);
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
+        EXPECT_GT(subParticles, 0u) << workers;
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, [](std::vector<ParticleSystem*>&, int) {}, check);
 }
 
 // ---- geometry ----
@@ -1153,5 +1167,539 @@ TEST_F(ParticleGeometryTest, TheIndexPatternIsTwoTrianglesPerQuad)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(expected[i], indices[i]) << i;
     EXPECT_EQ(0xFFFF, indices[12]);
+}
+// ---- collision ----
+
+// A plane through `at` facing +y, as the collision module's first plane.
+Transform& AddFloorPlane(ParticleSystem& system, float height)
+{
+    Transform& plane = *CreateGameObject("Floor", "Transform", nullptr).QueryComponent<Transform>();
+    plane.SetPosition(Vector3f(0, height, 0));
+    system.GetCollisionModule().SetEnabled(true);
+    system.GetCollisionModule().planes[2] = &plane;
+    return plane;
+}
+
+TEST_F(ParticleSystemTest, APlaneCollisionReflectsSlidesDampensAndAgesByTheResponseCurves)
+{
+    struct Case
+    {
+        float bounce, dampen, energyLoss, minKillSpeed;
+        Vector3f position, velocity;    // after the response
+        bool dies;
+        const char* what;
+    } const cases[] = {
+        {1.0f, 0.0f, 0.0f, 0.0f, Vector3f(0, 0.05f, 0), Vector3f(1, 1, 0), false, "mirror"},
+        {0.0f, 0.0f, 0.0f, 0.0f, Vector3f(0, 0, 0), Vector3f(1, 0, 0), false, "slide"},
+        {1.0f, 0.5f, 0.0f, 0.0f, Vector3f(-0.025f, 0.025f, 0), Vector3f(0.5f, 0.5f, 0), false, "dampen half"},
+        {1.0f, 0.0f, 1.0f, 0.0f, Vector3f(0, 0.05f, 0), Vector3f(1, 1, 0), true, "all the life at once"},
+        {1.0f, 0.0f, 0.0f, 2.0f, Vector3f(0, 0.05f, 0), Vector3f(1, 1, 0), true, "slower than the kill speed"},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeSystem();
+        AddFloorPlane(system, 0.0f);
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.bounce.SetScalar(c.bounce);
+        collision.dampen.SetScalar(c.dampen);
+        collision.energyLossOnCollision.SetScalar(c.energyLoss);
+        collision.minKillSpeed = c.minKillSpeed;
+        collision.collisionMessages = true;
+        collision.Allocate(system.GetReadOnlyState(), system.GetState());
+        ASSERT_EQ(1u, system.GetState().collisionPlanes.size());
+        // One particle 0.05 below the floor moving down and along x, one beside it moving
+        // parallel to the floor (never met).
+        ParticleSystemParticles& p = system.GetParticles();
+        p.array_resize(2);
+        for (size_t q = 0; q < 2; ++q)
+        {
+            p.position[q] = Vector3f(0, -0.05f, 0);
+            p.animatedVelocity[q] = Vector3f::zero;
+            p.size[q] = 0.0f;
+            p.ageInPercent[q] = 10.0f;
+            p.invStartLifetime[q] = 1.0f;
+            p.randomSeed[q] = 1;
+        }
+        p.velocity[0] = Vector3f(1, -1, 0);
+        p.velocity[1] = Vector3f(1, 0, 0);
+        collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.01f);
+        // Plane transforms carry no collider: no events even with messages on.
+        EXPECT_EQ(0u, p.collisionEvents.ThreadArray().size()) << c.what;
+        ASSERT_EQ(c.dies ? 1u : 2u, p.array_size()) << c.what;
+        const size_t bounced = c.dies ? 1 : 0;
+        if (c.dies)
+        {
+            EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[0]) << "the parallel one is left";
+            continue;
+        }
+        EXPECT_NEAR(0.0f, Magnitude(p.position[bounced] - c.position), 1e-5f) << c.what;
+        EXPECT_NEAR(0.0f, Magnitude(p.velocity[bounced] - c.velocity), 1e-5f) << c.what;
+        EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[1]) << c.what;
+        EXPECT_EQ(10.0f, p.ageInPercent[1]);
+    }
+}
+
+TEST_F(ParticleSystemTest, AFallingSystemBouncesOnItsFloorAndFiresOneEmitPerCollisionSubEmitter)
+{
+    ParticleSystem& subA = MakeBurstSub(MakeSystem(), 2, 5.0f);
+    ParticleSystem& subB = MakeBurstSub(MakeSystem(), 3, 5.0f);
+    subA.GetReadOnlyState().moveWithTransform = subB.GetReadOnlyState().moveWithTransform = false;
+    subA.GetShapeModule().SetEnabled(false);
+    subB.GetShapeModule().SetEnabled(false);
+    ParticleSystem& parent = MakeSystem();
+    parent.GetReadOnlyState().moveWithTransform = false;
+    // Turned so that +z points down: the default cone shoots its particles at the floor.
+    parent.GetGameObject().QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f::xAxis, 1.5707964f));
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.GetInitialModule().startSpeed.SetScalar(10.0f);
+    parent.GetInitialModule().startLifetime.SetScalar(5.0f);
+    parent.GetInitialModule().startSize.SetScalar(0.0f);
+    AddFloorPlane(parent, -1.0f);
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = &subA;
+    parent.GetSubModule().Slot(kParticleSystemSubTypeCollision, 1) = &subB;
+    parent.Play();
+    parent.Emit(10);
+    ASSERT_EQ(10u, parent.GetParticleCount());
+    // 10 per second downwards: the floor is met within 0.1 s; each collision emits 2 + 3.
+    parent.Update(0.2f);
+    ASSERT_EQ(10u, parent.GetParticleCount());
+    for (size_t q = 0; q < 10; ++q)
+    {
+        EXPECT_GE(parent.GetParticles().position[q].y, -1.0f - 1e-4f) << q;
+        EXPECT_GT(parent.GetParticles().velocity[q].y, 0.0f) << q;
+    }
+    EXPECT_EQ(20u, subA.GetStagingParticles().array_size());
+    EXPECT_EQ(30u, subB.GetStagingParticles().array_size());
+    // Where the parent was put back after its bounce: above the floor by at most the part of
+    // its last step (10 × 0.025) that went below.
+    for (size_t q = 0; q < 20; ++q)
+    {
+        EXPECT_GE(subA.GetStagingParticles().position[q].y, -1.0f - 1e-4f) << q;
+        EXPECT_LE(subA.GetStagingParticles().position[q].y, -0.75f + 1e-4f) << q;
+    }
+}
+
+TEST_F(ParticleSystemTest, LocalSpacePlanesFollowTheEmitter)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().moveWithTransform = true;
+    system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 5, 0));
+    AddFloorPlane(system, 4.0f);
+    system.UpdateLocalToWorldMatrixAndScales();
+    ParticleSystemState& state = system.GetState();
+    system.GetCollisionModule().Allocate(system.GetReadOnlyState(), state);
+    EXPECT_NEAR(-4.0f, state.collisionPlanes[0].distance, 1e-5f);
+    system.GetCollisionModule().Cache(system.GetReadOnlyState(), state);
+    // One unit below the emitter in its own space.
+    EXPECT_NEAR(1.0f, state.collisionPlanes[0].distance, 1e-5f);
+    EXPECT_NEAR(1.0f, state.collisionPlanes[0].normal.y, 1e-5f);
+}
+
+// A world of one floor at y = 0 (collider 7, body 8) that counts its rays.
+class FloorRaycast : public IRaycast
+{
+public:
+    int BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t resultCapacity,
+                       uint32_t, bool, int, int, bool) override
+    {
+        batches.push_back(rayCount);
+        size_t n = 0;
+        for (size_t i = 0; i < rayCount && n < resultCapacity; ++i)
+        {
+            const BatchedRaycast& ray = rays[i];
+            if ((ray.from.y >= 0.0f) == (ray.to.y >= 0.0f))
+                continue;
+            const float t = ray.from.y / (ray.from.y - ray.to.y);
+            results[n].index = (uint32_t)ray.index;
+            results[n].point = ray.from + (ray.to - ray.from) * t;
+            results[n].normal = Vector3f(0, 1, 0);
+            results[n].colliderInstanceID = 7;
+            results[n].bodyInstanceID = 8;
+            ++n;
+        }
+        return (int)n;
+    }
+    std::vector<size_t> batches;
+};
+
+struct RaycastScope
+{
+    explicit RaycastScope(IRaycast* raycast) : saved(GetRaycastInterface()) { SetRaycastInterface(raycast); }
+    ~RaycastScope() { SetRaycastInterface(saved); }
+    IRaycast* saved;
+};
+
+// Particles just under the floor that came down through it in their last step.
+void FallenThroughTheFloor(ParticleSystemParticles& p, size_t n, float x0)
+{
+    p.array_resize(n);
+    for (size_t q = 0; q < n; ++q)
+    {
+        p.position[q] = Vector3f(x0 + (float)q * 0.01f, -0.05f, 0);
+        p.velocity[q] = Vector3f(0, -1, 0);
+        p.animatedVelocity[q] = Vector3f::zero;
+        p.size[q] = 0.1f;
+        p.ageInPercent[q] = 10.0f;
+        p.invStartLifetime[q] = 1.0f;
+        p.randomSeed[q] = (uint32_t)q;
+    }
+}
+
+TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCacheForTheRest)
+{
+    struct Case
+    {
+        int quality;
+        float voxelSize;
+        uint32_t budget;
+        size_t rays;        // in the one batch, or none
+        size_t bounced;
+        const char* what;
+    } const cases[] = {
+        {0, 0.5f, 0, 6, 6, "quality 0 casts every particle"},
+        // Two rays; the planes they find go into the cache before the other four look there.
+        {1, 0.5f, 2, 2, 6, "a budget of 2: two rays, the rest from their cell"},
+        {1, 0.5f, 0, 0, 0, "a budget of 0 reads only the cache"},
+        {1, 0.0f, 0, 6, 6, "a cell size of 0 uses no cache: every particle casts"},
+        {2, -1.0f, 3, 6, 6, "a negative cell size likewise"},
+        {1, NAN, 0, 6, 6, "a cell size of NaN likewise"},
+    };
+    for (const Case& c : cases)
+    {
+        FloorRaycast floor;
+        RaycastScope scope(&floor);
+        ParticleSystem& system = MakeSystem();
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = kCollisionWorld;
+        collision.quality = c.quality;
+        collision.voxelSize = c.voxelSize;
+        collision.collisionMessages = true;
+        system.GetState().rayBudget = c.budget;
+        ParticleSystemParticles& p = system.GetParticles();
+        FallenThroughTheFloor(p, 6, 0.0f);
+        collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+        EXPECT_EQ(c.rays == 0 ? 0u : 1u, floor.batches.size()) << c.what;
+        if (!floor.batches.empty())
+            EXPECT_EQ(c.rays, floor.batches[0]) << c.what;
+        size_t up = 0;
+        for (size_t q = 0; q < p.array_size(); ++q)
+            up += p.velocity[q].y > 0.0f ? 1 : 0;
+        EXPECT_EQ(c.bounced, up) << c.what;
+        // World hits make events naming the collider and the body that gets the message.
+        ASSERT_EQ(c.bounced, p.collisionEvents.ThreadArray().size()) << c.what;
+        for (const ParticleCollisionEvent& event : p.collisionEvents.ThreadArray())
+        {
+            EXPECT_EQ(7, event.colliderInstanceID);
+            EXPECT_EQ(8, event.receiverInstanceID);
+            EXPECT_NEAR(0.0f, event.intersection.y, 1e-3f);
+        }
+        EXPECT_EQ(c.voxelSize > 0.0f && c.quality > 0, collision.UsesPlaneCache()) << c.what;
+    }
+}
+
+TEST_F(ParticleSystemTest, PlanesRaysFoundFillTheCacheForParticlesCrossingTheSameCell)
+{
+    FloorRaycast floor;
+    RaycastScope scope(&floor);
+    ParticleSystem& system = MakeSystem();
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = kCollisionWorld;
+    collision.quality = 1;
+    ParticleSystemParticles& p = system.GetParticles();
+    // Two particles cast, then the next update casts none: the four behind them find the
+    // planes the first rays left in their cell.
+    FallenThroughTheFloor(p, 6, 0.1f);
+    for (size_t q = 0; q < 6; ++q)
+        p.position[q].y = 0.05f;   // still above: the cache rays (of 2 m) reach the floor ahead
+    system.GetState().rayBudget = 2;
+    collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+    EXPECT_EQ(1u, collision.GetPlaneCache().GetSize());
+    for (size_t q = 0; q < 6; ++q)
+        p.position[q].y = -0.05f;
+    system.GetState().rayBudget = 0;
+    collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+    ASSERT_EQ(1u, floor.batches.size());
+    size_t up = 0;
+    for (size_t q = 0; q < p.array_size(); ++q)
+        up += p.velocity[q].y > 0.0f ? 1 : 0;
+    EXPECT_EQ(6u, up);
+}
+
+TEST_F(ParticleSystemTest, LocalSpaceWorldCollisionsAreEventsInTheWorld)
+{
+    FloorRaycast floor;
+    RaycastScope scope(&floor);
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().moveWithTransform = true;
+    system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(10, 2, 0));
+    system.UpdateLocalToWorldMatrixAndScales();
+    CollisionModule& collision = system.GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = kCollisionWorld;
+    collision.collisionMessages = true;
+    ParticleSystemParticles& p = system.GetParticles();
+    FallenThroughTheFloor(p, 1, 0.0f);
+    p.position[0].y = -2.05f;     // local: just under the world's floor
+    collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+    ASSERT_EQ(1u, p.collisionEvents.ThreadArray().size());
+    const ParticleCollisionEvent& event = p.collisionEvents.ThreadArray()[0];
+    EXPECT_NEAR(10.0f, event.intersection.x, 1e-3f);
+    EXPECT_NEAR(0.0f, event.intersection.y, 1e-3f);
+    // The particle itself bounced in its own space.
+    EXPECT_GT(p.position[0].y, -2.0f);
+}
+
+TEST_F(ParticleSystemTest, CollidingSystemsWithCollisionSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
+{
+    auto make = [this](std::vector<ParticleSystem*>& systems) {
+        for (int i = 0; i < 12; ++i)
+        {
+            ParticleSystem& sub = MakeBurstSub(MakeSystem(), (uint16_t)(1 + i % 3), 0.5f);
+            // Seeded from its stored seed, not from the process counter the runs share.
+            sub.AwakeFromLoad(kDefaultAwakeFromLoad);
+            ParticleSystem& system = MakeSystem();
+            system.GetReadOnlyState().randomSeed = 500u + (uint32_t)i;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(40.0f + (float)i * 10.0f);
+            system.GetInitialModule().gravityModifier = 1.0f;
+            system.GetInitialModule().startSpeed.SetScalar(4.0f);
+            system.GetShapeModule().type = i % 2 == 0 ? kShapeSphere : kShapeCone;
+            system.GetReadOnlyState().moveWithTransform = i % 3 == 0;
+            AddFloorPlane(system, -0.5f);
+            system.GetCollisionModule().bounce.SetScalar(0.6f + 0.05f * (float)i);
+            system.GetSubModule().SetEnabled(true);
+            system.GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = &sub;
+            system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f((float)i, 0, 0));
+            system.AwakeFromLoad(kDefaultAwakeFromLoad);
+            system.Play();
+            systems.push_back(&system);
+            systems.push_back(&sub);
+        }
+    };
+    auto check = [](std::vector<ParticleSystem*>& systems, int workers) {
+        size_t subParticles = 0;
+        for (size_t i = 1; i < systems.size(); i += 2)
+            subParticles += systems[i]->GetParticleCount();
+        EXPECT_GT(subParticles, 0u) << "the collisions fired their sub-emitters, workers " << workers;
+    };
+    ExpectSameStoresOnNoneOneOrFourWorkers(make, [](std::vector<ParticleSystem*>&, int) {}, check);
+}
+
+// ---- birth sub-emitters ----
+
+TEST_F(ParticleSystemTest, BirthSubEmittersEmitWithinTheirDelayAndDuration)
+{
+    ParticleSystem& sub = MakeSystem();
+    sub.GetEmissionModule().GetEmissionData().rate.SetScalar(100.0f);
+    ParticleSystem& parent = MakeSystem();
+    struct Case
+    {
+        float parentAge;    // seconds
+        bool looping;
+        bool emits;
+    } const cases[] = {
+        {1.0f, false, false},   // before the start delay of 2 s
+        {2.5f, false, true},
+        {3.5f, false, false},   // past a length of 1 s after the delay
+        {3.5f, true, true},     // a looping sub-system keeps going
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemState& state = parent.GetState();
+        state.subEmitters[kParticleSystemSubTypeBirth].clear();
+        ParticleSystemSubEmitterData data;
+        data.emissionData = sub.GetEmissionModule().GetEmissionData();
+        data.system = &sub;
+        data.startDelay = 2.0f;
+        data.duration = c.looping ? std::numeric_limits<float>::max() : 1.0f;
+        state.subEmitters[kParticleSystemSubTypeBirth].push_back(data);
+        state.threaded = false;
+        sub.GetStagingParticles().array_resize(0);
+        ParticleSystemParticles& p = parent.GetParticles();
+        p.array_resize(1);
+        p.SetUsesEmitAccumulator(1);
+        p.position[0] = Vector3f::zero;
+        p.velocity[0] = Vector3f(0, 1, 0);
+        p.animatedVelocity[0] = Vector3f::zero;
+        p.invStartLifetime[0] = 0.1f;   // ten seconds of life
+        p.ageInPercent[0] = c.parentAge * 10.0f;
+        p.emitAccumulator[0][0] = 0.0f;
+        parent.GetSubModule().Update(parent, parent.GetReadOnlyState(), state, p, 0, 1, 0.1f);
+        // 100 per second over a step of 0.1 s, give or take the carried fraction.
+        EXPECT_NEAR(c.emits ? 10.0 : 0.0, (double)sub.GetStagingParticles().array_size(), c.emits ? 1.0 : 0.0)
+            << c.parentAge << " " << c.looping;
+    }
+}
+
+// ---- mesh shapes ----
+
+// Two triangles: one in the xy plane (vertices 0, 1, 2, red) and one far off on x = 10.
+Mesh& MakeShapeMesh(bool normals, bool colors)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    const std::vector<Vector3f> v = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                     Vector3f(10, 0, 0), Vector3f(10, 2, 0), Vector3f(10, 0, 2)};
+    mesh->SetVertices(v.data(), v.size());
+    if (normals)
+    {
+        const std::vector<Vector3f> n(6, Vector3f(0, 0, 1));
+        mesh->SetNormals(n.data(), n.size());
+    }
+    if (colors)
+    {
+        const std::vector<ColorRGBA32> c = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255),
+                                            ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 255, 0, 255)};
+        mesh->SetColors(c.data(), c.size());
+    }
+    mesh->SetSubMeshCount(2);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {3, 4, 5};
+    mesh->SetIndices(first, 3, 0, kPrimitiveTriangles);
+    mesh->SetIndices(second, 3, 1, kPrimitiveTriangles);
+    return *mesh;
+}
+
+TEST_F(ParticleSystemTest, MeshShapesSampleCornersEdgesAndAreasAndTintWithoutBrightening)
+{
+    Mesh& mesh = MakeShapeMesh(true, true);
+    struct Case
+    {
+        int placement;
+        bool onlySecond;
+    } const cases[] = {{0, false}, {1, false}, {2, false}, {2, true}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeSystem();
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = kShapeMesh;
+        shape.mesh = &mesh;
+        shape.placementMode = c.placement;
+        shape.useMeshMaterialIndex = c.onlySecond;
+        shape.meshMaterialIndex = 5;    // clamped to the last submesh once cached
+        shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+        EXPECT_EQ(1, shape.meshMaterialIndex);
+        ASSERT_EQ(c.onlySecond ? 1u : 2u, shape.GetTriangles().size());
+        // Sorted by area, the larger (2 x 2 / 2) first.
+        EXPECT_NEAR(2.0f, shape.GetTriangles()[0].area, 1e-5f);
+        shape.AcquireMeshData(Matrix4x4f::identity);
+        ParticleSystemParticles& p = system.GetParticles();
+        p.array_resize(0);
+        p.array_resize(400);
+        for (size_t q = 0; q < 400; ++q)
+        {
+            p.position[q] = Vector3f::zero;
+            p.velocity[q] = Vector3f(0, 0, 2);
+            p.color[q] = ColorRGBA32(128, 128, 128, 255);
+        }
+        shape.Start(system.GetReadOnlyState(), system.GetState(), p, Matrix4x4f::identity, 0, 0.0f, true);
+        shape.ReleaseMeshData();
+        size_t onFar = 0;
+        for (size_t q = 0; q < 400; ++q)
+        {
+            const Vector3f at = p.position[q];
+            const bool far = at.x > 5.0f;
+            onFar += far ? 1 : 0;
+            EXPECT_NEAR(2.0f, p.velocity[q].z, 1e-4f) << "along the sampled normal at the start speed";
+            // Grey tinted by red or green: never brighter than it was.
+            EXPECT_LE(p.color[q].r, 128);
+            EXPECT_LE(p.color[q].g, 128);
+            EXPECT_EQ(far ? 0 : 128, p.color[q].r);
+            if (c.placement == 0)
+            {
+                const Vector3f corners[6] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                             Vector3f(10, 0, 0), Vector3f(10, 2, 0), Vector3f(10, 0, 2)};
+                bool corner = false;
+                for (const Vector3f& k : corners)
+                    corner = corner || Magnitude(at - k) < 1e-5f;
+                EXPECT_TRUE(corner) << q;
+            }
+            else
+            {
+                // On its triangle; on an edge for placement 1.
+                const float a = far ? at.y / 2.0f : at.x, b = far ? at.z / 2.0f : at.y;
+                EXPECT_GE(a, -1e-5f);
+                EXPECT_GE(b, -1e-5f);
+                EXPECT_LE(a + b, 1.0f + 1e-5f);
+                if (c.placement == 1)
+                    EXPECT_TRUE(a < 1e-4f || b < 1e-4f || std::fabs(a + b - 1.0f) < 1e-4f) << a << " " << b;
+            }
+        }
+        if (c.onlySecond)
+            EXPECT_EQ(400u, onFar);
+        else if (c.placement != 0)
+            EXPECT_GT(onFar, 240u) << "area sampling favours the larger triangle four to one";
+        else
+            EXPECT_NEAR(200.0, (double)onFar, 60.0) << "corners are all alike";
+        DestroyObjectHighLevel(&system.GetGameObject());
+    }
+}
+
+TEST_F(ParticleSystemTest, AMeshWithoutNormalsStopsItsParticlesAndAMissingOrUnusableMeshLeavesThemAlone)
+{
+    Mesh& bare = MakeShapeMesh(false, false);
+    ParticleSystem& system = MakeSystem();
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.mesh = &bare;
+    shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+    shape.AcquireMeshData(Matrix4x4f::identity);
+    ParticleSystemParticles& p = system.GetParticles();
+    auto fresh = [&p]() {
+        p.array_resize(0);
+        p.array_resize(10);
+        for (size_t q = 0; q < 10; ++q)
+        {
+            p.position[q] = Vector3f(0, 0, -3);
+            p.velocity[q] = Vector3f(0, 0, 2);
+            p.color[q] = ColorRGBA32(100, 100, 100, 255);
+        }
+    };
+    fresh();
+    shape.Start(system.GetReadOnlyState(), system.GetState(), p, Matrix4x4f::identity, 0, 0.0f, true);
+    shape.ReleaseMeshData();
+    for (size_t q = 0; q < 10; ++q)
+    {
+        EXPECT_EQ(Vector3f::zero, p.velocity[q]);
+        EXPECT_EQ(100, p.color[q].r) << "white leaves the colour as it was";
+    }
+    // A mesh of points: nothing the shape can sample, so the particles keep their start.
+    Mesh& points = MakeShapeMesh(true, false);
+    const uint32_t dots[3] = {0, 1, 2};
+    points.SetIndices(dots, 3, 0, kPrimitivePoints);
+    for (Mesh* source : {&points, (Mesh*)nullptr})
+    {
+        shape.mesh = source;
+        shape.UpdateCachedMesh();
+        EXPECT_EQ(nullptr, shape.GetCachedMesh());
+        EXPECT_TRUE(shape.GetTriangles().empty());
+        shape.AcquireMeshData(Matrix4x4f::identity);
+        fresh();
+        shape.Start(system.GetReadOnlyState(), system.GetState(), p, Matrix4x4f::identity, 0, 0.0f, true);
+        shape.ReleaseMeshData();
+        EXPECT_EQ(Vector3f(0, 0, -3), p.position[0]);
+        EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[0]);
+    }
+}
+
+TEST_F(ParticleSystemTest, ScriptEmissionOutsideTheUpdateSamplesTheMeshToo)
+{
+    Mesh& mesh = MakeShapeMesh(true, true);
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().moveWithTransform = true;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.mesh = &mesh;
+    shape.useMeshMaterialIndex = true;
+    shape.meshMaterialIndex = 1;
+    shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+    system.Emit(20);
+    ASSERT_EQ(20u, system.GetParticleCount());
+    for (size_t q = 0; q < 20; ++q)
+    {
+        EXPECT_NEAR(10.0f, system.GetParticles().position[q].x, 1e-4f) << q;
+        EXPECT_EQ(0, system.GetParticles().color[q].r) << "tinted green by the far triangle";
+    }
+    EXPECT_FALSE(shape.HoldsMeshData()) << "held only for the emission";
 }
 } // namespace

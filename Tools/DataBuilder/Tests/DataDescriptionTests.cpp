@@ -491,7 +491,11 @@ TEST(DataDescriptionTest, ParticleSystemsAreReadAndBadOnesRefused)
         {"name": "Fountain", "particleSystem": {"seed": 7, "duration": 2, "rate": 12, "bursts": [[0, 20], [1, 5]],
                                                 "lifetime": 2.5, "speed": [1.5, 3], "size": [0.25, 0.6], "gravity": 0.3,
                                                 "rotationSpeed": 90, "colors": [[1, 0.8, 0.3, 1], [1, 0.3, 0.6, 0]],
-                                                "renderMode": 1, "sortMode": 2, "maxParticles": 300, "rotation": [-70, 0, 0]}},
+                                                "renderMode": 1, "sortMode": 2, "maxParticles": 300, "rotation": [-70, 0, 0],
+                                                "shape": {"type": 8, "radius": 0.5, "angle": 30},
+                                                "sheet": {"tilesX": 4, "tilesY": 2, "cycles": 2},
+                                                "collision": {"plane": "Floor", "bounce": 0.5, "dampen": 0.25,
+                                                              "lifetimeLoss": 0.1, "subEmitter": "Sparks"}}},
         {"name": "Plain"}]})",
                                       "s.json", scene, error))
         << error;
@@ -512,6 +516,18 @@ TEST(DataDescriptionTest, ParticleSystemsAreReadAndBadOnesRefused)
     EXPECT_EQ(300, d.maxParticles);
     EXPECT_FLOAT_EQ(-70.0f, d.rotation[0]);
     EXPECT_FALSE(scene.roots[1].particleSystem.present);
+    EXPECT_TRUE(d.shape);
+    EXPECT_EQ(8, d.shapeType);
+    EXPECT_FLOAT_EQ(30.0f, d.shapeAngle);
+    EXPECT_TRUE(d.sheet);
+    EXPECT_EQ(2, d.tilesY);
+    EXPECT_FLOAT_EQ(2.0f, d.cycles);
+    EXPECT_TRUE(d.collision);
+    EXPECT_EQ("Floor", d.collisionPlane);
+    EXPECT_EQ("Sparks", d.collisionSubEmitter);
+    EXPECT_FLOAT_EQ(0.25f, d.dampen);
+    EXPECT_FLOAT_EQ(0.1f, d.lifetimeLoss);
+    EXPECT_FALSE(scene.roots[1].particleSystem.shape);
 
     const struct
     {
@@ -528,6 +544,12 @@ TEST(DataDescriptionTest, ParticleSystemsAreReadAndBadOnesRefused)
          "s.json: 'A': the particle system's \"bursts\""},
         {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"bursts": [[0, 70000]]}}]})", "s.json: 'A': the particle system's \"bursts\""},
         {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"rotation": [1e9, 0, 0]}}]})", "s.json: 'A': the particle system's \"rotation\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"shape": 1}}]})", "s.json: 'A': the particle system's \"shape\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"shape": {"type": 6}}}]})", "s.json: 'A': the particle shape's \"type\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"shape": {"type": 2.5}}}]})", "s.json: 'A': the particle shape's \"type\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"sheet": {"tilesX": 0}}}]})", "s.json: 'A': \"tilesX\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"collision": {"bounce": 3}}}]})", "s.json: 'A': \"bounce\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "particleSystem": {"collision": {"plane": 4}}}]})", "s.json: 'A': \"plane\" must be a string"},
     };
     for (const auto& c : cases)
     {

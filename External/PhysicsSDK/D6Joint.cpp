@@ -1,0 +1,208 @@
+#include "External/PhysicsSDK/D6Joint.h"
+
+#include "External/PhysicsSDK/BulletConvert.h"
+#include "External/PhysicsSDK/Foundation.h"
+#include "External/PhysicsSDK/JointConstraints.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace PhysicsSDK {
+
+namespace {
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+// Bullet's middle x-y-z angle (about y) lives in (-π/2, π/2); a limit past it would flip.
+constexpr float kMiddleAngleMax = 1.5607964f;
+
+bool Active(const D6JointDrive& d)
+{
+    return d.stiffness > 0 || d.damping > 0;
+}
+
+void ApplyDrive(SixDofAxes& axes, int axis, const D6JointDrive& drive, float target, float velocity)
+{
+    if (!Active(drive))
+        return;
+    if (drive.stiffness > 0)
+    {
+        axes.spring[axis] = true;
+        axes.stiffness[axis] = drive.stiffness;
+        axes.damping[axis] = drive.damping;
+        axes.equilibrium[axis] = target;
+    }
+    // A damped drive pulls towards its target velocity: Bullet's motor, under the force limit.
+    if (drive.damping > 0 && (velocity != 0 || drive.stiffness == 0))
+    {
+        axes.motor[axis] = true;
+        axes.motorVelocity[axis] = velocity;
+        axes.motorForce[axis] = drive.forceLimit;
+    }
+}
+}
+
+D6Joint* D6JointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0, RigidActor* actor1,
+                       const Transform& frame1)
+{
+    if (!ValidJointArguments(actor0, frame0, actor1, frame1, "D6JointCreate"))
+        return nullptr;
+    return new D6Joint(physics, actor0, frame0, actor1, frame1);
+}
+
+D6Joint::D6Joint(Physics& physics, RigidActor* actor0, const Transform& frame0, RigidActor* actor1,
+                 const Transform& frame1)
+    : Joint(physics, JointConcreteType::eD6, actor0, Transform(frame0.p, frame0.q.getNormalized()), actor1,
+            Transform(frame1.p, frame1.q.getNormalized()))
+{
+    std::fill(std::begin(mMotion), std::end(mMotion), D6Motion::eLOCKED);
+}
+
+void D6Joint::setMotion(D6Axis::Enum axis, D6Motion::Enum motion)
+{
+    if (axis < 0 || axis > 5 || motion < D6Motion::eLOCKED || motion > D6Motion::eFREE)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setMotion: axis or motion is not valid.");
+        return;
+    }
+    mMotion[axis] = motion;
+    settingsChanged();
+}
+
+void D6Joint::setLinearLimit(const JointLinearLimit& limit)
+{
+    if (!(limit.value >= 0))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setLinearLimit: the limit is not valid.");
+        return;
+    }
+    mLinear = limit;
+    settingsChanged();
+}
+
+void D6Joint::setTwistLimit(const JointAngularLimitPair& limit)
+{
+    if (!(limit.lower <= limit.upper) || limit.lower < -kTwoPi || limit.upper > kTwoPi)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setTwistLimit: the limit pair is not valid.");
+        return;
+    }
+    mTwist = limit;
+    settingsChanged();
+}
+
+void D6Joint::setSwingLimit(const JointLimitCone& limit)
+{
+    if (!(limit.yAngle > 0 && limit.yAngle < kPi) || !(limit.zAngle > 0 && limit.zAngle < kPi))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setSwingLimit: the cone is not valid.");
+        return;
+    }
+    mSwing = limit;
+    settingsChanged();
+}
+
+void D6Joint::setDrive(D6Drive::Enum index, const D6JointDrive& drive)
+{
+    if (index < 0 || index > 5 || !(drive.stiffness >= 0) || !(drive.damping >= 0) || !(drive.forceLimit >= 0))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setDrive: the drive is not valid.");
+        return;
+    }
+    mDrives[index] = drive;
+    settingsChanged();
+}
+
+void D6Joint::setDrivePosition(const Transform& pose)
+{
+    if (!pose.isSane())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setDrivePosition: pose is not valid.");
+        return;
+    }
+    mDrivePose = Transform(pose.p, pose.q.getNormalized());
+    settingsChanged();
+}
+
+void D6Joint::setDriveVelocity(const Vec3& linear, const Vec3& angular)
+{
+    if (!linear.isFinite() || !angular.isFinite())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "D6Joint::setDriveVelocity: velocity is not valid.");
+        return;
+    }
+    mDriveLinear = linear;
+    mDriveAngular = angular;
+    settingsChanged();
+}
+
+void D6Joint::getDriveVelocity(Vec3& linear, Vec3& angular) const
+{
+    linear = mDriveLinear;
+    angular = mDriveAngular;
+}
+
+bool D6Joint::usesCone() const
+{
+    return mMotion[D6Axis::eSWING1] == D6Motion::eLIMITED && mMotion[D6Axis::eSWING2] == D6Motion::eLIMITED;
+}
+
+void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out)
+{
+    SixDofAxes axes;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (mMotion[i] == D6Motion::eFREE)
+            axes.free(i);
+        else if (mMotion[i] == D6Motion::eLIMITED)
+        {
+            axes.limit(i, -mLinear.value, mLinear.value);
+            axes.bounce[i] = mLinear.restitution;
+        }
+    }
+    if (mMotion[D6Axis::eTWIST] == D6Motion::eFREE)
+        axes.free(3);
+    else if (mMotion[D6Axis::eTWIST] == D6Motion::eLIMITED)
+    {
+        axes.limit(3, -mTwist.upper, -mTwist.lower);
+        axes.bounce[3] = mTwist.restitution;
+    }
+    const float cone[2] = {mSwing.yAngle, mSwing.zAngle};
+    for (int i = 4; i < 6; ++i)
+    {
+        if (mMotion[i] == D6Motion::eFREE || (mMotion[i] == D6Motion::eLIMITED && usesCone()))
+            axes.free(i);
+        else if (mMotion[i] == D6Motion::eLIMITED)
+        {
+            const float a = i == 4 ? std::min(cone[0], kMiddleAngleMax) : cone[1];
+            axes.limit(i, -a, a);
+            axes.bounce[i] = mSwing.restitution;
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        ApplyDrive(axes, i, mDrives[i], mDrivePose.p[i], mDriveLinear[i]);
+    // Bullet measures frame 0 against frame 1: angles and angular velocities change sign.
+    const Vec3 angles = EulerXYZ(mDrivePose.q);
+    const bool slerp = Active(mDrives[D6Drive::eSLERP]);
+    for (int i = 3; i < 6; ++i)
+    {
+        const D6JointDrive& drive = slerp ? mDrives[D6Drive::eSLERP] : mDrives[i == 3 ? D6Drive::eTWIST : D6Drive::eSWING];
+        ApplyDrive(axes, i, drive, -angles[i - 3], -mDriveAngular[i - 3]);
+    }
+    out.push_back(MakeSixDof(*side0.body, side0.frame, *side1.body, side1.frame, axes));
+    if (usesCone())
+        out.push_back(std::make_unique<SwingConeConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
+                                                            mSwing.yAngle, mSwing.zAngle, mSwing.stiffness,
+                                                            mSwing.damping, mSwing.contactDistance));
+}
+
+bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
+{
+    if (constraints().size() != (usesCone() ? 2u : 1u))
+        return false;
+    static_cast<btGeneric6DofSpring2Constraint*>(constraints()[0].get())->setFrames(ToBt(side0.frame), ToBt(side1.frame));
+    if (usesCone())
+        static_cast<SwingConeConstraint*>(constraints()[1].get())->setFrames(side0.frame, side1.frame);
+    return true;
+}
+
+} // namespace PhysicsSDK

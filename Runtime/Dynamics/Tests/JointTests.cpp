@@ -1,0 +1,405 @@
+// The joint components: the frames they give the SDK joint, the clamps of their records, the
+// hinge's two forms, the stored forms and their older versions, and breaking.
+
+#include "Runtime/Dynamics/Tests/BodyTestSupport.h"
+
+#include "External/PhysicsSDK/D6Joint.h"
+#include "External/PhysicsSDK/DistanceJoint.h"
+#include "External/PhysicsSDK/RevoluteJoint.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/PhysicsMathConversion.h"
+#include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using PhysicsSDK::JointActorIndex::eACTOR0;
+using PhysicsSDK::JointActorIndex::eACTOR1;
+
+constexpr float kFltMax = 3.40282347e38f;
+constexpr float kCeiling = 3.40282326e38f;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+class JointTest : public BodyTest
+{
+protected:
+    template<class J>
+    static J& AddJoint(const char* name, const char* className, const char* extra = nullptr)
+    {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "Rigidbody", "SphereCollider", className, extra, nullptr);
+        return *go.QueryComponent<J>();
+    }
+    static Vector3f Rotate(const PhysicsSDK::Quat& q, const Vector3f& v) { return FromPx(q.rotate(ToPx(v))); }
+    static PhysicsSDK::D6Joint& D6(const Derud::Joint& joint) { return *static_cast<PhysicsSDK::D6Joint*>(joint.GetSDKJoint()); }
+};
+
+TEST_F(JointTest, FramesComeFromTheAxisAndTheScaledAnchor)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");
+    ASSERT_NE(hinge.GetSDKJoint(), nullptr);
+    // A zero axis gives x, with the perpendicular OrthoNormalize picks: the identity frame.
+    hinge.SetAxis(Vector3f(0, 0, 0));
+    const PhysicsSDK::Transform f0 = hinge.GetSDKJoint()->getLocalPose(eACTOR0);
+    EXPECT_NEAR(Rotate(f0.q, Vector3f(1, 0, 0)).x, 1.0f, 1e-6f);
+    EXPECT_NEAR(Rotate(f0.q, Vector3f(0, 1, 0)).y, 1.0f, 1e-6f);
+    EXPECT_EQ(hinge.GetAxis(), Vector3f(0, 0, 0)) << "the stored axis stays";
+
+    // An anchor one unit up under a scale of 2 lies two units above the body origin.
+    TransformOf(hinge.GetGameObject()).SetLocalScale(Vector3f(2, 2, 2));
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetAnchor(Vector3f(0, 1, 0));
+    const PhysicsSDK::Transform scaled = hinge.GetSDKJoint()->getLocalPose(eACTOR0);
+    EXPECT_NEAR(scaled.p.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(Rotate(scaled.q, Vector3f(1, 0, 0)).z, 1.0f, 1e-5f) << "the frame's x is the axis, scale aside";
+    // Auto-configure: without a connected body the connected anchor is the anchor's world point.
+    EXPECT_EQ(hinge.GetConnectedAnchor(), Vector3f(0, 2, 0));
+    EXPECT_NEAR(hinge.GetSDKJoint()->getLocalPose(eACTOR1).p.y, 2.0f, 1e-5f);
+}
+
+TEST_F(JointTest, ThresholdsReachTheLayerAsFiniteValuesAndSelfConnectionIsRefused)
+{
+    Derud::FixedJoint& fixed = AddJoint<Derud::FixedJoint>("Fixed", "FixedJoint");
+    float force = 0, torque = 0;
+    fixed.GetSDKJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(force, kFltMax);
+    EXPECT_EQ(torque, kFltMax);
+    fixed.SetBreakTorque(-5);
+    fixed.GetSDKJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(torque, -5.0f) << "a finite value passes as it is";
+    EXPECT_EQ(fixed.GetSDKJoint()->userData, &fixed);
+
+    Rigidbody& other = FreeBody("Other", Vector3f(0, 2, 0));
+    fixed.SetConnectedBody(&other);
+    ScopedLogCapture log;
+    fixed.SetConnectedBody(&BodyOf(fixed.GetGameObject()));
+    EXPECT_EQ(log.Count("It is illegal for a joint to connect a rigid body to itself."), 1u);
+    EXPECT_EQ(fixed.GetConnectedRigidbody(), &other) << "the old reference stays";
+    PhysicsSDK::RigidActor *a0, *a1;
+    fixed.GetSDKJoint()->getActors(a0, a1);
+    EXPECT_EQ(a0, BodyOf(fixed.GetGameObject()).GetActor());
+    EXPECT_EQ(a1, other.GetActor());
+}
+
+TEST_F(JointTest, HingeLimitsAreCutToTheRangeTheLayerTakesOnlyOnTheWay)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");
+    JointLimits limits;
+    limits.min = 200;
+    limits.max = -200;
+    hinge.SetLimits(limits);
+    hinge.SetUseLimits(true);
+    EXPECT_EQ(hinge.GetLimits().min, -200.0f) << "stored exchanged, not cut";
+    EXPECT_EQ(hinge.GetLimits().max, 200.0f);
+    auto& revolute = *static_cast<PhysicsSDK::RevoluteJoint*>(hinge.GetSDKJoint());
+    EXPECT_NEAR(revolute.getLimit().lower, -177 * kDegToRad, 1e-5f);
+    EXPECT_NEAR(revolute.getLimit().upper, 177 * kDegToRad, 1e-5f);
+    EXPECT_TRUE(revolute.getRevoluteJointFlags() & PhysicsSDK::RevoluteJointFlag::eLIMIT_ENABLED);
+
+    JointMotor motor;
+    motor.targetVelocity = 90;
+    motor.force = -3;
+    hinge.SetMotor(motor);
+    EXPECT_EQ(hinge.GetMotor().force, 0.0f);
+    EXPECT_NEAR(revolute.getDriveVelocity(), -3.14159265f / 2, 1e-6f);
+    JointSpring spring;
+    spring.targetPosition = 200;
+    hinge.SetSpring(spring);
+    EXPECT_EQ(hinge.GetSpring().targetPosition, 180.0f);
+}
+
+TEST_F(JointTest, TheUseSwitchesChangeFormAndTheReplacementKeepsTheBaseSettings)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");
+    hinge.SetBreakForce(50);
+    hinge.SetEnableCollision(true);
+    struct Row
+    {
+        bool motor, spring, d6;
+    } rows[] = {
+        {false, true, true},    // spring alone: the D6 form with its drive
+        {true, true, false},    // motor and spring: revolute, the spring has no effect
+        {false, true, true},    // motor off again: back to D6
+        {false, false, true},   // spring off too: stays D6 with a zero drive
+    };
+    for (const Row& row : rows)
+    {
+        hinge.SetUseMotor(row.motor);
+        hinge.SetUseSpring(row.spring);
+        ASSERT_NE(hinge.GetSDKJoint(), nullptr);
+        EXPECT_EQ(hinge.IsD6Form(), row.d6) << row.motor << row.spring;
+        // The replacement was finalized: its break reports to this component, thresholds hold.
+        EXPECT_EQ(hinge.GetSDKJoint()->userData, &hinge);
+        float force = 0, torque = 0;
+        hinge.GetSDKJoint()->getBreakForce(force, torque);
+        EXPECT_EQ(force, 50.0f);
+        EXPECT_TRUE(hinge.GetSDKJoint()->getConstraintFlags() & PhysicsSDK::ConstraintFlag::eCOLLISION_ENABLED);
+    }
+    EXPECT_EQ(D6(hinge).getDrive(PhysicsSDK::D6Drive::eTWIST).stiffness, 0.0f);
+    hinge.Create();
+    EXPECT_FALSE(hinge.IsD6Form()) << "the next creation turns it back into a revolute joint";
+}
+
+TEST_F(JointTest, TheHingeAngleReadsTheTurnAboutItsAxis)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");
+    Rigidbody& body = BodyOf(hinge.GetGameObject());
+    body.SetUseGravity(false);
+    EXPECT_EQ(hinge.GetAngle(), 0.0f);
+    struct Case
+    {
+        float turn, angle;
+    } cases[] = {{0, 0}, {90, 90}, {270, -90}};
+    for (const Case& c : cases)
+    {
+        const float h = c.turn * kDegToRad * 0.5f;
+        body.SetRotation(Quaternionf(std::sin(h), 0, 0, std::cos(h)));
+        EXPECT_NEAR(hinge.GetAngle(), c.angle, 1e-3f) << c.turn;
+    }
+}
+
+TEST_F(JointTest, AMotorTurnsTheHingeAndTheSpringFormHoldsItsTarget)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Door", "HingeJoint");
+    BodyOf(hinge.GetGameObject()).SetUseGravity(false);
+    JointMotor motor;
+    motor.targetVelocity = 90;
+    motor.force = 100;
+    hinge.SetMotor(motor);
+    hinge.SetUseMotor(true);
+    Step(30);
+    EXPECT_NEAR(hinge.GetVelocity(), 90.0f, 3.0f);
+    EXPECT_GT(hinge.GetAngle(), 20.0f);
+
+    hinge.SetUseMotor(false);
+    JointSpring spring;
+    spring.spring = 50;
+    spring.damper = 5;
+    spring.targetPosition = -30;
+    hinge.SetSpring(spring);
+    hinge.SetUseSpring(true);
+    Step(400);
+    EXPECT_NEAR(hinge.GetAngle(), -30.0f, 3.0f);
+}
+
+TEST_F(JointTest, CharacterLimitsPassTheirRules)
+{
+    Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Ragdoll", "CharacterJoint");
+    struct Case
+    {
+        float given, stored;
+    } swings[] = {{0, 0}, {1, 3}, {-10, 3}, {200, 177}, {40, 40}};
+    for (const Case& c : swings)
+    {
+        joint.SetSwing1Limit(SoftJointLimit{c.given, 1.5f, -1});
+        EXPECT_EQ(joint.GetSwing1Limit().limit, c.stored) << c.given;
+        EXPECT_EQ(joint.GetSwing1Limit().bounciness, 1.0f);
+        EXPECT_EQ(joint.GetSwing1Limit().contactDistance, 0.0f);
+        const bool locked = D6(joint).getMotion(PhysicsSDK::D6Axis::eSWING1) == PhysicsSDK::D6Motion::eLOCKED;
+        EXPECT_EQ(locked, c.stored == 0) << c.given;
+        EXPECT_NEAR(D6(joint).getSwingLimit().yAngle, c.stored == 0 ? 1.5707964f : c.stored * kDegToRad, 1e-5f);
+        EXPECT_EQ(D6(joint).getSwingLimit().contactDistance, 1e-5f) << "bounciness above 0";
+    }
+    joint.SetHighTwistLimit(SoftJointLimit{10, 0, 0});
+    joint.SetLowTwistLimit(SoftJointLimit{30, 0, 0});
+    EXPECT_EQ(joint.GetLowTwistLimit().limit, 10.0f) << "the smaller of the two";
+    EXPECT_EQ(D6(joint).getMotion(PhysicsSDK::D6Axis::eTWIST), PhysicsSDK::D6Motion::eLOCKED) << "equal limits lock";
+    joint.SetHighTwistLimit(SoftJointLimit{400, 0, 0});
+    EXPECT_EQ(joint.GetHighTwistLimit().limit, 177.0f);
+}
+
+TEST_F(JointTest, ConfigurableRecordsPassTheirRules)
+{
+    Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Config", "ConfigurableJoint");
+    joint.SetXMotion(1);
+    struct Case
+    {
+        float given, stored;
+    } linear[] = {{0.0005f, 0.001f}, {-1, 0.001f}, {0, 0}, {2, 2}};
+    for (const Case& c : linear)
+    {
+        joint.SetLinearLimit(SoftJointLimit{c.given, 0, 0});
+        EXPECT_EQ(joint.GetLinearLimit().limit, c.stored) << c.given;
+        const bool locked = D6(joint).getMotion(PhysicsSDK::D6Axis::eX) == PhysicsSDK::D6Motion::eLOCKED;
+        EXPECT_EQ(locked, c.stored == 0) << "a zero limit locks the limited axes";
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    joint.SetTargetRotation(Quaternionf(nan, 0, 0, 1));
+    EXPECT_EQ(joint.GetTargetRotation(), Quaternionf(0, 0, 0, 1));
+    EXPECT_EQ(D6(joint).getDrivePosition().q, PhysicsSDK::Quat(0, 0, 0, 1));
+    joint.SetTargetPosition(Vector3f(std::numeric_limits<float>::infinity(), 1, 2));
+    EXPECT_EQ(joint.GetTargetPosition().x, kCeiling);
+
+    JointDrive drive;
+    joint.SetXDrive(drive);
+    EXPECT_EQ(joint.GetXDrive().maximumForce, kCeiling) << "a new drive's FLT_MAX becomes the ceiling";
+    joint.SetProjectionMode(2);
+    EXPECT_FALSE(D6(joint).getConstraintFlags() & PhysicsSDK::ConstraintFlag::ePROJECTION);
+    joint.SetProjectionMode(1);
+    EXPECT_TRUE(D6(joint).getConstraintFlags() & PhysicsSDK::ConstraintFlag::ePROJECTION);
+}
+
+TEST_F(JointTest, SwappedBodiesKeepEachFrameOnItsOwnActorThroughLaterSetters)
+{
+    Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Config", "ConfigurableJoint");
+    Rigidbody& other = FreeBody("Other", Vector3f(0, 3, 0));
+    joint.SetConnectedBody(&other);
+    joint.SetAnchor(Vector3f(0, 1, 0));
+    joint.SetSwapBodies(true);
+    PhysicsSDK::RigidActor *a0, *a1;
+    joint.GetSDKJoint()->getActors(a0, a1);
+    EXPECT_EQ(a0, other.GetActor());
+    EXPECT_EQ(a1, BodyOf(joint.GetGameObject()).GetActor());
+    // The own anchor (0, 1, 0) belongs to the own body on side 1, the connected one, auto
+    // configured to the same world point, is 2 below the other body on side 0.
+    for (int round = 0; round < 3; ++round)
+    {
+        if (round == 1)
+            joint.SetConfiguredInWorldSpace(true);
+        if (round == 2)
+            joint.SetAnchor(Vector3f(0, 1, 0));
+        EXPECT_NEAR(joint.GetSDKJoint()->getLocalPose(eACTOR1).p.y, 1.0f, 1e-5f) << round;
+        EXPECT_NEAR(joint.GetSDKJoint()->getLocalPose(eACTOR0).p.y, -2.0f, 1e-5f) << round;
+    }
+}
+
+TEST_F(JointTest, TheSpringBandReachesTheLayerInOrder)
+{
+    Derud::SpringJoint& spring = AddJoint<Derud::SpringJoint>("Spring", "SpringJoint");
+    auto& distance = *static_cast<PhysicsSDK::DistanceJoint*>(spring.GetSDKJoint());
+    EXPECT_EQ(distance.getStiffness(), 10.0f);
+    EXPECT_FLOAT_EQ(distance.getTolerance(), 0.025f);
+    EXPECT_EQ(distance.getDistanceJointFlags(), 0xE);
+    // Whatever the band held before, each end goes to its place.
+    spring.SetMaxDistance(3);
+    spring.SetMinDistance(1);
+    spring.SetMaxDistance(2);
+    EXPECT_EQ(distance.getMinDistance(), 1.0f);
+    EXPECT_EQ(distance.getMaxDistance(), 2.0f);
+    spring.SetMinDistance(5);
+    EXPECT_EQ(spring.GetMinDistance(), 5.0f) << "no order enforced in storage";
+    EXPECT_EQ(distance.getMinDistance(), 5.0f);
+    EXPECT_EQ(distance.getMaxDistance(), 2.0f);
+    spring.SetTolerance(0);
+    EXPECT_EQ(spring.GetTolerance(), 1e-20f);
+    spring.SetSpring(-1);
+    EXPECT_EQ(spring.GetSpring(), 0.0f);
+}
+
+TEST_F(JointTest, ABreakingJointSendsItsForceAndIsDestroyed)
+{
+    Derud::FixedJoint& fixed = AddJoint<Derud::FixedJoint>("Held", "FixedJoint", "ReportRecorder");
+    const int id = fixed.GetInstanceID();
+    fixed.SetBreakForce(5);   // a unit of mass hangs with about 9.81
+    Step(2);
+    ASSERT_EQ(ReportRecorder::Journal().size(), 1u);
+    EXPECT_EQ(ReportRecorder::Journal()[0].message, "OnJointBreak");
+    EXPECT_NEAR(ReportRecorder::Journal()[0].force, 9.81f, 0.5f);
+    EXPECT_EQ(PPtr<Derud::Joint>(id).Resolve(), nullptr) << "destroyed after the message";
+
+    // A joint whose game object is inactive by the time the break is processed goes silently.
+    Derud::FixedJoint& quiet = AddJoint<Derud::FixedJoint>("Quiet", "FixedJoint", "ReportRecorder");
+    const int quietId = quiet.GetInstanceID();
+    PhysicsSDK::ConstraintInfo info{quiet.GetSDKJoint()->getConstraint(), quiet.GetSDKJoint(), PhysicsSDK::kJointConstraintType};
+    m_Manager->GetReports().onConstraintBreak(&info, 1);
+    quiet.GetGameObject().Deactivate();
+    m_Manager->GetReports().ProcessRecordedReports();
+    EXPECT_EQ(ReportRecorder::Journal().size(), 1u);
+    EXPECT_EQ(PPtr<Derud::Joint>(quietId).Resolve(), nullptr);
+}
+
+// The stored form of version 1 of the character joint: limits with their own springs.
+struct OldCharacterJoint
+{
+    Vector3f m_SwingAxis = Vector3f(0, 0, 1);
+    SoftJointLimit_Derud4 m_LowTwistLimit{-30, 0.5f, 5, 1};
+    SoftJointLimit_Derud4 m_HighTwistLimit{60, 0, 8, 0.5f};
+    SoftJointLimit_Derud4 m_Swing1Limit{20, 0, 0, 0};
+    SoftJointLimit_Derud4 m_Swing2Limit{25, 0, 2, 3};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_SwingAxis, "m_SwingAxis");
+        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    }
+};
+
+// Hinge limits from before a single bounciness.
+struct OldLimits
+{
+    float min = -10, max = 10, minBounce = 0.3f, maxBounce = 0.5f;
+    static const char* GetTypeString() { return "JointLimits"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+    }
+};
+
+struct OldHingeJoint
+{
+    OldLimits m_Limits;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Limits, "m_Limits");
+    }
+};
+
+TEST_F(JointTest, OlderStoredFormsConvert)
+{
+    OldCharacterJoint old;
+    const sertest::Stored stored = sertest::Store(old, "CharacterJoint");
+    Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Old", "CharacterJoint");
+    sertest::ReadSafe(stored.tree, stored.bytes, joint, "CharacterJoint");
+    EXPECT_EQ(joint.GetSwingAxis(), Vector3f(0, 0, 1));
+    EXPECT_EQ(joint.GetTwistLimitSpring().spring, 8.0f) << "the larger of 5 and 8";
+    EXPECT_EQ(joint.GetTwistLimitSpring().damper, 1.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().limit, -30.0f);
+    EXPECT_EQ(joint.GetLowTwistLimit().bounciness, 0.5f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().spring, 2.0f);
+    EXPECT_EQ(joint.GetSwingLimitSpring().damper, 3.0f);
+    EXPECT_EQ(joint.GetSwing2Limit().limit, 25.0f);
+
+    OldHingeJoint oldHinge;
+    const sertest::Stored hingeData = sertest::Store(oldHinge, "HingeJoint");
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("OldHinge", "HingeJoint");
+    sertest::ReadSafe(hingeData.tree, hingeData.bytes, hinge, "HingeJoint");
+    EXPECT_EQ(hinge.GetLimits().bounciness, 0.5f);
+    EXPECT_EQ(hinge.GetLimits().min, -10.0f);
+}
+
+TEST_F(JointTest, TheStoredFormsRoundTrip)
+{
+    Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Config", "ConfigurableJoint");
+    joint.SetAngularYMotion(1);
+    joint.SetAngularYLimit(SoftJointLimit{45, 0.25f, 2});
+    joint.SetSlerpDrive(JointDrive{3, 4, 5});
+    joint.SetTargetRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    joint.SetBreakForce(12);
+    joint.SetSwapBodies(true);
+    const sertest::Stored stored = sertest::Store(joint, "ConfigurableJoint");
+    Derud::ConfigurableJoint& copy = AddJoint<Derud::ConfigurableJoint>("Copy", "ConfigurableJoint");
+    sertest::ReadSafe(stored.tree, stored.bytes, copy, "ConfigurableJoint");
+    EXPECT_EQ(copy.GetAngularYMotion(), 1);
+    EXPECT_EQ(copy.GetAngularYLimit().limit, 45.0f);
+    EXPECT_EQ(copy.GetAngularYLimit().contactDistance, 2.0f);
+    EXPECT_EQ(copy.GetSlerpDrive().positionDamper, 4.0f);
+    EXPECT_EQ(copy.GetTargetRotation(), Quaternionf(0, 0.6f, 0, 0.8f));
+    EXPECT_EQ(copy.GetBreakForce(), 12.0f);
+    EXPECT_TRUE(copy.GetSwapBodies());
+}
+}
