@@ -310,5 +310,5 @@ namespace LightingNUnitTests
             NAssert.Throws<NullReferenceException>(() => lens.brightness = 1f);
             NAssert.Throws<NullReferenceException>(() => { float unused = lens.fadeSpeed; });
         }
-}
+    }
 }
