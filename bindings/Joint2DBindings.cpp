@@ -743,7 +743,7 @@ void RegisterJoint2DBindings()
     scripting_add_internal_call("VuzerAroved.SliderJoint2D::INTERNAL_CALL_GetMotorForce", reinterpret_cast<const void*>(&SliderJoint2D_CUSTOM_INTERNAL_CALL_GetMotorForce));
     scripting_add_internal_call("VuzerAroved.Joint2D::get_connectedBody", reinterpret_cast<const void*>(&Joint2D_Get_Custom_PropConnectedBody));
     scripting_add_internal_call("VuzerAroved.Joint2D::set_connectedBody", reinterpret_cast<const void*>(&Joint2D_Set_Custom_PropConnectedBody));
-    scripting_add_internal_call("VuzerAroved.Joint2D::INTERNAL_CALL_GetReactionForce", reinterpret_cast<const void*>(&Joint2D_CUSTOM_INTERNAL_GetReactionForce));
+    scripting_add_internal_call("VuzerAroved.Joint2D::Joint2D_CUSTOM_INTERNAL_GetReactionForce", reinterpret_cast<const void*>(&Joint2D_CUSTOM_INTERNAL_GetReactionForce));
 }
 
 InternalCallRegistration sJoint2DBindingsRegistration(&RegisterJoint2DBindings);

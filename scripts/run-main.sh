@@ -3,10 +3,11 @@
 # (build/Data, bundle build/ with Info.plist and the launch image), presenting its frames on the
 # OpenGL ES device (EGL surfaceless). First the engine's own scenes, which the app does not show
 # (level0 with its lights, physics, particles, GUI panel, canvas controls and downloads, the
-# immediate-mode GUI's gallery, the splash, the animation scene), then the app itself on one touch
-# script, the whole road of a movie made, sounded and exported, ending with a summary of what it
-# made. What a person would see goes under build/run/. The scenes that show one piece of the
-# engine or of the app on its own run in the tests (Tools/SceneRuns, Tools/AppRoad).
+# immediate-mode GUI's gallery, the splash, the animation scenes, the 2D joints and effectors),
+# then the app itself on one touch script, the whole road of a movie made, sounded and exported,
+# ending with a summary of what it made. What a person would see goes under build/run/. The scenes
+# that show one piece of the engine or of the app on its own run in the tests (Tools/SceneRuns,
+# Tools/AppRoad).
 set -euo pipefail
 build=${1:-build}
 # Shows the lines of standard input that match PATTERN, each after PREFIX, or one line saying none
@@ -166,6 +167,42 @@ show_matching "^AnimatorButtonPress:" "run: animation: " < "$animation/derud.log
 python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/animation_frame_1.png" \
     "$animation/frame-30.png" "$goldens/animation_frame_30.png" "$animation/frame-40.png" "$goldens/animation_frame_40.png" \
     "$animation/last-frame.png" "$goldens/animation_frame_60.png" | sed 's/^/run: animation: /'
+# 2D animation (build.json's scene 21): the "hero" skeleton of Content/MovieClip/Heroes.json on
+# the skeletal animation system's workers, walking with its nested pet and a colour-tweened head
+# in the additive blend mode, until a key frame's action switches it to "wave" (the pet follows by
+# name). Frames 0, 30 and 59 (the 1st, 31st and 60th presented) go under build/run/anim2d/, each
+# compared with its reference; the walk's "step" frame event is logged.
+anim2d="$build/run/anim2d"
+rm -rf "$anim2d"
+mkdir -p "$anim2d/persistent"
+in_home "$anim2d/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 21 -output-folder "$anim2d" -frames 60 \
+    -frame-png-at 1 "$anim2d/frame-0.png" -frame-png-at 31 "$anim2d/frame-30.png" -frame-png-at 60 "$anim2d/frame-59.png" \
+    > "$anim2d/derud.log" 2>&1 || { cat "$anim2d/derud.log"; exit 1; }
+show_matching "^MovieClipDemo:" "run: anim2d: " < "$anim2d/derud.log"
+python3 "$(dirname "$0")/compare-png.py" 2 "$anim2d/frame-0.png" "$goldens/anim2d_frame_0.png" \
+    "$anim2d/frame-30.png" "$goldens/anim2d_frame_30.png" "$anim2d/frame-59.png" "$goldens/anim2d_frame_59.png" \
+    | sed 's/^/run: anim2d: /'
+# 2D joints and effectors (build.json's scene 22): a chain of hinged links let go level swings
+# down from its hook, a car on two wheel joints rolls into a valley and up its other side, a box
+# lifted by an area effector passes up through a one-way platform and falls back onto it, boxes
+# dropped into a buoyancy effector's pool come to float. Frames 1, 22 (the box inside the
+# platform), 45, 90 and the last (180) go under build/run/joints2d/, each compared with its
+# reference; the scene's demo logs what happened.
+joints2d="$build/run/joints2d"
+rm -rf "$joints2d"
+mkdir -p "$joints2d/persistent"
+in_home "$joints2d/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 22 -output-folder "$joints2d" -frames 180 \
+    -frame-png-at 1 "$joints2d/frame-1.png" -frame-png-at 22 "$joints2d/frame-22.png" -frame-png-at 45 "$joints2d/frame-45.png" \
+    -frame-png-at 90 "$joints2d/frame-90.png" \
+    > "$joints2d/derud.log" 2>&1 || { cat "$joints2d/derud.log"; exit 1; }
+show_matching "^Joints2DDemo:" "run: joints 2D: " < "$joints2d/derud.log"
+for happened in "the lifted box passed up through the one-way platform" "the lifted box landed on the platform" "boxes floating"; do
+    grep -q "^Joints2DDemo: .*$happened" "$joints2d/derud.log" || { echo "run: joints 2D: the log does not say $happened"; exit 1; }
+done
+python3 "$(dirname "$0")/compare-png.py" 2 "$joints2d/frame-1.png" "$goldens/joints2d_frame_1.png" \
+    "$joints2d/frame-22.png" "$goldens/joints2d_frame_22.png" "$joints2d/frame-45.png" "$goldens/joints2d_frame_45.png" \
+    "$joints2d/frame-90.png" "$goldens/joints2d_frame_90.png" "$joints2d/last-frame.png" "$goldens/joints2d_frame_180.png" \
+    | sed 's/^/run: joints 2D: /'
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents

@@ -3,8 +3,8 @@ using VuzerAroved;
 namespace DerudContent
 {
     // Draws its game object as a unit box (scaled by the transform) in one colour, each face a
-    // shade of it so the edges show without lights. The mesh and material are made at Awake: the
-    // built-in "Hidden/Internal-Colored" shader draws vertex colours and is always loaded.
+    // shade of it so the edges show without lights. The mesh and material are made at Awake
+    // (ColoredMeshView).
     public class BoxView : RezuZarozuzer
     {
         public Color color = new Color(0.8f, 0.8f, 0.8f, 1);
@@ -18,19 +18,10 @@ namespace DerudContent
 
         void Awake()
         {
-            MeshFilter filter = gameObject.AddComponent<MeshFilter>();
-            MeshRenderer renderer = gameObject.AddComponent<MeshRenderer>();
-            filter.sharedMesh = MakeMesh(color);
-            Shader shader = Shader.Find("Hidden/Internal-Colored");
-            if (shader == null)
-            {
-                Debug.LogError("BoxView: no shader to draw " + name + " with");
-                return;
-            }
-            renderer.sharedMaterial = new Material(shader);
+            MakeMesh(color);
         }
 
-        static Mesh MakeMesh(Color color)
+        void MakeMesh(Color color)
         {
             Vector3[] vertices = new Vector3[24];
             Color[] colors = new Color[24];
@@ -52,12 +43,7 @@ namespace DerudContent
                 for (int k = 0; k < 6; ++k)
                     triangles[f * 6 + k] = f * 4 + quad[k];
             }
-            Mesh mesh = new Mesh();
-            mesh.vertices = vertices;
-            mesh.colors = colors;
-            mesh.triangles = triangles;
-            mesh.RecalculateBounds();
-            return mesh;
+            ColoredMeshView.Show(this, vertices, colors, triangles);
         }
     }
 }

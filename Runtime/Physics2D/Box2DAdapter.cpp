@@ -473,17 +473,20 @@ b2MouseJoint* CreateMouseJoint(b2World& world, b2MouseJointDef& definition, cons
     return joint;
 }
 
+float InverseJointTimeStep(float timeStep)
+{
+    return std::isfinite(timeStep) && timeStep >= 0.0001f ? 1.0f / timeStep : 0.0f;
+}
+
 b2Vec2 JointReactionForce(const b2Joint& joint, float timeStep)
 {
-    if (!(timeStep >= 0.0001f))
-        return b2Vec2(0.0f, 0.0f);
-    return joint.GetReactionForce(1.0f / timeStep);
+    const float inverse = InverseJointTimeStep(timeStep);
+    return inverse > 0.0f ? joint.GetReactionForce(inverse) : b2Vec2(0.0f, 0.0f);
 }
 
 float JointReactionTorque(const b2Joint& joint, float timeStep)
 {
-    if (!(timeStep >= 0.0001f))
-        return 0.0f;
-    return joint.GetReactionTorque(1.0f / timeStep);
+    const float inverse = InverseJointTimeStep(timeStep);
+    return inverse > 0.0f ? joint.GetReactionTorque(inverse) : 0.0f;
 }
 }

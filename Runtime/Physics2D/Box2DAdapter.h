@@ -102,7 +102,13 @@ int PrismaticLimitState(const b2PrismaticJoint& joint);
 // its target at the anchor's world point (2.4.1 keeps that as the anchor), then retargeted.
 b2MouseJoint* CreateMouseJoint(b2World& world, b2MouseJointDef& definition, const b2Vec2& localAnchor, const b2Vec2& target);
 
-// Reaction of a live joint over a step of `timeStep` seconds: zero for steps below 0.0001.
+// The inverse of a step the joints' reactions and motors are asked over, or 0 when the step
+// gives none: below 0.0001 s, and any step that is not a positive finite number (a NaN would
+// otherwise pass a plain comparison and make every reaction NaN).
+float InverseJointTimeStep(float timeStep);
+
+// Reaction of a live joint over a step of `timeStep` seconds: zero where the step gives no
+// inverse (above).
 b2Vec2 JointReactionForce(const b2Joint& joint, float timeStep);
 float JointReactionTorque(const b2Joint& joint, float timeStep);
 

@@ -108,6 +108,25 @@ int AddRecord(ShaderWork& work, std::vector<uint8_t> record)
     return (int)work.records.size() - 1;
 }
 
+// Each "@KEY@" of the text becomes its value; a key the text never names is a fault, so a
+// misspelt key does not silently build an unchanged variant.
+bool ReplaceValues(const ShaderSource& source, std::string& text, std::string& error)
+{
+    for (const auto& [key, value] : source.values)
+    {
+        const std::string marker = "@" + key + "@";
+        size_t at = text.find(marker);
+        if (at == std::string::npos)
+        {
+            error = source.textFile + ": the text has no " + marker;
+            return false;
+        }
+        for (; at != std::string::npos; at = text.find(marker, at + value.size()))
+            text.replace(at, marker.size(), value);
+    }
+    return true;
+}
+
 bool ExpandPrograms(const std::string& folder, ShaderWork& work, std::vector<std::string>& glslCodes, std::string& error)
 {
     const ShaderSource& source = *work.source;
@@ -117,6 +136,8 @@ bool ExpandPrograms(const std::string& folder, ShaderWork& work, std::vector<std
         error = source.textFile + ": cannot read the shader text";
         return false;
     }
+    if (!ReplaceValues(source, text, error))
+        return false;
     size_t markers = 0;
     for (size_t at = text.find(kProgramMarker); at != std::string::npos; at = text.find(kProgramMarker, at + 1))
         ++markers;
@@ -330,6 +351,16 @@ bool LoadShaderSources(const std::string& shaderFolder, std::vector<ShaderSource
             if (ok)
                 source.resourceName = entry["resource"].GetString();
         }
+        if (ok && entry.HasMember("values"))
+        {
+            ok = entry["values"].IsObject();
+            for (auto it = ok ? entry["values"].MemberBegin() : entry["values"].MemberEnd(); ok && it != entry["values"].MemberEnd(); ++it)
+            {
+                ok = it->value.IsString() && it->name.GetStringLength() > 0;
+                if (ok)
+                    source.values.emplace_back(it->name.GetString(), it->value.GetString());
+            }
+        }
         if (ok && entry.HasMember("passes"))
         {
             ok = entry["passes"].IsArray();
@@ -342,7 +373,7 @@ bool LoadShaderSources(const std::string& shaderFolder, std::vector<ShaderSource
         if (!ok)
         {
             error = Format("%s: shader %d: expected {\"text\": string, \"resource\": string, \"passes\": [{\"glsl\": string, "
-                           "\"keywords\": [[string]], \"defines\": [string]}]}",
+                           "\"keywords\": [[string]], \"defines\": [string]}], \"values\": {string: string}}",
                            path.c_str(), (int)out.size());
             out.clear();
             return false;

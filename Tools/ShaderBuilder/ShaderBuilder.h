@@ -15,7 +15,10 @@ class Shader;
 //                                                              its declared name only)
 //                 "passes": [{"glsl": "Textured.glsl",         one per "@PROGRAMS@" marker of the
 //                             "keywords": [[], ["A", "B"]],     text, in order; keyword sets
-//                             "defines": ["X"]}]}]}            (default [[]]) and extra defines
+//                             "defines": ["X"]}],             (default [[]]) and extra defines
+//                 "values": {"KEY": "text"}}]}           optional: every "@KEY@" of the text
+//                                                        becomes "text", so one text serves a
+//                                                        family of named variants
 //
 // Each pass and keyword set becomes one compiled-program record of type 4 (GLSL ES 3.00): the
 // keywords, and the code with "#define" lines for the defines and keywords after its
@@ -41,6 +44,7 @@ struct ShaderSource
 {
     std::string textFile;
     std::string resourceName;
+    std::vector<std::pair<std::string, std::string>> values;   // "@KEY@" -> text, in file order
     std::vector<ShaderPassSource> passes;
 };
 

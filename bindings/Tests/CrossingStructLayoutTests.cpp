@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "bindings/GraphicsBindings.h"
@@ -249,6 +250,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"m_FeetSpacing", 40},
                                 {"m_HasTranslationDoF", 44}}},
                     MirrorCase{"VuzerAroved", "HumanPose", 40, {{"bodyPosition", 0}, {"bodyRotation", 12}, {"muscles", 32}}}),
+    CaseName);
+
+// The 2D joints' records, handed whole by address: floats only, the native order.
+INSTANTIATE_TEST_SUITE_P(
+    Joints2D, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "JointMotor2D", sizeof(JointMotor2D),
+                               {{"m_MotorSpeed", offsetof(JointMotor2D, m_MotorSpeed)},
+                                {"m_MaximumMotorForce", offsetof(JointMotor2D, m_MaximumMotorForce)}}},
+                    MirrorCase{"VuzerAroved", "JointAngleLimits2D", sizeof(JointAngleLimits2D),
+                               {{"m_LowerAngle", offsetof(JointAngleLimits2D, m_LowerAngle)},
+                                {"m_UpperAngle", offsetof(JointAngleLimits2D, m_UpperAngle)}}},
+                    MirrorCase{"VuzerAroved", "JointTranslationLimits2D", sizeof(JointTranslationLimits2D),
+                               {{"m_LowerTranslation", offsetof(JointTranslationLimits2D, m_LowerTranslation)},
+                                {"m_UpperTranslation", offsetof(JointTranslationLimits2D, m_UpperTranslation)}}},
+                    MirrorCase{"VuzerAroved", "JointSuspension2D", sizeof(JointSuspension2D),
+                               {{"m_DampingRatio", offsetof(JointSuspension2D, m_DampingRatio)},
+                                {"m_Frequency", offsetof(JointSuspension2D, m_Frequency)},
+                                {"m_Angle", offsetof(JointSuspension2D, m_Angle)}}}),
     CaseName);
 
 // Pointer-free records keep the sizes they have on 32-bit targets.

@@ -1,5 +1,5 @@
-// The internal calls of the 2D joints and effectors, called from script code through stand-ins of
-// their script classes (Tests/Assemblies/Physics2DBindingsTests).
+// The internal calls of the 2D joints and effectors, called from script code through their script
+// classes (Tests/Assemblies/Physics2DBindingsTests).
 
 #include <string>
 

@@ -157,7 +157,6 @@ float SliderJoint2D::GetJointSpeed() const
 
 float SliderJoint2D::GetMotorForce(float timeStep) const
 {
-    if (m_Joint == nullptr || !(timeStep >= 0.0001f))
-        return 0.0f;
-    return static_cast<const b2PrismaticJoint*>(m_Joint)->GetMotorForce(1.0f / timeStep);
+    const float inverse = box2d_adapter::InverseJointTimeStep(timeStep);
+    return m_Joint != nullptr && inverse > 0.0f ? static_cast<const b2PrismaticJoint*>(m_Joint)->GetMotorForce(inverse) : 0.0f;
 }

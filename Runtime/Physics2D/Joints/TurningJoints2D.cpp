@@ -143,9 +143,8 @@ float HingeJoint2D::GetJointSpeed() const
 
 float HingeJoint2D::GetMotorTorque(float timeStep) const
 {
-    if (m_Joint == nullptr || !(timeStep >= 0.0001f))
-        return 0.0f;
-    return static_cast<const b2RevoluteJoint*>(m_Joint)->GetMotorTorque(1.0f / timeStep);
+    const float inverse = box2d_adapter::InverseJointTimeStep(timeStep);
+    return m_Joint != nullptr && inverse > 0.0f ? static_cast<const b2RevoluteJoint*>(m_Joint)->GetMotorTorque(inverse) : 0.0f;
 }
 
 // --- wheel ----------------------------------------------------------------------------------------
@@ -248,7 +247,6 @@ float WheelJoint2D::GetJointSpeed() const
 
 float WheelJoint2D::GetMotorTorque(float timeStep) const
 {
-    if (m_Joint == nullptr || !(timeStep >= 0.0001f))
-        return 0.0f;
-    return static_cast<const b2WheelJoint*>(m_Joint)->GetMotorTorque(1.0f / timeStep);
+    const float inverse = box2d_adapter::InverseJointTimeStep(timeStep);
+    return m_Joint != nullptr && inverse > 0.0f ? static_cast<const b2WheelJoint*>(m_Joint)->GetMotorTorque(inverse) : 0.0f;
 }

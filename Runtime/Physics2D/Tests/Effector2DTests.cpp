@@ -11,11 +11,15 @@
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace physics2dtest;
 
@@ -415,4 +419,65 @@ TEST_F(Effector2DTest, TriggerContactsHaveNoSurfaceToJudge)
     EXPECT_EQ(0, listener->GetDisabledContacts().Count()) << "not judged by the platform";
     (void)platform;
 }
+}
+
+// --- stored form ----------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<std::string> ChildNames(const TypeTreeIterator& node)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    return names;
+}
+}
+
+TEST_F(Effector2DTest, TheBasesTypeTreeIsANodeBaseOfTypeEffector2D)
+{
+    AreaEffector2D& area = Zone<AreaEffector2D>("AreaEffector2D", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    // The base's own redirect, as a reader of the abstract class's layout runs it.
+    TypeTree base(kMemTempAlloc);
+    ProxyTransfer proxy(base, kNoTransferInstructionFlags, &area, sizeof(area));
+    area.Effector2D::VirtualRedirectTransfer(proxy);
+    const TypeTreeIterator root = base.Root();
+    EXPECT_STREQ("Base", root.Name());
+    EXPECT_STREQ("Effector2D", root.Type());
+    const std::vector<std::string> baseFields = ChildNames(root);
+    ASSERT_GE(baseFields.size(), 2u);
+    EXPECT_EQ("m_UseColliderMask", baseFields[baseFields.size() - 2]);
+    EXPECT_EQ("m_ColliderMask", baseFields.back());
+    const TypeTreeIterator mask = FindAttributeInTypeTreeNoArrays(root, "m_ColliderMask");
+    EXPECT_STREQ("BitField", mask.Type());
+    EXPECT_EQ(2, mask->m_Version);
+    EXPECT_STREQ("unsigned int", FindAttributeInTypeTreeNoArrays(root, "m_ColliderMask.m_Bits").Type());
+
+    // Each effector's tree opens with the base's fields under its own class name.
+    TypeTree whole(kMemTempAlloc);
+    GenerateTypeTree(area, whole, kNoTransferInstructionFlags);
+    EXPECT_STREQ("Base", whole.Root().Name());
+    EXPECT_STREQ("AreaEffector2D", whole.Root().Type());
+    const std::vector<std::string> areaFields = ChildNames(whole.Root());
+    ASSERT_GT(areaFields.size(), baseFields.size());
+    EXPECT_EQ(baseFields, std::vector<std::string>(areaFields.begin(), areaFields.begin() + baseFields.size()));
+
+    // The tolerant reader through the base's slot takes the base's fields of a stored effector.
+    area.SetUseColliderMask(false);
+    area.SetColliderMask(0x30);
+    settingstest::Stored stored;
+    {
+        ProxyTransfer storedProxy(stored.tree, kNoTransferInstructionFlags, &area, sizeof(area));
+        area.Effector2D::VirtualRedirectTransfer(storedProxy);
+    }
+    stored.bytes = sertest::WriteToBytes(static_cast<Effector2D&>(area));
+    PointEffector2D& point = Zone<PointEffector2D>("PointEffector2D", Vector3f(3.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    dynamic_array<uint8_t> data = sertest::ToArray(stored.bytes);
+    MemoryCacheReader source(data);
+    SafeBinaryRead reader;
+    reader.Init(stored.tree.Root(), 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, data.size());
+    point.Effector2D::VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+    EXPECT_FALSE(point.GetUseColliderMask());
+    EXPECT_EQ(0x30, point.GetColliderMask());
 }

@@ -13,9 +13,12 @@
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -242,6 +245,19 @@ TEST_F(Joint2DTest, TheReactionNeedsAJointAndAStep)
     EXPECT_FLOAT_EQ(direct.x, hinge.GetReactionForce(kStep).x) << "the library's reaction with the inverse step";
     EXPECT_EQ(Vector2f(0.0f, 0.0f), hinge.GetReactionForce(0.00005f));
     EXPECT_EQ(0.0f, hinge.GetReactionTorque(0.0f));
+    // A step that is not a positive finite number gives no reaction either, where a plain
+    // comparison would let a NaN through to NaN forces.
+    JointMotor2D motor;
+    motor.m_MotorSpeed = 90.0f;
+    hinge.SetMotor(motor);
+    Step();
+    ASSERT_NE(0.0f, hinge.GetMotorTorque(kStep));
+    for (const float step : {kNaN, -kNaN, kInfinity, -kInfinity, -kStep})
+    {
+        EXPECT_EQ(Vector2f(0.0f, 0.0f), hinge.GetReactionForce(step)) << step;
+        EXPECT_EQ(0.0f, hinge.GetReactionTorque(step)) << step;
+        EXPECT_EQ(0.0f, hinge.GetMotorTorque(step)) << step;
+    }
     hinge.SetEnabled(false);
     EXPECT_EQ(nullptr, hinge.GetJoint());
     EXPECT_EQ(Vector2f(0.0f, 0.0f), hinge.GetReactionForce(kStep));
@@ -594,6 +610,134 @@ TEST_F(Joint2DTest, FixedJointWeldsAndTakesItsSoftnessFromFrequency)
     EXPECT_FLOAT_EQ(stiffness, static_cast<b2WeldJoint*>(weld.GetJoint())->GetStiffness());
     weld.SetEnabled(false);
     EXPECT_EQ(0.0f, weld.GetReferenceAngle());
+}
+
+// --- animated values --------------------------------------------------------------------------------
+
+namespace
+{
+// Writes a float where the component's type tree places the field, as the animation system's
+// generic binding does, without any setter.
+void WriteAnimated(Object& component, const char* path, float value)
+{
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(component, tree, kNoTransferInstructionFlags);
+    const TypeTreeIterator field = FindAttributeInTypeTreeNoArrays(tree.Root(), path);
+    ASSERT_FALSE(field.IsNull()) << path;
+    ASSERT_NE(TypeTree::kUnknownByteOffset, field.ByteOffset()) << path;
+    std::memcpy(reinterpret_cast<char*>(&component) + field.ByteOffset(), &value, sizeof(value));
+}
+
+// The wake the animation system gives a component whose properties it wrote.
+void AwakeAnimated(Object& component)
+{
+    component.AwakeFromLoad(AwakeFromLoadMode(16));
+}
+}
+
+TEST_F(Joint2DTest, AnimatedValuesAreClampedAndPushedIntoTheLiveJoint)
+{
+    Derud::GameObject& a = Body("A", Vector3f(0.0f, 0.0f, 0.0f));
+    Derud::GameObject& b = Body("B", Vector3f(2.0f, 0.0f, 0.0f));
+
+    DistanceJoint2D& rod = Add<DistanceJoint2D>(a, "DistanceJoint2D");
+    rod.SetConnectedBody(&RigidbodyOf(b));
+    b2Joint* const rodJoint = rod.GetJoint();
+    ASSERT_NE(nullptr, rodJoint);
+    WriteAnimated(rod, "m_Distance", -1.0f);
+    AwakeAnimated(rod);
+    EXPECT_EQ(rodJoint, rod.GetJoint()) << "pushed, not recreated";
+    EXPECT_EQ(0.005f, rod.GetDistance());
+    EXPECT_FLOAT_EQ(0.005f, static_cast<b2DistanceJoint*>(rodJoint)->GetMaxLength());
+
+    SpringJoint2D& spring = Add<SpringJoint2D>(a, "SpringJoint2D");
+    spring.SetFrequency(1.0f);
+    spring.SetConnectedBody(&RigidbodyOf(b));
+    b2Joint* const springJoint = spring.GetJoint();
+    WriteAnimated(spring, "m_Frequency", 3.0f);
+    WriteAnimated(spring, "m_DampingRatio", 2.0f);
+    WriteAnimated(spring, "m_Distance", 1.5f);
+    AwakeAnimated(spring);
+    EXPECT_EQ(springJoint, spring.GetJoint());
+    EXPECT_EQ(1.0f, spring.GetDampingRatio());
+    float stiffness = 0.0f, damping = 0.0f;
+    b2LinearStiffness(stiffness, damping, 3.0f, 1.0f, RigidbodyOf(a).GetBody(), RigidbodyOf(b).GetBody());
+    const b2DistanceJoint& liveSpring = *static_cast<b2DistanceJoint*>(springJoint);
+    EXPECT_FLOAT_EQ(stiffness, liveSpring.GetStiffness());
+    EXPECT_FLOAT_EQ(damping, liveSpring.GetDamping());
+    EXPECT_FLOAT_EQ(1.5f, liveSpring.GetLength());
+
+    // Motor and limits reach the joint, but animation switches neither on.
+    HingeJoint2D& hinge = Add<HingeJoint2D>(a, "HingeJoint2D");
+    hinge.SetConnectedBody(&RigidbodyOf(b));
+    hinge.SetUseMotor(false);
+    hinge.SetUseLimits(false);
+    b2Joint* const hingeJoint = hinge.GetJoint();
+    WriteAnimated(hinge, "m_Motor.m_MotorSpeed", 45.0f);
+    WriteAnimated(hinge, "m_Motor.m_MaximumMotorForce", -3.0f);
+    WriteAnimated(hinge, "m_AngleLimits.m_LowerAngle", -30.0f);
+    WriteAnimated(hinge, "m_AngleLimits.m_UpperAngle", 2e6f);
+    AwakeAnimated(hinge);
+    EXPECT_EQ(hingeJoint, hinge.GetJoint());
+    const b2RevoluteJoint& liveHinge = *static_cast<b2RevoluteJoint*>(hingeJoint);
+    EXPECT_FALSE(hinge.GetUseMotor());
+    EXPECT_FALSE(hinge.GetUseLimits());
+    EXPECT_FALSE(liveHinge.IsMotorEnabled());
+    EXPECT_FALSE(liveHinge.IsLimitEnabled());
+    EXPECT_NEAR(45.0f * 0.017453292f, liveHinge.GetMotorSpeed(), 1e-6f);
+    EXPECT_EQ(0.0f, hinge.GetMotor().m_MaximumMotorForce);
+    EXPECT_EQ(0.0f, liveHinge.GetMaxMotorTorque());
+    EXPECT_EQ(1000000.0f, hinge.GetLimits().m_UpperAngle);
+    EXPECT_NEAR(-30.0f * 0.017453292f, liveHinge.GetLowerLimit(), 1e-6f);
+
+    // The wheel pushes its motor alone, the slider its motor and limits but not its angle.
+    Derud::GameObject& tyre = Body("Tyre", Vector3f(0.0f, -1.0f, 0.0f));
+    WheelJoint2D& wheel = Add<WheelJoint2D>(a, "WheelJoint2D");
+    wheel.SetConnectedBody(&RigidbodyOf(tyre));
+    b2Joint* const wheelJoint = wheel.GetJoint();
+    ASSERT_NE(nullptr, wheelJoint);
+    WriteAnimated(wheel, "m_Motor.m_MaximumMotorForce", -5.0f);
+    WriteAnimated(wheel, "m_Motor.m_MotorSpeed", 90.0f);
+    WriteAnimated(wheel, "m_Suspension.m_Frequency", 9.0f);
+    const float frequencyBefore = static_cast<b2WheelJoint*>(wheelJoint)->GetStiffness();
+    AwakeAnimated(wheel);
+    EXPECT_EQ(wheelJoint, wheel.GetJoint());
+    EXPECT_FALSE(wheel.GetUseMotor());
+    EXPECT_EQ(0.0f, static_cast<b2WheelJoint*>(wheelJoint)->GetMaxMotorTorque());
+    EXPECT_NEAR(3.1415927f / 2.0f, static_cast<b2WheelJoint*>(wheelJoint)->GetMotorSpeed(), 1e-5f);
+    EXPECT_EQ(frequencyBefore, static_cast<b2WheelJoint*>(wheelJoint)->GetStiffness()) << "the suspension is not pushed";
+
+    SliderJoint2D& slider = Add<SliderJoint2D>(a, "SliderJoint2D");
+    slider.SetConnectedBody(&RigidbodyOf(b));
+    slider.SetUseLimits(false);
+    b2Joint* const sliderJoint = slider.GetJoint();
+    const b2Vec2 axis = static_cast<b2PrismaticJoint*>(sliderJoint)->GetLocalAxisA();
+    WriteAnimated(slider, "m_TranslationLimits.m_LowerTranslation", 1.0f);
+    WriteAnimated(slider, "m_TranslationLimits.m_UpperTranslation", 0.5f);
+    WriteAnimated(slider, "m_Angle", 45.0f);
+    AwakeAnimated(slider);
+    EXPECT_EQ(sliderJoint, slider.GetJoint());
+    EXPECT_FALSE(static_cast<b2PrismaticJoint*>(sliderJoint)->IsLimitEnabled());
+    EXPECT_FLOAT_EQ(1.0f, static_cast<b2PrismaticJoint*>(sliderJoint)->GetUpperLimit()) << "ordered as the setter orders them";
+    EXPECT_EQ(axis.x, static_cast<b2PrismaticJoint*>(sliderJoint)->GetLocalAxisA().x) << "the angle is not pushed";
+
+    // The holding joints push their clamped floats; the target joint its target too.
+    FrictionJoint2D& friction = Add<FrictionJoint2D>(b, "FrictionJoint2D");
+    WriteAnimated(friction, "m_MaxForce", -2.0f);
+    WriteAnimated(friction, "m_MaxTorque", 4.0f);
+    AwakeAnimated(friction);
+    EXPECT_EQ(0.0f, static_cast<b2FrictionJoint*>(friction.GetJoint())->GetMaxForce());
+    EXPECT_EQ(4.0f, static_cast<b2FrictionJoint*>(friction.GetJoint())->GetMaxTorque());
+
+    TargetJoint2D& target = Add<TargetJoint2D>(Body("Dragged", Vector3f(5.0f, 5.0f, 0.0f)), "TargetJoint2D");
+    target.SetAutoConfigureTarget(false);
+    b2Joint* const mouse = target.GetJoint();
+    WriteAnimated(target, "m_Target.x", 7.0f);
+    WriteAnimated(target, "m_MaxForce", 2e6f);
+    AwakeAnimated(target);
+    EXPECT_EQ(mouse, target.GetJoint());
+    EXPECT_FLOAT_EQ(7.0f, static_cast<b2MouseJoint*>(mouse)->GetTarget().x);
+    EXPECT_EQ(1000000.0f, static_cast<b2MouseJoint*>(mouse)->GetMaxForce());
 }
 
 // --- stored data ----------------------------------------------------------------------------------

@@ -116,6 +116,23 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         EXPECT_EQ(BuiltinResourceManager::GetTableFileID(CLASS_Shader, built.resourceName.c_str()), GetBuiltinResourcesFileID(m_Built, i));
     }
     EXPECT_EQ(expected, found);
+    // The skeletal animation's default set: one text, 2 z-tests x 2 types x 7 blend modes.
+    std::vector<std::string> skeletonSet, expectedSet;
+    for (int z = 0; z < 2; ++z)
+        for (int t = 0; t < 2; ++t)
+            for (int b = 0; b < 7; ++b)
+                expectedSet.push_back("MovieClip/Default/Z" + std::to_string(z) + "T" + std::to_string(t) + "B" + std::to_string(b));
+    for (auto it = byNameOnly.begin(); it != byNameOnly.end();)
+    {
+        if (it->rfind("MovieClip/", 0) == 0)
+        {
+            skeletonSet.push_back(*it);
+            it = byNameOnly.erase(it);
+        }
+        else
+            ++it;
+    }
+    EXPECT_EQ(expectedSet, skeletonSet);
     EXPECT_EQ((std::vector<std::string>{"Unlit/Color", "Widget Colored", "Hidden/Widget Colored 1", "Hidden/Widget Colored 2",
                                         "Hidden/Widget Colored 3", "Hidden/Widget Colored 4", "Widget Colored (SoftClip)", "Widget Texture",
                                         "Hidden/Widget Texture 1", "Hidden/Widget Texture 2", "Hidden/Widget Texture 3",
@@ -131,7 +148,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
                                         "Movie Adjust", "Hidden/Movie Adjust 1", "Movie Filter Neutral", "Hidden/Movie Filter Neutral 1",
                                         "Movie Filter Sepia", "Hidden/Movie Filter Sepia 1", "Movie Filter Moonlight", "Hidden/Movie Filter Moonlight 1",
                                         "Movie Filter Old Film", "Hidden/Movie Filter Old Film 1", "Movie Filter Sunset", "Hidden/Movie Filter Sunset 1",
-                                        "Movie Filter Dream", "Hidden/Movie Filter Dream 1", "Particles/Alpha Blended"}),
+                                        "Movie Filter Dream", "Hidden/Movie Filter Dream 1", "Particles/Alpha Blended",
+                                        "MultiSprite/Default"}),
               byNameOnly);
     // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
     // one empty fragment record.
@@ -255,6 +273,10 @@ TEST_F(ShaderBuilderTest, ShadersThatCannotBuildNameTheirFault)
                                       {"a.shader", "Shader \"T/A\" { SubShader { Pass { ZTest Sideways @PROGRAMS@ } } }"}},
          "a.shader: the text does not parse"},
         {"a malformed description", {{"shaders.json", "{\"shaders\": [{\"passes\": 3}]}"}}, "shader 0: expected"},
+        {"a value the text never names", {{"shaders.json", "{\"shaders\": [{\"text\": \"a.shader\", \"values\": {\"NMAE\": \"A\"}, "
+                                                           "\"passes\": [{\"glsl\": \"a.glsl\"}]}]}"},
+                                          {"a.glsl", kGlsl}, {"a.shader", "Shader \"T/@NAME@\" { " + pass + " }"}},
+         "a.shader: the text has no @NMAE@"},
         {"broken JSON", {{"shaders.json", "{\"shaders\": ["}}, "shaders.json: "},
     };
     for (const Case& c : cases)
@@ -264,6 +286,24 @@ TEST_F(ShaderBuilderTest, ShadersThatCannotBuildNameTheirFault)
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.what << ": " << error;
         EXPECT_TRUE(m_Built.empty()) << c.what;
     }
+}
+
+// One text, several named variants: each entry's values replace the text's markers.
+TEST_F(ShaderBuilderTest, ValuesMakeNamedVariantsOfOneText)
+{
+    auto entry = [](const std::string& name, const std::string& blend, const std::string& define) {
+        return "{\"text\": \"a.shader\", \"values\": {\"NAME\": \"" + name + "\", \"BLEND\": \"" + blend +
+               "\"}, \"passes\": [{\"glsl\": \"a.glsl\", \"defines\": [\"" + define + "\"]}]}";
+    };
+    const std::string json = "{\"shaders\": [" + entry("T/A", "One One", "A") + ", " + entry("T/B", "SrcAlpha OneMinusSrcAlpha", "B") + "]}";
+    std::string error;
+    ASSERT_TRUE(BuildFolder({{"shaders.json", json}, {"a.glsl", kGlsl},
+                             {"a.shader", "Shader \"@NAME@\" { SubShader { Pass { Blend @BLEND@ @PROGRAMS@ } } }"}},
+                            error))
+        << error;
+    ASSERT_EQ(2u, m_Built.size());
+    EXPECT_EQ("T/A", m_Built[0].declaredName);
+    EXPECT_EQ("T/B", m_Built[1].declaredName);
 }
 
 TEST_F(ShaderBuilderTest, GlslThatDoesNotCompileFailsWhenTheValidatorIsInstalled)

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
@@ -50,6 +51,25 @@ namespace Physics2DNUnitTests
             GameObject gameObject = Keep(new GameObject(name));
             gameObject.transform.position = position;
             return gameObject;
+        }
+
+        // One row of a table of native clamps: a value given to a setter and what the getter reads.
+        protected struct Clamp
+        {
+            public string name;
+            public Action<float> set;
+            public Func<float> get;
+            public float value;
+            public float stored;
+        }
+
+        protected static void AssertClamps(Clamp[] cases)
+        {
+            foreach (Clamp c in cases)
+            {
+                c.set(c.value);
+                NUnit.Framework.Assert.AreEqual(c.stored, c.get(), c.name);
+            }
         }
 
         protected BoxCollider2D Box(string name, Vector3 position, Vector2 size)

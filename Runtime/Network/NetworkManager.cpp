@@ -1,0 +1,726 @@
+#include "Runtime/Network/NetworkManager.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+
+#include "External/PeerNetwork/PeerClock.h"
+#include "Runtime/Logging/LogAssert.h"
+
+using PeerNetwork::BitStream;
+using PeerNetwork::Packet;
+using PeerNetwork::Reliability;
+using PeerNetwork::SystemAddress;
+
+namespace
+{
+std::string FormatV(const char* format, va_list args)
+{
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+void Print(int mode, const char* format, va_list args)
+{
+    const std::string text = FormatV(format, args);
+    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode);
+}
+
+// The address without its port, as scripts see it.
+std::string HostText(const SystemAddress& address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr raw{};
+    raw.s_addr = address.host;
+    inet_ntop(AF_INET, &raw, text, sizeof text);
+    return text;
+}
+
+// Octets of an IPv4 address travel in order, each bit-inverted, in the proxy's prefixes.
+void WriteInvertedAddress(BitStream& stream, const SystemAddress& address)
+{
+    const auto* octets = reinterpret_cast<const std::uint8_t*>(&address.host);
+    for (int i = 0; i < 4; ++i)
+        stream.Write(static_cast<std::uint8_t>(~octets[i]));
+    stream.Write(address.port);
+}
+
+bool ReadInvertedAddress(BitStream& stream, SystemAddress& address)
+{
+    std::uint8_t octets[4];
+    std::uint16_t port = 0;
+    for (auto& octet : octets)
+        if (!stream.Read(octet))
+            return false;
+    if (!stream.Read(port))
+        return false;
+    auto* host = reinterpret_cast<std::uint8_t*>(&address.host);
+    for (int i = 0; i < 4; ++i)
+        host[i] = static_cast<std::uint8_t>(~octets[i]);
+    address.port = port;
+    return true;
+}
+} // namespace
+
+#define NETWORK_PRINTER(name, minimumLevel, mode)                                                                     \
+    static void name(int level, const char* format, ...)                                                               \
+    {                                                                                                                  \
+        if (level < (minimumLevel))                                                                                    \
+            return;                                                                                                    \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        Print(mode, format, args);                                                                                     \
+        va_end(args);                                                                                                  \
+    }
+NETWORK_PRINTER(NetworkErrorAt, 0, kLogModeError)
+NETWORK_PRINTER(NetworkWarningAt, 0, kLogModeWarning)
+NETWORK_PRINTER(NetworkInfoAt, 1, kLogModeLog)
+NETWORK_PRINTER(NetworkLogAt, 2, kLogModeLog)
+NETWORK_PRINTER(AlwaysLogAt, -1000, kLogModeLog)
+#undef NETWORK_PRINTER
+
+#define NetworkError(...) NetworkErrorAt(m_DebugLevel, __VA_ARGS__)
+#define NetworkWarning(...) NetworkWarningAt(m_DebugLevel, __VA_ARGS__)
+#define NetworkInfo(...) NetworkInfoAt(m_DebugLevel, __VA_ARGS__)
+#define NetworkLog(...) NetworkLogAt(m_DebugLevel, __VA_ARGS__)
+#define AlwaysLog(...) AlwaysLogAt(0, __VA_ARGS__)
+
+NetworkManager::NetworkManager() : m_Peer(std::make_unique<PeerNetwork::Peer>())
+{
+    m_ProxyAddress.port = 10746;
+    Disconnect(0, true);
+}
+
+NetworkManager::~NetworkManager() = default;
+
+double NetworkManager::Now() const
+{
+    if (m_Clock)
+        return m_Clock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t NetworkManager::GetTimestamp()
+{
+    return PeerNetwork::GetTimeMS();
+}
+
+void NetworkManager::SendScriptMessage(const char* message, bool hasParameter, int parameter)
+{
+    if (m_ScriptMessages)
+        m_ScriptMessages(message, hasParameter, parameter);
+}
+
+bool NetworkManager::SendToAddress(BitStream& stream, const SystemAddress& target)
+{
+    return m_Peer->Send(stream, Reliability::ReliableOrdered, 0, target, false);
+}
+
+int NetworkManager::InitializeServer(int connections, int listenPort, bool /*useNat*/)
+{
+    Disconnect(200, false);
+    m_MaxConnections = connections;
+    // Two spare slots, as callers of the server start have always had.
+    if (!m_Peer->Startup(connections + 2, static_cast<std::uint16_t>(listenPort)))
+    {
+        NetworkError("Failed to initialize network interface. Is the listen port already in use?");
+        return -2;
+    }
+    m_Peer->SetMaximumIncomingConnections(connections);
+    m_Peer->SetIncomingPassword(m_IncomingPassword);
+    m_PlayerID = 0;
+    m_HighestPlayerID = 0;
+    m_SendingGroups = ~0u;
+    m_NetworkViewIDAllocator.Clear(50, m_MinimumViewIDs, 0, -1);
+    m_NetworkViewIDAllocator.FeedAvailableBatchOnServer(m_NetworkViewIDAllocator.AllocateBatch(0));
+    m_PeerType = kServer;
+    NetworkInfo("Running as server. Player ID is 0.");
+    SendScriptMessage("OnServerInitialized", true, m_PlayerID);
+    return 0;
+}
+
+int NetworkManager::Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password)
+{
+    Disconnect(200, true);
+    if (!m_Peer->Startup(2, static_cast<std::uint16_t>(listenPort)))
+    {
+        NetworkError("Failed to initialize network connection before connecting.");
+        return -2;
+    }
+    return AddressConnect(ip, remotePort, password);
+}
+
+int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const std::string& password)
+{
+    if (!m_Peer->Connect(ip.c_str(), static_cast<std::uint16_t>(remotePort), password))
+    {
+        NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                     "existing connections.");
+        return -3;
+    }
+    NetworkInfo("Running as client. No player ID set yet.");
+    return 0;
+}
+
+void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
+{
+    m_Peer->Shutdown(timeoutMs > 0);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendScriptMessage("OnDisconnectedFromServer", true, PeerNetwork::kDisconnectionNotification);
+    if (resetParameters)
+        SetIncomingPassword("");
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_SendingGroups = 0;
+    m_LevelPrefix = 0;
+    m_ServerAddress = SystemAddress();
+    m_ServerPassword.clear();
+    m_PlayerID = -1;
+    m_HighestPlayerID = 0;
+    m_LastSendTime = -1.0;
+    m_UsedInitIndices.clear();
+}
+
+void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
+{
+    const PlayerTable* player = GetPlayerEntry(playerIndex);
+    if (player == nullptr)
+    {
+        NetworkError("Couldn't close connection because the player is not connected.");
+        return;
+    }
+    m_Peer->CloseConnection(player->playerAddress, sendNotification);
+}
+
+void NetworkManager::SetIncomingPassword(const std::string& password)
+{
+    m_IncomingPassword = password;
+    m_Peer->SetIncomingPassword(password);
+}
+
+void NetworkManager::SetMaxConnections(int count)
+{
+    if (count == -1)
+        count = static_cast<int>(m_Players.size());
+    m_Peer->SetMaximumIncomingConnections(count);
+    m_MaxConnections = count;
+}
+
+void NetworkManager::GetConnections(std::vector<int>& out) const
+{
+    out.clear();
+    for (const PlayerTable& player : m_Players)
+        out.push_back(player.playerIndex);
+}
+
+PlayerTable* NetworkManager::GetPlayerEntry(int playerIndex)
+{
+    for (PlayerTable& player : m_Players)
+        if (player.playerIndex == playerIndex)
+            return &player;
+    return nullptr;
+}
+
+PlayerTable* NetworkManager::GetPlayerEntry(const SystemAddress& address)
+{
+    for (PlayerTable& player : m_Players)
+        if (player.playerAddress == address)
+            return &player;
+    return nullptr;
+}
+
+int NetworkManager::GetIndexFromSystemAddress(const SystemAddress& address)
+{
+    const PlayerTable* player = GetPlayerEntry(address);
+    return player != nullptr ? player->playerIndex : -1;
+}
+
+SystemAddress NetworkManager::GetSystemAddressFromIndex(int playerIndex)
+{
+    const PlayerTable* player = GetPlayerEntry(playerIndex);
+    return player != nullptr ? player->playerAddress : SystemAddress();
+}
+
+std::string NetworkManager::GetIPAddress(int playerIndex)
+{
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return HostText(m_ProxyAddress);
+    const PlayerTable* player = GetPlayerEntry(playerIndex);
+    return player != nullptr ? HostText(player->playerAddress) : std::string();
+}
+
+int NetworkManager::GetPort() const
+{
+    return m_Peer->IsActive() ? m_Peer->GetBoundPort() : 0;
+}
+
+int NetworkManager::GetPort(int playerIndex)
+{
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return m_RelayPort;
+    const PlayerTable* player = GetPlayerEntry(playerIndex);
+    return player != nullptr ? player->playerAddress.port : 0;
+}
+
+std::string NetworkManager::GetGUID() const
+{
+    return std::to_string(m_Peer->GetGuid());
+}
+
+std::string NetworkManager::GetGUID(int playerIndex)
+{
+    const PlayerTable* player = GetPlayerEntry(playerIndex);
+    return player != nullptr ? player->guid : std::string("0");
+}
+
+void NetworkManager::SetReceivingGroupEnabled(int playerIndex, int group, bool enabled)
+{
+    PlayerTable* player = GetPlayerEntry(playerIndex);
+    if (player == nullptr)
+    {
+        NetworkError("SetReceivingEnabled failed because the player is not connected.");
+        return;
+    }
+    if (enabled)
+        player->mayReceiveGroups |= NetworkGroupBit(group);
+    else
+        player->mayReceiveGroups &= ~NetworkGroupBit(group);
+}
+
+void NetworkManager::SetSendingGroupEnabled(int group, bool enabled)
+{
+    if (enabled)
+        m_SendingGroups |= NetworkGroupBit(group);
+    else
+        m_SendingGroups &= ~NetworkGroupBit(group);
+}
+
+void NetworkManager::SetSendingGroupEnabled(int playerIndex, int group, bool enabled)
+{
+    PlayerTable* player = GetPlayerEntry(playerIndex);
+    if (player == nullptr)
+    {
+        NetworkError("SetSendingEnabled failed because the player is not connected.");
+        return;
+    }
+    NetworkInfo(enabled ? "Enabling sending group %d for player %d" : "Disabling sending group %d for player %d",
+                group, playerIndex);
+    if (enabled)
+        player->maySendGroups |= NetworkGroupBit(group);
+    else
+        player->maySendGroups &= ~NetworkGroupBit(group);
+}
+
+bool NetworkManager::MayReceiveFromPlayer(const SystemAddress& address, int group)
+{
+    const PlayerTable* player = GetPlayerEntry(address);
+    return player != nullptr && (player->mayReceiveGroups & NetworkGroupBit(group)) != 0;
+}
+
+bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group)
+{
+    const PlayerTable* player = GetPlayerEntry(address);
+    if (player == nullptr)
+    {
+        NetworkInfo("NetworkPlayer instance not found for address %s, probably not connected",
+                    address.ToString().c_str());
+        return false;
+    }
+    return (player->maySendGroups & NetworkGroupBit(group)) != 0;
+}
+
+void NetworkManager::NetworkUpdate()
+{
+    while (m_MessageQueueRunning)
+    {
+        std::unique_ptr<Packet> packet = m_Peer->Receive();
+        if (!packet)
+            break;
+        ProcessPacket(*packet);
+    }
+    if (!m_Peer->IsActive())
+        return;
+    // The views' periodic state send joins here once views are networked; the round timing is kept.
+    const double now = Now();
+    if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
+        m_LastSendTime = now;
+}
+
+void NetworkManager::NetworkOnApplicationQuit()
+{
+    Disconnect(100, true);
+    m_MinimumViewIDs = 100;
+    m_MaxConnections = 0;
+    m_ProxyAddress = SystemAddress();
+    m_ProxyAddress.port = 10746;
+    m_UseProxy = false;
+}
+
+void NetworkManager::ProcessPacket(const Packet& packet)
+{
+    if (packet.data.empty())
+        return;
+    std::uint8_t id = packet.data[0];
+    // A timestamped message carries 8 bytes of time before its own identifier.
+    if (id == kNetworkTimestamp && packet.data.size() >= 10)
+        id = packet.data[9];
+    const std::string sender = packet.systemAddress.ToString();
+    switch (id)
+    {
+    case PeerNetwork::kConnectionRequestAccepted:
+        MsgConnectionAccepted(packet);
+        break;
+    case PeerNetwork::kConnectionAttemptFailed:
+        NetworkError("The connection request to %s failed. Are you sure the server can be connected to?",
+                     sender.c_str());
+        SendScriptMessage("OnFailedToConnect", true, id);
+        break;
+    case PeerNetwork::kNewIncomingConnection:
+        MsgNewIncomingConnection(packet);
+        break;
+    case PeerNetwork::kNoFreeIncomingConnections:
+        NetworkError("The system we attempted to connect to is not accepting new connections.");
+        SendScriptMessage("OnFailedToConnect", true, id);
+        break;
+    case PeerNetwork::kDisconnectionNotification:
+    case PeerNetwork::kConnectionLost:
+        MsgConnectionEnded(packet, id);
+        break;
+    case PeerNetwork::kInvalidPassword:
+        if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
+            NetworkError("The proxy server is using a password and has refused our connection because we did not "
+                         "set it correctly.");
+        else
+            NetworkError("The remote system is using a password and has refused our connection because we did not "
+                         "set the correct password.");
+        SendScriptMessage("OnFailedToConnect", true, id);
+        break;
+    case kNetworkModifiedPacket:
+        NetworkError("A packet has been tampered with in transit.");
+        break;
+    case kNetworkStateUpdate:
+    case kNetworkInitialState:
+    {
+        m_BitStream = BitStream(packet.data.data(), packet.data.size());
+        MsgStateUpdate(packet.systemAddress, m_BitStream);
+        break;
+    }
+    case kNetworkClientInit:
+        MsgClientInit(packet);
+        break;
+    case kNetworkClientInitRequest:
+    {
+        m_BitStream = BitStream(packet.data.data(), packet.data.size());
+        m_BitStream.IgnoreBits(8);
+        MsgNewConnection(packet, m_BitStream, nullptr);
+        break;
+    }
+    case kNetworkRelayedMessage:
+        MsgRelayed(packet);
+        break;
+    case kNetworkProxyServerInit:
+        MsgProxyAnswer(packet);
+        break;
+    default:
+        NetworkError("Unhandled message %d from %s", packet.data[0], sender.c_str());
+        break;
+    }
+}
+
+void NetworkManager::MsgConnectionAccepted(const Packet& packet)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    if (m_UseProxy && packet.systemAddress == m_ProxyAddress && IsServer())
+    {
+        m_BitStream.Reset();
+        m_BitStream.Write(static_cast<std::uint8_t>(kNetworkProxyServerInit));
+        m_BitStream.Write(std::int32_t(1));
+        if (!SendToAddress(m_BitStream, m_ProxyAddress))
+            NetworkError("Failed to send server init to proxy server.");
+        else
+            NetworkInfo("Sending init req. to proxy server at %s", m_ProxyAddress.ToString().c_str());
+        return;
+    }
+    m_BitStream.Reset();
+    bool sent;
+    if (m_UseProxy)
+    {
+        m_BitStream.Write(static_cast<std::uint8_t>(kNetworkProxiedConnectRequest));
+        m_BitStream.Write(std::int32_t(1));
+        WriteInvertedAddress(m_BitStream, m_ServerAddress);
+        m_BitStream.Write(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_BitStream.Write(static_cast<std::uint32_t>(m_ServerPassword.size()));
+            m_BitStream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_BitStream.Write(false); // NAT
+        m_BitStream.Write(std::int32_t(1));
+        NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
+        sent = SendToAddress(m_BitStream, m_ProxyAddress);
+    }
+    else
+    {
+        m_ServerAddress = packet.systemAddress;
+        m_BitStream.Write(static_cast<std::uint8_t>(kNetworkClientInitRequest));
+        m_BitStream.Write(std::int32_t(1));
+        sent = SendToAddress(m_BitStream, m_ServerAddress);
+    }
+    if (!sent)
+        NetworkError("Failed to send client init to server.");
+    NetworkInfo("Connected to %s\n", sender.c_str());
+}
+
+void NetworkManager::MsgNewIncomingConnection(const Packet& packet)
+{
+    if (IsServer())
+    {
+        NetworkInfo("New connection established (%s)", packet.systemAddress.ToString().c_str());
+        return;
+    }
+    m_Peer->CloseConnection(packet.systemAddress, true);
+    NetworkError("New incoming connection but not a server.");
+}
+
+int NetworkManager::NextInitIndex()
+{
+    for (std::size_t i = 0; i < m_UsedInitIndices.size(); ++i)
+        if (!m_UsedInitIndices[i])
+        {
+            m_UsedInitIndices[i] = true;
+            return static_cast<int>(i);
+        }
+    m_UsedInitIndices.push_back(true);
+    return static_cast<int>(m_UsedInitIndices.size() - 1);
+}
+
+void NetworkManager::MsgNewConnection(const Packet& packet, BitStream& request, const SystemAddress* relayAddress)
+{
+    if (!IsServer())
+    {
+        NetworkError("Unhandled message %d from %s", packet.data[0], packet.systemAddress.ToString().c_str());
+        return;
+    }
+    const int index = ++m_HighestPlayerID;
+    std::uint32_t version = 0;
+    request.Read(version);
+    AlwaysLog("Network protocol version %d connected", static_cast<int>(version));
+
+    PlayerTable player;
+    player.playerIndex = index;
+    player.initIndex = NextInitIndex();
+    player.guid = std::to_string(packet.guid);
+    BitStream reply;
+    if (relayAddress != nullptr)
+    {
+        player.playerAddress = *relayAddress;
+        player.relayedThroughProxy = true;
+        NetworkInfo("Registering new proxied client %s", relayAddress->ToString().c_str());
+        reply.Write(static_cast<std::uint8_t>(kNetworkProxyServerRelay));
+        WriteInvertedAddress(reply, *relayAddress);
+    }
+    else
+        player.playerAddress = packet.systemAddress;
+    m_Players.push_back(player);
+
+    const int batchSize = m_NetworkViewIDAllocator.GetBatchSize();
+    const std::uint32_t batchCount = static_cast<std::uint32_t>((m_MinimumViewIDs - 1) / batchSize + 1);
+    reply.Write(static_cast<std::uint8_t>(kNetworkClientInit));
+    reply.Write(std::int32_t(1));
+    reply.Write(std::int32_t(m_PlayerID));
+    reply.Write(std::int32_t(index));
+    reply.Write(static_cast<std::uint32_t>(batchSize));
+    reply.Write(batchCount);
+    for (std::uint32_t i = 0; i < batchCount; ++i)
+        reply.Write(m_NetworkViewIDAllocator.AllocateBatch(index));
+    AlwaysLog("Allocated %d batches of size %d for player %d", static_cast<int>(batchCount), batchSize, index);
+    if (SendToAddress(reply, packet.systemAddress))
+        NetworkInfo("Sent initalization to player %d", index);
+    else
+        NetworkError("Failed to send initialization message to new client");
+    SendScriptMessage("OnPlayerConnected", true, index);
+}
+
+void NetworkManager::MsgClientInit(const Packet& packet)
+{
+    // Only the server this client reached (or its proxy) may make it a client; a server never is one.
+    const bool fromServer = m_ServerAddress == SystemAddress() || packet.systemAddress == m_ServerAddress ||
+                            (m_UseProxy && packet.systemAddress == m_ProxyAddress);
+    if (IsServer() || !fromServer)
+    {
+        NetworkError("Unhandled message %d from %s", packet.data[0], packet.systemAddress.ToString().c_str());
+        return;
+    }
+    m_BitStream = BitStream(packet.data.data(), packet.data.size());
+    m_BitStream.IgnoreBits(8);
+    std::int32_t version = 0, serverIndex = 0, playerID = 0;
+    std::uint32_t batchSize = 0, batchCount = 0;
+    const bool header = m_BitStream.Read(version) && m_BitStream.Read(serverIndex) && m_BitStream.Read(playerID) &&
+                        m_BitStream.Read(batchSize) && m_BitStream.Read(batchCount);
+    // A batch size of 0 or beyond an int would leave the allocator dividing by it or wrapping.
+    if (!header || batchSize == 0 || batchSize > 0x7fffffffu)
+    {
+        NetworkError("Received malformed client initialization from %s", packet.systemAddress.ToString().c_str());
+        return;
+    }
+    m_PlayerID = playerID;
+    m_NetworkViewIDAllocator.Clear(static_cast<int>(batchSize), m_MinimumViewIDs, serverIndex, m_PlayerID);
+    // The count comes from the wire: the batches end where the packet does, whatever it claims.
+    for (std::uint32_t i = 0; i < batchCount; ++i)
+    {
+        std::uint32_t batch = 0;
+        if (!m_BitStream.Read(batch))
+            break;
+        m_NetworkViewIDAllocator.FeedAvailableBatchOnClient(batch);
+    }
+    PlayerTable server;
+    server.playerIndex = serverIndex;
+    server.initIndex = 0;
+    server.playerAddress = packet.systemAddress;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_SendingGroups = ~0u;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
+    SendScriptMessage("OnConnectedToServer");
+    NetworkInfo("Set player ID to %d\n", m_PlayerID);
+}
+
+void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
+{
+    if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
+    {
+        NetworkLog("Lost connection to proxy server at %s", packet.systemAddress.ToString().c_str());
+        if (IsClient())
+            SendScriptMessage("OnDisconnectedFromServer", true, id);
+        return;
+    }
+    if (IsServer())
+    {
+        NetworkInfo("A client has disconnected from this server. Player ID %d, IP %s",
+                    GetIndexFromSystemAddress(packet.systemAddress), packet.systemAddress.ToString().c_str());
+        MsgClientDidDisconnect(packet.systemAddress);
+    }
+    else if (IsClient())
+    {
+        AlwaysLog("The server has disconnected from the client. Most likely the server has shut down.");
+        SendScriptMessage("OnDisconnectedFromServer", true, id);
+        m_PeerType = kDisconnected;
+        m_Players.clear();
+    }
+}
+
+void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
+{
+    for (auto it = m_Players.begin(); it != m_Players.end(); ++it)
+    {
+        if (it->playerAddress != address)
+            continue;
+        it->isDisconnected = true;
+        const int index = it->playerIndex;
+        const int initIndex = it->initIndex;
+        SendScriptMessage("OnPlayerDisconnected", true, index);
+        if (initIndex >= 0 && static_cast<std::size_t>(initIndex) < m_UsedInitIndices.size())
+            m_UsedInitIndices[initIndex] = false;
+        // The script message may have changed the table; find the entry again.
+        for (auto again = m_Players.begin(); again != m_Players.end(); ++again)
+            if (again->playerIndex == index)
+            {
+                m_Players.erase(again);
+                break;
+            }
+        return;
+    }
+    NetworkError("A client which was not in the connected player list disconnected. ???");
+}
+
+void NetworkManager::MsgStateUpdate(const SystemAddress& /*sender*/, BitStream& stream)
+{
+    std::uint8_t id = 0;
+    stream.Read(id);
+    if (id == kNetworkTimestamp)
+    {
+        std::uint64_t time = 0;
+        stream.Read(time);
+        stream.Read(id);
+    }
+    NetworkViewID viewID;
+    viewID.Read(stream);
+    // No networked views exist yet on this peer, so every update names a missing one.
+    AlwaysLog("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
+    NetworkWarning("Received state update for view id' %s' but the NetworkView doesn't exist",
+                   viewID.ToString().c_str());
+}
+
+void NetworkManager::MsgRelayed(const Packet& packet)
+{
+    m_BitStream = BitStream(packet.data.data(), packet.data.size());
+    m_BitStream.IgnoreBits(8);
+    SystemAddress client;
+    // Only a server that works through a proxy has one; anyone else sending this is forging it.
+    if (!IsServer() || !m_UseProxy || !ReadInvertedAddress(m_BitStream, client) || packet.data.size() < 8)
+    {
+        NetworkError("Unhandled relayed message %d from %s", packet.data.size() > 7 ? packet.data[7] : 0,
+                     packet.systemAddress.ToString().c_str());
+        return;
+    }
+    m_ProxyAddress = packet.systemAddress;
+    std::uint8_t inner = packet.data[7];
+    if (inner == kNetworkTimestamp && packet.data.size() >= 17)
+        inner = packet.data[16];
+    switch (inner)
+    {
+    case PeerNetwork::kDisconnectionNotification:
+        NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                    GetIndexFromSystemAddress(client), client.ToString().c_str());
+        MsgClientDidDisconnect(client);
+        break;
+    case kNetworkStateUpdate:
+    case kNetworkInitialState:
+    {
+        NetworkLog("State update from client %s, through proxy", client.ToString().c_str());
+        BitStream inside(packet.data.data() + 7, packet.data.size() - 7);
+        MsgStateUpdate(client, inside);
+        break;
+    }
+    case kNetworkClientInitRequest:
+    {
+        m_BitStream.IgnoreBits(8);
+        std::uint32_t version = 0;
+        m_BitStream.Read(version);
+        NetworkLog("Proxy version %d", static_cast<int>(version));
+        MsgNewConnection(packet, m_BitStream, &client);
+        break;
+    }
+    default:
+        NetworkError("Unhandled relayed message %d from %s", inner, packet.systemAddress.ToString().c_str());
+        break;
+    }
+}
+
+void NetworkManager::MsgProxyAnswer(const Packet& packet)
+{
+    m_BitStream = BitStream(packet.data.data(), packet.data.size());
+    m_BitStream.IgnoreBits(8);
+    std::uint32_t version = 0;
+    std::uint16_t port = 0;
+    m_BitStream.Read(version);
+    m_BitStream.Read(port);
+    NetworkLog("Proxy version %d", static_cast<int>(version));
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        NetworkLog("Successfully initialized relay service from proxy server. Using port %u.", port);
+        SendScriptMessage("OnServerInitialized", true, -2);
+    }
+    else
+    {
+        NetworkLog("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendScriptMessage("OnServerInitialized", true, -1);
+    }
+}

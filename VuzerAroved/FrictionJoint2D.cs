@@ -1,0 +1,26 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VuzerAroved
+{
+    // Slows the relative motion of the two bodies with at most maxForce and maxTorque (each 0 to
+    // 1000000).
+    public sealed class FrictionJoint2D : AnchoredJoint2D
+    {
+        public extern float maxForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern float maxTorque
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
+}
