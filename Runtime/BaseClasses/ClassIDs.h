@@ -64,6 +64,7 @@ enum : int32_t
     CLASS_ComputeShader = 72,
     CLASS_AnimationClip = 74,
     CLASS_ConstantForce = 75,
+    CLASS_WorldParticleCollider = 76,
     CLASS_TagManager = 78,
     CLASS_AudioListener = 81,
     CLASS_AudioSource = 82,

@@ -447,6 +447,11 @@ void ParticleSystem::SyncJobs()
     SyncRenderJobs();
 }
 
+bool ParticleSystem::HasUnsyncedJobs()
+{
+    return gManager != nullptr && gManager->needsSync;
+}
+
 void ParticleSystem::SyncRenderJobs()
 {
     if (gManager == nullptr || gManager->geometryJobsFence == 0)
@@ -1474,7 +1479,9 @@ void ParticleSystem::SwapAndSendCollisionEvents()
 
 bool ParticleSystem::IsAlive() const
 {
-    return !m_State->stopped || GetParticleCount() > 0;
+    // Playing counts even before the first particle: Play leaves the stopped flag for the first
+    // update to see.
+    return m_State->playing || !m_State->stopped || GetParticleCount() > 0;
 }
 
 // A playing system keeps emitting: only one that is not playing is set to age its particles out.

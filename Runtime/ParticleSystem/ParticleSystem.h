@@ -89,6 +89,8 @@ public:
     static void BeginUpdateAll();
     static void EndUpdateAll();
     static void SyncJobs();
+    // Update jobs scheduled this frame that SyncJobs has not completed yet.
+    static bool HasUnsyncedJobs();
     static void SyncRenderJobs();
     static void OnGeometryJobsScheduled(uint32_t cpuFence);
     static void RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera);
@@ -109,7 +111,9 @@ public:
     // Emits count particles now, at the current loop time; nothing for 0 or less.
     void Emit(int count);
     bool IsPlaying() const { return m_State->playing; }
-    bool IsStopped() const { return m_State->stopped; }
+    // The stopped flag stays set from Stop until the system has played out; a system told to
+    // play again before that is playing, not stopped.
+    bool IsStopped() const { return !m_State->playing && m_State->stopped; }
     bool IsPaused() const { return !m_State->playing && !m_State->stopped; }
     bool IsAlive() const;
     // Script particles. A record's remaining lifetime is capped at its start lifetime; one with

@@ -18,6 +18,8 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/ParticleSystem/ParticleCollisionEvents.h"
+#include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
@@ -304,3 +306,41 @@ TEST(CrossingStructLayout, RenderTargetSetupIsFiftySixBytes)
     }
 }
 }
+
+// The particle system's records hold no references: the same 112, 124 and 40 bytes as on a
+// 32-bit runtime, copied in place by GetParticles, SetParticles, Emit and GetCollisionEvents.
+INSTANTIATE_TEST_SUITE_P(
+    Particles, CrossingStructLayout,
+    testing::Values(
+        MirrorCase{"VuzerAroved", "ParticleSystem/Particle", sizeof(ParticleSystemParticle),
+                   {{"m_Position", offsetof(ParticleSystemParticle, position)},
+                    {"m_Velocity", offsetof(ParticleSystemParticle, velocity)},
+                    {"m_AnimatedVelocity", offsetof(ParticleSystemParticle, animatedVelocity)},
+                    {"m_InitialVelocity", offsetof(ParticleSystemParticle, initialVelocity)},
+                    {"m_AxisOfRotation", offsetof(ParticleSystemParticle, axisOfRotation)},
+                    {"m_Rotation", offsetof(ParticleSystemParticle, rotation)},
+                    {"m_AngularVelocity", offsetof(ParticleSystemParticle, angularVelocity)},
+                    {"m_StartSize", offsetof(ParticleSystemParticle, size)},
+                    {"m_StartColor", offsetof(ParticleSystemParticle, color)},
+                    {"m_RandomSeed", offsetof(ParticleSystemParticle, randomSeed)},
+                    {"m_Lifetime", offsetof(ParticleSystemParticle, lifetime)},
+                    {"m_StartLifetime", offsetof(ParticleSystemParticle, startLifetime)},
+                    {"m_EmitAccumulator0", offsetof(ParticleSystemParticle, emitAccumulator)},
+                    {"m_EmitAccumulator1", offsetof(ParticleSystemParticle, emitAccumulator) + sizeof(float)}}},
+        MirrorCase{"VuzerAroved", "ParticleSystem/EmitParams", sizeof(ParticleSystemEmitParams),
+                   {{"m_Particle", offsetof(ParticleSystemEmitParams, particle)},
+                    {"m_PositionSet", offsetof(ParticleSystemEmitParams, positionSet)},
+                    {"m_VelocitySet", offsetof(ParticleSystemEmitParams, velocitySet)},
+                    {"m_AxisOfRotationSet", offsetof(ParticleSystemEmitParams, axisOfRotationSet)},
+                    {"m_RotationSet", offsetof(ParticleSystemEmitParams, rotationSet)},
+                    {"m_AngularVelocitySet", offsetof(ParticleSystemEmitParams, angularVelocitySet)},
+                    {"m_StartSizeSet", offsetof(ParticleSystemEmitParams, startSizeSet)},
+                    {"m_StartColorSet", offsetof(ParticleSystemEmitParams, startColorSet)},
+                    {"m_RandomSeedSet", offsetof(ParticleSystemEmitParams, randomSeedSet)},
+                    {"m_StartLifetimeSet", offsetof(ParticleSystemEmitParams, startLifetimeSet)}}},
+        MirrorCase{"VuzerAroved", "ParticleCollisionEvent", sizeof(MonoParticleCollisionEvent),
+                   {{"m_Intersection", offsetof(MonoParticleCollisionEvent, intersection)},
+                    {"m_Normal", offsetof(MonoParticleCollisionEvent, normal)},
+                    {"m_Velocity", offsetof(MonoParticleCollisionEvent, velocity)},
+                    {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}}),
+    CaseName);

@@ -333,6 +333,27 @@ TEST_F(ParticleSystemTest, ACulledSystemThatWouldHaveFinishedIsStoppedAndAPaused
     EXPECT_EQ(-1, paused.GetManagerIndex());
 }
 
+// The stopped flag outlives Play until the first update: the queries read it with the playing
+// flag, so a system just told to play is playing and alive, not stopped.
+TEST_F(ParticleSystemTest, PlaybackQueriesCombineThePlayingAndStoppedFlags)
+{
+    ParticleSystem& system = MakeSystem();
+    system.Stop();
+    system.Clear();
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_FALSE(system.IsAlive());
+    system.Play();
+    ASSERT_TRUE(system.GetState().stopped);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_FALSE(system.IsStopped());
+    EXPECT_FALSE(system.IsPaused());
+    EXPECT_TRUE(system.IsAlive());
+    system.Pause();
+    EXPECT_TRUE(system.IsPaused());
+    EXPECT_FALSE(system.IsStopped());
+    EXPECT_TRUE(system.IsAlive());
+}
+
 TEST_F(ParticleSystemTest, ACulledSystemsBoundsFollowItsTransformWithoutMovingItsFrame)
 {
     ParticleSystem& system = MakeSystem(true);

@@ -13,7 +13,8 @@
 // The three readers of a stored value, over arbitrary bytes, for fuzz entries of types that are
 // read inside objects (vertex data, billboard shapes): the streamed reader in file byte order
 // and swapped, and the tolerant reader under the value's own type tree. Each returns where the
-// reader ended (never past the input: the cached reader refuses reads beyond its range).
+// reader ended (never past the input: the cached reader refuses reads beyond its range). Objects
+// read as in-memory copies pass their flags (their game object reference is then not read).
 namespace transferfuzz
 {
 inline dynamic_array<uint8_t> CopyOf(const uint8_t* data, size_t size)
@@ -24,33 +25,34 @@ inline dynamic_array<uint8_t> CopyOf(const uint8_t* data, size_t size)
 }
 
 template<bool kSwap, class T>
-size_t ReadStreamed(const uint8_t* data, size_t size, T& value)
+size_t ReadStreamed(const uint8_t* data, size_t size, T& value, TransferInstructionFlags flags = kNoTransferInstructionFlags)
 {
     dynamic_array<uint8_t> bytes = CopyOf(data, size);
     MemoryCacheReader source(bytes);
     StreamedBinaryRead<kSwap> reader;
-    reader.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    reader.Init(flags, kMemTempAlloc).InitRead(source, 0, bytes.size());
     reader.Transfer(value, "Base");
     return reader.GetCachedReader().End();
 }
 
 // The type tree the writer records for `value` (its root named "Base").
 template<class T>
-void BuildTypeTree(T& value, const char* typeName, TypeTree& tree)
+void BuildTypeTree(T& value, const char* typeName, TypeTree& tree, TransferInstructionFlags flags = kNoTransferInstructionFlags)
 {
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, &value, sizeof(T));
+    ProxyTransfer proxy(tree, flags, &value, sizeof(T));
     proxy.BeginTransfer("Base", typeName, &value, kNoTransferFlags);
     value.Transfer(proxy);
     proxy.EndTransfer();
 }
 
 template<class T>
-size_t ReadTolerant(const TypeTree& tree, const uint8_t* data, size_t size, T& value, const char* typeName)
+size_t ReadTolerant(const TypeTree& tree, const uint8_t* data, size_t size, T& value, const char* typeName,
+                    TransferInstructionFlags flags = kNoTransferInstructionFlags)
 {
     dynamic_array<uint8_t> bytes = CopyOf(data, size);
     MemoryCacheReader source(bytes);
     SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, bytes.size());
+    reader.Init(tree.Root(), 0, bytes.size(), flags, kMemTempAlloc).InitRead(source, 0, bytes.size());
     SafeBinaryRead::ConversionFunction* converter = nullptr;
     if (reader.BeginTransfer("Base", typeName, &converter, true) > 0)
     {
