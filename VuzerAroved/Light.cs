@@ -128,6 +128,13 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Drawn by cameras with a FlareLayer while the light is enabled.
+        public extern Flare flare
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         // A value outside the enumeration raises ArgumentException and changes nothing.
         public extern LightRenderMode renderMode
         {

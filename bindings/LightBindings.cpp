@@ -4,6 +4,7 @@
 // raises the null-reference exception and the body returns at once. Main thread.
 #include <vector>
 
+#include "Runtime/Camera/Lighting/Flare.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
@@ -218,6 +219,18 @@ void Light_Set_Custom_PropCookie(ScriptLight self, ScriptingObject* value)
         light->SetCookie(ReadOnlyScriptingObjectOfType<Texture>(value).GetPtr());
 }
 
+ScriptingObject* Light_Get_Custom_PropFlare(ScriptLight self)
+{
+    Light* light = self.GetReference();
+    return light != nullptr ? Scripting::ScriptingWrapperFor(light->GetFlare()) : nullptr;
+}
+
+void Light_Set_Custom_PropFlare(ScriptLight self, ScriptingObject* value)
+{
+    if (Light* light = self.GetReference())
+        light->SetFlare(ReadOnlyScriptingObjectOfType<Flare>(value).GetPtr());
+}
+
 int Light_Get_Custom_PropRenderMode(ScriptLight self)
 {
     return Get<int>(self, [](Light& l) { return l.GetRenderMode(); });
@@ -335,6 +348,7 @@ const LightCall kLightCalls[] = {
     DERUD_LIGHT_PROPERTY("spotAngle", SpotAngle),
     DERUD_LIGHT_PROPERTY("cookieSize", CookieSize),
     DERUD_LIGHT_PROPERTY("cookie", Cookie),
+    DERUD_LIGHT_PROPERTY("flare", Flare),
     DERUD_LIGHT_PROPERTY("renderMode", RenderMode),
     DERUD_LIGHT_PROPERTY("alreadyLightmapped", AlreadyLightmapped),
     DERUD_LIGHT_PROPERTY("cullingMask", CullingMask),

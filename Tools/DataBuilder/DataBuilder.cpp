@@ -42,6 +42,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Lighting/Flare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
@@ -412,6 +413,8 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
     camera->SetEnabled(c.enabled);
     if (c.guiLayer)
         AddComponent(gameObject, "GUILayer", &error);
+    if (c.flareLayer)
+        AddComponent(gameObject, "FlareLayer", &error);
 }
 
 // A unit cube whose vertex colours shade its faces in grey, so that edges show unlit; lit shaders
@@ -529,8 +532,80 @@ void AddProjector(const GameObjectDescription& description, Derud::GameObject& g
     projector->SetMaterial(PPtr<Derud::Material>(material));
 }
 
+// The builder's sun flare over a texture of layout 1 drawn here: a soft glow in the top half,
+// a ring and a disc as the two medium images, small discs of falling softness as the eight small
+// ones. Elements run from the glow at the sun through the centre to a ring beyond it.
+Flare* MakeSunFlare(const std::string& name, MadeObjects& made, SceneAssets& assets)
+{
+    constexpr int kSize = 128;
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    made.Add(*texture);
+    texture->SetName((name + " Flare Texture").c_str());
+    if (!texture->InitTexture(kSize, kSize, kTexFormatRGBA32, 0, 1, -1, 0))
+        return nullptr;
+    std::vector<ColorRGBA32> pixels((size_t)kSize * kSize, ColorRGBA32(0, 0, 0, 0));
+    // One cell: x0, y0 (bottom left, texels), size, and how the brightness falls off with the
+    // distance d (0 at the centre, 1 at the rim).
+    auto cell = [&](int x0, int y0, int w, int h, int shape) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float dx = (x + 0.5f) / (0.5f * w) - 1.0f, dy = (y + 0.5f) / (0.5f * h) - 1.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                float v = 0.0f;
+                if (d < 1.0f)
+                {
+                    if (shape == 0)
+                        v = (1.0f - d) * (1.0f - d);
+                    else if (shape == 1)
+                        v = std::max(0.0f, 1.0f - std::fabs(d - 0.8f) * 8.0f);
+                    else
+                        v = std::min(1.0f, (1.0f - d) * (float)shape);
+                }
+                const uint8_t b = (uint8_t)(v * 255.0f + 0.5f);
+                pixels[(size_t)(y0 + y) * kSize + x0 + x] = ColorRGBA32(b, b, b, b);
+            }
+    };
+    cell(0, kSize / 2, kSize, kSize / 2, 0);                        // image 0: top half
+    cell(0, kSize / 4, kSize / 2, kSize / 4, 1);                    // image 1
+    cell(0, 0, kSize / 2, kSize / 4, 3);                            // image 2
+    for (int j = 0; j < 8; ++j)                                     // images 3 .. 10
+        cell(kSize / 2 + (j % 2) * kSize / 4, kSize / 2 - (j / 2 + 1) * kSize / 8, kSize / 4, kSize / 8, 2 + j);
+    texture->SetPixels32(0, pixels.data(), (int)pixels.size());
+    texture->Apply(false, false);
+    assets.file->objects.push_back({texture, (int64_t)assets.file->objects.size() + 1});
+
+    Flare* flare = CreateObjectFromCode<Flare>();
+    made.Add(*flare);
+    flare->Reset();
+    flare->SetName((name + " Flare").c_str());
+    flare->SetTexture(texture);
+    flare->SetTextureLayout(1);
+    struct Element
+    {
+        unsigned image;
+        float position, size, r, g, b;
+    };
+    const Element kElements[] = {{0, 0.0f, 18.0f, 0.9f, 0.85f, 0.7f}, {4, 0.35f, 4.0f, 0.5f, 0.45f, 0.3f},
+                                 {2, 0.7f, 6.0f, 0.35f, 0.5f, 0.6f},  {6, 1.2f, 3.0f, 0.5f, 0.3f, 0.5f},
+                                 {1, 1.6f, 10.0f, 0.3f, 0.45f, 0.35f}};
+    std::vector<Flare::FlareElement> elements;
+    for (const Element& e : kElements)
+    {
+        Flare::FlareElement element;
+        element.m_ImageIndex = e.image;
+        element.m_Position = e.position;
+        element.m_Size = e.size;
+        element.m_Color = ColorRGBAf(e.r, e.g, e.b, 1.0f);
+        elements.push_back(element);
+    }
+    flare->SetElements(elements);
+    assets.file->objects.push_back({flare, (int64_t)assets.file->objects.size() + 1});
+    return flare;
+}
+
 // A light of the described kind, turned by its rotation.
-void AddLight(const GameObjectDescription& description, Derud::GameObject& gameObject)
+void AddLight(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made, SceneAssets& assets)
 {
     const LightDescription& d = description.light;
     if (!d.present)
@@ -546,6 +621,13 @@ void AddLight(const GameObjectDescription& description, Derud::GameObject& gameO
     light->SetRange(d.range);
     light->SetSpotAngle(d.spotAngle);
     light->SetRenderMode((LightRenderMode)d.renderMode);
+    if (d.drawHalo)
+    {
+        light->UnshareLightData();
+        light->GetLightData().m_DrawHalo = true;
+    }
+    if (d.flare && assets.file != nullptr)
+        light->SetFlare(MakeSunFlare(description.name, made, assets));
 }
 
 // A baked reflection probe over a cube map of its one colour.
@@ -1339,7 +1421,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
     AddParticleSystem(description, gameObject, made, assets);
-    AddLight(description, gameObject);
+    AddLight(description, gameObject, made, assets);
     AddReflectionProbe(description, gameObject, made, assets);
     AddAnimation(description, gameObject, made, assets);
     if (assets.scripts != nullptr && assets.scripts->error.empty())

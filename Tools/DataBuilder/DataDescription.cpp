@@ -453,7 +453,7 @@ bool ParseCamera(const rapidjson::Value& value, const std::string& where, Camera
         !ReadNumber(value, "far", -1e6, 1e6, where, farPlane, error) ||
         !ReadNumber(value, "orthographicSize", 0.001, 1e6, where, size, error) ||
         !ReadBool(value, "orthographic", where, out.orthographic, error) || !ReadBool(value, "enabled", where, out.enabled, error) ||
-        !ReadBool(value, "guiLayer", where, out.guiLayer, error) ||
+        !ReadBool(value, "guiLayer", where, out.guiLayer, error) || !ReadBool(value, "flareLayer", where, out.flareLayer, error) ||
         !ReadFloats(value, "background", 4, where, out.background, error) || !ReadFloats(value, "rect", 4, where, out.rect, error))
         return false;
     out.clearFlags = int(clearFlags);
@@ -892,7 +892,8 @@ bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDe
     if (!ReadString(value, "type", where, type, error) || !ReadFloats(value, "color", 4, where, out.color, error) ||
         !ReadNumber(value, "intensity", 0, 8, where, intensity, error) || !ReadNumber(value, "range", 0.0001, 1e6, where, range, error) ||
         !ReadNumber(value, "spotAngle", 1, 179, where, spotAngle, error) || !ReadString(value, "renderMode", where, renderMode, error) ||
-        !ReadFloats(value, "rotation", 3, where, out.rotation, error))
+        !ReadFloats(value, "rotation", 3, where, out.rotation, error) || !ReadBool(value, "drawHalo", where, out.drawHalo, error) ||
+        !ReadBool(value, "flare", where, out.flare, error))
         return false;
     static const char* const kTypes[] = {"spot", "directional", "point"};
     static const char* const kRenderModes[] = {"auto", "important", "notImportant"};

@@ -136,6 +136,7 @@ struct CameraDescription
     int targetWidth = 0;   // 0: no target texture
     int targetHeight = 0;
     bool guiLayer = false;  // "guiLayer": the camera draws the screen-space GUI texts and textures
+    bool flareLayer = false;  // "flareLayer": the camera draws lens flares
 };
 
 // A cube drawn by a mesh renderer: a generated cube mesh shaded in grey (vertex colours) and a
@@ -301,7 +302,8 @@ struct ParticleSystemDescription
 // A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):
 // "light": {"type": "directional" | "point" | "spot", "color": [r, g, b, a], "intensity": 1,
 // "range": 10, "spotAngle": 30, "renderMode": "auto" | "important" | "notImportant",
-// "rotation": [x, y, z]}.
+// "rotation": [x, y, z], "drawHalo": false, "flare": false}. "flare" gives the light the data
+// builder's own sun flare (a generated texture of layout 1, written into the scene's shared assets).
 struct LightDescription
 {
     bool present = false;
@@ -312,6 +314,8 @@ struct LightDescription
     float spotAngle = 30.0f;
     int renderMode = 0;  // 0 auto, 1 important (per pixel), 2 not important (per vertex)
     float rotation[3] = {0.0f, 0.0f, 0.0f};
+    bool drawHalo = false;
+    bool flare = false;
 };
 
 // A baked reflection probe: "reflectionProbe": {"size": [x, y, z], "importance": 1,

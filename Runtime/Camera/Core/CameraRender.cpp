@@ -370,6 +370,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     const bool runPost = (flags & kRenderFlagStandalone) != 0 || GetEnabled();
     if (runPost)
     {
+        RenderCameraFlareLayer(*this);
         if (results.shaderReplaceData.replacementShader == nullptr)
             GetRenderManager().InvokeOnRenderObjectCallbacks();
         RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);

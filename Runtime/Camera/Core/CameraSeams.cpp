@@ -43,3 +43,19 @@ void SetCameraGUILayerRenderer(void (*render)(Camera& camera))
 {
     gGUILayerRenderer = render;
 }
+
+namespace
+{
+void (*gFlareLayerRenderer)(Camera&) = nullptr;
+}
+
+void RenderCameraFlareLayer(Camera& camera)
+{
+    if (gFlareLayerRenderer != nullptr)
+        gFlareLayerRenderer(camera);
+}
+
+void SetCameraFlareLayerRenderer(void (*render)(Camera& camera))
+{
+    gFlareLayerRenderer = render;
+}

@@ -51,3 +51,7 @@ void SetCameraCommandBufferHooks(const CameraCommandBufferHooks* hooks);
 // (nothing while none is installed).
 void RenderCameraGUILayer(Camera& camera);
 void SetCameraGUILayerRenderer(void (*render)(Camera& camera));
+// The lens flares of a camera with a flare layer, drawn after its scene and command buffers by
+// the renderer the flare layer's class installs (nothing while none is installed).
+void RenderCameraFlareLayer(Camera& camera);
+void SetCameraFlareLayerRenderer(void (*render)(Camera& camera));

@@ -47,6 +47,20 @@ struct RenderManagerInstaller
 } gRenderManagerInstaller;
 }
 
+namespace
+{
+void (*gCompanionInitialize)() = nullptr;
+void (*gCompanionCleanup)() = nullptr;
+}
+
+void SetRenderManagerCompanion(void (*initialize)(), void (*cleanup)())
+{
+    gCompanionInitialize = initialize;
+    gCompanionCleanup = cleanup;
+    if (gRenderManager != nullptr && initialize != nullptr)
+        initialize();
+}
+
 RenderManager& GetRenderManager()
 {
     return *gRenderManager;
@@ -65,12 +79,16 @@ void RenderManager::InitializeClass()
     SetRenderTargetHooks(&kRenderTargetHooks);
     DuvoraDod::InstallGrabPasses(true);
     InstallRenderManagerPlayerHooks(true);
+    if (gCompanionInitialize != nullptr)
+        gCompanionInitialize();
 }
 
 void RenderManager::CleanupClass()
 {
     if (gRenderManager == nullptr)
         return;
+    if (gCompanionCleanup != nullptr)
+        gCompanionCleanup();
     InstallRenderManagerPlayerHooks(false);
     DuvoraDod::InstallGrabPasses(false);
     SetRenderTargetHooks(nullptr);

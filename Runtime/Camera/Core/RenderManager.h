@@ -94,6 +94,10 @@ private:
     std::vector<OnRenderObjectCallback> m_OnRenderObjectCallbacks;
 };
 
+// What lives exactly as long as the render manager above it (the halo manager): made right after
+// it (at once when it already exists), gone right before it. Null functions remove them.
+void SetRenderManagerCompanion(void (*initialize)(), void (*cleanup)());
+
 // The player's camera steps (render cameras, renderer scene notifications) on or off.
 void InstallRenderManagerPlayerHooks(bool install);
 

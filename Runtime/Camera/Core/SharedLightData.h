@@ -57,8 +57,8 @@ enum LightmappingMask : int
     kLightmappingRealtimeOnly = 4,
 };
 
-// The lens flare asset class joins the engine with the flares; until then a light keeps its
-// flare reference as it was stored ("PPtr<Flare>", class 121) and never resolves it.
+// The light's flare reference as it is stored ("PPtr<Flare>", class 121); the flare class lives
+// above this module, so the light resolves it through its instance id.
 struct FlareClassTag
 {
     static const char* GetClassStringStatic() { return "Flare"; }

@@ -4,7 +4,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Lighting/Flare.h"
+#include "Runtime/Camera/Lighting/FlareManager.h"
+#include "Runtime/Camera/Lighting/HaloManager.h"
 #include "Runtime/Camera/Lighting/LightAnimationBinding.h"
+#include "Runtime/Camera/Lighting/LightSprites.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -25,10 +30,13 @@ void Light::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Light, kTransformChanged, &Light::OnTransformChanged, kMessageParameterInt);
     RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
     InitializeLightAnimationBindingInterface();
+    SetRenderManagerCompanion(&InitializeHaloManager, &CleanupHaloManager);
 }
 
 void Light::CleanupClass()
 {
+    CleanupHaloManager();
+    SetRenderManagerCompanion(nullptr, nullptr);
     CleanupLightAnimationBindingInterface();
 }
 
@@ -107,6 +115,10 @@ void Light::RemoveFromManager()
 {
     // Unlinking needs no manager: the list is the light's own links.
     RemoveFromList();
+    if (HaloManager* halos = GetHaloManager(); halos != nullptr && m_HaloHandle != 0)
+        halos->DeleteHalo(m_HaloHandle);
+    if (FlareManager* flares = GetFlareManagerPtr(); flares != nullptr && m_FlareHandle != -1)
+        flares->DeleteFlare(m_FlareHandle);
     m_HaloHandle = 0;
     m_FlareHandle = -1;
 }
@@ -131,15 +143,54 @@ void Light::Precalc()
 
 void Light::SetupHalo()
 {
-    // No halo manager yet: a light wanting a halo keeps handle 0 and asks again next time.
-    if (!(m_LightData->m_DrawHalo && IsEnabledAndActive()))
+    HaloManager* halos = GetHaloManager();
+    if (!(m_LightData->m_DrawHalo && IsEnabledAndActive()) || halos == nullptr)
+    {
+        if (m_HaloHandle != 0 && halos != nullptr)
+            halos->DeleteHalo(m_HaloHandle);
         m_HaloHandle = 0;
+        return;
+    }
+    if (m_HaloHandle == 0)
+        m_HaloHandle = halos->AddHalo();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->m_HaloStrength : 0.5f;
+    const ColorRGBAf color = m_LightData->m_Color * (m_LightData->m_Intensity * LinearToGammaSpace(strength));
+    halos->UpdateHalo(m_HaloHandle, m_LightData->GetWorldPosition(), lightsprites::Quantise(color), strength * m_LightData->m_Range,
+                      GetGameObject().GetLayerMask());
 }
 
 void Light::SetupFlare()
 {
-    // No flare class yet: the stored reference never resolves, so no flare is wanted.
-    m_FlareHandle = -1;
+    Flare* flare = GetFlare();
+    if (flare == nullptr || !IsEnabledAndActive())
+    {
+        if (m_FlareHandle != -1)
+            if (FlareManager* flares = GetFlareManagerPtr())
+                flares->DeleteFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+        return;
+    }
+    FlareManager& flares = GetFlareManager();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares.AddFlare();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const bool directional = m_LightData->m_Type == kLightDirectional;
+    flares.UpdateFlare(m_FlareHandle, flare, directional ? NormalizeSafe(m_LightData->GetForwardAxis()) : m_LightData->GetWorldPosition(),
+                       directional, settings != nullptr ? settings->m_FlareStrength : 1.0f,
+                       m_LightData->m_Color * m_LightData->m_Intensity, settings != nullptr ? settings->m_FlareFadeSpeed : 3.0f, 6u);
+}
+
+Flare* Light::GetFlare() const
+{
+    return PPtr<Flare>(m_LightData->m_Flare.GetInstanceID()).Resolve();
+}
+
+void Light::SetFlare(Flare* flare)
+{
+    UnshareLightData();
+    m_LightData->m_Flare = PPtr<FlareClassTag>(flare != nullptr ? flare->GetInstanceID() : 0);
+    SetupFlare();
 }
 
 void Light::SetType(LightType type)

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializeTraitsColor.h"
 
 class Texture;
+class Flare;
 
 // A light source (class 108): spot, directional, point or area (area lights are for baking
 // only). Every property that rendering reads lives in the shared record, which the light
@@ -37,10 +38,12 @@ public:
     void Precalc();
     // Copy-on-write: afterwards the light holds the only reference to its record.
     void UnshareLightData() const;
-    // Halos and flares are handed to their managers when those join the engine; until then a
-    // light keeps the handles at "none".
+    // Hands the halo (while "m_DrawHalo" is set) and the flare (while it has a flare asset) to
+    // their managers as long as the light is enabled and active; else gives their handles back.
     void SetupHalo();
     void SetupFlare();
+    Flare* GetFlare() const;
+    void SetFlare(Flare* flare);
 
     // The record, for render code that takes its own reference.
     SharedLightData& GetLightData() const { return *m_LightData; }

@@ -88,6 +88,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
         {"Internal-Clear.shader", "Hidden/InternalClear"},
         {"Internal-Colored.shader", "Hidden/Internal-Colored"},
+        {"Internal-Flare.shader", "Hidden/Internal-Flare"},
+        {"Internal-Halo.shader", "Hidden/Internal-Halo"},
         {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},

@@ -288,5 +288,27 @@ namespace LightingNUnitTests
             NAssert.AreEqual(0, first.Length);
             NAssert.AreNotSame(first, group.probePositions);
         }
+
+        [Test]
+        public void LensFlareMembersReadBackAndALightStartsWithoutAFlare()
+        {
+            LensFlare lens = Make<LensFlare>("flare");
+            NAssert.IsNull(lens.flare);
+            NAssert.AreEqual(1f, lens.brightness);
+            NAssert.AreEqual(3f, lens.fadeSpeed);
+            lens.brightness = 0.25f;
+            lens.fadeSpeed = 6f;
+            lens.color = new Color(1f, 0.5f, 0f, 1f);
+            NAssert.AreEqual(0.25f, lens.brightness);
+            NAssert.AreEqual(6f, lens.fadeSpeed);
+            NAssert.AreEqual(new Color(1f, 0.5f, 0f, 1f), lens.color);
+            Light light = Make<Light>("light");
+            NAssert.IsNull(light.flare);
+            light.flare = null;
+            NAssert.IsNull(light.flare);
+            Object.DestroyImmediate(lens);
+            NAssert.Throws<NullReferenceException>(() => lens.brightness = 1f);
+            NAssert.Throws<NullReferenceException>(() => { float unused = lens.fadeSpeed; });
+        }
     }
 }

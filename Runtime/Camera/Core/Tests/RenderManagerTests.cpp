@@ -73,14 +73,21 @@ TEST_F(CameraTest, CameraRenderablesKeepInsertionOrderWithinAQueue)
     manager.AddCameraRenderable(&second, 3000);
     manager.AddCameraRenderable(&first, 2000);
     manager.AddCameraRenderable(&third, 2000);
-    std::vector<Renderable*> order;
-    for (const auto& entry : manager.GetRenderables())
-        order.push_back(entry.second);
-    EXPECT_EQ((std::vector<Renderable*>{&first, &third, &second}), order);
+    // Only this test's renderables: the engine registers its own (the halo manager) as well.
+    auto ours = [&]() {
+        std::vector<Renderable*> order;
+        for (const auto& entry : manager.GetRenderables())
+            if (entry.second == &first || entry.second == &second || entry.second == &third)
+                order.push_back(entry.second);
+        return order;
+    };
+    EXPECT_EQ((std::vector<Renderable*>{&first, &third, &second}), ours());
+    const size_t others = manager.GetRenderables().size() - 3;
     manager.RemoveCameraRenderable(&first);
     manager.RemoveCameraRenderable(&second);
     manager.RemoveCameraRenderable(&third);
-    EXPECT_TRUE(manager.GetRenderables().empty());
+    EXPECT_TRUE(ours().empty());
+    EXPECT_EQ(others, manager.GetRenderables().size());
 }
 
 namespace
