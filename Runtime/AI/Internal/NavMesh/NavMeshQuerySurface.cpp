@@ -13,6 +13,113 @@ const int kSurfaceMoveQueue = 48;
 const float kSearchMargin = 0.001f;
 // Below this the wall's own normal is used: the centre lies on (or behind) the wall line.
 const float kWallNormalThreshold = 0.0001f;
+
+// The start polygon onward to `best`: its parent chain runs from `best` back to the start, so turn
+// it round, then write it out; flagged when the buffer fills.
+dtStatus WriteVisitedChain(dtNodePool& pool, dtNode* best, dtPolyRef* visited, int maxVisited, int* visitedCount)
+{
+    dtNode* previous = nullptr;
+    for (dtNode* node = best; node;)
+    {
+        dtNode* next = pool.getNodeAtIdx(node->parent());
+        node->setParent(pool.getNodeIdx(previous));
+        previous = node;
+        node = next;
+    }
+    int n = 0;
+    for (dtNode* node = previous; node && n < maxVisited; node = pool.getNodeAtIdx(node->parent()))
+        visited[n++] = node->id;
+    *visitedCount = n;
+    return n >= maxVisited ? DT_SUCCESS | DT_BUFFER_TOO_SMALL : DT_SUCCESS;
+}
+
+// Narrows the search radius to the polygon's walls (edges with no neighbour the filter passes)
+// nearer than it, remembering the nearest one.
+void NearestWallOfPolygon(const dtNavMesh& nav, dtPolyRef ref, const float* verts, int nv, const dtPolyRef* neighbours,
+                          const float* centerPos, const dtQueryFilter* filter, float& radiusSqr, float* hitPos, float* wall,
+                          unsigned int* hitFlags)
+{
+    for (int i = 0, j = nv - 1; i < nv; j = i++)
+    {
+        bool solid = true;
+        for (int k = 0; k < kNeighboursPerEdge; ++k)
+        {
+            const dtPolyRef other = neighbours[j * kNeighboursPerEdge + k];
+            if (!other)
+                break;
+            if (filter->passFilter(nav.getPolyFlags(other)))
+            {
+                solid = false;
+                break;
+            }
+        }
+        if (!solid)
+            continue;
+        const float* vj = &verts[j * 3];
+        const float* vi = &verts[i * 3];
+        float t;
+        const float d = dtDistancePtSegSqr2D(centerPos, vj, vi, t);
+        if (d > radiusSqr)
+            continue;
+        radiusSqr = d;
+        dtVlerp(hitPos, vj, vi, t);
+        wall[0] = vi[2] - vj[2];
+        wall[1] = -(vi[0] - vj[0]);
+        if (hitFlags)
+            *hitFlags = nav.getPolyFlags(ref);
+    }
+}
+
+// Opens (or re-costs) the neighbours of `best` whose shared edge lies within the search radius;
+// DT_OUT_OF_NODES when the pool had no node for one.
+dtStatus ExpandWallSearch(const dtNavMesh& nav, dtNodePool& pool, dtNodeQueue& open, dtNode* best, dtPolyRef parentRef,
+                          const float* verts, int nv, const dtPolyRef* neighbours, const float* centerPos,
+                          const dtQueryFilter* filter, float radiusSqr)
+{
+    dtStatus status = 0;
+    for (int i = 0, j = nv - 1; i < nv; j = i++)
+    {
+        const float* vj = &verts[j * 3];
+        const float* vi = &verts[i * 3];
+        for (int k = 0; k < kNeighboursPerEdge; ++k)
+        {
+            const dtPolyRef ref = neighbours[j * kNeighboursPerEdge + k];
+            if (!ref)
+                break;
+            if (ref == parentRef || dtDecodePolyIdType(ref) == DT_POLYTYPE_OFFMESH_CONNECTION)
+                continue;
+            float t;
+            if (dtDistancePtSegSqr2D(centerPos, vj, vi, t) > radiusSqr)
+                continue;
+            if (!filter->passFilter(nav.getPolyFlags(ref)))
+                continue;
+            dtNode* node = pool.getNode(ref);
+            if (!node)
+            {
+                status |= DT_OUT_OF_NODES;
+                continue;
+            }
+            if (node->isClosed())
+                continue;
+            if (node->pidx_flags == 0)
+                dtVlerp(node->pos, vj, vi, 0.5f);
+            const float total = best->total + dtVdist(best->pos, node->pos);
+            if (node->isOpen() && total >= node->total)
+                continue;
+            node->id = ref;
+            node->setParent(pool.getNodeIdx(best));
+            node->total = total;
+            if (node->isOpen())
+                open.modify(node);
+            else
+            {
+                node->pidx_flags |= DT_NODE_OPEN;
+                open.push(node);
+            }
+        }
+    }
+    return status;
+}
 } // namespace
 
 dtStatus dtNavMeshQuery::moveAlongSurface(dtPolyRef startRef, const float* startPos, const float* endPos,
@@ -98,26 +205,8 @@ dtStatus dtNavMeshQuery::moveAlongSurface(dtPolyRef startRef, const float* start
         }
     }
 
-    dtStatus status = DT_SUCCESS;
-    int n = 0;
-    if (bestNode)
-    {
-        // The parent chain runs from the best node back to the start: turn it round.
-        dtNode* previous = nullptr;
-        for (dtNode* node = bestNode; node;)
-        {
-            dtNode* next = pool.getNodeAtIdx(node->parent());
-            node->setParent(pool.getNodeIdx(previous));
-            previous = node;
-            node = next;
-        }
-        for (dtNode* node = previous; node && n < maxVisited; node = pool.getNodeAtIdx(node->parent()))
-            visited[n++] = node->id;
-        if (n >= maxVisited)
-            status |= DT_BUFFER_TOO_SMALL;
-    }
+    const dtStatus status = bestNode ? WriteVisitedChain(pool, bestNode, visited, maxVisited, visitedCount) : DT_SUCCESS;
     dtVcopy(resultPos, bestPos);
-    *visitedCount = n;
     return status;
 }
 
@@ -153,77 +242,8 @@ dtStatus dtNavMeshQuery::findDistanceToWall(dtPolyRef startRef, const float* cen
         if (nv == 0)
             continue;
 
-        for (int i = 0, j = nv - 1; i < nv; j = i++)
-        {
-            bool solid = true;
-            for (int k = 0; k < kNeighboursPerEdge; ++k)
-            {
-                const dtPolyRef ref = neighbours[j * kNeighboursPerEdge + k];
-                if (!ref)
-                    break;
-                if (filter->passFilter(m_nav->getPolyFlags(ref)))
-                {
-                    solid = false;
-                    break;
-                }
-            }
-            if (!solid)
-                continue;
-            const float* vj = &verts[j * 3];
-            const float* vi = &verts[i * 3];
-            float t;
-            const float d = dtDistancePtSegSqr2D(centerPos, vj, vi, t);
-            if (d > radiusSqr)
-                continue;
-            radiusSqr = d;
-            dtVlerp(hitPos, vj, vi, t);
-            wall[0] = vi[2] - vj[2];
-            wall[1] = -(vi[0] - vj[0]);
-            if (hitFlags)
-                *hitFlags = m_nav->getPolyFlags(best->id);
-        }
-
-        for (int i = 0, j = nv - 1; i < nv; j = i++)
-        {
-            const float* vj = &verts[j * 3];
-            const float* vi = &verts[i * 3];
-            for (int k = 0; k < kNeighboursPerEdge; ++k)
-            {
-                const dtPolyRef ref = neighbours[j * kNeighboursPerEdge + k];
-                if (!ref)
-                    break;
-                if (ref == parentRef || dtDecodePolyIdType(ref) == DT_POLYTYPE_OFFMESH_CONNECTION)
-                    continue;
-                float t;
-                if (dtDistancePtSegSqr2D(centerPos, vj, vi, t) > radiusSqr)
-                    continue;
-                if (!filter->passFilter(m_nav->getPolyFlags(ref)))
-                    continue;
-                dtNode* node = pool.getNode(ref);
-                if (!node)
-                {
-                    status |= DT_OUT_OF_NODES;
-                    continue;
-                }
-                if (node->isClosed())
-                    continue;
-                if (node->pidx_flags == 0)
-                    dtVlerp(node->pos, vj, vi, 0.5f);
-                const float total = best->total + dtVdist(best->pos, node->pos);
-                if (node->isOpen() && total >= node->total)
-                    continue;
-                node->id = ref;
-                node->setParent(pool.getNodeIdx(best));
-                node->total = total;
-                if (node->isOpen())
-                    open.modify(node);
-                else
-                {
-                    node->pidx_flags |= DT_NODE_OPEN;
-                    open.push(node);
-                }
-            }
-        }
+        NearestWallOfPolygon(*m_nav, best->id, verts, nv, neighbours, centerPos, filter, radiusSqr, hitPos, wall, hitFlags);
+        status |= ExpandWallSearch(*m_nav, pool, open, best, parentRef, verts, nv, neighbours, centerPos, filter, radiusSqr);
     }
 
     *hitDist = std::sqrt(radiusSqr);
