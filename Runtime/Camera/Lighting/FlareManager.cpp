@@ -51,6 +51,60 @@ float BrightnessToGamma(float b)
         return 1.0f;
     return std::pow(b, 0.45454547f);
 }
+
+// A flare the jobs wrote quads for: its texture and exactly the element count written.
+struct VisibleFlare
+{
+    Texture* texture;
+    int elements;
+};
+
+// Draws the chunk's quads in the flares' order, one draw per run of flares sharing a texture.
+void DrawFlareRuns(GfxDevice& device, const DynamicVBOChunkHandle& chunk, Derud::Material& material, int subShader,
+                   const VisibleFlare* visible, int visibleCount)
+{
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    device.SetViewMatrix(Matrix4x4f::identity);
+    ShaderPassContext& context = g_SharedPassContext.EnsureInitialized();
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(lightsprites::kChannelMask);
+    const ChannelAssigns* channels = nullptr;
+    Texture* runTexture = nullptr;
+    uint32_t pending = 0, byteOffset = 0;
+    auto drawPending = [&]() {
+        if (pending == 0)
+            return;
+        if (channels != nullptr)
+        {
+            DynamicVBO::DrawParams params;
+            params.stride = lightsprites::kVertexStride;
+            params.firstVertex = byteOffset;
+            params.vertexCount = pending;
+            params.firstIndex = 0;
+            params.indexCount = pending / 4 * 6;
+            device.GetDynamicVBO().DrawChunk(chunk, *channels, lightsprites::kChannelMask,
+                                             format->GetVertexDeclaration(channels->GetSourceMap(), nullptr), &params);
+        }
+        byteOffset += lightsprites::kVertexStride * pending;
+        pending = 0;
+    };
+    for (int i = 0; i < visibleCount; ++i)
+    {
+        if (visible[i].texture != runTexture)
+        {
+            drawPending();
+            runTexture = visible[i].texture;
+            ShaderTextureInfo info;
+            FillShaderTextureInfo(*runTexture, info);
+            context.properties.SetTexture(FlareTextureProperty(), &info);
+            channels = material.SetPassSlow(0, context, subShader, true);
+        }
+        pending += 4u * (uint32_t)visible[i].elements;
+    }
+    drawPending();
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
 }
 
 FlareManager& GetFlareManager()
@@ -357,13 +411,8 @@ void FlareManager::RenderFlares()
     const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
     const RenderSettings* settings = GetRenderSettingsPtr();
 
-    struct Visible
-    {
-        Texture* texture;
-        int elements;  // exactly what the jobs write for this flare
-    };
     lightsprites::ScratchArray<GeometryJobInstruction> instructions(m_Flares.size());
-    lightsprites::ScratchArray<Visible> visible(m_Flares.size());
+    lightsprites::ScratchArray<VisibleFlare> visible(m_Flares.size());
     GfxDevice& device = GetGfxDevice();
     const UniqueSmallID fence = device.CreateGeometryJobFence();
 
@@ -429,7 +478,7 @@ void FlareManager::RenderFlares()
             place.halfTexelY = halfTexelY;
         }
         block->quads += count;
-        visible[visibleCount++] = Visible{texture, count};
+        visible[visibleCount++] = VisibleFlare{texture, count};
     }
     if (block != nullptr)
         closeBlock();
@@ -440,45 +489,5 @@ void FlareManager::RenderFlares()
     device.ScheduleDynamicVBOGeometryJobsInternal(&FlareManager::RenderGeometryJob, instructions.data(), jobs, kPrimitiveQuads, &chunk);
     device.PutGeometryJobFence(fence);
 
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    device.SetViewMatrix(Matrix4x4f::identity);
-    ShaderPassContext& context = g_SharedPassContext.EnsureInitialized();
-    MeshVertexFormat* format = GetMeshVertexFormatManager().GetDefault(lightsprites::kChannelMask);
-    const ChannelAssigns* channels = nullptr;
-    Texture* runTexture = nullptr;
-    uint32_t pending = 0, byteOffset = 0;
-    auto drawPending = [&]() {
-        if (pending == 0)
-            return;
-        if (channels != nullptr)
-        {
-            DynamicVBO::DrawParams params;
-            params.stride = lightsprites::kVertexStride;
-            params.firstVertex = byteOffset;
-            params.vertexCount = pending;
-            params.firstIndex = 0;
-            params.indexCount = pending / 4 * 6;
-            device.GetDynamicVBO().DrawChunk(chunk, *channels, lightsprites::kChannelMask,
-                                             format->GetVertexDeclaration(channels->GetSourceMap(), nullptr), &params);
-        }
-        byteOffset += lightsprites::kVertexStride * pending;
-        pending = 0;
-    };
-    for (int i = 0; i < visibleCount; ++i)
-    {
-        if (visible[i].texture != runTexture)
-        {
-            drawPending();
-            runTexture = visible[i].texture;
-            ShaderTextureInfo info;
-            FillShaderTextureInfo(*runTexture, info);
-            context.properties.SetTexture(FlareTextureProperty(), &info);
-            channels = material->SetPassSlow(0, context, subShader, true);
-        }
-        pending += 4u * (uint32_t)visible[i].elements;
-    }
-    drawPending();
-    device.SetViewMatrix(savedView);
-    device.SetWorldMatrix(savedWorld);
+    DrawFlareRuns(device, chunk, *material, subShader, visible.data(), visibleCount);
 }
