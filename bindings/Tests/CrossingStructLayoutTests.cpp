@@ -20,12 +20,14 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/ParticleSystem/ParticleCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
+#include "Runtime/ParticlesLegacy/ParticleStruct.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/JointRecords.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
+#include "bindings/ParticlesLegacyBindings.h"
 #include "bindings/Physics2DBindings.h"
 #include "bindings/PhysicsScriptingHits.h"
 #include "bindings/ReflectionProbeBindings.h"
@@ -402,5 +404,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"m_Intersection", offsetof(MonoParticleCollisionEvent, intersection)},
                     {"m_Normal", offsetof(MonoParticleCollisionEvent, normal)},
                     {"m_Velocity", offsetof(MonoParticleCollisionEvent, velocity)},
-                    {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}}),
+                    {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}},
+        MirrorCase{"VuzerAroved", "Particle", sizeof(SimpleParticle),
+                   {{"m_Position", offsetof(SimpleParticle, position)},
+                    {"m_Velocity", offsetof(SimpleParticle, velocity)},
+                    {"m_Size", offsetof(SimpleParticle, size)},
+                    {"m_Rotation", offsetof(SimpleParticle, rotation)},
+                    {"m_AngularVelocity", offsetof(SimpleParticle, angularVelocity)},
+                    {"m_Energy", offsetof(SimpleParticle, energy)},
+                    {"m_StartEnergy", offsetof(SimpleParticle, startEnergy)},
+                    {"m_Color", offsetof(SimpleParticle, color)}}},
+        MirrorCase{"VuzerAroved", "InternalEmitParticleArguments", sizeof(MonoInternalEmitParticleArguments),
+                   {{"position", offsetof(MonoInternalEmitParticleArguments, position)},
+                    {"velocity", offsetof(MonoInternalEmitParticleArguments, velocity)},
+                    {"size", offsetof(MonoInternalEmitParticleArguments, size)},
+                    {"energy", offsetof(MonoInternalEmitParticleArguments, energy)},
+                    {"color", offsetof(MonoInternalEmitParticleArguments, color)},
+                    {"rotation", offsetof(MonoInternalEmitParticleArguments, rotation)},
+                    {"angularVelocity", offsetof(MonoInternalEmitParticleArguments, angularVelocity)}}}),
     CaseName);
