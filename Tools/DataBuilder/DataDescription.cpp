@@ -744,6 +744,22 @@ bool ParseReflectionProbe(const rapidjson::Value& value, const std::string& wher
     return true;
 }
 
+// A list of exactly count colours, each 4 numbers from 0 to 1; out is written only up to the
+// first fault.
+bool ReadColourList(const rapidjson::Value& colors, rapidjson::SizeType count, float (*out)[4])
+{
+    bool ok = colors.IsArray() && colors.Size() == count;
+    for (rapidjson::SizeType i = 0; ok && i < count; ++i)
+    {
+        ok = colors[i].IsArray() && colors[i].Size() == 4;
+        for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+            ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
+        for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+            out[i][c] = colors[i][c].GetFloat();
+    }
+    return ok;
+}
+
 // Ranges keep a hostile description from asking for absurd systems (the runtime clamps as well).
 // The optional "shape", "sheet" and "collision" members of a particle system.
 bool ParseParticleModules(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
@@ -832,17 +848,7 @@ bool ParseLegacyParticles(const rapidjson::Value& value, const std::string& wher
     }
     if (value.HasMember("colors"))
     {
-        const rapidjson::Value& colors = value["colors"];
-        bool ok = colors.IsArray() && colors.Size() == 5;
-        for (rapidjson::SizeType i = 0; ok && i < 5; ++i)
-        {
-            ok = colors[i].IsArray() && colors[i].Size() == 4;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                out.colors[i][c] = colors[i][c].GetFloat();
-        }
-        if (!ok)
+        if (!ReadColourList(value["colors"], 5, out.colors))
         {
             error = where + ": the legacy particles' \"colors\" must be 5 colours of 4 numbers from 0 to 1";
             return false;
@@ -905,17 +911,7 @@ bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where
         return false;
     if (value.HasMember("colors"))
     {
-        const rapidjson::Value& colors = value["colors"];
-        bool ok = colors.IsArray() && colors.Size() == 2;
-        for (rapidjson::SizeType i = 0; ok && i < 2; ++i)
-        {
-            ok = colors[i].IsArray() && colors[i].Size() == 4;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                out.colors[i][c] = colors[i][c].GetFloat();
-        }
-        if (!ok)
+        if (!ReadColourList(value["colors"], 2, out.colors))
         {
             error = where + ": the particle system's \"colors\" must be 2 colours of 4 numbers from 0 to 1";
             return false;

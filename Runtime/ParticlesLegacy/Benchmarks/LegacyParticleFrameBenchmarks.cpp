@@ -10,98 +10,40 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/ScreenManagerHeadless.h"
-#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
-#include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"
-#include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
-#include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
-#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
 {
 constexpr int kWidth = 1280, kHeight = 720;
 
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kWidth;
-    display.height = kHeight;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-// The device, the object model, the content's shaders, a 60 Hz clock, a camera and one
-// emitter, animator and renderer brought to the cap.
+// The shared device scene, a 60 Hz clock, a camera and one emitter, animator and renderer
+// brought to the cap.
 struct Scene
 {
-    Scene()
+    Scene() : gles(kWidth, kHeight)
     {
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
+        if (!gles.ready || gles.byName.count("Particles/Alpha Blended") == 0)
             return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kWidth, kHeight);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
         Derud::GameObject::InitializeMessageHandlers();
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
-            return;
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            byName[b.declaredName] = b.shader;
-            mapper->AddShader(b.shader, b.declaredName);
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
         time = CreateObjectFromCode<TimeManager>();
         time->SetCaptureFramerate(60);
         SetManagerPtrInContext(ManagerContext::kTimeManager, time);
-        ready = byName.count("Particles/Alpha Blended") != 0;
-        if (ready)
-            Populate();
+        Populate();
+        ready = true;
     }
 
     ~Scene()
@@ -109,22 +51,8 @@ struct Scene
         RendererScene& scene = GetRendererScene();
         while (scene.GetNodeCount() > 0)
             scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
-        if (model)
-        {
-            CleanupRenderBufferManager();
+        if (time != nullptr)
             SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            model.reset();
-            ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
     }
 
     void Populate()
@@ -134,7 +62,7 @@ struct Scene
         camera = go.QueryComponent<Camera>();
         camera->SetClearFlags(kCameraClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
-        material = Derud::Material::CreateMaterial(*byName["Particles/Alpha Blended"], 0);
+        material = Derud::Material::CreateMaterial(*gles.byName["Particles/Alpha Blended"], 0);
         Derud::GameObject& system = CreateGameObject("Legacy", "Transform", "EllipsoidParticleEmitter", "ParticleAnimator",
                                                      "ParticleRenderer", nullptr);
         emitter = system.QueryComponent<EllipsoidParticleEmitter>();
@@ -158,19 +86,14 @@ struct Scene
         time->Update();
         ParticleEmitter::UpdateAllParticleSystems();
         Renderer::UpdateAllRenderersInternal(true);
-        device->BeginFrame();
+        gles.device->BeginFrame();
         GetRenderManager().RenderCameras(0);
-        device->EndFrame();
-        device->FinishRendering();
-        device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
+        gles.device->EndFrame();
+        gles.device->FinishRendering();
+        gles.device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    std::vector<BuiltShader> built;
-    std::map<std::string, Shader*> byName;
-    ScriptMapper* mapper = nullptr;
+    GLESBenchmarkScene gles;
     TimeManager* time = nullptr;
     Camera* camera = nullptr;
     Derud::Material* material = nullptr;
@@ -241,9 +164,9 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
         const uint16_t quad[6] = {base, (uint16_t)(base + 1), (uint16_t)(base + 2), base, (uint16_t)(base + 2), (uint16_t)(base + 3)};
         std::copy(quad, quad + 6, indices.begin() + (ptrdiff_t)q * 6);
     }
-    ApiGLES& gl = s.device->GetApi();
+    ApiGLES& gl = s.gles.device->GetApi();
     CreateGpuProgramOutput output;
-    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
+    GpuProgram* program = s.gles.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
     const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
     const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
     const GLint tint = gl.glGetUniformLocation(name, "_Color");
@@ -303,8 +226,8 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
     gl.glDeleteVertexArrays(1, &vao);
     gl.glDeleteBuffers(2, buffers);
     gl.glDeleteTextures(1, &white);
-    s.device->DestroyGpuProgram(program);
-    s.device->InvalidateState();
+    s.gles.device->DestroyGpuProgram(program);
+    s.gles.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_Anchor_BareGLUploadAndDrawOfTheSameCorners)->Unit(benchmark::kMillisecond)->UseRealTime();
