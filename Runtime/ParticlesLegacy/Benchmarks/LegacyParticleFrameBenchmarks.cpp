@@ -119,29 +119,6 @@ void BM_LegacyParticleFrameAtTheCap(benchmark::State& state)
 }
 BENCHMARK(BM_LegacyParticleFrameAtTheCap)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The particle program ("Particles/Alpha Blended" over a white texture: vertex colour times
-// tint), as the content's shader holds it.
-const char* const kBareProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-uniform vec4 _Color;
-out vec4 color;
-out vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor * _Color; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-in vec4 color;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv) * color; }
-#endif
-)";
-
 void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
 {
     Scene s;
@@ -166,7 +143,7 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
     }
     ApiGLES& gl = s.gles.device->GetApi();
     CreateGpuProgramOutput output;
-    GpuProgram* program = s.gles.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
+    GpuProgram* program = s.gles.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareParticleProgram, output);
     const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
     const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
     const GLint tint = gl.glGetUniformLocation(name, "_Color");
