@@ -213,7 +213,9 @@ namespace TolvarEngineMovieClipTests
         public void OutsidePlayAPreviewIsDrawnAndRedrawnOnlyWhenSomethingChanged()
         {
             MovieClip clip = Previewed(c => { });
-            Assert.IsTrue(clip.Preview(0, false), "the preview plays");
+            Engine.RunScriptFrames(1, 0.02f);
+            Assert.IsNotNull(clip.meshRenderer, "its update draws the preview");
+            Assert.IsTrue(clip.Preview(0, true), "the preview plays");
             MovieClipSystem preview = MovieClip.PreviewSystem;
             Assert.AreSame(preview, MovieClipSystem.instance);
             Assert.AreEqual(0, preview.WorkerCount, "single-threaded");
@@ -239,6 +241,11 @@ namespace TolvarEngineMovieClipTests
             clip.flipY = true;
             clip.Preview(0, false);
             Assert.AreEqual(-1f, Vector3.Dot(renderer.transform.forward, clip.transform.forward), 1e-5, "turned about its up axis");
+
+            clip.enabled = false;
+            Assert.IsFalse(renderer.gameObject.activeSelf, "hidden with the component");
+            clip.enabled = true;
+            Assert.IsTrue(renderer.gameObject.activeSelf);
         }
 
         [Test]
