@@ -118,7 +118,7 @@ namespace TolvarEngineMovieClipTests
         public void AnUnloadedAssetIsLoadedFirstAndItsUseGivenBackAfterTheHandOver()
         {
             RuntimeMovieClip from = null;
-            MovieClip clip = Author(c => c.flags = MovieClipFlag.startPlaying);
+            MovieClip clip = Author(c => { c.skinName = "skin1"; c.animationName = "jump"; c.flags = MovieClipFlag.startPlaying; });
             GameObject gameObject = clip.gameObject;
             RuntimeMovieClip runtime = gameObject.GetComponent<RuntimeMovieClip>();
             Assert.IsNotNull(runtime);
@@ -126,7 +126,7 @@ namespace TolvarEngineMovieClipTests
             Assert.IsFalse(runtime.isCreated, "waits for the load");
             Frames(() => gameObject.GetComponent<MovieClip>() == null);
             Assert.AreSame(runtime, from);
-            Assert.AreEqual(0, runtime.animDataId, "\"walk\"");
+            Assert.AreEqual(new byte[] { 1, 1 }, new[] { runtime.skinDataId, runtime.animDataId }, "the names resolved once the asset came");
             Assert.IsTrue(runtime.isPlaying);
             Assert.IsFalse(runtime.isTimeScaleLocked);
             Assert.AreEqual(0, runtime.shaderId);
