@@ -81,6 +81,35 @@ namespace NavigationNUnitTests
             Assert.Throws<NullReferenceException>(() => link.area = 1);
         }
 
+        // A link across the wall is the short way: the path takes it, and an agent on that path
+        // reports it as its next link, record by value.
+        [Test]
+        public void APathAcrossALinkReachesTheAgentsLinkRecord()
+        {
+            LoadGrid();
+            Vector3 from = new Vector3(2.5f, 0, 1.5f), to = new Vector3(4.5f, 0, 1.5f);
+            OffMeshLink link = MakeObject("Link", Vector3.zero).AddComponent<OffMeshLink>();
+            link.startTransform = MakeObject("Start", from).transform;
+            link.endTransform = MakeObject("End", to).transform;
+            link.UpdatePositions();
+
+            NavMeshPath path = new NavMeshPath();
+            Assert.IsTrue(NavMesh.CalculatePath(kStart, kEnd, NavMesh.AllAreas, path));
+            AreClose(new[] { kStart, from, to, kEnd }, path.corners, "corners over the link");
+
+            NavMeshAgent agent = MakeObject("Agent", kStart).AddComponent<NavMeshAgent>();
+            Assert.IsTrue(agent.SetPath(path));
+            OffMeshLinkData next = agent.nextOffMeshLinkData;
+            Assert.IsTrue(next.valid);
+            Assert.IsTrue(next.activated);
+            Assert.AreEqual(OffMeshLinkType.LinkTypeManual, next.linkType);
+            AreClose(from, next.startPos, "link start");
+            AreClose(to, next.endPos, "link end");
+            Assert.AreSame(link, next.offMeshLink);
+            Assert.IsFalse(agent.isOnOffMeshLink);
+            Assert.IsFalse(agent.currentOffMeshLinkData.valid, "not on it yet");
+        }
+
         [Test]
         public void LinkRecordFlagsReadTrueForAnyNonZeroWord()
         {

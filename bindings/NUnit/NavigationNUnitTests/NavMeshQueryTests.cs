@@ -1,5 +1,7 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -159,6 +161,27 @@ namespace NavigationNUnitTests
             StringAssert.Contains("VuzerAroved.NavMeshTriangulation", e.InnerException.Message);
             e = Assert.Throws<TargetInvocationException>(() => unbox.Invoke(null, new object[] { null }));
             Assert.IsInstanceOf<NullReferenceException>(e.InnerException);
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void DropPaths(int count)
+        {
+            for (int i = 0; i < count; i++)
+                new NavMeshPath().ClearCorners();
+        }
+
+        // The finaliser's thread only queues the release of the engine path; the main thread
+        // applies it.
+        [Test]
+        public void ADroppedPathIsReleasedOnTheMainThread()
+        {
+            Engine.DrainMainThreadReleases();
+            DropPaths(100);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Assert.Greater(Engine.QueuedMainThreadReleases(), 0, "the finaliser queued releases");
+            Engine.DrainMainThreadReleases();
+            Assert.AreEqual(0, Engine.QueuedMainThreadReleases());
         }
 
         [Test]
