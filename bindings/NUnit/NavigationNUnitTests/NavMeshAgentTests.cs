@@ -1,4 +1,5 @@
 using System;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -51,7 +52,7 @@ namespace NavigationNUnitTests
             Assert.AreEqual(4f, agent.GetLayerCost(3));
 #pragma warning restore 618
             foreach (int area in new[] { -1, 32 })
-                CollectionAssert.AreEqual(new[] { "Area index out of bounds" }, LoggedBy(() => agent.SetAreaCost(area, 2)), area.ToString());
+                CollectionAssert.AreEqual(new[] { "Area index out of bounds" }, Engine.LoggedDuring(() => agent.SetAreaCost(area, 2)), area.ToString());
         }
 
         [Test]
@@ -121,12 +122,12 @@ namespace NavigationNUnitTests
         public void WithoutAMeshCommandsSaySoAndBothStopsAlike()
         {
             NavMeshAgent agent = null;
-            CollectionAssert.Contains(LoggedBy(() => agent = MakeAgent(kStart)), "Failed to create agent because there is no valid NavMesh");
+            CollectionAssert.Contains(Engine.LoggedDuring(() => agent = MakeAgent(kStart)), "Failed to create agent because there is no valid NavMesh");
             Assert.IsFalse(agent.isOnNavMesh);
             const string stop = "\"Stop\" can only be called on an active agent that has been placed on a NavMesh.";
-            CollectionAssert.AreEqual(new[] { stop }, LoggedBy(() => agent.Stop()));
+            CollectionAssert.AreEqual(new[] { stop }, Engine.LoggedDuring(() => agent.Stop()));
 #pragma warning disable 618
-            CollectionAssert.AreEqual(new[] { stop }, LoggedBy(() => agent.Stop(true)));
+            CollectionAssert.AreEqual(new[] { stop }, Engine.LoggedDuring(() => agent.Stop(true)));
 #pragma warning restore 618
             Assert.IsFalse(agent.SetDestination(kEnd));
             Assert.AreEqual(NavMeshPathStatus.PathInvalid, agent.pathStatus);

@@ -121,8 +121,8 @@ namespace NavigationNUnitTests
             Assert.AreEqual(4.5f, NavMesh.GetLayerCost(3), "the layer calls are the area calls");
             Assert.AreEqual(0, NavMesh.GetNavMeshLayerFromName("Walkable"));
 #pragma warning restore 618
-            CollectionAssert.Contains(LoggedBy(() => NavMesh.SetAreaCost(-1, 3)), "Index out of bounds");
-            CollectionAssert.Contains(LoggedBy(() => NavMesh.GetAreaCost(32)), "Index out of bounds");
+            CollectionAssert.Contains(Engine.LoggedDuring(() => NavMesh.SetAreaCost(-1, 3)), "Index out of bounds");
+            CollectionAssert.Contains(Engine.LoggedDuring(() => NavMesh.GetAreaCost(32)), "Index out of bounds");
 
             NavMeshPath path = new NavMeshPath();
             Assert.IsTrue(NavMesh.CalculatePath(new Vector3(0.5f, 0, 2.5f), new Vector3(5.5f, 0, 2.5f), NavMesh.AllAreas, path));

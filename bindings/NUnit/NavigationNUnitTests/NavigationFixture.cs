@@ -62,23 +62,5 @@ namespace NavigationNUnitTests
             for (int i = 0; i < expected.Length; i++)
                 AreClose(expected[i], actual[i], what + "[" + i + "]");
         }
-
-        // The messages logged while `action` runs.
-        protected static List<string> LoggedBy(System.Action action)
-        {
-            Engine.BeginLogCapture();
-            List<string> messages = new List<string>();
-            try
-            {
-                action();
-            }
-            finally
-            {
-                for (int i = 0; i < Engine.LogEntryCount(); i++)
-                    messages.Add(Engine.LogEntryMessage(i));
-                Engine.EndLogCapture();
-            }
-            return messages;
-        }
     }
 }
