@@ -134,6 +134,14 @@ void GetVector(Target<C> self, Vector3f& value)
         value = (object->*Get)();
 }
 
+// Commands without arguments or result.
+template<class C, void (C::*Method)()>
+void CallMember(Target<C> self)
+{
+    if (C* object = self.GetReference())
+        (object->*Method)();
+}
+
 // Script booleans arrive as one byte.
 template<class C, void (C::*Set)(bool)>
 void SetFlag(Target<C> self, unsigned char value)
@@ -162,12 +170,6 @@ float NavMeshAgent_Get_Custom_PropRemainingDistance(Target<NavMeshAgent> self)
     return agent ? agent->GetRemainingDistance() : 0.0f;
 }
 
-void NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink(Target<NavMeshAgent> self, unsigned char activated)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->ActivateCurrentOffMeshLink(activated != 0);
-}
-
 OffMeshLinkData NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal(Target<NavMeshAgent> self)
 {
     OffMeshLinkData data;
@@ -184,12 +186,6 @@ OffMeshLinkData NavMeshAgent_CUSTOM_GetNextOffMeshLinkDataInternal(Target<NavMes
     return data;
 }
 
-void NavMeshAgent_CUSTOM_CompleteOffMeshLink(Target<NavMeshAgent> self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->CompleteOffMeshLink();
-}
-
 bool NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp(Target<NavMeshAgent> self, const Vector3f& position)
 {
     NavMeshAgent* agent = self.GetReference();
@@ -200,24 +196,6 @@ void NavMeshAgent_CUSTOM_INTERNAL_CALL_Move(Target<NavMeshAgent> self, const Vec
 {
     if (NavMeshAgent* agent = self.GetReference())
         agent->Move(offset);
-}
-
-void NavMeshAgent_CUSTOM_StopInternal(Target<NavMeshAgent> self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->Stop();
-}
-
-void NavMeshAgent_CUSTOM_Resume(Target<NavMeshAgent> self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->Resume();
-}
-
-void NavMeshAgent_CUSTOM_ResetPath(Target<NavMeshAgent> self)
-{
-    if (NavMeshAgent* agent = self.GetReference())
-        agent->ResetPath();
 }
 
 // The path's native object; a null path (or one already released) raises the null-reference
@@ -329,10 +307,10 @@ const InternalCall kNavMeshAgentCalls[] = {
     DERUD_AGENT("get_remainingDistance", NavMeshAgent_Get_Custom_PropRemainingDistance),
     DERUD_AGENT_VALUE("baseOffset", float, GetBaseOffset, SetBaseOffset),
     DERUD_AGENT("get_isOnOffMeshLink", (GetValue<NavMeshAgent, bool, &NavMeshAgent::IsOnOffMeshLink>)),
-    DERUD_AGENT("ActivateCurrentOffMeshLink", NavMeshAgent_CUSTOM_ActivateCurrentOffMeshLink),
+    DERUD_AGENT("ActivateCurrentOffMeshLink", (SetFlag<NavMeshAgent, &NavMeshAgent::ActivateCurrentOffMeshLink>)),
     DERUD_AGENT("GetCurrentOffMeshLinkDataInternal", NavMeshAgent_CUSTOM_GetCurrentOffMeshLinkDataInternal),
     DERUD_AGENT("GetNextOffMeshLinkDataInternal", NavMeshAgent_CUSTOM_GetNextOffMeshLinkDataInternal),
-    DERUD_AGENT("CompleteOffMeshLink", NavMeshAgent_CUSTOM_CompleteOffMeshLink),
+    DERUD_AGENT("CompleteOffMeshLink", (CallMember<NavMeshAgent, &NavMeshAgent::CompleteOffMeshLink>)),
     DERUD_AGENT_FLAG("autoTraverseOffMeshLink", GetAutoTraverseOffMeshLink, SetAutoTraverseOffMeshLink),
     DERUD_AGENT_FLAG("autoBraking", GetAutoBraking, SetAutoBraking),
     DERUD_AGENT_FLAG("autoRepath", GetAutoRepath, SetAutoRepath),
@@ -343,9 +321,9 @@ const InternalCall kNavMeshAgentCalls[] = {
     DERUD_AGENT_GET_VECTOR("pathEndPosition", GetEndPositionOfCurrentPath),
     DERUD_AGENT("INTERNAL_CALL_Warp", NavMeshAgent_CUSTOM_INTERNAL_CALL_Warp),
     DERUD_AGENT("INTERNAL_CALL_Move", NavMeshAgent_CUSTOM_INTERNAL_CALL_Move),
-    DERUD_AGENT("StopInternal", NavMeshAgent_CUSTOM_StopInternal),
-    DERUD_AGENT("Resume", NavMeshAgent_CUSTOM_Resume),
-    DERUD_AGENT("ResetPath", NavMeshAgent_CUSTOM_ResetPath),
+    DERUD_AGENT("StopInternal", (CallMember<NavMeshAgent, &NavMeshAgent::Stop>)),
+    DERUD_AGENT("Resume", (CallMember<NavMeshAgent, &NavMeshAgent::Resume>)),
+    DERUD_AGENT("ResetPath", (CallMember<NavMeshAgent, &NavMeshAgent::ResetPath>)),
     DERUD_AGENT("SetPath", NavMeshAgent_CUSTOM_SetPath),
     DERUD_AGENT("CopyPathTo", NavMeshAgent_CUSTOM_CopyPathTo),
     DERUD_AGENT("FindClosestEdge", NavMeshAgent_CUSTOM_FindClosestEdge),
@@ -515,12 +493,6 @@ void NavMeshObstacle_CUSTOM_INTERNAL_set_size(Target<NavMeshObstacle> self, cons
         obstacle->SetExtents(size * 0.5f);
 }
 
-void NavMeshObstacle_CUSTOM_FitExtents(Target<NavMeshObstacle> self)
-{
-    if (NavMeshObstacle* obstacle = self.GetReference())
-        obstacle->FitExtents();
-}
-
 #define DERUD_OBSTACLE(member, function) {"VuzerAroved.NavMeshObstacle::" member, reinterpret_cast<const void*>(&function)}
 #define DERUD_OBSTACLE_VALUE(prop, T, getter, setter)                                      \
     DERUD_OBSTACLE("get_" prop, (GetValue<NavMeshObstacle, T, &NavMeshObstacle::getter>)), \
@@ -544,7 +516,7 @@ const InternalCall kNavMeshObstacleCalls[] = {
     DERUD_OBSTACLE_VECTOR("center", GetCenter, SetCenter),
     DERUD_OBSTACLE("INTERNAL_get_size", NavMeshObstacle_CUSTOM_INTERNAL_get_size),
     DERUD_OBSTACLE("INTERNAL_set_size", NavMeshObstacle_CUSTOM_INTERNAL_set_size),
-    DERUD_OBSTACLE("FitExtents", NavMeshObstacle_CUSTOM_FitExtents),
+    DERUD_OBSTACLE("FitExtents", (CallMember<NavMeshObstacle, &NavMeshObstacle::FitExtents>)),
 };
 
 #undef DERUD_OBSTACLE_VECTOR
@@ -634,12 +606,6 @@ const InternalCall kNavMeshPathCalls[] = {
 
 // ---- OffMeshLink and OffMeshLinkData ---------------------------------------------------------
 
-void OffMeshLink_CUSTOM_UpdatePositions(Target<OffMeshLink> self)
-{
-    if (OffMeshLink* link = self.GetReference())
-        link->UpdatePositions();
-}
-
 int OffMeshLink_Get_Custom_PropArea(Target<OffMeshLink> self)
 {
     OffMeshLink* link = self.GetReference();
@@ -698,7 +664,7 @@ const InternalCall kOffMeshLinkCalls[] = {
     DERUD_LINK("get_costOverride", (GetValue<OffMeshLink, float, &OffMeshLink::GetCostOverride>)),
     DERUD_LINK("set_costOverride", (SetValue<OffMeshLink, float, &OffMeshLink::SetCostOverride>)),
     DERUD_LINK_FLAG("biDirectional", GetBiDirectional, SetBiDirectional),
-    DERUD_LINK("UpdatePositions", OffMeshLink_CUSTOM_UpdatePositions),
+    DERUD_LINK("UpdatePositions", (CallMember<OffMeshLink, &OffMeshLink::UpdatePositions>)),
     DERUD_LINK("get_area", OffMeshLink_Get_Custom_PropArea),
     DERUD_LINK("set_area", OffMeshLink_Set_Custom_PropArea),
     DERUD_LINK("get_navMeshLayer", OffMeshLink_Get_Custom_PropArea),
