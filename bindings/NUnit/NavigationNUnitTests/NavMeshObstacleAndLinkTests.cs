@@ -77,8 +77,10 @@ namespace NavigationNUnitTests
             id.SetValue(record, start.GetInstanceID());
             Assert.IsNull(((OffMeshLinkData)record).offMeshLink, "a game object is no link");
 
+            id.SetValue(record, link.GetInstanceID());
             VuzerAroved.Object.DestroyImmediate(link);
             Assert.Throws<NullReferenceException>(() => link.area = 1);
+            Assert.IsNull(((OffMeshLinkData)record).offMeshLink, "a destroyed link is gone from its record too");
         }
 
         // A link across the wall is the short way: the path takes it, and an agent on that path
