@@ -371,16 +371,6 @@ TEST_F(WheelColliderTest, AWheelsScaleAndSettingsReachItsSlot)
 class WheelDeterminismTest : public WheelColliderTest
 {
 protected:
-    void FreshScene()
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroySingleObject(m_Manager);
-        CleanupDynamicsScene();
-        CreateDynamicsScene(false);
-        m_Manager = CreateObjectFromCode<PhysicsManager>();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
-    }
-
     // A four-wheel car driven and steered on a floor among a few loose boxes for 300 steps.
     uint64_t CarHash()
     {
@@ -392,12 +382,7 @@ protected:
         for (int i = 0; i < 6; ++i)
             boxes.push_back(&Make("Box", Vector3f(float(i % 3) * 1.2f - 1.2f, 0.5f, 12 + float(i / 3) * 1.2f), "Rigidbody",
                                   "BoxCollider"));
-        uint64_t hash = 1469598103934665603ull;
-        auto mix = [&hash](const void* data, size_t size) {
-            const unsigned char* bytes = static_cast<const unsigned char*>(data);
-            for (size_t i = 0; i < size; ++i)
-                hash = (hash ^ bytes[i]) * 1099511628211ull;
-        };
+        uint64_t hash = kHashSeed;
         for (int step = 0; step < 300; ++step)
         {
             for (WheelCollider* w : wheels)
@@ -408,18 +393,14 @@ protected:
                 for (WheelCollider* w : wheels)
                     w->SetBrakeTorque(800);
             Step(1);
-            const Vector3f p = TransformOf(body.GetGameObject()).GetPosition();
-            const Quaternionf q = TransformOf(body.GetGameObject()).GetRotation();
-            const float rpm = wheels[0]->GetRpm();
-            mix(&p, sizeof(p));
-            mix(&q, sizeof(q));
-            mix(&rpm, sizeof(rpm));
+            MixPose(hash, TransformOf(body.GetGameObject()).GetPosition(), TransformOf(body.GetGameObject()).GetRotation());
+            Quaternionf wheel;
+            Vector3f at;
+            wheels[0]->GetWorldPose(at, wheel);
+            MixPose(hash, at, wheel);
         }
         for (Derud::GameObject* box : boxes)
-        {
-            const Vector3f p = TransformOf(*box).GetPosition();
-            mix(&p, sizeof(p));
-        }
+            MixPose(hash, TransformOf(*box).GetPosition(), TransformOf(*box).GetRotation());
         EXPECT_GT(TransformOf(body.GetGameObject()).GetPosition().z, 3.0f) << "the car drove";
         return hash;
     }
