@@ -55,9 +55,11 @@ protected:
 
     void Floor()
     {
-        Derud::GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider");
-        floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 400));
+        m_Floor = &Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider");
+        m_Floor->QueryComponent<BoxCollider>()->SetSize(Vector3f(400, 1, 400));
     }
+
+    Derud::GameObject* m_Floor = nullptr;
 };
 
 TEST_F(WheelColliderTest, FourWheelsMakeOneVehicleWhoseFreedSlotIsReusedWithoutReallocation)
@@ -276,6 +278,85 @@ TEST_F(WheelColliderTest, WheelRaysCarryTheWheelsPointerAndTheVehicleTag)
     EXPECT_EQ(sizeof(void*) == 8 ? 64u : 60u, offsetof(WheelHit, collider));
 }
 
+TEST_F(WheelColliderTest, AWheelRayPassesItsOwnBodyAndStopsOnAnotherVehicle)
+{
+    Floor();
+    Rigidbody& low = Car("Low", Vector3f(0, 0.9f, 0));
+    FourWheels(low);
+    // The upper car's wheels start inside its own box and reach down into the lower car's roof.
+    Rigidbody& high = Car("High", Vector3f(0, 1.7f, 0));
+    high.SetIsKinematic(true);
+    std::vector<WheelCollider*> wheels;
+    for (const Vector3f& c : kCorners)
+        wheels.push_back(&Wheel(high, Vector3f(c.x, 0, c.z)));
+    Step(2);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, low.GetGameObject().QueryComponent<BoxCollider>()) << "the other vehicle's body";
+    EXPECT_NE(hit.collider, high.GetGameObject().QueryComponent<BoxCollider>());
+}
+
+// The rays' pre-filter, against one shape record at a time.
+TEST_F(WheelColliderTest, ThePreFilterSkipsOwnVehicleTriggersIgnoredLayersAndPairs)
+{
+    Rigidbody& body = Car("Car", Vector3f(0, 5, 0));
+    WheelCollider& wheel = Wheel(body, kCorners[0]);
+    const PhysicsSDK::FilterData ray = body.GetVehicle()->mWheelsSimData.getSceneQueryFilterData(0);
+    Derud::GameObject& groundObject = Make("Ground", Vector3f(0, 0, 0), "BoxCollider");
+    BoxCollider& ground = *groundObject.QueryComponent<BoxCollider>();
+    auto judge = [&](const PhysicsSDK::FilterData& shape) {
+        PhysicsSDK::HitFlags flags = 0;
+        return VehicleWheelRaycastPreFilter(ray, shape, nullptr, 0, flags);
+    };
+    PhysicsSDK::FilterData shape = ground.GetShape()->getQueryFilterData();
+    EXPECT_EQ(judge(shape), PhysicsSDK::QueryHitType::eBLOCK);
+
+    PhysicsSDK::FilterData own = shape;
+    own.word2 = ray.word2;
+    EXPECT_EQ(judge(own), PhysicsSDK::QueryHitType::eNONE) << "the own vehicle's tag";
+    own.word2 = ray.word2 + (1u << kVehicleTagShift);
+    EXPECT_EQ(judge(own), PhysicsSDK::QueryHitType::eBLOCK) << "another vehicle's tag";
+    EXPECT_EQ(judge(PhysicsSDK::FilterData(0, 0, 0, 0)), PhysicsSDK::QueryHitType::eNONE) << "no collider";
+    PhysicsSDK::FilterData disabled = shape;
+    disabled.word2 |= kFilterCollisionDisabled;
+    EXPECT_EQ(judge(disabled), PhysicsSDK::QueryHitType::eNONE);
+
+    ground.SetIsTrigger(true);
+    EXPECT_EQ(judge(shape), PhysicsSDK::QueryHitType::eNONE) << "a trigger";
+    ground.SetIsTrigger(false);
+    m_Manager->IgnoreCollision(wheel, ground, true);
+    EXPECT_EQ(judge(shape), PhysicsSDK::QueryHitType::eNONE) << "an ignored pair";
+    m_Manager->IgnoreCollision(wheel, ground, false);
+    groundObject.SetLayer(12);
+    m_Manager->IgnoreCollision(0, 12, true);
+    EXPECT_EQ(judge(ground.GetShape()->getQueryFilterData()), PhysicsSDK::QueryHitType::eNONE) << "ignored layers";
+    m_Manager->IgnoreCollision(0, 12, false);
+    EXPECT_EQ(judge(ground.GetShape()->getQueryFilterData()), PhysicsSDK::QueryHitType::eBLOCK);
+}
+
+TEST_F(WheelColliderTest, AWheelFollowsItsBodyThroughReparentingAndLosesItsSlotWithIt)
+{
+    Rigidbody& first = Car("First", Vector3f(0, 1, 0));
+    Rigidbody& second = Car("Second", Vector3f(10, 1, 0));
+    WheelCollider& stays = Wheel(first, kCorners[0]);
+    WheelCollider& moves = Wheel(first, kCorners[1]);
+    EXPECT_EQ(first.GetVehicle()->getNbWheels(), 2u);
+    TransformOf(moves.GetGameObject()).SetParent(&TransformOf(second.GetGameObject()));
+    EXPECT_EQ(moves.GetRigidbody(), &second);
+    EXPECT_EQ(moves.GetWheelIndex(), 0);
+    EXPECT_TRUE(first.GetVehicle()->mWheelsSimData.getIsWheelDisabled(1)) << "its old slot is free";
+    EXPECT_EQ(GetVehicleCount(), 2u);
+
+    ScopedLogCapture log;   // the moved wheel finds no body any more
+    DestroyObjectHighLevel(&second.GetGameObject());
+    EXPECT_EQ(GetVehicleCount(), 1u);
+    DestroyObjectHighLevel(&first);
+    EXPECT_EQ(GetVehicleCount(), 0u) << "the vehicle goes with its body";
+    EXPECT_FALSE(stays.HasWheel());
+    EXPECT_EQ(stays.GetRigidbody(), nullptr);
+    Step(1);
+}
+
 TEST_F(WheelColliderTest, ThreeHundredWheelsGrowTheRaycastBatchTo332)
 {
     EXPECT_EQ(GetWheelRaycastCapacity(), kInitialWheelRaycasts);
@@ -402,6 +483,11 @@ protected:
         for (Derud::GameObject* box : boxes)
             MixPose(hash, TransformOf(*box).GetPosition(), TransformOf(*box).GetRotation());
         EXPECT_GT(TransformOf(body.GetGameObject()).GetPosition().z, 3.0f) << "the car drove";
+        // Nothing of this run may outlive its scene.
+        for (Derud::GameObject* box : boxes)
+            DestroyObjectHighLevel(box);
+        DestroyObjectHighLevel(&body.GetGameObject());
+        DestroyObjectHighLevel(m_Floor);
         return hash;
     }
 };
