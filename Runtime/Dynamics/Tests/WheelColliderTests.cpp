@@ -10,6 +10,9 @@
 #include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cmath>
 #include <cstring>
@@ -447,6 +450,42 @@ TEST_F(WheelColliderTest, AWheelsScaleAndSettingsReachItsSlot)
     EXPECT_EQ(wheel.GetForwardFriction().stiffness, 2);
     EXPECT_EQ(wheel.GetForwardFriction().extremumSlip, 0.4f);
     EXPECT_EQ(wheel.GetSidewaysFriction().extremumSlip, 0.2f);
+}
+
+// The wheel writes its own list (no material, no trigger) at version 1, and reads it back whole.
+TEST_F(WheelColliderTest, TheStoredFormIsTheWheelsOwnListAndRoundTrips)
+{
+    Rigidbody& body = Car("Car", Vector3f(0, 1, 0));
+    WheelCollider& wheel = Wheel(body, kCorners[0]);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(wheel, tree, kNoTransferInstructionFlags);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    const std::vector<std::string> expected = {"m_GameObject", "m_Center", "m_Radius", "m_SuspensionSpring",
+                                               "m_SuspensionDistance", "m_ForceAppPointDistance", "m_Mass",
+                                               "m_WheelDampingRate", "m_ForwardFriction", "m_SidewaysFriction", "m_Enabled"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(tree.Root()->m_Version, 1);
+    EXPECT_STREQ(FindAttributeInTypeTreeNoArrays(tree.Root(), "m_ForwardFriction.m_Stiffness").Type(), "float");
+
+    wheel.SetCenter(Vector3f(0.5f, 0.25f, -1));
+    wheel.SetSuspensionDistance(0.45f);
+    wheel.SetMass(35);
+    WheelFrictionCurve side = wheel.GetSidewaysFriction();
+    side.asymptoteValue = 0.9f;
+    wheel.SetSidewaysFriction(side);
+    const sertest::Bytes bytes = sertest::WriteToBytes(wheel);
+    Derud::GameObject& other = Make("Copy", Vector3f(0, 0, 0), "Transform");
+    auto* copy = static_cast<WheelCollider*>(AddComponent(other, "WheelCollider", nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(sertest::ReadFromBytes(bytes, *copy), bytes.size());
+    EXPECT_EQ(copy->GetCenter(), Vector3f(0.5f, 0.25f, -1));
+    EXPECT_EQ(copy->GetRadius(), 0.4f);
+    EXPECT_EQ(copy->GetSuspensionDistance(), 0.45f);
+    EXPECT_EQ(copy->GetMass(), 35);
+    EXPECT_EQ(copy->GetSidewaysFriction().asymptoteValue, 0.9f);
+    EXPECT_EQ(copy->GetSuspensionSpring().spring, 35000);
 }
 
 class WheelDeterminismTest : public WheelColliderTest
