@@ -65,7 +65,7 @@ protected:
         WWW::SetFactory(&MakeScripted);
         gSent.clear();
         gLast = nullptr;
-        m_Handler = new CloudServiceHandler();
+        m_Handler = CloudServiceHandler::Create();
         m_Handler->SetServiceInfo(ICloudServiceHandler::kAnalytics);
         m_Handler->SetICloudServiceHandlerListener(&m_Listener);
     }
@@ -242,7 +242,7 @@ TEST_F(CloudServiceHandlerTest, CloseDropsPendingDownloadsAndRunsQueuedRestores)
 
 TEST_F(CloudServiceHandlerTest, EditorAnalyticsAsksToLeaveTheFrameList)
 {
-    CloudServiceHandler* editor = new CloudServiceHandler();
+    CloudServiceHandler* editor = CloudServiceHandler::Create();
     editor->SetServiceInfo(ICloudServiceHandler::kEditorAnalytics);
     EXPECT_EQ(editor->GetServiceName(), "EditorAnalytics");
     ASSERT_TRUE(editor->Initialize("proj"));
