@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs the cloud service handler's tests under the thread sanitizer: the handler, its event
-# handler, dispatcher and REST client built instrumented (the rest of the engine comes from the
-# build's engine library), so closing a service while its worker runs queued restores and
-# archiving is checked for races. Usage: scripts/tsan-cloud-services.sh [build folder] [repeat count]
+# handler, dispatcher and REST client built instrumented, with the job queue and the lock-free
+# containers its worker hands jobs through (uninstrumented, their ordering would be invisible and
+# every job's reads would look racy); the rest of the engine comes from the build's engine
+# library. Closing a service while its worker runs queued restores and archiving is checked. Usage: scripts/tsan-cloud-services.sh [build folder] [repeat count]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -22,6 +23,7 @@ for folder in Session WebRequest/WWW Dispatcher Container; do
         esac
     done
 done
+sources+=("$root/Runtime/Jobs/JobQueue.cpp" "$root/Runtime/Threads/AtomicContainers.cpp")
 g++ "${flags[@]}" "${sources[@]}" \
     "$root/Runtime/DirirIzoVovavora/Container/Tests/CloudServiceHandlerTests.cpp" \
     "$root/Runtime/DirirIzoVovavora/Container/Tests/CloseServiceTests.cpp" \

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Reflection;
 using System.Runtime.CompilerServices;
 using NUnit.Framework;
 using DerudTesting;
@@ -220,6 +221,34 @@ namespace DerudTests.CloudServices
             NAssert.IsTrue(service.StopEventDispatcher());
             service.ResetNetworkRetryIndex();
             Engine.TickCloudServices();
+        }
+
+        // The flat header array as the internal call takes it: pairs in order, a later equal name
+        // replacing the value, a trailing unpaired element ignored.
+        [Test]
+        public void HeaderArraysBecomeTheDownloadsRequestHeaders()
+        {
+            Engine.UseMemoryDownloads(true);
+            Engine.ServeDownload("http://cloud.test/h", new byte[] { 1 });
+            CloudService service = Make(CloudServiceType.Analytics);
+            NAssert.IsTrue(service.Initialize(project));
+            MethodInfo call = typeof(CloudService).GetMethod("InternalSaveFileFromServer", BindingFlags.Instance | BindingFlags.NonPublic);
+            var rows = new[]
+            {
+                new { headers = new[] { "X-A", "1", "X-A", "2", "X-B" }, present = new[] { "X-A: 2" }, absent = new[] { "X-A: 1", "X-B" } },
+                new { headers = new[] { "X-C" }, present = new string[0], absent = new[] { "X-C" } },
+                new { headers = (string[])null, present = new string[0], absent = new[] { "X-A", "X-C" } },
+            };
+            foreach (var row in rows)
+            {
+                NAssert.IsTrue((bool)call.Invoke(service, new object[] { "h", "http://cloud.test/h", row.headers, null, "" }));
+                string sent = Engine.LastDownloadHeaders();
+                foreach (string header in row.present)
+                    StringAssert.Contains(header, sent);
+                foreach (string header in row.absent)
+                    StringAssert.DoesNotContain(header, sent);
+                NAssert.IsTrue(Engine.FramesUntil(() => Engine.LiveDownloads() == 0, Engine.TickCloudServices, 1000));
+            }
         }
 
         class DownloadRecorder
