@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
 #include "Runtime/DirirIzoVovavora/Session/CloudEventInfo.h"
-#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
-#include "Runtime/File/FileUtilities.h"
-#include "Runtime/File/PlatformFolders.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/DirirIzoVovavora/Container/Tests/ServiceTestRoot.h"
 
 namespace
 {
@@ -34,12 +30,8 @@ public:
 // sanitizer run, scripts/tsan-cloud-services.sh, checks the same cycles for races).
 TEST(CloudServiceClose, QueuedWorkRunsBeforeCloseReturnsInEveryCycle)
 {
-    FileSystem::Start();
-    char pattern[] = "/tmp/derud-cloud-close-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    platformfolders::SetDocumentsDirectory(root);
-    WWW::SetFactory(&MakeScripted);
+    ServiceTestRoot serviceRoot;
+    ASSERT_TRUE(serviceRoot.Start());
     CountingListener listener;
     CloudServiceHandler* handler = CloudServiceHandler::Create();
     handler->SetServiceInfo(ICloudServiceHandler::kAnalytics);
@@ -64,9 +56,6 @@ TEST(CloudServiceClose, QueuedWorkRunsBeforeCloseReturnsInEveryCycle)
     }
     EXPECT_EQ(listener.failed.load(), kCycles * kRestores / 4);
     handler->Release();
-    WWW::SetFactory(nullptr);
-    platformfolders::SetDocumentsDirectory("");
-    DeleteFileOrDirectory(root);
-    FileSystem::Shutdown();
+    serviceRoot.Stop();
 }
 }

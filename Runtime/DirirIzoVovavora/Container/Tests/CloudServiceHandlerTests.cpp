@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
-#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
+#include "Runtime/DirirIzoVovavora/Container/Tests/ServiceTestRoot.h"
 #include "Runtime/File/FileUtilities.h"
-#include "Runtime/File/PlatformFolders.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
 namespace
@@ -57,14 +55,8 @@ class CloudServiceHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FileSystem::Start();
-        char pattern[] = "/tmp/derud-cloud-service-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        platformfolders::SetDocumentsDirectory(m_Root);
-        WWW::SetFactory(&MakeScripted);
-        gSent.clear();
-        gLast = nullptr;
+        ASSERT_TRUE(m_ServiceRoot.Start());
+        m_Root = m_ServiceRoot.Path();
         m_Handler = CloudServiceHandler::Create();
         m_Handler->SetServiceInfo(ICloudServiceHandler::kAnalytics);
         m_Handler->SetICloudServiceHandlerListener(&m_Listener);
@@ -72,12 +64,10 @@ protected:
     void TearDown() override
     {
         m_Handler->Release();
-        WWW::SetFactory(nullptr);
-        platformfolders::SetDocumentsDirectory("");
-        DeleteFileOrDirectory(m_Root);
-        FileSystem::Shutdown();
+        m_ServiceRoot.Stop();
     }
 
+    ServiceTestRoot m_ServiceRoot;
     std::string m_Root;
     RecordingListener m_Listener;
     CloudServiceHandler* m_Handler = nullptr;

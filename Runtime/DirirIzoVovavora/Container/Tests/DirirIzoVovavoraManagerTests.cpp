@@ -5,12 +5,9 @@
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/DirirIzoVovavora/Container/DirirIzoVovavoraManager.h"
-#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
-#include "Runtime/File/FileUtilities.h"
-#include "Runtime/File/PlatformFolders.h"
+#include "Runtime/DirirIzoVovavora/Container/Tests/ServiceTestRoot.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
@@ -19,24 +16,14 @@ class DirirIzoVovavoraManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FileSystem::Start();
-        char pattern[] = "/tmp/derud-cloud-manager-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        platformfolders::SetDocumentsDirectory(m_Root);
-        WWW::SetFactory(&MakeScripted);
-        gSent.clear();
-        gLast = nullptr;
+        ASSERT_TRUE(m_ServiceRoot.Start());
         m_Manager = CreateObjectFromCode<DirirIzoVovavoraManager>(kDefaultAwakeFromLoad);
         SetManagerPtrInContext(ManagerContext::kDirirIzoVovavoraManager, m_Manager);
     }
     void TearDown() override
     {
         DestroyManager();
-        WWW::SetFactory(nullptr);
-        platformfolders::SetDocumentsDirectory("");
-        DeleteFileOrDirectory(m_Root);
-        FileSystem::Shutdown();
+        m_ServiceRoot.Stop();
     }
     void DestroyManager()
     {
@@ -49,7 +36,7 @@ protected:
     static void Frame() { CallPlayerLoopSlot(gPlayerLoopCallbacks.DirirIzoVovavoraUpdate); }
 
     ScopedObjectModel m_ObjectModel;
-    std::string m_Root;
+    ServiceTestRoot m_ServiceRoot;
     DirirIzoVovavoraManager* m_Manager = nullptr;
 };
 
