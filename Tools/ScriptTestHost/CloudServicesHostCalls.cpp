@@ -10,6 +10,7 @@
 #include "Runtime/DerudAds/DerudAdsSettings.h"
 #include "Runtime/DerudAnalytics/DerudAnalyticsManager.h"
 #include "Runtime/DerudConnect/DerudConnectSettings.h"
+#include "PlatformDependent/iPhonePlayer/WebRequest/iPhoneWWW.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/DirirIzoVovavora/Container/DirirIzoVovavoraManager.h"
@@ -29,6 +30,13 @@ void UseCloudServiceManager(unsigned char on)
         SetManagerPtrInContext(ManagerContext::kDirirIzoVovavoraManager, CreateObjectFromCode<DirirIzoVovavoraManager>());
     else if (on == 0 && manager != nullptr)
         DestroySingleObject(manager);
+}
+
+// The platform's downloads over the shell's HTTP connections, as the player makes them (the
+// memory downloads of EngineDownloads.cs replace them until switched off).
+void UsePlatformDownloads()
+{
+    WWW::SetFactory(&iPhoneWWW::Create);
 }
 
 void TickCloudServices()
@@ -83,6 +91,7 @@ void RegisterCloudServicesHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::UseAdvertisingIdentifier", (const void*)&UseAdvertisingIdentifier);
     scripting_add_internal_call("DerudTesting.Engine::UseCloudServiceManager", (const void*)&UseCloudServiceManager);
     scripting_add_internal_call("DerudTesting.Engine::TickCloudServices", (const void*)&TickCloudServices);
+    scripting_add_internal_call("DerudTesting.Engine::UsePlatformDownloads", (const void*)&UsePlatformDownloads);
     scripting_add_internal_call("DerudTesting.Engine::CloudServiceReferenceCount", (const void*)&CloudServiceReferenceCount);
     scripting_add_internal_call("DerudTesting.Engine::CloudServiceTickedCount", (const void*)&CloudServiceTickedCount);
 }

@@ -10,6 +10,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseCloudServiceManager(bool on);
 
+        // The platform's downloads over the shell's HTTP connections, as the player has them
+        // (UseMemoryDownloads(false) leaves none).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UsePlatformDownloads();
+
         // One frame's tick of the cloud services (the player loop's slot).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void TickCloudServices();
