@@ -280,7 +280,7 @@ namespace DerudTests.CloudServices
                 NAssert.IsTrue(service.SaveFileFromServer("config", baseUrl + "/config", null, recorder, "Done"));
                 NAssert.IsTrue(service.SaveFileFromServer("same", baseUrl + "/same", new Dictionary<string, string> { { "If-None-Match", "\"v1\"" } }, recorder, "Done"));
                 NAssert.IsTrue(service.SaveFileFromServer("gone", baseUrl + "/gone", null, recorder, "Done"));
-                NAssert.IsTrue(Engine.FramesUntil(() => recorder.calls.Count == 3, Engine.TickCloudServices, 20000), string.Join("; ", recorder.calls.ToArray()));
+                NAssert.IsTrue(Engine.FramesUntil(() => recorder.calls.Count == 3, Engine.TickCloudServices), string.Join("; ", recorder.calls.ToArray()));
                 // The transport's header lines end in a carriage return, which the entity tag keeps
                 // (the REST client's rule), so only what comes before it is compared here.
                 NAssert.AreEqual(3, recorder.calls.Count);
