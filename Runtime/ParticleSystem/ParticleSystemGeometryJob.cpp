@@ -390,9 +390,14 @@ void ParticleSystemGeometryJob::RenderJob(void* data)
             DrawParticles(block->temp, block->rendererData, *block->particles, *block->particleTemp,
                           static_cast<ParticleSystemVertex*>(block->header.outputVertices));
         else
-            DrawMeshParticles(block->temp, block->mesh, block->rendererData, *block->particles, *block->particleTemp,
-                              static_cast<uint8_t*>(block->header.outputVertices), block->header.vertexAmount,
-                              block->header.outputIndices, block->header.indexAmount);
+        {
+            const ParticleMeshBatches batches =
+                DrawMeshParticles(block->temp, block->mesh, block->rendererData, *block->particles, *block->particleTemp,
+                                  static_cast<uint8_t*>(block->header.outputVertices), block->header.vertexAmount,
+                                  block->header.outputIndices, block->header.indexAmount);
+            if (block->batchesOut != nullptr)
+                *block->batchesOut = batches;
+        }
     }
     ReleaseParticleMeshData(block->mesh);
     if (block->particles != nullptr)
@@ -454,8 +459,8 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
         {
             renderer.PrepareForMeshRender(block->mesh, *system);
             const ParticleSystemTempMeshData& mesh = block->mesh;
-            const uint32_t vertices = mesh.batchCount > 0 ? mesh.batches.vertexEnd[mesh.batchCount - 1] : 0u;
-            const uint32_t indices = mesh.batchCount > 0 ? mesh.batches.indexEnd[mesh.batchCount - 1] : 0u;
+            const uint32_t vertices = mesh.room.vertices;
+            const uint32_t indices = mesh.room.indices;
             if (mesh.meshCount == 0)
             {
                 geometry.particleCount = 0;
@@ -476,6 +481,9 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
             geometry.meshRenderData = mesh;
             for (ParticleMeshData& entry : geometry.meshRenderData.meshes)
                 entry.sharedMesh = nullptr;
+            // Nothing is drawn unless the job writes its batches here.
+            geometry.meshRenderData.batches = ParticleMeshBatches();
+            block->batchesOut = &geometry.meshRenderData.batches;
             meshSlots.data[meshJobs - 1] = &geometry.chunk;
             meshByteOffset += mesh.vertexStride * vertices;
             meshIndexOffset += 2 * indices;
