@@ -11,7 +11,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -1286,6 +1288,38 @@ TEST_F(ParticleGeometryTest, SortedParticlesOfTwoMeshesDrawInBatchesCutAfterTheS
     }
     EXPECT_EQ(100u, trianglesOf[0]);
     EXPECT_EQ(8u * 2666u, trianglesOf[1]);
+}
+
+TEST_F(ParticleGeometryTest, MeshParticlesBeyondEightBatchesAreDroppedWithOneWarningFromTheDraw)
+{
+    ParticleSystem& system = MakeSystem(true);
+    ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    renderer.SetSortMode(kSortYoungestInFront);
+    renderer.SetMesh(0, &MakeColouredMesh(4998, ColorRGBA32(255, 0, 0, 255)));
+    // Six meshes of 4998 vertices fill a batch: eight batches draw 48 of the 60.
+    std::vector<ParticleSystemParticle> records;
+    uint32_t seed = 1;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(MeshParticle(Vector3f(0, 0, (float)i), 0, 1, seed));
+    system.SetParticlesExternal(records.data(), records.size());
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -10));
+    GetRenderManager().SetCurrentCamera(&camera);
+    ScopedLogCapture log;
+    ChannelAssigns channels;
+    const int drawsBefore = VBO().GetDrawCount();
+    renderer.Render(0, channels);
+    const ParticleMeshBatches& batches = renderer.GetGeometry().meshRenderData.batches;
+    ASSERT_EQ(ParticleMeshBatches::kMaxBatches, batches.batchCount);
+    EXPECT_EQ(48u, batches.particleEnd[7]);
+    EXPECT_EQ(48u * 4998u, batches.vertexEnd[7]);
+    EXPECT_EQ(8, VBO().GetDrawCount() - drawsBefore);
+    EXPECT_EQ(1, log.Count(kMeshParticleTooManyVerticesWarning));
+    // Drawn again for the same camera: the same geometry, no second warning.
+    renderer.Render(0, channels);
+    EXPECT_EQ(16, VBO().GetDrawCount() - drawsBefore);
+    EXPECT_EQ(1, log.Count(kMeshParticleTooManyVerticesWarning));
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 
 TEST_F(ParticleGeometryTest, TheIndexPatternIsTwoTrianglesPerQuad)
