@@ -16,7 +16,13 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -471,4 +477,143 @@ TEST_F(ForwardFogTest, ExponentialSquaredFog)
 {
     const golden::Image image = RenderInFog(RenderSettings::kFogExp2);
     EXPECT_EQ("", Compare(image, "forward-fog-exp2"));
+}
+
+// ---- realtime shadows ----
+//
+// The forward loop's shadows on llvmpipe: cubes in front of a wall lit by a shadow-casting light;
+// the caster culling, the map preparation and drawing, the screen-space collect and the receivers'
+// passes as a camera render runs them. Goldens of the sun's map with one, two and four cascades
+// in both fits and its soft (PCF 5 x 5) collect.
+namespace
+{
+class ForwardShadowTest : public ForwardLightingTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLightingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetCameraShadowsQuery(static_cast<bool (*)(bool)>(&ShouldUseShadows));
+        m_Quality = CreateObjectFromCode<QualitySettings>();
+        m_Quality->CheckConsistency();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Graphics = CreateObjectFromCode<GraphicsSettings>();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        Level().shadows = 2;
+        Level().shadowDistance = 20.0f;
+        Level().shadowCascades = 1;
+        Level().shadowProjection = 1;
+        Level().shadowResolution = 2;
+        Level().shadowNearPlaneOffset = 2.0f;
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        SetCameraShadowsQuery(nullptr);
+        ForwardLightingTest::TearDown();
+    }
+
+    QualitySettings::QualitySetting& Level() { return m_Quality->GetLevelsForEditing()[0]; }
+
+    // Two cubes before a wall, the light from behind the camera and above.
+    void CastersBeforeAWall()
+    {
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 6), 8.0f);
+        AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+    }
+
+    SharedLightData& Shadowed(SharedLightData& light, int type)
+    {
+        light.m_Shadows.m_Type = type;
+        light.m_Shadows.m_Strength = 0.8f;
+        return light;
+    }
+
+    // As RenderWithLights, with the caster culling the light culling would schedule.
+    golden::Image RenderShadowed(Camera& camera, const std::vector<const SharedLightData*>& lights)
+    {
+        m_Device->BeginFrame();
+        {
+            CullResults results;
+            camera.Cull(results);
+            ActiveLights& active = results.activeLights;
+            for (int type : {(int)kLightDirectional, (int)kLightSpot, (int)kLightPoint})
+                for (const SharedLightData* light : lights)
+                {
+                    if (light->m_Type != type)
+                        continue;
+                    light->AddRef();
+                    ActiveLight entry = Active(*light);
+                    entry.insideShadowRange = true;
+                    active.lights.push_back(entry);
+                    (type == kLightDirectional ? active.numDirLights : type == kLightSpot ? active.numSpotLights : active.numPointLights)++;
+                    if (type == kLightDirectional && light->m_Shadows.m_Type != kShadowNone)
+                        active.hasShadowedDirectionalLight = true;
+                }
+            active.hasMainLight = active.numDirLights > 0;
+            ScheduleShadowCasterCulling(results.sceneCullParameters, results);
+            m_ShadowedLights = (int)results.shadowedLights.size();
+            CullPerObjectLights(results);
+            camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+        }
+        m_Device->EndFrame();
+        return Capture();
+    }
+
+    golden::Image Sun(int cascades, int projection, bool screenSpace, int shadowType = kShadowHard)
+    {
+        Level().shadowCascades = cascades;
+        Level().shadowProjection = projection;
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = screenSpace;
+        Camera& camera = MakeForwardCamera();
+        CastersBeforeAWall();
+        SharedLightData& sun = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            shadowType);
+        return RenderShadowed(camera, {&sun});
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    int m_ShadowedLights = 0;
+};
+}
+
+TEST_F(ForwardShadowTest, SunWithOneCascadeSampledByTheReceivers)
+{
+    const golden::Image image = Sun(1, 1, false);
+    EXPECT_EQ(1, m_ShadowedLights);
+    EXPECT_EQ("", Compare(image, "forward-shadow-sun-direct"));
+    EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
+}
+
+TEST_F(ForwardShadowTest, SunCascadesCollectedIntoTheScreenMask)
+{
+    struct Case
+    {
+        int cascades, projection;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {1, 1, "forward-shadow-sun-1-stable"}, {2, 1, "forward-shadow-sun-2-stable"}, {4, 1, "forward-shadow-sun-4-stable"},
+        {1, 0, "forward-shadow-sun-1-close"},  {2, 0, "forward-shadow-sun-2-close"},  {4, 0, "forward-shadow-sun-4-close"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        const golden::Image image = Sun(c.cascades, c.projection, true);
+        EXPECT_EQ("", Compare(image, c.golden));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
+{
+    const golden::Image image = Sun(2, 1, true, kShadowSoft);
+    EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
 }
