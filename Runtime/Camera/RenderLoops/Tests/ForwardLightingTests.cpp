@@ -147,7 +147,10 @@ protected:
 
     // Culls the camera, gives it these lights (directional first, then spot, then point, as the
     // light culling groups them), finds each object's lights and renders.
-    golden::Image RenderWithLights(Camera& camera, const std::vector<const SharedLightData*>& lights)
+    // With shadows the lights are inside the shadow range and their caster culling is scheduled
+    // as the light culling does; shadowedLights counts the records it made.
+    golden::Image RenderWithLights(Camera& camera, const std::vector<const SharedLightData*>& lights, bool shadows = false,
+                                   int* shadowedLights = nullptr)
     {
         m_Device->BeginFrame();
         {
@@ -161,9 +164,16 @@ protected:
                         continue;
                     light->AddRef();  // the cull results release one reference per listed light
                     active.lights.push_back(Active(*light));
+                    active.lights.back().insideShadowRange = shadows;
                     (type == kLightDirectional ? active.numDirLights : type == kLightSpot ? active.numSpotLights : active.numPointLights)++;
+                    if (type == kLightDirectional && light->m_Shadows.m_Type != kShadowNone)
+                        active.hasShadowedDirectionalLight = true;
                 }
             active.hasMainLight = active.numDirLights > 0;
+            if (shadows)
+                ScheduleShadowCasterCulling(results.sceneCullParameters, results);
+            if (shadowedLights != nullptr)
+                *shadowedLights = (int)results.shadowedLights.size();
             CullPerObjectLights(results);
             camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
         }
@@ -533,37 +543,6 @@ protected:
         return light;
     }
 
-    // As RenderWithLights, with the caster culling the light culling would schedule.
-    golden::Image RenderShadowed(Camera& camera, const std::vector<const SharedLightData*>& lights)
-    {
-        m_Device->BeginFrame();
-        {
-            CullResults results;
-            camera.Cull(results);
-            ActiveLights& active = results.activeLights;
-            for (int type : {(int)kLightDirectional, (int)kLightSpot, (int)kLightPoint})
-                for (const SharedLightData* light : lights)
-                {
-                    if (light->m_Type != type)
-                        continue;
-                    light->AddRef();
-                    ActiveLight entry = Active(*light);
-                    entry.insideShadowRange = true;
-                    active.lights.push_back(entry);
-                    (type == kLightDirectional ? active.numDirLights : type == kLightSpot ? active.numSpotLights : active.numPointLights)++;
-                    if (type == kLightDirectional && light->m_Shadows.m_Type != kShadowNone)
-                        active.hasShadowedDirectionalLight = true;
-                }
-            active.hasMainLight = active.numDirLights > 0;
-            ScheduleShadowCasterCulling(results.sceneCullParameters, results);
-            m_ShadowedLights = (int)results.shadowedLights.size();
-            CullPerObjectLights(results);
-            camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
-        }
-        m_Device->EndFrame();
-        return Capture();
-    }
-
     golden::Image Sun(int cascades, int projection, bool screenSpace, int shadowType = kShadowHard)
     {
         Level().shadowCascades = cascades;
@@ -574,7 +553,7 @@ protected:
         SharedLightData& sun = Shadowed(
             NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
             shadowType);
-        return RenderShadowed(camera, {&sun});
+        return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
     }
 
     QualitySettings* m_Quality = nullptr;
