@@ -25,8 +25,9 @@ void main()
     float scale = max(length(worldNormal), 1e-6);
     vec4 position = _glesVertex - vec4(_glesNormal * (derud_LightShadowBias.z / scale), 0.0);
     vec4 clip = glstate_matrix_mvp * position;
-    // Directional lights (y 1) take the bias as it is; spot lights in units of w.
-    clip.z += derud_LightShadowBias.y > 0.5 ? derud_LightShadowBias.x * clip.w : clamp(derud_LightShadowBias.x, 0.0, 1.0) * clip.w;
+    // Directional lights (y 1) take the bias as it is; a spot light's falls off with the distance
+    // (its depth is perspective: a constant would throw far casters beyond the far plane).
+    clip.z += derud_LightShadowBias.y > 0.5 ? derud_LightShadowBias.x * clip.w : clamp(derud_LightShadowBias.x / clip.w, 0.0, 1.0);
     clip.z = max(clip.z, -clip.w);
     gl_Position = clip;
 #else

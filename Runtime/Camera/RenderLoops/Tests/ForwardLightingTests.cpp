@@ -494,7 +494,7 @@ TEST_F(ForwardFogTest, ExponentialSquaredFog)
 // The forward loop's shadows on llvmpipe: cubes in front of a wall lit by a shadow-casting light;
 // the caster culling, the map preparation and drawing, the screen-space collect and the receivers'
 // passes as a camera render runs them. Goldens of the sun's map with one, two and four cascades
-// in both fits and its soft (PCF 5 x 5) collect.
+// in both fits, its soft (PCF 5 x 5) collect and a spot light's shadow; the point light's six faces.
 namespace
 {
 class ForwardShadowTest : public ForwardLightingTest
@@ -595,4 +595,37 @@ TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
 {
     const golden::Image image = Sun(2, 1, true, kShadowSoft);
     EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
+}
+
+TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    SharedLightData& spot = Shadowed(NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1),
+                                               ColorRGBAf(1, 1, 0.8f, 1), 24, 60, kLightRenderModeImportant),
+                                     kShadowSoft);
+    spot.m_Intensity = 3.0f;
+    spot.Precalc();
+    int shadowed = 0;
+    const golden::Image image = RenderWithLights(camera, {&spot}, true, &shadowed);
+    EXPECT_EQ(1, shadowed);
+    EXPECT_EQ("", Compare(image, "forward-shadow-spot"));
+    EXPECT_EQ(1, GetLastShadowMapDrawStats().views);
+}
+
+// The point light's cube: one view per face, drawn into the colour cube with the distances.
+TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    SharedLightData& point = Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 2.2f, -0.5f), Vector3f(0, 0, 1),
+                                                ColorRGBAf(1, 0.9f, 0.7f, 1), 24, 30, kLightRenderModeImportant),
+                                      kShadowHard);
+    point.m_Intensity = 3.0f;
+    point.Precalc();
+    int shadowed = 0;
+    RenderWithLights(camera, {&point}, true, &shadowed);
+    EXPECT_EQ(1, shadowed);
+    EXPECT_EQ(6, GetLastShadowMapDrawStats().views) << "one view per cube face";
+    EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
 }
