@@ -312,6 +312,8 @@ RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& c
 {
     gLastStats = ShadowMapDrawStats();
     const ShadowMapLayout& layout = header->layout;
+    gLastStats.mapWidth = layout.width;
+    gLastStats.mapHeight = layout.height;
     RenderBufferManager& pool = GetRenderBufferManager();
     RenderTexture* texture =
         pool.GetTempBuffer(layout.width, layout.height, kDepthFormat16, (RenderTextureFormat)layout.format,

@@ -23,6 +23,7 @@ struct ShadowMapDrawStats
     int casterEntries = 0;
     int batches = 0;
     int views = 0;
+    int mapWidth = 0, mapHeight = 0;
 };
 const ShadowMapDrawStats& GetLastShadowMapDrawStats();
 
