@@ -494,7 +494,7 @@ TEST_F(ForwardFogTest, ExponentialSquaredFog)
 // The forward loop's shadows on llvmpipe: cubes in front of a wall lit by a shadow-casting light;
 // the caster culling, the map preparation and drawing, the screen-space collect and the receivers'
 // passes as a camera render runs them. Goldens of the sun's map with one, two and four cascades
-// in both fits, its soft (PCF 5 x 5) collect and a spot light's shadow; the point light's six faces.
+// in both fits, its soft (PCF 5 x 5) collect, a spot and a point light's shadows.
 namespace
 {
 class ForwardShadowTest : public ForwardLightingTest
@@ -532,6 +532,30 @@ protected:
     void CastersBeforeAWall()
     {
         AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 6), 8.0f);
+        AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+    }
+
+    // The test renderer leaves its transform type at "no scale", which the point lights' reach
+    // test takes at its word: a large wall must say it is scaled to be reached.
+    class ScaledRenderer : public TestMeshRenderer
+    {
+    public:
+        using TestMeshRenderer::TestMeshRenderer;
+        void UpdateTransformInfo() override
+        {
+            TestMeshRenderer::UpdateTransformInfo();
+            m_TransformInfo.transformType = kTransformTypeUniformScale;
+        }
+    };
+    void ScaledWallAndCasters()
+    {
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(0, 0, 6), Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(8, 8, 8));
+        m_Renderers.push_back(std::make_unique<ScaledRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), world));
+        AABB bounds;
+        m_Renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
         AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
         AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
     }
@@ -613,19 +637,19 @@ TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)
     EXPECT_EQ(1, GetLastShadowMapDrawStats().views);
 }
 
-// The point light's cube: one view per face, drawn into the colour cube with the distances.
 TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
 {
     Camera& camera = MakeForwardCamera();
-    CastersBeforeAWall();
-    SharedLightData& point = Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 2.2f, -0.5f), Vector3f(0, 0, 1),
+    ScaledWallAndCasters();
+    SharedLightData& point = Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 1.5f, -3.0f), Vector3f(0, 0, 1),
                                                 ColorRGBAf(1, 0.9f, 0.7f, 1), 24, 30, kLightRenderModeImportant),
                                       kShadowHard);
     point.m_Intensity = 3.0f;
     point.Precalc();
     int shadowed = 0;
-    RenderWithLights(camera, {&point}, true, &shadowed);
+    const golden::Image image = RenderWithLights(camera, {&point}, true, &shadowed);
     EXPECT_EQ(1, shadowed);
+    EXPECT_EQ("", Compare(image, "forward-shadow-point"));
     EXPECT_EQ(6, GetLastShadowMapDrawStats().views) << "one view per cube face";
     EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
 }
