@@ -9,16 +9,12 @@
 //     mask                                                                        (within 1.5x)
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
-#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -91,9 +87,7 @@ struct ShadowScene : GLESBenchmarkScene
 
     ~ShadowScene()
     {
-        RendererScene& scene = GetRendererScene();
-        while (scene.GetNodeCount() > 0)
-            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        RemoveAllRenderers();
         renderers.clear();
         if (quality != nullptr)
         {
@@ -102,16 +96,7 @@ struct ShadowScene : GLESBenchmarkScene
         }
     }
 
-    // One frame of the camera; the device's draw count of it.
-    int Frame()
-    {
-        device->GetFrameStats().ResetFrame();
-        device->BeginFrame();
-        GetRenderManager().RenderCameras(0);
-        device->EndFrame();
-        device->FinishRendering();
-        return device->GetFrameStats().GetDrawStats().calls;
-    }
+    int Frame() { return RenderCamerasOnce(); }
 
     QualitySettings* quality = nullptr;
     GraphicsSettings* graphics = nullptr;
@@ -138,43 +123,15 @@ void BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720(benchmark::State& s
 }
 BENCHMARK(BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool ContentProgram(const char* file, const std::vector<std::string>& defines, std::string& code)
-{
-    std::ifstream in(std::string(DERUD_CONTENT_DIR) + "/Shaders/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    return in && InsertGlslDefines(text.str(), defines, code, error);
-}
-
-// A unit cube of 24 vertices (positions and normals interleaved) and its 36 indices.
-void CubeGeometry(std::vector<float>& vertices, std::vector<uint16_t>& indices)
-{
-    const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int f = 0; f < 6; ++f)
-    {
-        const Vector3f normal(n[f][0], n[f][1], n[f][2]);
-        const Vector3f u = std::fabs(normal.y) > 0.5f ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0);
-        const Vector3f v = Cross(normal, u);
-        const Vector3f corners[4] = {normal * 0.5f - u * 0.5f - v * 0.5f, normal * 0.5f + u * 0.5f - v * 0.5f,
-                                     normal * 0.5f + u * 0.5f + v * 0.5f, normal * 0.5f - u * 0.5f + v * 0.5f};
-        const uint16_t base = (uint16_t)(vertices.size() / 6);
-        for (const Vector3f& c : corners)
-            vertices.insert(vertices.end(), {c.x, c.y, c.z, normal.x, normal.y, normal.z});
-        for (uint16_t k : {0, 2, 1, 0, 3, 2})
-            indices.push_back((uint16_t)(base + k));
-    }
-}
-
 void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
 {
     ShadowScene s;
     if (!s.ready)
         return state.SkipWithError("no headless context or content shaders");
     std::string depthCode, casterCode, collectCode, litCode;
-    if (!ContentProgram("ShadowCaster.glsl", {}, depthCode) || !ContentProgram("ShadowCaster.glsl", {"SHADOWS_DEPTH"}, casterCode) ||
-        !ContentProgram("CollectShadows.glsl", {"SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}, collectCode) ||
-        !ContentProgram("Diffuse.glsl", {"FORWARD_BASE", "SHADOWS_SCREEN"}, litCode))
+    if (!ReadContentProgram("ShadowCaster.glsl", {}, depthCode) || !ReadContentProgram("ShadowCaster.glsl", {"SHADOWS_DEPTH"}, casterCode) ||
+        !ReadContentProgram("CollectShadows.glsl", {"SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}, collectCode) ||
+        !ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE", "SHADOWS_SCREEN"}, litCode))
         return state.SkipWithError("the content's shaders cannot be read");
     ApiGLES& gl = s.device->GetApi();
     CreateGpuProgramOutput output;
@@ -190,15 +147,15 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         names[i] = static_cast<GlslGpuProgramGLES*>(programs[i])->GetGLProgram();
     auto uniform = [&](int program, const char* name) { return gl.glGetUniformLocation(names[program], name); };
 
-    std::vector<float> vertices;
-    std::vector<uint16_t> indices;
-    CubeGeometry(vertices, indices);
+    const LitCube shape;
+    const std::vector<LitCube::Vertex>& vertices = shape.vertices;
+    const std::vector<uint16_t>& indices = shape.indices;
     GLuint vao = 0, buffers[3] = {0, 0, 0};
     gl.glGenVertexArrays(1, &vao);
     gl.glBindVertexArray(vao);
     gl.glGenBuffers(3, buffers);
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(LitCube::Vertex)), vertices.data(), GL_STATIC_DRAW);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
     // Every program takes its position (and normal) from the same attribute places.
