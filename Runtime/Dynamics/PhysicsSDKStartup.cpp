@@ -5,6 +5,7 @@
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/PhysicsJobDispatcher.h"
 #include "Runtime/Dynamics/PhysicsSDKServices.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
@@ -93,6 +94,7 @@ void CleanupDynamicsScene()
 {
     // The controllers' actors leave the scene before it goes.
     CleanupControllerManager();
+    CleanupClothingScene();
     if (gPhysicsScene)
         gPhysicsScene->release();
     gPhysicsScene = nullptr;
@@ -111,6 +113,11 @@ Physics* GetDynamicsSDK()
 Scene* GetDynamicsScene()
 {
     return gPhysicsScene;
+}
+
+CpuDispatcher* GetPhysicsCpuDispatcher()
+{
+    return &gCpuDispatcher;
 }
 
 Material* GetDefaultPxMaterial()
