@@ -22,6 +22,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/JointRecords.h"
 #include "bindings/GraphicsBindings.h"
@@ -403,4 +404,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_Normal", offsetof(MonoParticleCollisionEvent, normal)},
                     {"m_Velocity", offsetof(MonoParticleCollisionEvent, velocity)},
                     {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}}),
+    CaseName);
+
+// The cloth's records: coefficient arrays cross element for element as the native list; the
+// sphere pair is two references (its offsets are the runtime's, read by the bodies).
+INSTANTIATE_TEST_SUITE_P(
+    Cloth, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "ClothSkinningCoefficient", sizeof(Derud::Cloth::ClothConstrainCoefficients),
+                               {{"maxDistance", offsetof(Derud::Cloth::ClothConstrainCoefficients, maxDistance)},
+                                {"collisionSphereDistance",
+                                 offsetof(Derud::Cloth::ClothConstrainCoefficients, collisionSphereDistance)}}},
+                    MirrorCase{"VuzerAroved", "ClothSphereColliderPair", 2 * sizeof(void*),
+                               {{"m_First", 0}, {"m_Second", sizeof(void*)}}}),
     CaseName);
