@@ -179,6 +179,12 @@ void Cloth::Deactivate(DeactivateOperation operation)
     Cleanup();
 }
 
+void Cloth::WillDestroyComponent()
+{
+    Super::WillDestroyComponent();
+    Cleanup();
+}
+
 void Cloth::AddToManager()
 {
     GetLateBehaviourManager().AddBehaviour(m_LateNode, -1);
@@ -767,7 +773,9 @@ void Cloth::SetEnabled(bool enabled)
         m_FadeTarget = 1;
         m_FadeTime = 0.1f;
         m_TeleportPending = true;
-        LinkRenderer(true);
+        // An inactive cloth has nothing for the renderer to feed; activation creates it.
+        if (IsActive())
+            LinkRenderer(true);
         m_PreviousRootPosition = GetRootBone().GetPosition();
     }
     else

@@ -56,6 +56,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
+    // The renderer never keeps a cloth that is going, active or not.
+    void WillDestroyComponent() override;
     void LateUpdate() override;
     void SetEnabled(bool enabled) override;
     void AddToManager() override;

@@ -294,6 +294,27 @@ TEST_F(ClothTest, AFrameWithoutTimeReadsBackWithoutStepping)
     EXPECT_LT(cloth.GetPositions()[15].y, before[15].y) << "falls when time passes";
 }
 
+TEST_F(ClothTest, ARendererOutlivesItsClothAndSkinsForItselfAgain)
+{
+    Derud::Cloth& cloth = Flag(4);
+    SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    Frame(0.02);
+    DestroyObjectHighLevel(&cloth);
+    EXPECT_EQ(renderer.GetCloth(), nullptr);
+    Frame(0.02);
+
+    // Gone while its game object is inactive: unlinked all the same.
+    Derud::Cloth& second = Flag(4);
+    SkinnedMeshRenderer& other = *second.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    second.GetGameObject().Deactivate();
+    second.SetEnabled(false);
+    second.SetEnabled(true);
+    DestroyObjectHighLevel(&second);
+    EXPECT_EQ(other.GetCloth(), nullptr);
+    other.GetGameObject().Activate();
+    Frame(0.02);
+}
+
 class ClothDeterminismTest : public ClothTest
 {
 protected:
