@@ -17,12 +17,11 @@
 
 #include "External/PhysicsSDK/MathTypes.h"
 #include "External/PhysicsSDK/Scene.h"
+#include "External/PhysicsSDK/SceneStep.h"
 #include "External/PhysicsSDK/Task.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace PhysicsSDK {
@@ -326,7 +325,7 @@ public:
     void clothReleased(Cloth& cloth);
 
 private:
-    class StepTask;
+    friend class OwnerStepTask<ClothScene>;
     void runStep();
     void stepDone();
 
@@ -334,12 +333,10 @@ private:
     Vec3 mGravity;
     std::vector<Cloth*> mCloths;   // in the order they were added
     TaskManager mTaskManager;
-    std::unique_ptr<StepTask> mStepTask;
+    std::unique_ptr<OwnerStepTask<ClothScene>> mStepTask;
     float mStepDt = 0;
     bool mSimulating = false;
-    std::mutex mDoneMutex;
-    std::condition_variable mDoneChanged;
-    bool mStepDone = false;
+    StepSignal mStepSignal;
 };
 
 // The selection bit of cloths in getNbActors and getActors.

@@ -9,23 +9,6 @@
 
 namespace PhysicsSDK {
 
-class ClothScene::StepTask : public LightCpuTask
-{
-public:
-    explicit StepTask(ClothScene& scene) : mScene(scene) {}
-    void run() override { mScene.runStep(); }
-    const char* getName() const override { return "PhysicsSDK.ClothSceneStep"; }
-    void release() override
-    {
-        LightCpuTask::release();
-        // Last: the owning thread may release the scene as soon as it sees the step done.
-        mScene.stepDone();
-    }
-
-private:
-    ClothScene& mScene;
-};
-
 ClothScene* CreateClothScene(Physics& physics, const SceneDesc& desc)
 {
     if (!desc.gravity.isFinite())
@@ -37,7 +20,7 @@ ClothScene* CreateClothScene(Physics& physics, const SceneDesc& desc)
 }
 
 ClothScene::ClothScene(Physics& physics, const SceneDesc& desc)
-    : mPhysics(&physics), mGravity(desc.gravity), mStepTask(std::make_unique<StepTask>(*this))
+    : mPhysics(&physics), mGravity(desc.gravity), mStepTask(std::make_unique<OwnerStepTask<ClothScene>>(*this, "PhysicsSDK.ClothSceneStep"))
 {
     mTaskManager.setCpuDispatcher(desc.cpuDispatcher);
 }
@@ -96,21 +79,10 @@ uint32_t ClothScene::getActors(ActorTypeSelectionFlags types, Cloth** buffer, ui
 
 void ClothScene::simulate(float dt, BaseTask* completionTask, void*, uint32_t, bool)
 {
-    if (mSimulating)
-    {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "ClothScene::simulate: the previous step was not fetched.");
+    if (!StepMayStart(mSimulating, dt, "ClothScene::simulate"))
         return;
-    }
-    if (!std::isfinite(dt) || !(dt > 0))
-    {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "ClothScene::simulate: the time step must be above 0.");
-        return;
-    }
     mStepDt = dt;
-    {
-        std::lock_guard<std::mutex> lock(mDoneMutex);
-        mStepDone = false;
-    }
+    mStepSignal.begin();
     mSimulating = true;
     mStepTask->setContinuation(mTaskManager, completionTask);
     mStepTask->removeReference();
@@ -124,19 +96,14 @@ void ClothScene::runStep()
 
 void ClothScene::stepDone()
 {
-    std::lock_guard<std::mutex> lock(mDoneMutex);
-    mStepDone = true;
-    mDoneChanged.notify_all();
+    mStepSignal.finish();
 }
 
 bool ClothScene::checkResults(bool block)
 {
     if (!mSimulating)
         return false;
-    std::unique_lock<std::mutex> lock(mDoneMutex);
-    if (block)
-        mDoneChanged.wait(lock, [this] { return mStepDone; });
-    return mStepDone;
+    return mStepSignal.done(block);
 }
 
 bool ClothScene::fetchResults(bool block, uint32_t* errorState)
