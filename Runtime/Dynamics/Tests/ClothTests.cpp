@@ -54,7 +54,7 @@ protected:
     }
 
     // An n x n flag hanging in the x-y plane, spacing s, welded vertices only.
-    Mesh& FlagMesh(int n, float s)
+    Mesh& FlagMesh(int n, float s, bool withNormals = true)
     {
         std::vector<Vector3f> positions, normals;
         std::vector<uint16_t> indices;
@@ -73,7 +73,8 @@ protected:
         Mesh& mesh = *CreateObjectFromCode<Mesh>();
         mesh.SetName("Flag");
         mesh.SetVertices(positions.data(), positions.size());
-        mesh.SetNormals(normals.data(), normals.size());
+        if (withNormals)
+            mesh.SetNormals(normals.data(), normals.size());
         mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
         mesh.RecalculateBounds();
         m_Meshes.push_back(&mesh);
@@ -313,6 +314,42 @@ TEST_F(ClothTest, ARendererOutlivesItsClothAndSkinsForItselfAgain)
     EXPECT_EQ(other.GetCloth(), nullptr);
     other.GetGameObject().Activate();
     Frame(0.02);
+}
+
+TEST_F(ClothTest, AnotherMeshRebuildsTheClothAtTheNextSkinningWithFreshCoefficients)
+{
+    Derud::Cloth& cloth = Flag(4);
+    std::vector<Derud::Cloth::ClothConstrainCoefficients> coefficients(16);
+    for (auto& c : coefficients)
+        c.maxDistance = 0.5f;
+    cloth.SetCoefficients(coefficients.data());
+    cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>()->SetMesh(&FlagMesh(5, 0.1f));
+    ASSERT_TRUE(cloth.HasSimulation());
+    EXPECT_EQ(cloth.GetSDKCloth()->getNbParticles(), 25u);
+    ASSERT_EQ(cloth.GetCoefficients().size(), 25u) << "resized to the particles";
+    for (const auto& c : cloth.GetCoefficients())
+        EXPECT_EQ(c.maxDistance, Derud::Cloth::kUnlimited) << "the old mesh's are gone";
+}
+
+TEST_F(ClothTest, SeparationConstraintsNeedADistanceAndANormalBuffer)
+{
+    Derud::Cloth& cloth = Flag(4);
+    std::vector<Derud::Cloth::ClothConstrainCoefficients> coefficients(16);
+    for (auto& c : coefficients)
+    {
+        c.maxDistance = 0.2f;
+        c.collisionSphereDistance = 0.0f;
+    }
+    cloth.SetCoefficients(coefficients.data());
+    Frame(0.02);
+    EXPECT_EQ(cloth.GetSDKCloth()->getNbSeparationConstraints(), 16u);
+    EXPECT_EQ(cloth.GetSDKCloth()->getNbMotionConstraints(), 16u) << "limited ones always";
+    // The same flag without normals: rebuilt, and no separation.
+    cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>()->SetMesh(&FlagMesh(4, 0.1f, false));
+    cloth.SetCoefficients(coefficients.data());
+    Frame(0.02);
+    EXPECT_EQ(cloth.GetSDKCloth()->getNbSeparationConstraints(), 0u);
+    EXPECT_EQ(cloth.GetSDKCloth()->getNbMotionConstraints(), 16u);
 }
 
 class ClothDeterminismTest : public ClothTest
