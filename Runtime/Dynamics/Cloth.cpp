@@ -259,9 +259,7 @@ void Cloth::Create()
         return;
     const Vector3f gravity = InverseRotateVectorByQuat(root.GetRotation(), FromPx(scene->getGravity()));
 
-    const size_t oldCount = m_Coefficients.size();
     m_Coefficients.resize_initialized(m_ParticleCount, ClothConstrainCoefficients());
-    (void)oldCount;
     m_HasFixedParticles = false;
 
     Matrix4x4f scale;
@@ -476,8 +474,9 @@ void Cloth::SetWorldVelocityScale(float value)
 
 void Cloth::SetCoefficients(const ClothConstrainCoefficients* coefficients)
 {
-    const size_t count = std::min<size_t>(m_ParticleCount, m_Coefficients.size());
-    std::copy(coefficients, coefficients + count, m_Coefficients.begin());
+    // As many as the list holds (one per particle since the last creation), so a cloth that is
+    // inactive for now keeps what it is given.
+    std::copy(coefficients, coefficients + m_Coefficients.size(), m_Coefficients.begin());
 }
 
 // ---- colliders ----

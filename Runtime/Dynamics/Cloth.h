@@ -101,7 +101,8 @@ public:
     void SetWorldVelocityScale(float value);
     float GetWorldVelocityScale() const { return m_WorldVelocityScale; }
 
-    // Copies one record per particle from `coefficients`, which holds at least that many.
+    // Copies one record per entry of the list (one per particle) from `coefficients`, which holds
+    // at least that many.
     void SetCoefficients(const ClothConstrainCoefficients* coefficients);
     const dynamic_array<ClothConstrainCoefficients>& GetCoefficients() const { return m_Coefficients; }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 #include <cstring>
 #include <vector>
@@ -350,6 +351,38 @@ TEST_F(ClothTest, SeparationConstraintsNeedADistanceAndANormalBuffer)
     Frame(0.02);
     EXPECT_EQ(cloth.GetSDKCloth()->getNbSeparationConstraints(), 0u);
     EXPECT_EQ(cloth.GetSDKCloth()->getNbMotionConstraints(), 16u);
+}
+
+TEST_F(ClothTest, SettingsCoefficientsAndCollidersSurviveAStoreAndRead)
+{
+    Derud::Cloth& cloth = Flag(4);
+    Derud::GameObject& ball = CreateGameObject("Ball", "Transform", "SphereCollider", nullptr);
+    m_Made.push_back(&ball);
+    cloth.SetBendingStiffness(0.3f);
+    cloth.SetUseGravity(false);
+    cloth.SetRandomAcceleration(Vector3f(1, 2, 3));
+    cloth.SetSolverFrequency(77);
+    std::vector<Derud::Cloth::ClothConstrainCoefficients> coefficients(16);
+    coefficients[3] = {0.25f, 0.5f};
+    cloth.SetCoefficients(coefficients.data());
+    PPtr<SphereCollider> sphere(ball.QueryComponent<SphereCollider>());
+    cloth.GetSphereColliders().push_back(std::make_pair(sphere, PPtr<SphereCollider>()));
+    const sertest::Stored stored = sertest::Store(cloth, "Cloth");
+
+    Derud::GameObject& other = CreateGameObject("Other", "Transform", "SkinnedMeshRenderer", "Cloth", nullptr);
+    m_Made.push_back(&other);
+    Derud::Cloth& copy = *other.QueryComponent<Derud::Cloth>();
+    sertest::ReadSafe(stored.tree, stored.bytes, copy, "Cloth");
+    EXPECT_EQ(copy.GetBendingStiffness(), 0.3f);
+    EXPECT_FALSE(copy.GetUseGravity());
+    EXPECT_EQ(copy.GetRandomAcceleration(), Vector3f(1, 2, 3));
+    EXPECT_EQ(copy.GetSolverFrequency(), 77u);
+    ASSERT_EQ(copy.GetCoefficients().size(), 16u);
+    EXPECT_EQ(copy.GetCoefficients()[3].maxDistance, 0.25f);
+    EXPECT_EQ(copy.GetCoefficients()[3].collisionSphereDistance, 0.5f);
+    ASSERT_EQ(copy.GetSphereColliders().size(), 1u);
+    EXPECT_EQ(copy.GetSphereColliders()[0].first, sphere);
+    EXPECT_EQ(copy.GetSphereColliders()[0].second.GetInstanceID(), 0);
 }
 
 class ClothDeterminismTest : public ClothTest
