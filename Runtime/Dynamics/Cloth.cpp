@@ -675,6 +675,9 @@ void Cloth::ReadBackSkinnedBuffers()
     SkinnedMeshRenderer* renderer = GetRenderer();
     if (!renderer || renderer->GetCloth() != this)
         return;
+    const dynamic_array<uint8_t>& output = renderer->GetCPUOutput();
+    if (m_Vertices < output.data() || m_Vertices + m_Stride * m_VertexCount > output.data() + output.size())
+        return;
     ClothParticleData* data = m_Cloth->lockParticleData();
     if (!data)
         return;

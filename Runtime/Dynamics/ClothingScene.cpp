@@ -111,6 +111,6 @@ void SetClothingSceneGravity(const Vector3f& gravity)
 void CleanupClothingScene()
 {
     ReleaseClothingScene();
-    if (gClothRenderers)
-        gClothRenderers->clear();
+    delete gClothRenderers;
+    gClothRenderers = nullptr;
 }
