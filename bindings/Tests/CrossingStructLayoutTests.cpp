@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Dynamics/JointRecords.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
+#include "bindings/NavMeshBindings.h"
 #include "bindings/Physics2DBindings.h"
 #include "bindings/PhysicsScriptingHits.h"
 #include "bindings/ReflectionProbeBindings.h"
@@ -331,6 +333,29 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"m_DampingRatio", offsetof(JointSuspension2D, m_DampingRatio)},
                                 {"m_Frequency", offsetof(JointSuspension2D, m_Frequency)},
                                 {"m_Angle", offsetof(JointSuspension2D, m_Angle)}}}),
+    CaseName);
+
+// The navigation records: the hit is filled by reference, the link data returned by value and
+// the triangulation boxed by the engine (three array references, 24 bytes here).
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "NavMeshHit", sizeof(ScriptingNavMeshHit),
+                               {{"m_Position", offsetof(ScriptingNavMeshHit, position)},
+                                {"m_Normal", offsetof(ScriptingNavMeshHit, normal)},
+                                {"m_Distance", offsetof(ScriptingNavMeshHit, distance)},
+                                {"m_Mask", offsetof(ScriptingNavMeshHit, mask)},
+                                {"m_Hit", offsetof(ScriptingNavMeshHit, hit)}}},
+                    MirrorCase{"VuzerAroved", "OffMeshLinkData", sizeof(OffMeshLinkData),
+                               {{"m_Valid", offsetof(OffMeshLinkData, valid)},
+                                {"m_Activated", offsetof(OffMeshLinkData, activated)},
+                                {"m_InstanceID", offsetof(OffMeshLinkData, instanceID)},
+                                {"m_LinkType", offsetof(OffMeshLinkData, linkType)},
+                                {"m_StartPos", offsetof(OffMeshLinkData, startPos)},
+                                {"m_EndPos", offsetof(OffMeshLinkData, endPos)}}},
+                    MirrorCase{"VuzerAroved", "NavMeshTriangulation", sizeof(ScriptingNavMeshTriangulation),
+                               {{"vertices", offsetof(ScriptingNavMeshTriangulation, vertices)},
+                                {"indices", offsetof(ScriptingNavMeshTriangulation, indices)},
+                                {"areas", offsetof(ScriptingNavMeshTriangulation, areas)}}}),
     CaseName);
 
 // Pointer-free records keep the sizes they have on 32-bit targets.

@@ -24,6 +24,15 @@ namespace TolvarEngine.MovieClip
 
         MovieClipSystem OwnerOrSystem { get { return owner ?? system; } }
 
+        // The settings of an authoring MovieClip over its loaded asset.
+        public void Init(MovieClipAsset asset, MovieClip clip)
+        {
+            float scale = clip.overrideTimeScale ? clip.timeScale : float.NaN;
+            ushort shader = string.IsNullOrEmpty(clip.shaderName) ? (ushort)0 : OwnerOrSystem.InitShaders(clip.shaderName, true);
+            Init(asset.library, clip.skelId, clip.skinId, clip.animId, clip.flipY, clip.updateWhenOffscreen, scale,
+                 clip.playTimes, clip.startPlaying, shader);
+        }
+
         // The system argument lets tests and previews use a system of their own.
         public void Init(MovieClipLibrary library, byte skeletonDataId, byte skinId, byte animId, bool flipY,
                          bool updateWhenOffscreen, float timeScale, short playTimes, bool startPlaying, ushort shaderId,
@@ -31,12 +40,12 @@ namespace TolvarEngine.MovieClip
         {
             if (!isActiveAndEnabled)
             {
-                Debug.LogError("A RuntimeMovieClip that is not active and enabled cannot be set up.", this);
+                VuzerAroved.Debug.LogError("A RuntimeMovieClip that is not active and enabled cannot be set up.", this);
                 return;
             }
             if (isCreated)
             {
-                Debug.LogError("This RuntimeMovieClip already has a skeleton.", this);
+                VuzerAroved.Debug.LogError("This RuntimeMovieClip already has a skeleton.", this);
                 return;
             }
             MovieClipSystem sys = target ?? system;
@@ -71,14 +80,7 @@ namespace TolvarEngine.MovieClip
 
         public static MeshRenderer CreateRenderer(GameObject gameObject, Mesh mesh)
         {
-            MeshFilter filter = gameObject.AddComponent<MeshFilter>();
-            filter.hideFlags = (HideFlags)61;
-            filter.sharedMesh = mesh;
-            MeshRenderer renderer = gameObject.AddComponent<MeshRenderer>();
-            renderer.hideFlags = (HideFlags)61;
-            renderer.shadowCastingMode = VuzerAroved.Rendering.ShadowCastingMode.Off;
-            renderer.receiveShadows = false;
-            return renderer;
+            return MovieClip.CreateRenderer(gameObject, mesh);
         }
 
         void OnBecameVisible()
@@ -113,7 +115,7 @@ namespace TolvarEngine.MovieClip
         {
             movieClip = GetComponent<RuntimeMovieClip>();
             if (movieClip == null)
-                Debug.LogWarning("No RuntimeMovieClip on this game object.", this);
+                VuzerAroved.Debug.LogWarning("No RuntimeMovieClip on this game object.", this);
         }
     }
 }

@@ -198,6 +198,8 @@ namespace TolvarEngine.MovieClip
         {
             if (texture == null)
                 throw new NullReferenceException("A skeleton quad has no texture.");
+            if (!Playing)
+                return EditTimeMaterial(texture, zTest, type, blend);
             MaterialKey key = new MaterialKey
             {
                 // The instance id, not the native handle: a texture not yet uploaded has none.
@@ -213,6 +215,19 @@ namespace TolvarEngine.MovieClip
             material = new Material(shader);
             material.mainTexture = texture;
             materials[key] = material;
+            return material;
+        }
+
+        // Outside play every quad gets a material of its own on the default set, kept out of the
+        // cache and out of the saved scene; the quad's next material destroys it.
+        static Material EditTimeMaterial(Texture texture, byte zTest, byte type, byte blend)
+        {
+            Shader shader = FindShader(DefaultShaderSet, zTest, type, blend);
+            if (shader == null)
+                throw new InvalidOperationException("Missing shader " + ShaderName(DefaultShaderSet, zTest, type, blend));
+            Material material = new Material(shader);
+            material.mainTexture = texture;
+            material.hideFlags = (HideFlags)61;
             return material;
         }
 

@@ -48,7 +48,7 @@ namespace TolvarEngine.MovieClip
             InitShaders(DefaultShaderSet, false);
             InitThread();
             int n = workerCountOverride >= 0 ? workerCountOverride : SystemInfo.processorCount - 1;
-            bool threaded = n >= 1 && useThreads && (workerCountOverride >= 0 || Application.isPlaying);
+            bool threaded = n >= 1 && useThreads && (workerCountOverride >= 0 || Playing);
             if (threaded)
             {
                 WriteFlag(ref threadsRunning, true);
@@ -150,7 +150,7 @@ namespace TolvarEngine.MovieClip
         void LogFailure(int range, Exception e)
         {
             failuresLogged++;
-            Debug.LogError(string.Format("The skeleton update of range {0} failed: {1}", range, e));
+            VuzerAroved.Debug.LogError(string.Format("The skeleton update of range {0} failed: {1}", range, e));
         }
 
         public void GetWorkerRange(int worker, out int start, out int end)

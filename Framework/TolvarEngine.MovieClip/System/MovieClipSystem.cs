@@ -59,6 +59,9 @@ namespace TolvarEngine.MovieClip
         public ushort numAnimations { get; private set; }
         public int numBones { get; private set; }
 
+        // Whether the world plays (not the edit-time preview); tests set the application override.
+        public static bool Playing { get { return TolvarTools.ApplicationInfo.isPlaying; } }
+
         public ushort SkeletonCount { get { return skeletonCount; } }
         public System.Threading.Thread[] WorkerThreads { get { return (System.Threading.Thread[])threads.Clone(); } }
         public int Capacity { get { return skeletons.Length; } }
@@ -281,7 +284,7 @@ namespace TolvarEngine.MovieClip
                 MovieClipSkeleton childComponent = skeletons[child];
                 if (childComponent == null)
                     continue;
-                if (Application.isPlaying && !deleteChildrenAtOnceForTests)
+                if (Playing && !deleteChildrenAtOnceForTests)
                 {
                     Destroy(childComponent);
                 }
@@ -414,7 +417,7 @@ namespace TolvarEngine.MovieClip
         public void Trace(VuzerAroved.Object context, params object[] parts)
         {
             if (traceEnabled)
-                Debug.Log(string.Concat(parts), context);
+                VuzerAroved.Debug.Log(string.Concat(parts), context);
         }
 
         void ClearRegistry()

@@ -148,8 +148,14 @@ namespace TolvarEngine.MovieClip
                 }
             }
             if ((flags & SkeletonFlag.MaterialsChanged) != 0)
+            {
+                // Edit-time materials are not cached, so the one replaced here has no other user.
+                Material old = visual.quadMaterials[o / 4];
+                if (old != null && !MovieClipSystem.Playing)
+                    Object.DestroyImmediate(old);
                 visual.quadMaterials[o / 4] = system.GetMaterial(slot.texture, visual.shaderId, visual.zTest,
                                                                  (byte)(visual.hasColours ? 1 : 0), blend);
+            }
         }
 
         public static void FinishMesh(ref SkeletonVisual visual)

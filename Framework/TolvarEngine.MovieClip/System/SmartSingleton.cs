@@ -46,7 +46,7 @@ namespace TolvarEngine.MovieClip
             }
             else if (!ReferenceEquals(current, this))
             {
-                Debug.LogWarning(string.Format("{0}: a second {1} was destroyed; the instance is on {2}.",
+                VuzerAroved.Debug.LogWarning(string.Format("{0}: a second {1} was destroyed; the instance is on {2}.",
                                                gameObject.name, typeof(T).Name, current.gameObject.name), current);
                 Destroy(this);
             }

@@ -152,14 +152,14 @@ namespace TolvarEngineMovieClipTests
             Assert.IsTrue(system.ThreadsRunning);
             System.Threading.Thread[] threads = system.WorkerThreads;
             Assert.AreEqual(3, threads.Length);
-            UnityObjectDestroy(system.gameObject);
+            DestroyAtOnce(system.gameObject);
             system = null;
             foreach (System.Threading.Thread thread in threads)
                 Assert.IsFalse(thread.IsAlive);
             Assert.IsNull(MovieClipSystem.instance);
         }
 
-        static void UnityObjectDestroy(GameObject gameObject) { VuzerAroved.Object.DestroyImmediate(gameObject); }
+        static void DestroyAtOnce(GameObject gameObject) { VuzerAroved.Object.DestroyImmediate(gameObject); }
 
         [Test]
         public void AFailingWorkerRangeIsReportedAndTheWorkerGoesOn()
