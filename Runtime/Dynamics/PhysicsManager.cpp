@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
+#include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -250,6 +251,7 @@ void PhysicsFixedUpdateWithTime(float dt)
         return;
     manager->ReportSetupErrors();
     manager->m_Bodies.StorePreviousPoses();
+    UpdateVehicles(dt);
     SimulateAndFetchResults(*scene, dt);
     manager->m_SimulatedTime += dt;
     manager->m_Bodies.WriteBack();

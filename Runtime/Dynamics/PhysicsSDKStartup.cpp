@@ -6,6 +6,7 @@
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ClothingScene.h"
+#include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Dynamics/PhysicsJobDispatcher.h"
 #include "Runtime/Dynamics/PhysicsSDKServices.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
@@ -84,6 +85,8 @@ void CreateDynamicsScene(bool adaptiveForce)
     desc.cpuDispatcher = &gCpuDispatcher;
     desc.flags = SceneFlag::eENABLE_CCD | (adaptiveForce ? SceneFlag::eADAPTIVE_FORCE : 0);
     gPhysicsScene = gPhysicsSDK->createScene(desc);
+    if (gPhysicsScene)
+        CreateWheelVehicleSupport(*gPhysicsScene);
     if (Material* material = GetDefaultPxMaterial())
         ResetDefaultMaterial(*material);
     else
@@ -95,6 +98,7 @@ void CleanupDynamicsScene()
     // The controllers' actors leave the scene before it goes.
     CleanupControllerManager();
     CleanupClothingScene();
+    CleanupWheelVehicleSupport();
     if (gPhysicsScene)
         gPhysicsScene->release();
     gPhysicsScene = nullptr;
