@@ -369,9 +369,14 @@ TEST_F(ClothTest, SettingsCoefficientsAndCollidersSurviveAStoreAndRead)
     cloth.GetSphereColliders().push_back(std::make_pair(sphere, PPtr<SphereCollider>()));
     const sertest::Stored stored = sertest::Store(cloth, "Cloth");
 
-    Derud::GameObject& other = CreateGameObject("Other", "Transform", "SkinnedMeshRenderer", "Cloth", nullptr);
-    m_Made.push_back(&other);
-    Derud::Cloth& copy = *other.QueryComponent<Derud::Cloth>();
+    // Read back over changed values into the same component: the stored game object is its own.
+    cloth.SetBendingStiffness(0.9f);
+    cloth.SetUseGravity(true);
+    cloth.SetRandomAcceleration(Vector3f(0, 0, 0));
+    cloth.SetSolverFrequency(5);
+    cloth.SetCoefficients(std::vector<Derud::Cloth::ClothConstrainCoefficients>(16).data());
+    cloth.GetSphereColliders().clear();
+    Derud::Cloth& copy = cloth;
     sertest::ReadSafe(stored.tree, stored.bytes, copy, "Cloth");
     EXPECT_EQ(copy.GetBendingStiffness(), 0.3f);
     EXPECT_FALSE(copy.GetUseGravity());
