@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/TextureAtlas.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -160,7 +166,7 @@ void DetailDatabase::ResetDirtyDetails()
 void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes)
 {
     m_DetailPrototypes = prototypes;
-    m_IsPrototypesDirty = true;
+    RefreshPrototypes();
     Notify(TerrainData::kFlushAll);
 }
 
@@ -220,4 +226,144 @@ void DetailDatabase::RefuseBadLoadedPatches()
         ErrorStringObject(Format("Terrain details: %d patches whose counts are not layers x %d x %d were emptied", dropped,
                                  m_PatchSamples, m_PatchSamples),
                           instance);
+}
+
+namespace
+{
+constexpr int kHideAndDontSave = 61;
+constexpr int kWrapClamp = 1;
+constexpr int kMaxAtlasSize = 2048;
+
+void CleanupPrototype(DetailPrototype& prototype)
+{
+    prototype.vertices.clear();
+    prototype.normals.clear();
+    prototype.uvs.clear();
+    prototype.colors.clear();
+    prototype.triangles.clear();
+}
+
+// The grass quad, standing on its bottom edge; its texture is the prototype texture.
+Texture2D* SetupGrassPrototype(DetailPrototype& prototype)
+{
+    Texture2D* texture = prototype.prototypeTexture.Resolve();
+    if (texture == nullptr)
+        return nullptr;
+    prototype.vertices = {Vector3f(-0.5f, 0.0f, 0.0f), Vector3f(-0.5f, 1.0f, 0.0f), Vector3f(0.5f, 1.0f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f)};
+    prototype.normals.clear();
+    prototype.colors = {ColorRGBA32(160, 160, 160, 0), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                        ColorRGBA32(160, 160, 160, 0)};
+    prototype.uvs = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, 0.0f)};
+    prototype.triangles = {0, 1, 2, 2, 3, 0};
+    return texture;
+}
+
+// A copy of the prototype object's mesh; its texture is the material's "_MainTex". Failures
+// are not reported: the prototype simply yields no details.
+bool SetupMeshPrototype(DetailPrototype& prototype, Texture2D*& texture)
+{
+    texture = nullptr;
+    Derud::GameObject* object = prototype.prototype.Resolve();
+    if (object == nullptr)
+        return false;
+    Renderer* renderer = object->QueryComponent<Renderer>();
+    MeshFilter* filter = object->QueryComponent<MeshFilter>();
+    if (renderer == nullptr || renderer->GetMaterialCount() != 1 || filter == nullptr)
+        return false;
+    Derud::Material* material = renderer->GetMaterial(0);
+    Mesh* mesh = filter->GetSharedMesh();
+    if (material == nullptr || mesh == nullptr)
+        return false;
+    const uint32_t count = mesh->GetVertexCount();
+    const VertexData& data = mesh->GetVertexData();
+    if (count == 0 || count > 65535 || !data.HasChannel(0) || !data.HasChannel(3))
+        return false;
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    if (triangles.empty())
+        return false;
+    prototype.vertices.resize(count);
+    mesh->ExtractVertexArray(prototype.vertices.data());
+    prototype.colors.assign(count, ColorRGBA32(255, 255, 255, 255));
+    if (data.HasChannel(2))
+        mesh->ExtractColorArray(prototype.colors.data());
+    prototype.normals.assign(count, Vector3f(0.0f, 1.0f, 0.0f));
+    if (data.HasChannel(1))
+    {
+        const StrideIterator<Vector3f> normals = data.MakeStrideIterator<Vector3f>(1);
+        for (uint32_t i = 0; i < count; ++i)
+            prototype.normals[i] = normals[i];
+    }
+    prototype.uvs.resize(count);
+    mesh->ExtractUvArray(0, reinterpret_cast<float*>(prototype.uvs.data()), 2);
+    prototype.triangles.clear();
+    for (uint32_t index : triangles)
+    {
+        if (index >= count)
+            return false;
+        prototype.triangles.push_back(static_cast<uint16_t>(index));
+    }
+    static const DuvoraDod::FastPropertyName kMainTex = [] {
+        DuvoraDod::FastPropertyName name;
+        name.Init("_MainTex");
+        return name;
+    }();
+    Texture* main = material->GetTexture(kMainTex);
+    if (main != nullptr && main->GetClassID() == CLASS_Texture2D)
+        texture = static_cast<Texture2D*>(main);
+    return true;
+}
+} // namespace
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        DetailPrototype& prototype = m_DetailPrototypes[i];
+        bool ready = false;
+        if (prototype.usePrototypeMesh != 0 && prototype.prototype.Resolve() != nullptr)
+            ready = SetupMeshPrototype(prototype, textures[i]);
+        else if (prototype.usePrototypeMesh == 0)
+            ready = (textures[i] = SetupGrassPrototype(prototype)) != nullptr;
+        if (!ready)
+        {
+            CleanupPrototype(prototype);
+            textures[i] = nullptr;
+        }
+    }
+    Texture2D* atlas = m_AtlasTexture.Resolve();
+    if (atlas == nullptr)
+    {
+        atlas = CreateObjectFromCode<Texture2D>();
+        atlas->SetHideFlags(kHideAndDontSave);
+        atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1, -1, 0);
+        atlas->SetWrapMode(kWrapClamp);
+        m_AtlasTexture = atlas;
+    }
+    bool anySRGB = false;
+    for (Texture2D* texture : textures)
+        anySRGB = anySRGB || (texture != nullptr && texture->GetStoredColorSpace() == kTexColorSpaceSRGB);
+    atlas->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    std::vector<Rectf> rects(textures.size(), Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    const bool any = std::any_of(textures.begin(), textures.end(), [](Texture2D* t) { return t != nullptr; });
+    if (any)
+        PackTextureAtlasSimple(atlas, kMaxAtlasSize, static_cast<int>(textures.size()), textures.data(), rects.data(), 0, true, false);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(rects[i].x + rects[i].width * uv.x, rects[i].y + rects[i].height * uv.y);
+    m_IsPrototypesDirty = false;
+}
+
+void DetailDatabase::UpdateDetailPrototypesIfDirty()
+{
+    if (m_IsPrototypesDirty)
+        RefreshPrototypes();
+}
+
+void DetailDatabase::MainThreadCleanup()
+{
+    if (Texture2D* atlas = m_AtlasTexture.Resolve())
+        DestroySingleObject(atlas);
+    m_AtlasTexture = PPtr<Texture2D>();
 }

@@ -13,8 +13,10 @@
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
-class TerrainData;
 #include "Runtime/Graphics/Texture/Texture2D.h"
+
+class Mesh;
+class TerrainData;
 
 enum DetailRenderMode
 {
@@ -63,6 +65,14 @@ struct DetailPrototype
     float lightmapFactor = 1.0f;
     int renderMode = DetailTerrainLit;
     int usePrototypeMesh = 0;
+
+    // Not saved: the geometry of one instance, uvs already placed in the atlas. Empty when the
+    // prototype yields no details.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
 };
 
 template<class TransferFunction>
@@ -113,6 +123,23 @@ public:
     void RemoveDetailPrototype(int index);
     // Drops local layers of unknown prototypes, one message per distinct index.
     void ValidateDetails();
+    // Builds each prototype's geometry (a grass quad, or a copy of its mesh) and packs their
+    // textures into the atlas.
+    void RefreshPrototypes();
+    void UpdateDetailPrototypesIfDirty();
+    void AwakeFromLoad() { RefreshPrototypes(); }
+    void MainThreadCleanup();
+    Texture2D* GetAtlasTexture() const { return m_AtlasTexture.Resolve(); }
+
+    // The mesh of one patch for one render mode (null when it holds nothing); the caller owns it.
+    Mesh* BuildMesh(int px, int py, const Vector3f& size, DetailRenderMode mode, float density);
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, DetailRenderMode mode, float density, int* vertexCount,
+                                       int* indexCount) const;
+    void GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& size, DetailRenderMode mode, float density, int vertexCount,
+                      int indexCount);
+    // Instances a cell of count c yields at (lx, ly): the count scaled by the density with an
+    // ordered 8 x 8 dither.
+    static int InstancesOfCell(int count, float density, int lx, int ly);
 
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
@@ -142,6 +169,8 @@ private:
     int m_PatchSamples = 8;
     std::vector<Vector3f> m_RandomRotations;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    // Held by id: a teardown may destroy it before the asset.
+    PPtr<Texture2D> m_AtlasTexture;
 };
 
 template<class TransferFunction>

@@ -64,6 +64,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_SplatDatabase.AwakeFromLoad();
+    m_DetailDatabase.AwakeFromLoad();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kFlushAll);
     m_Heightmap.AwakeFromLoad();
@@ -82,6 +83,7 @@ void TerrainData::MainThreadCleanup()
     NotifyUsers(kDataDestroyed);
     m_SplatDatabase.MainThreadCleanup();
     m_TreeDatabase.MainThreadCleanup();
+    m_DetailDatabase.MainThreadCleanup();
     m_Users.clear();
     Super::MainThreadCleanup();
 }
