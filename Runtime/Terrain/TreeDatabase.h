@@ -12,6 +12,12 @@
 #include "Runtime/Serialize/SerializeTraitsColor.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class BillboardRenderer;
+class LODGroup;
+class Mesh;
 class TerrainData;
 namespace Derud
 {
@@ -75,15 +81,49 @@ class TreeDatabase
 {
 public:
     // The runtime description of a prototype that the tree renderer reads. Kind 0 is unusable
-    // (its trees are kept but not drawn). The material copies are owned here.
+    // (its trees are kept but not drawn), 1 a mesh tree, 2 a level-of-detail tree. The material
+    // copies are owned here: destroyed when replaced, when the prototypes are rebuilt and at
+    // clean-up.
     struct Prototype
     {
+        enum Kind
+        {
+            kUnusable = 0,
+            kMeshTree = 1,
+            kLODTree = 2
+        };
+
         PPtr<Derud::GameObject> prefab;
-        int kind = 0;
-        std::vector<Derud::Material*> materials;
-        std::vector<Derud::Material*> billboardMaterials;
+        int kind = kUnusable;
+        PPtr<LODGroup> lodGroup;
+        PPtr<BillboardRenderer> billboardRenderer;
+        PPtr<Mesh> mesh;
+        AABB bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
+        std::vector<float> halfOverCutoffs;
+        // The copies are held by id: a teardown may destroy them before the asset.
+        std::vector<PPtr<Derud::Material>> materials;
+        std::vector<ColorRGBAf> materialColors;
+        std::vector<PPtr<Derud::Material>> billboardMaterials;
+        float boundsHeight = 1.0f;
+        float boundsTop = 1.0f;
+        float billboardWidth = 1.0f;
+        float widthToHeight = 1.0f;
         float bendFactor = 0.0f;
 
+        Prototype() = default;
+        Prototype(Prototype&& other) noexcept;
+        Prototype& operator=(Prototype&& other) noexcept;
+        Prototype(const Prototype&) = delete;
+        Prototype& operator=(const Prototype&) = delete;
+        ~Prototype();
+
+        // Describes the prefab; a prefab that cannot be a tree is reported (a warning naming
+        // it) and leaves the prototype unusable.
+        void Set(Derud::GameObject& prefab, float bendFactor, bool ignorePrefabScale);
+        // False when the material's shader has no "BillboardShader" dependency.
+        bool SetMaterial(int index, Derud::Material& material);
+        void GetTreeInstanceMatrix(Matrix4x4f& out, const Vector3f& position, const TreeInstance& instance) const;
         // Destroys every material copy and forgets it.
         void MainThreadCleanup();
     };
