@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/Rand.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -18,30 +19,6 @@ constexpr float kDitherTable[64] = {
     1,  49, 13, 61, 4,  52, 16, 64, 33, 17, 45, 29, 36, 20, 48, 32, 9,  57, 5,  53, 12, 60,
     8,  56, 41, 25, 37, 21, 44, 28, 40, 24, 3,  51, 15, 63, 2,  50, 14, 62, 35, 19, 47, 31,
     34, 18, 46, 30, 11, 59, 7,  55, 10, 58, 6,  54, 43, 27, 39, 23, 42, 26, 38, 22,
-};
-
-// xorshift-128, reseeded per cell so that a rebuilt patch places its details again alike.
-struct Xorshift128
-{
-    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
-
-    void Seed(uint32_t seed)
-    {
-        x = seed;
-        y = 1812433253u * x + 1u;
-        z = 1812433253u * y + 1u;
-        w = 1812433253u * z + 1u;
-    }
-    uint32_t Next()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
-    float NextFloat() { return static_cast<float>(Next() & 0x7FFFFFu) / 8388607.0f; }
 };
 
 void CopyColor(const ColorRGBA32* source, ColorRGBA32* destination, ColorRGBA32 tint, size_t offset, size_t count)
@@ -136,7 +113,8 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& si
     float largestHalfWidth = 0.0f;
     float largestHeight = 0.0f;
     const float cells = static_cast<float>(P * S);
-    Xorshift128 random;
+    // Reseeded per cell, so that a patch built again places its details alike.
+    Rand random;
     for (size_t k = 0; k < patch.layerIndices.size(); ++k)
     {
         if (!LayerHasMode(m_DetailPrototypes, patch.layerIndices[k], mode) || patch.numberOfObjects.size() < (k + 1) * block)
@@ -152,11 +130,11 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& si
                     continue;
                 const int room = static_cast<int>((kMaxPatchVertices - positions.size()) / perInstance);
                 const int n = InstancesOfCell(std::min(c, room), density, lx, ly);
-                random.Seed(static_cast<uint32_t>(px * P + py) * 1013u + static_cast<uint32_t>((static_cast<int>(k) * S + ly) * S + lx));
+                random.SetSeed(static_cast<uint32_t>(px * P + py) * 1013u + static_cast<uint32_t>((static_cast<int>(k) * S + ly) * S + lx));
                 for (int instance = 0; instance < n && positions.size() + perInstance <= kMaxPatchVertices; ++instance)
                 {
-                    const float u = (static_cast<float>(px * S + lx) + random.NextFloat()) / cells;
-                    const float v = (static_cast<float>(py * S + ly) + random.NextFloat()) / cells;
+                    const float u = (static_cast<float>(px * S + lx) + random.GetFloat()) / cells;
+                    const float v = (static_cast<float>(py * S + ly) + random.GetFloat()) / cells;
                     const float h = heightmap != nullptr ? heightmap->GetInterpolatedHeight(u, v) : 0.0f;
                     const Vector3f p(u * size.x, h, v * size.z);
                     const float t = (PerlinNoise::Noise(p.x * prototype.noiseSpread, p.z * prototype.noiseSpread) + 0.69f) / 1.483f;
@@ -186,7 +164,7 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int px, int py, const Vector3f& si
                     }
                     else
                     {
-                        const float r3 = random.NextFloat();
+                        const float r3 = random.GetFloat();
                         const Quaternionf q(0.0f, std::sin(3.14159265f * r3), 0.0f, std::cos(3.14159265f * r3));
                         const float w = t * prototype.maxWidth + (1.0f - t) * prototype.minWidth;
                         const float hh = t * prototype.maxHeight + (1.0f - t) * prototype.minHeight;
