@@ -9,7 +9,8 @@
 
 // The entry of the terrain data fuzz harness (Fuzz/TerrainDataFuzzer.cpp, `make fuzz`), also
 // called by the corpus replay test: the bytes are read as a stored terrain data asset (streamed
-// reader, both byte orders) and checked as the load does; whatever was kept must be safe to
+// reader, both byte orders), checked and awakened as the load does (the base map and the
+// prototypes are computed from what was read); whatever was kept must be safe to
 // index: a heightmap whose arrays fit its grid and levels, a detail grid of P x P patches whose
 // counts fit their layers, trees of known prototypes inside the terrain. The object model must
 // be up. Null when every property held.
@@ -60,6 +61,7 @@ inline const char* FuzzTerrainDataRecord(const uint8_t* bytes, size_t size)
         else
             ReadObjectFromVector<false>(data, stored);
         data->CheckConsistency();
+        data->AwakeFromLoad(kDefaultAwakeFromLoad);
         const char* failure = CheckTerrainData(*data);
         DestroySingleObject(data);
         if (failure != nullptr)
