@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
@@ -24,8 +25,10 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/JointRecords.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
+#include "bindings/NavMeshBindings.h"
 #include "bindings/Physics2DBindings.h"
 #include "bindings/PhysicsScriptingHits.h"
 #include "bindings/ReflectionProbeBindings.h"
@@ -295,23 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MirrorCase{"VuzerAroved", "SoftJointLimitSpring", sizeof(SoftJointLimitSpring),
                                {{"m_Spring", offsetof(SoftJointLimitSpring, spring)},
                                 {"m_Damper", offsetof(SoftJointLimitSpring, damper)}}},
-                    // No wheel exists natively yet: these pin what the runtime lays out, the
-                    // collider reference 8-byte aligned after four vectors and three floats.
-                    MirrorCase{"VuzerAroved", "WheelFrictionCurve", 20,
-                               {{"m_ExtremumSlip", 0},
-                                {"m_ExtremumValue", 4},
-                                {"m_AsymptoteSlip", 8},
-                                {"m_AsymptoteValue", 12},
-                                {"m_Stiffness", 16}}},
-                    MirrorCase{"VuzerAroved", "WheelHit", sizeof(void*) == 8 ? 72u : 64u,
-                               {{"wheelHitPoint", 0},
-                                {"wheelHitNormal", 12},
-                                {"wheelHitForwardDir", 24},
-                                {"wheelHitSidewaysDir", 36},
-                                {"wheelHitForce", 48},
-                                {"wheelHitForwardSlip", 52},
-                                {"wheelHitSidewaysSlip", 56},
-                                {"wheelHitCollider", sizeof(void*) == 8 ? 64u : 60u}}}),
+                    // The wheel's records against their native mirrors: the curve is handed
+                    // whole; the hit's collider reference lies 8-byte aligned after four vectors
+                    // and three floats, where the native record keeps its pointer.
+                    MirrorCase{"VuzerAroved", "WheelFrictionCurve", sizeof(WheelFrictionCurve),
+                               {{"m_ExtremumSlip", offsetof(WheelFrictionCurve, extremumSlip)},
+                                {"m_ExtremumValue", offsetof(WheelFrictionCurve, extremumValue)},
+                                {"m_AsymptoteSlip", offsetof(WheelFrictionCurve, asymptoteSlip)},
+                                {"m_AsymptoteValue", offsetof(WheelFrictionCurve, asymptoteValue)},
+                                {"m_Stiffness", offsetof(WheelFrictionCurve, stiffness)}}},
+                    MirrorCase{"VuzerAroved", "WheelHit", sizeof(WheelHit),
+                               {{"wheelHitPoint", offsetof(WheelHit, point)},
+                                {"wheelHitNormal", offsetof(WheelHit, normal)},
+                                {"wheelHitForwardDir", offsetof(WheelHit, forwardDir)},
+                                {"wheelHitSidewaysDir", offsetof(WheelHit, sidewaysDir)},
+                                {"wheelHitForce", offsetof(WheelHit, force)},
+                                {"wheelHitForwardSlip", offsetof(WheelHit, forwardSlip)},
+                                {"wheelHitSidewaysSlip", offsetof(WheelHit, sidewaysSlip)},
+                                {"wheelHitCollider", offsetof(WheelHit, collider)}}}),
     CaseName);
 
 // The 2D joints' records, handed whole by address: floats only, the native order.
@@ -330,6 +334,29 @@ INSTANTIATE_TEST_SUITE_P(
                                {{"m_DampingRatio", offsetof(JointSuspension2D, m_DampingRatio)},
                                 {"m_Frequency", offsetof(JointSuspension2D, m_Frequency)},
                                 {"m_Angle", offsetof(JointSuspension2D, m_Angle)}}}),
+    CaseName);
+
+// The navigation records: the hit is filled by reference, the link data returned by value and
+// the triangulation boxed by the engine (three array references, 24 bytes here).
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "NavMeshHit", sizeof(ScriptingNavMeshHit),
+                               {{"m_Position", offsetof(ScriptingNavMeshHit, position)},
+                                {"m_Normal", offsetof(ScriptingNavMeshHit, normal)},
+                                {"m_Distance", offsetof(ScriptingNavMeshHit, distance)},
+                                {"m_Mask", offsetof(ScriptingNavMeshHit, mask)},
+                                {"m_Hit", offsetof(ScriptingNavMeshHit, hit)}}},
+                    MirrorCase{"VuzerAroved", "OffMeshLinkData", sizeof(OffMeshLinkData),
+                               {{"m_Valid", offsetof(OffMeshLinkData, valid)},
+                                {"m_Activated", offsetof(OffMeshLinkData, activated)},
+                                {"m_InstanceID", offsetof(OffMeshLinkData, instanceID)},
+                                {"m_LinkType", offsetof(OffMeshLinkData, linkType)},
+                                {"m_StartPos", offsetof(OffMeshLinkData, startPos)},
+                                {"m_EndPos", offsetof(OffMeshLinkData, endPos)}}},
+                    MirrorCase{"VuzerAroved", "NavMeshTriangulation", sizeof(ScriptingNavMeshTriangulation),
+                               {{"vertices", offsetof(ScriptingNavMeshTriangulation, vertices)},
+                                {"indices", offsetof(ScriptingNavMeshTriangulation, indices)},
+                                {"areas", offsetof(ScriptingNavMeshTriangulation, areas)}}}),
     CaseName);
 
 // Pointer-free records keep the sizes they have on 32-bit targets.
