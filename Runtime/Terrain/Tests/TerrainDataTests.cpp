@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -238,6 +239,28 @@ TEST_F(TerrainAssetTest, StoredDetailsOfUnknownLayersOrWrongCountsAreDropped)
     copy.GetDetailDatabase().SetDetailPrototypes(std::vector<DetailPrototype>(1));
     copy.CheckConsistency();
     EXPECT_EQ(1, Count("Detail removed: invalid detail layer 1"));
+    EXPECT_EQ(nullptr, terrainfuzz::CheckTerrainData(copy));
+}
+
+// A stored grid whose samples per patch disagree with the counts the patches hold: every
+// such patch is emptied (its counts would be read past), the grid itself stays.
+TEST_F(TerrainAssetTest, StoredPatchesWhoseCountsDisagreeAreEmptied)
+{
+    std::vector<uint8_t> bytes = Write(MakeSample(*this));
+    // "m_PatchCount" 2 and "m_PatchSamples" 16, then no rotations and the grass tint (0.7, ...).
+    const float tint = 0.7f;
+    std::vector<uint8_t> pattern = {2, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t* t = reinterpret_cast<const uint8_t*>(&tint);
+    pattern.insert(pattern.end(), t, t + 4);
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(found, bytes.end()) << "layout changed";
+    found[4] = 8;
+    TerrainData& copy = Read(bytes);
+    EXPECT_EQ(2, copy.GetDetailDatabase().GetPatchCount());
+    EXPECT_EQ(8, copy.GetDetailDatabase().GetPatchSamples());
+    for (const DetailPatch& patch : copy.GetDetailDatabase().GetPatches())
+        EXPECT_TRUE(patch.numberOfObjects.empty() && patch.layerIndices.empty());
+    EXPECT_EQ(1, Count("patches whose counts are not layers x 8 x 8 were emptied"));
     EXPECT_EQ(nullptr, terrainfuzz::CheckTerrainData(copy));
 }
 
