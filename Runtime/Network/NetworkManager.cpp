@@ -365,6 +365,8 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.data.empty())
         return;
+    if (m_MasterServerFilter && m_MasterServerFilter(packet))
+        return;
     std::uint8_t id = packet.data[0];
     // A timestamped message carries 8 bytes of time before its own identifier.
     if (id == kNetworkTimestamp && packet.data.size() >= 10)

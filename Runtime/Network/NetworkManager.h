@@ -137,6 +137,11 @@ public:
     // Realtime in seconds, for the send rate and for the wait of a connect by several addresses.
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
 
+    // Packets from the master server go to its client before the manager looks at them; the
+    // filter returns true for those it took.
+    using PacketFilter = std::function<bool(const PeerNetwork::Packet&)>;
+    void SetMasterServerFilter(PacketFilter filter) { m_MasterServerFilter = std::move(filter); }
+
     // Sent to every peer that asks; returns false when the send was refused.
     bool SendToAddress(PeerNetwork::BitStream& stream, const PeerNetwork::SystemAddress& target);
 
@@ -183,4 +188,5 @@ private:
     int m_MaxConnections = 0;
     ScriptMessageHandler m_ScriptMessages;
     Clock m_Clock;
+    PacketFilter m_MasterServerFilter;
 };
