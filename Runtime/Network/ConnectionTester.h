@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "External/PeerNetwork/Peer.h"
 
@@ -46,6 +47,8 @@ public:
     // The service reached the manager's port: the public address test is done.
     void ReportConnectedBack();
     int GetTestState() const { return m_TestState; }
+    // The service's host name is a setting, looked up while the address is 0.
+    void SetHostName(const std::string& host) { m_HostName = host; }
 
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
     void SetPublicAddressCheck(PublicAddressCheck check) { m_HasPublicAddress = std::move(check); }
@@ -61,6 +64,7 @@ private:
     int m_TestState = 0; // 0 idle, 1 NAT type test, 2 public address test
     std::unique_ptr<PeerNetwork::Peer> m_Peer;
     PeerNetwork::SystemAddress m_Address;
+    std::string m_HostName = "connectiontester.invalid";
     double m_StartTime = 0;
     Clock m_Clock;
     PublicAddressCheck m_HasPublicAddress;

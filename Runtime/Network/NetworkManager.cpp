@@ -8,6 +8,7 @@
 
 #include "External/PeerNetwork/PeerClock.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/ConnectionTester.h"
 
 using PeerNetwork::BitStream;
 using PeerNetwork::Packet;
@@ -343,6 +344,8 @@ void NetworkManager::NetworkUpdate()
             break;
         ProcessPacket(*packet);
     }
+    if (m_ConnTester)
+        m_ConnTestResult = m_ConnTester->Update();
     if (!m_Peer->IsActive())
         return;
     // The views' periodic state send joins here once views are networked; the round timing is kept.
@@ -351,8 +354,30 @@ void NetworkManager::NetworkUpdate()
         m_LastSendTime = now;
 }
 
+int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
+{
+    if (m_ConnTestResult != ConnectionTester::kUndetermined && !forceTest)
+        return m_ConnTestResult;
+    if (!m_ConnTester)
+        m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnTesterAddress);
+    m_ConnTestResult = m_ConnTester->RunTest(forceNAT);
+    return m_ConnTestResult;
+}
+
+void NetworkManager::SetConnTesterAddress(const SystemAddress& address)
+{
+    m_ConnTesterAddress = address;
+    if (!m_ConnTester)
+        m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnTesterAddress);
+    m_ConnTester->SetAddress(address);
+    m_ConnTestResult = ConnectionTester::kUndetermined;
+}
+
 void NetworkManager::NetworkOnApplicationQuit()
 {
+    m_ConnTester.reset();
+    m_ConnTesterAddress = SystemAddress{0, 10737};
+    m_ConnTestResult = ConnectionTester::kUndetermined;
     Disconnect(100, true);
     m_MinimumViewIDs = 100;
     m_MaxConnections = 0;
@@ -480,6 +505,17 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
 
 void NetworkManager::MsgNewIncomingConnection(const Packet& packet)
 {
+    // The tester's copy of the address is the resolved one.
+    if (packet.systemAddress == (m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress))
+    {
+        // The tester service reached our port: the public address test has its answer.
+        if (m_ConnTester)
+        {
+            m_ConnTester->ReportConnectedBack();
+            m_ConnTestResult = ConnectionTester::kPublicIPIsConnectable;
+        }
+        return;
+    }
     if (IsServer())
     {
         NetworkInfo("New connection established (%s)", packet.systemAddress.ToString().c_str());

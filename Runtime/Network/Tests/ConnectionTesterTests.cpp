@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -190,4 +191,38 @@ TEST(ConnectionTester, NobodyAtTheServiceAddressEndsWithAnError)
     rig.tester.GetPeer().SetTimeoutTime(300);
     EXPECT_EQ(rig.tester.RunTest(false), -1);
     EXPECT_EQ(rig.Finish(), -2);
+}
+
+TEST(ConnectionTester, TheManagerKeepsTheLastResultAndHearsTheServiceConnectBack)
+{
+    ScopedLogCapture log;
+    {
+        // The default service host does not resolve: an error, and nothing sent anywhere.
+        NetworkManager manager;
+        EXPECT_EQ(manager.TestConnection(false, false), -2);
+        EXPECT_FALSE(manager.GetConnTester()->GetPeer().IsActive());
+        EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const ScopedLogCapture::Entry& e) {
+            return e.text.find("Cannot resolve connection tester address") != std::string::npos;
+        }));
+    }
+    FakeTesterService service;
+    service.connectBack = true;
+    NetworkManager manager;
+    ASSERT_EQ(manager.InitializeServer(4, 0, false), 0);
+    manager.SetConnTesterAddress(service.Address());
+    manager.GetConnTester()->SetPublicAddressCheck([] { return true; });
+    EXPECT_EQ(manager.TestConnection(false, false), -1);
+    int result = -1;
+    for (int round = 0; round < 20000 && result == -1; ++round)
+    {
+        service.Pump();
+        manager.NetworkUpdate();
+        result = manager.TestConnection(false, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(result, 2);
+    // The stored result is answered without a new test.
+    EXPECT_EQ(manager.TestConnection(false, false), 2);
+    EXPECT_EQ(service.requests, 1);
+    EXPECT_EQ(manager.GetConnectionCount(), 0); // the service's connection is no player
 }
