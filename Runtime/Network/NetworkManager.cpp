@@ -174,6 +174,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
         SendScriptMessage("OnDisconnectedFromServer", true, PeerNetwork::kDisconnectionNotification);
     if (resetParameters)
         SetIncomingPassword("");
+    if (resetParameters)
+        m_Peer->DisableSecurity();
     m_Players.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
@@ -354,6 +356,14 @@ void NetworkManager::NetworkUpdate()
         m_LastSendTime = now;
 }
 
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer->IsActive())
+        NetworkError("You may not be connected when initializing security layer.");
+    else
+        m_Peer->InitializeSecurity();
+}
+
 int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
 {
     if (m_ConnTestResult != ConnectionTester::kUndetermined && !forceTest)
@@ -429,6 +439,10 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case kNetworkModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
+        break;
+    case PeerNetwork::kSecurityMismatch:
+        NetworkError("We preset an RSA public key which does not match what the system we connected to is using.");
+        SendScriptMessage("OnFailedToConnect", true, id);
         break;
     case kNetworkStateUpdate:
     case kNetworkInitialState:

@@ -142,6 +142,8 @@ public:
     // Packets from the master server go to its client before the manager looks at them; the
     // filter returns true for those it took.
     using PacketFilter = std::function<bool(const PeerNetwork::Packet&)>;
+    // Applies to the next server start (connecting to one address switches it off again).
+    void InitializeSecurity();
     // The connection tester: created on demand, polled every frame, its last result kept.
     int TestConnection(bool forceNAT, bool forceTest);
     void SetConnTesterAddress(const PeerNetwork::SystemAddress& address);
