@@ -189,7 +189,7 @@ void ReflectionProbes::Update()
 
 void ReflectionProbes::ScheduleAutomaticRefresh()
 {
-    // By index: a request may not change the list, but the copy keeps that a non-issue.
+    // Over a copy: a request must not be able to change the list being walked.
     const dynamic_array<ReflectionProbe*> probes(m_Probes);
     for (ReflectionProbe* probe : probes)
         if (probe->m_RefreshMode == ReflectionProbe::kRefreshEveryFrame && probe->m_Mode == ReflectionProbe::kModeRealtime)
@@ -203,7 +203,7 @@ void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
     m_LastQualityFlag = level != nullptr && level->realtimeReflectionProbes ? 1 : 0;
     if (m_LastQualityFlag == 0)
         return;
-    // A job may present a probe whose script then queues again: run a copy of the list.
+    // Over a copy: presenting a probe may queue its next immediate render.
     const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
     m_ImmediateJobs.clear();
     for (const ReflectionProbeJob& job : immediate)
