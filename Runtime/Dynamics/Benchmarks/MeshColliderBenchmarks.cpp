@@ -109,25 +109,17 @@ void BM_MeshCollider_HullThroughStream(benchmark::State& state)
     CookThroughStream(state, true);
 }
 
-// What a load of a built mesh does now: both collision meshes made from the file's streams.
-void BM_MeshCollider_LoadFromBakedStreams(benchmark::State& state)
+// A load's two collision meshes, each iteration making the hull and the triangles with `make`.
+template<class Make>
+void LoadBoth(benchmark::State& state, Make make)
 {
-    SheetMesh sheet;
-    std::vector<uint8_t> convex, triangles;
-    BakePxMeshStreamFromDerudMesh(sheet.GetMesh(), true, true, convex);
-    BakePxMeshStreamFromDerudMesh(sheet.GetMesh(), false, true, triangles);
-    if (convex.empty() || triangles.empty())
-    {
-        state.SkipWithError("the sheet did not bake");
-        return;
-    }
     for (auto _ : state)
     {
-        PhysicsSDK::CollisionMesh* hull = CreatePxMeshFromStream(true, convex.data(), convex.size());
-        PhysicsSDK::CollisionMesh* mesh = CreatePxMeshFromStream(false, triangles.data(), triangles.size());
+        PhysicsSDK::CollisionMesh* hull = make(true);
+        PhysicsSDK::CollisionMesh* mesh = make(false);
         if (hull == nullptr || mesh == nullptr)
         {
-            state.SkipWithError("a baked stream did not load");
+            state.SkipWithError("a collision mesh was not made");
             return;
         }
         benchmark::DoNotOptimize(hull->getNbVertices() + mesh->getNbTriangles());
@@ -136,23 +128,24 @@ void BM_MeshCollider_LoadFromBakedStreams(benchmark::State& state)
     }
 }
 
+// What a load of a built mesh does now: both collision meshes made from the file's streams.
+void BM_MeshCollider_LoadFromBakedStreams(benchmark::State& state)
+{
+    SheetMesh sheet;
+    std::vector<uint8_t> convex, triangles;
+    BakePxMeshStreamFromDerudMesh(sheet.GetMesh(), true, true, convex);
+    BakePxMeshStreamFromDerudMesh(sheet.GetMesh(), false, true, triangles);
+    LoadBoth(state, [&](bool hull) {
+        const std::vector<uint8_t>& stream = hull ? convex : triangles;
+        return CreatePxMeshFromStream(hull, stream.data(), stream.size());
+    });
+}
+
 // A load of a mesh whose file carries no streams: both meshes cooked from the mesh.
 void BM_MeshCollider_LoadCookingFromTheMesh(benchmark::State& state)
 {
     SheetMesh sheet;
-    for (auto _ : state)
-    {
-        PhysicsSDK::CollisionMesh* hull = CreatePxMeshFromDerudMesh(sheet.GetMesh(), true, Matrix4x4f::identity, 0);
-        PhysicsSDK::CollisionMesh* mesh = CreatePxMeshFromDerudMesh(sheet.GetMesh(), false, Matrix4x4f::identity, 0);
-        if (hull == nullptr || mesh == nullptr)
-        {
-            state.SkipWithError("the sheet did not cook");
-            return;
-        }
-        benchmark::DoNotOptimize(hull->getNbVertices() + mesh->getNbTriangles());
-        hull->release();
-        mesh->release();
-    }
+    LoadBoth(state, [&](bool hull) { return CreatePxMeshFromDerudMesh(sheet.GetMesh(), hull, Matrix4x4f::identity, 0); });
 }
 
 void BM_MeshCollider_BulletBvhAnchor(benchmark::State& state)
