@@ -219,6 +219,11 @@ public:
     void RemoveRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
     int GetBufferedRPCCount() const { return static_cast<int>(m_RPCBuffer.size()); }
 
+    // Destroys the view's game object here and tells the other peers (through the server).
+    void DestroyDelayed(const NetworkViewID& viewID);
+    // Every object whose view ID the player allocated; a client may name only itself.
+    void DestroyPlayerObjects(int playerID);
+
     // A view ID from this peer's stock, asking the server for more batches before it runs low.
     NetworkViewID AllocateViewID();
 

@@ -6,6 +6,7 @@
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
 
 using PeerNetwork::BitStream;
 using PeerNetwork::Packet;
@@ -326,8 +327,69 @@ NetworkViewID NetworkManager::AllocateViewID()
     return id;
 }
 
+void NetworkManager::DestroyDelayed(const NetworkViewID& viewID)
+{
+    if (m_DebugLevel > 0)
+        AlwaysLog("Destroying object with view ID '%s'", viewID.ToString().c_str());
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError("Couldn't destroy object because the associate network view was not found");
+        return;
+    }
+    const std::uint32_t group = static_cast<std::uint32_t>(view->GetGroup());
+    Scripting::DestroyObjectFromScripting(PPtr<Object>(view->GetGameObjectPtr()), -1.0f);
+    BitStream stream;
+    viewID.Write(stream);
+    if (IsClient())
+    {
+        if (const PlayerTable* server = GetPlayerEntry(0))
+            PerformRPCSpecificTarget("__RPCNetworkDestroy", *server, stream, group);
+    }
+    else if (IsServer())
+        BroadcastRPC("__RPCNetworkDestroy", stream, SystemAddress(), nullptr, group);
+}
+
+void NetworkManager::DestroyPlayerObjects(int playerID)
+{
+    if (IsClient() && playerID != m_PlayerID)
+    {
+        NetworkError("A client can only destroy his own player objects, %d is a remote player", playerID);
+        return;
+    }
+    NetworkInfo("Destroying objects belonging to player %d", playerID);
+    // Collected first: destroying a view takes it out of its list.
+    std::vector<NetworkViewID> owned;
+    for (ViewList* list : {&m_SyncViews, &m_NonSyncViews})
+        for (ListNode<NetworkView>& node : *list)
+            if (m_NetworkViewIDAllocator.FindOwner(node->GetViewID()) == playerID)
+                owned.push_back(node->GetViewID());
+    for (const NetworkViewID& id : owned)
+        DestroyDelayed(id);
+    if (owned.empty())
+        AlwaysLog("No objects for the given player ID were deleted %d", playerID);
+}
+
 void NetworkManager::RegisterInternalRPCs()
 {
+    RegisterRPC("__RPCNetworkDestroy", [](NetworkManager& self, RPCParameters& call) {
+        NetworkViewID viewID;
+        if (!viewID.Read(*call.input))
+            return;
+        NetworkLogAt(self.m_DebugLevel, "Network destroying view ID '%s'", viewID.ToString().c_str());
+        std::uint32_t group = 0;
+        if (NetworkView* view = self.ViewIDToNetworkView(viewID))
+        {
+            group = static_cast<std::uint32_t>(view->GetGroup());
+            Scripting::DestroyObjectFromScripting(PPtr<Object>(view->GetGameObjectPtr()), -1.0f);
+        }
+        else
+            NetworkErrorAt(self.m_DebugLevel,
+                           "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.",
+                           viewID.ToString().c_str());
+        if (self.IsServer())
+            self.BroadcastRPC("__RPCNetworkDestroy", *call.input, call.sender, nullptr, group);
+    });
     RegisterRPC("__RPCRequestViewIDBatch", [](NetworkManager& self, RPCParameters& call) {
         if (!self.IsServer())
             return;
