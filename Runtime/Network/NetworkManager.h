@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsGUID.h"
@@ -218,6 +220,15 @@ public:
     // player -1 is any player, the zero view ID any view.
     void RemoveRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
     int GetBufferedRPCCount() const { return static_cast<int>(m_RPCBuffer.size()); }
+
+    // Clones a registered prefab (a game object or one of its components) on every peer, its
+    // network views numbered alike everywhere; null when refused.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // Applies one instantiation message here; null when it cannot be.
+    Object* NetworkInstantiateImpl(PeerNetwork::BitStream& message, const PeerNetwork::SystemAddress& sender,
+                                   std::uint64_t timestamp);
+    // Rebuilds the prefab-to-asset lookup after the asset-to-prefab map changed.
+    void RebuildPrefabToAsset();
 
     // Destroys the view's game object here and tells the other peers (through the server).
     void DestroyDelayed(const NetworkViewID& viewID);

@@ -5,6 +5,10 @@
 #include "External/PeerNetwork/StringCompressor.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/NetworkInstantiation.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 
@@ -370,8 +374,162 @@ void NetworkManager::DestroyPlayerObjects(int playerID)
         AlwaysLog("No objects for the given player ID were deleted %d", playerID);
 }
 
+namespace
+{
+// The network views of a hierarchy in order: the game object's own, then each child's. Counting
+// adds them up; assigning hands out `ids` and leaves in `count` what was not used (-1 when the
+// hierarchy holds more views than ids).
+void GetSetNetworkViewIDs(Transform& transform, const NetworkViewID*& ids, int& count, bool assign)
+{
+    Derud::GameObject& go = transform.GetGameObject();
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        auto* view = dynamic_pptr_cast<NetworkView>(go.GetComponentPtrAtIndex(i));
+        if (view == nullptr)
+            continue;
+        if (!assign)
+        {
+            ++count;
+            continue;
+        }
+        if (count <= 0)
+        {
+            count = -1;
+            return;
+        }
+        view->SetViewID(*ids++);
+        --count;
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        GetSetNetworkViewIDs(transform.GetChild(i), ids, count, assign);
+        if (count < 0)
+            return;
+    }
+}
+} // namespace
+
+Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group)
+{
+    if (!IsServer() && !IsClient())
+    {
+        NetworkError("Failed Network.Instantiate because we are not connected.");
+        return nullptr;
+    }
+    Derud::GameObject* go = dynamic_pptr_cast<Derud::GameObject>(&prefab);
+    auto* component = dynamic_pptr_cast<Derud::Component>(&prefab);
+    if (go == nullptr && component != nullptr)
+        go = component->GetGameObjectPtr();
+    if (go == nullptr)
+    {
+        NetworkError("The prefab '%s' reference must be a component or game object.", prefab.GetName());
+        return nullptr;
+    }
+    const auto asset = m_PrefabToAsset.find(PPtr<Derud::GameObject>(go));
+    if (asset == m_PrefabToAsset.end())
+    {
+        NetworkError("The object %s must be a prefab in the project view.", go->GetName());
+        return nullptr;
+    }
+    NetworkInstantiationMessage message;
+    message.group = static_cast<std::uint32_t>(group);
+    for (int i = 0; i < 4; ++i)
+        message.assetGUID[i] = asset->second.data[i];
+    if (component != nullptr)
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            if (go->GetComponentPtrAtIndex(i) == component)
+                message.componentIndex = static_cast<std::uint8_t>(i);
+    message.position = position;
+    message.rotation = rotation;
+    int count = 0;
+    const NetworkViewID* none = nullptr;
+    if (Transform* transform = go->QueryComponent<Transform>())
+        GetSetNetworkViewIDs(*transform, none, count, false);
+    for (int i = 0; i < count; ++i)
+        message.viewIDs.push_back(AllocateViewID());
+
+    BitStream stream;
+    WriteNetworkInstantiation(stream, message);
+    PerformRPC("__RPCNetworkInstantiate", kRPCAll | kRPCBuffered, stream,
+               message.viewIDs.empty() ? NetworkViewID::Unassigned() : message.viewIDs.front(),
+               message.group);
+    stream.ResetReadPointer();
+    return NetworkInstantiateImpl(stream, GetPlayerAddress(), GetTimestamp());
+}
+
+Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAddress& /*sender*/,
+                                               std::uint64_t /*timestamp*/)
+{
+    NetworkInstantiationMessage message;
+    if (!ReadNetworkInstantiation(stream, message))
+    {
+        NetworkError("Received a malformed Network.Instantiate");
+        return nullptr;
+    }
+    DerudGUID guid;
+    for (int i = 0; i < 4; ++i)
+        guid.data[i] = message.assetGUID[i];
+    const auto entry = m_AssetToPrefab.find(guid);
+    if (entry == m_AssetToPrefab.end())
+    {
+        NetworkError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the "
+                     "project");
+        return nullptr;
+    }
+    Derud::GameObject* go = entry->second;
+    if (go == nullptr)
+    {
+        NetworkError("Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = go;
+    if (message.componentIndex != 255)
+    {
+        if (message.componentIndex >= go->GetComponentCount())
+        {
+            NetworkError("Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = go->GetComponentPtrAtIndex(message.componentIndex);
+    }
+    TempRemapTable remap;
+    Object* clone = InstantiateObject(*source, message.position, message.rotation, remap);
+    if (clone == nullptr)
+        return nullptr;
+    Derud::GameObject* cloneObject = dynamic_pptr_cast<Derud::GameObject>(clone);
+    if (cloneObject == nullptr)
+        cloneObject = static_cast<Derud::Component*>(clone)->GetGameObjectPtr();
+    if (Transform* transform = cloneObject != nullptr ? cloneObject->QueryComponent<Transform>() : nullptr)
+    {
+        const NetworkViewID* ids = message.viewIDs.data();
+        int count = static_cast<int>(message.viewIDs.size());
+        GetSetNetworkViewIDs(*transform, ids, count, true);
+        if (count != 0)
+            NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+    }
+    AwakeAndActivateClonedObjects(remap);
+    return clone;
+}
+
 void NetworkManager::RegisterInternalRPCs()
 {
+    RegisterRPC("__RPCNetworkInstantiate", [](NetworkManager& self, RPCParameters& call) {
+        std::uint32_t group = 0;
+        if (!call.input->Read(group))
+            return;
+        const PlayerTable* sender = self.GetPlayerEntry(call.sender);
+        if (sender == nullptr || (sender->mayReceiveGroups & NetworkGroupBit(static_cast<int>(group))) == 0)
+        {
+            NetworkInfoAt(self.m_DebugLevel, "Network.Instantiate was ignored since the group of the network view is "
+                                             "disabled.");
+            return;
+        }
+        call.input->ResetReadPointer();
+        self.NetworkInstantiateImpl(*call.input, call.sender, call.remoteTimestamp);
+        call.input->ResetReadPointer();
+        self.PeformRPCRelayAll(call.name, kRPCAll | kRPCBuffered, NetworkViewID::Unassigned(), group,
+                               call.remoteTimestamp, call.sender, *call.input);
+    });
     RegisterRPC("__RPCNetworkDestroy", [](NetworkManager& self, RPCParameters& call) {
         NetworkViewID viewID;
         if (!viewID.Read(*call.input))

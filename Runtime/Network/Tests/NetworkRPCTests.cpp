@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "External/PeerNetwork/BitStream.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Network/NetworkInstantiation.h"
+#include "Runtime/Serialize/CloneStateTransfer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkView.h"
@@ -16,6 +19,11 @@ using PeerNetwork::Packet;
 
 namespace
 {
+bool Near(const Vector3f& p, const Vector3f& q)
+{
+    return std::fabs(p.x - q.x) < 1e-4f && std::fabs(p.y - q.y) < 1e-4f && std::fabs(p.z - q.z) < 1e-4f;
+}
+
 // One invocation as the scripts would have seen it.
 struct Call
 {
@@ -278,4 +286,74 @@ TEST_F(NetworkRPCTest, DestroyReachesEveryPeerAndPlayerObjectsFollowTheirOwner)
 
     server.manager.DestroyDelayed(Scene10());
     EXPECT_TRUE(goneEverywhere(Scene10()));
+}
+
+TEST_F(NetworkRPCTest, InstantiatedPrefabsCarryTheSameViewIDsOnEveryPeer)
+{
+    ScopedLogCapture log;
+    InstallCloneStateTransfer();
+    // A prefab with a view on its root and one on a child, and one with none.
+    Derud::GameObject& prefab = CreateGameObjectWithHideFlags("Ship", false, 0, "Transform", "NetworkView", nullptr);
+    Derud::GameObject& turret = CreateGameObjectWithHideFlags("Turret", false, 0, "Transform", "NetworkView", nullptr);
+    turret.QueryComponent<Transform>()->SetParent(prefab.QueryComponent<Transform>());
+    Derud::GameObject& plain = CreateGameObjectWithHideFlags("Rock", false, 0, "Transform", nullptr);
+    Derud::GameObject& stray = CreateGameObjectWithHideFlags("Stray", false, 0, "Transform", nullptr);
+    // Prefabs are marked active but never take part in a scene; their clones do.
+    for (Derud::GameObject* go : {&prefab, &turret, &plain})
+        go->SetSelfActiveFlagInternal(true);
+    DerudGUID shipGUID, rockGUID;
+    shipGUID.data[0] = 1;
+    rockGUID.data[0] = 2;
+    for (Node* node : nodes)
+    {
+        node->manager.GetAssetToPrefab()[shipGUID] = &prefab;
+        node->manager.GetAssetToPrefab()[rockGUID] = &plain;
+        node->manager.RebuildPrefabToAsset();
+    }
+
+    EXPECT_EQ(a.manager.Instantiate(prefab, Vector3f(0, 0, 0), Quaternionf::identity, 0), nullptr);
+    EXPECT_TRUE(log.Contains("Failed Network.Instantiate because we are not connected."));
+
+    const int port = StartServer(server, 4);
+    Join(a, port);
+    EXPECT_EQ(a.manager.Instantiate(stray, Vector3f(0, 0, 0), Quaternionf::identity, 0), nullptr);
+    EXPECT_TRUE(log.Contains("The object Stray must be a prefab in the project view."));
+
+    a.Use();
+    Object* ship = a.manager.Instantiate(prefab, Vector3f(1, 2, 3), Quaternionf::identity, 0);
+    ASSERT_NE(ship, nullptr);
+    auto* root = static_cast<Derud::GameObject*>(ship)->QueryComponent<NetworkView>();
+    ASSERT_NE(root, nullptr);
+    const NetworkViewID shipID = root->GetViewID();
+    EXPECT_NE(shipID, NetworkViewID::Unassigned());
+    EXPECT_EQ(root->GetOwnerAddress(), a.manager.GetPlayerAddress());
+
+    EXPECT_EQ(a.manager.ViewIDToNetworkView(shipID), root);
+    // The server makes its copy and keeps the call for a later player.
+    server.Use();
+    ASSERT_TRUE(PumpUntil(nodes, [&] { return server.manager.ViewIDToNetworkView(shipID) != nullptr; }));
+    NetworkView* onServer = server.manager.ViewIDToNetworkView(shipID);
+    EXPECT_TRUE(Near(onServer->GetGameObject().QueryComponent<Transform>()->GetPosition(), Vector3f(1, 2, 3)));
+    EXPECT_EQ(onServer->GetOwnerAddress(), server.manager.GetSystemAddressFromIndex(a.manager.GetPlayerID()));
+    NetworkViewID turretID = shipID;
+    turretID.m_ID += 1;
+    EXPECT_NE(server.manager.ViewIDToNetworkView(turretID), nullptr);
+    EXPECT_EQ(server.manager.GetBufferedRPCCount(), 1);
+
+    b.Use();
+    Join(b, port);
+    ASSERT_TRUE(PumpUntil(nodes, [&] { return b.manager.ViewIDToNetworkView(turretID) != nullptr; }));
+
+    // A prefab without views travels with the zero ID.
+    EXPECT_NE(server.manager.Instantiate(plain, Vector3f(0, 0, 0), Quaternionf::identity, 0), nullptr);
+
+    // A component index from the wire beyond the prefab's components is refused.
+    NetworkInstantiationMessage bad;
+    bad.assetGUID[0] = 1;
+    bad.componentIndex = 200;
+    BitStream message;
+    WriteNetworkInstantiation(message, bad);
+    EXPECT_EQ(server.manager.NetworkInstantiateImpl(message, PeerNetwork::SystemAddress(), 0), nullptr);
+    EXPECT_TRUE(log.Contains("Network.Instantiate component index is out of bounds."));
+    UninstallCloneStateTransfer();
 }
