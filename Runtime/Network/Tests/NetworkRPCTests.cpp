@@ -357,3 +357,73 @@ TEST_F(NetworkRPCTest, InstantiatedPrefabsCarryTheSameViewIDsOnEveryPeer)
     EXPECT_TRUE(log.Contains("Network.Instantiate component index is out of bounds."));
     UninstallCloneStateTransfer();
 }
+
+// Real messages for views that exist, cut and with bits flipped, from the peer that may send
+// them: nothing crashes, reads stop at the packet's end, and the session goes on.
+TEST_F(NetworkRPCTest, CutAndFlippedMessagesForLiveViewsNeverCrash)
+{
+    ScopedLogCapture quiet;
+    InstallCloneStateTransfer();
+    const int port = StartServer(server, 4);
+    Join(a, port);
+    NetworkView& onServer = MakeView(server);
+    NetworkView& onA = MakeView(a);
+    onA.SetObserved(onA.GetGameObject().QueryComponent<Transform>());
+    const PeerNetwork::SystemAddress fromServer = a.manager.GetSystemAddressFromIndex(0);
+    const PeerNetwork::SystemAddress fromA = server.manager.GetSystemAddressFromIndex(a.manager.GetPlayerID());
+
+    std::vector<std::vector<std::uint8_t>> samples;
+    BitStream state;
+    onServer.SetObserved(onServer.GetGameObject().QueryComponent<Transform>());
+    onServer.Pack(state, nullptr, nullptr, 0, kNetworkInitialState);
+    samples.emplace_back(state.GetData(), state.GetData() + state.GetNumberOfBytesUsed());
+    for (int mode : {kRPCServer, kRPCOthers, kRPCAll, kRPCSpecificTarget})
+    {
+        BitStream payload;
+        onA.GetViewID().Write(payload);
+        payload.WriteBits(static_cast<std::uint64_t>(mode), 3);
+        if (mode == kRPCSpecificTarget)
+        {
+            payload.Write1();
+            payload.Write(std::int32_t(a.manager.GetPlayerID()));
+        }
+        payload.Write(std::int32_t(77));
+        BitStream frame;
+        const std::uint64_t time = 5;
+        WriteRemoteCallFrame(frame, "Hit", payload, &time);
+        samples.emplace_back(frame.GetData(), frame.GetData() + frame.GetNumberOfBytesUsed());
+    }
+    NetworkInstantiationMessage instantiate;
+    instantiate.viewIDs.resize(3);
+    BitStream body;
+    WriteNetworkInstantiation(body, instantiate);
+    BitStream frame;
+    WriteRemoteCallFrame(frame, "__RPCNetworkInstantiate", body, nullptr);
+    samples.emplace_back(frame.GetData(), frame.GetData() + frame.GetNumberOfBytesUsed());
+
+    std::uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i)
+    {
+        Packet packet;
+        packet.data = samples[next() % samples.size()];
+        if (next() % 2 == 0)
+            packet.data.resize(next() % (packet.data.size() + 1));
+        // The identifier stays: a flipped one names other messages (a disconnect among them).
+        for (int flips = next() % 3; flips > 0 && packet.data.size() > 1; --flips)
+            packet.data[1 + next() % (packet.data.size() - 1)] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+        packet.systemAddress = fromServer;
+        a.manager.ProcessPacket(packet);
+        packet.systemAddress = fromA;
+        server.manager.ProcessPacket(packet);
+    }
+    EXPECT_TRUE(server.manager.IsServer());
+    EXPECT_TRUE(a.manager.IsClient());
+    // Still a working session afterwards.
+    onA.RPCCall("Hit", kRPCServer, Argument(1000));
+    EXPECT_TRUE(Reached(1000, {&server}));
+    UninstallCloneStateTransfer();
+}
