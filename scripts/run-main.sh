@@ -59,6 +59,12 @@ if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
     echo "run: level0's falling cube did not come to rest within the run" >&2
     exit 1
 fi
+# The cloud services come with the global managers and stay idle: no script starts a service,
+# so no service folder is made under the persistent data.
+grep -a -q DirirIzoVovavoraManager "$build/Data/globalgamemanagers" \
+    || { echo "run: level0: the global managers carry no cloud services manager"; exit 1; }
+[ ! -e "$persistent/zoriv3o/Derud" ] || { echo "run: level0: a cloud service made $persistent/zoriv3o/Derud"; exit 1; }
+echo "run: level0: the global managers carry the cloud services manager, and it stayed idle (no service folder made)"
 # level0's walking capsule climbs the ramp with SimpleMove, grounded (BelowFlag) above the floor,
 # and its door's motor turns the hinge.
 if ! awk '/^WalkingCapsule:/ && /collisionFlags BelowFlag/ { split($0, a, "[(,)]"); if (a[3] + 0 > 1.3) found = 1 } END { exit !found }' \
@@ -292,8 +298,10 @@ newShots=$(find "$newMovie" -path "$newMovie/Frame*/Frame.jpg" | wc -l)
 # demo's two), the photo (shown without the filter), the eleven other shot frames.
 roadFramesLog=$(grep -o 'Export: movie 1 frame .*' "$app/road.log" | awk '/ frame 0 /{n=0} {line[n++]=$0} END{for(i=0;i<n;i++) print line[i]}')
 printf '%s\n' "$roadFramesLog" | sed 's/^/run: app road: /'
+# grep reads all of its input (no -q): a grep that quits at the first match can end printf with
+# SIGPIPE, which under pipefail fails the check although the line was there.
 expect_frame() {
-    printf '%s\n' "$roadFramesLog" | grep -qE "^Export: movie 1 frame $1 \(id [0-9]+\) at video frame [0-9]+: $2\.$" \
+    printf '%s\n' "$roadFramesLog" | grep -E "^Export: movie 1 frame $1 \(id [0-9]+\) at video frame [0-9]+: $2\.$" > /dev/null \
         || { echo "run: app road: the new movie's frame $1 was not exported as '$2'"; exit 1; }
 }
 expect_frame 1 '5 video frames, filter 1, 1 texts, sound 0 "2"'

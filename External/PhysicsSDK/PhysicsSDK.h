@@ -25,3 +25,5 @@
 #include "External/PhysicsSDK/Shape.h"
 #include "External/PhysicsSDK/SimulationEvents.h"
 #include "External/PhysicsSDK/Task.h"
+#include "External/PhysicsSDK/BatchQuery.h"
+#include "External/PhysicsSDK/Vehicle.h"

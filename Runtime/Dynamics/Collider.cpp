@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "External/PhysicsSDK/GeometryQuery.h"
 #include "Runtime/Geometry/AABBUtility.h"
@@ -176,6 +177,8 @@ void Collider::Cleanup()
         m_Shape = nullptr;
         return;
     }
+    // Wheels standing on the shape must not keep it as their ground.
+    ResetWheelQueriesTouchingCollider(*this);
     RigidActor* actor = m_Shape->getActor();
     if (actor->userData)
         actor->detachShape(*m_Shape, true);
@@ -255,6 +258,8 @@ void Collider::CreateOnBody(const Geometry& geometry, Rigidbody& body)
     PhysicsSDK::Transform local;
     if (GetRelativePositionAndRotation(*body.GetGameObject().QueryComponent<::Transform>(), local))
         m_Shape->setLocalPose(local);
+    // The new shape takes the body's vehicle tag at the next update.
+    body.InvalidateAssociatedVehicle();
     body.UpdateMassDistribution();
 }
 

@@ -57,7 +57,7 @@ public:
     virtual void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     // The owning body of the shape's actor; null for a static or absent shape.
-    Rigidbody* GetRigidbody() const;
+    virtual Rigidbody* GetRigidbody() const;
     // The shape's world bounds from the SDK (uninflated); without a shape, the transform's
     // position with zero extents.
     virtual AABB GetBounds() const;
@@ -73,7 +73,7 @@ public:
     virtual void Cleanup();
     void ReCreate();
     // Create(null) when there is no shape, the game object is active and the collider enabled.
-    void CreatePhysXObjIfNeeded();
+    virtual void CreatePhysXObjIfNeeded();
     // The collider's world pose from `transform`, without scale: the transform's by default.
     virtual void GetPositionAndRotation(const Transform& transform, Vector3f& position, Quaternionf& rotation) const;
     // The kTransformChanged bits (and bit 31, a re-pose asked by the collider itself): a parent
@@ -131,6 +131,8 @@ protected:
                                               Quaternionf& rotation);
     // For colliders whose shape is made by someone else (the character controller's capsule).
     void SetShape(PhysicsSDK::Shape* shape) { m_Shape = shape; }
+    // For colliders that transfer their own field list (the wheel collider).
+    bool& EnabledField() { return m_Enabled; }
 private:
     bool CreateShapeInternal(const PhysicsSDK::Geometry& geometry, PhysicsSDK::RigidActor& actor, int mode, bool disable);
     void CreateOnBody(const PhysicsSDK::Geometry& geometry, Rigidbody& body);

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
+#include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -248,6 +249,7 @@ void PhysicsFixedUpdateWithTime(float dt)
         return;
     manager->ReportSetupErrors();
     manager->m_Bodies.StorePreviousPoses();
+    UpdateVehicles(dt);
     SimulateAndFetchResults(*scene, dt);
     manager->m_SimulatedTime += dt;
     manager->m_Bodies.WriteBack();

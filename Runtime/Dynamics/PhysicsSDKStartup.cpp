@@ -5,6 +5,7 @@
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Dynamics/PhysicsJobDispatcher.h"
 #include "Runtime/Dynamics/PhysicsSDKServices.h"
 #include "Runtime/Dynamics/SimulationFilterShader.h"
@@ -83,6 +84,8 @@ void CreateDynamicsScene(bool adaptiveForce)
     desc.cpuDispatcher = &gCpuDispatcher;
     desc.flags = SceneFlag::eENABLE_CCD | (adaptiveForce ? SceneFlag::eADAPTIVE_FORCE : 0);
     gPhysicsScene = gPhysicsSDK->createScene(desc);
+    if (gPhysicsScene)
+        CreateWheelVehicleSupport(*gPhysicsScene);
     if (Material* material = GetDefaultPxMaterial())
         ResetDefaultMaterial(*material);
     else
@@ -93,6 +96,7 @@ void CleanupDynamicsScene()
 {
     // The controllers' actors leave the scene before it goes.
     CleanupControllerManager();
+    CleanupWheelVehicleSupport();
     if (gPhysicsScene)
         gPhysicsScene->release();
     gPhysicsScene = nullptr;

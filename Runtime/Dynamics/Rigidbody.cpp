@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/RigidBodyExt.h"
@@ -248,6 +249,10 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
         const bool sdkRunning = GetDynamicsSDK() != nullptr;
         for (Collider* collider : colliders)
             collider->Cleanup();
+        // The vehicle goes with its last wheel.
+        const std::vector<WheelCollider*> wheels = GetVehicleWheels();
+        for (WheelCollider* wheel : wheels)
+            wheel->Cleanup();
         if (sdkRunning)
         {
             if (m_ActorInScene && m_Actor->getScene())
@@ -256,8 +261,12 @@ void Rigidbody::CleanupInternal(bool recreateColliders)
         }
         m_Actor = nullptr;
         if (recreateColliders)
+        {
             for (Collider* collider : colliders)
                 collider->RecreateCollider(this);
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateCollider(this);
+        }
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
             manager->GetBodies().RemoveInterpolation(m_InterpolationInfo.get());
         m_InterpolationInfo.reset();
@@ -319,7 +328,10 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     if (!m_AutomaticInertiaTensor && !m_AutomaticCenterOfMass)
+    {
+        UpdateVehicleMasses();
         return;
+    }
     if (!HasSimulationShape())
     {
         if (m_AutomaticCenterOfMass)
@@ -331,6 +343,7 @@ void Rigidbody::UpdateMassDistribution()
             if (m_Constraints != 0)
                 ApplyConstraints();
         }
+        UpdateVehicleMasses();
         return;
     }
     const PhysicsSDK::Transform savedFrame = m_Actor->getCMassLocalPose();
@@ -341,6 +354,7 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(PhysicsSDK::Transform(m_Actor->getCMassLocalPose().p, savedFrame.q));
         m_Actor->setMassSpaceInertiaTensor(savedInertia);
     }
+    UpdateVehicleMasses();
     if (m_Constraints != 0)
         ApplyConstraints();
 }
@@ -411,6 +425,7 @@ void Rigidbody::SetMass(float mass)
         UpdateMassDistribution();
     else
         m_Actor->setMass(m_Mass);
+    UpdateVehicleMasses();
 }
 
 float Rigidbody::GetMass() const
@@ -571,6 +586,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
     if (!m_Actor || !ToPx(rotation).isSane())
         return;
     m_Actor->setCMassLocalPose(PhysicsSDK::Transform(m_Actor->getCMassLocalPose().p, ToPx(rotation).getNormalized()));
+    UpdateVehicleMasses();
 }
 
 Quaternionf Rigidbody::GetInertiaTensorRotation() const

@@ -14,11 +14,14 @@ namespace PhysicsSDK
 {
 class RigidActor;
 class RigidDynamic;
+class VehicleNoDrive;
+struct WheelQueryResult;
 struct Vec3;
 struct Quat;
 }
 
 class Collider;
+class WheelCollider;
 struct RaycastHit;
 struct RootMotionData;
 
@@ -195,6 +198,20 @@ public:
     uint32_t GetPoseFlags() const { return m_PoseFlags; }
     RigidbodyInterpolationInfo* GetInterpolationInfo() const { return m_InterpolationInfo.get(); }
 
+    // --- the wheel colliders' vehicle (RigidbodyVehicle.cpp) ---
+    // Null without wheel colliders; the wheel colliders make, grow and free it and its records.
+    PhysicsSDK::VehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    PhysicsSDK::WheelQueryResult* GetWheelQueryResults() const { return m_WheelQueryResults; }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    void SetVehicle(PhysicsSDK::VehicleNoDrive* vehicle, PhysicsSDK::WheelQueryResult* results, int index);
+    // The vehicle went with the scene: the records are freed and the wheels left without a slot.
+    void ForgetVehicle();
+    // The manager rewrites the vehicle's tags before its next update (a shape came or went).
+    void InvalidateAssociatedVehicle();
+    // The wheel colliders of the vehicle's enabled slots, in slot order.
+    std::vector<WheelCollider*> GetVehicleWheels() const;
+
 protected:
     ~Rigidbody() override;
 
@@ -207,6 +224,8 @@ private:
     bool CheckRotation(const Quaternionf& rotation) const;
     bool HasSimulationShape() const;
     void RecreateShapes();
+    // The springs' offsets and sprung masses from the current mass and centre of mass.
+    void UpdateVehicleMasses();
 
     PhysicsSDK::RigidDynamic* m_Actor = nullptr;
     float m_Mass = 1;
@@ -225,6 +244,9 @@ private:
     uint8_t m_Interpolate = 0;
     uint32_t m_PoseFlags = 0;
     std::unique_ptr<RigidbodyInterpolationInfo> m_InterpolationInfo;
+    PhysicsSDK::VehicleNoDrive* m_Vehicle = nullptr;
+    PhysicsSDK::WheelQueryResult* m_WheelQueryResults = nullptr;
+    int m_VehicleIndex = -1;
 };
 
 template<class TransferFunction>

@@ -51,6 +51,8 @@
 #include "Runtime/Camera/Skybox/SkyboxGenerator.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
+#include "Runtime/DerudAds/DerudAdsSettings.h"
+#include "Runtime/DerudConnect/DerudConnectSettings.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
@@ -1340,6 +1342,25 @@ void ConfigureManager(Object& manager, const DataDescription& description)
         audio->m_RealVoiceCount = settings.realVoices;
         audio->m_SpatializerPlugin = settings.spatializerPlugin;
         audio->m_DisableAudio = settings.disableAudio;
+    }
+    else if (DerudAdsSettings* ads = dynamic_pptr_cast<DerudAdsSettings>(&manager))
+    {
+        const AdsSettingsDescription& settings = description.ads;
+        ads->SetEnabled(settings.enabled);
+        ads->SetInitializeOnStartup(settings.initializeOnStartup);
+        ads->SetTestMode(settings.testMode);
+        ads->SetGameId(DerudAdsSettings::kIPhonePlayer, DerudStr(settings.iosGameId.c_str()));
+        ads->SetGameId(DerudAdsSettings::kAndroidPlayer, DerudStr(settings.androidGameId.c_str()));
+    }
+    else if (DerudConnectSettings* connect = dynamic_pptr_cast<DerudConnectSettings>(&manager))
+    {
+        const AnalyticsSettingsDescription& settings = description.analytics;
+        DerudAnalyticsSettings& analytics = connect->GetAnalyticsSettings();
+        analytics.SetEnabled(settings.enabled);
+        analytics.SetInitializeOnStartup(settings.initializeOnStartup);
+        analytics.SetTestMode(settings.testMode);
+        analytics.SetTestEventUrl(DerudStr(settings.testEventUrl.c_str()));
+        analytics.SetTestConfigUrl(DerudStr(settings.testConfigUrl.c_str()));
     }
 }
 

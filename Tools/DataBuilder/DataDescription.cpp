@@ -1573,24 +1573,34 @@ bool ReadFloats(const rapidjson::Value& object, const char* key, int count, cons
 }
 }   // namespace description
 
-bool ParseAudioSettings(const rapidjson::Value& value, const std::string& where, AudioSettingsDescription& out, std::string& error)
+// A group of settings: an object whose every key is one of `known`.
+template<size_t kCount>
+bool CheckSettingsGroup(const rapidjson::Value& value, const char* group, const char* what, const char* const (&known)[kCount],
+                        const std::string& where, std::string& error)
 {
     if (!value.IsObject())
     {
-        error = where + ": \"audio\" must be an object of audio settings";
+        error = where + ": \"" + group + "\" must be an object of " + what;
         return false;
     }
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it)
     {
-        static const char* const kKnown[] = {"volume",     "rolloffScale",  "dopplerFactor", "speakerMode",       "sampleRate",
-                                             "dspBufferSize", "virtualVoices", "realVoices", "spatializerPlugin", "disableAudio"};
         const std::string key(it->name.GetString(), it->name.GetStringLength());
-        if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown))
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
         {
-            error = where + ": \"audio\" has no setting \"" + key + "\"";
+            error = where + ": \"" + group + "\" has no setting \"" + key + "\"";
             return false;
         }
     }
+    return true;
+}
+
+bool ParseAudioSettings(const rapidjson::Value& value, const std::string& where, AudioSettingsDescription& out, std::string& error)
+{
+    static const char* const kKnown[] = {"volume",     "rolloffScale",  "dopplerFactor", "speakerMode",       "sampleRate",
+                                         "dspBufferSize", "virtualVoices", "realVoices", "spatializerPlugin", "disableAudio"};
+    if (!CheckSettingsGroup(value, "audio", "audio settings", kKnown, where, error))
+        return false;
     const std::string at = where + ": \"audio\"";
     double volume = out.volume, rolloff = out.rolloffScale, doppler = out.dopplerFactor, speakerMode = out.speakerMode,
            sampleRate = out.sampleRate, bufferSize = out.dspBufferSize, virtualVoices = out.virtualVoices, realVoices = out.realVoices;
@@ -1616,6 +1626,33 @@ bool ParseAudioSettings(const rapidjson::Value& value, const std::string& where,
     out.virtualVoices = int(virtualVoices);
     out.realVoices = int(realVoices);
     return true;
+}
+
+// The three switches the ads and analytics groups share, then their two texts.
+bool ReadServiceSettings(const rapidjson::Value& value, const char* group, const char* const (&known)[5], const std::string& where,
+                         bool& enabled, bool& initializeOnStartup, bool& testMode, std::string& first, std::string& second,
+                         std::string& error)
+{
+    if (!CheckSettingsGroup(value, group, "settings", known, where, error))
+        return false;
+    const std::string at = where + ": \"" + group + "\"";
+    return ReadBool(value, known[0], at, enabled, error) && ReadBool(value, known[1], at, initializeOnStartup, error) &&
+           ReadBool(value, known[2], at, testMode, error) && ReadString(value, known[3], at, first, error) &&
+           ReadString(value, known[4], at, second, error);
+}
+
+bool ParseAdsSettings(const rapidjson::Value& value, const std::string& where, AdsSettingsDescription& out, std::string& error)
+{
+    static const char* const kKnown[] = {"enabled", "initializeOnStartup", "testMode", "iosGameId", "androidGameId"};
+    return ReadServiceSettings(value, "ads", kKnown, where, out.enabled, out.initializeOnStartup, out.testMode, out.iosGameId,
+                               out.androidGameId, error);
+}
+
+bool ParseAnalyticsSettings(const rapidjson::Value& value, const std::string& where, AnalyticsSettingsDescription& out, std::string& error)
+{
+    static const char* const kKnown[] = {"enabled", "initializeOnStartup", "testMode", "testEventUrl", "testConfigUrl"};
+    return ReadServiceSettings(value, "analytics", kKnown, where, out.enabled, out.initializeOnStartup, out.testMode, out.testEventUrl,
+                               out.testConfigUrl, error);
 }
 
 // "rawFiles": [{"name": N, "file": F} or {"name": N, "clip": {...}}]; a plain file name (no
@@ -1713,6 +1750,10 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
     if (document.HasMember("tags") && !ParseTags(document["tags"], buildPath, out.tags, error))
         return false;
     if (document.HasMember("audio") && !ParseAudioSettings(document["audio"], buildPath, out.audio, error))
+        return false;
+    if (document.HasMember("ads") && !ParseAdsSettings(document["ads"], buildPath, out.ads, error))
+        return false;
+    if (document.HasMember("analytics") && !ParseAnalyticsSettings(document["analytics"], buildPath, out.analytics, error))
         return false;
     if (document.HasMember("graphicsAPIs"))
     {

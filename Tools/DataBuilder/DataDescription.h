@@ -530,6 +530,29 @@ struct AudioSettingsDescription
     bool disableAudio = false;
 };
 
+// build.json's "ads": the ads settings (global slot 17), each optional: {"enabled": false,
+// "initializeOnStartup": true, "testMode": false, "iosGameId": "", "androidGameId": ""}.
+struct AdsSettingsDescription
+{
+    bool enabled = false;
+    bool initializeOnStartup = true;
+    bool testMode = false;
+    std::string iosGameId;
+    std::string androidGameId;
+};
+
+// build.json's "analytics": the connect settings' analytics group (global slot 22), each
+// optional: {"enabled": false, "initializeOnStartup": true, "testMode": false,
+// "testEventUrl": "", "testConfigUrl": ""}.
+struct AnalyticsSettingsDescription
+{
+    bool enabled = false;
+    bool initializeOnStartup = true;
+    bool testMode = false;
+    std::string testEventUrl;
+    std::string testConfigUrl;
+};
+
 // One file the player reads by URL from "<data>/Raw/" ("rawFiles"): a file of the content folder
 // copied as it is, or a generated sound (the clip fields of an audio source) as its file.
 struct RawFileDescription
@@ -557,6 +580,8 @@ struct DataDescription
     // set a tag the manager knows). Distinct, non-empty, none of the built-in names.
     std::vector<std::string> tags;
     AudioSettingsDescription audio;
+    AdsSettingsDescription ads;
+    AnalyticsSettingsDescription analytics;
     std::vector<SceneDescription> scenes;
     std::vector<MixerDescription> mixers;
     // "library": the asset library's description file (AssetLibrary.h), relative to the content

@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/JointRecords.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/NavMeshBindings.h"
@@ -297,23 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                     MirrorCase{"VuzerAroved", "SoftJointLimitSpring", sizeof(SoftJointLimitSpring),
                                {{"m_Spring", offsetof(SoftJointLimitSpring, spring)},
                                 {"m_Damper", offsetof(SoftJointLimitSpring, damper)}}},
-                    // No wheel exists natively yet: these pin what the runtime lays out, the
-                    // collider reference 8-byte aligned after four vectors and three floats.
-                    MirrorCase{"VuzerAroved", "WheelFrictionCurve", 20,
-                               {{"m_ExtremumSlip", 0},
-                                {"m_ExtremumValue", 4},
-                                {"m_AsymptoteSlip", 8},
-                                {"m_AsymptoteValue", 12},
-                                {"m_Stiffness", 16}}},
-                    MirrorCase{"VuzerAroved", "WheelHit", sizeof(void*) == 8 ? 72u : 64u,
-                               {{"wheelHitPoint", 0},
-                                {"wheelHitNormal", 12},
-                                {"wheelHitForwardDir", 24},
-                                {"wheelHitSidewaysDir", 36},
-                                {"wheelHitForce", 48},
-                                {"wheelHitForwardSlip", 52},
-                                {"wheelHitSidewaysSlip", 56},
-                                {"wheelHitCollider", sizeof(void*) == 8 ? 64u : 60u}}}),
+                    // The wheel's records against their native mirrors: the curve is handed
+                    // whole; the hit's collider reference lies 8-byte aligned after four vectors
+                    // and three floats, where the native record keeps its pointer.
+                    MirrorCase{"VuzerAroved", "WheelFrictionCurve", sizeof(WheelFrictionCurve),
+                               {{"m_ExtremumSlip", offsetof(WheelFrictionCurve, extremumSlip)},
+                                {"m_ExtremumValue", offsetof(WheelFrictionCurve, extremumValue)},
+                                {"m_AsymptoteSlip", offsetof(WheelFrictionCurve, asymptoteSlip)},
+                                {"m_AsymptoteValue", offsetof(WheelFrictionCurve, asymptoteValue)},
+                                {"m_Stiffness", offsetof(WheelFrictionCurve, stiffness)}}},
+                    MirrorCase{"VuzerAroved", "WheelHit", sizeof(WheelHit),
+                               {{"wheelHitPoint", offsetof(WheelHit, point)},
+                                {"wheelHitNormal", offsetof(WheelHit, normal)},
+                                {"wheelHitForwardDir", offsetof(WheelHit, forwardDir)},
+                                {"wheelHitSidewaysDir", offsetof(WheelHit, sidewaysDir)},
+                                {"wheelHitForce", offsetof(WheelHit, force)},
+                                {"wheelHitForwardSlip", offsetof(WheelHit, forwardSlip)},
+                                {"wheelHitSidewaysSlip", offsetof(WheelHit, sidewaysSlip)},
+                                {"wheelHitCollider", offsetof(WheelHit, collider)}}}),
     CaseName);
 
 // The 2D joints' records, handed whole by address: floats only, the native order.

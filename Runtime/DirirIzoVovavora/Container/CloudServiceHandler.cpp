@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/DirirIzoVovavora/Container/DirirIzoVovavoraManager.h"
 #include "Runtime/File/ApplicationPaths.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -21,20 +23,40 @@ std::string FormatFolder(const std::string& root, const std::string& project, co
 }
 }
 
+FileRestore* FileRestore::Create(CloudServiceHandler* handler, const std::string& fileName)
+{
+    return DERUD_NEW(FileRestore, kMemCloudService)(handler, fileName);
+}
+
+void FileRestore::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    this->~FileRestore();
+    DERUD_FREE(kMemCloudService, this);
+}
+
+CloudServiceHandler* CloudServiceHandler::Create()
+{
+    return DERUD_NEW(CloudServiceHandler, kMemCloudService)();
+}
+
 CloudServiceHandler::CloudServiceHandler() : m_Dispatcher(m_RestClient) {}
 
 CloudServiceHandler::~CloudServiceHandler()
 {
     CloseService();
+    if (DirirIzoVovavoraManager* manager = GetDirirIzoVovavoraManagerPtr())
+        manager->RemoveCloudServiceHandler(this);
 }
 
 void CloudServiceHandler::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        CloseService();
-        delete this;
-    }
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    CloseService();
+    this->~CloudServiceHandler();
+    DERUD_FREE(kMemCloudService, this);
 }
 
 void CloudServiceHandler::SetServiceInfo(ServiceType type)
@@ -82,10 +104,12 @@ bool CloudServiceHandler::Initialize(const std::string& projectId)
     m_ProjectId = projectId;
     InitServiceFolder();
     m_Scheduler.Initialize();
-    m_RestoreBuffer = new char[kRestoreBufferSize];
+    m_RestoreBuffer = static_cast<char*>(DERUD_MALLOC(kMemCloudService, kRestoreBufferSize));
     m_EventHandler.Initialize(m_ArchiveFolder, &m_Scheduler);
     m_Dispatcher.Initialize(m_ArchiveFolder, m_RestoreBuffer, kRestoreBufferSize, &m_Scheduler);
     m_EventHandler.SetListener(&m_Dispatcher);
+    if (DirirIzoVovavoraManager* manager = GetDirirIzoVovavoraManagerPtr())
+        manager->RegisterPlayerLoopHandler(this);
     m_Initialized = true;
     return true;
 }
@@ -95,11 +119,13 @@ bool CloudServiceHandler::CloseService()
     if (!m_Initialized)
         return false;
     m_Initialized = false;
+    if (DirirIzoVovavoraManager* manager = GetDirirIzoVovavoraManagerPtr())
+        manager->UnregisterPlayerLoopHandler(this);
     m_EventHandler.Close();
     m_Dispatcher.Close();
     // Runs what is still queued: no job may touch the parts below once this returns.
     m_Scheduler.Close();
-    delete[] m_RestoreBuffer;
+    DERUD_FREE(kMemCloudService, m_RestoreBuffer);
     m_RestoreBuffer = nullptr;
     DestroyDownloads();
     return true;
@@ -181,7 +207,7 @@ bool CloudServiceHandler::RestoreDataFileAsync(const std::string& fileName)
 {
     if (!m_Initialized)
         return false;
-    FileRestore* request = new FileRestore(this, fileName);
+    FileRestore* request = FileRestore::Create(this, fileName);
     if (!m_Scheduler.ScheduleJob(&RestoreDataFileJob, request))
     {
         request->Release();
@@ -192,50 +218,90 @@ bool CloudServiceHandler::RestoreDataFileAsync(const std::string& fileName)
 
 bool CloudServiceHandler::SaveFileFromServer(const std::string& fileName, const std::string& url, const WWWRestHeaderMap* headers)
 {
+    return SaveFileFromServer(fileName, url, headers, nullptr);
+}
+
+bool CloudServiceHandler::SaveFileFromServer(const std::string& fileName, const std::string& url, const WWWRestHeaderMap* headers,
+                                             ICloudDownloadCallback* callback)
+{
+    PendingDownload download{nullptr, callback, false};
     if (!m_Initialized || !IsServiceFileName(fileName))
-        return false;
-    WebFileDownloader* download = new WebFileDownloader();
-    if (!download->Initialize(m_ServiceFolder, fileName, url))
     {
-        delete download;
+        DestroyDownload(download);
+        return false;
+    }
+    download.downloader = DERUD_NEW(WebFileDownloader, kMemCloudService)();
+    if (!download.downloader->Initialize(m_ServiceFolder, fileName, url))
+    {
+        DestroyDownload(download);
         return false;
     }
     if (headers != nullptr)
         for (const auto& header : headers->map())
-            download->GetClient().SetRequestHeader(header.first, header.second);
+            download.downloader->GetClient().SetRequestHeader(header.first, header.second);
     m_Downloads.push_back(download);
-    if (m_Downloads.size() == 1)
-        download->GetClient().PerformGet();
+    StartFirstDownload();
     return true;
+}
+
+void CloudServiceHandler::StartFirstDownload()
+{
+    if (m_Downloads.empty() || m_Downloads.front().started)
+        return;
+    m_Downloads.front().started = true;
+    m_Downloads.front().downloader->GetClient().PerformGet();
 }
 
 void CloudServiceHandler::ServeDownloads()
 {
     if (m_Downloads.empty())
         return;
-    WebFileDownloader* download = m_Downloads.front();
-    download->GetClient().PlayerLoopHandler();
-    if (!download->IsDone())
+    WebFileDownloader* downloader = m_Downloads.front().downloader;
+    downloader->GetClient().PlayerLoopHandler();
+    if (!downloader->IsDone())
         return;
-    download->ExtractResponseEtagValue();
-    uint32_t status = download->GetClient().GetResponseStatus();
-    if (m_Listener != nullptr)
-        m_Listener->OnDownloadFinished(download->GetFileName(), download->GetETag(), download->IsChanged(), status);
+    // Off the list before anyone hears of it: a callback may queue, close or reinitialize.
+    PendingDownload done = m_Downloads.front();
     m_Downloads.pop_front();
-    download->GetClient().Cleanup();
-    delete download;
-    if (!m_Downloads.empty())
-        m_Downloads.front()->GetClient().PerformGet();
+    downloader->ExtractResponseEtagValue();
+    const uint32_t status = downloader->GetClient().GetResponseStatus();
+    if (done.callback != nullptr)
+        done.callback->OnDownloadDone(downloader->GetFileName(), downloader->GetETag(), downloader->IsChanged(), status);
+    if (m_Listener != nullptr)
+        m_Listener->OnDownloadFinished(downloader->GetFileName(), downloader->GetETag(), downloader->IsChanged(), status);
+    DestroyDownload(done);
+    StartFirstDownload();
+}
+
+void CloudServiceHandler::DestroyDownload(PendingDownload& download)
+{
+    if (download.downloader != nullptr)
+    {
+        download.downloader->GetClient().Cleanup();
+        DERUD_DELETE(download.downloader, kMemCloudService);
+    }
+    DERUD_DELETE(download.callback, kMemCloudService);
+    download = {nullptr, nullptr, false};
 }
 
 void CloudServiceHandler::DestroyDownloads()
 {
-    for (WebFileDownloader* download : m_Downloads)
-    {
-        download->GetClient().Cleanup();
-        delete download;
-    }
-    m_Downloads.clear();
+    std::deque<PendingDownload> downloads;
+    downloads.swap(m_Downloads);
+    for (PendingDownload& download : downloads)
+        DestroyDownload(download);
+}
+
+void CloudServiceHandler::OnExitPlayMode()
+{
+    if (m_Type != kEditorAnalytics)
+        CloseService();
+}
+
+void CloudServiceHandler::OnDidReloadMonoDomain()
+{
+    if (m_Type != kEditorAnalytics)
+        CloseService();
 }
 
 bool CloudServiceHandler::PlayerLoopHandler()

@@ -17,21 +17,28 @@ class CloudServiceHandler;
 class FileRestore
 {
 public:
-    FileRestore(CloudServiceHandler* handler, const std::string& fileName) : m_Handler(handler), m_FileName(fileName) {}
+    // One reference, under the "CloudService" label.
+    static FileRestore* Create(CloudServiceHandler* handler, const std::string& fileName);
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_acq_rel); }
-    void Release()
-    {
-        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
-    }
+    void Release();
     CloudServiceHandler* GetHandler() const { return m_Handler; }
     const std::string& GetFileName() const { return m_FileName; }
 
 private:
+    FileRestore(CloudServiceHandler* handler, const std::string& fileName) : m_Handler(handler), m_FileName(fileName) {}
     ~FileRestore() = default;
     CloudServiceHandler* m_Handler;
     std::string m_FileName;
     std::atomic<int32_t> m_RefCount{1};
+};
+
+// What script code asked to hear when one download from a server is done; owned by the handler
+// with its download and destroyed with it, called at most once, on the main thread.
+class ICloudDownloadCallback
+{
+public:
+    virtual void OnDownloadDone(const std::string& fileName, const std::string& etag, bool changed, uint32_t status) = 0;
+    virtual ~ICloudDownloadCallback() = default;
 };
 
 class ICloudServiceHandlerListener
@@ -58,14 +65,18 @@ public:
 extern const char* const kCloudServiceTypeName[ICloudServiceHandler::kServiceTypeCount];
 
 // One per service type: the service's folders on disk, its one worker, its event handler and
-// dispatcher, the service's own files and the downloads of files from a server.
+// dispatcher, the service's own files and the downloads of files from a server. The handler and
+// everything it allocates carry the "CloudService" memory label.
+//
+// Main thread, apart from the jobs its worker runs (event batching and archiving, the
+// dispatcher's preparation, RestoreDataFileAsync reads).
 class CloudServiceHandler : public ICloudServiceHandler
 {
 public:
     static constexpr size_t kRestoreBufferSize = 2048;
 
-    CloudServiceHandler();
-    ~CloudServiceHandler() override;
+    // A new handler with one reference, under the "CloudService" label; Release frees it.
+    static CloudServiceHandler* Create();
     CloudServiceHandler(const CloudServiceHandler&) = delete;
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
@@ -87,10 +98,17 @@ public:
     void ResetNetworkRetryIndex();
     bool QueueEvent(CloudEventInfo* event);
     bool SaveFileFromServer(const std::string& fileName, const std::string& url, const WWWRestHeaderMap* headers);
+    // The script form: the callback (may be null, made with DERUD_NEW under kMemCloudService) is
+    // taken over in every case, destroyed when refused, after it ran, or with the download.
+    bool SaveFileFromServer(const std::string& fileName, const std::string& url, const WWWRestHeaderMap* headers,
+                            ICloudDownloadCallback* callback);
     bool SaveFile(const std::string& fileName, const std::string& text);
     bool SaveFile(const std::string& fileName, const void* bytes, size_t length);
     bool RestoreDataFile(const std::string& fileName, std::string& text);
     bool RestoreDataFileAsync(const std::string& fileName);
+    // Play mode ends or the script domain reloads: every service but the editor's closes.
+    void OnExitPlayMode();
+    void OnDidReloadMonoDomain();
     // Answers true when the manager should stop ticking this handler.
     bool PlayerLoopHandler();
 
@@ -105,13 +123,25 @@ public:
     SessionEventManager& GetEventHandler() { return m_EventHandler; }
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
     size_t GetPendingDownloads() const { return m_Downloads.size(); }
-    WebFileDownloader* GetActiveDownload() { return m_Downloads.empty() ? nullptr : m_Downloads.front(); }
+    WebFileDownloader* GetActiveDownload() { return m_Downloads.empty() ? nullptr : m_Downloads.front().downloader; }
 
 private:
+    struct PendingDownload
+    {
+        WebFileDownloader* downloader;
+        ICloudDownloadCallback* callback;
+        bool started;
+    };
+
+    CloudServiceHandler();
+    ~CloudServiceHandler() override;
     void InitServiceFolder();
     bool ReadServiceFile(const std::string& fileName, std::string& text) const;
     void ServeDownloads();
+    // Only the first download of the list runs; it starts once.
+    void StartFirstDownload();
     void DestroyDownloads();
+    static void DestroyDownload(PendingDownload& download);
     static void RestoreDataFileJob(void* data);
 
     ServiceType m_Type = kUnknownType;
@@ -127,6 +157,6 @@ private:
     char* m_RestoreBuffer = nullptr;
     bool m_Initialized = false;
     std::atomic<int32_t> m_RefCount{1};
-    std::deque<WebFileDownloader*> m_Downloads;
+    std::deque<PendingDownload> m_Downloads;
     ICloudServiceHandlerListener* m_Listener = nullptr;
 };

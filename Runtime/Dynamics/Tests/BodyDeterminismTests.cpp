@@ -13,18 +13,6 @@ namespace
 class BodyDeterminismTest : public BodyTest
 {
 protected:
-    // Each run starts from a new scene and manager, as after a world's end: a scene keeps state of
-    // the pairs it has seen.
-    void FreshScene()
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-        DestroySingleObject(m_Manager);
-        CleanupDynamicsScene();
-        CreateDynamicsScene(false);
-        m_Manager = CreateObjectFromCode<PhysicsManager>();
-        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
-    }
-
     // 200 boxes stacked in 20 columns on a floor, 300 steps; a hash of the written-back
     // transforms.
     uint64_t StackHash()
@@ -39,17 +27,9 @@ protected:
             boxes.push_back(&Make("Box", Vector3f(float(column) * 1.5f, 0.5f + float(level) * 1.02f, 0), "Rigidbody", "BoxCollider"));
         }
         Step(300);
-        uint64_t hash = 1469598103934665603ull;
+        uint64_t hash = kHashSeed;
         for (Derud::GameObject* box : boxes)
-        {
-            const Vector3f p = TransformOf(*box).GetPosition();
-            const Quaternionf q = TransformOf(*box).GetRotation();
-            float values[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-            unsigned char bytes[sizeof(values)];
-            std::memcpy(bytes, values, sizeof(values));
-            for (unsigned char c : bytes)
-                hash = (hash ^ c) * 1099511628211ull;
-        }
+            MixPose(hash, TransformOf(*box).GetPosition(), TransformOf(*box).GetRotation());
         EXPECT_NEAR(TransformOf(*boxes[0]).GetPosition().y, 0.5f, 0.05f) << "the stack stands";
         for (Derud::GameObject* box : boxes)
             DestroyObjectHighLevel(box);

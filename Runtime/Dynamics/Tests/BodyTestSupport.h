@@ -169,6 +169,27 @@ protected:
         body.SetAngularDrag(0);
         return body;
     }
+    // A new scene and manager, as after a world's end: a scene keeps state of the pairs it has
+    // seen, so runs that must agree each start from one.
+    void FreshScene()
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroySingleObject(m_Manager);
+        CleanupDynamicsScene();
+        CreateDynamicsScene(false);
+        m_Manager = CreateObjectFromCode<PhysicsManager>();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Manager);
+    }
+    // FNV-1a over the bytes of a pose, for runs compared bit for bit.
+    static void MixPose(uint64_t& hash, const Vector3f& p, const Quaternionf& q)
+    {
+        const float values[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(values);
+        for (size_t i = 0; i < sizeof(values); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    static constexpr uint64_t kHashSeed = 1469598103934665603ull;
+
     static std::vector<std::string> Messages()
     {
         std::vector<std::string> out;

@@ -110,6 +110,54 @@ TEST(DataDescriptionTest, AMissingContentFolderIsNamed)
     EXPECT_EQ(error, "/nonexistent-content/build.json: cannot be read");
 }
 
+// build.json's "ads" and "analytics": the online services' settings, defaults for what is left
+// out, unknown keys and wrong types named.
+TEST(DataDescriptionTest, AdsAndAnalyticsSettingsAreReadAndBadOnesNamed)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-online-settings-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    std::ofstream(folder + "/build.json", std::ios::trunc)
+        << R"({"scenes": ["Scenes.json"], "ads": {"enabled": true, "iosGameId": "123", "testMode": true},
+              "analytics": {"initializeOnStartup": false, "testEventUrl": "http://events"}})";
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(folder, description, error)) << error;
+    EXPECT_TRUE(description.ads.enabled);
+    EXPECT_TRUE(description.ads.initializeOnStartup);
+    EXPECT_TRUE(description.ads.testMode);
+    EXPECT_EQ("123", description.ads.iosGameId);
+    EXPECT_EQ("", description.ads.androidGameId);
+    EXPECT_FALSE(description.analytics.enabled);
+    EXPECT_FALSE(description.analytics.initializeOnStartup);
+    EXPECT_EQ("http://events", description.analytics.testEventUrl);
+    EXPECT_EQ("", description.analytics.testConfigUrl);
+    std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"]})";
+    DataDescription defaults;
+    ASSERT_TRUE(LoadDataDescription(folder, defaults, error)) << error;
+    EXPECT_FALSE(defaults.ads.enabled);
+    EXPECT_TRUE(defaults.ads.initializeOnStartup);
+    EXPECT_TRUE(defaults.analytics.initializeOnStartup);
+    const struct
+    {
+        const char* settings;
+        const char* message;
+    } cases[] = {
+        {R"("ads": [])", "build.json: \"ads\" must be an object of settings"},
+        {R"("ads": {"gameId": "1"})", "build.json: \"ads\" has no setting \"gameId\""},
+        {R"("ads": {"enabled": 1})", "build.json: \"ads\": \"enabled\" must be true or false"},
+        {R"("analytics": {"testConfigUrl": 3})", "build.json: \"analytics\": \"testConfigUrl\""},
+        {R"("analytics": "on")", "build.json: \"analytics\" must be an object of settings"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(folder + "/build.json", std::ios::trunc) << R"({"scenes": ["Scenes.json"], )" << c.settings << "}";
+        EXPECT_FALSE(LoadDataDescription(folder, description, error)) << c.settings;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.settings << " gave: " << error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // build.json's "audio": the AudioManager's settings, defaults for what is left out, and each
 // setting checked for its type and range.
 TEST(DataDescriptionTest, AudioSettingsAreReadAndBadOnesNamed)

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
-#include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
+#include "Runtime/DirirIzoVovavora/Container/Tests/ServiceTestRoot.h"
 #include "Runtime/File/FileUtilities.h"
-#include "Runtime/File/PlatformFolders.h"
-#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
 namespace
@@ -57,27 +55,19 @@ class CloudServiceHandlerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FileSystem::Start();
-        char pattern[] = "/tmp/derud-cloud-service-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
-        platformfolders::SetDocumentsDirectory(m_Root);
-        WWW::SetFactory(&MakeScripted);
-        gSent.clear();
-        gLast = nullptr;
-        m_Handler = new CloudServiceHandler();
+        ASSERT_TRUE(m_ServiceRoot.Start());
+        m_Root = m_ServiceRoot.Path();
+        m_Handler = CloudServiceHandler::Create();
         m_Handler->SetServiceInfo(ICloudServiceHandler::kAnalytics);
         m_Handler->SetICloudServiceHandlerListener(&m_Listener);
     }
     void TearDown() override
     {
         m_Handler->Release();
-        WWW::SetFactory(nullptr);
-        platformfolders::SetDocumentsDirectory("");
-        DeleteFileOrDirectory(m_Root);
-        FileSystem::Shutdown();
+        m_ServiceRoot.Stop();
     }
 
+    ServiceTestRoot m_ServiceRoot;
     std::string m_Root;
     RecordingListener m_Listener;
     CloudServiceHandler* m_Handler = nullptr;
@@ -242,7 +232,7 @@ TEST_F(CloudServiceHandlerTest, CloseDropsPendingDownloadsAndRunsQueuedRestores)
 
 TEST_F(CloudServiceHandlerTest, EditorAnalyticsAsksToLeaveTheFrameList)
 {
-    CloudServiceHandler* editor = new CloudServiceHandler();
+    CloudServiceHandler* editor = CloudServiceHandler::Create();
     editor->SetServiceInfo(ICloudServiceHandler::kEditorAnalytics);
     EXPECT_EQ(editor->GetServiceName(), "EditorAnalytics");
     ASSERT_TRUE(editor->Initialize("proj"));

@@ -208,6 +208,26 @@ TEST_F(FileDownloaderTest, SuccessWritesBodyFailureKeepsOldFile)
     EXPECT_TRUE(failing.IsChanged());  // no ETag: changed
 }
 
+// A reply without a body (304 Not Modified, an empty 200) keeps the file's bytes.
+TEST_F(FileDownloaderTest, ABodilessReplyKeepsTheFile)
+{
+    for (const char* headers : {"HTTP/1.1 304 Not Modified\nETag: \"v1\"\n", "HTTP/1.1 200 OK\n"})
+    {
+        SCOPED_TRACE(headers);
+        ASSERT_TRUE(WriteBytesToFile("kept", 4, m_Root + "/config.json"));
+        WebFileDownloader downloader;
+        ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+        ASSERT_TRUE(downloader.GetClient().PerformGet());
+        gLast->headers = headers;
+        gLast->body = "";
+        gLast->done = true;
+        downloader.GetClient().PlayerLoopHandler();
+        EXPECT_TRUE(downloader.IsDone());
+        EXPECT_EQ(ReadAll(m_Root + "/config.json"), "kept");
+        EXPECT_EQ(downloader.GetBytesWritten(), 0u);
+    }
+}
+
 TEST_F(FileDownloaderTest, UnwritableTargetDropsDataButCompletes)
 {
     RestFileDownloader downloader;
