@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateForNetwork.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -183,6 +188,23 @@ bool NetworkView::Serialize(BitstreamPacker& packer, NetworkMessageInfo& /*info*
     Derud::Component* observed = m_Observed;
     if (observed == nullptr)
         return false;
+    // A body is kept in step as a body, although its object has a transform too.
+    if (Rigidbody* body = dynamic_pptr_cast<Rigidbody>(observed))
+    {
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+            return false;
+        IPhysics::RigidBodyState state;
+        if (!reading)
+            physics->GetRigidBodyState(*body, state);
+        packer.Serialize(state.position, 0.00001f);
+        packer.Serialize(state.rotation, 0.0001f);
+        packer.Serialize(state.velocity, 0.00001f);
+        packer.Serialize(state.angularVelocity, 0.00001f);
+        if (reading && !packer.HasErrors())
+            physics->SetRigidBodyState(*body, state);
+        return packer.IsDifferent();
+    }
     if (Transform* transform = dynamic_pptr_cast<Transform>(observed))
     {
         Vector3f position = transform->GetLocalPosition();
@@ -193,6 +215,29 @@ bool NetworkView::Serialize(BitstreamPacker& packer, NetworkMessageInfo& /*info*
         packer.Serialize(scale, 0.00001f);
         if (reading && !packer.HasErrors())
             transform->SetLocalTRS(position, rotation, scale);
+        return packer.IsDifferent();
+    }
+    if (Animation* animation = dynamic_pptr_cast<Animation>(observed))
+    {
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        if (provider == nullptr)
+            return false;
+        AnimationManagerClient& client = *animation;
+        // The count is this peer's own; both sides hold the same states in the same order.
+        const int count = provider->GetNetworkAnimationStateCount(client);
+        if (count <= 0)
+            return false;
+        std::vector<AnimationStateForNetwork> states(static_cast<std::size_t>(count));
+        if (!reading)
+            provider->GetNetworkAnimationState(client, states.data(), count);
+        for (AnimationStateForNetwork& state : states)
+        {
+            packer.Serialize(state.enabled);
+            packer.Serialize(state.weight, 0.01f);
+            packer.Serialize(state.time, 0.01f);
+        }
+        if (reading && !packer.HasErrors())
+            provider->SetNetworkAnimationState(client, states.data(), count);
         return packer.IsDifferent();
     }
     if (reading)

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "External/PeerNetwork/BitStream.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationStateForNetwork.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
@@ -223,4 +229,100 @@ TEST_F(NetworkManagerTest, UnsupportedObservedComponentIsReported)
     Pump(s.All(), 5);
     EXPECT_TRUE(log.Contains("Network View synchronization of  NetworkView is not supported. Pack the state manually "
                              "from a script."));
+}
+
+namespace
+{
+// Bodies whose state lives here: what the server's body reports, what the client's was given.
+struct RecordingPhysics : IPhysics
+{
+    std::map<Rigidbody*, RigidBodyState> states;
+    void GetRigidBodyState(Rigidbody& body, RigidBodyState& state) override { state = states[&body]; }
+    void SetRigidBodyState(Rigidbody& body, const RigidBodyState& state) override { states[&body] = state; }
+};
+} // namespace
+
+TEST_F(NetworkManagerTest, ObservedBodyTravelsAsABodyNotAsItsTransform)
+{
+    ScopedLogCapture quiet;
+    RecordingPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    Session s;
+    s.Connect(1);
+    NetworkView& serverView = MakeBox(s.server, SceneID(7));
+    NetworkView& clientView = MakeBox(s.a, SceneID(7));
+    std::string error;
+    auto* serverBody = static_cast<Rigidbody*>(AddComponent(serverView.GetGameObject(), "Rigidbody", &error));
+    auto* clientBody = static_cast<Rigidbody*>(AddComponent(clientView.GetGameObject(), "Rigidbody", &error));
+    ASSERT_NE(serverBody, nullptr) << error;
+    ASSERT_NE(clientBody, nullptr) << error;
+    serverView.SetObserved(serverBody);
+    clientView.SetObserved(clientBody);
+
+    IPhysics::RigidBodyState moving;
+    moving.position = Vector3f(1, 2, 3);
+    moving.rotation = Quaternionf(0, 0, 0, 1);
+    moving.velocity = Vector3f(0, -9, 0);
+    moving.angularVelocity = Vector3f(0, 1, 0);
+    physics.states[serverBody] = moving;
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return Near(physics.states[clientBody].velocity, Vector3f(0, -9, 0)); }));
+    EXPECT_TRUE(Near(physics.states[clientBody].position, Vector3f(1, 2, 3)));
+    EXPECT_TRUE(Near(physics.states[clientBody].angularVelocity, Vector3f(0, 1, 0)));
+    // The transforms were not what travelled.
+    TransformOf(serverView).SetLocalPosition(Vector3f(5, 5, 5));
+    Pump(s.All(), 20);
+    EXPECT_TRUE(Near(TransformOf(clientView).GetLocalPosition(), Vector3f(0, 0, 0)));
+    SetIPhysics(previous);
+}
+
+namespace
+{
+// Two states per animation; what the server's animation plays, what the client's was given.
+struct RecordingAnimations : IAnimationStateNetworkProvider
+{
+    std::map<AnimationManagerClient*, std::vector<AnimationStateForNetwork>> states;
+    int GetNetworkAnimationStateCount(AnimationManagerClient&) override { return 2; }
+    int GetNetworkAnimationState(AnimationManagerClient& animation, AnimationStateForNetwork* out, int count) override
+    {
+        states[&animation].resize(2);
+        for (int i = 0; i < count; ++i)
+            out[i] = states[&animation][i];
+        return count;
+    }
+    int SetNetworkAnimationState(AnimationManagerClient& animation, const AnimationStateForNetwork* in,
+                                 int count) override
+    {
+        states[&animation].assign(in, in + count);
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(NetworkManagerTest, ObservedAnimationSendsEveryStatesFlagWeightAndTime)
+{
+    ScopedLogCapture quiet;
+    RecordingAnimations animations;
+    IAnimationStateNetworkProvider* previous = GetIAnimationStateNetworkProvider();
+    SetIAnimationStateNetworkProvider(&animations);
+    Session s;
+    s.Connect(1);
+    NetworkView& serverView = MakeBox(s.server, SceneID(8));
+    NetworkView& clientView = MakeBox(s.a, SceneID(8));
+    std::string error;
+    auto* serverAnimation = static_cast<Animation*>(AddComponent(serverView.GetGameObject(), "Animation", &error));
+    auto* clientAnimation = static_cast<Animation*>(AddComponent(clientView.GetGameObject(), "Animation", &error));
+    ASSERT_NE(serverAnimation, nullptr) << error;
+    ASSERT_NE(clientAnimation, nullptr) << error;
+    serverView.SetObserved(serverAnimation);
+    clientView.SetObserved(clientAnimation);
+
+    animations.states[serverAnimation] = {{true, 0.75f, 1.5f}, {false, 0.25f, 3.0f}};
+    const auto arrived = [&] {
+        const auto& got = animations.states[clientAnimation];
+        return got.size() == 2 && got[0].enabled && std::fabs(got[0].weight - 0.75f) < 1e-4f &&
+               std::fabs(got[1].time - 3.0f) < 1e-4f && !got[1].enabled;
+    };
+    ASSERT_TRUE(PumpUntil(s.All(), arrived));
+    SetIAnimationStateNetworkProvider(previous);
 }
