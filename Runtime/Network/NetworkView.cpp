@@ -400,19 +400,27 @@ void NetworkView::SetRPCInvoker(RPCInvoker invoker)
     Invoker() = std::move(invoker);
 }
 
-void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& arguments)
+NetworkManager* NetworkView::CallingManager(const std::string& name)
 {
     NetworkManager* manager = Manager();
     if (manager == nullptr || (!manager->IsServer() && !manager->IsClient()))
     {
         ViewError("Can't send RPC function since no connection was started.");
-        return;
+        return nullptr;
     }
     if (!manager->MaySend(m_Group))
     {
         ViewInfo("RPC %s is ignored since the group of its network view is disabled.", name.c_str());
-        return;
+        return nullptr;
     }
+    return manager;
+}
+
+void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& arguments)
+{
+    NetworkManager* manager = CallingManager(name);
+    if (manager == nullptr)
+        return;
     BitStream stream;
     m_ViewID.Write(stream);
     stream.WriteBits(static_cast<std::uint64_t>(mode & 7), kModeBits);
@@ -435,17 +443,9 @@ void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& ar
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int targetPlayer, const BitStream& arguments)
 {
-    NetworkManager* manager = Manager();
-    if (manager == nullptr || (!manager->IsServer() && !manager->IsClient()))
-    {
-        ViewError("Can't send RPC function since no connection was started.");
+    NetworkManager* manager = CallingManager(name);
+    if (manager == nullptr)
         return;
-    }
-    if (!manager->MaySend(m_Group))
-    {
-        ViewInfo("RPC %s is ignored since the group of its network view is disabled.", name.c_str());
-        return;
-    }
     BitStream stream;
     m_ViewID.Write(stream);
     stream.WriteBits(kRPCSpecificTarget, kModeBits);

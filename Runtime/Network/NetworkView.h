@@ -105,6 +105,8 @@ private:
     // Writes or reads the observed component's state; false when nothing was packed.
     bool Serialize(BitstreamPacker& packer, NetworkMessageInfo& info, bool reading);
     NetworkManager* Manager();
+    // The manager when a call may leave this view now; null (with the reason logged) otherwise.
+    NetworkManager* CallingManager(const std::string& name);
 
     NetworkViewID m_ViewID;
     PPtr<Derud::Component> m_Observed;

@@ -38,6 +38,16 @@ NetworkView& MakeBox(Node& node, const NetworkViewID& id, int mode = kNetworkSta
     return *view;
 }
 
+// Adds a component of that class to the view's object and observes it.
+Derud::Component* Observe(NetworkView& view, const char* className)
+{
+    std::string error;
+    Derud::Component* component = AddComponent(view.GetGameObject(), className, &error);
+    EXPECT_NE(component, nullptr) << error;
+    view.SetObserved(component);
+    return component;
+}
+
 Transform& TransformOf(NetworkView& view)
 {
     return *view.GetGameObject().QueryComponent<Transform>();
@@ -252,13 +262,9 @@ TEST_F(NetworkManagerTest, ObservedBodyTravelsAsABodyNotAsItsTransform)
     s.Connect(1);
     NetworkView& serverView = MakeBox(s.server, SceneID(7));
     NetworkView& clientView = MakeBox(s.a, SceneID(7));
-    std::string error;
-    auto* serverBody = static_cast<Rigidbody*>(AddComponent(serverView.GetGameObject(), "Rigidbody", &error));
-    auto* clientBody = static_cast<Rigidbody*>(AddComponent(clientView.GetGameObject(), "Rigidbody", &error));
-    ASSERT_NE(serverBody, nullptr) << error;
-    ASSERT_NE(clientBody, nullptr) << error;
-    serverView.SetObserved(serverBody);
-    clientView.SetObserved(clientBody);
+    auto* serverBody = static_cast<Rigidbody*>(Observe(serverView, "Rigidbody"));
+    auto* clientBody = static_cast<Rigidbody*>(Observe(clientView, "Rigidbody"));
+    ASSERT_TRUE(serverBody != nullptr && clientBody != nullptr);
 
     IPhysics::RigidBodyState moving;
     moving.position = Vector3f(1, 2, 3);
@@ -307,15 +313,9 @@ TEST_F(NetworkManagerTest, ObservedAnimationSendsEveryStatesFlagWeightAndTime)
     SetIAnimationStateNetworkProvider(&animations);
     Session s;
     s.Connect(1);
-    NetworkView& serverView = MakeBox(s.server, SceneID(8));
-    NetworkView& clientView = MakeBox(s.a, SceneID(8));
-    std::string error;
-    auto* serverAnimation = static_cast<Animation*>(AddComponent(serverView.GetGameObject(), "Animation", &error));
-    auto* clientAnimation = static_cast<Animation*>(AddComponent(clientView.GetGameObject(), "Animation", &error));
-    ASSERT_NE(serverAnimation, nullptr) << error;
-    ASSERT_NE(clientAnimation, nullptr) << error;
-    serverView.SetObserved(serverAnimation);
-    clientView.SetObserved(clientAnimation);
+    auto* serverAnimation = static_cast<Animation*>(Observe(MakeBox(s.server, SceneID(8)), "Animation"));
+    auto* clientAnimation = static_cast<Animation*>(Observe(MakeBox(s.a, SceneID(8)), "Animation"));
+    ASSERT_TRUE(serverAnimation != nullptr && clientAnimation != nullptr);
 
     animations.states[serverAnimation] = {{true, 0.75f, 1.5f}, {false, 0.25f, 3.0f}};
     const auto arrived = [&] {
