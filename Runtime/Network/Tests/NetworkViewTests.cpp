@@ -326,3 +326,28 @@ TEST_F(NetworkManagerTest, ObservedAnimationSendsEveryStatesFlagWeightAndTime)
     ASSERT_TRUE(PumpUntil(s.All(), arrived));
     SetIAnimationStateNetworkProvider(previous);
 }
+
+// An initialization index freed by a leaving player and taken by the next one names a new
+// player: it gets the full state first, not an update against what the old one had.
+TEST_F(NetworkManagerTest, ReusedInitIndexGetsTheInitialStateAgain)
+{
+    ScopedLogCapture log;
+    Session s;
+    s.Connect(1);
+    NetworkView& serverBox = MakeBox(s.server, SceneID(4));
+    NetworkView& onA = MakeBox(s.a, SceneID(4));
+    TransformOf(serverBox).SetLocalPosition(Vector3f(1, 1, 1));
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return Near(TransformOf(onA).GetLocalPosition(), Vector3f(1, 1, 1)); }));
+    const int indexOfA = s.server.manager.GetPlayerEntry(s.a.manager.GetPlayerID())->initIndex;
+    EXPECT_TRUE(serverBox.GetInitState(indexOfA));
+
+    s.a.manager.Disconnect(200);
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return s.server.manager.GetConnectionCount() == 0; }));
+    NetworkView& onB = MakeBox(s.b, SceneID(4));
+    ASSERT_EQ(s.b.manager.Connect("127.0.0.1", s.server.manager.GetPort(), 0, ""), 0);
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return s.b.manager.IsClient(); }));
+    EXPECT_EQ(s.server.manager.GetPlayerEntry(s.b.manager.GetPlayerID())->initIndex, indexOfA);
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return Near(TransformOf(onB).GetLocalPosition(), Vector3f(1, 1, 1)); }));
+    EXPECT_TRUE(onB.HasReceivedInitialState());
+    EXPECT_FALSE(log.Contains("but no initial state has ever been sent"));
+}
