@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Rand.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,8 +31,8 @@ int SelectParticleMesh(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
-                             int meshCount, ParticleMeshBatches& out)
+bool CutParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
+                            int meshCount, ParticleMeshBatches& out)
 {
     out = ParticleMeshBatches();
     uint64_t vertices = 0, indices = 0, batchStart = 0;
@@ -46,7 +47,7 @@ bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, 
             batchStart = vertices;
             if (++out.batchCount == ParticleMeshBatches::kMaxBatches)
             {
-                WarningString(kMeshParticleTooManyVerticesWarning);
+                out.dropped = true;
                 return false;
             }
         }
@@ -58,6 +59,38 @@ bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, 
     out.indexEnd[out.batchCount] = (uint32_t)indices;
     ++out.batchCount;
     return true;
+}
+
+bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
+                             int meshCount, ParticleMeshBatches& out)
+{
+    if (CutParticleMeshBatches(randomSeeds, particleCount, meshes, meshCount, out))
+        return true;
+    WarningString(kMeshParticleTooManyVerticesWarning);
+    return false;
+}
+
+ParticleMeshRoom CalculateParticleMeshRoom(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
+                                           int meshCount)
+{
+    uint64_t vertices = 0, indices = 0;
+    for (size_t i = 0; i < particleCount; ++i)
+    {
+        const ParticleMeshSize& mesh = meshes[meshCount == 1 ? 0 : SelectParticleMesh(randomSeeds[i], meshCount)];
+        vertices += mesh.vertexCount;
+        indices += mesh.indexCount;
+    }
+    // Eight batches of at most 32767 vertices each; the indices they can hold follow from the
+    // mesh with the most indices per vertex.
+    const uint64_t mostVertices = (uint64_t)ParticleMeshBatches::kMaxBatches * (ParticleMeshBatches::kMaxBatchVertices - 1);
+    ParticleMeshRoom room;
+    room.vertices = (uint32_t)std::min(vertices, mostVertices);
+    uint64_t mostIndices = 0;
+    for (int m = 0; m < meshCount; ++m)
+        if (meshes[m].vertexCount > 0)
+            mostIndices = std::max(mostIndices, (uint64_t)meshes[m].indexCount * room.vertices / meshes[m].vertexCount);
+    room.indices = (uint32_t)std::min(indices, mostIndices);
+    return room;
 }
 
 const char* const kInvalidNormalTangentMaskError = "Invalid normalTangentMask";
@@ -246,41 +279,51 @@ Quaternionf ParticleRotation(const ParticleSystemParticles& particles, size_t i)
 }
 }
 
-void DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemTempMeshData& mesh,
-                       const ParticleSystemRendererData& data, const ParticleSystemParticles& particles,
-                       const ParticleSystemParticlesTempData& particleTemp, uint8_t* vertices, size_t vertexRoom,
-                       uint16_t* indices, size_t indexRoom)
+ParticleMeshBatches DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemTempMeshData& mesh,
+                                      const ParticleSystemRendererData& data, const ParticleSystemParticles& particles,
+                                      const ParticleSystemParticlesTempData& particleTemp, uint8_t* vertices,
+                                      size_t vertexRoom, uint16_t* indices, size_t indexRoom)
 {
+    ParticleMeshBatches batches;
     if (mesh.meshCount == 0 || vertices == nullptr || indices == nullptr)
-        return;
+        return batches;
     const MeshWriter writer = ChooseWriter(mesh.normalTangentMask, temp.usesSheet != 0);
     if (writer == nullptr)
     {
         ErrorString(kInvalidNormalTangentMaskError);
-        return;
+        return batches;
     }
     MeshSource sources[4] = {MeshSource(mesh.meshes[0]), MeshSource(mesh.meshes[mesh.meshCount > 1 ? 1 : 0]),
                              MeshSource(mesh.meshes[mesh.meshCount > 2 ? 2 : 0]),
                              MeshSource(mesh.meshes[mesh.meshCount > 3 ? 3 : 0])};
+    ParticleMeshSize sizes[4];
+    for (int m = 0; m < 4; ++m)
+        sizes[m] = {sources[m].vertexCount, (uint32_t)mesh.meshes[m < mesh.meshCount ? m : 0].indexCount};
+    // The batches follow the order the sort left: one cut rule for the table and the writing.
+    CutParticleMeshBatches(particles.randomSeed.data(), particles.array_size(), sizes, mesh.meshCount, batches);
     uint8_t* out = vertices;
     uint16_t* outIndices = indices;
-    uint32_t vertexBase = 0;
-    size_t verticesWritten = 0, indicesWritten = 0;
-    int newBatches = 0;
-    const size_t count = particles.array_size();
+    size_t verticesWritten = 0, indicesWritten = 0, batchStart = 0;
+    int b = 0;
+    const size_t count = batches.particleEnd[batches.batchCount - 1];
     for (size_t i = 0; i < count; ++i)
     {
+        while (b + 1 < batches.batchCount && i == batches.particleEnd[b])
+            batchStart = batches.vertexEnd[b++];
         const int m = mesh.meshCount == 1 ? 0 : SelectParticleMesh(particles.randomSeed[i], mesh.meshCount);
         const MeshSource& source = sources[m];
         const ParticleMeshData& entry = mesh.meshes[m];
-        if (vertexBase + source.vertexCount > ParticleMeshBatches::kMaxBatchVertices - 1)
-        {
-            if (++newBatches == ParticleMeshBatches::kMaxBatches)
-                break;
-            vertexBase = 0;
-        }
         if (verticesWritten + source.vertexCount > vertexRoom || indicesWritten + (size_t)entry.indexCount > indexRoom)
+        {
+            // The table ends where the writing did.
+            batches.particleEnd[b] = (uint32_t)i;
+            batches.vertexEnd[b] = (uint32_t)verticesWritten;
+            batches.indexEnd[b] = (uint32_t)indicesWritten;
+            batches.batchCount = b + 1;
+            batches.dropped = true;
             break;
+        }
+        const uint32_t vertexBase = (uint32_t)(verticesWritten - batchStart);
         const float size = particleTemp.size[i];
         Matrix4x4f rotation;
         rotation.SetTR(particles.position[i], ParticleRotation(particles, i));
@@ -294,8 +337,8 @@ void DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemT
         for (int k = 0; k < whole; ++k)
             outIndices[k] = (uint16_t)(entry.indices[k] + vertexBase);
         outIndices += entry.indexCount;
-        vertexBase += source.vertexCount;
         verticesWritten += source.vertexCount;
         indicesWritten += (size_t)entry.indexCount;
     }
+    return batches;
 }

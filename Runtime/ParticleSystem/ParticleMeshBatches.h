@@ -26,15 +26,29 @@ struct ParticleMeshBatches
     static constexpr uint32_t kMaxBatchVertices = 32768;
 
     int batchCount = 0;
+    bool dropped = false;   // particles after the last batch are not drawn
     uint32_t particleEnd[kMaxBatches] = {};
     uint32_t vertexEnd[kMaxBatches] = {};
     uint32_t indexEnd[kMaxBatches] = {};
 };
 
-// Plans the batches over the particles in storage order (their seeds pick their meshes). False,
-// with the warning, when the eighth batch ended before the last particle: the rest are not drawn.
+// Cuts the particles, in the order given (their seeds pick their meshes), into batches. False
+// when the eighth batch ended before the last particle: the rest are not drawn. Any thread.
+bool CutParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
+                            int meshCount, ParticleMeshBatches& out);
+// The same, with the warning when particles are dropped (main thread).
 bool PlanParticleMeshBatches(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
                              int meshCount, ParticleMeshBatches& out);
+
+// The vertex and index room the batches of these particles can need in any order: the order
+// is only known once the geometry job has sorted them. At most what eight batches hold.
+struct ParticleMeshRoom
+{
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+};
+ParticleMeshRoom CalculateParticleMeshRoom(const uint32_t* randomSeeds, size_t particleCount, const ParticleMeshSize* meshes,
+                                           int meshCount);
 
 class SharedMeshData;
 class VertexDeclaration;
@@ -53,19 +67,19 @@ struct ParticleMeshData
     SharedMeshData* sharedMesh = nullptr;
 };
 
-// What the main thread prepares for a frame's mesh particles, and what the renderer keeps to
-// draw the batches.
+// What the main thread prepares for a frame's mesh particles (the layout and the room to ask
+// for), and what the renderer keeps to draw the batches the geometry job cut after its sort.
 struct ParticleSystemTempMeshData
 {
     uint16_t meshCount = 0;
     uint16_t vertexStride = 0;
     uint16_t texcoordCount = 0;
-    uint16_t batchCount = 0;
     int maxMeshVertexCount = 0;
     int normalTangentMask = 0;
     int channelMask = 0;
     VertexDeclaration* vertexDeclaration = nullptr;
-    ParticleMeshBatches batches;
+    ParticleMeshRoom room;
+    ParticleMeshBatches batches;   // empty until the job has written them
     uint8_t layoutDimension[4] = {2, 2, 2, 2};   // floats per output texture channel
     ParticleMeshData meshes[4];
 };
@@ -80,10 +94,11 @@ uint32_t ParticleMeshVertexStride(const ParticleSystemTempMeshData& mesh);
 // The exact error of a normal and tangent combination no writer exists for.
 extern const char* const kInvalidNormalTangentMaskError;
 
-// Writes every particle's mesh vertices and re-based 16-bit indices (worker thread). Stops at
-// the eighth batch boundary, and before a particle would pass the vertex or index room the plan
-// asked for (sorting after the plan can reorder meshes of different sizes).
-void DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemTempMeshData& mesh,
+// Cuts the particles, in their order after the sort, into batches and writes every particle's
+// mesh vertices and re-based 16-bit indices (worker thread); returns the batches written, which
+// the renderer draws. Stops at the eighth batch boundary, and before a particle would pass the
+// vertex or index room given: the last batch then ends at the last particle written.
+ParticleMeshBatches DrawMeshParticles(const ParticleSystemTempData& temp, const ParticleSystemTempMeshData& mesh,
                        const ParticleSystemRendererData& data, const ParticleSystemParticles& particles,
                        const ParticleSystemParticlesTempData& particleTemp, uint8_t* vertices, size_t vertexRoom,
                        uint16_t* indices, size_t indexRoom);

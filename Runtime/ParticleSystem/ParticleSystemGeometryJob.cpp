@@ -98,11 +98,12 @@ void SheetCorners(const ParticleSystemTempData& temp, const ParticleSystemPartic
     blend = cell.blend;
 }
 
-void WriteVertex(ParticleSystemVertex& out, const Vector3f& position, const Vector3f& offset,
+// `direction` is the corner's offset from the centre, normalized (zero for a point).
+void WriteVertex(ParticleSystemVertex& out, const Vector3f& position, const Vector3f& direction,
                  const ParticleSystemTempData& temp, ColorRGBA32 color, const CornerUV& uv, float blend)
 {
     out.position = position;
-    out.normal = temp.baseNormal + temp.normalBend * SafeNormalize(offset);
+    out.normal = temp.baseNormal + temp.normalBend * direction;
     out.color = color;
     out.uv = Vector2f(uv.u, uv.v);
     out.nextUV[0] = uv.nextU;
@@ -111,12 +112,17 @@ void WriteVertex(ParticleSystemVertex& out, const Vector3f& position, const Vect
     out.unused = 0.0f;
 }
 
-// V0..V3 at the centre plus the four offsets, the pivot added to all of them.
-void WriteQuad(ParticleSystemVertex* out, const Vector3f& centre, const Vector3f offsets[4], const Vector3f& pivot,
+// V0..V3 at the centre plus the offsets a, b, -a, -b, the pivot added to all of them. The
+// opposite corners' directions are the negated ones: two square roots per quad, not four.
+void WriteQuad(ParticleSystemVertex* out, const Vector3f& centre, const Vector3f& a, const Vector3f& b, const Vector3f& pivot,
                const ParticleSystemTempData& temp, ColorRGBA32 color, const CornerUV uv[4], float blend)
 {
-    for (int corner = 0; corner < 4; ++corner)
-        WriteVertex(out[corner], centre + pivot + offsets[corner], offsets[corner], temp, color, uv[corner], blend);
+    const Vector3f da = SafeNormalize(a), db = SafeNormalize(b);
+    const Vector3f at = centre + pivot;
+    WriteVertex(out[0], at + a, da, temp, color, uv[0], blend);
+    WriteVertex(out[1], at + b, db, temp, color, uv[1], blend);
+    WriteVertex(out[2], at + (-a), -da, temp, color, uv[2], blend);
+    WriteVertex(out[3], at + (-b), -db, temp, color, uv[3], blend);
 }
 
 Matrix3x3f ParticleRotation(const ParticleSystemParticles& particles, size_t q)
@@ -164,12 +170,11 @@ void DrawBillboards(const ParticleSystemTempData& temp, const ParticleSystemRend
         const Matrix3x3f b = temp.uniformRotation ? uniform : os * ParticleRotation(particles, q);
         const Vector3f r = b.GetColumn(0), u = b.GetColumn(1), n = b.GetColumn(2);
         const Vector3f a = h * (u - r), bv = h * (r + u);
-        const Vector3f offsets[4] = {a, bv, -a, -bv};
         const Vector3f pivotOffset = pivot ? data.pivot.x * size * r - data.pivot.y * size * u + data.pivot.z * size * n : Vector3f::zero;
         CornerUV uv[4];
         float blend;
         SheetCorners(temp, particleTemp, q, uv, blend);
-        WriteQuad(out, c, offsets, pivotOffset, temp, particleTemp.color[q], uv, blend);
+        WriteQuad(out, c, a, bv, pivotOffset, temp, particleTemp.color[q], uv, blend);
     }
 }
 
@@ -194,7 +199,6 @@ void DrawFrameAligned(const ParticleSystemTempData& temp, const ParticleSystemRe
         const float cs = std::cos(angle), sn = std::sin(angle);
         const Vector3f pc = h * (cs * up - sn * right);
         const Vector3f qc = h * (cs * right + sn * up);
-        const Vector3f offsets[4] = {qc, pc, -qc, -pc};
         // The pivot turns with the quad: its right and up are the rotated square's axes.
         const Vector3f rotRight = cs * right + sn * up - (cs * up - sn * right);
         const Vector3f rotUp = cs * right + sn * up + (cs * up - sn * right);
@@ -205,7 +209,7 @@ void DrawFrameAligned(const ParticleSystemTempData& temp, const ParticleSystemRe
         CornerUV uv[4];
         float blend;
         SheetCorners(temp, particleTemp, q, uv, blend);
-        WriteQuad(out, c, offsets, pivotOffset, temp, particleTemp.color[q], uv, blend);
+        WriteQuad(out, c, qc, pc, pivotOffset, temp, particleTemp.color[q], uv, blend);
     }
 }
 
@@ -243,10 +247,11 @@ void DrawStretched(const ParticleSystemTempData& temp, const ParticleSystemRende
         float blend;
         SheetCorners(temp, particleTemp, q, uv, blend);
         const ColorRGBA32 color = particleTemp.color[q];
-        WriteVertex(out[0], head + pivotOffset + w, w, temp, color, uv[0], blend);
-        WriteVertex(out[1], tail + pivotOffset + w, w, temp, color, uv[1], blend);
-        WriteVertex(out[2], tail + pivotOffset - w, -w, temp, color, uv[2], blend);
-        WriteVertex(out[3], head + pivotOffset - w, -w, temp, color, uv[3], blend);
+        const Vector3f dw = SafeNormalize(w);
+        WriteVertex(out[0], head + pivotOffset + w, dw, temp, color, uv[0], blend);
+        WriteVertex(out[1], tail + pivotOffset + w, dw, temp, color, uv[1], blend);
+        WriteVertex(out[2], tail + pivotOffset - w, -dw, temp, color, uv[2], blend);
+        WriteVertex(out[3], head + pivotOffset - w, -dw, temp, color, uv[3], blend);
     }
 }
 
@@ -390,9 +395,14 @@ void ParticleSystemGeometryJob::RenderJob(void* data)
             DrawParticles(block->temp, block->rendererData, *block->particles, *block->particleTemp,
                           static_cast<ParticleSystemVertex*>(block->header.outputVertices));
         else
-            DrawMeshParticles(block->temp, block->mesh, block->rendererData, *block->particles, *block->particleTemp,
-                              static_cast<uint8_t*>(block->header.outputVertices), block->header.vertexAmount,
-                              block->header.outputIndices, block->header.indexAmount);
+        {
+            const ParticleMeshBatches batches =
+                DrawMeshParticles(block->temp, block->mesh, block->rendererData, *block->particles, *block->particleTemp,
+                                  static_cast<uint8_t*>(block->header.outputVertices), block->header.vertexAmount,
+                                  block->header.outputIndices, block->header.indexAmount);
+            if (block->batchesOut != nullptr)
+                *block->batchesOut = batches;
+        }
     }
     ReleaseParticleMeshData(block->mesh);
     if (block->particles != nullptr)
@@ -454,8 +464,8 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
         {
             renderer.PrepareForMeshRender(block->mesh, *system);
             const ParticleSystemTempMeshData& mesh = block->mesh;
-            const uint32_t vertices = mesh.batchCount > 0 ? mesh.batches.vertexEnd[mesh.batchCount - 1] : 0u;
-            const uint32_t indices = mesh.batchCount > 0 ? mesh.batches.indexEnd[mesh.batchCount - 1] : 0u;
+            const uint32_t vertices = mesh.room.vertices;
+            const uint32_t indices = mesh.room.indices;
             if (mesh.meshCount == 0)
             {
                 geometry.particleCount = 0;
@@ -476,6 +486,9 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
             geometry.meshRenderData = mesh;
             for (ParticleMeshData& entry : geometry.meshRenderData.meshes)
                 entry.sharedMesh = nullptr;
+            // Nothing is drawn unless the job writes its batches here.
+            geometry.meshRenderData.batches = ParticleMeshBatches();
+            block->batchesOut = &geometry.meshRenderData.batches;
             meshSlots.data[meshJobs - 1] = &geometry.chunk;
             meshByteOffset += mesh.vertexStride * vertices;
             meshIndexOffset += 2 * indices;

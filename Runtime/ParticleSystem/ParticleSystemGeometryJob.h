@@ -49,6 +49,9 @@ struct ParticleSystemGeometryJob
     ParticleSystemRendererData rendererData;
     ParticleSystemParticles* particles = nullptr;     // one reference held
     ParticleSystemNonIncrementalModules modules;
+    // Where the job leaves the batches it cut after sorting: the renderer's geometry, read by
+    // its draws only once the job's fence has passed.
+    ParticleMeshBatches* batchesOut = nullptr;
 
     // Main thread, after the update jobs were waited for: one block per renderer that needs
     // geometry for this camera, two device groups (billboards with the shared index job, and

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TriangleStrips.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemVertex.h"
@@ -48,6 +49,8 @@ void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void ParticleSystemRenderer::MainThreadCleanup()
 {
+    // A geometry job still running reads the cached indices and writes the batch table.
+    ParticleSystem::SyncRenderJobs();
     UnlinkMeshUsers();
     Super::MainThreadCleanup();
 }
@@ -69,6 +72,8 @@ void ParticleSystemRenderer::SetMesh(int slot, PPtr<Mesh> mesh)
 
 void ParticleSystemRenderer::UpdateCachedMesh()
 {
+    // The geometry jobs read the cached index arrays: none may run while they change.
+    ParticleSystem::SyncRenderJobs();
     m_Data.cachedMeshMaxExtent = 0.0f;
     int n = 0;
     for (int j = 0; j < 4; ++j)
@@ -166,8 +171,8 @@ void ParticleSystemRenderer::PrepareForMeshRender(ParticleSystemTempMeshData& ou
     }
     out.meshCount = (uint16_t)count;
     const ParticleSystemParticles& particles = system.GetParticles();
-    PlanParticleMeshBatches(particles.randomSeed.data(), particles.array_size(), sizes, count, out.batches);
-    out.batchCount = (uint16_t)out.batches.batchCount;
+    // The batches themselves are cut by the geometry job after it sorted the particles.
+    out.room = CalculateParticleMeshRoom(particles.randomSeed.data(), particles.array_size(), sizes, count);
     const uint32_t available = out.meshes[0].sharedMesh->m_VertexData.GetChannelMask();
     out.normalTangentMask = (available & (1u << kVertexChannelTangent)) ? kParticleMeshNormalsAndTangents
                             : (available & (1u << kVertexChannelNormal)) ? kParticleMeshNormals
@@ -287,7 +292,7 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
 void ParticleSystemRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
     for (int i = 0; i < data.count; ++i)
-        static_cast<const ParticleSystemRenderer*>(static_cast<const Renderer*>(data.entries[i].renderer))->DrawMeshBatches(channels);
+        static_cast<ParticleSystemRenderer*>(static_cast<Renderer*>(data.entries[i].renderer))->DrawMeshBatches(channels);
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
     for (int i = 0; i < data.count; ++i)
     {
@@ -323,27 +328,40 @@ void ParticleSystemRenderer::DrawBillboards(const ChannelAssigns& channels) cons
     }
 }
 
-// One draw per batch: 16-bit indices reach only the batch's own vertices.
-void ParticleSystemRenderer::DrawMeshBatches(const ChannelAssigns& channels) const
+DynamicVBO::DrawParams ParticleSystemRenderer::MeshBatchDrawParams(const Geometry& geometry, int batch)
 {
-    const ParticleSystemTempMeshData& mesh = m_Geometry.meshRenderData;
-    if (GetRenderMode() != kParticleRenderModeMesh || m_Geometry.particleCount == 0 || mesh.meshCount == 0)
+    const ParticleSystemTempMeshData& mesh = geometry.meshRenderData;
+    const uint32_t vertexStart = batch > 0 ? mesh.batches.vertexEnd[batch - 1] : 0u;
+    const uint32_t indexStart = batch > 0 ? mesh.batches.indexEnd[batch - 1] : 0u;
+    DynamicVBO::DrawParams params;
+    params.stride = mesh.vertexStride;
+    params.firstVertex = geometry.vertexOffset + vertexStart * mesh.vertexStride;
+    params.vertexCount = mesh.batches.vertexEnd[batch] - vertexStart;
+    params.firstIndex = geometry.indexOffset + 2 * indexStart;
+    params.indexCount = mesh.batches.indexEnd[batch] - indexStart;
+    return params;
+}
+
+// One draw per batch: 16-bit indices reach only the batch's own vertices.
+void ParticleSystemRenderer::DrawMeshBatches(const ChannelAssigns& channels)
+{
+    if (GetRenderMode() != kParticleRenderModeMesh || m_Geometry.particleCount == 0 || m_Geometry.meshRenderData.meshCount == 0)
         return;
+    // The job cut the batch table after its sort; on a threaded device it may still be running.
+    ParticleSystem::SyncRenderJobs();
+    ParticleSystemTempMeshData& mesh = m_Geometry.meshRenderData;
+    if (mesh.batches.dropped)
+    {
+        WarningString(kMeshParticleTooManyVerticesWarning);
+        mesh.batches.dropped = false;
+    }
     GfxDevice& device = GetGfxDevice();
     device.SetWorldMatrixAndType(m_Geometry.matrix, kTransformTypeNonUniformScale);
-    uint32_t vertexStart = 0, indexStart = 0;
-    for (int b = 0; b < mesh.batchCount; ++b)
+    for (int b = 0; b < mesh.batches.batchCount; ++b)
     {
-        DynamicVBO::DrawParams params;
-        params.stride = mesh.vertexStride;
-        params.firstVertex = m_Geometry.vertexOffset + vertexStart * mesh.vertexStride;
-        params.vertexCount = mesh.batches.vertexEnd[b] - vertexStart;
-        params.firstIndex = m_Geometry.indexOffset + 2 * indexStart;
-        params.indexCount = mesh.batches.indexEnd[b] - indexStart;
+        const DynamicVBO::DrawParams params = MeshBatchDrawParams(m_Geometry, b);
         if (params.indexCount > 0)
             device.GetDynamicVBO().DrawChunk(m_Geometry.chunk, channels, (uint32_t)mesh.channelMask, mesh.vertexDeclaration, &params);
-        vertexStart = mesh.batches.vertexEnd[b];
-        indexStart = mesh.batches.indexEnd[b];
     }
 }
 

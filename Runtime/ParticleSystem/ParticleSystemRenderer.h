@@ -96,7 +96,7 @@ public:
     void OnDidDeleteMesh(Mesh* mesh);
     Mesh* GetCachedMesh(int slot) const { return m_CachedMesh[slot]; }
     const dynamic_array<uint16_t>& GetCachedMeshIndices(int slot) const { return m_CachedMeshIndices[slot]; }
-    // Main thread: the frame's mesh table, output layout and batches over the system's store.
+    // Main thread: the frame's mesh table, output layout and the room the batches can need.
     // Acquires each usable mesh's shared vertex data (ReleaseParticleMeshData gives it up).
     void PrepareForMeshRender(ParticleSystemTempMeshData& out, const ParticleSystem& system) const;
 
@@ -109,11 +109,15 @@ public:
         uint32_t vertexOffset = 0;
         uint32_t indexOffset = 0;
         Matrix4x4f matrix;
-        ParticleSystemTempMeshData meshRenderData;   // its shared mesh references are not held
+        ParticleSystemTempMeshData meshRenderData;   // its shared mesh references are not held; the job writes its batches
         bool built = false;
     };
     Geometry& GetGeometry() { return m_Geometry; }
     const Geometry& GetGeometry() const { return m_Geometry; }
+
+    // What the renderer draws for batch b of its mesh geometry: the batch's own vertices and
+    // indices within the chunk.
+    static DynamicVBO::DrawParams MeshBatchDrawParams(const Geometry& geometry, int batch);
 
     // The billboard draws of p particles: (particles in the draw) per chunk of at most 16384.
     static uint32_t BillboardDrawCount(uint32_t particles)
@@ -126,7 +130,7 @@ protected:
 
 private:
     void DrawBillboards(const ChannelAssigns& channels) const;
-    void DrawMeshBatches(const ChannelAssigns& channels) const;
+    void DrawMeshBatches(const ChannelAssigns& channels);
     void UnlinkMeshUsers();
 
     ParticleSystemRendererData m_Data;

@@ -21,6 +21,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/ParticleSystem/ParticleCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
+#include "Runtime/ParticleSystem/ParticleSystemVertex.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
@@ -431,3 +432,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"m_Velocity", offsetof(MonoParticleCollisionEvent, velocity)},
                     {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}}),
     CaseName);
+
+// The same sizes as on 32-bit targets, for the script records and for the vertex the particle
+// shaders read (its layout is fixed by the vertex channels, not by a script struct).
+TEST(CrossingStructLayout, ParticleRecordsKeepTheirSizes)
+{
+    EXPECT_EQ(112u, sizeof(ParticleSystemParticle));
+    EXPECT_EQ(124u, sizeof(ParticleSystemEmitParams));
+    EXPECT_EQ(40u, sizeof(MonoParticleCollisionEvent));
+    EXPECT_EQ(52u, sizeof(ParticleSystemVertex));
+}

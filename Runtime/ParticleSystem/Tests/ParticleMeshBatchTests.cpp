@@ -2,6 +2,7 @@
 // 16-bit indices can address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,4 +110,39 @@ TEST(ParticleMeshBatches, SeedsPickEveryMeshAboutEquallyAndAlwaysTheSame)
     ASSERT_EQ(1, batches.batchCount);
     EXPECT_EQ(vertices, batches.vertexEnd[0]);
     EXPECT_EQ(indices, batches.indexEnd[0]);
+}
+
+// The room asked for before the job sorts covers the batches of any order, and never more than
+// eight batches hold.
+TEST(ParticleMeshBatches, TheRoomCoversEveryOrderUpToWhatEightBatchesHold)
+{
+    const ParticleMeshSize meshes[2] = {{4, 6}, {5000, 30000}};
+    struct Case
+    {
+        size_t particles;
+        int meshCount;
+    };
+    for (const Case& c : {Case{0, 2}, Case{50, 1}, Case{50, 2}, Case{400, 2}, Case{5000, 2}})
+    {
+        const std::vector<uint32_t> seeds = Seeds(c.particles);
+        uint64_t vertices = 0, indices = 0;
+        for (uint32_t seed : seeds)
+        {
+            const ParticleMeshSize& mesh = meshes[c.meshCount == 1 ? 0 : SelectParticleMesh(seed, c.meshCount)];
+            vertices += mesh.vertexCount;
+            indices += mesh.indexCount;
+        }
+        const ParticleMeshRoom room = CalculateParticleMeshRoom(seeds.data(), seeds.size(), meshes, c.meshCount);
+        EXPECT_EQ(std::min<uint64_t>(vertices, 8u * 32767u), room.vertices) << c.particles;
+        EXPECT_LE(room.indices, indices) << c.particles;
+        // Cut in storage order and reversed: both fit.
+        std::vector<uint32_t> reversed(seeds.rbegin(), seeds.rend());
+        for (const std::vector<uint32_t>* order : {&seeds, (const std::vector<uint32_t>*)&reversed})
+        {
+            ParticleMeshBatches batches;
+            CutParticleMeshBatches(order->data(), order->size(), meshes, c.meshCount, batches);
+            EXPECT_LE(batches.vertexEnd[batches.batchCount - 1], room.vertices) << c.particles;
+            EXPECT_LE(batches.indexEnd[batches.batchCount - 1], room.indices) << c.particles;
+        }
+    }
 }

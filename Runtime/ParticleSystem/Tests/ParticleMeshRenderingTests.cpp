@@ -198,12 +198,22 @@ TEST_F(ParticleMeshRenderingTest, AZeroRotationAxisTurnsAboutYAndRoomIsNeverPass
     std::vector<uint16_t> indices(3, 0xFFFF);
     ParticleSystemTempData temp;
     ParticleSystemRendererData data;
-    // Room for three vertices only: the particle's four are not written at all.
-    DrawMeshParticles(temp, mesh, data, p.store, p.temp, vertices.data(), 3, indices.data(), 3);
+    // Room for three vertices only: the particle's four are not written at all, and the batch
+    // table ends before it.
+    const ParticleMeshBatches none = DrawMeshParticles(temp, mesh, data, p.store, p.temp, vertices.data(), 3, indices.data(), 3);
     EXPECT_EQ(0xCD, vertices[0]);
     EXPECT_EQ(0xFFFF, indices[0]);
+    ASSERT_EQ(1, none.batchCount);
+    EXPECT_TRUE(none.dropped);
+    EXPECT_EQ(0u, none.particleEnd[0]);
+    EXPECT_EQ(0u, none.vertexEnd[0]);
+    EXPECT_EQ(0u, none.indexEnd[0]);
 
-    DrawMeshParticles(temp, mesh, data, p.store, p.temp, vertices.data(), 4, indices.data(), 3);
+    const ParticleMeshBatches one = DrawMeshParticles(temp, mesh, data, p.store, p.temp, vertices.data(), 4, indices.data(), 3);
+    ASSERT_EQ(1, one.batchCount);
+    EXPECT_FALSE(one.dropped);
+    EXPECT_EQ(4u, one.vertexEnd[0]);
+    EXPECT_EQ(3u, one.indexEnd[0]);
     EXPECT_EQ(0xCD, vertices.back());
     float out[6];
     std::memcpy(out, vertices.data(), sizeof(out));

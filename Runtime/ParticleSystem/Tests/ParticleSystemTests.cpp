@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -20,6 +23,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/ParticleSystem/ParticleMeshBatches.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -1177,6 +1181,145 @@ TEST_F(ParticleGeometryTest, ABillboardFacesTheCameraWithItsHalfSizeAndCellCorne
     EXPECT_EQ(ColorRGBA32(10, 20, 30, 40).GetUInt32(), v[3].color.GetUInt32());
     // Normal direction 1: flat normals along the camera's backward axis.
     EXPECT_NEAR(1.0f, v[0].normal.z, 1e-4f);
+}
+
+// A mesh of `vertices` vertices (a multiple of 3) in one colour: its triangles one after the
+// other, within a unit box at the origin.
+Mesh& MakeColouredMesh(uint32_t vertices, ColorRGBA32 colour)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    std::vector<Vector3f> positions(vertices);
+    std::vector<uint32_t> indices(vertices);
+    for (uint32_t k = 0; k < vertices; ++k)
+    {
+        positions[k] = Vector3f((float)(k % 3 == 1), (float)(k % 3 == 2), 0.5f * (float)(k % 2));
+        indices[k] = k;
+    }
+    mesh->SetVertices(positions.data(), positions.size());
+    const std::vector<ColorRGBA32> colours(vertices, colour);
+    mesh->SetColors(colours.data(), colours.size());
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndices(indices.data(), vertices, 0, kPrimitiveTriangles);
+    return *mesh;
+}
+
+// One particle as a script record: at `position`, alive, of size 1, drawing mesh `m` of
+// `meshCount` (its seed is picked so).
+ParticleSystemParticle MeshParticle(Vector3f position, int m, int meshCount, uint32_t& seed)
+{
+    while (SelectParticleMesh(seed, meshCount) != m)
+        ++seed;
+    ParticleSystemParticle record{};
+    record.position = position;
+    record.size = 1.0f;
+    record.color = ColorRGBA32(255, 255, 255, 255);
+    record.randomSeed = seed++;
+    record.lifetime = 5.0f;
+    record.startLifetime = 10.0f;
+    return record;
+}
+
+TEST_F(ParticleGeometryTest, SortedParticlesOfTwoMeshesDrawInBatchesCutAfterTheSortEachWithItsOwnMesh)
+{
+    const ColorRGBA32 red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    ParticleSystem& system = MakeSystem(true);
+    ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    renderer.SetSortMode(kSortByDistance);
+    renderer.SetMesh(0, &MakeColouredMesh(3, red));
+    renderer.SetMesh(1, &MakeColouredMesh(7998, blue));
+    // Stored: 100 small meshes near the camera, then 8 large ones far away. Drawn back to front,
+    // the large ones come first, so the batches fall elsewhere than in storage order: 4 large
+    // ones, then 4 large and the 100 small ones (in storage order the first batch would hold the
+    // 100 small and 4 large ones).
+    std::vector<ParticleSystemParticle> records;
+    uint32_t seed = 1;
+    for (int i = 0; i < 100; ++i)
+        records.push_back(MeshParticle(Vector3f(0, 0, 1.0f + 0.01f * (float)i), 0, 2, seed));
+    for (int j = 0; j < 8; ++j)
+        records.push_back(MeshParticle(Vector3f(0, 0, 100.0f + (float)j), 1, 2, seed));
+    system.SetParticlesExternal(records.data(), records.size());
+    ASSERT_EQ(108u, system.GetParticleCount());
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -10));
+    BaseRenderer* list[1] = {&renderer};
+    ScopedLogCapture log;
+    ParticleSystemGeometryJob::ScheduleJobs(list, 1, camera);
+
+    const ParticleSystemRenderer::Geometry& geometry = renderer.GetGeometry();
+    const ParticleMeshBatches& batches = geometry.meshRenderData.batches;
+    ASSERT_EQ(2, batches.batchCount);
+    EXPECT_FALSE(batches.dropped);
+    EXPECT_EQ(4u, batches.particleEnd[0]);
+    EXPECT_EQ(4u * 7998u, batches.vertexEnd[0]);
+    EXPECT_EQ(8u * 7998u + 300u, batches.vertexEnd[1]);
+    EXPECT_EQ(8u * 7998u + 300u, batches.indexEnd[1]);
+    EXPECT_EQ(0, log.Count(kMeshParticleTooManyVerticesWarning));
+
+    // Walk what each batch's draw reads: every triangle lies within the batch's vertices, in
+    // one mesh's colour, at a particle of that mesh.
+    const uint32_t stride = geometry.meshRenderData.vertexStride;
+    ASSERT_EQ(16u, stride);   // position and colour: the meshes have no normals or uvs
+    size_t trianglesOf[2] = {};
+    for (int b = 0; b < batches.batchCount; ++b)
+    {
+        const DynamicVBO::DrawParams params = ParticleSystemRenderer::MeshBatchDrawParams(geometry, b);
+        const uint8_t* vertices = VBO().GetVertexMemory() + params.firstVertex;
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(VBO().GetIndexMemory() + params.firstIndex);
+        for (uint32_t t = 0; t + 3 <= params.indexCount; t += 3)
+        {
+            int meshOfTriangle = -1;
+            for (uint32_t c = 0; c < 3; ++c)
+            {
+                const uint16_t index = indices[t + c];
+                ASSERT_LT(index, params.vertexCount) << "batch " << b << " index " << t + c;
+                float position[3];
+                ColorRGBA32 colour;
+                std::memcpy(position, vertices + (size_t)index * stride, sizeof(position));
+                std::memcpy(&colour, vertices + (size_t)index * stride + 12, sizeof(colour));
+                const int m = colour.b == 255 ? 1 : 0;
+                EXPECT_EQ(m == 1 ? blue.GetUInt32() : red.GetUInt32(), colour.GetUInt32());
+                EXPECT_EQ(m == 1, position[2] > 50.0f) << "batch " << b << " index " << t + c;
+                if (c == 0)
+                    meshOfTriangle = m;
+                ASSERT_EQ(meshOfTriangle, m) << "batch " << b << " triangle " << t / 3;
+            }
+            ++trianglesOf[meshOfTriangle];
+        }
+    }
+    EXPECT_EQ(100u, trianglesOf[0]);
+    EXPECT_EQ(8u * 2666u, trianglesOf[1]);
+}
+
+TEST_F(ParticleGeometryTest, MeshParticlesBeyondEightBatchesAreDroppedWithOneWarningFromTheDraw)
+{
+    ParticleSystem& system = MakeSystem(true);
+    ParticleSystemRenderer& renderer = *system.GetGameObject().QueryComponent<ParticleSystemRenderer>();
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    renderer.SetSortMode(kSortYoungestInFront);
+    renderer.SetMesh(0, &MakeColouredMesh(4998, ColorRGBA32(255, 0, 0, 255)));
+    // Six meshes of 4998 vertices fill a batch: eight batches draw 48 of the 60.
+    std::vector<ParticleSystemParticle> records;
+    uint32_t seed = 1;
+    for (int i = 0; i < 60; ++i)
+        records.push_back(MeshParticle(Vector3f(0, 0, (float)i), 0, 1, seed));
+    system.SetParticlesExternal(records.data(), records.size());
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -10));
+    GetRenderManager().SetCurrentCamera(&camera);
+    ScopedLogCapture log;
+    ChannelAssigns channels;
+    const int drawsBefore = VBO().GetDrawCount();
+    renderer.Render(0, channels);
+    const ParticleMeshBatches& batches = renderer.GetGeometry().meshRenderData.batches;
+    ASSERT_EQ(ParticleMeshBatches::kMaxBatches, batches.batchCount);
+    EXPECT_EQ(48u, batches.particleEnd[7]);
+    EXPECT_EQ(48u * 4998u, batches.vertexEnd[7]);
+    EXPECT_EQ(8, VBO().GetDrawCount() - drawsBefore);
+    EXPECT_EQ(1, log.Count(kMeshParticleTooManyVerticesWarning));
+    // Drawn again for the same camera: the same geometry, no second warning.
+    renderer.Render(0, channels);
+    EXPECT_EQ(16, VBO().GetDrawCount() - drawsBefore);
+    EXPECT_EQ(1, log.Count(kMeshParticleTooManyVerticesWarning));
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 
 TEST_F(ParticleGeometryTest, TheIndexPatternIsTwoTrianglesPerQuad)
