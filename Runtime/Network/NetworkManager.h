@@ -113,6 +113,8 @@ public:
     // Rebuilds the prefab-to-asset map from the serialized asset-to-prefab one.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
+    // The prefabs it names are no reason to keep them loaded.
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password);

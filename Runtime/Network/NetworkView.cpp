@@ -35,7 +35,11 @@ NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode)
 
 NetworkView::~NetworkView() = default;
 
-void NetworkView::InitializeClass() {}
+// The legacy networking is kept for old content only.
+void NetworkView::InitializeClass()
+{
+    Object::MarkDeprecated(CLASS_NetworkView);
+}
 
 NetworkManager* NetworkView::Manager()
 {

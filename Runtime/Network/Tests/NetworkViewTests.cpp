@@ -229,6 +229,15 @@ TEST_F(NetworkManagerTest, ScopeAndGroupsDecideWhoReceives)
     EXPECT_TRUE(Near(TransformOf(onB).GetLocalPosition(), Vector3f(2, 2, 2)));
 }
 
+TEST_F(NetworkManagerTest, ClassesAreRegisteredAsTheLegacyNetworkOnes)
+{
+    EXPECT_EQ(Object::StringToClassID("NetworkView"), 148);
+    EXPECT_EQ(Object::StringToClassID("NetworkManager"), 149);
+    EXPECT_TRUE(Object::IsDerivedFromClassID(148, CLASS_Behaviour));
+    EXPECT_TRUE(Object::IsDerivedFromClassID(149, CLASS_GlobalGameManager));
+    EXPECT_TRUE(Object::ClassIDToRTTI(148)->isDeprecated);
+}
+
 TEST_F(NetworkManagerTest, UnsupportedObservedComponentIsReported)
 {
     ScopedLogCapture log;
