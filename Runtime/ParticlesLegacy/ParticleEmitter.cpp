@@ -313,6 +313,7 @@ void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
     count = std::max(count, 0);
     m_Particles.clear();
     m_Particles.reserve(count);
+    m_PrivateInfo.aabb.Init();
     for (int i = 0; i < count; ++i)
     {
         const SimpleParticle& s = in[i];
@@ -327,7 +328,8 @@ void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
         p.rotation = s.rotation / 360.0f * 2.0f * (float)M_PI;
         p.angularVelocity = s.angularVelocity / 360.0f * 2.0f * (float)M_PI;
         p.energy = s.energy;
-        p.startEnergy = s.startEnergy;
+        // A start below the life left would put the sheet and colour keys before birth.
+        p.startEnergy = std::max(s.startEnergy, s.energy);
         p.color.Set(s.color);
         m_Particles.push_back(p);
     }

@@ -1,3 +1,5 @@
+#include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
+
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/ModuleManager.h"
@@ -15,6 +17,7 @@ void cleanupAfterLoad()
 {
     ParticleEmitter::UpdateAllParticleSystems();
 }
+}
 
 void InitializeModule_ParticlesLegacy()
 {
@@ -26,7 +29,6 @@ void CleanupModule_ParticlesLegacy()
 {
     GlobalCallbacks::Get().cleanupAfterLoad.Unregister(&cleanupAfterLoad);
     gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems = nullptr;
-}
 }
 
 void RegisterModule_ParticlesLegacy()

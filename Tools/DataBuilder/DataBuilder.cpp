@@ -58,6 +58,9 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -958,26 +961,74 @@ void LinkParticleSystem(const GameObjectDescription& description, Derud::GameObj
     }
 }
 
-// A looping emitter of soft discs drawn by the built "Particles/Alpha Blended".
-void AddParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
-                       SceneAssets& assets)
+// The material of a scene's particles: "Particles/Alpha Blended" over the texture, kept in the
+// scene's shared assets; null when the shader was not built.
+Derud::Material* MakeParticleMaterial(const std::string& name, Texture2D* texture, MadeObjects& made, SceneAssets& assets)
 {
-    const ParticleSystemDescription& d = description.particleSystem;
     const BuiltShader* built = FindBuiltShader(assets.shaders, "Particles/Alpha Blended");
-    if (!d.present || built == nullptr)
-        return;
-    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
-    Texture2D* texture = d.sheet ? MakeSheetTexture(description.name, d.tilesX, d.tilesY, made, assets)
-                                 : MakeDiscTexture(description.name, 64, made, assets);
+    if (built == nullptr)
+        return nullptr;
     Derud::Material* material = Derud::Material::CreateMaterial(*built->shader, 0, false);
     made.Add(*material);
-    material->SetName((description.name + " Particle Material").c_str());
+    material->SetName((name + " Particle Material").c_str());
     material->AddDefaultShaderPropertiesToSavedProperties();
     DuvoraDod::FastPropertyName mainTex;
     mainTex.Init("_MainTex");
     if (texture != nullptr)
         material->SetTexture(mainTex, texture);
     assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
+    return material;
+}
+
+// An ellipsoid emitter, its animator and its renderer of soft discs or sheet cells.
+void AddLegacyParticles(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                        SceneAssets& assets)
+{
+    const LegacyParticlesDescription& d = description.legacyParticles;
+    if (!d.present || FindBuiltShader(assets.shaders, "Particles/Alpha Blended") == nullptr)
+        return;
+    Texture2D* texture = d.sheet ? MakeSheetTexture(description.name, d.tilesX, d.tilesY, made, assets)
+                                 : MakeDiscTexture(description.name, 64, made, assets);
+    Derud::Material* material = MakeParticleMaterial(description.name, texture, made, assets);
+    std::string error;
+    auto* emitter = static_cast<EllipsoidParticleEmitter*>(AddComponent(gameObject, "EllipsoidParticleEmitter", &error));
+    auto* animator = static_cast<ParticleAnimator*>(AddComponent(gameObject, "ParticleAnimator", &error));
+    auto* renderer = static_cast<ParticleRenderer*>(AddComponent(gameObject, "ParticleRenderer", &error));
+    if (emitter == nullptr || animator == nullptr || renderer == nullptr || material == nullptr)
+        return;
+    emitter->m_Ellipsoid = Vector3f(d.ellipsoid[0], d.ellipsoid[1], d.ellipsoid[2]);
+    emitter->m_MinEmission = d.emission[0], emitter->m_MaxEmission = d.emission[1];
+    emitter->m_MinEnergy = d.energy[0], emitter->m_MaxEnergy = d.energy[1];
+    emitter->m_MinSize = d.size[0], emitter->m_MaxSize = d.size[1];
+    emitter->m_WorldVelocity = Vector3f(d.worldVelocity[0], d.worldVelocity[1], d.worldVelocity[2]);
+    emitter->m_LocalVelocity = Vector3f(d.localVelocity[0], d.localVelocity[1], d.localVelocity[2]);
+    emitter->m_RndVelocity = Vector3f(d.rndVelocity[0], d.rndVelocity[1], d.rndVelocity[2]);
+    emitter->m_AngularVelocity = d.angularVelocity;
+    emitter->m_RndRotation = d.rndRotation;
+    animator->m_Force = Vector3f(d.force[0], d.force[1], d.force[2]);
+    animator->m_Damping = d.damping;
+    animator->m_SizeGrow = d.sizeGrow;
+    if (d.colorAnimation)
+        for (int i = 0; i < 5; ++i)
+            animator->m_ColorAnimation[i].Set(ColorRGBAf(d.colors[i][0], d.colors[i][1], d.colors[i][2], d.colors[i][3]));
+    ParticleRendererSettings& settings = renderer->GetSettings();
+    settings.renderMode = d.renderMode;
+    settings.uv.xTile = d.tilesX, settings.uv.yTile = d.tilesY, settings.uv.cycles = d.cycles;
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
+}
+
+// A looping emitter of soft discs drawn by the built "Particles/Alpha Blended".
+void AddParticleSystem(const GameObjectDescription& description, Derud::GameObject& gameObject, MadeObjects& made,
+                       SceneAssets& assets)
+{
+    const ParticleSystemDescription& d = description.particleSystem;
+    if (!d.present || FindBuiltShader(assets.shaders, "Particles/Alpha Blended") == nullptr)
+        return;
+    gameObject.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(d.rotation[0], d.rotation[1], d.rotation[2]));
+    Texture2D* texture = d.sheet ? MakeSheetTexture(description.name, d.tilesX, d.tilesY, made, assets)
+                                 : MakeDiscTexture(description.name, 64, made, assets);
+    Derud::Material* material = MakeParticleMaterial(description.name, texture, made, assets);
     std::string error;
     ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(gameObject, "ParticleSystem", &error));
     ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(gameObject, "ParticleSystemRenderer", &error));
@@ -1442,6 +1493,7 @@ Derud::GameObject& MakeGameObject(const GameObjectDescription& description, Tran
     AddGUITexture(description, gameObject, made, assets);
     AddProjector(description, gameObject, made, assets);
     AddParticleSystem(description, gameObject, made, assets);
+    AddLegacyParticles(description, gameObject, made, assets);
     AddLight(description, gameObject, made, assets);
     AddReflectionProbe(description, gameObject, made, assets);
     AddAnimation(description, gameObject, made, assets);

@@ -744,6 +744,22 @@ bool ParseReflectionProbe(const rapidjson::Value& value, const std::string& wher
     return true;
 }
 
+// A list of exactly count colours, each 4 numbers from 0 to 1; out is written only up to the
+// first fault.
+bool ReadColourList(const rapidjson::Value& colors, rapidjson::SizeType count, float (*out)[4])
+{
+    bool ok = colors.IsArray() && colors.Size() == count;
+    for (rapidjson::SizeType i = 0; ok && i < count; ++i)
+    {
+        ok = colors[i].IsArray() && colors[i].Size() == 4;
+        for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+            ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
+        for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
+            out[i][c] = colors[i][c].GetFloat();
+    }
+    return ok;
+}
+
 // Ranges keep a hostile description from asking for absurd systems (the runtime clamps as well).
 // The optional "shape", "sheet" and "collision" members of a particle system.
 bool ParseParticleModules(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
@@ -795,6 +811,72 @@ bool ParseParticleModules(const rapidjson::Value& value, const std::string& wher
     return error.empty();
 }
 
+// Ranges as for the particle system: a hostile description asks for nothing absurd.
+bool ParseLegacyParticles(const rapidjson::Value& value, const std::string& where, LegacyParticlesDescription& out,
+                          std::string& error)
+{
+    if (!value.IsObject())
+    {
+        error = where + ": \"legacyParticles\" must be an object";
+        return false;
+    }
+    out.present = true;
+    double angularVelocity = out.angularVelocity, damping = out.damping, sizeGrow = out.sizeGrow, renderMode = out.renderMode;
+    if (!ReadFloats(value, "ellipsoid", 3, where, out.ellipsoid, error) || !ReadFloats(value, "emission", 2, where, out.emission, error) ||
+        !ReadFloats(value, "energy", 2, where, out.energy, error) || !ReadFloats(value, "size", 2, where, out.size, error) ||
+        !ReadFloats(value, "worldVelocity", 3, where, out.worldVelocity, error) ||
+        !ReadFloats(value, "localVelocity", 3, where, out.localVelocity, error) ||
+        !ReadFloats(value, "rndVelocity", 3, where, out.rndVelocity, error) || !ReadFloats(value, "force", 3, where, out.force, error) ||
+        !ReadNumber(value, "angularVelocity", -36000, 36000, where, angularVelocity, error) ||
+        !ReadNumber(value, "damping", 0, 1, where, damping, error) || !ReadNumber(value, "sizeGrow", -100, 100, where, sizeGrow, error) ||
+        !ReadNumber(value, "renderMode", 0, 5, where, renderMode, error) || !ReadBool(value, "rndRotation", where, out.rndRotation, error))
+        return false;
+    const auto within = [](const float* values, int count, float lo, float hi) {
+        for (int i = 0; i < count; ++i)
+            if (!(values[i] >= lo && values[i] <= hi))
+                return false;
+        return true;
+    };
+    if (!within(out.ellipsoid, 3, 0.0f, 10000.0f) || !within(out.emission, 2, 0.0f, 16250.0f) ||
+        !within(out.energy, 2, 0.0f, 100000.0f) || !within(out.size, 2, 0.0f, 10000.0f) ||
+        !within(out.worldVelocity, 3, -10000.0f, 10000.0f) || !within(out.localVelocity, 3, -10000.0f, 10000.0f) ||
+        !within(out.rndVelocity, 3, 0.0f, 10000.0f) || !within(out.force, 3, -10000.0f, 10000.0f))
+    {
+        error = where + ": the legacy particles' \"ellipsoid\", \"emission\" (at most 16250), \"energy\", \"size\" and "
+                        "\"rndVelocity\" must not be negative, and no value may pass 10000 (energy 100000)";
+        return false;
+    }
+    if (value.HasMember("colors"))
+    {
+        if (!ReadColourList(value["colors"], 5, out.colors))
+        {
+            error = where + ": the legacy particles' \"colors\" must be 5 colours of 4 numbers from 0 to 1";
+            return false;
+        }
+        out.colorAnimation = true;
+    }
+    if (value.HasMember("sheet"))
+    {
+        const rapidjson::Value& sheet = value["sheet"];
+        if (!sheet.IsObject())
+        {
+            error = where + ": the legacy particles' \"sheet\" must be an object";
+            return false;
+        }
+        double tilesX = out.tilesX, tilesY = out.tilesY, cycles = out.cycles;
+        if (!ReadNumber(sheet, "tilesX", 1, 16, where, tilesX, error) || !ReadNumber(sheet, "tilesY", 1, 16, where, tilesY, error) ||
+            !ReadNumber(sheet, "cycles", 0, 100, where, cycles, error))
+            return false;
+        out.sheet = true;
+        out.tilesX = int(tilesX), out.tilesY = int(tilesY), out.cycles = float(cycles);
+    }
+    out.angularVelocity = float(angularVelocity);
+    out.damping = float(damping);
+    out.sizeGrow = float(sizeGrow);
+    out.renderMode = int(renderMode);
+    return true;
+}
+
 bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where, ParticleSystemDescription& out,
                          std::string& error)
 {
@@ -829,17 +911,7 @@ bool ParseParticleSystem(const rapidjson::Value& value, const std::string& where
         return false;
     if (value.HasMember("colors"))
     {
-        const rapidjson::Value& colors = value["colors"];
-        bool ok = colors.IsArray() && colors.Size() == 2;
-        for (rapidjson::SizeType i = 0; ok && i < 2; ++i)
-        {
-            ok = colors[i].IsArray() && colors[i].Size() == 4;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                ok = colors[i][c].IsNumber() && colors[i][c].GetDouble() >= 0.0 && colors[i][c].GetDouble() <= 1.0;
-            for (rapidjson::SizeType c = 0; ok && c < 4; ++c)
-                out.colors[i][c] = colors[i][c].GetFloat();
-        }
-        if (!ok)
+        if (!ReadColourList(value["colors"], 2, out.colors))
         {
             error = where + ": the particle system's \"colors\" must be 2 colours of 4 numbers from 0 to 1";
             return false;
@@ -1244,6 +1316,8 @@ bool ParseGameObject(const rapidjson::Value& value, const std::string& source, i
     if (value.HasMember("reflectionProbe") && !ParseReflectionProbe(value["reflectionProbe"], where, out.reflectionProbe, error))
         return false;
     if (value.HasMember("particleSystem") && !ParseParticleSystem(value["particleSystem"], where, out.particleSystem, error))
+        return false;
+    if (value.HasMember("legacyParticles") && !ParseLegacyParticles(value["legacyParticles"], where, out.legacyParticles, error))
         return false;
     if (value.HasMember("light") && !ParseLight(value["light"], where, out.light, error))
         return false;

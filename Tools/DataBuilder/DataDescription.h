@@ -299,6 +299,38 @@ struct ParticleSystemDescription
     float lifetimeLoss = 0.0f;
 };
 
+// A legacy particle system of soft discs (or, with a "sheet", numbered cells) drawn by
+// "Particles/Alpha Blended": an ellipsoid emitter, an animator and a renderer on the game object.
+// "legacyParticles": {"ellipsoid": [x, y, z], "emission": [min, max] per second, "energy":
+// [min, max] seconds, "size": [min, max], "worldVelocity": [x, y, z], "localVelocity": [x, y, z],
+// "rndVelocity": [x, y, z], "angularVelocity": degrees per second, "rndRotation": false,
+// "force": [x, y, z], "damping": 1 (share of speed kept per second), "sizeGrow": 0, "colors":
+// five [r, g, b, a] over the life, "renderMode": 0 to 5, "sheet": {"tilesX": 1, "tilesY": 1,
+// "cycles": 1}}.
+struct LegacyParticlesDescription
+{
+    bool present = false;
+    float ellipsoid[3] = {1.0f, 1.0f, 1.0f};
+    float emission[2] = {10.0f, 10.0f};
+    float energy[2] = {2.0f, 2.0f};
+    float size[2] = {0.3f, 0.3f};
+    float worldVelocity[3] = {0.0f, 0.0f, 0.0f};
+    float localVelocity[3] = {0.0f, 0.0f, 0.0f};
+    float rndVelocity[3] = {0.0f, 0.0f, 0.0f};
+    float angularVelocity = 0.0f;
+    bool rndRotation = false;
+    float force[3] = {0.0f, 0.0f, 0.0f};
+    float damping = 1.0f;
+    float sizeGrow = 0.0f;
+    bool colorAnimation = false;
+    float colors[5][4] = {};
+    int renderMode = 0;
+    bool sheet = false;
+    int tilesX = 1;
+    int tilesY = 1;
+    float cycles = 1.0f;
+};
+
 // A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):
 // "light": {"type": "directional" | "point" | "spot", "color": [r, g, b, a], "intensity": 1,
 // "range": 10, "spotAngle": 30, "renderMode": "auto" | "important" | "notImportant",
@@ -460,6 +492,7 @@ struct GameObjectDescription
     LightDescription light;
     ReflectionProbeDescription reflectionProbe;
     ParticleSystemDescription particleSystem;
+    LegacyParticlesDescription legacyParticles;
     AnimationDescription animation;
     std::vector<ScriptDescription> scripts;
 };

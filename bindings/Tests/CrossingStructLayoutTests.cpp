@@ -22,6 +22,7 @@
 #include "Runtime/ParticleSystem/ParticleCollisionEvents.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticle.h"
 #include "Runtime/ParticleSystem/ParticleSystemVertex.h"
+#include "Runtime/ParticlesLegacy/ParticleStruct.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
@@ -30,6 +31,7 @@
 #include "bindings/GraphicsBindings.h"
 #include "bindings/MeshBindings.h"
 #include "bindings/NavMeshBindings.h"
+#include "bindings/ParticlesLegacyBindings.h"
 #include "bindings/Physics2DBindings.h"
 #include "bindings/PhysicsScriptingHits.h"
 #include "bindings/ReflectionProbeBindings.h"
@@ -430,7 +432,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"m_Intersection", offsetof(MonoParticleCollisionEvent, intersection)},
                     {"m_Normal", offsetof(MonoParticleCollisionEvent, normal)},
                     {"m_Velocity", offsetof(MonoParticleCollisionEvent, velocity)},
-                    {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}}),
+                    {"m_ColliderInstanceID", offsetof(MonoParticleCollisionEvent, colliderInstanceID)}}},
+        MirrorCase{"VuzerAroved", "Particle", sizeof(SimpleParticle),
+                   {{"m_Position", offsetof(SimpleParticle, position)},
+                    {"m_Velocity", offsetof(SimpleParticle, velocity)},
+                    {"m_Size", offsetof(SimpleParticle, size)},
+                    {"m_Rotation", offsetof(SimpleParticle, rotation)},
+                    {"m_AngularVelocity", offsetof(SimpleParticle, angularVelocity)},
+                    {"m_Energy", offsetof(SimpleParticle, energy)},
+                    {"m_StartEnergy", offsetof(SimpleParticle, startEnergy)},
+                    {"m_Color", offsetof(SimpleParticle, color)}}},
+        MirrorCase{"VuzerAroved", "InternalEmitParticleArguments", sizeof(MonoInternalEmitParticleArguments),
+                   {{"position", offsetof(MonoInternalEmitParticleArguments, position)},
+                    {"velocity", offsetof(MonoInternalEmitParticleArguments, velocity)},
+                    {"size", offsetof(MonoInternalEmitParticleArguments, size)},
+                    {"energy", offsetof(MonoInternalEmitParticleArguments, energy)},
+                    {"color", offsetof(MonoInternalEmitParticleArguments, color)},
+                    {"rotation", offsetof(MonoInternalEmitParticleArguments, rotation)},
+                    {"angularVelocity", offsetof(MonoInternalEmitParticleArguments, angularVelocity)}}}),
     CaseName);
 
 // The same sizes as on 32-bit targets, for the script records and for the vertex the particle

@@ -21,6 +21,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -210,29 +211,6 @@ void BM_ParticleFrame10Systems10000Billboards(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleFrame10Systems10000Billboards)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The particle program ("Particles/Alpha Blended" over a white texture: vertex colour times
-// tint), as the content's shader holds it.
-const char* const kBareProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-uniform vec4 _Color;
-out vec4 color;
-out vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor * _Color; uv = _glesMultiTexCoord0.xy; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-uniform sampler2D _MainTex;
-in vec4 color;
-in vec2 uv;
-out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv) * color; }
-#endif
-)";
-
 void BM_Anchor_BareGLUploadAndDrawOfTheSameVertices(benchmark::State& state)
 {
     Scene s;
@@ -255,7 +233,7 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameVertices(benchmark::State& state)
     WriteQuadIndices(indices.data(), indices.size());
     ApiGLES& gl = s.device->GetApi();
     CreateGpuProgramOutput output;
-    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
+    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareParticleProgram, output);
     const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
     const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
     const GLint tint = gl.glGetUniformLocation(name, "_Color");

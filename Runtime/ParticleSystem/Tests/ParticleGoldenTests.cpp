@@ -35,24 +35,6 @@ protected:
         Derud::GameObject::InitializeMessageHandlers();
     }
 
-    // 16 x 16 white with a round alpha falloff: a soft disc, so the quads' shape and blending show.
-    Texture2D& MakeSoftDisc()
-    {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-        EXPECT_TRUE(texture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 1, 0));
-        std::vector<ColorRGBA32> pixels(256);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-            {
-                const float dx = ((float)x + 0.5f) / 8.0f - 1.0f, dy = ((float)y + 0.5f) / 8.0f - 1.0f;
-                const float a = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-                pixels[(size_t)y * 16 + x] = ColorRGBA32(255, 255, 255, (uint8_t)std::lround(255.0f * std::fmin(1.0f, 1.5f * a)));
-            }
-        texture->SetPixels32(0, 0, 16, 16, 0, pixels.data());
-        texture->Apply(false, false);
-        return *texture;
-    }
-
     // A fountain thrown to the right along the emitter's z axis (the transform turns it), with
     // random speeds, sizes, rotations and two colours, falling under a little gravity.
     ParticleSystem& MakeFountain(int renderMode)

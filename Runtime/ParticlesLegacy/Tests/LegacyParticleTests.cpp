@@ -22,7 +22,10 @@
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleRenderer.h"
+#include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -117,6 +120,26 @@ TEST_F(LegacyParticleTest, AFrameBelowATenThousandthOfASecondUpdatesNothing)
     EXPECT_EQ(5, emitter.GetParticleCount());  // 50 per second for a tenth of a second
 }
 
+// The frame reaches the emitters through player-loop slot 22 alone, and a finished load steps
+// them once more; clean-up takes both away.
+TEST_F(LegacyParticleTest, TheModuleStepsEmittersInItsPlayerLoopSlotAndAfterALoad)
+{
+    EllipsoidParticleEmitter& emitter = MakeEmitter();
+    ASSERT_EQ(nullptr, gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems);
+    InitializeModule_ParticlesLegacy();
+    ASSERT_NE(nullptr, gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems);
+    Frame(0.1);
+    gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems();
+    EXPECT_EQ(5, emitter.GetParticleCount());
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    EXPECT_EQ(10, emitter.GetParticleCount());
+
+    CleanupModule_ParticlesLegacy();
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems);
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    EXPECT_EQ(10, emitter.GetParticleCount());
+}
+
 TEST_F(LegacyParticleTest, AContinuousEmitterReservesItsSteadyPopulationAndCarriesTheFraction)
 {
     EllipsoidParticleEmitter& emitter = MakeEmitter("ParticleAnimator");
@@ -193,13 +216,19 @@ TEST_F(LegacyParticleTest, ScriptParticlesKeepDegreesAndColourAndDropTheLifeless
     const SimpleParticle in[3] = {
         {Vector3f(1, 2, 3), Vector3f(0, 1, 0), 0.5f, 90.0f, -45.0f, 2.0f, 3.0f, ColorRGBAf(1, 0, 0.5f, 1)},
         {Vector3f(9, 9, 9), Vector3f::zero, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, ColorRGBAf(1, 1, 1, 1)},
-        {Vector3f(-1, 0, 0), Vector3f::zero, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, ColorRGBAf(0, 0, 0, 1)},
+        {Vector3f(-1, 0, 0), Vector3f::zero, 1.0f, 0.0f, 0.0f, 1.0f, 0.25f, ColorRGBAf(0, 0, 0, 1)},
     };
+    // What an earlier write spanned is forgotten.
+    const SimpleParticle far = {Vector3f(100, 0, 0), Vector3f::zero, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, ColorRGBAf(1, 1, 1, 1)};
+    emitter.WriteParticles(&far, 1);
     emitter.WriteParticles(in, 3);
     ASSERT_EQ(2, emitter.GetParticleCount());
     EXPECT_NEAR((float)M_PI / 2.0f, emitter.GetParticles()[0].rotation, 1e-6f);
     // The dropped particle's position still counts for the bounds.
     EXPECT_EQ(9.0f, emitter.GetPrivateInfo().aabb.GetMax().x);
+    // The start energy is never below the life left.
+    EXPECT_EQ(3.0f, emitter.GetParticles()[0].startEnergy);
+    EXPECT_EQ(1.0f, emitter.GetParticles()[1].startEnergy);
     SimpleParticle out[2];
     emitter.ReadParticles(out, 0, 2);
     EXPECT_NEAR(90.0f, out[0].rotation, 1e-4f);

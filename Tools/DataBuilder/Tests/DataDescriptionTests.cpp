@@ -607,6 +607,64 @@ TEST(DataDescriptionTest, ParticleSystemsAreReadAndBadOnesRefused)
     }
 }
 
+TEST(DataDescriptionTest, LegacyParticlesAreReadAndBadOnesRefused)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
+        {"name": "Bubbles", "legacyParticles": {"ellipsoid": [1, 0.2, 0.5], "emission": [12, 16], "energy": [2, 3],
+                                                "size": [0.25, 0.45], "worldVelocity": [0, 1, 0], "localVelocity": [0, 0, 2],
+                                                "rndVelocity": [0.5, 0.3, 0.3], "angularVelocity": -30, "rndRotation": true,
+                                                "force": [0, -0.25, 0], "damping": 0.9, "sizeGrow": -0.1, "renderMode": 5,
+                                                "colors": [[1, 1, 1, 0], [1, 1, 1, 1], [0.5, 0.5, 1, 1], [0, 0, 1, 0.5], [0, 0, 0, 0]],
+                                                "sheet": {"tilesX": 4, "tilesY": 2, "cycles": 2}}},
+        {"name": "Plain"}]})",
+                                      "s.json", scene, error))
+        << error;
+    const LegacyParticlesDescription& d = scene.roots[0].legacyParticles;
+    ASSERT_TRUE(d.present);
+    EXPECT_FLOAT_EQ(0.2f, d.ellipsoid[1]);
+    EXPECT_FLOAT_EQ(16.0f, d.emission[1]);
+    EXPECT_FLOAT_EQ(2.0f, d.energy[0]);
+    EXPECT_FLOAT_EQ(0.45f, d.size[1]);
+    EXPECT_FLOAT_EQ(2.0f, d.localVelocity[2]);
+    EXPECT_FLOAT_EQ(-30.0f, d.angularVelocity);
+    EXPECT_TRUE(d.rndRotation);
+    EXPECT_FLOAT_EQ(-0.25f, d.force[1]);
+    EXPECT_FLOAT_EQ(0.9f, d.damping);
+    EXPECT_FLOAT_EQ(-0.1f, d.sizeGrow);
+    EXPECT_EQ(5, d.renderMode);
+    EXPECT_TRUE(d.colorAnimation);
+    EXPECT_FLOAT_EQ(0.5f, d.colors[3][3]);
+    EXPECT_TRUE(d.sheet);
+    EXPECT_EQ(4, d.tilesX);
+    EXPECT_FLOAT_EQ(2.0f, d.cycles);
+    EXPECT_FALSE(scene.roots[1].legacyParticles.present);
+
+    const struct
+    {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": []}]})", "s.json: 'A': \"legacyParticles\" must be an object"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"renderMode": 6}}]})", "s.json: 'A': \"renderMode\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"damping": 2}}]})", "s.json: 'A': \"damping\" must be a number"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"emission": [0, 20000]}}]})", "s.json: 'A': the legacy particles'"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"energy": [-1, 2]}}]})", "s.json: 'A': the legacy particles'"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"size": [1]}}]})", "s.json: 'A': \"size\" must be 2 numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"colors": [[1, 1, 1, 1]]}}]})",
+         "s.json: 'A': the legacy particles' \"colors\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"sheet": 2}}]})", "s.json: 'A': the legacy particles' \"sheet\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "legacyParticles": {"sheet": {"tilesY": 17}}}]})", "s.json: 'A': \"tilesY\" must be a number"},
+    };
+    for (const auto& c : cases)
+    {
+        SceneDescription bad;
+        EXPECT_FALSE(ParseSceneDescription(c.json, "s.json", bad, error)) << c.json;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.json << " gave: " << error;
+    }
+}
+
 TEST(DataDescriptionTest, LODGroupsAndProjectorsAreReadAndBadOnesRefused)
 {
     SceneDescription scene;

@@ -26,6 +26,30 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
+// The particle program for the anchors' bare GL loops ("Particles/Alpha Blended" over a white texture: vertex colour times
+// tint), as the content's shader holds it.
+inline const char* const kBareParticleProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+out vec4 color;
+out vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; color = _glesColor * _Color; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec4 color;
+in vec2 uv;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv) * color; }
+#endif
+)";
+
+
 struct GLESBenchmarkScene
 {
     GLESBenchmarkScene(int width, int height)

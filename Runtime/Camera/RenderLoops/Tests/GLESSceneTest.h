@@ -8,6 +8,7 @@
 // Test modules that use it define DERUD_CONTENT_DIR.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -142,6 +144,25 @@ protected:
         Derud::Material* material = Derud::Material::CreateMaterial(*found, 0);
         material->SetColor(Name("_Color"), color);
         return material;
+    }
+
+    // 16 x 16 white with a round alpha falloff: a soft disc, so particle quads' shape and
+    // blending show.
+    static Texture2D& MakeSoftDisc()
+    {
+        Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+        EXPECT_TRUE(texture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, 1, 0));
+        std::vector<ColorRGBA32> pixels(256);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const float dx = ((float)x + 0.5f) / 8.0f - 1.0f, dy = ((float)y + 0.5f) / 8.0f - 1.0f;
+                const float a = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                pixels[(size_t)y * 16 + x] = ColorRGBA32(255, 255, 255, (uint8_t)std::lround(255.0f * std::fmin(1.0f, 1.5f * a)));
+            }
+        texture->SetPixels32(0, 0, 16, 16, 0, pixels.data());
+        texture->Apply(false, false);
+        return *texture;
     }
 
     static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
