@@ -35,11 +35,7 @@ NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode)
 
 NetworkView::~NetworkView() = default;
 
-// The legacy networking is kept for old content only.
-void NetworkView::InitializeClass()
-{
-    Object::MarkDeprecated(CLASS_NetworkView);
-}
+void NetworkView::InitializeClass() {}
 
 NetworkManager* NetworkView::Manager()
 {

@@ -235,7 +235,6 @@ TEST_F(NetworkManagerTest, ClassesAreRegisteredAsTheLegacyNetworkOnes)
     EXPECT_EQ(Object::StringToClassID("NetworkManager"), 149);
     EXPECT_TRUE(Object::IsDerivedFromClassID(148, CLASS_Behaviour));
     EXPECT_TRUE(Object::IsDerivedFromClassID(149, CLASS_GlobalGameManager));
-    EXPECT_TRUE(Object::ClassIDToRTTI(148)->isDeprecated);
 }
 
 TEST_F(NetworkManagerTest, UnsupportedObservedComponentIsReported)
