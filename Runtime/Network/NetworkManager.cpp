@@ -9,6 +9,9 @@
 #include "External/PeerNetwork/PeerClock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/NetworkLogging.h"
+#include "Runtime/Network/NetworkView.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 using PeerNetwork::BitStream;
 using PeerNetwork::Packet;
@@ -40,7 +43,8 @@ std::string HostText(const SystemAddress& address)
     return text;
 }
 
-// Octets of an IPv4 address travel in order, each bit-inverted, in the proxy's prefixes.
+} // namespace
+
 void WriteInvertedAddress(BitStream& stream, const SystemAddress& address)
 {
     const auto* octets = reinterpret_cast<const std::uint8_t*>(&address.host);
@@ -64,10 +68,9 @@ bool ReadInvertedAddress(BitStream& stream, SystemAddress& address)
     address.port = port;
     return true;
 }
-} // namespace
 
 #define NETWORK_PRINTER(name, minimumLevel, mode)                                                                     \
-    static void name(int level, const char* format, ...)                                                               \
+    void name(int level, const char* format, ...)                                                               \
     {                                                                                                                  \
         if (level < (minimumLevel))                                                                                    \
             return;                                                                                                    \
@@ -83,19 +86,81 @@ NETWORK_PRINTER(NetworkLogAt, 2, kLogModeLog)
 NETWORK_PRINTER(AlwaysLogAt, -1000, kLogModeLog)
 #undef NETWORK_PRINTER
 
-#define NetworkError(...) NetworkErrorAt(m_DebugLevel, __VA_ARGS__)
-#define NetworkWarning(...) NetworkWarningAt(m_DebugLevel, __VA_ARGS__)
-#define NetworkInfo(...) NetworkInfoAt(m_DebugLevel, __VA_ARGS__)
-#define NetworkLog(...) NetworkLogAt(m_DebugLevel, __VA_ARGS__)
-#define AlwaysLog(...) AlwaysLogAt(0, __VA_ARGS__)
 
-NetworkManager::NetworkManager() : m_Peer(std::make_unique<PeerNetwork::Peer>())
+IMPLEMENT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+DEFINE_MANAGER_ACCESSORS(NetworkManager, ManagerContext::kNetworkManager)
+
+NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_Peer(std::make_unique<PeerNetwork::Peer>())
 {
     m_ProxyAddress.port = 10746;
+    RegisterInternalRPCs();
     Disconnect(0, true);
 }
 
-NetworkManager::~NetworkManager() = default;
+NetworkManager::~NetworkManager()
+{
+    // Views outliving the manager keep unlinked nodes rather than links into freed lists.
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+    m_AllViews.clear();
+}
+
+void NetworkManager::Reset()
+{
+    Super::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
+    m_PrefabToAsset.clear();
+}
+
+void NetworkManager::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    RebuildPrefabToAsset();
+}
+
+void NetworkManager::RebuildPrefabToAsset()
+{
+    m_PrefabToAsset.clear();
+    for (const auto& [guid, prefab] : m_AssetToPrefab)
+        m_PrefabToAsset[prefab] = guid;
+}
+
+void NetworkManager::MainThreadCleanup()
+{
+    m_Peer->Shutdown(false);
+    Super::MainThreadCleanup();
+}
+
+SystemAddress NetworkManager::GetPlayerAddress() const
+{
+    SystemAddress own;
+    own.port = m_Peer->IsActive() ? m_Peer->GetBoundPort() : 0;
+    return own;
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id)
+{
+    for (ViewList* list : {&m_SyncViews, &m_NonSyncViews})
+        for (ListNode<NetworkView>& node : *list)
+            if (node->GetViewID() == id)
+                return node.GetData();
+    AlwaysLog("View ID %s not found during lookup. Strange behaviour may occur", id.ToString().c_str());
+    return nullptr;
+}
+
+bool NetworkManager::WasViewIdAllocatedByMe(const NetworkViewID& id) const
+{
+    return m_NetworkViewIDAllocator.FindOwner(id) == m_PlayerID;
+}
+
+int NetworkManager::GetNetworkViewIDOwner(const NetworkViewID& id) const
+{
+    return m_NetworkViewIDAllocator.FindOwner(id);
+}
 
 double NetworkManager::Now() const
 {
@@ -187,6 +252,9 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
     m_UsedInitIndices.clear();
+    m_RPCBuffer.clear();
+    for (ListNode<NetworkView>& node : m_AllViews)
+        node->ClearInitStateAndOwner();
 }
 
 void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
@@ -350,10 +418,27 @@ void NetworkManager::NetworkUpdate()
         m_ConnTestResult = m_ConnTester->Update();
     if (!m_Peer->IsActive())
         return;
-    // The views' periodic state send joins here once views are networked; the round timing is kept.
     const double now = Now();
     if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
+    {
+        const SystemAddress own = GetPlayerAddress();
+        // A view's send may destroy nothing, but a safe walk keeps that a non-issue.
+        for (auto it = m_SyncViews.begin(); it != m_SyncViews.end();)
+        {
+            NetworkView& view = **it;
+            ++it;
+            if (!MaySend(view.GetGroup()))
+                continue;
+            if (IsClient())
+            {
+                if (view.GetOwnerAddress() == own)
+                    view.Send(m_ServerAddress, false);
+            }
+            else
+                view.SendToAllButOwner();
+        }
         m_LastSendTime = now;
+    }
 }
 
 void NetworkManager::InitializeSecurity()
@@ -454,6 +539,12 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     case kNetworkClientInit:
         MsgClientInit(packet);
         break;
+    case kNetworkRemoteCall:
+        MsgRemoteCall(packet, 0, packet.systemAddress);
+        break;
+    case kNetworkRemoveRPCs:
+        MsgRemoveRPCs(packet);
+        break;
     case kNetworkClientInitRequest:
     {
         m_BitStream = BitStream(packet.data.data(), packet.data.size());
@@ -545,10 +636,19 @@ int NetworkManager::NextInitIndex()
         if (!m_UsedInitIndices[i])
         {
             m_UsedInitIndices[i] = true;
+            // A reused index names a new player: nothing was sent to it yet.
+            for (ListNode<NetworkView>& node : m_AllViews)
+            {
+                node->SetInitState(static_cast<int>(i), false);
+                node->SetScope(static_cast<int>(i), true);
+            }
             return static_cast<int>(i);
         }
     m_UsedInitIndices.push_back(true);
-    return static_cast<int>(m_UsedInitIndices.size() - 1);
+    const int index = static_cast<int>(m_UsedInitIndices.size() - 1);
+    for (ListNode<NetworkView>& node : m_AllViews)
+        node->SetScope(index, true);
+    return index;
 }
 
 void NetworkManager::MsgNewConnection(const Packet& packet, BitStream& request, const SystemAddress* relayAddress)
@@ -595,6 +695,7 @@ void NetworkManager::MsgNewConnection(const Packet& packet, BitStream& request, 
         NetworkInfo("Sent initalization to player %d", index);
     else
         NetworkError("Failed to send initialization message to new client");
+    SendRPCBuffer(player);
     SendScriptMessage("OnPlayerConnected", true, index);
 }
 
@@ -691,22 +792,60 @@ void NetworkManager::MsgClientDidDisconnect(const SystemAddress& address)
     NetworkError("A client which was not in the connected player list disconnected. ???");
 }
 
-void NetworkManager::MsgStateUpdate(const SystemAddress& /*sender*/, BitStream& stream)
+void NetworkManager::MsgStateUpdate(const SystemAddress& sender, BitStream& stream)
 {
+    NetworkMessageInfo info;
     std::uint8_t id = 0;
     stream.Read(id);
     if (id == kNetworkTimestamp)
     {
         std::uint64_t time = 0;
-        stream.Read(time);
+        if (stream.Read(time))
+            info.timestamp = static_cast<double>(time) / 1000.0;
         stream.Read(id);
     }
     NetworkViewID viewID;
     viewID.Read(stream);
-    // No networked views exist yet on this peer, so every update names a missing one.
-    AlwaysLog("View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
-    NetworkWarning("Received state update for view id' %s' but the NetworkView doesn't exist",
-                   viewID.ToString().c_str());
+    info.sender = GetIndexFromSystemAddress(sender);
+    info.viewID = viewID;
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkWarning("Received state update for view id' %s' but the NetworkView doesn't exist",
+                       viewID.ToString().c_str());
+        return;
+    }
+    if (!MayReceiveFromPlayer(sender, view->GetGroup()))
+    {
+        NetworkInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    viewID.ToString().c_str(), view->GetGroup());
+        return;
+    }
+    if (IsClient())
+    {
+        if (view->GetOwnerAddress() != SystemAddress())
+        {
+            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (sender != server)
+        {
+            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+                         "was %s",
+                         sender.ToString().c_str());
+            return;
+        }
+    }
+    else if (IsServer())
+    {
+        // Only the view's owner speaks for it.
+        if (view->GetOwnerAddress() != sender)
+            return;
+    }
+    else
+        return;
+    view->Unpack(stream, info, id);
 }
 
 void NetworkManager::MsgRelayed(const Packet& packet)
@@ -727,6 +866,9 @@ void NetworkManager::MsgRelayed(const Packet& packet)
         inner = packet.data[16];
     switch (inner)
     {
+    case kNetworkRemoteCall:
+        MsgRemoteCall(packet, 7, client);
+        break;
     case PeerNetwork::kDisconnectionNotification:
         NetworkInfo("A proxied client has disconnected from this server. Player ID %d, IP %s",
                     GetIndexFromSystemAddress(client), client.ToString().c_str());

@@ -2,12 +2,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "External/PeerNetwork/BitStream.h"
 #include "External/PeerNetwork/Peer.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsGUID.h"
+#include "Runtime/Utilities/DerudGUID.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
@@ -36,6 +47,25 @@ enum NetworkPeerType
     kClient = 2,
 };
 
+// Low two bits of a remote call's mode; the third marks a call the server keeps for late joiners.
+enum RPCMode
+{
+    kRPCServer = 0,
+    kRPCOthers = 1,
+    kRPCAll = 2,
+    kRPCSpecificTarget = 3,
+    kRPCBuffered = 4,
+};
+
+// One call as its receive handler sees it: the payload read from its start, who sent it and when.
+struct RPCParameters
+{
+    std::string name;
+    PeerNetwork::BitStream* input = nullptr;
+    PeerNetwork::SystemAddress sender;
+    std::uint64_t remoteTimestamp = 0;
+};
+
 struct PlayerTable
 {
     int playerIndex = 0;
@@ -54,23 +84,38 @@ inline std::uint32_t NetworkGroupBit(int group)
     return group >= 0 && group < 32 ? (1u << group) : 0u;
 }
 
+class ConnectionTester;
+class NetworkView;
+
+// The proxy's address prefix: the four octets of the IPv4 address in order, each bit-inverted, then
+// the port.
+void WriteInvertedAddress(PeerNetwork::BitStream& stream, const PeerNetwork::SystemAddress& address);
+bool ReadInvertedAddress(PeerNetwork::BitStream& stream, PeerNetwork::SystemAddress& address);
+
 // The legacy networking session: one server and its clients over the peer transport. It owns the
 // peer, the player table and the view-id allocator, drains the peer once per frame and answers
 // the connection handshake of its own messages. Script messages go to the handler given to
 // SetScriptMessageHandler (the engine wires it to every networked object's scripts).
-class ConnectionTester;
-
-class NetworkManager
+class NetworkManager : public GlobalGameManager
 {
+    REGISTER_DERIVED_CLASS(NetworkManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+
 public:
+    using RPCHandler = std::function<void(NetworkManager& manager, RPCParameters& call)>;
     // message, whether a parameter goes with it, the parameter (a player index or an error code).
     using ScriptMessageHandler = std::function<void(const char* message, bool hasParameter, int parameter)>;
     using Clock = std::function<double()>;
 
-    NetworkManager();
-    ~NetworkManager();
-    NetworkManager(const NetworkManager&) = delete;
-    NetworkManager& operator=(const NetworkManager&) = delete;
+    NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // Debug level 0, send rate 15, no network-instantiable prefabs.
+    void Reset() override;
+    // Rebuilds the prefab-to-asset map from the serialized asset-to-prefab one.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    // The prefabs it names are no reason to keep them loaded.
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password);
@@ -78,8 +123,8 @@ public:
     void CloseConnection(int playerIndex, bool sendNotification);
 
     // Once per frame: every waiting packet (unless the queue is switched off), then the state send.
-    void NetworkUpdate();
-    void NetworkOnApplicationQuit();
+    void NetworkUpdate() override;
+    void NetworkOnApplicationQuit() override;
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
 
@@ -110,6 +155,9 @@ public:
     int GetConnectionCount() const { return static_cast<int>(m_Players.size()); }
     void GetConnections(std::vector<int>& out) const;
     std::vector<PlayerTable> GetPlayerAddresses() const { return m_Players; }
+    const std::vector<PlayerTable>& GetPlayerTable() const { return m_Players; }
+    // This peer's own address as its views record an owner: no remote player ever has it.
+    PeerNetwork::SystemAddress GetPlayerAddress() const;
     PlayerTable* GetPlayerEntry(int playerIndex);
     PlayerTable* GetPlayerEntry(const PeerNetwork::SystemAddress& address);
     int GetIndexFromSystemAddress(const PeerNetwork::SystemAddress& address);
@@ -157,6 +205,60 @@ public:
     // Dispatches one received packet; the message loop calls it for every packet it takes.
     void ProcessPacket(const PeerNetwork::Packet& packet);
 
+    // The views of this session. Each add moves the node to the end of that list.
+    using ViewList = List<ListNode<NetworkView>>;
+    void AddNetworkView(ListNode<NetworkView>& node) { m_SyncViews.push_back(node); }
+    void AddNonSyncNetworkView(ListNode<NetworkView>& node) { m_NonSyncViews.push_back(node); }
+    void AddAllNetworkView(ListNode<NetworkView>& node) { m_AllViews.push_back(node); }
+    ViewList& GetSyncViews() { return m_SyncViews; }
+    ViewList& GetNonSyncViews() { return m_NonSyncViews; }
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id);
+    bool WasViewIdAllocatedByMe(const NetworkViewID& id) const;
+    int GetNetworkViewIDOwner(const NetworkViewID& id) const;
+    // The stream the views build their state messages in.
+    PeerNetwork::BitStream& GetSendStream() { return m_SendStream; }
+
+    // Remote calls by name. A registered name is dispatched to its handler when a call arrives.
+    void RegisterRPC(const std::string& name, RPCHandler handler);
+    // Sends to the mode's peers and, on a server, keeps a buffered mode's call for late joiners.
+    void PerformRPC(const std::string& name, int mode, PeerNetwork::BitStream& stream, const NetworkViewID& viewID,
+                    std::uint32_t group);
+    void PerformRPCSpecificTarget(const std::string& name, const PlayerTable& player, PeerNetwork::BitStream& stream,
+                                  std::uint32_t group);
+    // The server's forwarding of a call it received, before it invokes it itself.
+    void PeformRPCRelayAll(const std::string& name, int mode, const NetworkViewID& viewID, std::uint32_t group,
+                           std::uint64_t timestamp, const PeerNetwork::SystemAddress& sender,
+                           PeerNetwork::BitStream& stream);
+    void PerformRPCRelaySpecific(const std::string& name, PeerNetwork::BitStream& stream, int targetPlayer);
+    void BroadcastRPC(const std::string& name, const PeerNetwork::BitStream& stream,
+                      const PeerNetwork::SystemAddress& except, const std::uint64_t* timestamp, std::uint32_t group);
+    // player -1 is any player, the zero view ID any view.
+    void RemoveRPCs(int player, const NetworkViewID& viewID, std::uint32_t groupMask);
+    int GetBufferedRPCCount() const { return static_cast<int>(m_RPCBuffer.size()); }
+
+    // Clones a registered prefab (a game object or one of its components) on every peer, its
+    // network views numbered alike everywhere; null when refused.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // Applies one instantiation message here; null when it cannot be.
+    Object* NetworkInstantiateImpl(PeerNetwork::BitStream& message, const PeerNetwork::SystemAddress& sender,
+                                   std::uint64_t timestamp);
+    // Rebuilds the prefab-to-asset lookup after the asset-to-prefab map changed.
+    void RebuildPrefabToAsset();
+
+    // Destroys the view's game object here and tells the other peers (through the server).
+    void DestroyDelayed(const NetworkViewID& viewID);
+    // Every object whose view ID the player allocated; a client may name only itself.
+    void DestroyPlayerObjects(int playerID);
+
+    // A view ID from this peer's stock, asking the server for more batches before it runs low.
+    NetworkViewID AllocateViewID();
+
+    // Prefabs that may be instantiated over the network, by asset GUID.
+    std::map<DerudGUID, PPtr<Derud::GameObject>>& GetAssetToPrefab() { return m_AssetToPrefab; }
+
+protected:
+    ~NetworkManager() override;
+
 private:
     void SendScriptMessage(const char* message, bool hasParameter = false, int parameter = 0);
     int AddressConnect(const std::string& ip, int remotePort, const std::string& password);
@@ -171,6 +273,24 @@ private:
     void MsgRelayed(const PeerNetwork::Packet& packet);
     void MsgProxyAnswer(const PeerNetwork::Packet& packet);
     int NextInitIndex();
+    struct RPCMsg
+    {
+        std::string name;
+        NetworkViewID viewID;
+        int sender = 0;
+        std::uint32_t group = 0;
+        PeerNetwork::BitStream stream;
+    };
+    void MsgRemoteCall(const PeerNetwork::Packet& packet, std::size_t offset, const PeerNetwork::SystemAddress& sender);
+    void MsgRemoveRPCs(const PeerNetwork::Packet& packet);
+    void AddRPC(const std::string& name, int sender, const NetworkViewID& viewID, std::uint32_t group,
+                const PeerNetwork::BitStream& stream);
+    void SendRPCBuffer(const PlayerTable& player);
+    bool SendRPC(const std::string& name, const PeerNetwork::BitStream& stream, const PeerNetwork::SystemAddress& target,
+                 const std::uint64_t* timestamp);
+    bool SendRPCThroughProxy(const std::string& name, const PeerNetwork::BitStream& stream, std::uint8_t proxyType,
+                             const PeerNetwork::SystemAddress& finalTarget, const std::uint64_t* timestamp);
+    void RegisterInternalRPCs();
     double Now() const;
 
     std::unique_ptr<PeerNetwork::Peer> m_Peer;
@@ -201,4 +321,34 @@ private:
     PeerNetwork::SystemAddress m_ConnTesterAddress{0, 10737};
     int m_ConnTestResult = -1;
     PacketFilter m_MasterServerFilter;
+    ViewList m_SyncViews;
+    ViewList m_NonSyncViews;
+    ViewList m_AllViews;
+    PeerNetwork::BitStream m_SendStream;
+    std::map<DerudGUID, PPtr<Derud::GameObject>> m_AssetToPrefab;
+    std::map<PPtr<Derud::GameObject>, DerudGUID> m_PrefabToAsset;
+    std::map<std::string, RPCHandler> m_RPCHandlers;
+    std::vector<std::unique_ptr<RPCMsg>> m_RPCBuffer;
 };
+
+// The identifier of a remote call by name on the wire.
+constexpr std::uint8_t kNetworkRemoteCall = 11;
+// Appends the remote call's frame: identifier, optional time, the name, then the payload's bits.
+void WriteRemoteCallFrame(PeerNetwork::BitStream& out, const std::string& name, const PeerNetwork::BitStream& payload,
+                          const std::uint64_t* timestamp);
+// Moves `count` bits (or all the unread ones) from the read position of `from` to the end of `to`.
+void CopyBits(PeerNetwork::BitStream& from, std::size_t count, PeerNetwork::BitStream& to);
+void CopyRemainingBits(PeerNetwork::BitStream& from, PeerNetwork::BitStream& to);
+// Appends exactly the bits `from` holds.
+void AppendWrittenBits(const PeerNetwork::BitStream& from, PeerNetwork::BitStream& to);
+
+DECLARE_MANAGER_ACCESSORS(NetworkManager)
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+}

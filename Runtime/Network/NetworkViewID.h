@@ -36,4 +36,13 @@ struct NetworkViewID
     void Write(PeerNetwork::BitStream& stream) const;
     // False when the stream is too short; the result is then the zero ID.
     bool Read(PeerNetwork::BitStream& stream);
+
+    // Stored form: the number and the type; the level prefix is the running session's.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 using namespace PeerNetwork;
 
@@ -67,7 +68,8 @@ struct Rig
 {
     ScopedLogCapture quiet;
     FakeTesterService service;
-    NetworkManager manager;
+    ScopedNetworkManager owned;
+    NetworkManager& manager{owned.manager};
     ConnectionTester tester{manager, service.Address()};
     double now = 5000;
     bool publicAddress = false;
@@ -98,7 +100,12 @@ struct Rig
 };
 } // namespace
 
-TEST(ConnectionTester, NatTypesMapToTheirResults)
+// Managers are objects: every test runs with the object model up.
+class ConnectionTesterTest : public NetworkManagerTest
+{
+};
+
+TEST_F(ConnectionTesterTest, NatTypesMapToTheirResults)
 {
     const std::pair<int, int> cases[] = {{0, 2}, {1, 7}, {2, 8}, {3, 5}, {4, 6}, {5, -2}, {200, -2}};
     for (const auto& [natType, result] : cases)
@@ -116,7 +123,7 @@ TEST(ConnectionTester, NatTypesMapToTheirResults)
     }
 }
 
-TEST(ConnectionTester, PublicAddressTests)
+TEST_F(ConnectionTesterTest, PublicAddressTests)
 {
     {
         SCOPED_TRACE("no server running: answered at once");
@@ -146,7 +153,7 @@ TEST(ConnectionTester, PublicAddressTests)
     }
 }
 
-TEST(ConnectionTester, SixtySecondRules)
+TEST_F(ConnectionTesterTest, SixtySecondRules)
 {
     Rig rig;
     rig.service.silent = true;
@@ -178,7 +185,7 @@ TEST(ConnectionTester, SixtySecondRules)
     EXPECT_EQ(rig.Finish(), 8);
 }
 
-TEST(ConnectionTester, NobodyAtTheServiceAddressEndsWithAnError)
+TEST_F(ConnectionTesterTest, NobodyAtTheServiceAddressEndsWithAnError)
 {
     Rig rig;
     std::uint16_t port = 0;
@@ -193,12 +200,13 @@ TEST(ConnectionTester, NobodyAtTheServiceAddressEndsWithAnError)
     EXPECT_EQ(rig.Finish(), -2);
 }
 
-TEST(ConnectionTester, TheManagerKeepsTheLastResultAndHearsTheServiceConnectBack)
+TEST_F(ConnectionTesterTest, TheManagerKeepsTheLastResultAndHearsTheServiceConnectBack)
 {
     ScopedLogCapture log;
     {
         // The default service host does not resolve: an error, and nothing sent anywhere.
-        NetworkManager manager;
+        ScopedNetworkManager owned;
+        NetworkManager& manager = owned.manager;
         EXPECT_EQ(manager.TestConnection(false, false), -2);
         EXPECT_FALSE(manager.GetConnTester()->GetPeer().IsActive());
         EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const ScopedLogCapture::Entry& e) {
@@ -207,7 +215,8 @@ TEST(ConnectionTester, TheManagerKeepsTheLastResultAndHearsTheServiceConnectBack
     }
     FakeTesterService service;
     service.connectBack = true;
-    NetworkManager manager;
+    ScopedNetworkManager owned;
+    NetworkManager& manager = owned.manager;
     ASSERT_EQ(manager.InitializeServer(4, 0, false), 0);
     manager.SetConnTesterAddress(service.Address());
     manager.GetConnTester()->SetPublicAddressCheck([] { return true; });

@@ -16,6 +16,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 using namespace PeerNetwork;
 
@@ -72,7 +73,8 @@ struct FakeMasterServer
 
 struct Client
 {
-    NetworkManager manager;
+    ScopedNetworkManager owned;
+    NetworkManager& manager{owned.manager};
     MasterServerInterface master{manager};
     std::vector<std::pair<std::string, int>> events;
     double now = 1000.0;
@@ -175,7 +177,12 @@ std::vector<std::uint8_t> Bytes(const Table& table)
 }
 } // namespace
 
-TEST(MasterServerInterface, RegistersWithThePlayerCountsOfADedicatedOrPlayingServer)
+// Managers are objects: every test runs with the object model up.
+class MasterServerInterfaceTest : public NetworkManagerTest
+{
+};
+
+TEST_F(MasterServerInterfaceTest, RegistersWithThePlayerCountsOfADedicatedOrPlayingServer)
 {
     for (bool dedicated : {false, true})
     {
@@ -226,7 +233,7 @@ TEST(MasterServerInterface, RegistersWithThePlayerCountsOfADedicatedOrPlayingSer
     }
 }
 
-TEST(MasterServerInterface, RefusesToRegisterWithoutGameTypeNameOrServer)
+TEST_F(MasterServerInterfaceTest, RefusesToRegisterWithoutGameTypeNameOrServer)
 {
     ScopedLogCapture log;
     FakeMasterServer server;
@@ -243,7 +250,7 @@ TEST(MasterServerInterface, RefusesToRegisterWithoutGameTypeNameOrServer)
     EXPECT_FALSE(host.master.GetQueryPeer().IsActive());
 }
 
-TEST(MasterServerInterface, HostListRepliesAreReadAsFarAsTheyHold)
+TEST_F(MasterServerInterfaceTest, HostListRepliesAreReadAsFarAsTheyHold)
 {
     Table good = HostTable();
     good.rows.push_back(HostRow("two addresses", IPCell({"10.0.0.1", "10.0.0.2", ""}), 4000, "g1"));
@@ -307,7 +314,7 @@ TEST(MasterServerInterface, HostListRepliesAreReadAsFarAsTheyHold)
     EXPECT_TRUE(Logged(log, "Malformed data inside IP information packet. Size was 20.000000"));
 }
 
-TEST(MasterServerInterface, ARedirectMovesQueriesToTheNewMasterServer)
+TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesToTheNewMasterServer)
 {
     ScopedLogCapture log;
     FakeMasterServer first, second;
@@ -339,7 +346,7 @@ TEST(MasterServerInterface, ARedirectMovesQueriesToTheNewMasterServer)
     EXPECT_TRUE(Logged(log, "Redirecting master server host list queries to"));
 }
 
-TEST(MasterServerInterface, TextMessagesAreReadOnlyWithinThePacket)
+TEST_F(MasterServerInterfaceTest, TextMessagesAreReadOnlyWithinThePacket)
 {
     ScopedLogCapture log;
     FakeMasterServer server;

@@ -16,6 +16,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkInstantiation.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 using PeerNetwork::BitStream;
 using PeerNetwork::Packet;
@@ -23,70 +24,6 @@ using PeerNetwork::SystemAddress;
 
 namespace
 {
-struct ScriptMessage
-{
-    std::string name;
-    bool hasParameter;
-    int parameter;
-    bool operator==(const ScriptMessage& o) const
-    {
-        return name == o.name && hasParameter == o.hasParameter && parameter == o.parameter;
-    }
-};
-
-// A manager that records the script messages it sends.
-struct Node
-{
-    NetworkManager manager;
-    std::vector<ScriptMessage> messages;
-
-    Node()
-    {
-        manager.SetScriptMessageHandler([this](const char* name, bool has, int parameter) {
-            messages.push_back({name, has, parameter});
-        });
-    }
-    bool Got(const std::string& name, int parameter) const
-    {
-        return std::find(messages.begin(), messages.end(), ScriptMessage{name, true, parameter}) != messages.end();
-    }
-    bool Got(const std::string& name) const
-    {
-        return std::any_of(messages.begin(), messages.end(), [&](const ScriptMessage& m) { return m.name == name; });
-    }
-};
-
-// Runs every node's frame until the condition holds. The bound only stops a broken run from
-// hanging; a working one meets the condition long before.
-bool PumpUntil(const std::vector<Node*>& nodes, const std::function<bool()>& done)
-{
-    for (int round = 0; round < 20000; ++round)
-    {
-        for (Node* node : nodes)
-            node->manager.NetworkUpdate();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-void Pump(const std::vector<Node*>& nodes, int rounds)
-{
-    for (int round = 0; round < rounds; ++round)
-    {
-        for (Node* node : nodes)
-            node->manager.NetworkUpdate();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-int StartServer(Node& server, int connections)
-{
-    EXPECT_EQ(server.manager.InitializeServer(connections, 0, false), 0);
-    return server.manager.GetPort();
-}
-
 Packet MakePacket(const BitStream& stream)
 {
     Packet packet;
@@ -111,7 +48,7 @@ BitStream ClientInit(std::uint32_t batchSize, std::uint32_t claimedCount, std::v
 }
 } // namespace
 
-TEST(NetworkManager, ServerAndTwoClientsJoinAndLeave)
+TEST_F(NetworkManagerTest, ServerAndTwoClientsJoinAndLeave)
 {
     ScopedLogCapture quiet;
     Node server, a, b;
@@ -162,7 +99,7 @@ TEST(NetworkManager, ServerAndTwoClientsJoinAndLeave)
     EXPECT_EQ(b.manager.GetConnectionCount(), 0);
 }
 
-TEST(NetworkManager, RefusalsReachTheScripts)
+TEST_F(NetworkManagerTest, RefusalsReachTheScripts)
 {
     ScopedLogCapture log;
     {
@@ -190,7 +127,7 @@ TEST(NetworkManager, RefusalsReachTheScripts)
     }
 }
 
-TEST(NetworkManager, ListenPortInUseFailsTheServerStart)
+TEST_F(NetworkManagerTest, ListenPortInUseFailsTheServerStart)
 {
     ScopedLogCapture log;
     Node first, second;
@@ -201,7 +138,7 @@ TEST(NetworkManager, ListenPortInUseFailsTheServerStart)
     EXPECT_FALSE(second.Got("OnServerInitialized"));
 }
 
-TEST(NetworkManager, InitIndicesAreReusedLowestFirst)
+TEST_F(NetworkManagerTest, InitIndicesAreReusedLowestFirst)
 {
     ScopedLogCapture quiet;
     Node server;
@@ -230,7 +167,7 @@ TEST(NetworkManager, InitIndicesAreReusedLowestFirst)
     EXPECT_EQ(server.manager.GetPlayerEntry(clients.back()->manager.GetPlayerID())->playerIndex, 6);
 }
 
-TEST(NetworkManager, MessageQueueOffLosesNothing)
+TEST_F(NetworkManagerTest, MessageQueueOffLosesNothing)
 {
     ScopedLogCapture quiet;
     Node server, client;
@@ -245,7 +182,7 @@ TEST(NetworkManager, MessageQueueOffLosesNothing)
     EXPECT_EQ(server.manager.GetConnectionCount(), 1);
 }
 
-TEST(NetworkManager, ClientInitFromTheWireIsReadAsFarAsItGoes)
+TEST_F(NetworkManagerTest, ClientInitFromTheWireIsReadAsFarAsItGoes)
 {
     ScopedLogCapture log;
     {
@@ -287,7 +224,7 @@ TEST(NetworkManager, ClientInitFromTheWireIsReadAsFarAsItGoes)
     EXPECT_EQ(log.Count("Received malformed client initialization"), 2);
 }
 
-TEST(NetworkManager, StrayAndShortPacketsAreReportedAndChangeNothing)
+TEST_F(NetworkManagerTest, StrayAndShortPacketsAreReportedAndChangeNothing)
 {
     ScopedLogCapture log;
     Node server;
@@ -321,7 +258,7 @@ TEST(NetworkManager, StrayAndShortPacketsAreReportedAndChangeNothing)
     EXPECT_EQ(log.Count("Unhandled message 201"), 0);
 }
 
-TEST(NetworkManager, RandomAndCutPacketsNeverCrashServerOrClient)
+TEST_F(NetworkManagerTest, RandomAndCutPacketsNeverCrashServerOrClient)
 {
     ScopedLogCapture quiet;
     Node server, client;
@@ -349,7 +286,7 @@ TEST(NetworkManager, RandomAndCutPacketsNeverCrashServerOrClient)
     EXPECT_TRUE(server.manager.IsServer());
 }
 
-TEST(NetworkManager, GroupsAndUnknownPlayers)
+TEST_F(NetworkManagerTest, GroupsAndUnknownPlayers)
 {
     ScopedLogCapture log;
     Node client;
@@ -437,7 +374,7 @@ TEST(NetworkInstantiation, RoundTripAndBoundedViewIDCount)
     EXPECT_FALSE(ReadNetworkInstantiation(forged, read));
 }
 
-TEST(NetworkManager, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
+TEST_F(NetworkManagerTest, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
 {
     ScopedLogCapture log;
     Node server;

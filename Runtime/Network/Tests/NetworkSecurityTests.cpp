@@ -8,6 +8,7 @@
 
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 namespace
 {
@@ -18,10 +19,17 @@ bool Logged(const ScopedLogCapture& log, const std::string& text)
 }
 } // namespace
 
-TEST(NetworkSecurity, ASecuredServerRefusesAClientConnectingByAddress)
+// Managers are objects: every test runs with the object model up.
+class NetworkSecurityTest : public NetworkManagerTest
+{
+};
+
+TEST_F(NetworkSecurityTest, ASecuredServerRefusesAClientConnectingByAddress)
 {
     ScopedLogCapture log;
-    NetworkManager server, client;
+    ScopedNetworkManager ownedServer, ownedClient;
+    NetworkManager& server = ownedServer.manager;
+    NetworkManager& client = ownedClient.manager;
     std::vector<std::pair<std::string, int>> clientMessages;
     client.SetScriptMessageHandler(
         [&](const char* message, bool, int parameter) { clientMessages.emplace_back(message, parameter); });

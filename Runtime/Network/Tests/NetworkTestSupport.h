@@ -1,0 +1,118 @@
+#pragma once
+// Managers on loopback in one process: each test gets the object model, each node a manager of
+// its own that records the script messages it sends; frames are pumped until a condition holds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Network/NetworkManager.h"
+
+class NetworkManagerTest : public ::testing::Test
+{
+protected:
+    static ScopedObjectModel::Options ModelOptions()
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        return options;
+    }
+    NetworkManagerTest() : m_ObjectModel(ModelOptions()) { Derud::GameObject::InitializeMessageHandlers(); }
+
+    ScopedObjectModel m_ObjectModel;
+};
+
+// A manager made from code for one scope (the manager is an object: the object model of
+// NetworkManagerTest must be up).
+struct ScopedNetworkManager
+{
+    NetworkManager& manager;
+
+    ScopedNetworkManager() : manager(*CreateObjectFromCode<NetworkManager>(kDefaultAwakeFromLoad)) {}
+    ~ScopedNetworkManager() { DestroySingleObject(&manager); }
+    ScopedNetworkManager(const ScopedNetworkManager&) = delete;
+    ScopedNetworkManager& operator=(const ScopedNetworkManager&) = delete;
+};
+
+struct ScriptMessage
+{
+    std::string name;
+    bool hasParameter;
+    int parameter;
+    bool operator==(const ScriptMessage& o) const
+    {
+        return name == o.name && hasParameter == o.hasParameter && parameter == o.parameter;
+    }
+};
+
+// A manager that records the script messages it sends.
+struct Node
+{
+    ScopedNetworkManager owned;
+    NetworkManager& manager{owned.manager};
+    std::vector<ScriptMessage> messages;
+
+    Node()
+    {
+        manager.SetScriptMessageHandler([this](const char* name, bool has, int parameter) {
+            messages.push_back({name, has, parameter});
+        });
+    }
+    bool Got(const std::string& name, int parameter) const
+    {
+        return std::find(messages.begin(), messages.end(), ScriptMessage{name, true, parameter}) != messages.end();
+    }
+    // Views made from now on join this node's manager.
+    void Use() { SetManagerPtrInContext(ManagerContext::kNetworkManager, &manager); }
+    // Every frame of this node is a send round, whatever the real time.
+    void SendEveryFrame()
+    {
+        manager.SetSendRate(1000.0f);
+        manager.SetClock([t = 0.0]() mutable { return t += 1.0; });
+    }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    bool Got(const std::string& name) const
+    {
+        return std::any_of(messages.begin(), messages.end(), [&](const ScriptMessage& m) { return m.name == name; });
+    }
+};
+
+// Runs every node's frame until the condition holds. The bound only stops a broken run from
+// hanging; a working one meets the condition long before.
+inline bool PumpUntil(const std::vector<Node*>& nodes, const std::function<bool()>& done)
+{
+    for (int round = 0; round < 20000; ++round)
+    {
+        for (Node* node : nodes)
+            node->manager.NetworkUpdate();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+inline void Pump(const std::vector<Node*>& nodes, int rounds)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (Node* node : nodes)
+            node->manager.NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+inline int StartServer(Node& server, int connections)
+{
+    EXPECT_EQ(server.manager.InitializeServer(connections, 0, false), 0);
+    return server.manager.GetPort();
+}
+
