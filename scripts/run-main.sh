@@ -43,7 +43,8 @@ place_catalog_override() {
 place_catalog_override "$persistent"
 # The taps of Content/TouchScripts/panel.txt land on level0's touch panel: its TouchColliderLog
 # names the collider under each one. Frame 60 of the lit level0 (directional, point and spot
-# lights, flat ambient, linear fog, six-sided sky) goes under build/run/lighting/; frame 80 is
+# lights, the sun's soft shadows on the floor, flat ambient, linear fog, six-sided sky) goes
+# under build/run/lighting/; frame 80 is
 # kept mid-press of level0's canvas button.
 lighting="$build/run/lighting"
 rm -rf "$lighting"

@@ -626,6 +626,8 @@ void AddLight(const GameObjectDescription& description, Derud::GameObject& gameO
     light->SetRange(d.range);
     light->SetSpotAngle(d.spotAngle);
     light->SetRenderMode((LightRenderMode)d.renderMode);
+    if (d.shadows != 0)
+        light->SetShadowType((ShadowType)d.shadows);
     if (d.drawHalo)
     {
         light->UnshareLightData();

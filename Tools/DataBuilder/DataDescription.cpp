@@ -959,14 +959,24 @@ bool ParseLight(const rapidjson::Value& value, const std::string& where, LightDe
         return false;
     }
     out.present = true;
-    std::string type = "point", renderMode = "auto";
+    std::string type = "point", renderMode = "auto", shadows = "none";
     double intensity = out.intensity, range = out.range, spotAngle = out.spotAngle;
     if (!ReadString(value, "type", where, type, error) || !ReadFloats(value, "color", 4, where, out.color, error) ||
         !ReadNumber(value, "intensity", 0, 8, where, intensity, error) || !ReadNumber(value, "range", 0.0001, 1e6, where, range, error) ||
         !ReadNumber(value, "spotAngle", 1, 179, where, spotAngle, error) || !ReadString(value, "renderMode", where, renderMode, error) ||
         !ReadFloats(value, "rotation", 3, where, out.rotation, error) || !ReadBool(value, "drawHalo", where, out.drawHalo, error) ||
-        !ReadBool(value, "flare", where, out.flare, error))
+        !ReadBool(value, "flare", where, out.flare, error) || !ReadString(value, "shadows", where, shadows, error))
         return false;
+    static const char* const kShadows[] = {"none", "hard", "soft"};
+    out.shadows = -1;
+    for (int i = 0; i < 3; ++i)
+        if (shadows == kShadows[i])
+            out.shadows = i;
+    if (out.shadows < 0)
+    {
+        error = where + ": the light's \"shadows\" must be \"none\", \"hard\" or \"soft\"";
+        return false;
+    }
     static const char* const kTypes[] = {"spot", "directional", "point"};
     static const char* const kRenderModes[] = {"auto", "important", "notImportant"};
     out.type = -1;

@@ -334,8 +334,9 @@ struct LegacyParticlesDescription
 // A light shining down the game object's forward axis, turned by "rotation" (Euler degrees):
 // "light": {"type": "directional" | "point" | "spot", "color": [r, g, b, a], "intensity": 1,
 // "range": 10, "spotAngle": 30, "renderMode": "auto" | "important" | "notImportant",
-// "rotation": [x, y, z], "drawHalo": false, "flare": false}. "flare" gives the light the data
-// builder's own sun flare (a generated texture of layout 1, written into the scene's shared assets).
+// "rotation": [x, y, z], "drawHalo": false, "flare": false, "shadows": "none" | "hard" | "soft"}.
+// "flare" gives the light the data builder's own sun flare (a generated texture of layout 1,
+// written into the scene's shared assets); "shadows" makes it cast realtime shadows.
 struct LightDescription
 {
     bool present = false;
@@ -348,6 +349,7 @@ struct LightDescription
     float rotation[3] = {0.0f, 0.0f, 0.0f};
     bool drawHalo = false;
     bool flare = false;
+    int shadows = 0;  // the light's shadow type: 0 none, 1 hard, 2 soft
 };
 
 // A baked reflection probe: "reflectionProbe": {"size": [x, y, z], "importance": 1,

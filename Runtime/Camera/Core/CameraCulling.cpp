@@ -42,6 +42,9 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     SyncFenceCullResults(*this);
+    for (void* record : shadowedLights)
+        destroyShadowedLight(record);
+    shadowedLights.clear();
     DestroyCullingOutput(sceneCullingOutput);
     ReleaseActiveLights(activeLights);
     if (holdsSceneGuard)

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Core/CameraScriptEvents.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -142,8 +143,7 @@ bool Camera::GetUsesScreenForCompositing(bool needsRT) const
 
 bool Camera::CalculateCanDoShadows() const
 {
-    // No shadows in this system yet (no lights).
-    return false;
+    return CameraShadowsPossible(true);
 }
 
 bool Camera::ApplyRenderTexture()
@@ -323,6 +323,11 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
     const int path = results.renderPath;
     if (IsDeferred(path))
         mode = (mode | 1) & ~2;
+    // The screen-space collect of a shadowed sun rebuilds each pixel's position from depth.
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    if (results.activeLights.hasShadowedDirectionalLight && !results.shadowedLights.empty() && graphics != nullptr &&
+        graphics->m_ShaderSettings.useScreenSpaceShadows)
+        mode |= 1;
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !caps.hasRenderToTexture)
         return;

@@ -59,3 +59,18 @@ void SetCameraFlareLayerRenderer(void (*render)(Camera& camera))
 {
     gFlareLayerRenderer = render;
 }
+
+namespace
+{
+bool (*gShadowsQuery)(bool) = nullptr;
+}
+
+bool CameraShadowsPossible(bool requireDistance)
+{
+    return gShadowsQuery != nullptr && gShadowsQuery(requireDistance);
+}
+
+void SetCameraShadowsQuery(bool (*query)(bool requireDistance))
+{
+    gShadowsQuery = query;
+}

@@ -55,3 +55,8 @@ void SetCameraGUILayerRenderer(void (*render)(Camera& camera));
 // the renderer the flare layer's class installs (nothing while none is installed).
 void RenderCameraFlareLayer(Camera& camera);
 void SetCameraFlareLayerRenderer(void (*render)(Camera& camera));
+// Whether realtime shadows can be drawn this frame (the device and the quality level allow them;
+// with requireDistance also a positive shadow distance), as the shadows module answers it, which
+// the light's class installs; false while none is installed.
+bool CameraShadowsPossible(bool requireDistance);
+void SetCameraShadowsQuery(bool (*query)(bool requireDistance));

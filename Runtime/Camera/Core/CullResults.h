@@ -82,6 +82,11 @@ struct CullResults
     dynamic_array<CulledLight> perObjectLights = dynamic_array<CulledLight>(kMemCulling);
     dynamic_array<unsigned int> perObjectLightOffsets = dynamic_array<unsigned int>(kMemCulling);
     JobFence perObjectLightsFence;
+    // The caster culling records of the shadow-casting lights (the shadows module's, which the
+    // light culling makes), directional ones first; each active light that casts shadows points
+    // at its own. The destructor hands each to destroyShadowedLight.
+    dynamic_array<void*> shadowedLights = dynamic_array<void*>(kMemCulling);
+    void (*destroyShadowedLight)(void* record) = nullptr;
     int renderPath = 1;
     bool isValid = false;
     // The cull raised the renderer scene's add/remove guard: the results' destructor (after

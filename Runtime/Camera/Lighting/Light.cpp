@@ -1,3 +1,5 @@
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/Camera/Lighting/Light.h"
 
 #include <algorithm>
@@ -31,12 +33,14 @@ void Light::InitializeClass()
     RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
     InitializeLightAnimationBindingInterface();
     SetRenderManagerCompanion(&InitializeHaloManager, &CleanupHaloManager);
+    SetCameraShadowsQuery(static_cast<bool (*)(bool)>(&ShouldUseShadows));
 }
 
 void Light::CleanupClass()
 {
     CleanupHaloManager();
     SetRenderManagerCompanion(nullptr, nullptr);
+    SetCameraShadowsQuery(nullptr);
     CleanupLightAnimationBindingInterface();
 }
 

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/LightHull.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
@@ -60,6 +62,13 @@ void LocalLightCullJob(void* data, unsigned index)
 void LocalLightCombineJob(void* data)
 {
     FrustumAndOcculusionCullLocalLightsCombineJob(static_cast<LocalLightCullJobData*>(data));
+}
+
+void DestroyShadowedLightRecord(void* record)
+{
+    ShadowedLight* light = static_cast<ShadowedLight*>(record);
+    DestroyShadowedLight(*light);
+    DERUD_DELETE(light, kMemCulling);
 }
 
 void DropFromScreen(ActiveLight& out)
@@ -478,6 +487,31 @@ bool IsObjectWithinShadowRange(const ShadowCullData& data, const AABB& bounds)
     return IntersectAABBPlaneBounds(bounds, &data.shadowCullPlanes[5], 1);
 }
 
+// One caster culling record per shadow-casting light the camera sees (directional lights come
+// first in the list, so their records do too); the jobs run while the scene is culled.
+void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters, CullResults& results)
+{
+    const ShadowCullData& data = results.shadowCullData;
+    if (data.camera == nullptr || !data.camera->CalculateCanDoShadows())
+        return;
+    ActiveLights& lights = results.activeLights;
+    for (size_t i = 0; i < lights.lights.size(); ++i)
+    {
+        ActiveLight& light = lights.lights[i];
+        if (light.lightData == nullptr || !light.visibleOnScreen || light.isOffscreen || !light.insideShadowRange ||
+            light.lightData->m_Shadows.m_Type == kShadowNone || light.lightType == kLightArea)
+            continue;
+        ShadowedLight* record = DERUD_NEW(ShadowedLight, kMemCulling)();
+        record->lightIndex = (int)i;
+        // Casters already baked into the lightmaps of a mixed light throw no realtime shadow.
+        ScheduleShadowedLightCulling(*light.lightData, data, cullingParameters, data.camera->GetOrthographic(), true,
+                                     JobFence(), *record);
+        light.shadowedLight = record;
+        results.shadowedLights.push_back(record);
+        results.destroyShadowedLight = &DestroyShadowedLightRecord;
+    }
+}
+
 void CullLights(const SceneCullingParameters& cullingParameters, CullResults& results)
 {
     ActiveLights& out = results.activeLights;
@@ -509,4 +543,5 @@ void CullLights(const SceneCullingParameters& cullingParameters, CullResults& re
     AddActiveLocalLights(data, local.data(), out.localLightSpheres.data(), visible, fades.data(), offscreen, out, screenInfos.data());
     DestroyIndexList(visible);
     DestroyIndexList(offscreen);
+    ScheduleShadowCasterCulling(cullingParameters, results);
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -39,19 +41,6 @@ float SortDistance(const RenderLoopContext& context, const AABB& bounds)
                context.worldToCamera.Get(2, 2) * c.z + context.worldToCamera.Get(2, 3);
     return -SqrMagnitude(c - context.cameraPosition);
 }
-}
-
-int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag)
-{
-    if (replacement == nullptr)
-        return shader->GetActiveSubShaderIndex();
-    if (tagID < 0)
-        return 0;
-    DuvoraDod::IntShader* form = shader->GetShaderLabShader();
-    const int value = overrideTag >= 0 ? overrideTag : (form != nullptr ? form->GetTag(tagID, true) : -1);
-    if (value < 0)
-        return -1;
-    return replacement->GetSubShaderWithTagValue(tagID, value);
 }
 
 namespace
@@ -693,6 +682,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | 1;
         else if (lightMode == DuvoraDod::kPassForwardAdd)
             lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | (uint64_t)addLight << 1;
+        // A receiver and a non-receiver of one light draw with different shadow keywords.
+        const bool receives = object.visibleNode->renderer->GetReceiveShadows();
+        if (receives && lightState != 0)
+            lightState |= uint64_t(1) << 63;
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
         const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
         const bool sameState = previousObject != nullptr && previousPass == passData.pass &&
@@ -716,14 +709,25 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         if (!sameState)
         {
             if (lightMode == DuvoraDod::kPassForwardBase)
+            {
                 SetupForwardBaseLights(lights, *g_SharedPassContext);
+                const ActiveLight* main = lights.mainLight;
+                SetupPassShadows(camera, main, main != nullptr ? FindLightShadow(context.renderLoop, *main) : nullptr,
+                                 receives, *g_SharedPassContext);
+            }
             else if (lightMode == DuvoraDod::kPassForwardAdd)
             {
                 const float blend = addLight == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
-                SetupForwardAddLight(*lights.GetLights()[addLight]->lightData, blend, *g_SharedPassContext);
+                const ActiveLight* light = lights.GetLights()[addLight];
+                SetupForwardAddLight(*light->lightData, blend, *g_SharedPassContext);
+                SetupPassShadows(camera, light, FindLightShadow(context.renderLoop, *light), receives, *g_SharedPassContext);
             }
-            else if (vertexLit)
-                SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
+            else
+            {
+                SetNoShadowsKeywords(*g_SharedPassContext);
+                if (vertexLit)
+                    SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
+            }
             previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
             previousObject = &object;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Shaders/Assets/Shader.h"  // CalculateSubShaderIndexToUse
 
 class Shader;
 struct CullResults;
@@ -20,10 +21,6 @@ struct RenderPassData
     uint32_t flags = 0;
 };
 
-// Without a replacement the shader's active sub-shader; with one and no tag (-1) its first;
-// else the replacement's first sub-shader whose tag has the object's value (the material's
-// override, or the shader's own tag), -1 when there is none (the object is not drawn).
-int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag);
 
 // The loop's object lists from the culling results: one entry per visible renderer and
 // material, queue 2500 and below opaque, above transparent.

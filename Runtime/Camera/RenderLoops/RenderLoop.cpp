@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
@@ -11,12 +12,16 @@ RenderLoop::RenderLoop(Camera& owner)
 {
     camera = &owner;
     renderLoop = this;
+    m_ShadowCache = CreateShadowMapCache();
 }
 
 // Nothing to give back here: the camera's main-thread clean-up has run CleanupAfterRenderLoop
 // already, and the destructor may run on the deletion thread, where neither the texture pool nor
 // the frame's grab state (both the main thread's, while it renders other cameras) may be touched.
-RenderLoop::~RenderLoop() = default;
+RenderLoop::~RenderLoop()
+{
+    DestroyShadowMapCache(m_ShadowCache);
+}
 
 void RenderLoop::PrepareFrame(bool skip, bool replacement)
 {
@@ -78,4 +83,5 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
         slot = nullptr;
     }
     DuvoraDod::ClearGrabPassFrameState();
+    ClearShadowMapCache(loop.m_ShadowCache);
 }

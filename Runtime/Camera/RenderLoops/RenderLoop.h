@@ -8,6 +8,7 @@
 
 class Camera;
 class RenderTexture;
+struct ShadowMapCache;
 class Shader;
 struct CullResults;
 struct VisibleNode;
@@ -71,6 +72,9 @@ public:
     dynamic_array<RenderObjectData> m_Objects[2];  // 0 opaque, 1 transparent
     ImageFilters m_ImageFilters;
     RenderTexture* m_TempBuffers[kBuiltinRTCount] = {};
+    // Each light's finished shadow texture and matrices for this camera render, cleared (its
+    // textures back in the pool) after the render.
+    ShadowMapCache* m_ShadowCache = nullptr;
 };
 
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture);

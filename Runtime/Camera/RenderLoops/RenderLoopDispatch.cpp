@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -45,7 +46,10 @@ void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool s
         DoForwardShaderRenderLoop(loop, remaining, true, false, !ran, 0);
     }
     else
+    {
+        RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
         DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
+    }
     camera.RenderSkybox();
     RenderImageFilters(loop, camera.GetTargetTexture(), true);
     loop.renderQueueStart = 2501;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -133,26 +134,38 @@ Vector4f CalculateShadowCascadeScales(const Matrix4x4f matrices[4])
     return Vector4f(1.0f, lengths[0] / lengths[1], lengths[0] / lengths[2], lengths[0] / lengths[3]);
 }
 
+void SetShadowShaderVector(ShaderPassContext& context, const char* name, const Vector4f& value)
+{
+    const DuvoraDod::FastPropertyName id = Prop(name);
+    context.properties.SetVector(id, value, false);
+    const uint32_t bits = (uint32_t)id.index;
+    if (IsBuiltinPropertyId(id.index) && (bits & kShaderPropBuiltinTagMask) == kShaderPropBuiltinVectorTag && IsGfxDevice())
+        GetGfxDevice().GetBuiltinParamValues().SetVectorParam((int)(bits & kShaderPropBuiltinIndexMask), value);
+}
+
+void SetShadowShaderMatrix(ShaderPassContext& context, const char* name, const Matrix4x4f& value)
+{
+    const DuvoraDod::FastPropertyName id = Prop(name);
+    context.properties.SetMatrix(id, value);
+    const uint32_t bits = (uint32_t)id.index;
+    if (IsBuiltinPropertyId(id.index) && (bits & kShaderPropBuiltinTagMask) == kShaderPropBuiltinMatrixTag && IsGfxDevice())
+        GetGfxDevice().GetBuiltinParamValues().SetMatrixParam((int)(bits & kShaderPropBuiltinIndexMask), value);
+}
+
 void SetCascadedShadowShaderParams(const Matrix4x4f* matrices, int cascadeCount, const float* splits,
                                    const Vector4f* spheres, const Vector2f&, ShaderPassContext& context)
 {
-    static const DuvoraDod::FastPropertyName kWorld2Shadow[3] = {Prop("_World2Shadow1"), Prop("_World2Shadow2"),
-                                                                  Prop("_World2Shadow3")};
-    static const DuvoraDod::FastPropertyName kSplitSpheres[4] = {
-        Prop("derud_ShadowSplitSpheres0"), Prop("derud_ShadowSplitSpheres1"), Prop("derud_ShadowSplitSpheres2"),
-        Prop("derud_ShadowSplitSpheres3")};
-    static const DuvoraDod::FastPropertyName kSplitsNear = Prop("_LightSplitsNear"), kSplitsFar = Prop("_LightSplitsFar"),
-                                             kSqRadii = Prop("derud_ShadowSplitSqRadii"),
-                                             kCascadeScales = Prop("derud_ShadowCascadeScales");
-    ShaderPropertySheet& p = context.properties;
+    static const char* const kWorld2Shadow[3] = {"_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
+    static const char* const kSplitSpheres[4] = {"derud_ShadowSplitSpheres0", "derud_ShadowSplitSpheres1",
+                                                 "derud_ShadowSplitSpheres2", "derud_ShadowSplitSpheres3"};
     for (int i = 0; i < 3; ++i)
-        p.SetMatrix(kWorld2Shadow[i], matrices[i + 1]);
-    p.SetVector(kSplitsNear, Vector4f(splits[0], splits[1], splits[2], splits[3]), false);
-    p.SetVector(kSplitsFar, Vector4f(splits[1], splits[2], splits[3], splits[4]), false);
+        SetShadowShaderMatrix(context, kWorld2Shadow[i], matrices[i + 1]);
+    SetShadowShaderVector(context, "_LightSplitsNear", Vector4f(splits[0], splits[1], splits[2], splits[3]));
+    SetShadowShaderVector(context, "_LightSplitsFar", Vector4f(splits[1], splits[2], splits[3], splits[4]));
     for (int i = 0; i < 4; ++i)
-        p.SetVector(kSplitSpheres[i], spheres[i], false);
-    p.SetVector(kSqRadii, Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w), false);
-    p.SetVector(kCascadeScales, CalculateShadowCascadeScales(matrices), false);
+        SetShadowShaderVector(context, kSplitSpheres[i], spheres[i]);
+    SetShadowShaderVector(context, "derud_ShadowSplitSqRadii", Vector4f(spheres[0].w, spheres[1].w, spheres[2].w, spheres[3].w));
+    SetShadowShaderVector(context, "derud_ShadowCascadeScales", CalculateShadowCascadeScales(matrices));
     if (cascadeCount <= 1)
         context.keywords.Enable(kKeywordShadowsSingleCascade);
     else

@@ -48,5 +48,10 @@ Vector4f CalculateShadowCascadeScales(const Matrix4x4f matrices[4]);
 void SetCascadedShadowShaderParams(const Matrix4x4f* matrices, int cascadeCount, const float* splits,
                                    const Vector4f* spheres, const Vector2f& mapSize, ShaderPassContext& context);
 
+// A shadow value for the receivers: into the context's sheet and, for the names the device keeps
+// in its built-in block (most shadow values), into that block, which is what passes read.
+void SetShadowShaderVector(ShaderPassContext& context, const char* name, const Vector4f& value);
+void SetShadowShaderMatrix(ShaderPassContext& context, const char* name, const Matrix4x4f& value);
+
 // "_ShadowOffsets0" .. "3": the four hard-shadow taps, half a texel each way.
 void CalculateShadowOffsets(int mapWidth, int mapHeight, Vector4f outOffsets[4]);

@@ -556,3 +556,16 @@ void Shader::HandleShadersWithErrors()
 
 IMPLEMENT_CLASS(Shader)
 IMPLEMENT_OBJECT_SERIALIZE(Shader)
+
+int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag)
+{
+    if (replacement == nullptr)
+        return shader->GetActiveSubShaderIndex();
+    if (tagID < 0)
+        return 0;
+    DuvoraDod::IntShader* form = shader->GetShaderLabShader();
+    const int value = overrideTag >= 0 ? overrideTag : (form != nullptr ? form->GetTag(tagID, true) : -1);
+    if (value < 0)
+        return -1;
+    return replacement->GetSubShaderWithTagValue(tagID, value);
+}

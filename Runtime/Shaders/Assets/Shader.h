@@ -163,6 +163,11 @@ private:
     bool m_HasBuildBlock = false;
 };
 
+// Without a replacement the shader's active sub-shader; with one and no tag (-1) its first;
+// else the replacement's first sub-shader whose tag has the object's value (the material's
+// override, or the shader's own tag), -1 when there is none (the object is not drawn).
+int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag);
+
 // Tells the parser which sub-programs the current device runs ("gles3 " for OpenGL ES 3 ...):
 // done when the default shaders load; tools and tests that make a device call it themselves.
 void ConfigureShaderParserForCurrentDevice();

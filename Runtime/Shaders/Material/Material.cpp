@@ -692,15 +692,20 @@ const ChannelAssigns* Material::SetPassSlow(int passIndex, ShaderPassContext& co
 
 const ChannelAssigns* Material::SetPassFast(DuvoraDod::Pass* pass, ShaderPassContext& context, Shader* shader, int passIndex, bool)
 {
-    ApplyKeywords scope(context, GetSharedMaterialData().keywords);
     if (!GetSharedMaterialData().built)
         BuildProperties();
     if (GetSharedMaterialData().hashDirty)
         UpdateHashes();
     if (GetSharedMaterialData().displayListDirty)
         InvalidateDisplayLists();
+    return ApplySharedMaterialPass(GetSharedMaterialData(), pass, context, shader, passIndex);
+}
+
+const ChannelAssigns* ApplySharedMaterialPass(const SharedMaterialData& data, DuvoraDod::Pass* pass,
+                                              ShaderPassContext& context, Shader* shader, int passIndex)
+{
+    ApplyKeywords scope(context, data.keywords);
     GetGfxDevice().AddSetPassStat();
-    const SharedMaterialData& data = GetSharedMaterialData();
     return pass->ApplyPass(data.stateBlockHash, &data.properties, context, shader, passIndex);
 }
 } // namespace Derud

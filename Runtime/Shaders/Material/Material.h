@@ -225,6 +225,12 @@ private:
 // Installs what the graphics settings ask of materials (pass count, creating a material, its
 // shader); done by this module's run-time initialisation, and by tests that make their own.
 void InstallMaterialGraphicsSettingsHooks();
+// One pass drawn with a shared material record (what SetPassFast does for its material): the
+// record's keywords merged into the context for the pass, its values and state key applied.
+// For passes set up from render nodes, which hold the shared record and not the material.
+const ChannelAssigns* ApplySharedMaterialPass(const SharedMaterialData& data, DuvoraDod::Pass* pass,
+                                              ShaderPassContext& context, Shader* shader, int passIndex);
+
 } // namespace Derud
 
 template<class TransferFunction>

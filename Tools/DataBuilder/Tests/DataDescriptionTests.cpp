@@ -969,8 +969,9 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
     SceneDescription scene;
     std::string error;
     ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
-        {"name": "Sun", "light": {"type": "directional", "color": [1, 0.9, 0.8, 1], "intensity": 0.8, "rotation": [50, -30, 0]}},
-        {"name": "Lamp", "light": {"type": "spot", "range": 6, "spotAngle": 45, "renderMode": "important"}},
+        {"name": "Sun", "light": {"type": "directional", "color": [1, 0.9, 0.8, 1], "intensity": 0.8, "rotation": [50, -30, 0],
+                                   "shadows": "soft"}},
+        {"name": "Lamp", "light": {"type": "spot", "range": 6, "spotAngle": 45, "renderMode": "important", "shadows": "hard"}},
         {"name": "Bulb", "light": {}},
         {"name": "Plain"}]})",
                                       "l.json", scene, error))
@@ -981,15 +982,18 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
     EXPECT_FLOAT_EQ(0.9f, sun.color[1]);
     EXPECT_FLOAT_EQ(0.8f, sun.intensity);
     EXPECT_FLOAT_EQ(-30.0f, sun.rotation[1]);
+    EXPECT_EQ(2, sun.shadows);
     const LightDescription& lamp = scene.roots[1].light;
     EXPECT_EQ(0, lamp.type);
     EXPECT_FLOAT_EQ(6.0f, lamp.range);
     EXPECT_FLOAT_EQ(45.0f, lamp.spotAngle);
     EXPECT_EQ(1, lamp.renderMode);
+    EXPECT_EQ(1, lamp.shadows);
     const LightDescription& bulb = scene.roots[2].light;
     EXPECT_TRUE(bulb.present);
     EXPECT_EQ(2, bulb.type) << "a point light by default";
     EXPECT_EQ(0, bulb.renderMode);
+    EXPECT_EQ(0, bulb.shadows) << "no shadows by default";
     EXPECT_FALSE(scene.roots[3].light.present);
 
     const struct
@@ -1000,6 +1004,7 @@ TEST(DataDescriptionTest, LightsAreReadAndBadOnesRefused)
         {R"("on")", "\"light\" must be an object"},
         {R"({"type": "area"})", "\"type\" must be \"directional\", \"point\" or \"spot\""},
         {R"({"renderMode": "loud"})", "\"renderMode\" must be"},
+        {R"({"shadows": "dark"})", "\"shadows\" must be \"none\", \"hard\" or \"soft\""},
         {R"({"intensity": 9})", "intensity"},
         {R"({"range": 0})", "range"},
         {R"({"spotAngle": 180})", "spotAngle"},

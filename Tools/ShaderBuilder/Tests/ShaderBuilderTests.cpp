@@ -90,6 +90,7 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
         {"Internal-Colored.shader", "Hidden/Internal-Colored"},
         {"Internal-Flare.shader", "Hidden/Internal-Flare"},
         {"Internal-Halo.shader", "Hidden/Internal-Halo"},
+        {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows"},
         {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
         {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},

@@ -5,8 +5,11 @@
 // size, the render buffer manager, and the content's shaders built as the data builder builds
 // them (found by name through a script mapper, as the player finds them). Modules that include
 // it define DERUD_CONTENT_DIR.
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -112,6 +118,24 @@ struct GLESBenchmarkScene
     GLESBenchmarkScene(const GLESBenchmarkScene&) = delete;
     GLESBenchmarkScene& operator=(const GLESBenchmarkScene&) = delete;
 
+    // One frame of every camera; the device's draw count of it.
+    int RenderCamerasOnce()
+    {
+        device->GetFrameStats().ResetFrame();
+        device->BeginFrame();
+        GetRenderManager().RenderCameras(0);
+        device->EndFrame();
+        device->FinishRendering();
+        return device->GetFrameStats().GetDrawStats().calls;
+    }
+
+    static void RemoveAllRenderers()
+    {
+        RendererScene& scene = GetRendererScene();
+        while (scene.GetNodeCount() > 0)
+            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+    }
+
     Derud::Material* MakeMaterial(const char* shader, const ColorRGBAf& color)
     {
         Derud::Material* material = Derud::Material::CreateMaterial(*byName[shader], 0);
@@ -147,3 +171,61 @@ private:
         return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
     }
 };
+
+// A cube of 24 vertices with face normals: positions and normals interleaved, 36 indices,
+// counter-clockwise seen from outside.
+struct LitCube
+{
+    struct Vertex
+    {
+        float x, y, z, nx, ny, nz;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+
+    LitCube()
+    {
+        const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (int f = 0; f < 6; ++f)
+        {
+            const Vector3f normal(n[f][0], n[f][1], n[f][2]);
+            // Two axes across the face, so that u x v is the normal.
+            const Vector3f u = std::fabs(normal.y) > 0.5f ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0);
+            const Vector3f v = Cross(normal, u);
+            const Vector3f corners[4] = {normal * 0.5f - u * 0.5f - v * 0.5f, normal * 0.5f + u * 0.5f - v * 0.5f,
+                                         normal * 0.5f + u * 0.5f + v * 0.5f, normal * 0.5f - u * 0.5f + v * 0.5f};
+            const uint16_t base = (uint16_t)vertices.size();
+            for (const Vector3f& c : corners)
+                vertices.push_back(Vertex{c.x, c.y, c.z, normal.x, normal.y, normal.z});
+            // u x v = -normal with this choice: wind the other way.
+            for (uint16_t k : {0, 2, 1, 0, 3, 2})
+                indices.push_back((uint16_t)(base + k));
+        }
+    }
+
+    Mesh* MakeMesh() const
+    {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> positions, normals;
+        for (const Vertex& v : vertices)
+        {
+            positions.push_back(Vector3f(v.x, v.y, v.z));
+            normals.push_back(Vector3f(v.nx, v.ny, v.nz));
+        }
+        mesh->SetVertices(positions.data(), (int)positions.size());
+        mesh->SetNormals(normals.data(), (int)normals.size());
+        mesh->SetIndices(indices.data(), (int)indices.size(), 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+};
+
+// A GLSL file of the content's shaders with a pass's defines, as the hand-written anchors link it.
+inline bool ReadContentProgram(const char* file, const std::vector<std::string>& defines, std::string& code)
+{
+    std::ifstream in(std::string(DERUD_CONTENT_DIR) + "/Shaders/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    return in && InsertGlslDefines(text.str(), defines, code, error);
+}

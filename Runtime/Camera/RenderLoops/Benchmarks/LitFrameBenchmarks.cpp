@@ -13,9 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,54 +44,6 @@ Vector3f PointLightPosition(int i)
 {
     return Vector3f(-9.0f + 6.0f * (float)(i % 4), -5.0f + 10.0f * (float)(i / 4), 19.0f);
 }
-
-// A cube of 24 vertices with face normals: positions and normals interleaved, 36 indices,
-// counter-clockwise seen from outside.
-struct LitCube
-{
-    struct Vertex
-    {
-        float x, y, z, nx, ny, nz;
-    };
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-
-    LitCube()
-    {
-        const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        for (int f = 0; f < 6; ++f)
-        {
-            const Vector3f normal(n[f][0], n[f][1], n[f][2]);
-            // Two axes across the face, so that u x v is the normal.
-            const Vector3f u = std::fabs(normal.y) > 0.5f ? Vector3f(0, 0, 1) : Vector3f(0, 1, 0);
-            const Vector3f v = Cross(normal, u);
-            const Vector3f corners[4] = {normal * 0.5f - u * 0.5f - v * 0.5f, normal * 0.5f + u * 0.5f - v * 0.5f,
-                                         normal * 0.5f + u * 0.5f + v * 0.5f, normal * 0.5f - u * 0.5f + v * 0.5f};
-            const uint16_t base = (uint16_t)vertices.size();
-            for (const Vector3f& c : corners)
-                vertices.push_back(Vertex{c.x, c.y, c.z, normal.x, normal.y, normal.z});
-            // u x v = -normal with this choice: wind the other way.
-            for (uint16_t k : {0, 2, 1, 0, 3, 2})
-                indices.push_back((uint16_t)(base + k));
-        }
-    }
-
-    Mesh* MakeMesh() const
-    {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        std::vector<Vector3f> positions, normals;
-        for (const Vertex& v : vertices)
-        {
-            positions.push_back(Vector3f(v.x, v.y, v.z));
-            normals.push_back(Vector3f(v.nx, v.ny, v.nz));
-        }
-        mesh->SetVertices(positions.data(), (int)positions.size());
-        mesh->SetNormals(normals.data(), (int)normals.size());
-        mesh->SetIndices(indices.data(), (int)indices.size(), 0, kPrimitiveTriangles);
-        mesh->RecalculateBounds();
-        return mesh;
-    }
-};
 
 struct LitScene : GLESBenchmarkScene
 {
@@ -141,22 +91,11 @@ struct LitScene : GLESBenchmarkScene
 
     ~LitScene()
     {
-        RendererScene& scene = GetRendererScene();
-        while (scene.GetNodeCount() > 0)
-            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        RemoveAllRenderers();
         renderers.clear();
     }
 
-    // One frame of the camera; the device's draw count of it.
-    int Frame()
-    {
-        device->GetFrameStats().ResetFrame();
-        device->BeginFrame();
-        GetRenderManager().RenderCameras(0);
-        device->EndFrame();
-        device->FinishRendering();
-        return device->GetFrameStats().GetDrawStats().calls;
-    }
+    int Frame() { return RenderCamerasOnce(); }
 
     LitCube shape;
     Mesh* cube = nullptr;
@@ -178,16 +117,6 @@ void BM_LitFrame2000CubesOneDirectionalEightPointLights1280x720(benchmark::State
 }
 BENCHMARK(BM_LitFrame2000CubesOneDirectionalEightPointLights1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The content's "Legacy Shaders/Diffuse" text with a pass's defines.
-bool DiffuseProgram(const std::vector<std::string>& defines, std::string& code)
-{
-    std::ifstream file(std::string(DERUD_CONTENT_DIR) + "/Shaders/Diffuse.glsl", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    return file && InsertGlslDefines(text.str(), defines, code, error);
-}
-
 // The additive passes in either order: grouped by light (the light's uniforms set once per
 // light), or as the camera's opaque sort leaves them, object by object near to far with each
 // object's lights in turn, so the light's uniforms change on every draw.
@@ -204,7 +133,7 @@ void RunHandWrittenLitFrame(benchmark::State& state, AddPassOrder addOrder)
         engineDraws = s.Frame();
     }
     std::string baseCode, addCode;
-    if (!DiffuseProgram({"FORWARD_BASE"}, baseCode) || !DiffuseProgram({"FORWARD_ADD", "POINT"}, addCode))
+    if (!ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE"}, baseCode) || !ReadContentProgram("Diffuse.glsl", {"FORWARD_ADD", "POINT"}, addCode))
         return state.SkipWithError("the content's Diffuse.glsl cannot be read");
     ApiGLES& gl = s.device->GetApi();
     CreateGpuProgramOutput output;

@@ -16,7 +16,13 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -141,7 +147,10 @@ protected:
 
     // Culls the camera, gives it these lights (directional first, then spot, then point, as the
     // light culling groups them), finds each object's lights and renders.
-    golden::Image RenderWithLights(Camera& camera, const std::vector<const SharedLightData*>& lights)
+    // With shadows the lights are inside the shadow range and their caster culling is scheduled
+    // as the light culling does; shadowedLights counts the records it made.
+    golden::Image RenderWithLights(Camera& camera, const std::vector<const SharedLightData*>& lights, bool shadows = false,
+                                   int* shadowedLights = nullptr)
     {
         m_Device->BeginFrame();
         {
@@ -155,9 +164,16 @@ protected:
                         continue;
                     light->AddRef();  // the cull results release one reference per listed light
                     active.lights.push_back(Active(*light));
+                    active.lights.back().insideShadowRange = shadows;
                     (type == kLightDirectional ? active.numDirLights : type == kLightSpot ? active.numSpotLights : active.numPointLights)++;
+                    if (type == kLightDirectional && light->m_Shadows.m_Type != kShadowNone)
+                        active.hasShadowedDirectionalLight = true;
                 }
             active.hasMainLight = active.numDirLights > 0;
+            if (shadows)
+                ScheduleShadowCasterCulling(results.sceneCullParameters, results);
+            if (shadowedLights != nullptr)
+                *shadowedLights = (int)results.shadowedLights.size();
             CullPerObjectLights(results);
             camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
         }
@@ -471,4 +487,169 @@ TEST_F(ForwardFogTest, ExponentialSquaredFog)
 {
     const golden::Image image = RenderInFog(RenderSettings::kFogExp2);
     EXPECT_EQ("", Compare(image, "forward-fog-exp2"));
+}
+
+// ---- realtime shadows ----
+//
+// The forward loop's shadows on llvmpipe: cubes in front of a wall lit by a shadow-casting light;
+// the caster culling, the map preparation and drawing, the screen-space collect and the receivers'
+// passes as a camera render runs them. Goldens of the sun's map with one, two and four cascades
+// in both fits, its soft (PCF 5 x 5) collect, a spot and a point light's shadows.
+namespace
+{
+class ForwardShadowTest : public ForwardLightingTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLightingTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetCameraShadowsQuery(static_cast<bool (*)(bool)>(&ShouldUseShadows));
+        m_Quality = CreateObjectFromCode<QualitySettings>();
+        m_Quality->CheckConsistency();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Graphics = CreateObjectFromCode<GraphicsSettings>();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        Level().shadows = 2;
+        Level().shadowDistance = 20.0f;
+        Level().shadowCascades = 1;
+        Level().shadowProjection = 1;
+        Level().shadowResolution = 2;
+        Level().shadowNearPlaneOffset = 2.0f;
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        SetCameraShadowsQuery(nullptr);
+        ForwardLightingTest::TearDown();
+    }
+
+    QualitySettings::QualitySetting& Level() { return m_Quality->GetLevelsForEditing()[0]; }
+
+    // Two cubes before a wall, the light from behind the camera and above.
+    void CastersBeforeAWall()
+    {
+        AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 6), 8.0f);
+        AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+    }
+
+    // The test renderer leaves its transform type at "no scale", which the point lights' reach
+    // test takes at its word: a large wall must say it is scaled to be reached.
+    class ScaledRenderer : public TestMeshRenderer
+    {
+    public:
+        using TestMeshRenderer::TestMeshRenderer;
+        void UpdateTransformInfo() override
+        {
+            TestMeshRenderer::UpdateTransformInfo();
+            m_TransformInfo.transformType = kTransformTypeUniformScale;
+        }
+    };
+    void ScaledWallAndCasters()
+    {
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(0, 0, 6), Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(8, 8, 8));
+        m_Renderers.push_back(std::make_unique<ScaledRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), world));
+        AABB bounds;
+        m_Renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+        AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+    }
+
+    SharedLightData& Shadowed(SharedLightData& light, int type)
+    {
+        light.m_Shadows.m_Type = type;
+        light.m_Shadows.m_Strength = 0.8f;
+        return light;
+    }
+
+    golden::Image Sun(int cascades, int projection, bool screenSpace, int shadowType = kShadowHard)
+    {
+        Level().shadowCascades = cascades;
+        Level().shadowProjection = projection;
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = screenSpace;
+        Camera& camera = MakeForwardCamera();
+        CastersBeforeAWall();
+        SharedLightData& sun = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            shadowType);
+        return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+    int m_ShadowedLights = 0;
+};
+}
+
+TEST_F(ForwardShadowTest, SunWithOneCascadeSampledByTheReceivers)
+{
+    const golden::Image image = Sun(1, 1, false);
+    EXPECT_EQ(1, m_ShadowedLights);
+    EXPECT_EQ("", Compare(image, "forward-shadow-sun-direct"));
+    EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
+}
+
+TEST_F(ForwardShadowTest, SunCascadesCollectedIntoTheScreenMask)
+{
+    struct Case
+    {
+        int cascades, projection;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {1, 1, "forward-shadow-sun-1-stable"}, {2, 1, "forward-shadow-sun-2-stable"}, {4, 1, "forward-shadow-sun-4-stable"},
+        {1, 0, "forward-shadow-sun-1-close"},  {2, 0, "forward-shadow-sun-2-close"},  {4, 0, "forward-shadow-sun-4-close"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        const golden::Image image = Sun(c.cascades, c.projection, true);
+        EXPECT_EQ("", Compare(image, c.golden));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
+{
+    const golden::Image image = Sun(2, 1, true, kShadowSoft);
+    EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
+}
+
+TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    SharedLightData& spot = Shadowed(NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1),
+                                               ColorRGBAf(1, 1, 0.8f, 1), 24, 60, kLightRenderModeImportant),
+                                     kShadowSoft);
+    spot.m_Intensity = 3.0f;
+    spot.Precalc();
+    int shadowed = 0;
+    const golden::Image image = RenderWithLights(camera, {&spot}, true, &shadowed);
+    EXPECT_EQ(1, shadowed);
+    EXPECT_EQ("", Compare(image, "forward-shadow-spot"));
+    EXPECT_EQ(1, GetLastShadowMapDrawStats().views);
+}
+
+TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
+{
+    Camera& camera = MakeForwardCamera();
+    ScaledWallAndCasters();
+    SharedLightData& point = Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 1.5f, -3.0f), Vector3f(0, 0, 1),
+                                                ColorRGBAf(1, 0.9f, 0.7f, 1), 24, 30, kLightRenderModeImportant),
+                                      kShadowHard);
+    point.m_Intensity = 3.0f;
+    point.Precalc();
+    int shadowed = 0;
+    const golden::Image image = RenderWithLights(camera, {&point}, true, &shadowed);
+    EXPECT_EQ(1, shadowed);
+    EXPECT_EQ("", Compare(image, "forward-shadow-point"));
+    EXPECT_EQ(6, GetLastShadowMapDrawStats().views) << "one view per cube face";
+    EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
 }

@@ -1,0 +1,349 @@
+// A shadowed 1280 x 720 frame on llvmpipe (EGL surfaceless), beside its anchor in the same run:
+//   500 cubes on "Legacy Shaders/Diffuse" casting and receiving the shadow of a directional
+//   light with four cascades (a 2048 map, stable fit) collected into the screen-space mask, drawn
+//   by a camera: light and caster culling, the map's preparation job, the camera's depth texture,
+//   the sorted caster passes per cascade cell, the collect and the lit base pass
+//     vs a hand-written GL loop issuing the same depth, collect and lit draws with the content's
+//     own programs: every cube into the depth texture, every cube into each of the four cells
+//     of a 2048 comparison map, one full-screen collect quad, every cube's lit pass reading the
+//     mask                                                                        (within 1.5x)
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Tools/MeshBuilder/BuiltinMeshes.h"
+
+namespace
+{
+constexpr int kCasters = 500;
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kMapSize = 2048;
+
+Vector3f CasterPosition(int i)
+{
+    return Vector3f(-12.0f + 1.0f * (float)(i % 25), 0.0f, 1.0f + 1.0f * (float)(i / 25));
+}
+
+struct ShadowScene : GLESBenchmarkScene
+{
+    ShadowScene() : GLESBenchmarkScene(kWidth, kHeight)
+    {
+        ready = ready && byName.count("Legacy Shaders/Diffuse") != 0 && byName.count("Hidden/Internal-PrePassCollectShadows") != 0;
+        if (!ready)
+            return;
+        quality = CreateObjectFromCode<QualitySettings>();
+        quality->CheckConsistency();
+        QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[0];
+        level.shadows = 1;
+        level.shadowCascades = 4;
+        level.shadowDistance = 40.0f;
+        level.shadowProjection = 1;
+        level.shadowResolution = 1;  // 1280 x 3.8 rounds up to 8192, shifted down to 2048
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        graphics = CreateObjectFromCode<GraphicsSettings>();
+        graphics->m_ShaderSettings.useScreenSpaceShadows = true;
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, graphics);
+
+        cube = MakeBuiltinMesh("Cube.fbx");
+        Derud::Material* material = MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(0.8f, 0.7f, 0.6f, 1));
+        for (int i = 0; i < kCasters; ++i)
+        {
+            Matrix4x4f world;
+            world.SetTRS(CasterPosition(i), Quaternionf::identity, Vector3f(0.6f, 0.6f, 0.6f));
+            renderers.push_back(std::make_unique<scene_test::TestMeshRenderer>(cube, material, world));
+            AABB bounds;
+            renderers.back()->GetWorldAABB(bounds);
+            GetRendererScene().AddRenderer(renderers.back().get(), bounds, 0);
+        }
+        Derud::GameObject& sun = CreateGameObject("Sun", "Transform", nullptr);
+        sun.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(50, -30, 0));
+        Light& sunLight = *static_cast<Light*>(AddComponent(sun, "Light", nullptr));
+        sunLight.SetType(kLightDirectional);
+        sunLight.SetColor(ColorRGBAf(1, 0.95f, 0.9f, 1));
+        sunLight.SetRenderMode(kLightRenderModeImportant);
+        sunLight.SetShadowType(kShadowHard);
+        Derud::GameObject& go = CreateGameObject("Main", "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(Vector3f(0, 4, -6));
+        go.QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(20, 0, 0));
+        camera = go.QueryComponent<Camera>();
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+        camera->SetFar(100.0f);
+        camera->SetRenderingPath(kRenderPathForward);
+    }
+
+    ~ShadowScene()
+    {
+        RemoveAllRenderers();
+        renderers.clear();
+        if (quality != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        }
+    }
+
+    int Frame() { return RenderCamerasOnce(); }
+
+    QualitySettings* quality = nullptr;
+    GraphicsSettings* graphics = nullptr;
+    Mesh* cube = nullptr;
+    Camera* camera = nullptr;
+    std::vector<std::unique_ptr<scene_test::TestMeshRenderer>> renderers;
+};
+
+void BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720(benchmark::State& state)
+{
+    ShadowScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    cullingtest::JobQueueScope queue(7);
+    // The first frame compiles the passes' programs.
+    int draws = s.Frame();
+    for (auto _ : state)
+        draws = s.Frame();
+    state.counters["draws"] = (double)draws;
+    state.counters["casterEntries"] = (double)GetLastShadowMapDrawStats().casterEntries;
+    state.counters["cascades"] = (double)GetLastShadowMapDrawStats().views;
+    state.counters["map"] = (double)GetLastShadowMapDrawStats().mapWidth;
+    state.SetItemsProcessed(state.iterations() * kCasters);
+}
+BENCHMARK(BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
+{
+    ShadowScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    std::string depthCode, casterCode, collectCode, litCode;
+    if (!ReadContentProgram("ShadowCaster.glsl", {}, depthCode) || !ReadContentProgram("ShadowCaster.glsl", {"SHADOWS_DEPTH"}, casterCode) ||
+        !ReadContentProgram("CollectShadows.glsl", {"SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}, collectCode) ||
+        !ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE", "SHADOWS_SCREEN"}, litCode))
+        return state.SkipWithError("the content's shaders cannot be read");
+    ApiGLES& gl = s.device->GetApi();
+    CreateGpuProgramOutput output;
+    GpuProgram* programs[4] = {s.device->CreateGpuProgram(kShaderGpuProgramGLES3, depthCode.c_str(), output),
+                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, casterCode.c_str(), output),
+                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, collectCode.c_str(), output),
+                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, litCode.c_str(), output)};
+    for (GpuProgram* p : programs)
+        if (p == nullptr)
+            return state.SkipWithError("a shadow program does not compile");
+    GLuint names[4];
+    for (int i = 0; i < 4; ++i)
+        names[i] = static_cast<GlslGpuProgramGLES*>(programs[i])->GetGLProgram();
+    auto uniform = [&](int program, const char* name) { return gl.glGetUniformLocation(names[program], name); };
+
+    const LitCube shape;
+    const std::vector<LitCube::Vertex>& vertices = shape.vertices;
+    const std::vector<uint16_t>& indices = shape.indices;
+    GLuint vao = 0, buffers[3] = {0, 0, 0};
+    gl.glGenVertexArrays(1, &vao);
+    gl.glBindVertexArray(vao);
+    gl.glGenBuffers(3, buffers);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(LitCube::Vertex)), vertices.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+    // Every program takes its position (and normal) from the same attribute places.
+    for (GLuint program : names)
+    {
+        gl.glBindAttribLocation(program, 0, "_glesVertex");
+        gl.glBindAttribLocation(program, 2, "_glesNormal");
+        gl.glBindAttribLocation(program, 3, "_glesMultiTexCoord0");
+        gl.glLinkProgram(program);
+    }
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+    // The collect quad: position, ray (as the normal) and texture coordinate.
+    GLuint quadVao = 0;
+    gl.glGenVertexArrays(1, &quadVao);
+    gl.glBindVertexArray(quadVao);
+    const float quad[4][8] = {{0, 0, 0.1f, -1, -1, 1, 0, 0}, {1, 0, 0.1f, 1, -1, 1, 1, 0}, {0, 1, 0.1f, -1, 1, 1, 0, 1}, {1, 1, 0.1f, 1, 1, 1, 1, 1}};
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
+    gl.glEnableVertexAttribArray(2);
+    gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 32, (const void*)12);
+    gl.glEnableVertexAttribArray(3);
+    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
+
+    // Targets: the camera's depth texture, the comparison map, the mask.
+    GLuint textures[3], framebuffers[3];
+    gl.glGenTextures(3, textures);
+    gl.glGenFramebuffers(3, framebuffers);
+    auto depthTarget = [&](int i, int w, int h, bool compare) {
+        gl.glBindTexture(GL_TEXTURE_2D, textures[i]);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+        if (compare)
+        {
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, textures[i], 0);
+    };
+    depthTarget(0, kWidth, kHeight, false);
+    depthTarget(1, kMapSize, kMapSize, true);
+    gl.glBindTexture(GL_TEXTURE_2D, textures[2]);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[2], 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    // The camera's and each cell's matrices, and every cube's.
+    Matrix4x4f projection, view, turn, toEye, mirror;
+    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 100.0f);
+    mirror.SetScale(Vector3f(1, 1, -1));
+    turn.SetTRS(Vector3f(0, 0, 0), Normalize(Quaternionf(-0.1736f, 0, 0, 0.9848f)), Vector3f(1, 1, 1));
+    toEye.SetTranslate(Vector3f(0, -4, 6));
+    view = mirror * turn * toEye;
+    const Matrix4x4f viewProjection = projection * view;
+    Matrix4x4f cells[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        Matrix4x4f ortho, lightView;
+        const float half = 5.0f * (float)(c + 1);
+        ortho.SetOrtho(-half, half, -half, half, 0.1f, 80.0f);
+        lightView.SetTRS(Vector3f(0, 0, -40), Normalize(Quaternionf(0.38f, -0.22f, 0.1f, 0.89f)), Vector3f(1, 1, 1));
+        cells[c] = ortho * lightView;
+    }
+    std::vector<Matrix4x4f> worlds(kCasters);
+    for (int i = 0; i < kCasters; ++i)
+        worlds[(size_t)i].SetTRS(CasterPosition(i), Quaternionf::identity, Vector3f(0.6f, 0.6f, 0.6f));
+
+    const GLint depthMvp = uniform(0, "glstate_matrix_mvp");
+    const GLint casterMvp = uniform(1, "glstate_matrix_mvp"), casterWorld = uniform(1, "_Object2World"),
+                casterBias = uniform(1, "derud_LightShadowBias");
+    const GLint collectDepth = uniform(2, "_CameraDepthTexture"), collectMap = uniform(2, "_ShadowMapTexture"),
+                collectMvp = uniform(2, "glstate_matrix_mvp");
+    const GLint litMvp = uniform(3, "glstate_matrix_mvp"), litWorld = uniform(3, "_Object2World"),
+                litModelView = uniform(3, "glstate_matrix_modelview0"), litMask = uniform(3, "_ShadowMapTexture"),
+                litColor = uniform(3, "_Color"), litLightPos = uniform(3, "_WorldSpaceLightPos0"),
+                litLightColor = uniform(3, "_LightColor0");
+    const float bias[4] = {0.001f, 1, 0.02f, 0};
+    const float material[4] = {0.8f, 0.7f, 0.6f, 1};
+    const float sunDirection[4] = {0.4f, 0.77f, -0.5f, 0};
+    const float sunColor[4] = {1, 0.95f, 0.9f, 1};
+    Matrix4x4f fullScreen;
+    fullScreen.SetOrtho(0, 1, 0, 1, -1, 100);
+
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glEnable(GL_CULL_FACE);
+    gl.glCullFace(GL_BACK);
+    gl.glFrontFace(GL_CW);
+    int draws = 0;
+    for (auto _ : state)
+    {
+        draws = 0;
+        gl.glBindVertexArray(vao);
+        // The camera's depth texture.
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
+        gl.glViewport(0, 0, kWidth, kHeight);
+        gl.glDepthMask(GL_TRUE);
+        gl.glClear(GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(names[0]);
+        for (const Matrix4x4f& world : worlds)
+        {
+            const Matrix4x4f mvp = viewProjection * world;
+            gl.glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m_Data);
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+            ++draws;
+        }
+        // The map: every caster into each cell.
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+        gl.glViewport(0, 0, kMapSize, kMapSize);
+        gl.glClear(GL_DEPTH_BUFFER_BIT);
+        gl.glEnable(GL_POLYGON_OFFSET_FILL);
+        gl.glPolygonOffset(1, 1);
+        gl.glUseProgram(names[1]);
+        gl.glUniform4fv(casterBias, 1, bias);
+        for (int c = 0; c < 4; ++c)
+        {
+            gl.glViewport((c % 2) * kMapSize / 2, (c / 2) * kMapSize / 2, kMapSize / 2, kMapSize / 2);
+            for (const Matrix4x4f& world : worlds)
+            {
+                const Matrix4x4f mvp = cells[c] * world;
+                gl.glUniformMatrix4fv(casterMvp, 1, GL_FALSE, mvp.m_Data);
+                gl.glUniformMatrix4fv(casterWorld, 1, GL_FALSE, world.m_Data);
+                gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+                ++draws;
+            }
+        }
+        gl.glDisable(GL_POLYGON_OFFSET_FILL);
+        // The collect into the mask.
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
+        gl.glViewport(0, 0, kWidth, kHeight);
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glUseProgram(names[2]);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+        gl.glUniform1i(collectDepth, 0);
+        gl.glActiveTexture(GL_TEXTURE1);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
+        gl.glUniform1i(collectMap, 1);
+        gl.glUniformMatrix4fv(collectMvp, 1, GL_FALSE, fullScreen.m_Data);
+        gl.glBindVertexArray(quadVao);
+        gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++draws;
+        gl.glEnable(GL_DEPTH_TEST);
+        // The lit pass over the back buffer, reading the mask.
+        gl.glBindVertexArray(vao);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(names[3]);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[2]);
+        gl.glUniform1i(litMask, 0);
+        gl.glUniform4fv(litColor, 1, material);
+        gl.glUniform4fv(litLightPos, 1, sunDirection);
+        gl.glUniform4fv(litLightColor, 1, sunColor);
+        for (const Matrix4x4f& world : worlds)
+        {
+            const Matrix4x4f modelView = view * world;
+            const Matrix4x4f mvp = projection * modelView;
+            gl.glUniformMatrix4fv(litMvp, 1, GL_FALSE, mvp.m_Data);
+            gl.glUniformMatrix4fv(litWorld, 1, GL_FALSE, world.m_Data);
+            gl.glUniformMatrix4fv(litModelView, 1, GL_FALSE, modelView.m_Data);
+            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+            ++draws;
+        }
+        gl.glFinish();
+    }
+    state.counters["draws"] = (double)draws;
+    gl.glBindVertexArray(0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteVertexArrays(1, &vao);
+    gl.glDeleteVertexArrays(1, &quadVao);
+    gl.glDeleteBuffers(3, buffers);
+    gl.glDeleteFramebuffers(3, framebuffers);
+    gl.glDeleteTextures(3, textures);
+    for (GpuProgram* p : programs)
+        s.device->DestroyGpuProgram(p);
+    s.device->InvalidateState();
+    state.SetItemsProcessed(state.iterations() * kCasters);
+}
+BENCHMARK(BM_Anchor_HandWrittenGLShadowFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,537 @@
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/SharedLightData.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/Camera/Shadows/ShadowCasterSort.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/DerudPropertySheet.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace
+{
+constexpr int kFormatShadowMap = 3;
+// derud_LightShadowBias in the device's built-in block.
+constexpr int kShaderVecLightShadowBias = 50;
+// Particle, trail, line and particle-system renderers: their quads face the camera, so a normal
+// bias would push them sideways.
+constexpr int kFirstBillboardRendererType = 5, kLastBillboardRendererType = 8;
+
+ShadowMapDrawStats gLastStats;
+
+DuvoraDod::FastPropertyName Prop(const char* name)
+{
+    DuvoraDod::FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
+const DuvoraDod::FastPropertyName& ShadowMapTextureProp()
+{
+    static const DuvoraDod::FastPropertyName id = Prop("_ShadowMapTexture");
+    return id;
+}
+
+void SetTextureProperty(ShaderPropertySheet& sheet, DuvoraDod::FastPropertyName name, RenderTexture& texture)
+{
+    ShaderTextureInfo info;
+    FillShaderTextureInfo(texture, info);
+    sheet.SetTexture(name, &info);
+}
+
+uint32_t CustomPropertiesHash(const RenderNode& node)
+{
+    if (node.renderer != nullptr)
+    {
+        const ShaderPropertySheet* sheet = node.renderer->GetCustomProperties();
+        return sheet != nullptr ? sheet->GetHash() : 0u;
+    }
+    return node.customPropertiesHash;
+}
+
+bool IsBillboardRenderer(const RenderNode& node)
+{
+    return node.rendererType >= kFirstBillboardRendererType && node.rendererType <= kLastBillboardRendererType;
+}
+
+// The casters of one view (those with the cascade's bit), sorted by material, mesh and depth and
+// drawn in batches of one material state.
+void RenderCasters(int cascade, ShadowMapJobHeader& header)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = header.passContext;
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    RenderNodeQueue& nodes = header.renderNodes;
+    const size_t partCount = header.casterParts.size();
+
+    ShadowCasterSortBuffer buffer(partCount);
+    dynamic_array<ShadowCasterPartKeys> partKeys(kMemTempAlloc);
+    partKeys.resize_initialized(partCount, ShadowCasterPartKeys());
+    for (size_t p = 0; p < partCount; ++p)
+        partKeys[p].materialHash = header.casterParts[p].material->passValuesHash;
+    dynamic_array<ShadowCasterNodeKeys> nodeKeys(kMemTempAlloc);
+    nodeKeys.resize_initialized(nodes.GetNodeCount(), ShadowCasterNodeKeys());
+    for (size_t n = 0; n < nodes.GetNodeCount(); ++n)
+    {
+        const RenderNode& node = nodes.GetNode((int)n);
+        nodeKeys[n].meshID = node.meshSmallID & 0xFFFFu;
+        nodeKeys[n].twoSided = (node.flags & RenderNode::kCastShadowsTwoSided) != 0;
+    }
+    CompactCasterSortData* entries = buffer.data();
+    const int count = BuildCasterSortEntries(header.casters.data(), (int)header.casters.size(), 1u << cascade,
+                                             partKeys.data(), nodeKeys.data(), header.cullData.cullingWorldToClip, entries);
+    SortCasterEntries(entries, count);
+    device.GetFrameStats().GetClientStats().shadowCasters += count;
+    gLastStats.casterEntries += count;
+    ++gLastStats.views;
+    if (count == 0)
+        return;
+
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    SetupLODFade(device, context, 0.0f);
+    BatchRenderer batch;
+    const Vector4f savedBias = device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias);
+    const ChannelAssigns* channels = nullptr;
+    int cullMode = kCullUnknown - 1;
+    const CompactCasterSortData* previous = nullptr;
+    uint32_t previousCustom = 0;
+    float previousFade = 0.0f;
+    for (int e = 0; e < count; ++e)
+    {
+        const CompactCasterSortData& entry = entries[e];
+        const ShadowCasterData& caster = header.casters[(size_t)entry.casterIndex];
+        const ShadowCasterPartData& part = header.casterParts[(size_t)entry.partIndex];
+        const RenderNode& node = nodes.GetNode(caster.nodeIndex);
+        // Reading the bounds refreshes a renderer's transform information when it is marked dirty.
+        if (node.renderer != nullptr)
+        {
+            AABB bounds;
+            node.renderer->GetWorldAABB(bounds);
+        }
+        const uint32_t custom = CustomPropertiesHash(node);
+        const bool newBatch = previous == nullptr || entry.materialKey != previous->materialKey || custom != previousCustom ||
+                              LODFadeStartsNewBatch(previousFade, caster.lodFade);
+        if (newBatch)
+        {
+            if (batch.GetPendingCount() > 0)
+                ++gLastStats.batches;
+            batch.Flush();
+            SetupLODFade(device, context, caster.lodFade);
+            const int mode = (node.flags & RenderNode::kCastShadowsTwoSided) != 0 ? kCullOff : kCullUnknown;
+            if (mode != cullMode)
+            {
+                device.SetForceCullMode((CullMode)mode);
+                cullMode = mode;
+            }
+            const bool billboard = IsBillboardRenderer(node);
+            if (billboard)
+                SetShadowShaderVector(context, "derud_LightShadowBias", Vector4f(savedBias.x, savedBias.y, 0.0f, savedBias.w));
+            int passIndex = 0;
+            DuvoraDod::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, passIndex);
+            channels = pass != nullptr ? Derud::ApplySharedMaterialPass(*part.material, pass, context, part.shader, passIndex)
+                                       : nullptr;
+            if (billboard)
+                SetShadowShaderVector(context, "derud_LightShadowBias", savedBias);
+        }
+        else if (ShaderDisablesBatching(part.shader, caster.lodFade))
+        {
+            batch.Flush();
+        }
+        previous = &entry;
+        previousCustom = custom;
+        previousFade = caster.lodFade;
+        if (channels == nullptr)
+            continue;
+        if (node.renderer != nullptr)
+            batch.Add(*node.renderer, node.renderer->GetWorldMatrix(), node.renderer->GetTransformType(), part.subsetIndex,
+                      channels);
+        else if (node.draw != nullptr)
+        {
+            batch.Flush();
+            node.draw(nodes, caster.nodeIndex, channels, part.subsetIndex);
+        }
+    }
+    if (batch.GetPendingCount() > 0)
+        ++gLastStats.batches;
+    batch.Flush();
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
+    device.SetForceCullMode(kCullUnknown);
+}
+
+void ClearShadowTarget(ShaderPassContext& context)
+{
+    GraphicsHelper::Clear(kGfxClearColor | kGfxClearDepthStencil, ColorRGBAf(1, 1, 1, 1), 1.0f, 0, context);
+}
+
+void SetLightPos0(GfxDevice& device, const Vector3f& v, float w)
+{
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, Vector4f(v.x, v.y, v.z, w));
+}
+
+// Every face, cell or view of the header's map, drawn into header.shadowMap.
+void ShadowMapJob(ShadowMapJobHeader& header)
+{
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ShaderPassContext& context = header.passContext;
+    const ShadowMapLayout& layout = header.layout;
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    const bool backface = device.GetUserBackfaceMode();
+    // Cube faces are drawn mirrored.
+    device.SetUserBackfaceMode(header.lightType == kLightPoint);
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Vector4f savedLightPos = device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceLightPos0);
+    // The casters' pass variant: depth, or the packed distance of a point light's cube.
+    SetShadowsKeywords(context, header.lightType, header.shadowType, false, false);
+    const bool openGLDepth = caps.usesOpenGLConventions;
+
+    if (header.lightType == kLightPoint && !header.casters.empty())
+    {
+        const Vector3f& p = header.lightPosition;
+        SetShadowShaderVector(context, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / header.lightRange));
+        SetLightPos0(device, p, 1.0f);
+        SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
+        for (int f = 0; f < 6; ++f)
+        {
+            RenderTexture::SetActive(header.shadowMap, 0, (CubemapFace)f, 0);
+            ClearShadowTarget(context);
+            device.SetProjectionMatrix(layout.faceProjections[f]);
+            device.SetViewMatrix(layout.faceViews[f]);
+            SetClippingPlaneShaderProps(device);
+            Matrix4x4f viewProj;
+            MultiplyMatrices4x4(&layout.faceProjections[f], &layout.faceViews[f], &viewProj);
+            Plane planes[6];
+            ExtractProjectionPlanes(viewProj, planes);
+            // The side planes only: a caster behind the face's far plane still throws its shadow.
+            for (ShadowCasterData& caster : header.casters)
+                caster.visibleCascades = IntersectAABBFrustum(*caster.worldBounds, planes, 0xF) ? 1u : 0u;
+            RenderCasters(0, header);
+        }
+    }
+    else if (header.lightType == kLightDirectional)
+    {
+        SetLightPos0(device, header.lightDirection, 0.0f);
+        RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
+        ClearShadowTarget(context);
+        const bool softNormalBias = header.shadowType == kShadowSoft && caps.shaderCaps >= 30 &&
+                                    header.useScreenSpaceShadows && GetSoftShadowsEnabled();
+        for (int row = 0, i = 0; row < layout.atlasRows; ++row)
+        {
+            for (int column = 0; column < layout.atlasColumns; ++column, ++i)
+            {
+                const ShadowCascadeInfo& cascade = layout.cascades[i];
+                if (!cascade.enabled || header.casters.empty())
+                    continue;
+                device.SetProjectionMatrix(cascade.projMatrix);
+                device.SetViewMatrix(cascade.viewMatrix);
+                SetClippingPlaneShaderProps(device);
+                SetShadowShaderVector(
+                    context, "derud_LightShadowBias",
+                    CalculateDirectionalShadowBias(header.shadowBias, device.GetDeviceProjectionMatrix().Get(2, 2),
+                                                   header.shadowNormalBias, cascade.texelSizeX, cascade.texelSizeY,
+                                                   softNormalBias));
+                device.SetViewport(CalculateShadowCasterViewport(layout.cascadeCount, column, row, layout.cascadeWidth,
+                                                                 layout.cascadeHeight));
+                RenderCasters(i, header);
+            }
+        }
+    }
+    else if (header.lightType == kLightSpot)
+    {
+        SetLightPos0(device, header.lightPosition, 1.0f);
+        RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
+        ClearShadowTarget(context);
+        if (!header.casters.empty())
+        {
+            device.SetProjectionMatrix(layout.spotProjection);
+            device.SetViewMatrix(layout.spotView);
+            SetClippingPlaneShaderProps(device);
+            SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
+            RenderCasters(0, header);
+        }
+    }
+
+    device.SetUserBackfaceMode(backface);
+    header.renderNodes.Cleanup();
+    device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, savedLightPos);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWireframe(wireframe);
+}
+
+// The collect material, made on first use and kept for the run.
+Derud::Material* GetCollectMaterial()
+{
+    static PPtr<Derud::Material> s_CollectMaterial;
+    if (Derud::Material* material = s_CollectMaterial)
+        return material;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Derud::Material* material = Derud::Material::CreateMaterial(*shader, Derud::Material::kDefaultMaterialHideFlags);
+    s_CollectMaterial = material;
+    return material;
+}
+}
+
+const ShadowMapDrawStats& GetLastShadowMapDrawStats()
+{
+    return gLastStats;
+}
+
+RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& context)
+{
+    gLastStats = ShadowMapDrawStats();
+    const ShadowMapLayout& layout = header->layout;
+    gLastStats.mapWidth = layout.width;
+    gLastStats.mapHeight = layout.height;
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* texture =
+        pool.GetTempBuffer(layout.width, layout.height, kDepthFormat16, (RenderTextureFormat)layout.format,
+                           layout.isCubemap ? RenderBufferManager::kCube : 0u, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName("Shadowmap");
+    const int shadowType = header->activeLight->lightData->m_Shadows.m_Type;
+    const bool filtered = layout.format == kFormatShadowMap && (header->useScreenSpaceShadows || shadowType > kShadowHard);
+    texture->SetFilterMode(filtered ? kTexFilterBilinear : kTexFilterNearest);
+    texture->ApplySettings();
+    if (!texture->IsCreated() && !texture->Create())
+    {
+        pool.ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+    header->shadowMap = texture;
+    header->passContext.CopyFrom(context);
+    CompleteFenceInternal(header->fence);
+    ShadowMapJob(*header);
+    // Values the light's passes set while the map was drawn stay visible to the receivers.
+    context.properties.CopyFrom(header->passContext.properties);
+    return texture;
+}
+
+RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
+                                           int shadowType, ShaderPassContext& context)
+{
+    Derud::Material* material = GetCollectMaterial();
+    if (material == nullptr || shadowMap == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    // The collect samples the map as a depth map, unfiltered by the soft taps of the receivers.
+    SetShadowsKeywords(context, kLightDirectional, shadowType, false, false);
+    RenderTexture* mask = GetRenderBufferManager().GetTempBuffer(-1, -1, kDepthFormatNone, kRTFormatARGB32, 0,
+                                                                 kRTReadWriteLinear, 1);
+    if (mask == nullptr)
+        return nullptr;
+    mask->SetName("Screenspace ShadowMap");
+    RenderTexture::SetActive(mask, 0, kCubeFaceUnknown, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 0), 1.0f, 0);
+
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+    material->SetTexture(ShadowMapTextureProp(), shadowMap);
+
+    int subShader = 0;
+    if (shadowType == kShadowSoft && GetSoftShadowsEnabled() && GetGraphicsCaps().shaderCaps >= 30)
+    {
+        Shader* shader = material->GetShader();
+        const int s = shader != nullptr ? shader->GetSubShaderWithTagValue(shadertag::GetShaderTagID("ShadowmapFilter"),
+                                                                           shadertag::GetShaderTagID("PCF_5x5"))
+                                        : -1;
+        subShader = s > 0 ? s : 0;
+    }
+    const ChannelAssigns* channels = material->SetPassSlow(0, context, subShader);
+    const float far = camera.GetProjectionFar();
+    Matrix4x4f flip, view;
+    flip.SetScale(Vector3f(1, 1, -1));
+    MultiplyMatrices4x4(&flip, &camera.GetWorldToCameraMatrix(), &view);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    static const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const float* c : kCorners)
+    {
+        device.ImmediateTexCoord(0, c[0], c[1], 0.0f);
+        const Vector3f ray = view.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(c[0], c[1], far)));
+        device.ImmediateNormal(ray.x, ray.y, ray.z);
+        device.ImmediateVertex(c[0], c[1], 0.1f);
+    }
+    device.ImmediateEnd();
+
+    if (!camera.GetStereoEnabled())
+        GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
+    SetShadowsKeywords(context, kLightDirectional, shadowType, true, true);
+    (void)light;
+    return mask;
+}
+
+void SetLightShadowProps(const Camera& camera, const SharedLightData& light, RenderTexture* shadowTexture,
+                         const Matrix4x4f& worldToShadow, int mapWidth, int mapHeight, ShaderPassContext& context)
+{
+    if (shadowTexture != nullptr)
+        SetTextureProperty(context.properties, ShadowMapTextureProp(), *shadowTexture);
+    SetShadowShaderMatrix(context, "_World2Shadow", worldToShadow);
+    // The shadow fades out over the last fifth of the shadow distance.
+    const float distance = CalculateShadowDistance(camera);
+    Vector4f fade(1.0f - light.m_Shadows.m_Strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    if (distance > 0.0f)
+    {
+        fade.y = camera.GetFar() / distance;
+        fade.z = 1.0f / (0.2f * distance);
+        fade.w = -(distance - 0.2f * distance) * fade.z;
+    }
+    SetShadowShaderVector(context, "_LightShadowData", fade);
+    SetShadowShaderVector(context, "derud_LightmapFade", fade);
+    const Vector3f centre = camera.GetPosition();
+    SetShadowShaderVector(context, "derud_ShadowFadeCenterAndType", Vector4f(centre.x, centre.y, centre.z, 0.0f));
+    Vector4f offsets[4];
+    CalculateShadowOffsets(mapWidth, mapHeight, offsets);
+    static const char* const kOffsets[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (int i = 0; i < 4; ++i)
+        SetShadowShaderVector(context, kOffsets[i], offsets[i]);
+    if (light.m_Type == kLightPoint)
+    {
+        const Vector3f pos = light.GetWorldPosition();
+        SetShadowShaderVector(context, "_LightPositionRange", Vector4f(pos.x, pos.y, pos.z, 1.0f / light.m_Range));
+    }
+}
+
+namespace
+{
+bool UseScreenSpaceShadows()
+{
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    return graphics != nullptr && graphics->m_ShaderSettings.useScreenSpaceShadows;
+}
+
+Vector2f MapSize(const RenderTexture& texture)
+{
+    return Vector2f((float)texture.GetDataWidth(), (float)texture.GetDataHeight());
+}
+}
+
+void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context)
+{
+    if (results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
+        return;
+    Camera& camera = *loop.camera;
+    // The receivers: the opaque objects that take shadows (the jobs read the box until done).
+    MinMaxAABB receivers;
+    for (const RenderObjectData& object : loop.m_Objects[0])
+    {
+        if (object.visibleNode != nullptr && object.visibleNode->renderer != nullptr &&
+            object.visibleNode->renderer->GetReceiveShadows())
+            receivers.Encapsulate(object.visibleNode->worldAABB);
+    }
+    // Every light's job is scheduled before the first map is drawn.
+    dynamic_array<ShadowMapJobHeader*> headers(kMemTempAlloc);
+    for (void* record : results.shadowedLights)
+    {
+        const ShadowedLight& shadowed = *static_cast<const ShadowedLight*>(record);
+        const ActiveLight& light = results.activeLights.lights[(size_t)shadowed.lightIndex];
+        if (FindShadowMapInCache(loop.m_ShadowCache, light.lightData->m_OwnerInstanceID) != nullptr)
+            continue;
+        if (ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers))
+            headers.push_back(header);
+    }
+    if (headers.empty())
+        return;
+
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* target = RenderTexture::GetActive(0);
+    const RectInt viewport = device.GetViewport();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    const bool screenSpace = UseScreenSpaceShadows();
+    for (ShadowMapJobHeader* header : headers)
+    {
+        const ActiveLight& light = *header->activeLight;
+        const SharedLightData& data = *light.lightData;
+        RenderTexture* map = RenderShadowMaps(header, context);
+        if (map != nullptr)
+        {
+            const ShadowMapLayout& layout = header->layout;
+            ShadowCachingData cached;
+            cached.shadowMap = map;
+            for (int i = 0; i < 4; ++i)
+            {
+                cached.worldToShadow[i] = layout.worldToShadow[i];
+                cached.splitSpheres[i] = layout.splitSpheres[i];
+            }
+            for (int i = 0; i < 5; ++i)
+                cached.splitDistances[i] = layout.splitDistances[i];
+            cached.cascadeCount = layout.cascadeCount;
+            if (data.m_Type == kLightDirectional && screenSpace)
+            {
+                SetLightShadowProps(camera, data, map, cached.worldToShadow[0], layout.width, layout.height, context);
+                SetCascadedShadowShaderParams(cached.worldToShadow, cached.cascadeCount, cached.splitDistances,
+                                              cached.splitSpheres, MapSize(*map), context);
+                RenderTexture* mask = ComputeScreenSpaceShadowMap(camera, data, map, data.m_Shadows.m_Type, context);
+                if (mask == nullptr)
+                    GetRenderBufferManager().ReleaseTempBuffer(map);
+                cached.shadowMap = mask;
+            }
+            StoreShadowMapInCache(loop.m_ShadowCache, cached, data.m_OwnerInstanceID);
+        }
+        ReleaseShadowMapJobHeader(header);
+    }
+    RenderTexture::SetActive(target);
+    device.SetViewport(viewport);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    SetNoShadowsKeywords(context);
+}
+
+const ShadowCachingData* FindLightShadow(const RenderLoop* loop, const ActiveLight& light)
+{
+    if (loop == nullptr || light.shadowedLight == nullptr || light.lightData == nullptr || loop->m_ShadowCache == nullptr)
+        return nullptr;
+    const ShadowCachingData* data = FindShadowMapInCache(loop->m_ShadowCache, light.lightData->m_OwnerInstanceID);
+    return data != nullptr && data->shadowMap != nullptr ? data : nullptr;
+}
+
+void SetupPassShadows(const Camera& camera, const ActiveLight* light, const ShadowCachingData* shadow, bool receives,
+                      ShaderPassContext& context)
+{
+    if (light == nullptr || shadow == nullptr || !receives)
+    {
+        SetNoShadowsKeywords(context);
+        return;
+    }
+    const SharedLightData& data = *light->lightData;
+    const Vector2f size = MapSize(*shadow->shadowMap);
+    SetLightShadowProps(camera, data, shadow->shadowMap, shadow->worldToShadow[0], (int)size.x, (int)size.y, context);
+    const bool directional = data.m_Type == kLightDirectional;
+    if (directional)
+        SetCascadedShadowShaderParams(shadow->worldToShadow, shadow->cascadeCount, shadow->splitDistances,
+                                      shadow->splitSpheres, size, context);
+    SetShadowsKeywords(context, data.m_Type, data.m_Shadows.m_Type, directional, GetSoftShadowsEnabled());
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/Camera/Shadows/ShadowMapJob.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class Camera;
+class RenderTexture;
+struct ShaderPassContext;
+struct SharedLightData;
+struct ActiveLight;
+struct ShadowCachingData;
+class RenderLoop;
+
+// Draws the header's map: a temporary render texture of the prepared size and format, each cube
+// face, cascade cell or the spot view with the casters' shadow-caster passes, sorted and batched.
+// Null (the texture back in the pool) when the texture cannot be created. The caller owns the
+// texture (the screen-space collect, the shadow map cache or a release). Main thread.
+RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& context);
+
+// How many sort entries and batches the last RenderShadowMaps drew, per view summed.
+struct ShadowMapDrawStats
+{
+    int casterEntries = 0;
+    int batches = 0;
+    int views = 0;
+    int mapWidth = 0, mapHeight = 0;
+};
+const ShadowMapDrawStats& GetLastShadowMapDrawStats();
+
+// The screen-space shadow mask of a directional light: the collect shader samples the (cascaded)
+// map at each pixel's position rebuilt from the camera's depth texture. The map goes back to the
+// pool unless the camera renders in stereo. Keywords for the receivers ("SHADOWS_SCREEN") are
+// left set. Null when the collect shader is missing or no target can be had.
+RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
+                                           int shadowType, ShaderPassContext& context);
+
+// The receiver values of a shadowed light: "_ShadowMapTexture", "_World2Shadow", the shadow
+// fade ("_LightShadowData", "derud_LightmapFade"), the hard-shadow offsets and, for a point
+// light, "_LightPositionRange".
+void SetLightShadowProps(const Camera& camera, const SharedLightData& light, RenderTexture* shadowTexture,
+                         const Matrix4x4f& worldToShadow, int mapWidth, int mapHeight, ShaderPassContext& context);
+
+// The forward path's shadows of one camera render, before its opaque objects: each shadowed
+// light's map prepared (all jobs first), drawn and, for a directional light with screen-space
+// shadows, collected into the screen mask; the results go into the loop's shadow map cache. The
+// camera's target, viewport and matrices are back when it returns. Main thread.
+void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context);
+// The light's cached shadow result of this camera render, or null.
+const ShadowCachingData* FindLightShadow(const RenderLoop* loop, const ActiveLight& light);
+// The receiver state of one lit pass for `light`: its shadow values and keywords when it has a
+// cached result and the object receives shadows, else "SHADOWS_OFF".
+void SetupPassShadows(const Camera& camera, const ActiveLight* light, const ShadowCachingData* shadow, bool receives,
+                      ShaderPassContext& context);
