@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
 
 namespace
 {
@@ -41,22 +42,13 @@ protected:
     }
 };
 
-// `over` particles just under the floor's top that came down through it in their last 0.1 s
-// step, then `beside` that fell the same way 10 m past the floor's edge.
+// `over` particles over the floor that came down through it, then `beside` that fell the same
+// way 10 m past the floor's edge.
 void Falling(ParticleSystemParticles& p, size_t over, size_t beside)
 {
-    p.array_resize(over + beside);
-    for (size_t q = 0; q < over + beside; ++q)
-    {
-        const float x = q < over ? -5.0f + (float)q * 0.5f : 30.0f + (float)q;
-        p.position[q] = Vector3f(x, -0.05f, 1.0f);
-        p.velocity[q] = Vector3f(0, -1, 0);
-        p.animatedVelocity[q] = Vector3f::zero;
-        p.size[q] = 0.1f;
-        p.ageInPercent[q] = 10.0f;
-        p.invStartLifetime[q] = 1.0f;
-        p.randomSeed[q] = (uint32_t)q;
-    }
+    FallenThroughTheFloor(p, over + beside, -5.0f);
+    for (size_t q = over; q < over + beside; ++q)
+        p.position[q].x = 30.0f + (float)q;
 }
 
 TEST_F(ParticleWorldCollisionTest, QualityZeroParticlesBounceOffOrDieOnABoxColliderFloor)
