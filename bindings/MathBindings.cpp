@@ -8,7 +8,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/RotationOrder.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
-#include "bindings/PerlinNoise.h"
+#include "Runtime/Terrain/PerlinNoise.h"
 
 static_assert(sizeof(Vector3f) == 12, "Vector3f must match the script Vector3");
 static_assert(sizeof(Quaternionf) == 16, "Quaternionf must match the script Quaternion");

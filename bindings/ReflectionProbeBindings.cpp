@@ -3,6 +3,7 @@
 // at once. Main thread.
 #include <cstdint>
 
+#include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Geometry/AABB.h"
@@ -201,10 +202,11 @@ bool ReflectionProbe_CUSTOM_IsFinishedRendering(ScriptProbe self, int renderId)
     return probe != nullptr && probe->IsFinishedRendering(renderId);
 }
 
-// This renderer has no cube-map blend on the device: the call reports that it did nothing.
-bool ReflectionProbe_CUSTOM_BlendCubemap(ScriptingObject*, ScriptingObject*, float, ScriptingObject*)
+// False when the blend shader is missing or the target is none.
+bool ReflectionProbe_CUSTOM_BlendCubemap(ScriptingObject* a, ScriptingObject* b, float t, ScriptingObject* target)
 {
-    return false;
+    return CubemapGPUBlend(ReadOnlyScriptingObjectOfType<Texture>(a).GetPtr(), ReadOnlyScriptingObjectOfType<Texture>(b).GetPtr(), t,
+                           ReadOnlyScriptingObjectOfType<RenderTexture>(target).GetPtr());
 }
 
 // ---- Renderer.GetClosestReflectionProbes --------------------------------------------------------

@@ -53,7 +53,7 @@ in_home "$persistent" "$build/Classes/derud" -headless -bundle "$build" -output-
     -touch-script "$(dirname "$0")/../Content/TouchScripts/panel.txt" -frame-png-at 60 "$lighting/frame-60.png" \
     -frame-png-at 80 "$build/run/controls-pressed.png" > "$build/run/derud.log" 2>&1 || { cat "$build/run/derud.log"; exit 1; }
 # A probe may log a line more than once: each is shown once.
-awk '!seen[$0]++' "$build/run/derud.log" | show_matching "^(RestProbe|GUIPanel|WalkingCapsule|DoorMotor):|^run: [0-9]+ frames presented" "run: level0: "
+awk '!seen[$0]++' "$build/run/derud.log" | show_matching "^(RestProbe|GUIPanel|WalkingCapsule):|^run: [0-9]+ frames presented" "run: level0: "
 # Game time runs on the refreshes headless, so level0's falling cube lands and sleeps within the
 # run on any machine.
 if ! grep -q "^RestProbe: FallingCube at rest" "$build/run/derud.log"; then
@@ -66,15 +66,10 @@ grep -a -q DirirIzoVovavoraManager "$build/Data/globalgamemanagers" \
     || { echo "run: level0: the global managers carry no cloud services manager"; exit 1; }
 [ ! -e "$persistent/zoriv3o/Derud" ] || { echo "run: level0: a cloud service made $persistent/zoriv3o/Derud"; exit 1; }
 echo "run: level0: the global managers carry the cloud services manager, and it stayed idle (no service folder made)"
-# level0's walking capsule climbs the ramp with SimpleMove, grounded (BelowFlag) above the floor,
-# and its door's motor turns the hinge.
+# level0's walking capsule climbs the ramp with SimpleMove, grounded (BelowFlag) above the floor.
 if ! awk '/^WalkingCapsule:/ && /collisionFlags BelowFlag/ { split($0, a, "[(,)]"); if (a[3] + 0 > 1.3) found = 1 } END { exit !found }' \
     "$build/run/derud.log"; then
     echo "run: level0's walking capsule did not climb the ramp grounded" >&2
-    exit 1
-fi
-if ! awk '/^DoorMotor:/ { if ($5 + 0 > 10) found = 1 } END { exit !found }' "$build/run/derud.log"; then
-    echo "run: level0's door did not turn on its hinge's motor" >&2
     exit 1
 fi
 # The touch script presses level0's GUI panel button twice and types "Derud" into its text field
@@ -221,6 +216,23 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$joints2d/frame-1.png" "$goldens/joi
     "$joints2d/frame-22.png" "$goldens/joints2d_frame_22.png" "$joints2d/frame-45.png" "$goldens/joints2d_frame_45.png" \
     "$joints2d/frame-90.png" "$goldens/joints2d_frame_90.png" "$joints2d/last-frame.png" "$goldens/joints2d_frame_180.png" \
     | sed 's/^/run: joints 2D: /'
+# The hinged door (build.json's scene 23): its hinge, set up by the content builder, turns it open
+# on its motor to the 90-degree stop; frames 1, 8, 16 and the last (60) go under build/run/door/,
+# each compared with its reference, and the log must show the door at its stop, unbroken.
+door="$build/run/door"
+rm -rf "$door"
+mkdir -p "$door/persistent"
+in_home "$door/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 23 -output-folder "$door" -frames 60 \
+    -frame-png-at 1 "$door/frame-1.png" -frame-png-at 8 "$door/frame-8.png" -frame-png-at 16 "$door/frame-16.png" \
+    > "$door/derud.log" 2>&1 || { cat "$door/derud.log"; exit 1; }
+show_matching "^DoorMotor:" "run: door: " < "$door/derud.log"
+if grep -q "^DoorMotor: \(no hinge\|the hinge broke\)" "$door/derud.log" ||
+    ! awk '/^DoorMotor: frame 60 / { if ($5 + 0 > 85) found = 1 } END { exit !found }' "$door/derud.log"; then
+    echo "run: the door did not swing open to its stop on its hinge's motor" >&2
+    exit 1
+fi
+python3 "$(dirname "$0")/compare-png.py" 2 "$door/frame-1.png" "$goldens/door_frame_1.png" "$door/frame-8.png" "$goldens/door_frame_8.png" \
+    "$door/frame-16.png" "$goldens/door_frame_16.png" "$door/last-frame.png" "$goldens/door_frame_60.png" | sed 's/^/run: door: /'
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents

@@ -5,9 +5,8 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // level0 gets, out of the camera's view and away from the falling cube, a capsule that walks
-    // along a floor and up a 15-degree ramp (a character controller moved by WalkingCapsule) and a
-    // door that DoorMotor hinges at its edge on a vertical axis and turns by the joint's motor. Neither is
-    // drawn: the run's log shows them.
+    // along a floor and up a 15-degree ramp (a character controller moved by WalkingCapsule). It is
+    // not drawn: the run's log shows it. The hinged door has a scene of its own (DoorScene).
     public class WalkerAndDoor : IContentBuilder
     {
         const int Scene = 0;
@@ -34,14 +33,6 @@ namespace DerudContent.Builders
             walker.AddComponent<CharacterController>();
             walker.AddComponent<WalkingCapsule>();
             ContentBuild.AddSceneRoot(Scene, walker);
-
-            GameObject door = ContentBuild.CreateRoot("Door");
-            door.transform.position = new Vector3(60, 1, 40);
-            door.transform.localScale = new Vector3(1, 2, 0.1f);
-            door.AddComponent<BoxCollider>();
-            door.AddComponent<Rigidbody>();
-            door.AddComponent<DoorMotor>();
-            ContentBuild.AddSceneRoot(Scene, door);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "External/PeerNetwork/PeerSecurity.h"
+
 #include <arpa/inet.h>
 
 #include <cstdio>
@@ -23,6 +25,35 @@ constexpr std::uint32_t kHandshakeVersion = 1;
 // from a link that merely went silent.
 constexpr enet_uint32 kGracefulClose = 0x6A7C0001;
 constexpr std::size_t kMaxPasswordLength = 255;
+// Trailing the handshake and its acceptance: 1 and a public key when the sender is secured, else 0.
+// A peer of the first handshake sends nothing there and counts as unsecured.
+constexpr std::uint8_t kSecured = 1;
+
+// A sealed packet is bound to its channel and reliability, so moving it elsewhere breaks its check.
+unsigned StreamOf(enet_uint8 channel, enet_uint32 flags)
+{
+    return channel * 2u + ((flags & ENET_PACKET_FLAG_RELIABLE) != 0 ? 1u : 0u);
+}
+
+void WriteSecurity(BitStream& stream, const SecureSession* session)
+{
+    stream.Write(static_cast<std::uint8_t>(session != nullptr ? kSecured : 0));
+    if (session != nullptr)
+        stream.WriteBytes(session->GetPublicKey().data(), SecureSession::kPublicKeySize);
+}
+
+// False on a malformed field; `key` is left empty when the sender is unsecured.
+bool ReadSecurity(BitStream& stream, std::vector<std::uint8_t>& key)
+{
+    key.clear();
+    std::uint8_t flag = 0;
+    if (!stream.Read(flag) || flag == 0)
+        return true;
+    if (flag != kSecured)
+        return false;
+    key.resize(SecureSession::kPublicKeySize);
+    return stream.ReadBytes(key.data(), key.size());
+}
 
 void InitializeOnce()
 {
@@ -141,17 +172,26 @@ bool Peer::Connect(const char* host, std::uint16_t port, const std::string& pass
     // The spare slots are for refusals, never for our own connections.
     int used = 0;
     for (const auto& entry : m_Connections)
-        used += entry.second.state == State::Accepted || entry.second.outgoing ? 1 : 0;
+        used += entry.second.state == State::Accepted || (entry.second.outgoing && entry.second.state != State::Closing)
+                    ? 1
+                    : 0;
     if (used >= m_MaxConnections)
     {
         enet_peer_reset(peer);
         return false;
     }
     ApplyTimeout(peer);
+    std::shared_ptr<SecureSession> session;
+    if (m_Secure && !(session = SecureSession::Create()))
+    {
+        enet_peer_reset(peer);
+        return false;
+    }
     Connection& connection = m_Connections[peer];
     connection = Connection{};
     connection.outgoing = true;
     connection.password = password;
+    connection.session = std::move(session);
     return true;
 }
 
@@ -168,7 +208,15 @@ bool Peer::Send(const BitStream& stream, Reliability reliability, int orderingCh
     {
         if (connection.state != State::Accepted || (AddressOf(peer) == target) == broadcast)
             continue;
-        ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), flags);
+        ENetPacket* packet = nullptr;
+        if (connection.session)
+        {
+            std::vector<std::uint8_t> sealed;
+            if (connection.session->Seal(StreamOf(channel, flags), stream.GetData(), stream.GetNumberOfBytesUsed(), sealed))
+                packet = enet_packet_create(sealed.data(), sealed.size(), flags);
+        }
+        else
+            packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), flags);
         if (packet == nullptr)
             continue;
         if (enet_peer_send(peer, channel, packet) == 0)
@@ -204,6 +252,12 @@ int Peer::NumberOfConnections() const
     for (const auto& entry : m_Connections)
         count += entry.second.state == State::Accepted ? 1 : 0;
     return count;
+}
+
+bool Peer::IsConnectedTo(const SystemAddress& address) const
+{
+    ENetPeer* peer = Find(address);
+    return peer != nullptr && m_Connections.at(peer).state == State::Accepted;
 }
 
 ENetPeer* Peer::Find(const SystemAddress& address) const
@@ -265,6 +319,7 @@ void Peer::Handle(void* rawEvent)
             hello.Write(static_cast<std::uint8_t>(found->second.password.size()));
             hello.WriteBytes(found->second.password.data(), found->second.password.size());
             hello.Write(m_Guid);
+            WriteSecurity(hello, found->second.session.get());
             SendControl(peer, hello);
             found->second.password.clear();
         }
@@ -285,6 +340,22 @@ void Peer::Handle(void* rawEvent)
             BitStream stream(event.packet->data, event.packet->dataLength);
             if (event.channelID == kControlChannel)
                 HandleControl(peer, found->second, stream);
+            else if (found->second.state == State::Accepted && found->second.session)
+            {
+                std::vector<std::uint8_t> plain;
+                if (found->second.session->Open(StreamOf(event.channelID, event.packet->flags), event.packet->data,
+                                                event.packet->dataLength, plain) &&
+                    !plain.empty())
+                {
+                    auto packet = std::make_unique<Packet>();
+                    packet->systemAddress = AddressOf(peer);
+                    packet->guid = found->second.guid;
+                    packet->data = std::move(plain);
+                    m_Incoming.push_back(std::move(packet));
+                }
+                else
+                    Queue(peer, found->second.guid, kModifiedPacket);
+            }
             else if (found->second.state == State::Accepted && event.packet->dataLength > 0)
             {
                 // Messages before acceptance are dropped: the sender has not shown the password.
@@ -327,11 +398,12 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
         std::uint8_t length = 0;
         std::string password;
         std::uint64_t guid = 0;
+        std::vector<std::uint8_t> clientKey;
         bool ok = stream.Read(version) && version == kHandshakeVersion && stream.Read(length);
         if (ok)
         {
             password.resize(length);
-            ok = stream.ReadBytes(password.data(), length) && stream.Read(guid);
+            ok = stream.ReadBytes(password.data(), length) && stream.Read(guid) && ReadSecurity(stream, clientKey);
         }
         if (!ok)
         {
@@ -342,6 +414,17 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
         }
         if (!SameSecret(password, m_Password))
             return Refuse(peer, connection, kInvalidPassword);
+        // Either side insisting on security while the other lacks it is refused here, where both
+        // are known, so neither reports a connection that is about to close.
+        if (m_Secure != !clientKey.empty())
+            return Refuse(peer, connection, kSecurityMismatch);
+        std::shared_ptr<SecureSession> session;
+        if (m_Secure)
+        {
+            session = SecureSession::Create();
+            if (!session || !session->Agree(clientKey.data(), false))
+                return Refuse(peer, connection, kSecurityMismatch);
+        }
         int outgoing = 0;
         for (const auto& entry : m_Connections)
             outgoing += entry.second.outgoing && entry.second.state != State::Closing ? 1 : 0;
@@ -352,6 +435,8 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
         BitStream reply;
         reply.Write(kAccept);
         reply.Write(m_Guid);
+        WriteSecurity(reply, session.get());
+        connection.session = std::move(session);
         SendControl(peer, reply);
         Queue(peer, guid, kNewIncomingConnection);
         return;
@@ -361,8 +446,20 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
     if (kind == kAccept)
     {
         std::uint64_t guid = 0;
-        if (!stream.Read(guid))
+        std::vector<std::uint8_t> serverKey;
+        if (!stream.Read(guid) || !ReadSecurity(stream, serverKey))
             return;
+        // A server that accepted without the security we asked for (or with security we did not
+        // ask for) is left before a single message travels.
+        const bool agreed = connection.session ? !serverKey.empty() && connection.session->Agree(serverKey.data(), true)
+                                               : serverKey.empty();
+        if (!agreed)
+        {
+            connection.state = State::Closing;
+            enet_peer_disconnect_later(peer, kGracefulClose);
+            Queue(peer, 0, kSecurityMismatch);
+            return;
+        }
         connection.state = State::Accepted;
         connection.guid = guid;
         Queue(peer, guid, kConnectionRequestAccepted);
@@ -370,7 +467,8 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
     else if (kind == kRefuse)
     {
         std::uint8_t reason = 0;
-        if (!stream.Read(reason) || (reason != kInvalidPassword && reason != kNoFreeIncomingConnections))
+        if (!stream.Read(reason) || (reason != kInvalidPassword && reason != kNoFreeIncomingConnections &&
+                                         reason != kSecurityMismatch))
             reason = kConnectionAttemptFailed;
         connection.state = State::Closing;
         Queue(peer, 0, reason);

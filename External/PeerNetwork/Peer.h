@@ -14,6 +14,8 @@ struct _ENetPeer;
 
 namespace PeerNetwork
 {
+class SecureSession;
+
 // First byte of a packet handed to the caller. Connection events arrive as one-byte packets.
 enum MessageIdentifier : std::uint8_t
 {
@@ -23,7 +25,9 @@ enum MessageIdentifier : std::uint8_t
     kNoFreeIncomingConnections = 18,  // to a client: the server is full
     kDisconnectionNotification = 19,  // the other side closed the connection
     kConnectionLost = 20,             // the other side stopped answering
+    kSecurityMismatch = 21,           // to a client: one side asked for security and the other did not
     kInvalidPassword = 23,            // to a client: the server's password differs
+    kModifiedPacket = 26,             // a secured packet failed its check and was dropped
     kFirstUserMessage = 64,           // callers number their own messages from here on
 };
 
@@ -71,6 +75,11 @@ public:
 
     void SetMaximumIncomingConnections(int count) { m_MaxIncoming = count; }
     void SetIncomingPassword(const std::string& password) { m_Password = password; }
+    // Security applies to connections made after the call: both sides must switch it on, and a
+    // connection where only one side has it is refused with kSecurityMismatch.
+    void InitializeSecurity() { m_Secure = true; }
+    void DisableSecurity() { m_Secure = false; }
+    bool IsSecurityOn() const { return m_Secure; }
     // How long an unanswered reliable packet waits before the connection counts as lost.
     void SetTimeoutTime(std::uint32_t milliseconds);
 
@@ -85,6 +94,8 @@ public:
 
     std::uint64_t GetGuid() const { return m_Guid; }
     int NumberOfConnections() const;
+    // An accepted connection to (or from) the address.
+    bool IsConnectedTo(const SystemAddress& address) const;
 
     static constexpr int kOrderingChannels = 32;
 
@@ -102,6 +113,7 @@ private:
         bool outgoing = false;
         std::uint64_t guid = 0;
         std::string password; // outgoing only, sent in the handshake
+        std::shared_ptr<SecureSession> session; // secured connections only
     };
 
     void Handle(void* event);
@@ -117,6 +129,7 @@ private:
     int m_MaxIncoming = 0;
     std::string m_Password;
     std::uint32_t m_TimeoutMs = 0;
+    bool m_Secure = false;
     std::uint64_t m_Guid = 0;
     std::unordered_map<_ENetPeer*, Connection> m_Connections;
     std::deque<std::unique_ptr<Packet>> m_Incoming;

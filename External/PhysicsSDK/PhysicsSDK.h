@@ -2,6 +2,7 @@
 // The 3D physics SDK the engine's physics module calls (README.md beside this file).
 
 #include "External/PhysicsSDK/CharacterController.h"
+#include "External/PhysicsSDK/Cloth.h"
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/Cooking.h"
 #include "External/PhysicsSDK/D6Joint.h"

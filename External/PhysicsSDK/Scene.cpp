@@ -99,23 +99,6 @@ bool Selected(const RigidActor& actor, ActorTypeSelectionFlags types)
 
 } // namespace
 
-class Scene::StepTask : public LightCpuTask
-{
-public:
-    explicit StepTask(Scene& scene) : mScene(scene) {}
-    void run() override { mScene.runStep(); }
-    const char* getName() const override { return "PhysicsSDK.SceneStep"; }
-    void release() override
-    {
-        LightCpuTask::release();
-        // Last: the owning thread may destroy the scene as soon as it sees the step done.
-        mScene.stepDone();
-    }
-
-private:
-    Scene& mScene;
-};
-
 SceneDesc::SceneDesc(const ToleranceScale& scale)
     : bounceThresholdVelocity(0.2f * scale.speed), frictionOffsetThreshold(0.04f * scale.length),
       contactCorrelationDistance(0.025f * scale.length), meshContactMargin(0.01f * scale.length)
@@ -130,7 +113,7 @@ bool SceneDesc::isValid() const
 
 Scene::Scene(Physics& physics, const SceneDesc& desc)
     : mPhysics(&physics), mDesc(desc), mBullet(std::make_unique<BulletParts>()),
-      mPairs(std::make_unique<ScenePairs>(*this)), mStepTask(std::make_unique<StepTask>(*this))
+      mPairs(std::make_unique<ScenePairs>(*this)), mStepTask(std::make_unique<OwnerStepTask<Scene>>(*this, "PhysicsSDK.SceneStep"))
 {
     InstallBulletCallbacks();
     mWorld = std::make_unique<SceneWorld>(&mBullet->dispatcher, &mBullet->broadphase, &mBullet->solver,
@@ -310,25 +293,14 @@ void Scene::refileActor(RigidActor& actor)
 
 void Scene::simulate(float dt, BaseTask* completionTask, void*, uint32_t, bool)
 {
-    if (mSimulating)
-    {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "Scene::simulate: the previous step was not fetched.");
+    if (!StepMayStart(mSimulating, dt, "Scene::simulate"))
         return;
-    }
-    if (!std::isfinite(dt) || !(dt > 0))
-    {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Scene::simulate: the time step must be above 0.");
-        return;
-    }
     for (RigidActor* a : mActors)
         if (RigidDynamic* body = a->isRigidDynamic())
             body->prepareStep(dt);
     mPhysics->prepareJoints(*this, dt);
     mStepDt = dt;
-    {
-        std::lock_guard<std::mutex> lock(mDoneMutex);
-        mStepDone = false;
-    }
+    mStepSignal.begin();
     mSimulating = true;
     mStepTask->setContinuation(mTaskManager, completionTask);
     mStepTask->removeReference();
@@ -346,19 +318,14 @@ void Scene::runStep()
 
 void Scene::stepDone()
 {
-    std::lock_guard<std::mutex> lock(mDoneMutex);
-    mStepDone = true;
-    mDoneChanged.notify_all();
+    mStepSignal.finish();
 }
 
 bool Scene::checkResults(bool block)
 {
     if (!mSimulating)
         return false;
-    std::unique_lock<std::mutex> lock(mDoneMutex);
-    if (block)
-        mDoneChanged.wait(lock, [this] { return mStepDone; });
-    return mStepDone;
+    return mStepSignal.done(block);
 }
 
 bool Scene::fetchResults(bool block, uint32_t* errorState)
@@ -386,6 +353,21 @@ void Scene::deliverJointBreaks()
     for (Joint* j : broken)
         infos.push_back({j->getConstraint(), j, kJointConstraintType});
     mDesc.simulationEventCallback->onConstraintBreak(infos.data(), uint32_t(infos.size()));
+}
+
+bool StepMayStart(bool simulating, float dt, const char* operation)
+{
+    if (simulating)
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "%s: the previous step was not fetched.", operation);
+        return false;
+    }
+    if (!std::isfinite(dt) || !(dt > 0))
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "%s: the time step must be above 0.", operation);
+        return false;
+    }
+    return true;
 }
 
 } // namespace PhysicsSDK

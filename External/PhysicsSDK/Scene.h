@@ -10,13 +10,12 @@
 #include "External/PhysicsSDK/MathTypes.h"
 #include "External/PhysicsSDK/QueryTypes.h"
 #include "External/PhysicsSDK/RigidActor.h"
+#include "External/PhysicsSDK/SceneStep.h"
 #include "External/PhysicsSDK/SimulationEvents.h"
 #include "External/PhysicsSDK/Task.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace PhysicsSDK {
@@ -120,7 +119,7 @@ public:
     bool isSimulating() const { return mSimulating; }
 
 private:
-    class StepTask;
+    friend class OwnerStepTask<Scene>;
     void runStep();
     void stepDone();
     void deliverReports();
@@ -139,12 +138,10 @@ private:
     std::unique_ptr<ScenePairs> mPairs;
     std::vector<RigidActor*> mActors;   // in the order they were added
     TaskManager mTaskManager;
-    std::unique_ptr<StepTask> mStepTask;
+    std::unique_ptr<OwnerStepTask<Scene>> mStepTask;
     float mStepDt = 0;
     bool mSimulating = false;
-    std::mutex mDoneMutex;
-    std::condition_variable mDoneChanged;
-    bool mStepDone = false;
+    StepSignal mStepSignal;
 };
 
 } // namespace PhysicsSDK

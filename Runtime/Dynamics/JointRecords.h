@@ -109,8 +109,10 @@ void JointLimits::Transfer(TransferFunction& transfer)
     transfer.Transfer(min, "min");
     transfer.Transfer(max, "max");
     transfer.Transfer(bounciness, "bounciness");
-    // Older limits kept a bounciness per end: the larger one holds.
-    if constexpr (requires { transfer.DidReadLastProperty(); })
+    // Older limits kept a bounciness per end: the larger one holds. Only a reader asks (every
+    // writer answers "not read", and writing the two old fields too made the stored limits two
+    // floats longer than any reader takes, shifting the break thresholds onto them).
+    if constexpr (TransferFunction::IsReading())
     {
         if (!transfer.DidReadLastProperty())
         {

@@ -3,6 +3,7 @@
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -29,7 +30,7 @@ void PhysicsFixedUpdateSlot()
         PhysicsFixedUpdateWithTime(time->GetFixedDeltaTime());
 }
 
-// The cloth slot (5) stays empty until cloth; nothing is refreshed while paused.
+// Nothing is refreshed while paused.
 void PhysicsUpdateSlot()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -67,6 +68,7 @@ void InstallPlayerLoopSlots(bool installed)
     gPlayerLoopCallbacks.PhysicsRefreshWhenPaused = installed ? &PhysicsRefreshWhenPausedSlot : nullptr;
     gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition =
         installed ? &PhysicsResetInterpolatedTransformPositionSlot : nullptr;
+    gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate = installed ? &PhysicsSkinnedClothUpdateSlot : nullptr;
 }
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
+#include "Runtime/Dynamics/Cloth.h"
+
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "Runtime/Dynamics/CollisionMeshCooking.h"
 
@@ -49,6 +51,16 @@ ScriptingObject* PhysicsModule::ConvertContactToMono(const Collision& collision)
 namespace
 {
 PhysicsModule gPhysicsModule;
+}
+
+void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void* vertices, void* normals,
+                                                      void* tangents, size_t stride, bool readBack)
+{
+    if (!cloth)
+        return;
+    cloth->SetUpSkinnedBuffers(vertices, normals, tangents, stride);
+    if (readBack)
+        cloth->ReadBackSkinnedBuffers();
 }
 
 void InstallPhysicsModuleInterface(bool installed)

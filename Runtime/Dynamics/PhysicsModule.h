@@ -3,7 +3,7 @@
 #include "Runtime/Interfaces/IPhysics.h"
 
 // The physics module's IPhysics: stateless forwarding to the physics manager, the colliders and
-// the bodies. Rigid-body state, collision meshes, height fields and cloth keep the interface's
+// the bodies and the cloths. Rigid-body state, collision meshes and height fields keep the interface's
 // neutral answers until those parts of the module exist.
 class PhysicsModule : public IPhysics
 {
@@ -22,6 +22,9 @@ public:
     void ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh) override;
     void ReleaseNxConvexMesh(PhysicsModuleMesh* mesh) override;
     PhysicsModuleMesh* CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount) override;
+    // The renderer's skinned buffers to its cloth, read back at once when asked.
+    void SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void* vertices, void* normals, void* tangents,
+                                           size_t stride, bool readBack) override;
 };
 
 // Stores the module's one (static) PhysicsModule in the IPhysics slot, or takes it out again when

@@ -5,6 +5,7 @@
 #include "External/PhysicsSDK/Physics.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Dynamics/PhysicsJobDispatcher.h"
 #include "Runtime/Dynamics/PhysicsSDKServices.h"
@@ -96,6 +97,7 @@ void CleanupDynamicsScene()
 {
     // The controllers' actors leave the scene before it goes.
     CleanupControllerManager();
+    CleanupClothingScene();
     CleanupWheelVehicleSupport();
     if (gPhysicsScene)
         gPhysicsScene->release();
@@ -115,6 +117,11 @@ Physics* GetDynamicsSDK()
 Scene* GetDynamicsScene()
 {
     return gPhysicsScene;
+}
+
+CpuDispatcher* GetPhysicsCpuDispatcher()
+{
+    return &gCpuDispatcher;
 }
 
 Material* GetDefaultPxMaterial()

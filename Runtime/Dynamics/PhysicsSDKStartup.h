@@ -7,6 +7,7 @@
 namespace PhysicsSDK
 {
 class Cooking;
+class CpuDispatcher;
 class Foundation;
 class Material;
 class Physics;
@@ -31,5 +32,7 @@ PhysicsSDK::Physics* GetDynamicsSDK();
 // The one cooker, made with the physics object; null without the SDK.
 PhysicsSDK::Cooking* GetPhysicsCooking();
 PhysicsSDK::Scene* GetDynamicsScene();
+// The job-queue dispatcher the scenes step on (the clothing scene's too).
+PhysicsSDK::CpuDispatcher* GetPhysicsCpuDispatcher();
 // The SDK's first material, or null without the SDK.
 PhysicsSDK::Material* GetDefaultPxMaterial();

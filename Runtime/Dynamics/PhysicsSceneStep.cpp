@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/PhysicsSceneStep.h"
 
+#include "External/PhysicsSDK/Cloth.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -32,14 +33,26 @@ private:
 };
 
 SceneCompletionTask s_SceneCompletionTask;
+SceneCompletionTask s_ClothCompletionTask;
+
+template<class SceneType>
+void StepWhileHelping(SceneType& scene, float dt, SceneCompletionTask& completion)
+{
+    completion.Prepare(*scene.getTaskManager());
+    scene.simulate(dt, &completion, nullptr, 0, true);
+    completion.removeReference();
+    while (!completion.IsDone())
+        ExecuteOneJobQueueJob();
+    scene.fetchResults(true);
+}
 }
 
 void SimulateAndFetchResults(PhysicsSDK::Scene& scene, float dt)
 {
-    s_SceneCompletionTask.Prepare(*scene.getTaskManager());
-    scene.simulate(dt, &s_SceneCompletionTask, nullptr, 0, true);
-    s_SceneCompletionTask.removeReference();
-    while (!s_SceneCompletionTask.IsDone())
-        ExecuteOneJobQueueJob();
-    scene.fetchResults(true);
+    StepWhileHelping(scene, dt, s_SceneCompletionTask);
+}
+
+void SimulateAndFetchResults(PhysicsSDK::ClothScene& scene, float dt)
+{
+    StepWhileHelping(scene, dt, s_ClothCompletionTask);
 }

@@ -5,7 +5,10 @@
 
 namespace PhysicsSDK
 {
+class ClothScene;
 class Scene;
 }
 
 void SimulateAndFetchResults(PhysicsSDK::Scene& scene, float dt);
+// The same for the clothing scene, with a completion task of its own.
+void SimulateAndFetchResults(PhysicsSDK::ClothScene& scene, float dt);

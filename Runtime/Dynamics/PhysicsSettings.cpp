@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsSettings.h"
 
 #include "External/PhysicsSDK/Scene.h"
+#include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -26,6 +27,7 @@ bool PhysicsSettings::SetGravity(const Vector3f& gravity)
     m_Gravity = gravity;
     if (PhysicsSDK::Scene* scene = GetDynamicsScene())
         scene->setGravity(ToSDK(gravity));
+    SetClothingSceneGravity(gravity);
     return true;
 }
 
@@ -77,4 +79,5 @@ void PhysicsSettings::ApplyToScene() const
         scene->setGravity(ToSDK(m_Gravity));
         scene->setBounceThresholdVelocity(m_BounceThreshold);
     }
+    SetClothingSceneGravity(m_Gravity);
 }

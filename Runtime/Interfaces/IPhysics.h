@@ -110,6 +110,13 @@ public:
     }
     // Null does nothing.
     virtual void DeleteMemoryStream(PhysicsModuleStream* stream) { (void)stream; }
+    // Writes a rectangle of samples into an existing height field, starting at (`startColumn`,
+    // `startRow`), without shrinking its bounds; `description` describes the rectangle as for CreateNxHeightField.
+    virtual void ModifyNxHeightFieldSamples(PhysicsModuleHeightField* heightField, int startColumn, int startRow,
+                                            const void* description)
+    {
+        (void)heightField, (void)startColumn, (void)startRow, (void)description;
+    }
 };
 
 // The slot: null until the physics module stores its implementation at its initialisation, null again after its

@@ -8,6 +8,7 @@
 
 #include "External/PeerNetwork/PeerClock.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/ConnectionTester.h"
 
 using PeerNetwork::BitStream;
 using PeerNetwork::Packet;
@@ -173,6 +174,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
         SendScriptMessage("OnDisconnectedFromServer", true, PeerNetwork::kDisconnectionNotification);
     if (resetParameters)
         SetIncomingPassword("");
+    if (resetParameters)
+        m_Peer->DisableSecurity();
     m_Players.clear();
     m_PeerType = kDisconnected;
     m_MessageQueueRunning = true;
@@ -343,6 +346,8 @@ void NetworkManager::NetworkUpdate()
             break;
         ProcessPacket(*packet);
     }
+    if (m_ConnTester)
+        m_ConnTestResult = m_ConnTester->Update();
     if (!m_Peer->IsActive())
         return;
     // The views' periodic state send joins here once views are networked; the round timing is kept.
@@ -351,8 +356,38 @@ void NetworkManager::NetworkUpdate()
         m_LastSendTime = now;
 }
 
+void NetworkManager::InitializeSecurity()
+{
+    if (m_Peer->IsActive())
+        NetworkError("You may not be connected when initializing security layer.");
+    else
+        m_Peer->InitializeSecurity();
+}
+
+int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
+{
+    if (m_ConnTestResult != ConnectionTester::kUndetermined && !forceTest)
+        return m_ConnTestResult;
+    if (!m_ConnTester)
+        m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnTesterAddress);
+    m_ConnTestResult = m_ConnTester->RunTest(forceNAT);
+    return m_ConnTestResult;
+}
+
+void NetworkManager::SetConnTesterAddress(const SystemAddress& address)
+{
+    m_ConnTesterAddress = address;
+    if (!m_ConnTester)
+        m_ConnTester = std::make_unique<ConnectionTester>(*this, m_ConnTesterAddress);
+    m_ConnTester->SetAddress(address);
+    m_ConnTestResult = ConnectionTester::kUndetermined;
+}
+
 void NetworkManager::NetworkOnApplicationQuit()
 {
+    m_ConnTester.reset();
+    m_ConnTesterAddress = SystemAddress{0, 10737};
+    m_ConnTestResult = ConnectionTester::kUndetermined;
     Disconnect(100, true);
     m_MinimumViewIDs = 100;
     m_MaxConnections = 0;
@@ -364,6 +399,8 @@ void NetworkManager::NetworkOnApplicationQuit()
 void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.data.empty())
+        return;
+    if (m_MasterServerFilter && m_MasterServerFilter(packet))
         return;
     std::uint8_t id = packet.data[0];
     // A timestamped message carries 8 bytes of time before its own identifier.
@@ -402,6 +439,10 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case kNetworkModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
+        break;
+    case PeerNetwork::kSecurityMismatch:
+        NetworkError("We preset an RSA public key which does not match what the system we connected to is using.");
+        SendScriptMessage("OnFailedToConnect", true, id);
         break;
     case kNetworkStateUpdate:
     case kNetworkInitialState:
@@ -478,6 +519,17 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
 
 void NetworkManager::MsgNewIncomingConnection(const Packet& packet)
 {
+    // The tester's copy of the address is the resolved one.
+    if (packet.systemAddress == (m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress))
+    {
+        // The tester service reached our port: the public address test has its answer.
+        if (m_ConnTester)
+        {
+            m_ConnTester->ReportConnectedBack();
+            m_ConnTestResult = ConnectionTester::kPublicIPIsConnectable;
+        }
+        return;
+    }
     if (IsServer())
     {
         NetworkInfo("New connection established (%s)", packet.systemAddress.ToString().c_str());

@@ -58,6 +58,8 @@ inline std::uint32_t NetworkGroupBit(int group)
 // peer, the player table and the view-id allocator, drains the peer once per frame and answers
 // the connection handshake of its own messages. Script messages go to the handler given to
 // SetScriptMessageHandler (the engine wires it to every networked object's scripts).
+class ConnectionTester;
+
 class NetworkManager
 {
 public:
@@ -137,6 +139,18 @@ public:
     // Realtime in seconds, for the send rate and for the wait of a connect by several addresses.
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
 
+    // Packets from the master server go to its client before the manager looks at them; the
+    // filter returns true for those it took.
+    using PacketFilter = std::function<bool(const PeerNetwork::Packet&)>;
+    // Applies to the next server start (connecting to one address switches it off again).
+    void InitializeSecurity();
+    // The connection tester: created on demand, polled every frame, its last result kept.
+    int TestConnection(bool forceNAT, bool forceTest);
+    void SetConnTesterAddress(const PeerNetwork::SystemAddress& address);
+    const PeerNetwork::SystemAddress& GetConnTesterAddress() const { return m_ConnTesterAddress; }
+    ConnectionTester* GetConnTester() { return m_ConnTester.get(); }
+    void SetMasterServerFilter(PacketFilter filter) { m_MasterServerFilter = std::move(filter); }
+
     // Sent to every peer that asks; returns false when the send was refused.
     bool SendToAddress(PeerNetwork::BitStream& stream, const PeerNetwork::SystemAddress& target);
 
@@ -183,4 +197,8 @@ private:
     int m_MaxConnections = 0;
     ScriptMessageHandler m_ScriptMessages;
     Clock m_Clock;
+    std::unique_ptr<ConnectionTester> m_ConnTester;
+    PeerNetwork::SystemAddress m_ConnTesterAddress{0, 10737};
+    int m_ConnTestResult = -1;
+    PacketFilter m_MasterServerFilter;
 };

@@ -64,6 +64,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -73,7 +74,10 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/PreloadManager/PreloadData.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectCopy.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
@@ -1381,6 +1385,7 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     else if (PlayerSettings* player = dynamic_pptr_cast<PlayerSettings>(&manager))
     {
         player->m_ShowDerudSplashScreen = description.showSplashScreen;
+        player->bakeCollisionMeshes = description.bakeCollisionMeshes;
     }
     else if (AudioManager* audio = dynamic_pptr_cast<AudioManager>(&manager))
     {
@@ -1835,6 +1840,55 @@ bool ApplyHierarchyFault(DataBuildOptions::HierarchyFault fault, const FileConte
     return true;
 }
 
+// A mesh the cooker takes: vertices, and every submesh triangles or strips (lines, points and
+// quads have no collision mesh; the load says so if a collider asks).
+bool HasCollisionTriangles(const Mesh& mesh)
+{
+    if (mesh.GetVertexCount() == 0 || mesh.GetSubMeshCount() == 0)
+        return false;
+    for (uint32_t s = 0; s < mesh.GetSubMeshCount(); ++s)
+    {
+        const int topology = mesh.GetSubMesh(s).topology;
+        if (topology != kPrimitiveTriangles && topology != kPrimitiveTriangleStrip)
+            return false;
+    }
+    return true;
+}
+
+// With the player settings' "bakeCollisionMeshes", every mesh the build writes carries its convex
+// and its triangle stream, cooked here from the mesh's data (also when the player cannot read the
+// mesh: the player then needs the streams most). A build without the physics module cannot bake
+// and stops, naming the first mesh.
+bool BakeCollisionMeshes(const std::vector<const FileContents*>& files, std::string& error)
+{
+    IPhysics* physics = GetIPhysics();
+    for (const FileContents* file : files)
+    {
+        for (const auto& entry : file->objects)
+        {
+            Mesh* mesh = dynamic_pptr_cast<Mesh>(entry.first);
+            if (mesh == nullptr || !HasCollisionTriangles(*mesh))
+                continue;
+            if (physics == nullptr)
+            {
+                error = file->name + ": mesh '" + mesh->GetName() + "': collision meshes cannot be baked without the physics module";
+                return false;
+            }
+            const bool readable = mesh->CanAccessFromScript();
+            mesh->SetIsReadable(true);
+            std::vector<uint8_t> convex, triangles;
+            // A flat mesh (a quad, a sprite's sheet) has no hull: only its triangles are baked.
+            const Vector3f extent = mesh->GetBounds().GetExtent();
+            if (extent.x > 0 && extent.y > 0 && extent.z > 0)
+                physics->BakeNxMeshStreamFromDerudMesh(mesh, true, true, convex);
+            physics->BakeNxMeshStreamFromDerudMesh(mesh, false, true, triangles);
+            mesh->SetIsReadable(readable);
+            mesh->GetCollisionMeshData().SetBakedStreams(std::move(convex), std::move(triangles));
+        }
+    }
+    return true;
+}
+
 bool WriteFile(const FileContents& file, const InstanceIDFileTable& table, const std::string& folder, std::string& error)
 {
     SerializedFileWriter writer(file.name);
@@ -1938,6 +1992,23 @@ bool AddScriptAssetOf(RezuZarozuzer& behaviour, const ScriptedContent& scripted,
     return true;
 }
 
+// A component the player could not read back as it was written (its class writes another
+// layout than it reads) would load with the fields after the difference shifted, or lose
+// itself to what they then hold: the build refuses it by name instead. The component is written
+// and read back into itself, which leaves it as it was whenever the two layouts agree.
+bool ReadsBackWhole(Object& object, size_t& written, size_t& read)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToVector(object, &bytes);
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead<false> reader;
+    reader.Init(kNoTransferInstructionFlags).InitRead(source, 0, bytes.size());
+    object.VirtualRedirectTransfer(reader);
+    written = bytes.size();
+    read = reader.GetCachedReader().End();
+    return read == written;
+}
+
 // A root game object and everything under it, in the order the described scenes use: the
 // object, its components, then each child's hierarchy.
 bool CollectScriptedHierarchy(Derud::GameObject& gameObject, const std::string& where, const ScriptedContent& scripted, FileContents& file,
@@ -1950,9 +2021,17 @@ bool CollectScriptedHierarchy(Derud::GameObject& gameObject, const std::string& 
         Derud::Component* component = gameObject.GetComponentPtrAtIndex(i);
         file.objects.push_back({component, (int64_t)file.objects.size() + 1});
         write.written.push_back({component, where});
-        if (RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(component))
-            if (!AddScriptAssetOf(*behaviour, scripted, scripts, where + " '" + gameObject.GetName() + "'", error))
-                return false;
+        RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(component);
+        if (behaviour != nullptr && !AddScriptAssetOf(*behaviour, scripted, scripts, where + " '" + gameObject.GetName() + "'", error))
+            return false;
+        // A script's layout is its class's fields, checked against the assemblies at load.
+        size_t written = 0, read = 0;
+        if (behaviour == nullptr && !ReadsBackWhole(*component, written, read))
+        {
+            error = Format("%s '%s': its %s cannot be saved (%d bytes written, %d read back)", where.c_str(), gameObject.GetName(),
+                           component->GetClassName(), (int)written, (int)read);
+            return false;
+        }
     }
     if (Transform* transform = gameObject.QueryComponent<Transform>())
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
@@ -2710,6 +2789,18 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         !CollectBundles(bundleDescriptions, description, shaders, made, bundles, error))
         return false;
     parsed.reset();
+
+    if (description.bakeCollisionMeshes)
+    {
+        std::vector<const FileContents*> baked;
+        for (const FileContents& file : files)
+            baked.push_back(&file);
+        for (const MadeBundle& b : bundles)
+            for (const FileContents* file : FilesOf(b))
+                baked.push_back(file);
+        if (!BakeCollisionMeshes(baked, error))
+            return false;
+    }
 
     ChildListFault fault;
     if (!description.scenes.empty() &&

@@ -1820,7 +1820,8 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         out.fixedDeltaTime = document["fixedDeltaTime"].GetFloat();
     }
-    for (const auto& [key, flag] : {std::pair<const char*, bool*>{"dataArchive", &out.dataArchive}, {"showSplashScreen", &out.showSplashScreen}})
+    for (const auto& [key, flag] : {std::pair<const char*, bool*>{"dataArchive", &out.dataArchive}, {"showSplashScreen", &out.showSplashScreen},
+                                    {"bakeCollisionMeshes", &out.bakeCollisionMeshes}})
     {
         if (!document.HasMember(key))
             continue;

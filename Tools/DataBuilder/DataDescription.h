@@ -9,7 +9,8 @@
 
 // What the data builder makes, read from the JSON descriptions in the content folder:
 //
-//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false, "tags": ["Snapshot"],
+//   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false, "bakeCollisionMeshes": true,
+//                          "tags": ["Snapshot"],
 //                          "scenes": ["Scenes/Start.json", ...]}
 //   Scenes/<name>.json    {"path": "Assets/Scenes/Start.derud",
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
@@ -611,6 +612,10 @@ struct DataDescription
     // the runs of built data are unpaced, so their frames would all fall inside the splash's
     // 4.5 seconds.
     bool showSplashScreen = false;
+    // "bakeCollisionMeshes": the player settings' "bakeCollisionMeshes"; when on, every mesh the
+    // folder writes carries its convex and triangle collision streams, so a load creates its
+    // collision meshes from them instead of cooking.
+    bool bakeCollisionMeshes = false;
     // "tags": the tag manager's user tags, numbered from 20000 in list order (scripts can only
     // set a tag the manager knows). Distinct, non-empty, none of the built-in names.
     std::vector<std::string> tags;

@@ -25,6 +25,7 @@
 #include "Runtime/ParticlesLegacy/ParticleStruct.h"
 #include "Runtime/Physics2D/Joints/JointRecords2D.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/JointRecords.h"
 #include "Runtime/Dynamics/WheelCollider.h"
@@ -450,6 +451,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"color", offsetof(MonoInternalEmitParticleArguments, color)},
                     {"rotation", offsetof(MonoInternalEmitParticleArguments, rotation)},
                     {"angularVelocity", offsetof(MonoInternalEmitParticleArguments, angularVelocity)}}}),
+    CaseName);
+
+// The cloth's records: coefficient arrays cross element for element as the native list; the
+// sphere pair is two references (its offsets are the runtime's, read by the bodies).
+INSTANTIATE_TEST_SUITE_P(
+    Cloth, CrossingStructLayout,
+    testing::Values(MirrorCase{"VuzerAroved", "ClothSkinningCoefficient", sizeof(Derud::Cloth::ClothConstrainCoefficients),
+                               {{"maxDistance", offsetof(Derud::Cloth::ClothConstrainCoefficients, maxDistance)},
+                                {"collisionSphereDistance",
+                                 offsetof(Derud::Cloth::ClothConstrainCoefficients, collisionSphereDistance)}}},
+                    MirrorCase{"VuzerAroved", "ClothSphereColliderPair", 2 * sizeof(void*),
+                               {{"m_First", 0}, {"m_Second", sizeof(void*)}}}),
     CaseName);
 
 // The same sizes as on 32-bit targets, for the script records and for the vertex the particle

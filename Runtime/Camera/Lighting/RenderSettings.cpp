@@ -301,6 +301,8 @@ void RenderSettings::SetReflectionBounces(int bounces)
 {
     m_ReflectionBounces = bounces;
     CheckConsistency();
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetReflectionBounces(m_ReflectionBounces);
 }
 
 void RenderSettings::SetDefaultReflectionResolution(int resolution)
@@ -478,7 +480,10 @@ void RenderSettings::PushDefaultReflection()
 {
     ++m_DefaultReflectionPushes;
     if (ReflectionProbes* probes = GetReflectionProbes())
+    {
+        probes->SetReflectionBounces(m_ReflectionBounces);
         probes->SetDefaultTexture(PPtr<Texture>(GetDefaultReflectionTexture().GetInstanceID()), m_ReflectionIntensity);
+    }
 }
 
 void RenderSettings::UpdateGlobalState()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -113,7 +114,7 @@ void ReflectionProbe::ClearRenderTextures()
     if (m_RealtimeTexture != nullptr)
         DestroySingleObject(m_RealtimeTexture);
     m_RealtimeTexture = nullptr;
-    m_CurrentRenderer = nullptr;
+    ReleaseRenderer();
     m_RealtimeTextureValid = false;
     if (m_LookupIndex != -1)
         if (ReflectionProbes* manager = GetReflectionProbes())
@@ -211,7 +212,7 @@ void ReflectionProbe::SetProbeDirty()
     if (m_Mode != kModeRealtime || !IsAddedToManager())
         return;
     if (ReflectionProbes* manager = GetReflectionProbes())
-        manager->Schedule(ReflectionProbeJob{PPtr<ReflectionProbe>(this), ReflectionProbeJob::kRenderImmediately, 63}, true);
+        manager->Schedule(ReflectionProbeJob::kRenderImmediately, this, 63);
 }
 
 int ReflectionProbe::ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> target, bool force)
@@ -219,24 +220,54 @@ int ReflectionProbe::ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> ta
     if (m_RenderInProgress && !force)
         return m_ScheduledRenderID;
     m_RenderInProgress = false;
-    m_CurrentRenderer = nullptr;
+    ReleaseRenderer();
     m_RenderTarget = target;
     ReflectionProbes* manager = GetReflectionProbes();
     if (mode == kNoTimeSlicing)
         SetProbeDirty();
     else if (manager != nullptr && IsAddedToManager())
     {
-        const PPtr<ReflectionProbe> self(this);
         if (mode == kIndividualFaces)
             for (int face = 0; face < 6; ++face)
-                manager->Schedule(ReflectionProbeJob{self, ReflectionProbeJob::kRenderFaces, 1 << face}, false);
+                manager->Schedule(ReflectionProbeJob::kRenderFaces, this, 1 << face);
         else
-            manager->Schedule(ReflectionProbeJob{self, ReflectionProbeJob::kRenderFaces, 63}, false);
-        manager->Schedule(ReflectionProbeJob{self, ReflectionProbeJob::kBlurFaces, 63}, false);
-        manager->Schedule(ReflectionProbeJob{self, ReflectionProbeJob::kBlurMipmapsAndPresent, 63}, false);
+            manager->Schedule(ReflectionProbeJob::kRenderFaces, this, 63);
+        manager->Schedule(ReflectionProbeJob::kBlurFaces, this, 63);
+        manager->Schedule(ReflectionProbeJob::kBlurMipmapsAndPresent, this, 63);
         m_RenderInProgress = true;
     }
     const TimeManager* time = GetTimeManagerPtr();
     m_ScheduledRenderID = time != nullptr ? time->GetFrameCount() : 0;
     return m_ScheduledRenderID;
+}
+
+void ReflectionProbe::ReleaseRenderer()
+{
+    // A renderer dropped in the middle of a render goes back to the pool: left borrowed, no
+    // probe of its configuration could ever use it again.
+    if (m_CurrentRenderer != nullptr)
+        m_CurrentRenderer->available = true;
+    m_CurrentRenderer = nullptr;
+}
+
+void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer)
+{
+    RenderTexture* target = m_RenderTarget.Resolve();
+    if (target != nullptr)
+    {
+        CubemapGPUBlend(renderer->texture, renderer->texture, 1.0f, target);
+        if (m_RealtimeTexture != nullptr)
+            DestroySingleObject(m_RealtimeTexture);
+        m_RealtimeTexture = nullptr;
+    }
+    else
+    {
+        if (m_RealtimeTexture == nullptr)
+            m_RealtimeTexture = ReflectionProbes::AllocateRenderTexture(*this, ReflectionProbes::IsSmoothnessSupported());
+        CubemapGPUBlend(renderer->texture, renderer->texture, 1.0f, m_RealtimeTexture);
+        m_RealtimeTextureValid = true;
+    }
+    m_RenderInProgress = false;
+    const TimeManager* time = GetTimeManagerPtr();
+    m_FinishedRenderFrame = time != nullptr ? time->GetFrameCount() : 0;
 }

@@ -12,6 +12,7 @@
 
 class RenderTexture;
 class Texture;
+struct ProbeRenderer;
 
 const char* const kUnknownProbeModeMessage = "Unknown probe mode: %d";
 const char* const kProbeHDRUnsupportedMessage = "HDR Render Texture not supported, disabling HDR on reflection probe.";
@@ -23,8 +24,8 @@ Vector4f GetTextureDecodeValues(Texture* texture, float intensity);
 
 // The surroundings of a point as an environment texture, offered with a world-axis-aligned box
 // of influence to the renderers nearby (class 215). While active and enabled it is in the
-// reflection probe manager's list. Realtime renders wait in the manager's queues until the probe
-// renderer joins the engine. Main thread.
+// reflection probe manager's list. Realtime renders are queued with the manager, which renders
+// them through its pooled probe renderers. Main thread.
 class ReflectionProbe : public Behaviour
 {
     REGISTER_DERIVED_CLASS(ReflectionProbe, Behaviour)
@@ -61,6 +62,9 @@ public:
 
     void SetProbeDirty();
     int ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> target, bool force);
+    // Presents a finished render: into the script's target when there is one, else into the
+    // probe's own realtime texture (made at the first presented render).
+    void UseRendererResult(ProbeRenderer* renderer);
 
     int m_Type;
     int m_Mode;
@@ -91,12 +95,15 @@ public:
     int m_ScheduledRenderID = -1;
     int m_LookupIndex = -1;
     RenderTexture* m_RealtimeTexture = nullptr;
-    void* m_CurrentRenderer = nullptr;  // the probe renderer's, when it joins the engine
+    ProbeRenderer* m_CurrentRenderer = nullptr;  // borrowed from the manager's pool while a render is in progress
     PPtr<RenderTexture> m_RenderTarget;
     bool m_RealtimeTextureValid = false;
 
 protected:
     ~ReflectionProbe() override;
+
+private:
+    void ReleaseRenderer();
 };
 
 template<class TransferFunction>

@@ -1,12 +1,24 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
+#include "Runtime/Camera/Core/SkyboxSun.h"
+#include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -19,6 +31,7 @@ namespace
 ReflectionProbes* gReflectionProbes = nullptr;
 
 constexpr float kMinInfluence = 0.00001f;
+const char* const kProbeCameraName = "Reflection Probes Camera";
 
 TextureID BlackCubeID()
 {
@@ -92,6 +105,15 @@ void ReflectionProbes::InitializeClass()
         gReflectionProbes = new ReflectionProbes();
 }
 
+ReflectionProbes::~ReflectionProbes()
+{
+    // Probes still registered may hold a renderer of the pool freed here.
+    for (ReflectionProbe* probe : m_Probes)
+        probe->m_CurrentRenderer = nullptr;
+    for (ProbeRenderer* renderer : m_Renderers)
+        delete renderer;
+}
+
 void ReflectionProbes::CleanupClass()
 {
     delete gReflectionProbes;
@@ -137,19 +159,308 @@ void ReflectionProbes::RemoveProbe(PPtr<ReflectionProbe> probe)
         std::swap(*found, m_Probes.back());
         m_Probes.pop_back();
     }
-    for (dynamic_array<ReflectionProbeJob>* jobs : {&m_ImmediateJobs, &m_TimeSlicedJobs})
-        jobs->erase(std::remove_if(jobs->begin(), jobs->end(), [&](const ReflectionProbeJob& job) { return job.probe == probe; }),
-                    jobs->end());
+    auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == p; };
+    m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
+    m_TimeSlicedJobs.erase(std::remove_if(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe), m_TimeSlicedJobs.end());
 }
 
-void ReflectionProbes::Schedule(const ReflectionProbeJob& job, bool immediate)
+void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask)
 {
-    (immediate ? m_ImmediateJobs : m_TimeSlicedJobs).push_back(job);
+    if (std::find(m_Probes.begin(), m_Probes.end(), probe) == m_Probes.end())
+        return;
+    if (type == ReflectionProbeJob::kRenderImmediately)
+    {
+        for (const ReflectionProbeJob& job : m_ImmediateJobs)
+            if (job.probe == probe && job.type == ReflectionProbeJob::kRenderImmediately)
+                return;
+        probe->m_RenderInProgress = true;
+        m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, type});
+    }
+    else
+        m_TimeSlicedJobs.push_back(ReflectionProbeJob{probe, faceMask, type});
 }
 
 void ReflectionProbes::Update()
 {
+    ScheduleAutomaticRefresh();
     UpdateSampleData();
+    UpdateRealtimeReflectionProbesTimesliced();
+}
+
+void ReflectionProbes::ScheduleAutomaticRefresh()
+{
+    // Over a copy: a request must not be able to change the list being walked.
+    const dynamic_array<ReflectionProbe*> probes(m_Probes);
+    for (ReflectionProbe* probe : probes)
+        if (probe->m_RefreshMode == ReflectionProbe::kRefreshEveryFrame && probe->m_Mode == ReflectionProbe::kModeRealtime)
+            probe->ScheduleRender((ReflectionProbe::TimeSlicingMode)probe->m_TimeSlicingMode, PPtr<RenderTexture>(), false);
+}
+
+void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    m_LastQualityFlag = level != nullptr && level->realtimeReflectionProbes ? 1 : 0;
+    if (m_LastQualityFlag == 0)
+        return;
+    // Over a copy: presenting a probe may queue its next immediate render.
+    const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
+    m_ImmediateJobs.clear();
+    for (const ReflectionProbeJob& job : immediate)
+        job.Run();
+    if (!m_TimeSlicedJobs.empty())
+    {
+        const ReflectionProbeJob job = m_TimeSlicedJobs.front();
+        m_TimeSlicedJobs.pop_front();
+        job.Run();
+    }
+}
+
+void ReflectionProbeJob::Run() const
+{
+    ReflectionProbes* manager = GetReflectionProbes();
+    if (manager == nullptr)
+        return;
+    switch (type)
+    {
+        case kRenderFaces:
+            manager->RenderProbeFaces(probe, faceMask);
+            break;
+        case kBlurFaces:
+            manager->BlurProbeFaces(probe, 63);
+            break;
+        case kBlurMipmapsAndPresent:
+            manager->BlurMipmapLevelsFrom(probe, 2);
+            manager->PresentProbe(probe);
+            break;
+        case kRenderImmediately:
+            for (int bounce = 0; bounce < manager->GetReflectionBounces(); ++bounce)
+            {
+                manager->RenderProbeFaces(probe, 63);
+                manager->BlurProbeFaces(probe, 63);
+                manager->BlurMipmapLevelsFrom(probe, 2);
+                manager->PresentProbe(probe);
+            }
+            break;
+    }
+}
+
+namespace
+{
+ProbeRenderer& RendererOf(ReflectionProbes& manager, ReflectionProbe* probe)
+{
+    if (probe->m_CurrentRenderer == nullptr)
+        probe->m_CurrentRenderer = manager.AcquireRenderer(probe);
+    return *probe->m_CurrentRenderer;
+}
+}
+
+void ReflectionProbes::RenderProbeFaces(ReflectionProbe* probe, int faceMask)
+{
+    ProbeRenderer& renderer = RendererOf(*this, probe);
+    // One bounce: every probe, this one too, shows as the black cube in the render.
+    if (m_ReflectionBounces == 1)
+        for (ReflectionProbe* other : m_Probes)
+            ForceProbeToUseTexture(*other, nullptr);
+    renderer.Render(probe, faceMask, probe->m_UseOcclusionCulling);
+    UpdateSampleData();
+}
+
+void ReflectionProbes::BlurProbeFaces(ReflectionProbe* probe, int faceMask)
+{
+    RendererOf(*this, probe).Convolve(true, faceMask, 1, 1, false);
+}
+
+void ReflectionProbes::BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip)
+{
+    RendererOf(*this, probe).Convolve(true, 63, (unsigned int)firstMip, 4294967295u, true);
+}
+
+void ReflectionProbes::PresentProbe(ReflectionProbe* probe)
+{
+    ProbeRenderer& renderer = RendererOf(*this, probe);
+    probe->UseRendererResult(&renderer);
+    UpdateProbe(*probe, (unsigned long)(long)probe->m_LookupIndex);
+    renderer.available = true;
+    probe->m_CurrentRenderer = nullptr;
+}
+
+Hash128 ReflectionProbes::RendererKey(const ReflectionProbe& probe)
+{
+    uint64_t h1 = 0, h2 = 0;
+    auto add = [&](const void* data, size_t length) { SpookyHash::Hash128(data, length, &h1, &h2); };
+    const int32_t gpu = IsGfxDevice() ? GetGfxDevice().GetCurrentGPU() : 0;
+    const int32_t type = probe.m_Type, resolution = probe.m_Resolution, space = GetActiveColorSpace();
+    const uint8_t hdr = probe.m_HDR ? 1 : 0;
+    const uint8_t srgb = space == kLinearColorSpace && !probe.m_HDR ? 1 : 0;
+    add(&gpu, 4);
+    add(&type, 4);
+    add(&resolution, 4);
+    add(&hdr, 1);
+    add(&space, 4);
+    add(&srgb, 1);
+    return Hash128(h1, h2);
+}
+
+ProbeRenderer* ReflectionProbes::AcquireRenderer(const ReflectionProbe* probe)
+{
+    const Hash128 key = RendererKey(*probe);
+    for (ProbeRenderer* renderer : m_Renderers)
+        if (renderer->key == key && renderer->available)
+        {
+            renderer->available = false;
+            return renderer;
+        }
+    ProbeRenderer* renderer = new ProbeRenderer();
+    renderer->key = key;
+    renderer->available = false;
+    const bool mipmaps = IsSmoothnessSupported();
+    renderer->texture = AllocateRenderTexture(*probe, mipmaps);
+    renderer->scratch = AllocateRenderTexture(*probe, mipmaps);
+    m_Renderers.push_back(renderer);
+    return renderer;
+}
+
+RenderTexture* ReflectionProbes::AllocateRenderTexture(const ReflectionProbe& probe, bool mipmaps)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetHideFlags(61);
+    texture->SetName(probe.GetName());
+    texture->SetWidth(probe.m_Resolution);
+    texture->SetHeight(probe.m_Resolution);
+    if (IsGfxDevice())
+        texture->SetColorFormat(probe.m_HDR ? GetGfxDevice().GetDefaultHDRRTFormat() : GetGfxDevice().GetDefaultRTFormat());
+    texture->SetDepthFormat(kDepthFormatNone);
+    texture->SetDimension(probe.m_Type == ReflectionProbe::kTypeCube ? kTexDimCUBE : kTexDim2D);
+    texture->SetSRGBReadWrite(GetActiveColorSpace() == kLinearColorSpace && !probe.m_HDR);
+    texture->SetMipMap(mipmaps);
+    texture->SetGenerateMips(false);
+    if (mipmaps)
+        texture->SetFilterMode(kTexFilterTrilinear);
+    texture->SetAnisoLevel(0);
+    texture->Create();
+    return texture;
+}
+
+bool ReflectionProbes::IsSmoothnessSupported()
+{
+    if (IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES20)
+        return GetGraphicsCaps().gles.hasShaderTextureLod;
+    return GetGraphicsCaps().shaderCaps > 20;
+}
+
+Camera* ReflectionProbes::GetCamera()
+{
+    Camera* camera = m_CameraInstanceID != 0 ? dynamic_pptr_cast<Camera>(Object::IDToPointer(m_CameraInstanceID)) : nullptr;
+    if (camera != nullptr && std::strcmp(camera->GetGameObject().GetName(), kProbeCameraName) != 0)
+        camera = nullptr;
+    if (camera == nullptr)
+    {
+        Derud::GameObject& go = CreateGameObject(kProbeCameraName, "Transform", "Camera", nullptr);
+        go.SetHideFlags(61);
+        camera = go.QueryComponent<Camera>();
+        camera->SetEnabled(false);
+        m_CameraInstanceID = camera->GetInstanceID();
+    }
+    return camera;
+}
+
+namespace
+{
+// The background as the probe stores it in 8 bits a channel, opaque.
+ColorRGBAf QuantisedBackground(const ColorRGBAf& c)
+{
+    auto q = [](float v) { return (float)(int)(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f) / 255.0f; };
+    return ColorRGBAf(q(c.r), q(c.g), q(c.b), 1.0f);
+}
+
+// The quality level's shadow distance, swapped for the probe's while a probe renders.
+class TemporaryShadowDistance
+{
+public:
+    explicit TemporaryShadowDistance(float distance) : m_Saved(QualitySettings::GetShadowDistanceForRendering())
+    {
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->SetShadowDistanceTemporarily(distance);
+    }
+    ~TemporaryShadowDistance()
+    {
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->SetShadowDistanceTemporarily(m_Saved);
+    }
+    TemporaryShadowDistance(const TemporaryShadowDistance&) = delete;
+    TemporaryShadowDistance& operator=(const TemporaryShadowDistance&) = delete;
+
+private:
+    float m_Saved;
+};
+
+void SetupProbeCamera(Camera& camera, const ReflectionProbe& probe)
+{
+    camera.SetNear(probe.m_NearClip);
+    camera.SetFar(probe.m_FarClip);
+    camera.SetClearFlags(probe.m_ClearFlags);
+    camera.SetBackgroundColor(QuantisedBackground(probe.m_BackGroundColor));
+    camera.SetCullingMask(probe.m_CullingMask);
+}
+}
+
+void ProbeRenderer::Render(ReflectionProbe* probe, int faceMask, bool useOcclusionCulling)
+{
+    if (probe->m_Type == ReflectionProbe::kTypeQuad)
+        RenderQuad(probe, texture, faceMask, useOcclusionCulling);
+    else if (probe->m_Type == ReflectionProbe::kTypeCube)
+        RenderCube(probe, texture, faceMask, useOcclusionCulling);
+}
+
+void ProbeRenderer::RenderCube(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool useOcclusionCulling)
+{
+    target->DiscardContents(faceMask == 63, true);
+    Camera& camera = *GetReflectionProbes()->GetCamera();
+    Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+    transform.SetRotation(Quaternionf::identity);
+    camera.SetOrthographic(false);
+    ++gSkyboxDisableSun;
+    const Transform* probeTransform = probe->GetGameObject().QueryComponent<Transform>();
+    transform.SetPosition(probeTransform != nullptr ? probeTransform->GetPosition() : Vector3f(0, 0, 0));
+    {
+        TemporaryShadowDistance shadows(probe->m_ShadowDistance);
+        SetupProbeCamera(camera, *probe);
+        camera.SetAspect(1.0f);
+        camera.SetUseOcclusionCulling(useOcclusionCulling);
+        camera.StandaloneRenderToCubemap(target, faceMask, nullptr, nullptr);
+    }
+    --gSkyboxDisableSun;
+}
+
+void ProbeRenderer::RenderQuad(ReflectionProbe* probe, RenderTexture* target, int, bool useOcclusionCulling)
+{
+    const Transform* probeTransform = probe->GetGameObject().QueryComponent<Transform>();
+    const Matrix4x4f world = probeTransform != nullptr ? probeTransform->GetLocalToWorldMatrixNoScale() : Matrix4x4f::identity;
+    const Vector3f scale = probeTransform != nullptr ? probeTransform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
+    const Vector3f y = world.GetAxisY(), z = world.GetAxisZ(), p = world.GetPosition();
+    Camera& camera = *GetReflectionProbes()->GetCamera();
+    Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+    transform.SetPosition(p + z * probe->m_NearClip);
+    Quaternionf rotation;
+    if (LookRotationToQuaternion(-z, -y, &rotation))
+        transform.SetRotation(rotation);
+    TemporaryShadowDistance shadows(probe->m_ShadowDistance);
+    SetupProbeCamera(camera, *probe);
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    camera.SetOrthographic(true);
+    const float sx = std::max(0.01f, scale.x), sy = std::max(0.01f, scale.y);
+    camera.SetOrthographicSize(sy);
+    camera.SetAspect(sx / sy);
+    camera.SetUseOcclusionCulling(useOcclusionCulling);
+    camera.SetTargetTexture(target);
+    camera.StandaloneRender(2, nullptr, "");
+}
+
+void ProbeRenderer::Convolve(bool skipPreCopy, int faceMask, unsigned int firstMip, unsigned int lastMip, bool finish)
+{
+    if (texture != nullptr && texture->GetMipMap())
+        CubemapGPUConvolution(texture, scratch, skipPreCopy, faceMask, firstMip, lastMip, finish);
 }
 
 void ReflectionProbes::UpdateSampleData()

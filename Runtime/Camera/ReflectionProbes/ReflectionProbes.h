@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstring>
+#include <deque>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Utilities/Hash128.h"
 
+class Camera;
 class ReflectionProbe;
 class RenderTexture;
 class Texture;
@@ -53,13 +56,30 @@ struct ReflectionProbeBlendInfo
     float weight;
 };
 
-// A realtime render request of a probe, waiting for the probe renderer.
+// A realtime render request of a probe: one step of its render.
 struct ReflectionProbeJob
 {
-    enum Kind { kRenderImmediately, kRenderFaces, kBlurFaces, kBlurMipmapsAndPresent };
-    PPtr<ReflectionProbe> probe;
-    Kind kind;
-    int faceMask;
+    enum JobType { kRenderFaces = 0, kBlurFaces = 1, kBlurMipmapsAndPresent = 2, kRenderImmediately = 3 };
+    ReflectionProbe* probe;
+    int faceMask;  // bit i selects cube face i
+    JobType type;
+
+    void Run() const;
+};
+
+// A render target and a scratch texture of one probe configuration, lent to one probe while its
+// render is in progress.
+struct ProbeRenderer
+{
+    Hash128 key;
+    bool available = true;
+    RenderTexture* texture = nullptr;
+    RenderTexture* scratch = nullptr;
+
+    void Render(ReflectionProbe* probe, int faceMask, bool useOcclusionCulling);
+    void RenderCube(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool useOcclusionCulling);
+    void RenderQuad(ReflectionProbe* probe, RenderTexture* target, int faceMask, bool useOcclusionCulling);
+    void Convolve(bool skipPreCopy, int faceMask, unsigned int firstMip, unsigned int lastMip, bool finish);
 };
 
 // The registered reflection probes and the per-frame lookup data that picks a renderer's
@@ -84,12 +104,39 @@ public:
     void RemoveProbe(PPtr<ReflectionProbe> probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
-    void Schedule(const ReflectionProbeJob& job, bool immediate);
+    // Queues a step for a registered probe: immediate renders once per probe, every other step
+    // at the back of the one time-sliced queue all probes share.
+    void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
     const dynamic_array<ReflectionProbeJob>& GetImmediateJobs() const { return m_ImmediateJobs; }
-    const dynamic_array<ReflectionProbeJob>& GetTimeSlicedJobs() const { return m_TimeSlicedJobs; }
+    const std::deque<ReflectionProbeJob>& GetTimeSlicedJobs() const { return m_TimeSlicedJobs; }
 
-    // Once per frame, after the off-screen cameras: the lookup data made again.
+    // Once per frame, after the off-screen cameras: the automatic refreshes queued, the lookup
+    // data made again, then the realtime jobs of the frame.
     void Update();
+    void ScheduleAutomaticRefresh();
+    // While the quality level turns realtime probes off, every job waits.
+    void UpdateRealtimeReflectionProbesTimesliced();
+    int GetLastSeenQualityFlag() const { return m_LastQualityFlag; }
+
+    // The steps of a render; each takes the probe's renderer, borrowing one first if it has none.
+    void RenderProbeFaces(ReflectionProbe* probe, int faceMask);
+    void BlurProbeFaces(ReflectionProbe* probe, int faceMask);
+    void BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip);
+    void PresentProbe(ReflectionProbe* probe);
+
+    ProbeRenderer* AcquireRenderer(const ReflectionProbe* probe);
+    static RenderTexture* AllocateRenderTexture(const ReflectionProbe& probe, bool mipmaps);
+    static bool IsSmoothnessSupported();
+    static Hash128 RendererKey(const ReflectionProbe& probe);
+    const dynamic_array<ProbeRenderer*>& GetRenderers() const { return m_Renderers; }
+    // The hidden camera every probe renders through, made on first need and never enabled.
+    Camera* GetCamera();
+
+    // The render settings push their bounce count (1 to 5) here.
+    void SetReflectionBounces(int bounces) { m_ReflectionBounces = bounces; }
+    int GetReflectionBounces() const { return m_ReflectionBounces; }
+
+    ~ReflectionProbes();
     void UpdateSampleData();
     void UpdateProbe(ReflectionProbe& probe, unsigned long index);
     void ForceProbeToUseTexture(ReflectionProbe& probe, Texture* texture);
@@ -118,7 +165,11 @@ private:
     float m_DefaultIntensity = 1.0f;
     dynamic_array<ReflectionProbe*> m_Probes;
     dynamic_array<ReflectionProbeJob> m_ImmediateJobs;
-    dynamic_array<ReflectionProbeJob> m_TimeSlicedJobs;
+    std::deque<ReflectionProbeJob> m_TimeSlicedJobs;
+    dynamic_array<ProbeRenderer*> m_Renderers;
+    int m_CameraInstanceID = 0;  // by id: the object model may be made again under the manager
+    int m_LastQualityFlag = -1;
+    int m_ReflectionBounces = 1;
     dynamic_array<AABB> m_CubeBounds;
     dynamic_array<CubeInfo> m_CubeInfos;
     ReflectionSample m_DefaultSample;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/SkyboxInterface.h"
+#include "Runtime/Camera/Core/SkyboxSun.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
@@ -22,7 +23,7 @@
 IMPLEMENT_REGISTER_CLASS(Skybox, Skybox, nullptr, nullptr, &Skybox::CleanupClass)
 IMPLEMENT_OBJECT_SERIALIZE(Skybox)
 
-int Skybox::m_DisableSun = 0;
+int& Skybox::m_DisableSun = gSkyboxDisableSun;
 
 namespace
 {

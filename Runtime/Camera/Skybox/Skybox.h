@@ -37,8 +37,9 @@ public:
     // lights and zero spherical harmonics.
     static void SetupSun(const Camera& camera, GfxDevice& device);
 
-    // Raised around the renders that must not see the sun (realtime reflection probes).
-    static int m_DisableSun;
+    // Raised around the renders that must not see the sun (realtime reflection probes, which
+    // stand below this module and raise the counter through gSkyboxDisableSun).
+    static int& m_DisableSun;
 
 protected:
     ~Skybox() override;

@@ -382,6 +382,35 @@ TEST_F(JointTest, OlderStoredFormsConvert)
     EXPECT_EQ(hinge.GetLimits().min, -10.0f);
 }
 
+// The player reads a file whose layout matches its own straight through, field after field: the
+// hinge's limits must take as many bytes as were written, or the break thresholds behind them
+// read the limits' last floats and the door breaks off at its first step.
+TEST_F(JointTest, AHingeReadStraightThroughKeepsItsLimitsAndThresholds)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Door", "HingeJoint");
+    hinge.SetLimits(JointLimits{0, 90, 0.25f, 0.5f, 0.01f});
+    hinge.SetUseLimits(true);
+    hinge.SetMotor(JointMotor{90, 50, 0});
+    const sertest::Bytes bytes = sertest::WriteToBytes(hinge);
+    const sertest::Stored stored = sertest::Store(hinge, "HingeJoint");
+    EXPECT_EQ(stored.bytes, bytes);
+    for (const bool withTree : {false, true})
+    {
+        SCOPED_TRACE(withTree ? "through the type tree" : "straight through");
+        Derud::HingeJoint& copy = AddJoint<Derud::HingeJoint>("Copy", "HingeJoint");
+        if (withTree)
+            sertest::ReadSafe(stored.tree, stored.bytes, copy, "HingeJoint");
+        else
+            EXPECT_EQ(sertest::ReadFromBytes(bytes, copy), bytes.size()) << "the reader takes every written byte";
+        EXPECT_EQ(copy.GetLimits().max, 90.0f);
+        EXPECT_EQ(copy.GetLimits().bounciness, 0.25f);
+        EXPECT_EQ(copy.GetLimits().contactDistance, 0.01f);
+        EXPECT_EQ(copy.GetMotor().force, 50.0f);
+        EXPECT_TRUE(std::isinf(copy.GetBreakForce()));
+        EXPECT_TRUE(std::isinf(copy.GetBreakTorque()));
+    }
+}
+
 TEST_F(JointTest, TheStoredFormsRoundTrip)
 {
     Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Config", "ConfigurableJoint");

@@ -36,7 +36,7 @@ TEST_F(PhysicsManagerTest, TheClassStartsTheSDKAndFillsItsPlayerLoopSlots)
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsUpdate, nullptr);
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsRefreshWhenPaused, nullptr);
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition, nullptr);
-    EXPECT_EQ(gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate, nullptr) << "idle until cloth";
+    EXPECT_NE(gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate, nullptr);
     EXPECT_EQ(GetPhysicsManagerPtr(), m_Manager);
     // The shader's questions reach the manager in slot 9.
     ASSERT_NE(GetPhysicsFilterSource(), nullptr);

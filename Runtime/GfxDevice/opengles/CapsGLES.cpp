@@ -421,6 +421,9 @@ void CapsProbe::ProbeTextureFeatures()
                               : 1;
     caps->hasAnisoFilter = caps->maxAnisoLevel > 1;
     caps->hasRenderToTexture = true;
+    // Render targets with mip chains whose every level can be drawn to (the realtime reflection
+    // probes' filters draw level by level): ES 2 needs the extension for levels above 0.
+    caps->hasRenderTextureMipMaps = !es2 || Has(api, "GL_OES_fbo_render_mipmap");
     caps->hasRenderTo3D = caps->has3DTexture && caps->hasComputeShaders;
     // Every level renders to textures and runs fragment programs: full-screen passes work.
     caps->imageEffectSupport = 1;

@@ -217,14 +217,16 @@ TEST(DataDescriptionTest, SwitchesAreOffUnlessTurnedOnAndMustBeTrueOrFalse)
     const struct
     {
         const char* switches;
-        bool read, dataArchive, showSplashScreen;
+        bool read, dataArchive, showSplashScreen, bakeCollisionMeshes;
         const char* message;
     } cases[] = {
-        {"", true, false, false, ""},
-        {R"("showSplashScreen": true, )", true, false, true, ""},
-        {R"("dataArchive": true, "showSplashScreen": false, )", true, true, false, ""},
-        {R"("showSplashScreen": 1, )", false, false, false, "build.json: \"showSplashScreen\" must be true or false"},
-        {R"("dataArchive": "yes", )", false, false, false, "build.json: \"dataArchive\" must be true or false"},
+        {"", true, false, false, false, ""},
+        {R"("showSplashScreen": true, )", true, false, true, false, ""},
+        {R"("bakeCollisionMeshes": true, )", true, false, false, true, ""},
+        {R"("dataArchive": true, "showSplashScreen": false, )", true, true, false, false, ""},
+        {R"("showSplashScreen": 1, )", false, false, false, false, "build.json: \"showSplashScreen\" must be true or false"},
+        {R"("bakeCollisionMeshes": "no", )", false, false, false, false, "build.json: \"bakeCollisionMeshes\" must be true or false"},
+        {R"("dataArchive": "yes", )", false, false, false, false, "build.json: \"dataArchive\" must be true or false"},
     };
     for (const auto& c : cases)
     {
@@ -240,6 +242,7 @@ TEST(DataDescriptionTest, SwitchesAreOffUnlessTurnedOnAndMustBeTrueOrFalse)
         }
         EXPECT_EQ(c.dataArchive, description.dataArchive);
         EXPECT_EQ(c.showSplashScreen, description.showSplashScreen);
+        EXPECT_EQ(c.bakeCollisionMeshes, description.bakeCollisionMeshes);
     }
     std::filesystem::remove_all(folder);
 }

@@ -56,6 +56,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -109,7 +110,7 @@ bool LoadContentWithEngineDemoFirst(DataDescription& description, std::string& e
     return true;
 }
 
-void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
+void BuildAndExit(const std::string& folder, const DataBuildOptions& options, bool bakeCollisionMeshes = false)
 {
     std::filesystem::remove_all(folder);
     CopyContentAssemblies(folder);
@@ -120,6 +121,7 @@ void BuildAndExit(const std::string& folder, const DataBuildOptions& options)
         std::fprintf(stderr, "description: %s\n", error.c_str());
         std::_Exit(2);
     }
+    description.bakeCollisionMeshes = bakeCollisionMeshes;
     bool built = false;
     {
         BuilderEngineScope engine;
@@ -526,6 +528,41 @@ void CheckLibraryAndExit(const std::string& folder)
     else
         check(false, "the player starts");
     std::fprintf(stderr, "library checks: %d, wrong: %d\n", checks, wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 ? 0 : 6);
+}
+
+// Loads the library's solid meshes (plain and compressed) and sorts them by where their
+// collision meshes came from: both made by the load from the file's streams, or none at load and
+// both cooked from the mesh when asked for.
+void CheckBakedCollisionMeshesAndExit(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int loaded = 0, cooked = 0, wrong = 0;
+    if (PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false))
+    {
+        for (const char* path : {"meshes/cube", "meshes/sphere", "meshes/sphere high"})
+        {
+            Mesh* mesh = dynamic_pptr_cast<Mesh>(LoadResourceByPath(path, CLASS_Mesh));
+            const CollisionMeshData* data = mesh != nullptr ? &mesh->GetCollisionMeshData() : nullptr;
+            if (data != nullptr && data->PeekShared(false) != nullptr && data->PeekShared(true) != nullptr)
+                ++loaded;
+            else if (data != nullptr && data->PeekShared(false) == nullptr && data->PeekShared(true) == nullptr &&
+                     mesh->GetSharedPxMesh() != nullptr && mesh->GetSharedPxConvexMesh() != nullptr)
+                ++cooked;
+            else
+            {
+                ++wrong;
+                std::fprintf(stderr, "wrong: %s (%s, physics %s)\n", path, mesh == nullptr ? "not loaded" : "no collision mesh",
+                             GetIPhysics() != nullptr ? "on" : "off");
+            }
+        }
+    }
+    else
+        ++wrong;
+    std::fprintf(stderr, "baked meshes: %d loaded, %d cooked, wrong %d\n", loaded, cooked, wrong);
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(wrong == 0 ? 0 : 6);
@@ -996,6 +1033,35 @@ TEST_F(DataFolderDeathTest, TheContentLibraryLoadsByResourcePath)
     const std::string folder = TestFolder("library");
     Build(folder);
     EXPECT_EXIT(CheckLibraryAndExit(folder), ::testing::ExitedWithCode(0), "library checks: 23, wrong: 0");
+}
+
+// A build with the player settings' "bakeCollisionMeshes" writes each mesh's streams, and the
+// load makes the collision meshes from them; a stream damaged in the file is refused by the
+// layer, which says why, and the mesh is cooked instead.
+TEST_F(DataFolderDeathTest, BakedCollisionStreamsLoadFromTheFileAndADamagedOneCooksFromTheMesh)
+{
+    const std::string folder = TestFolder("baked-collision");
+    EXPECT_EXIT(BuildAndExit(folder, DataBuildOptions(), true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CheckBakedCollisionMeshesAndExit(folder), ::testing::ExitedWithCode(0), "baked meshes: 3 loaded, 0 cooked, wrong 0");
+
+    // The loose file is damaged; the archive, which the player would read first, goes.
+    std::filesystem::remove(folder + "/data.zoriv3o");
+    const std::string path = folder + "/resources.assets";
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int streams = 0;
+    for (size_t at = bytes.find("DCMS"); at != std::string::npos; at = bytes.find("DCMS", at + 4), ++streams)
+        bytes[at] = 'X';
+    EXPECT_GE(streams, 6) << "a convex and a triangle stream for each solid mesh";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    EXPECT_EXIT(CheckBakedCollisionMeshesAndExit(folder), ::testing::ExitedWithCode(0),
+                "the stream is not a cooked mesh.*baked meshes: 0 loaded, 3 cooked, wrong 0");
 }
 
 // A library entry the builder cannot make stops the build with the file, the entry and why.

@@ -150,7 +150,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
                                         "Movie Filter Sepia", "Hidden/Movie Filter Sepia 1", "Movie Filter Moonlight", "Hidden/Movie Filter Moonlight 1",
                                         "Movie Filter Old Film", "Hidden/Movie Filter Old Film 1", "Movie Filter Sunset", "Hidden/Movie Filter Sunset 1",
                                         "Movie Filter Dream", "Hidden/Movie Filter Dream 1", "Particles/Alpha Blended",
-                                        "MultiSprite/Default"}),
+                                        "MultiSprite/Default",
+                                        "Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur"}),
               byNameOnly);
     // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
     // one empty fragment record.

@@ -1,15 +1,17 @@
 // Reflection probes: the component's defaults, repairs, boxes, textures and render requests, and
 // the manager's choice of probes for a renderer's box (the worked selections, anchors, box
-// growth, the default sample) and the closest probes for scripts.
+// growth, the default sample) and the closest probes for scripts; the cube filters' remap levels.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
+#include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -351,4 +353,30 @@ TEST_F(ReflectionProbesTest, TheStoredFormRoundTrips)
         EXPECT_EQ(42, copy.m_CustomBakedTexture.GetInstanceID());
     }
 }
+}
+
+TEST(CubemapGPUUtilityTest, TheRemapLevelsOfTheFinishedChain)
+{
+    struct Row
+    {
+        int width;
+        std::vector<float> lods;  // levels 1, 2, ...
+    };
+    const Row rows[] = {
+        {32, {0.0633f, 1.9842f, 3.0718f, 3.8513f, 7.0f}},
+        {64, {1.0633f, 2.9842f, 4.0718f, 4.8513f, 5.4144f, 7.0f}},
+        {128, {2.0633f, 3.9842f, 5.0718f, 5.8513f, 6.4144f, 7.0f, 7.0f}},
+        {256, {3.0633f, 4.9842f, 6.0718f, 6.8513f, 7.4144f, 8.0f, 8.6806f, 7.0f}},
+    };
+    for (const Row& row : rows)
+        for (size_t m = 1; m <= row.lods.size(); ++m)
+            EXPECT_NEAR(row.lods[m - 1], CubemapRemapLOD(row.width, (int)m), 0.0001f) << "width " << row.width << " level " << m;
+    // Below one texel of the remapped step the level goes under 0.
+    EXPECT_NEAR(std::pow(1.0 / 6.0, 1.9) * 2.0 * 8.0 - 2.0, CubemapRemapLOD(8, 1), 0.0001f);
+}
+
+TEST_F(ReflectionProbesTest, WithoutTheBlendShaderABlendReportsThatItDidNothing)
+{
+    // No script mapper: "Hidden/CubeBlend" cannot be found.
+    EXPECT_FALSE(CubemapGPUBlend(nullptr, nullptr, 1.0f, nullptr));
 }

@@ -3,9 +3,10 @@
 // factor. Two baked probes over cube maps of one colour each (red on the left, green on the
 // right) and a blue default reflection: a cube inside one box takes that probe, a cube across
 // both boxes their mix, a cube in no box and a cube that does not use probes (inside a third
-// box) the default.
+// box) the default. Then realtime probes rendered by the manager (see below).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,11 +18,16 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
 namespace
@@ -234,4 +240,372 @@ TEST_F(ReflectionSampleTest, EachObjectTakesItsProbesOrTheDefaultReflection)
     const ColorRGBA32 middle = At(image, 64, 47);
     // Across both boxes, equally: half of each.
     ExpectColour(ColorRGBA32(125, 125, 30, 255), middle, "the cube across both boxes");
+}
+
+// Realtime probes rendered by the manager's updates: the schedules of the time-slicing modes,
+// the shared queue, bounces, a script's target, the quality setting, a renderer handed back
+// when a probe drops its textures mid-render, and the cube filters (blend, blurred mips).
+namespace
+{
+// Six cubes of one colour each around the origin, one on each axis (+X, -X, +Y, -Y, +Z, -Z).
+const ColorRGBAf kAxisColours[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 1), ColorRGBAf(0, 0, 1, 1),
+                                    ColorRGBAf(1, 1, 0, 1), ColorRGBAf(1, 0, 1, 1), ColorRGBAf(0, 1, 1, 1)};
+const Vector3f kAxes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                           Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+
+class RealtimeProbeTest : public ReflectionSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        ReflectionSampleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Quality = CreateObjectFromCode<QualitySettings>();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Quality->SetRealtimeReflectionProbes(true);
+        GetReflectionProbes()->SetReflectionBounces(1);
+    }
+    void TearDown() override
+    {
+        if (ReflectionProbes* probes = GetReflectionProbes())
+            probes->SetReflectionBounces(1);
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        ReflectionSampleTest::TearDown();
+    }
+
+    void AddAxisCubes()
+    {
+        Mesh* cube = scene_test::MakeCube();
+        for (int i = 0; i < 6; ++i)
+        {
+            Matrix4x4f world;
+            world.SetTranslate(kAxes[i] * 3.0f);
+            m_Renderers.push_back(std::make_unique<TestMeshRenderer>(cube, MakeMaterial("Unlit/Color", kAxisColours[i]), world));
+            AABB bounds;
+            m_Renderers.back()->GetWorldAABB(bounds);
+            GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+        }
+    }
+
+    static ReflectionProbe& RealtimeProbe(const Vector3f& position, int resolution = 16)
+    {
+        Derud::GameObject& go = CreateGameObject("Realtime Probe", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+        probe.m_RefreshMode = ReflectionProbe::kRefreshViaScripting;
+        probe.m_Mode = ReflectionProbe::kModeRealtime;
+        probe.m_Resolution = resolution;
+        probe.m_BoxSize = Vector3f(20, 20, 20);
+        probe.m_ClearFlags = kCameraClearSolidColor;
+        probe.m_BackGroundColor = ColorRGBAf(0, 0, 0, 1);
+        probe.m_FarClip = 50.0f;
+        probe.m_HDR = false;  // the read-backs take 8 bits a channel
+        return probe;
+    }
+
+    // One manager update inside a frame, as the render manager runs it.
+    void Update()
+    {
+        m_Device->BeginFrame();
+        GetReflectionProbes()->Update();
+        m_Device->EndFrame();
+    }
+
+    // The update (counted from 1) in which the probe's render is presented; 0 when not within 12.
+    int UpdatesUntilPresented(ReflectionProbe& probe)
+    {
+        for (int update = 1; update <= 12; ++update)
+        {
+            Update();
+            if (!probe.m_RenderInProgress)
+                return update;
+        }
+        return 0;
+    }
+
+    // The centre texel of a face at a mip level of a cube render texture.
+    ColorRGBAf Texel(RenderTexture* cube, int face, int level, int x = -1, int y = -1)
+    {
+        const int size = std::max(1, cube->GetDataWidth() >> level);
+        m_Device->BeginFrame();
+        Texture2D* pixels = CreateObjectFromCode<Texture2D>();
+        EXPECT_TRUE(pixels->InitTexture(size, size, kTexFormatARGB32, 0, 1, 1, 0));
+        RenderTexture::SetActive(cube, level, (CubemapFace)face);
+        pixels->ReadPixels(0, 0, 0, size, size, 0, 0, false, false);
+        RenderTexture::SetActive(nullptr);
+        m_Device->EndFrame();
+        const ColorRGBAf c = pixels->GetPixel(0, x < 0 ? size / 2 : x, y < 0 ? size / 2 : y);
+        DestroySingleObject(pixels);
+        return c;
+    }
+
+    static RenderTexture* CubeTarget(int size)
+    {
+        RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
+        cube->SetWidth(size);
+        cube->SetHeight(size);
+        cube->SetDimension(kTexDimCUBE);
+        cube->SetDepthFormat(kDepthFormatNone);
+        cube->SetMipMap(true);
+        cube->SetGenerateMips(false);
+        cube->Create();
+        return cube;
+    }
+
+    QualitySettings* m_Quality = nullptr;
+};
+
+// Each channel above 0.3 where the expected colour has it, below 0.1 where it has not.
+::testing::AssertionResult Shows(const ColorRGBAf& seen, const ColorRGBAf& expected)
+{
+    const float s[3] = {seen.r, seen.g, seen.b};
+    const float e[3] = {expected.r, expected.g, expected.b};
+    for (int c = 0; c < 3; ++c)
+        if (e[c] > 0.5f ? s[c] < 0.3f : s[c] > 0.1f)
+            return ::testing::AssertionFailure() << "saw (" << seen.r << ", " << seen.g << ", " << seen.b << ")";
+    return ::testing::AssertionSuccess();
+}
+}
+
+TEST_F(RealtimeProbeTest, EachTimeSlicingModePresentsOnItsUpdate)
+{
+    AddAxisCubes();
+    struct Case
+    {
+        ReflectionProbe::TimeSlicingMode mode;
+        int presentedAt;
+    };
+    const Case cases[] = {{ReflectionProbe::kAllFacesAtOnce, 3}, {ReflectionProbe::kIndividualFaces, 8}, {ReflectionProbe::kNoTimeSlicing, 1}};
+    for (const Case& c : cases)
+    {
+        ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+        probe.ScheduleRender(c.mode, PPtr<RenderTexture>(), false);
+        EXPECT_TRUE(probe.m_RenderInProgress);
+        EXPECT_EQ(c.presentedAt, UpdatesUntilPresented(probe)) << "mode " << c.mode;
+        EXPECT_EQ(nullptr, probe.m_CurrentRenderer) << "the renderer went back with the presentation";
+        ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+        EXPECT_EQ(PPtr<Texture>(probe.m_RealtimeTexture), probe.GetTexture());
+        for (int face = 0; face < 6; ++face)
+            EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, face, 0), kAxisColours[face])) << "mode " << c.mode << " face " << face;
+        DestroyObjectHighLevel(&probe.GetGameObject());
+    }
+    EXPECT_EQ(1u, GetReflectionProbes()->GetRenderers().size()) << "one configuration, one pooled renderer";
+}
+
+TEST_F(RealtimeProbeTest, IndividualFacesRenderOneFacePerUpdateInFaceOrder)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    probe.ScheduleRender(ReflectionProbe::kIndividualFaces, PPtr<RenderTexture>(), false);
+    for (int update = 0; update < 6; ++update)
+    {
+        int before[6];
+        for (int i = 0; i < 6; ++i)
+            before[i] = m_Renderers[(size_t)i]->renders;
+        Update();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(i == update ? 1 : 0, m_Renderers[(size_t)i]->renders - before[i]) << "update " << update + 1 << ", cube " << i;
+    }
+}
+
+TEST_F(RealtimeProbeTest, TwoProbesShareOneQueueAndImmediateRendersRunTogether)
+{
+    ReflectionProbe& first = RealtimeProbe(Vector3f(0, 0, 0));
+    ReflectionProbe& second = RealtimeProbe(Vector3f(1, 0, 0));
+    first.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(), false);
+    second.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(), false);
+    int presented[2] = {0, 0};
+    for (int update = 1; update <= 8; ++update)
+    {
+        Update();
+        if (presented[0] == 0 && !first.m_RenderInProgress)
+            presented[0] = update;
+        if (presented[1] == 0 && !second.m_RenderInProgress)
+            presented[1] = update;
+    }
+    EXPECT_EQ(3, presented[0]) << "the first probe's three jobs first";
+    EXPECT_EQ(6, presented[1]);
+
+    first.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    second.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    second.SetProbeDirty();
+    EXPECT_EQ(2u, GetReflectionProbes()->GetImmediateJobs().size()) << "one immediate render per probe";
+    Update();
+    EXPECT_FALSE(first.m_RenderInProgress);
+    EXPECT_FALSE(second.m_RenderInProgress);
+}
+
+TEST_F(RealtimeProbeTest, JobsWaitWhileTheQualityLevelTurnsRealtimeProbesOff)
+{
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    m_Quality->SetRealtimeReflectionProbes(false);
+    probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(), false);
+    for (int update = 0; update < 4; ++update)
+        Update();
+    EXPECT_EQ(0, GetReflectionProbes()->GetLastSeenQualityFlag());
+    EXPECT_EQ(3u, GetReflectionProbes()->GetTimeSlicedJobs().size());
+    EXPECT_TRUE(probe.m_RenderInProgress);
+    EXPECT_EQ(nullptr, probe.m_RealtimeTexture) << "still the black cube";
+    m_Quality->SetRealtimeReflectionProbes(true);
+    EXPECT_EQ(3, UpdatesUntilPresented(probe));
+    EXPECT_EQ(1, GetReflectionProbes()->GetLastSeenQualityFlag());
+}
+
+TEST_F(RealtimeProbeTest, RenderProbeIntoATargetLeavesTheProbeOnTheBlackCube)
+{
+    AddAxisCubes();
+    // Something white above and right of the middle of the +Z face, so that a flipped copy
+    // would show.
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(1.2f, 1.5f, 3.0f));
+    m_Renderers.push_back(std::make_unique<TestMeshRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1)), world));
+    AABB bounds;
+    m_Renderers.back()->GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    RenderTexture* target = CubeTarget(16);
+    const int id = probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(target), false);
+    EXPECT_FALSE(probe.IsFinishedRendering(id + 1));
+    EXPECT_EQ(3, UpdatesUntilPresented(probe));
+    EXPECT_TRUE(probe.IsFinishedRendering(id));
+    EXPECT_EQ(nullptr, probe.m_RealtimeTexture) << "the probe's own texture is destroyed";
+    EXPECT_EQ(nullptr, probe.GetTexture().Resolve());
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
+    // The copy keeps the faces' orientation: the rendered level 0 stays in the renderer.
+    RenderTexture* rendered = GetReflectionProbes()->GetRenderers()[0]->texture;
+    for (int y : {1, 4, 11, 14})
+        for (int x : {1, 8, 14})
+        {
+            const ColorRGBAf a = Texel(rendered, 4, 0, x, y), b = Texel(target, 4, 0, x, y);
+            EXPECT_NEAR(a.r, b.r, 0.02f) << x << ", " << y;
+            EXPECT_NEAR(a.g, b.g, 0.02f) << x << ", " << y;
+            EXPECT_NEAR(a.b, b.b, 0.02f) << x << ", " << y;
+        }
+}
+
+TEST_F(RealtimeProbeTest, OneBounceSeesProbesBlackAndTwoSeeTheFirstBounce)
+{
+    // A reflecting cube in front of the probe on +Z, inside the probe's box; the probe's
+    // background is green.
+    AddCube(Vector3f(0, 0, 3), kReflectionProbesBlendProbes);
+    for (int bounces = 1; bounces <= 2; ++bounces)
+    {
+        GetReflectionProbes()->SetReflectionBounces(bounces);
+        ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+        probe.m_BackGroundColor = ColorRGBAf(0, 1, 0, 1);
+        probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+        Update();
+        ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+        EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, 0, 0), ColorRGBAf(0, 1, 0, 1))) << "the background, bounces " << bounces;
+        const ColorRGBAf cube = Texel(probe.m_RealtimeTexture, 4, 0);
+        if (bounces == 1)
+            EXPECT_TRUE(Shows(cube, ColorRGBAf(0, 0, 0, 1))) << "the cube reflects the black cube";
+        else
+            EXPECT_TRUE(Shows(cube, ColorRGBAf(0, 1, 0, 1))) << "the cube reflects the first bounce";
+        DestroyObjectHighLevel(&probe.GetGameObject());
+    }
+}
+
+TEST_F(RealtimeProbeTest, AProbeDroppingItsTexturesMidRenderHandsItsRendererBack)
+{
+    ReflectionProbes& manager = *GetReflectionProbes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(), false);
+    Update();
+    ASSERT_NE(nullptr, probe.m_CurrentRenderer);
+    ProbeRenderer* borrowed = probe.m_CurrentRenderer;
+    EXPECT_FALSE(borrowed->available);
+    probe.ClearRenderTextures();
+    EXPECT_TRUE(borrowed->available);
+    EXPECT_EQ(nullptr, probe.m_CurrentRenderer);
+
+    // Leaving the manager mid-render does the same; the next probe of that configuration takes
+    // the one renderer again.
+    ReflectionProbe& other = RealtimeProbe(Vector3f(2, 0, 0));
+    other.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(), false);
+    while (other.m_CurrentRenderer == nullptr && !manager.GetTimeSlicedJobs().empty())
+        Update();
+    ASSERT_EQ(borrowed, other.m_CurrentRenderer);
+    DestroyObjectHighLevel(&other.GetGameObject());
+    EXPECT_TRUE(borrowed->available);
+    ReflectionProbe& third = RealtimeProbe(Vector3f(4, 0, 0));
+    third.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    EXPECT_FALSE(third.m_RenderInProgress);
+    EXPECT_EQ(1u, manager.GetRenderers().size());
+}
+
+TEST_F(RealtimeProbeTest, BlendLimitsItsFactorAndWritesEveryLevel)
+{
+    Cubemap* red = OneColourCube(ColorRGBA32(255, 0, 0, 255));
+    Cubemap* green = OneColourCube(ColorRGBA32(0, 255, 0, 255));
+    RenderTexture* target = CubeTarget(8);
+    struct Case
+    {
+        float t;
+        ColorRGBAf expected;
+    };
+    const Case cases[] = {{-0.5f, ColorRGBAf(1, 0, 0, 1)}, {1.5f, ColorRGBAf(0, 1, 0, 1)}, {0.25f, ColorRGBAf(0.75f, 0.25f, 0, 1)}};
+    for (const Case& c : cases)
+    {
+        m_Device->BeginFrame();
+        EXPECT_TRUE(CubemapGPUBlend(red, green, c.t, target));
+        m_Device->EndFrame();
+        for (int level = 0; level < 4; ++level)
+            for (int face = 0; face < 6; ++face)
+            {
+                const ColorRGBAf seen = Texel(target, face, level);
+                EXPECT_NEAR(c.expected.r, seen.r, 0.02f) << "t " << c.t << " level " << level << " face " << face;
+                EXPECT_NEAR(c.expected.g, seen.g, 0.02f) << "t " << c.t << " level " << level << " face " << face;
+            }
+    }
+}
+
+TEST_F(RealtimeProbeTest, AProbeAndItsBlurredMipsGolden)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0), 32);
+    probe.m_BackGroundColor = ColorRGBAf(0.1f, 0.1f, 0.1f, 1);
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    ASSERT_TRUE(probe.m_RealtimeTexture->GetMipMap());
+    // Six faces across, the levels 0 to 5 down: each texel of a level drawn as a block of cells
+    // 16 pixels a side (level 0 at half size).
+    constexpr int kCell = 16, kLevels = 6;
+    golden::Image image;
+    image.width = 6 * kCell;
+    image.height = kLevels * kCell;
+    image.rgba.assign((size_t)image.width * image.height * 4, 0);
+    for (int level = 0; level < kLevels; ++level)
+    {
+        const int size = 32 >> level;
+        for (int face = 0; face < 6; ++face)
+        {
+            m_Device->BeginFrame();
+            Texture2D* pixels = CreateObjectFromCode<Texture2D>();
+            ASSERT_TRUE(pixels->InitTexture(size, size, kTexFormatARGB32, 0, 1, 1, 0));
+            RenderTexture::SetActive(probe.m_RealtimeTexture, level, (CubemapFace)face);
+            pixels->ReadPixels(0, 0, 0, size, size, 0, 0, false, false);
+            RenderTexture::SetActive(nullptr);
+            m_Device->EndFrame();
+            for (int py = 0; py < kCell; ++py)
+                for (int px = 0; px < kCell; ++px)
+                {
+                    const ColorRGBA32 c = ColorRGBA32(pixels->GetPixel(0, px * size / kCell, py * size / kCell));
+                    uint8_t* out = &image.rgba[((size_t)(image.height - 1 - (level * kCell + (kCell - 1 - py))) * image.width + face * kCell + px) * 4];
+                    out[0] = c.r;
+                    out[1] = c.g;
+                    out[2] = c.b;
+                    out[3] = 255;
+                }
+            DestroySingleObject(pixels);
+        }
+    }
+    EXPECT_EQ("", Compare(image, DERUD_CAMERA_GOLDEN_DIR, "realtime-probe-blurred-mips"));
 }

@@ -347,16 +347,16 @@ TEST_F(ProbeTest, TheRecordOfEachDriverStaysAsItWas)
         uint64_t hash;
     };
     const Driver drivers[] = {
-        {"the recorder's own", kGfxLevelES3, "Recording GL", "Recording", "OpenGL ES 3.0 Recording", 3, 0, {}, false, 0x9c2281376e6a1a8full},
+        {"the recorder's own", kGfxLevelES3, "Recording GL", "Recording", "OpenGL ES 3.0 Recording", 3, 0, {}, false, 0xd32d2bbce2565d64ull},
         {"Mali on ES 3.2", kGfxLevelES3, "Mali-G71", "ARM", "OpenGL ES 3.2 v1.r9p0", 3, 2,
          {"GL_KHR_debug", "GL_EXT_texture_norm16", "GL_KHR_texture_compression_astc_ldr", "GL_EXT_color_buffer_float",
           "GL_EXT_disjoint_timer_query", "GL_KHR_blend_equation_advanced", "GL_EXT_texture_sRGB_decode", "GL_EXT_buffer_storage",
           "GL_EXT_draw_elements_base_vertex", "GL_EXT_multisampled_render_to_texture", "GL_EXT_debug_label"},
-         false, 0xb367b50636b83a3dull},
+         false, 0x0cc14c2cc0e45e9aull},
         {"Adreno with the extension pack", kGfxLevelES31AEP, "Adreno (TM) 540", "Qualcomm", "OpenGL ES 3.2 V@269.0", 3, 2,
          {"GL_OES_geometry_shader", "GL_OES_tessellation_shader", "GL_EXT_texture_compression_s3tc", "GL_IMG_texture_compression_pvrtc",
           "GL_AMD_compressed_ATC_texture", "GL_KHR_blend_equation_advanced_coherent", "GL_EXT_sparse_texture"},
-         true, 0x1c93abfa54ce5f83ull},
+         true, 0x1a1140b85a2fd9b4ull},
         {"PowerVR on ES 2", kGfxLevelES2, "PowerVR SGX 543", "Imagination Technologies", "OpenGL ES 2.0 IMGSGX543-124.1", 2, 0,
          {"GL_OES_texture_3D", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil", "GL_EXT_shadow_samplers",
           "GL_OES_texture_half_float", "GL_OES_texture_float", "GL_EXT_texture_rg", "GL_IMG_multisampled_render_to_texture",
@@ -374,13 +374,13 @@ TEST_F(ProbeTest, TheRecordOfEachDriverStaysAsItWas)
         {"AMD core 4.5", kGfxLevelCore45, "AMD Radeon RX 580", "ATI Technologies Inc.", "4.5.13399 Core Profile", 4, 5,
          {"GL_ARB_ES2_compatibility", "GL_ARB_ES3_compatibility", "GL_ARB_texture_storage", "GL_EXT_texture_compression_s3tc",
           "GL_ARB_sparse_texture", "GL_ARB_indirect_parameters", "GL_EXT_texture_filter_anisotropic", "GL_ARB_stencil_texturing"},
-         false, 0xebe4915c1e4ba76cull},
+         false, 0x451ddb546978777full},
         {"Intel core 4.1", kGfxLevelCore45, "Intel(R) HD Graphics 4000", "Intel", "4.1.0 - Build 10.18", 4, 1,
          {"GL_ARB_ES2_compatibility", "GL_EXT_texture_compression_s3tc", "GL_ARB_compute_shader", "GL_ARB_shader_image_load_store",
           "GL_ARB_shader_storage_buffer_object", "GL_ARB_draw_indirect", "GL_ARB_transform_feedback3"},
-         false, 0xb1d91b08c3c12165ull},
+         false, 0xffc92e8ddf0421b2ull},
         {"NVIDIA core 3.2 without ES 2 compatibility", kGfxLevelCore32, "GeForce GT 330M", "NVIDIA Corporation", "3.2.0 NVIDIA 340.1",
-         3, 2, {"GL_ARB_texture_swizzle", "GL_ARB_sampler_objects", "GL_ARB_timer_query"}, false, 0x541acfecf91bab60ull},
+         3, 2, {"GL_ARB_texture_swizzle", "GL_ARB_sampler_objects", "GL_ARB_timer_query"}, false, 0xea98586e2a8a9a5bull},
     };
     for (const Driver& d : drivers)
     {
@@ -402,6 +402,36 @@ TEST_F(ProbeTest, TheRecordOfEachDriverStaysAsItWas)
         char hex[24];
         std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(hash));
         EXPECT_EQ(d.hash, hash) << "the record hashes to " << hex;
+    }
+}
+
+// Mip-mapped render targets on ES 3 and the desktop levels; on ES 2 only with the extension
+// that lets levels above 0 be drawn to.
+TEST_F(ProbeTest, RenderTargetMipsFollowTheLevelAndTheExtension)
+{
+    struct Case
+    {
+        GfxDeviceLevelGL level;
+        const char* version;
+        int major;
+        std::vector<std::string> extensions;
+        bool mips;
+    };
+    const Case cases[] = {
+        {kGfxLevelES3, "OpenGL ES 3.0 Recording", 3, {}, true},
+        {kGfxLevelES2, "OpenGL ES 2.0 Recording", 2, {}, false},
+        {kGfxLevelES2, "OpenGL ES 2.0 Recording", 2, {"GL_OES_fbo_render_mipmap"}, true},
+        {kGfxLevelCore45, "4.5.0 Core Profile", 4, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        GetGraphicsCaps().Reset();
+        rec.SetString(GL_VERSION, c.version);
+        rec.SetInteger(GL_MAJOR_VERSION, c.major);
+        rec.SetExtensions(c.extensions);
+        Probe(c.level);
+        EXPECT_EQ(c.mips, GetGraphicsCaps().hasRenderTextureMipMaps);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <utility>
+
 namespace
 {
 PhysicsModuleMesh* Cook(Mesh& mesh, bool convex)
@@ -28,6 +30,9 @@ PhysicsModuleMesh* CollisionMeshData::GetSharedNxConvexMesh(Mesh& mesh)
 
 void CollisionMeshData::VertexDataHasChanged()
 {
+    // A stream baked from the old data would load a collision mesh the mesh no longer has.
+    m_BakedConvex.clear();
+    m_BakedTriangles.clear();
     if (m_SharedConvex || m_SharedTriangles)
         m_VertexDataChanged = true;
 }
@@ -52,6 +57,12 @@ void CollisionMeshData::LoadBaked(bool convex, const std::vector<uint8_t>& bytes
     if (slot)
         convex ? physics->ReleaseNxConvexMesh(slot) : physics->ReleaseNxTriangleMesh(slot);
     slot = loaded;
+}
+
+void CollisionMeshData::SetBakedStreams(std::vector<uint8_t> convex, std::vector<uint8_t> triangles)
+{
+    m_BakedConvex = std::move(convex);
+    m_BakedTriangles = std::move(triangles);
 }
 
 void CollisionMeshData::Cleanup()

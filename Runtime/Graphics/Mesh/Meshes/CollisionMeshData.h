@@ -2,7 +2,8 @@
 // A mesh's two unscaled collision meshes (convex and triangles), shared by every mesh collider
 // that needs no scale baked in. Made from the baked streams a loaded mesh carries, or cooked on
 // first request through the physics module; owned here and released at the mesh's clean-up.
-// Without a physics module every answer is null.
+// Without a physics module every answer is null. The streams a build baked for the mesh are kept
+// here only to be written with it: a change of the vertices or indices drops them.
 
 #include <cstdint>
 #include <vector>
@@ -31,10 +32,16 @@ public:
     void LoadBaked(bool convex, const std::vector<uint8_t>& bytes);
     void Cleanup();
 
+    // The streams written with the mesh (empty: none, the load cooks).
+    void SetBakedStreams(std::vector<uint8_t> convex, std::vector<uint8_t> triangles);
+    const std::vector<uint8_t>& GetBakedStream(bool convex) const { return convex ? m_BakedConvex : m_BakedTriangles; }
+
     PhysicsModuleMesh* PeekShared(bool convex) const { return convex ? m_SharedConvex : m_SharedTriangles; }
 
 private:
     PhysicsModuleMesh* m_SharedConvex = nullptr;
     PhysicsModuleMesh* m_SharedTriangles = nullptr;
     bool m_VertexDataChanged = false;
+    std::vector<uint8_t> m_BakedConvex;
+    std::vector<uint8_t> m_BakedTriangles;
 };

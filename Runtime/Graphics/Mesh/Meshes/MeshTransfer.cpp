@@ -75,9 +75,17 @@ void Mesh::Transfer(TransferFunction& transfer)
             compressedCorrupt = !compressed.Decompress(*this);
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMask);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kHideInEditorMask);
-        // Baked streams become the shared collision meshes; a mesh is written without them (the
-        // data builder bakes them in its own pass).
+        // Baked streams become the shared collision meshes; a mesh is written with the ones the
+        // data builder baked for it (none unless the build asks for them).
         std::vector<uint8_t> bakedConvex, bakedTriangles;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            if (!transfer.IsSerializingInMemoryCopy())
+            {
+                bakedConvex = m_CollisionMesh.GetBakedStream(true);
+                bakedTriangles = m_CollisionMesh.GetBakedStream(false);
+            }
+        }
         transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", kHideInEditorMask);
         transfer.Align();
         transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kHideInEditorMask);

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -204,7 +205,8 @@ void SkinnedMeshRenderer::BecameInvisible()
 
 void SkinnedMeshRenderer::UpdateActiveMembership()
 {
-    const bool active = m_SkinVisible && GetEnabled() && GetGameObjectPtr() && GetGameObject().IsActive();
+    // A cloth renderer stays in the list out of view: its cloth keeps simulating.
+    const bool active = (m_SkinVisible || m_Cloth) && GetEnabled() && GetGameObjectPtr() && GetGameObject().IsActive();
     if (active == m_ActiveNode.IsInList())
         return;
     if (active && gActiveSkinnedMeshes)
@@ -232,8 +234,71 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         m_UserNode.RemoveFromList();
         if (mesh)
             mesh->AddObjectUser(m_UserNode);
+        m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+        UpdateClothData();
+        return;
     }
     m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+// ---- cloth ----
+
+void SkinnedMeshRenderer::SetCloth(Derud::Cloth* cloth)
+{
+    m_Cloth = cloth;
+    m_ClothUploaded = false;
+    m_NeedsSkinning = true;
+    UpdateActiveMembership();
+}
+
+void SkinnedMeshRenderer::UpdateClothData()
+{
+    if (m_Cloth)
+        ReadSkinningDataForCloth(true);
+}
+
+bool SkinnedMeshRenderer::ReadSkinningDataForCloth(bool readBack)
+{
+    IPhysics* physics = GetIPhysics();
+    if (!m_Cloth || !physics)
+        return false;
+    SkinMeshInfo* task = PrepareSkinCommon(kSkinToCPUOutput, nullptr);
+    if (!task)
+        return false;
+    if (task->boneCount == 0)
+    {
+        // Unskinned meshes reach the cloth in the root's space with its scale, as skinned ones do.
+        task->cachedPose = task->GetReservedMatrix();
+        Matrix4x4f scale;
+        scale.SetScale(GetActualRootBone().GetWorldScaleLossy());
+        *task->cachedPose = scale;
+    }
+    DeformSkinnedMesh(*task);
+    uint8_t* vertices = m_CPUOutput.data();
+    void* normals = task->skinNormals ? vertices + task->normalOffset : nullptr;
+    void* tangents = task->skinTangents ? vertices + task->tangentOffset : nullptr;
+    const size_t stride = size_t(task->outStride);
+    SkinMeshInfo::Deallocate(task);
+    physics->SetUpSkinnedBuffersOnSkinnedCloth(m_Cloth, vertices, normals, tangents, stride, readBack);
+    return true;
+}
+
+void SkinnedMeshRenderer::UploadCloths(const dynamic_array<SkinnedMeshRenderer*>& renderers)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (!device)
+        return;
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        if (!renderer->m_OutputBuffer || renderer->m_CPUOutput.empty())
+            continue;
+        device->UpdateBuffer(renderer->m_OutputBuffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault,
+                             renderer->m_CPUOutput.size(), renderer->m_CPUOutput.data(), 0);
+        renderer->m_OutputBufferMode = kGfxBufferModeDynamic;
+        renderer->m_OutputBufferSize = uint32_t(renderer->m_CPUOutput.size());
+        renderer->m_NeedsSkinning = false;
+        renderer->m_ClothUploaded = true;
+    }
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -347,7 +412,8 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matr
 
 bool SkinnedMeshRenderer::DoesQualifyForGPUSkinning() const
 {
-    // No cloth in this build.
+    if (m_Cloth)
+        return false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return m_GPUPoseBuffer != nullptr && settings && settings->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
 }
@@ -534,8 +600,22 @@ bool SkinnedMeshRenderer::SkinMeshImmediate()
 
 void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers)
 {
-    // Renderers with cloth (update type 0) do not exist in this build.
-    if (!gActiveSkinnedMeshes || updateType != 1)
+    if (!gActiveSkinnedMeshes)
+        return;
+    if (updateType == 0)
+    {
+        // The cloth renderers, skinned at once: their cloths read the result before stepping.
+        if (outRenderers)
+            outRenderers->clear();
+        for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
+        {
+            SkinnedMeshRenderer& renderer = **it;
+            if (renderer.m_Cloth && renderer.ReadSkinningDataForCloth(false) && outRenderers)
+                outRenderers->push_back(&renderer);
+        }
+        return;
+    }
+    if (updateType != 1)
         return;
     GfxDevice* device = GetUncheckedGfxDevice();
     if (!device)
@@ -546,6 +626,8 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<S
     for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
     {
         SkinnedMeshRenderer& renderer = **it;
+        if (renderer.m_Cloth)
+            continue;
         if (SkinMeshInfo* task = renderer.PrepareSkinGPU(kSkinAllowGPU, nullptr))
         {
             if (!renderer.m_OutputBuffer)
@@ -591,7 +673,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     // over the skinned buffer, brought up to date first when the frame's skinning missed it.
     if (!m_CachedMesh)
         return;
-    if (m_NeedsSkinning || !m_OutputBuffer)
+    if (!(m_Cloth && m_ClothUploaded) && (m_NeedsSkinning || !m_OutputBuffer))
         if (!SkinMeshImmediate())
             return;
     EndSkinningInstance();
@@ -611,7 +693,7 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue
     if (!m_CachedMesh)
         return -1;
     m_CachedMesh->CreateMesh();
-    if (m_NeedsSkinning || !m_OutputBuffer)
+    if (!(m_Cloth && m_ClothUploaded) && (m_NeedsSkinning || !m_OutputBuffer))
         if (!SkinMeshImmediate())
             return -1;
     EndSkinningInstance();

@@ -14,6 +14,10 @@ class JobBatchDispatcher;
 class GfxBuffer;
 class GPUSkinPoseBuffer;
 struct GeometryJobInstruction;
+namespace Derud
+{
+class Cloth;
+}
 
 // Draws a mesh deformed by bones and blend shapes (class 137, renderer type 2). Every frame the
 // visible renderers are skinned together (UpdateAllSkinnedMeshes) into vertex buffers of their
@@ -24,9 +28,13 @@ struct GeometryJobInstruction;
 // Where the device skins on the GPU and the player setting gpuSkinning is on, renderers without
 // active blend shapes are skinned by the device (SkinOnGPU) into a stream-out buffer instead.
 //
-// This build has no animation module (bone poses come from the bone transforms only) and no
-// cloth: those paths are left out, and a renderer without bone transforms draws its mesh
-// unskinned.
+// This build has no animation module (bone poses come from the bone transforms only): a renderer
+// without bone transforms draws its mesh unskinned.
+//
+// A renderer linked to a cloth (SetCloth) is skinned on the CPU, late in the frame, by the cloth
+// step (update type 0): its skinned vertices go to the cloth through IPhysics, the cloth writes
+// its simulated positions and normals over them, and UploadCloths puts the result in the
+// renderer's buffer, which the draws then use as it stands.
 //
 // Threads: main thread, except GetActualRootBoneFromAnyThread. Skinning tasks run as jobs on
 // data they hold references to.
@@ -91,6 +99,21 @@ public:
     // here) and schedules one geometry-job batch for all of them.
     static void UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers);
 
+    // ---- cloth ----
+    // The cloth fed by this renderer's skinning, or null. Unlinking makes the renderer skin for
+    // itself again.
+    void SetCloth(Derud::Cloth* cloth);
+    Derud::Cloth* GetCloth() const { return m_Cloth; }
+    // Skins the mesh on the CPU into the renderer's CPU output and hands positions, normals and
+    // tangents (null when the mesh lacks them) with the stride to the cloth through IPhysics;
+    // readBack asks the cloth to write its particles back at once. False without a cloth or
+    // nothing to skin.
+    bool ReadSkinningDataForCloth(bool readBack);
+    // After the cached mesh changed: the cloth sees the new mesh (and rebuilds) at once.
+    void UpdateClothData();
+    // Uploads the CPU output of each renderer (after the cloths wrote it) into its buffer.
+    static void UploadCloths(const dynamic_array<SkinnedMeshRenderer*>& renderers);
+
     SkinMeshInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
     // PrepareSkinCommon, and for a task the device skins, the mesh's skin as a device buffer.
     SkinMeshInfo* PrepareSkinGPU(int flags, JobBatchDispatcher* dispatcher);
@@ -152,6 +175,8 @@ private:
     GPUSkinPoseBuffer* m_GPUPoseBuffer = nullptr;
     Mesh::UserNode m_UserNode;
     ListNode<SkinnedMeshRenderer> m_ActiveNode;
+    Derud::Cloth* m_Cloth = nullptr;
+    bool m_ClothUploaded = false;   // the buffer holds the cloth's last result
 };
 
 template<class TransferFunction>

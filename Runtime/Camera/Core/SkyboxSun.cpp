@@ -1,0 +1,3 @@
+#include "Runtime/Camera/Core/SkyboxSun.h"
+
+int gSkyboxDisableSun = 0;

@@ -1,0 +1,369 @@
+#include "Runtime/Terrain/DetailDatabase.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/TextureAtlas.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+constexpr int kMaxPatchCount = 10000;
+constexpr int kMinPatchSamples = 8;
+constexpr int kMaxPatchSamples = 1000;
+}
+
+DetailDatabase::DetailDatabase(TerrainData* owner, TreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees)
+{
+}
+
+void DetailDatabase::Notify(int flags)
+{
+    if (m_Owner != nullptr)
+        m_Owner->NotifyUsers(flags);
+}
+
+void DetailDatabase::SetDetailResolution(int resolution, int resolutionPerPatch)
+{
+    m_PatchCount = resolutionPerPatch > 0 ? std::clamp(resolution / resolutionPerPatch, 0, kMaxPatchCount) : 0;
+    m_PatchSamples = std::clamp(resolutionPerPatch, kMinPatchSamples, kMaxPatchSamples);
+    m_Patches.clear();
+    m_Patches.resize(static_cast<size_t>(m_PatchCount) * static_cast<size_t>(m_PatchCount));
+}
+
+template<class Visit>
+void DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int height, Visit visit) const
+{
+    const int S = m_PatchSamples;
+    const int P = m_PatchCount;
+    const int px0 = std::clamp(xBase / S, 0, P - 1);
+    const int px1 = std::clamp((xBase + width) / S, 0, P - 1);
+    const int py0 = std::clamp(yBase / S, 0, P - 1);
+    const int py1 = std::clamp((yBase + height) / S, 0, P - 1);
+    for (int py = py0; py <= py1; ++py)
+        for (int px = px0; px <= px1; ++px)
+        {
+            const int x0 = std::clamp(xBase - px * S, 0, S - 1);
+            const int x1 = std::clamp(xBase + width - px * S, 0, S);
+            const int y0 = std::clamp(yBase - py * S, 0, S - 1);
+            const int y1 = std::clamp(yBase + height - py * S, 0, S);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            visit(static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(P), px, py, x0, x1, y0, y1);
+        }
+}
+
+void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int layer, const int* map)
+{
+    if (layer < 0 || layer >= static_cast<int>(m_DetailPrototypes.size()))
+    {
+        ErrorString("Detail index out of bounds in DetailDatabase.SetLayers");
+        return;
+    }
+    if (m_PatchCount <= 0)
+    {
+        ErrorString("Terrain has zero detail resolution");
+        return;
+    }
+    const int S = m_PatchSamples;
+    const size_t block = static_cast<size_t>(S) * static_cast<size_t>(S);
+    ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int px, int py, int x0, int x1, int y0, int y1) {
+        DetailPatch& patch = m_Patches[index];
+        auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
+        size_t k = static_cast<size_t>(found - patch.layerIndices.begin());
+        if (found == patch.layerIndices.end())
+        {
+            patch.layerIndices.push_back(static_cast<uint8_t>(layer));
+            patch.numberOfObjects.resize(patch.numberOfObjects.size() + block, 0);
+        }
+        uint8_t* counts = patch.numberOfObjects.data() + k * block;
+        for (int ly = y0; ly < y1; ++ly)
+            for (int lx = x0; lx < x1; ++lx)
+            {
+                const int entry = (py * S + ly - yBase) * width + (px * S + lx - xBase);
+                const uint8_t v = static_cast<uint8_t>(std::clamp(map[entry], 0, 255));
+                if (counts[ly * S + lx] != v)
+                {
+                    counts[ly * S + lx] = v;
+                    patch.dirty = true;
+                }
+            }
+        if (std::all_of(counts, counts + block, [](uint8_t c) { return c == 0; }))
+        {
+            patch.numberOfObjects.erase(patch.numberOfObjects.begin() + static_cast<std::ptrdiff_t>(k * block),
+                                        patch.numberOfObjects.begin() + static_cast<std::ptrdiff_t>((k + 1) * block));
+            patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    });
+    // Users reload the dirty patches before the announcement returns.
+    Notify(TerrainData::kDetailLayerChanged);
+    ResetDirtyDetails();
+}
+
+void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const
+{
+    if (m_PatchCount <= 0)
+    {
+        ErrorString("Terrain has zero detail resolution");
+        return;
+    }
+    const int S = m_PatchSamples;
+    const size_t block = static_cast<size_t>(S) * static_cast<size_t>(S);
+    ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int px, int py, int x0, int x1, int y0, int y1) {
+        const DetailPatch& patch = m_Patches[index];
+        auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
+        if (layer < 0 || layer > 255 || found == patch.layerIndices.end())
+            return;
+        const uint8_t* counts = patch.numberOfObjects.data() + static_cast<size_t>(found - patch.layerIndices.begin()) * block;
+        for (int ly = y0; ly < y1; ++ly)
+            for (int lx = x0; lx < x1; ++lx)
+                out[(py * S + ly - yBase) * width + (px * S + lx - xBase)] = counts[ly * S + lx];
+    });
+}
+
+int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const
+{
+    if (m_PatchCount <= 0)
+    {
+        ErrorString("Terrain has zero detail resolution");
+        return 0;
+    }
+    std::set<int> present;
+    ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int, int, int, int, int, int) {
+        for (uint8_t layer : m_Patches[index].layerIndices)
+            if (layer < m_DetailPrototypes.size())
+                present.insert(layer);
+    });
+    if (out != nullptr)
+        std::copy(present.begin(), present.end(), out);
+    return static_cast<int>(present.size());
+}
+
+bool DetailDatabase::IsPatchEmpty(int px, int py) const
+{
+    const DetailPatch& patch = m_Patches[static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(m_PatchCount)];
+    return std::all_of(patch.numberOfObjects.begin(), patch.numberOfObjects.end(), [](uint8_t c) { return c == 0; });
+}
+
+bool DetailDatabase::IsPatchDirty(int px, int py) const
+{
+    return m_Patches[static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(m_PatchCount)].dirty;
+}
+
+void DetailDatabase::ResetDirtyDetails()
+{
+    for (DetailPatch& patch : m_Patches)
+        patch.dirty = false;
+}
+
+void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes)
+{
+    m_DetailPrototypes = prototypes;
+    RefreshPrototypes();
+    Notify(TerrainData::kFlushAll);
+}
+
+void DetailDatabase::RemoveDetailPrototype(int index)
+{
+    (void)index;
+    ErrorString("only implemented in editor");
+}
+
+void DetailDatabase::ValidateDetails()
+{
+    RefuseBadLoadedPatches();
+    const size_t block = static_cast<size_t>(m_PatchSamples) * static_cast<size_t>(m_PatchSamples);
+    std::set<int> removed;
+    for (DetailPatch& patch : m_Patches)
+        for (size_t k = patch.layerIndices.size(); k-- > 0;)
+        {
+            if (patch.layerIndices[k] < m_DetailPrototypes.size())
+                continue;
+            removed.insert(patch.layerIndices[k]);
+            patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<std::ptrdiff_t>(k));
+            if (patch.numberOfObjects.size() >= (k + 1) * block)
+                patch.numberOfObjects.erase(patch.numberOfObjects.begin() + static_cast<std::ptrdiff_t>(k * block),
+                                            patch.numberOfObjects.begin() + static_cast<std::ptrdiff_t>((k + 1) * block));
+        }
+    for (int index : removed)
+        ErrorStringObject(Format("Detail removed: invalid detail layer %d", index), m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
+}
+
+void DetailDatabase::RefuseBadLoadedPatches()
+{
+    const int instance = m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
+    if (m_PatchCount < 0 || m_PatchCount > kMaxPatchCount || m_PatchSamples < kMinPatchSamples || m_PatchSamples > kMaxPatchSamples ||
+        m_Patches.size() != static_cast<size_t>(m_PatchCount) * static_cast<size_t>(m_PatchCount))
+    {
+        ErrorStringObject(Format("Terrain details refused: %u patches do not make a grid of %d x %d patches of %d samples; "
+                                 "the terrain has no details",
+                                 (unsigned)m_Patches.size(), m_PatchCount, m_PatchCount, m_PatchSamples),
+                          instance);
+        m_Patches.clear();
+        m_PatchCount = 0;
+        m_PatchSamples = std::clamp(m_PatchSamples, kMinPatchSamples, kMaxPatchSamples);
+        return;
+    }
+    const size_t block = static_cast<size_t>(m_PatchSamples) * static_cast<size_t>(m_PatchSamples);
+    int dropped = 0;
+    for (DetailPatch& patch : m_Patches)
+    {
+        std::set<uint8_t> distinct(patch.layerIndices.begin(), patch.layerIndices.end());
+        if (patch.numberOfObjects.size() == patch.layerIndices.size() * block && distinct.size() == patch.layerIndices.size())
+            continue;
+        patch.layerIndices.clear();
+        patch.numberOfObjects.clear();
+        ++dropped;
+    }
+    if (dropped > 0)
+        ErrorStringObject(Format("Terrain details: %d patches whose counts are not layers x %d x %d were emptied", dropped,
+                                 m_PatchSamples, m_PatchSamples),
+                          instance);
+}
+
+namespace
+{
+constexpr int kHideAndDontSave = 61;
+constexpr int kWrapClamp = 1;
+constexpr int kMaxAtlasSize = 2048;
+
+void CleanupPrototype(DetailPrototype& prototype)
+{
+    prototype.vertices.clear();
+    prototype.normals.clear();
+    prototype.uvs.clear();
+    prototype.colors.clear();
+    prototype.triangles.clear();
+}
+
+// The grass quad, standing on its bottom edge; its texture is the prototype texture.
+Texture2D* SetupGrassPrototype(DetailPrototype& prototype)
+{
+    Texture2D* texture = prototype.prototypeTexture.Resolve();
+    if (texture == nullptr)
+        return nullptr;
+    prototype.vertices = {Vector3f(-0.5f, 0.0f, 0.0f), Vector3f(-0.5f, 1.0f, 0.0f), Vector3f(0.5f, 1.0f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f)};
+    prototype.normals.clear();
+    prototype.colors = {ColorRGBA32(160, 160, 160, 0), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                        ColorRGBA32(160, 160, 160, 0)};
+    prototype.uvs = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, 0.0f)};
+    prototype.triangles = {0, 1, 2, 2, 3, 0};
+    return texture;
+}
+
+// A copy of the prototype object's mesh; its texture is the material's "_MainTex". Failures
+// are not reported: the prototype simply yields no details.
+bool SetupMeshPrototype(DetailPrototype& prototype, Texture2D*& texture)
+{
+    texture = nullptr;
+    Derud::GameObject* object = prototype.prototype.Resolve();
+    if (object == nullptr)
+        return false;
+    Renderer* renderer = object->QueryComponent<Renderer>();
+    MeshFilter* filter = object->QueryComponent<MeshFilter>();
+    if (renderer == nullptr || renderer->GetMaterialCount() != 1 || filter == nullptr)
+        return false;
+    Derud::Material* material = renderer->GetMaterial(0);
+    Mesh* mesh = filter->GetSharedMesh();
+    if (material == nullptr || mesh == nullptr)
+        return false;
+    const uint32_t count = mesh->GetVertexCount();
+    const VertexData& data = mesh->GetVertexData();
+    if (count == 0 || count > 65535 || !data.HasChannel(0) || !data.HasChannel(3))
+        return false;
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    if (triangles.empty())
+        return false;
+    prototype.vertices.resize(count);
+    mesh->ExtractVertexArray(prototype.vertices.data());
+    prototype.colors.assign(count, ColorRGBA32(255, 255, 255, 255));
+    if (data.HasChannel(2))
+        mesh->ExtractColorArray(prototype.colors.data());
+    prototype.normals.assign(count, Vector3f(0.0f, 1.0f, 0.0f));
+    if (data.HasChannel(1))
+    {
+        const StrideIterator<Vector3f> normals = data.MakeStrideIterator<Vector3f>(1);
+        for (uint32_t i = 0; i < count; ++i)
+            prototype.normals[i] = normals[i];
+    }
+    prototype.uvs.resize(count);
+    mesh->ExtractUvArray(0, reinterpret_cast<float*>(prototype.uvs.data()), 2);
+    prototype.triangles.clear();
+    for (uint32_t index : triangles)
+    {
+        if (index >= count)
+            return false;
+        prototype.triangles.push_back(static_cast<uint16_t>(index));
+    }
+    static const DuvoraDod::FastPropertyName kMainTex = [] {
+        DuvoraDod::FastPropertyName name;
+        name.Init("_MainTex");
+        return name;
+    }();
+    Texture* main = material->GetTexture(kMainTex);
+    if (main != nullptr && main->GetClassID() == CLASS_Texture2D)
+        texture = static_cast<Texture2D*>(main);
+    return true;
+}
+} // namespace
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        DetailPrototype& prototype = m_DetailPrototypes[i];
+        bool ready = false;
+        if (prototype.usePrototypeMesh != 0 && prototype.prototype.Resolve() != nullptr)
+            ready = SetupMeshPrototype(prototype, textures[i]);
+        else if (prototype.usePrototypeMesh == 0)
+            ready = (textures[i] = SetupGrassPrototype(prototype)) != nullptr;
+        if (!ready)
+        {
+            CleanupPrototype(prototype);
+            textures[i] = nullptr;
+        }
+    }
+    Texture2D* atlas = m_AtlasTexture.Resolve();
+    if (atlas == nullptr)
+    {
+        atlas = CreateObjectFromCode<Texture2D>();
+        atlas->SetHideFlags(kHideAndDontSave);
+        atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1, -1, 0);
+        atlas->SetWrapMode(kWrapClamp);
+        m_AtlasTexture = atlas;
+    }
+    bool anySRGB = false;
+    for (Texture2D* texture : textures)
+        anySRGB = anySRGB || (texture != nullptr && texture->GetStoredColorSpace() == kTexColorSpaceSRGB);
+    atlas->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    std::vector<Rectf> rects(textures.size(), Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    const bool any = std::any_of(textures.begin(), textures.end(), [](Texture2D* t) { return t != nullptr; });
+    if (any)
+        PackTextureAtlasSimple(atlas, kMaxAtlasSize, static_cast<int>(textures.size()), textures.data(), rects.data(), 0, true, false);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(rects[i].x + rects[i].width * uv.x, rects[i].y + rects[i].height * uv.y);
+    m_IsPrototypesDirty = false;
+}
+
+void DetailDatabase::UpdateDetailPrototypesIfDirty()
+{
+    if (m_IsPrototypesDirty)
+        RefreshPrototypes();
+}
+
+void DetailDatabase::MainThreadCleanup()
+{
+    if (Texture2D* atlas = m_AtlasTexture.Resolve())
+        DestroySingleObject(atlas);
+    m_AtlasTexture = PPtr<Texture2D>();
+}

@@ -1,0 +1,471 @@
+#include "Runtime/Terrain/SplatDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+constexpr int kHideAndDontSave = 61;
+constexpr int kWrapClamp = 1;
+
+uint32_t Pack(const ColorRGBA32& c)
+{
+    uint32_t word;
+    std::memcpy(&word, &c, sizeof(word));
+    return word;
+}
+
+ColorRGBA32 Unpack(uint32_t word)
+{
+    ColorRGBA32 c;
+    std::memcpy(&c, &word, sizeof(word));
+    return c;
+}
+
+// Each byte of the texel scaled by weight / 256, two channels per multiply.
+uint32_t Weighted(uint32_t texel, uint32_t weight)
+{
+    return ((((texel & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu) | ((((texel >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u);
+}
+
+// A 16.16 step or offset, wrapped into a texture of `wrap + 1` sixteenths. Values too large for
+// an int (huge tilings) are kept defined by the 64-bit cast before the wrap.
+uint32_t Fixed(double value, uint32_t wrap)
+{
+    if (!std::isfinite(value))
+        return 0;
+    value = std::clamp(value, -9.0e15, 9.0e15);
+    return static_cast<uint32_t>(static_cast<int64_t>(value)) & wrap;
+}
+
+// One layer texture read for stepping across the base map.
+struct Sampler
+{
+    std::vector<uint32_t> pixels;
+    int width = 1;
+    uint32_t stepU = 0, stepV = 0, offU = 0, wrapU = 0, wrapV = 0, u = 0, v = 0;
+};
+} // namespace
+
+SplatDatabase::~SplatDatabase() = default;
+
+int SplatDatabase::OwnerID() const
+{
+    return m_Owner != nullptr ? m_Owner->GetInstanceID() : 0;
+}
+
+void SplatDatabase::FillAlphaTexture(Texture2D& texture, bool firstLayerFull)
+{
+    const int size = m_AlphamapResolution;
+    const std::vector<ColorRGBA32> pixels(static_cast<size_t>(size) * static_cast<size_t>(size),
+                                          firstLayerFull ? ColorRGBA32(255, 0, 0, 0) : ColorRGBA32(0, 0, 0, 0));
+    if (texture.GetDataWidth() != size || texture.GetImageSize() == 0)
+    {
+        ErrorString("Unable to retrieve image reference");
+        return;
+    }
+    texture.SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
+    texture.UpdateImageData();
+}
+
+Texture2D* SplatDatabase::CreateAlphaTexture(bool firstLayerFull)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    texture->InitTexture(m_AlphamapResolution, m_AlphamapResolution, kTexFormatARGB32, Texture2D::kMipmapMask, 1, -1, 0);
+    texture->SetWrapMode(kWrapClamp);
+    FillAlphaTexture(*texture, firstLayerFull);
+    texture->SetName(Format("SplatAlpha %u", static_cast<unsigned>(m_AlphaTextures.size())).c_str());
+    return texture;
+}
+
+void SplatDatabase::SetSplatPrototypes(const std::vector<SplatPrototype>& splats)
+{
+    const size_t needed = static_cast<size_t>(AlphaTexturesForLayers(static_cast<int>(splats.size())));
+    while (m_AlphaTextures.size() < needed)
+        m_AlphaTextures.push_back(PPtr<Texture2D>(CreateAlphaTexture(m_AlphaTextures.empty())));
+    while (m_AlphaTextures.size() > needed)
+    {
+        if (Texture2D* surplus = m_AlphaTextures.back())
+            DestroySingleObject(surplus);
+        m_AlphaTextures.pop_back();
+    }
+    m_Splats = splats;
+    RecalculateBasemap();
+}
+
+void SplatDatabase::SetAlphamapResolution(int resolution)
+{
+    m_AlphamapResolution = std::clamp(resolution, kMinResolution, kMaxResolution);
+    for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
+        if (Texture2D* texture = m_AlphaTextures[t])
+        {
+            texture->ResizeWithFormat(m_AlphamapResolution, m_AlphamapResolution, kTexFormatARGB32, Texture2D::kMipmapMask);
+            FillAlphaTexture(*texture, t == 0);
+        }
+    RecalculateBasemap();
+}
+
+void SplatDatabase::SetBaseMapResolution(int resolution)
+{
+    m_BaseMapResolution = std::clamp(resolution, kMinResolution, kMaxResolution);
+    RecalculateBasemap();
+}
+
+void SplatDatabase::SetMaterialRequiresMetallic(bool required)
+{
+    if (required != m_MaterialRequiresMetallic)
+        m_BaseMapDirty = true;
+    m_MaterialRequiresMetallic = required;
+}
+
+void SplatDatabase::SetMaterialRequiresSmoothness(bool required)
+{
+    if (required != m_MaterialRequiresSmoothness)
+        m_BaseMapDirty = true;
+    m_MaterialRequiresSmoothness = required;
+}
+
+void SplatDatabase::RecalculateBasemapIfDirty()
+{
+    if (m_BaseMapDirty)
+        RecalculateBasemap();
+}
+
+Texture2D* SplatDatabase::GetBasemap()
+{
+    if (m_ColorSpace != GetActiveColorSpace())
+        RecalculateBasemap();
+    return m_BaseMap.Resolve();
+}
+
+Texture2D* SplatDatabase::PrepareMap(PPtr<Texture2D>& map, int size)
+{
+    Texture2D* texture = map.Resolve();
+    if (texture == nullptr)
+    {
+        texture = CreateObjectFromCode<Texture2D>();
+        texture->SetHideFlags(kHideAndDontSave);
+        map = texture;
+        if (!texture->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0))
+        {
+            ErrorStringObject("Unable to create base map", OwnerID());
+            return nullptr;
+        }
+        texture->SetWrapMode(kWrapClamp);
+        return texture;
+    }
+    if (texture->GetDataWidth() != size || texture->GetDataHeight() != size || texture->GetTextureFormat() != kTexFormatRGBA32 ||
+        !texture->HasMipMap())
+        if (!texture->ResizeWithFormat(size, size, kTexFormatRGBA32, Texture2D::kMipmapMask))
+        {
+            ErrorStringObject("Unable to create base map", OwnerID());
+            return nullptr;
+        }
+    return texture;
+}
+
+int SplatDatabase::GetAlphamaps(std::vector<uint8_t>& out)
+{
+    for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
+    {
+        Texture2D* texture = m_AlphaTextures[t];
+        if (texture == nullptr)
+            ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
+        else if (texture->GetDataWidth() != m_AlphamapResolution)
+        {
+            if (t == 0)
+            {
+                WarningStringObject(Format("splatdatabase alphamap %d texture size doesn't match alphamap resolution setting: "
+                                           "please resave the terrain asset.",
+                                           0),
+                                    OwnerID());
+                m_AlphamapResolution = texture->GetDataWidth();
+            }
+            else
+                ErrorStringObject(Format("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.",
+                                         static_cast<int>(t)),
+                                  OwnerID());
+        }
+    }
+    const int A = m_AlphamapResolution;
+    const size_t n = m_Splats.size();
+    const size_t texels = static_cast<size_t>(std::max(A, 0)) * static_cast<size_t>(std::max(A, 0));
+    out.assign(n * texels, 0);
+    std::vector<ColorRGBA32> pixels;
+    for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
+    {
+        Texture2D* texture = m_AlphaTextures[t];
+        pixels.resize(texels);
+        if (texture == nullptr || texture->GetDataWidth() != A || texture->GetDataHeight() != A ||
+            !texture->GetPixels32(0, pixels.data(), static_cast<int>(texels)))
+        {
+            ErrorStringObject(Format("splatdatabase alphamap %d is invalid", static_cast<int>(t)), OwnerID());
+            continue;
+        }
+        const size_t channels = std::min<size_t>(4, n - 4 * t);
+        for (size_t p = 0; p < texels; ++p)
+        {
+            const uint8_t* bytes = &pixels[p].r;
+            for (size_t k = 0; k < channels; ++k)
+                out[p * n + 4 * t + k] = bytes[k];
+        }
+    }
+    return A;
+}
+
+void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out) const
+{
+    const size_t n = m_Splats.size();
+    std::vector<ColorRGBAf> rect(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
+    {
+        Texture2D* texture = m_AlphaTextures[t];
+        std::fill(rect.begin(), rect.end(), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+        if (texture == nullptr)
+            ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
+        else
+            texture->GetPixels(x, y, width, height, 0, rect.data(), 0);
+        const size_t channels = std::min<size_t>(4, n - 4 * t);
+        for (size_t p = 0; p < rect.size(); ++p)
+            for (size_t k = 0; k < channels; ++k)
+                out[p * n + 4 * t + k] = rect[p][static_cast<int>(k)];
+    }
+}
+
+void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const float* in)
+{
+    const size_t n = m_Splats.size();
+    std::vector<ColorRGBAf> rect(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
+    {
+        Texture2D* texture = m_AlphaTextures[t];
+        if (texture == nullptr)
+        {
+            ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
+            continue;
+        }
+        const size_t channels = std::min<size_t>(4, n - 4 * t);
+        for (size_t p = 0; p < rect.size(); ++p)
+        {
+            rect[p] = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
+            for (size_t k = 0; k < channels; ++k)
+                rect[p][static_cast<int>(k)] = in[p * n + 4 * t + k];
+        }
+        texture->SetPixels(x, y, width, height, static_cast<int>(rect.size()), rect.data(), 0, 0);
+        texture->UpdateImageData();
+    }
+    m_BaseMapDirty = true;
+}
+
+void SplatDatabase::RecalculateBasemap()
+{
+    const int R = m_BaseMapResolution;
+    Texture2D* baseMap = PrepareMap(m_BaseMap, R);
+    if (baseMap == nullptr)
+        return;
+    const int M = std::max(1, std::min(m_AlphamapResolution, R / 4));
+    Texture2D* specularMap = PrepareMap(m_SpecularMetallicMap, M);
+    if (specularMap == nullptr)
+        return;
+
+    const Vector3f size = m_Owner != nullptr ? m_Owner->GetHeightmap().GetSize() : Vector3f(1.0f, 1.0f, 1.0f);
+    const size_t n = m_Splats.size();
+    std::vector<Sampler> samplers(n);
+    bool anySRGB = false;
+    for (size_t s = 0; s < n; ++s)
+    {
+        const SplatPrototype& splat = m_Splats[s];
+        Sampler& sampler = samplers[s];
+        Texture2D* texture = splat.texture;
+        if (texture == nullptr)
+        {
+            ErrorStringObject(Format("TerrainData is missing splat texture %d.", static_cast<int>(s)), OwnerID());
+            sampler.pixels.assign(1, 0xFFFFFFFFu);
+            continue;
+        }
+        // A tile size of 0 (or not finite) has no tiling to step by: the layer spans the terrain
+        // once, as if the tile were the terrain.
+        auto tileOf = [](float tile, float extent) {
+            if (std::isfinite(tile) && tile != 0.0f)
+                return tile;
+            return std::isfinite(extent) && extent != 0.0f ? extent : 1.0f;
+        };
+        const float tileX = tileOf(splat.tileSize.x, size.x);
+        const float tileZ = tileOf(splat.tileSize.y, size.z);
+        auto tiles = [](float extent, float tile) {
+            const float count = extent / tile;
+            return std::isfinite(count) ? count : 1.0f;
+        };
+        const float tilesX = tiles(size.x, tileX);
+        const float tilesZ = tiles(size.z, tileZ);
+        auto perTile = [R](float count) {
+            const float value = static_cast<float>(R) / count;
+            return value >= 1.0f && value < 1.0e9f ? static_cast<int64_t>(value) : int64_t(1);
+        };
+        const int64_t px = perTile(tilesX);
+        const int64_t pz = perTile(tilesZ);
+        const int w = texture->GetDataWidth();
+        const int h = texture->GetDataHeight();
+        const int64_t ratio = (static_cast<int64_t>(w) * h) / (px * pz);
+        int mip = ratio > 0 ? static_cast<int>(0.5 * std::log2(static_cast<double>(ratio))) : 0;
+        mip = std::clamp(mip, 0, std::max(0, texture->CountMipmaps() - 1));
+        const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetTextureFormat());
+        const int mw = std::max(w >> mip, minimum);
+        const int mh = std::max(h >> mip, minimum);
+        std::vector<ColorRGBA32> texels(static_cast<size_t>(mw) * static_cast<size_t>(mh));
+        if (!texture->GetPixels32(mip, texels.data(), static_cast<int>(texels.size())))
+        {
+            ErrorStringObject("Failed to get pixels of splat texture", OwnerID());
+            std::fill(texels.begin(), texels.end(), ColorRGBA32(0, 0, 0, 0));
+        }
+        if (m_MaterialRequiresSmoothness && !HasAlphaTextureFormat(texture->GetTextureFormat()))
+        {
+            const float smooth = std::clamp(splat.smoothness, 0.0f, 1.0f) * 255.0f;
+            for (ColorRGBA32& texel : texels)
+                texel.a = static_cast<uint8_t>(smooth);
+        }
+        sampler.pixels.resize(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i)
+            sampler.pixels[i] = Pack(texels[i]);
+        sampler.width = mw;
+        sampler.wrapU = static_cast<uint32_t>(mw) * 65536u - 1u;
+        sampler.wrapV = static_cast<uint32_t>(mh) * 65536u - 1u;
+        sampler.stepU = Fixed(static_cast<double>(tilesX) * mw / R * 65536.0, sampler.wrapU);
+        sampler.stepV = Fixed(static_cast<double>(tilesZ) * mh / R * 65536.0, sampler.wrapV);
+        sampler.offU = Fixed(static_cast<double>(splat.tileOffset.x) / tileX * mw * 65536.0, sampler.wrapU);
+        const uint32_t offV = Fixed(static_cast<double>(splat.tileOffset.y) / tileZ * mh * 65536.0, sampler.wrapV);
+        sampler.v = (offV + sampler.stepV / 2) & sampler.wrapV;
+        anySRGB = anySRGB || texture->GetStoredColorSpace() == kTexColorSpaceSRGB;
+    }
+
+    std::vector<uint8_t> weights;
+    const int A = GetAlphamaps(weights);
+    std::vector<ColorRGBA32> pixels(static_cast<size_t>(R) * static_cast<size_t>(R), ColorRGBA32(255, 255, 255, 255));
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    const bool floatPath = anySRGB && linear;
+    baseMap->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    if (n > 0 && A > 0)
+    {
+        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(A) << 16) / R);
+        for (int r = 0; r < R; ++r)
+        {
+            const size_t alphaRow = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(r) * step) >> 16, A - 1));
+            std::vector<size_t> rows(n);
+            for (size_t s = 0; s < n; ++s)
+            {
+                samplers[s].u = (samplers[s].offU + samplers[s].stepU / 2) & samplers[s].wrapU;
+                rows[s] = static_cast<size_t>(samplers[s].width) * (samplers[s].v >> 16);
+            }
+            for (int c = 0; c < R; ++c)
+            {
+                const size_t alphaColumn = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(c) * step) >> 16, A - 1));
+                const uint8_t* w = &weights[(alphaRow * static_cast<size_t>(A) + alphaColumn) * n];
+                uint32_t sum = 0;
+                float channels[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (size_t s = 0; s < n; ++s)
+                {
+                    Sampler& sampler = samplers[s];
+                    const uint32_t texel = sampler.pixels.size() > 1 ? sampler.pixels[std::min(rows[s] + (sampler.u >> 16), sampler.pixels.size() - 1)]
+                                                                     : sampler.pixels[0];
+                    sampler.u = (sampler.u + sampler.stepU) & sampler.wrapU;
+                    if (floatPath)
+                    {
+                        const ColorRGBA32 t = Unpack(texel);
+                        const float weight = w[s] / 255.0f;
+                        const uint8_t* bytes = &t.r;
+                        for (int k = 0; k < 4; ++k)
+                        {
+                            const float value = bytes[k] / 255.0f;
+                            channels[k] += value * value * weight;
+                        }
+                    }
+                    else
+                        sum += Weighted(texel, w[s]);
+                }
+                ColorRGBA32& out = pixels[static_cast<size_t>(r) * static_cast<size_t>(R) + static_cast<size_t>(c)];
+                if (floatPath)
+                {
+                    uint8_t* bytes = &out.r;
+                    for (int k = 0; k < 4; ++k)
+                        bytes[k] = static_cast<uint8_t>(std::min(255.0f, std::sqrt(channels[k]) * 255.0f));
+                }
+                else
+                    out = Unpack(sum);
+            }
+            for (Sampler& sampler : samplers)
+                sampler.v = (sampler.v + sampler.stepV) & sampler.wrapV;
+        }
+    }
+    baseMap->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
+
+    std::vector<ColorRGBA32> specular(static_cast<size_t>(M) * static_cast<size_t>(M), ColorRGBA32(0, 0, 0, 0));
+    if (n > 0 && A > 0)
+    {
+        std::vector<uint32_t> colours(n);
+        for (size_t s = 0; s < n; ++s)
+        {
+            const Vector4f& sm = m_Splats[s].specularMetallic;
+            const ColorRGBAf colour = m_MaterialRequiresMetallic ? ColorRGBAf(sm.w, sm.w, sm.w, 1.0f) : ColorRGBAf(sm.x, sm.y, sm.z, sm.w);
+            ColorRGBA32 bytes(colour);
+            bytes.a = 255;
+            colours[s] = Pack(bytes);
+        }
+        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(A) << 16) / M);
+        for (int r = 0; r < M; ++r)
+            for (int c = 0; c < M; ++c)
+            {
+                const size_t row = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(r) * step) >> 16, A - 1));
+                const size_t column = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(c) * step) >> 16, A - 1));
+                const uint8_t* w = &weights[(row * static_cast<size_t>(A) + column) * n];
+                uint32_t sum = 0;
+                for (size_t s = 0; s < n; ++s)
+                    sum += Weighted(colours[s], w[s]);
+                specular[static_cast<size_t>(r) * static_cast<size_t>(M) + static_cast<size_t>(c)] = Unpack(sum);
+            }
+    }
+    specularMap->SetPixels32(0, specular.data(), static_cast<int>(specular.size()));
+    baseMap->UpdateImageData();
+    specularMap->UpdateImageData();
+    m_ColorSpace = GetActiveColorSpace();
+    m_BaseMapDirty = false;
+}
+
+void SplatDatabase::CheckConsistency()
+{
+    const size_t needed = static_cast<size_t>(AlphaTexturesForLayers(static_cast<int>(m_Splats.size())));
+    if (m_AlphaTextures.size() < needed)
+        m_AlphaTextures.resize(needed);
+    for (size_t t = 0; t < needed; ++t)
+        if (m_AlphaTextures[t].Resolve() == nullptr)
+        {
+            Texture2D* texture = CreateAlphaTexture(t == 0);
+            texture->SetName(Format("SplatAlpha %u", static_cast<unsigned>(t)).c_str());
+            m_AlphaTextures[t] = texture;
+            m_BaseMapDirty = true;
+        }
+}
+
+void SplatDatabase::AwakeFromLoad()
+{
+    m_AlphamapResolution = std::clamp(m_AlphamapResolution, kMinResolution, kMaxResolution);
+    m_BaseMapResolution = std::clamp(m_BaseMapResolution, kMinResolution, kMaxResolution);
+    CheckConsistency();
+    RecalculateBasemap();
+}
+
+void SplatDatabase::MainThreadCleanup()
+{
+    for (PPtr<Texture2D>* map : {&m_BaseMap, &m_SpecularMetallicMap})
+    {
+        if (Texture2D* texture = map->Resolve())
+            DestroySingleObject(texture);
+        *map = PPtr<Texture2D>();
+    }
+}
