@@ -28,6 +28,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemVertex.h"
+#include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -1493,22 +1494,6 @@ struct RaycastScope
     ~RaycastScope() { SetRaycastInterface(saved); }
     IRaycast* saved;
 };
-
-// Particles just under the floor that came down through it in their last step.
-void FallenThroughTheFloor(ParticleSystemParticles& p, size_t n, float x0)
-{
-    p.array_resize(n);
-    for (size_t q = 0; q < n; ++q)
-    {
-        p.position[q] = Vector3f(x0 + (float)q * 0.01f, -0.05f, 0);
-        p.velocity[q] = Vector3f(0, -1, 0);
-        p.animatedVelocity[q] = Vector3f::zero;
-        p.size[q] = 0.1f;
-        p.ageInPercent[q] = 10.0f;
-        p.invStartLifetime[q] = 1.0f;
-        p.randomSeed[q] = (uint32_t)q;
-    }
-}
 
 TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCacheForTheRest)
 {

@@ -1,0 +1,110 @@
+// World collision against the physics module's own raycast interface over a real physics scene
+// (a box collider floor), not a stand-in: what the particle jobs cast is what the scene answers.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
+
+namespace
+{
+class ParticleWorldCollisionTest : public PhysicsSceneTest
+{
+protected:
+    // A 40 x 40 floor whose top face lies at y = 0.
+    BoxCollider& Floor()
+    {
+        Derud::GameObject& go = CreateGameObject("Floor", "Transform", "BoxCollider", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(Vector3f(0, -0.5f, 0));
+        BoxCollider& box = *go.QueryComponent<BoxCollider>();
+        box.SetSize(Vector3f(40, 1, 40));
+        return box;
+    }
+
+    ParticleSystem& MakeWorldCollidingSystem()
+    {
+        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+        system.GetReadOnlyState().randomSeed = 1234;
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = kCollisionWorld;
+        collision.quality = 0;
+        collision.collisionMessages = true;
+        return system;
+    }
+};
+
+// `over` particles over the floor that came down through it, then `beside` that fell the same
+// way 10 m past the floor's edge.
+void Falling(ParticleSystemParticles& p, size_t over, size_t beside)
+{
+    FallenThroughTheFloor(p, over + beside, -5.0f);
+    for (size_t q = over; q < over + beside; ++q)
+        p.position[q].x = 30.0f + (float)q;
+}
+
+TEST_F(ParticleWorldCollisionTest, QualityZeroParticlesBounceOffOrDieOnABoxColliderFloor)
+{
+    struct Case
+    {
+        float bounce;
+        float energyLoss;
+        size_t alive;    // over the floor, after the update
+        const char* what;
+    } const cases[] = {
+        {1.0f, 0.0f, 6, "a bounce of 1 mirrors the fall"},
+        {0.5f, 0.0f, 6, "a bounce of 0.5 halves the speed off the floor"},
+        {1.0f, 1.0f, 0, "losing all energy kills at the first hit"},
+    };
+    BoxCollider& floor = Floor();
+    ASSERT_NE(nullptr, GetRaycastInterface());
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = MakeWorldCollidingSystem();
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.bounce.SetScalar(c.bounce);
+        collision.energyLossOnCollision.SetScalar(c.energyLoss);
+        ParticleSystemParticles& p = system.GetParticles();
+        Falling(p, 6, 2);
+        collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+
+        ASSERT_EQ(c.alive + 2, p.array_size()) << c.what;
+        size_t up = 0, down = 0;
+        for (size_t q = 0; q < p.array_size(); ++q)
+        {
+            if (p.position[q].x < 20.0f)
+            {
+                ++up;
+                EXPECT_NEAR(c.bounce, p.velocity[q].y, 1e-3f) << c.what << " " << q;
+                EXPECT_GE(p.position[q].y, -1e-3f) << c.what << " " << q;
+            }
+            else
+            {
+                ++down;
+                EXPECT_FLOAT_EQ(-1.0f, p.velocity[q].y) << "past the edge nothing is hit: " << c.what;
+                EXPECT_FLOAT_EQ(-0.05f, p.position[q].y) << c.what;
+            }
+        }
+        EXPECT_EQ(c.alive, up) << c.what;
+        EXPECT_EQ(2u, down) << c.what;
+        // Every hit names the floor (a collider on no body is its own receiver) where it was
+        // crossed, dead particles' hits included.
+        ASSERT_EQ(6u, p.collisionEvents.ThreadArray().size()) << c.what;
+        for (const ParticleCollisionEvent& event : p.collisionEvents.ThreadArray())
+        {
+            EXPECT_EQ(floor.GetInstanceID(), event.colliderInstanceID) << c.what;
+            EXPECT_EQ(floor.GetInstanceID(), event.receiverInstanceID) << c.what;
+            EXPECT_NEAR(0.0f, event.intersection.y, 1e-3f) << c.what;
+            EXPECT_NEAR(1.0f, event.normal.y, 1e-3f) << c.what;
+        }
+    }
+}
+}
