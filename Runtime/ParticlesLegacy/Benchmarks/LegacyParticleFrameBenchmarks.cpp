@@ -141,56 +141,12 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
         const uint16_t quad[6] = {base, (uint16_t)(base + 1), (uint16_t)(base + 2), base, (uint16_t)(base + 2), (uint16_t)(base + 3)};
         std::copy(quad, quad + 6, indices.begin() + (ptrdiff_t)q * 6);
     }
-    ApiGLES& gl = s.gles.device->GetApi();
-    CreateGpuProgramOutput output;
-    GpuProgram* program = s.gles.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareParticleProgram, output);
-    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
-    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
-    const GLint tint = gl.glGetUniformLocation(name, "_Color");
-    const GLint texture = gl.glGetUniformLocation(name, "_MainTex");
-    const GLint position = gl.glGetAttribLocation(name, "_glesVertex");
-    const GLint color = gl.glGetAttribLocation(name, "_glesColor");
-    const GLint uv = gl.glGetAttribLocation(name, "_glesMultiTexCoord0");
-    GLuint buffers[2] = {0, 0}, vao = 0, white = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(2, buffers);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glGenTextures(1, &white);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, white);
-    const uint8_t whitePixel[4] = {255, 255, 255, 255};
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     // The corners are in view space: the projection alone remains.
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 1000.0f);
-    const float tintColor[4] = {1, 1, 1, 1};
-    gl.glUseProgram(name);
-    gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, projection.m_Data);
-    gl.glUniform4fv(tint, 1, tintColor);
-    gl.glUniform1i(texture, 0);
-    gl.glViewport(0, 0, kWidth, kHeight);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const GLsizei stride = (GLsizei)sizeof(LegacyParticleVertex);
-    gl.glEnableVertexAttribArray((GLuint)position);
-    gl.glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, stride, (const void*)0);
-    if (color >= 0)
-    {
-        gl.glEnableVertexAttribArray((GLuint)color);
-        gl.glVertexAttribPointer((GLuint)color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)24);
-    }
-    if (uv >= 0)
-    {
-        gl.glEnableVertexAttribArray((GLuint)uv);
-        gl.glVertexAttribPointer((GLuint)uv, 2, GL_FLOAT, GL_FALSE, stride, (const void*)28);
-    }
+    BareParticleDraw draw(*s.gles.device, indices, projection, kWidth, kHeight);
+    ApiGLES& gl = draw.gl;
+    draw.PointAttributes((GLsizei)sizeof(LegacyParticleVertex), 0);
     for (auto _ : state)
     {
         gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
@@ -199,12 +155,6 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameCorners(benchmark::State& state)
         gl.glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT, nullptr);
         gl.glFinish();
     }
-    gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteBuffers(2, buffers);
-    gl.glDeleteTextures(1, &white);
-    s.gles.device->DestroyGpuProgram(program);
-    s.gles.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_Anchor_BareGLUploadAndDrawOfTheSameCorners)->Unit(benchmark::kMillisecond)->UseRealTime();

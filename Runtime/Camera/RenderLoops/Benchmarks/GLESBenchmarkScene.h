@@ -20,6 +20,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -54,6 +55,81 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv) * color; }
 #endif
 )";
+
+// The particle anchors' GL state: the bare particle program drawing with the given matrix over a
+// white texture, the quads' index buffer bound, the vertex buffer bound for uploads, alpha blending
+// without depth or culling. Vertices hold the position at byte 0, the colour bytes at 24 and the UV at 28.
+struct BareParticleDraw
+{
+    BareParticleDraw(GfxDeviceGLES& device, const std::vector<uint16_t>& indices, const Matrix4x4f& matrix, int width,
+                     int height)
+        : device(device), gl(device.GetApi())
+    {
+        CreateGpuProgramOutput output;
+        program = device.CreateGpuProgram(kShaderGpuProgramGLES3, kBareParticleProgram, output);
+        const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+        position = gl.glGetAttribLocation(name, "_glesVertex");
+        color = gl.glGetAttribLocation(name, "_glesColor");
+        uv = gl.glGetAttribLocation(name, "_glesMultiTexCoord0");
+        gl.glGenVertexArrays(1, &vao);
+        gl.glBindVertexArray(vao);
+        gl.glGenBuffers(2, buffers);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        gl.glGenTextures(1, &white);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, white);
+        const uint8_t whitePixel[4] = {255, 255, 255, 255};
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        const float tintColor[4] = {1, 1, 1, 1};
+        gl.glUseProgram(name);
+        gl.glUniformMatrix4fv(gl.glGetUniformLocation(name, "glstate_matrix_mvp"), 1, GL_FALSE, matrix.m_Data);
+        gl.glUniform4fv(gl.glGetUniformLocation(name, "_Color"), 1, tintColor);
+        gl.glUniform1i(gl.glGetUniformLocation(name, "_MainTex"), 0);
+        gl.glViewport(0, 0, width, height);
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDepthMask(GL_FALSE);
+        gl.glDisable(GL_CULL_FACE);
+        gl.glEnable(GL_BLEND);
+        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ~BareParticleDraw()
+    {
+        gl.glBindVertexArray(0);
+        gl.glDeleteVertexArrays(1, &vao);
+        gl.glDeleteBuffers(2, buffers);
+        gl.glDeleteTextures(1, &white);
+        device.DestroyGpuProgram(program);
+        device.InvalidateState();
+    }
+    BareParticleDraw(const BareParticleDraw&) = delete;
+    BareParticleDraw& operator=(const BareParticleDraw&) = delete;
+
+    // Points the attributes at the vertices starting `offset` bytes into the vertex buffer.
+    void PointAttributes(GLsizei stride, size_t offset)
+    {
+        gl.glEnableVertexAttribArray((GLuint)position);
+        gl.glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, stride, (const void*)offset);
+        if (color >= 0)
+        {
+            gl.glEnableVertexAttribArray((GLuint)color);
+            gl.glVertexAttribPointer((GLuint)color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)(offset + 24));
+        }
+        if (uv >= 0)
+        {
+            gl.glEnableVertexAttribArray((GLuint)uv);
+            gl.glVertexAttribPointer((GLuint)uv, 2, GL_FLOAT, GL_FALSE, stride, (const void*)(offset + 28));
+        }
+    }
+
+    GfxDeviceGLES& device;
+    ApiGLES& gl;
+    GpuProgram* program = nullptr;
+    GLint position = -1, color = -1, uv = -1;
+    GLuint buffers[2] = {0, 0}, vao = 0, white = 0;
+};
 
 
 struct GLESBenchmarkScene
