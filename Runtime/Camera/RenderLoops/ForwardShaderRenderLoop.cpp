@@ -613,6 +613,50 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
     for (size_t i = 0; i < objects.size(); ++i)
         addLightCounts[i] = GetForwardLightsBlock(buffer, offsets[i]).addLightCount;
 }
+
+// What a pass's light set-up depends on, so passes of equal state share it: the object's light
+// block and the pass's light (none, the base lights, or one additive light), and whether the
+// object receives shadows (a receiver and a non-receiver of one light differ in shadow keywords).
+uint64_t PassLightState(int lightMode, size_t lightOffset, int addLight, bool receives)
+{
+    uint64_t lightState = 0;
+    if (lightMode == DuvoraDod::kPassForwardBase || lightMode == DuvoraDod::kPassVertex ||
+        lightMode == DuvoraDod::kPassVertexLM)
+        lightState = (uint64_t)lightOffset << 9 | 1;
+    else if (lightMode == DuvoraDod::kPassForwardAdd)
+        lightState = (uint64_t)lightOffset << 9 | (uint64_t)addLight << 1;
+    if (receives && lightState != 0)
+        lightState |= uint64_t(1) << 63;
+    return lightState;
+}
+
+// Loads the pass's lights and their shadows: the base pass its main and vertex lights, an additive
+// pass its one light, a vertex-lit pass its (up to eight) lights without shadows.
+void SetupPassLights(RenderLoopContext& context, int lightMode, const ForwardLightsBlock& lights, int addLight,
+                     bool receives)
+{
+    Camera& camera = *context.camera;
+    if (lightMode == DuvoraDod::kPassForwardBase)
+    {
+        SetupForwardBaseLights(lights, *g_SharedPassContext);
+        const ActiveLight* main = lights.mainLight;
+        SetupPassShadows(camera, main, main != nullptr ? FindLightShadow(context.renderLoop, *main) : nullptr, receives,
+                         *g_SharedPassContext);
+    }
+    else if (lightMode == DuvoraDod::kPassForwardAdd)
+    {
+        const float blend = addLight == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
+        const ActiveLight* light = lights.GetLights()[addLight];
+        SetupForwardAddLight(*light->lightData, blend, *g_SharedPassContext);
+        SetupPassShadows(camera, light, FindLightShadow(context.renderLoop, *light), receives, *g_SharedPassContext);
+    }
+    else
+    {
+        SetNoShadowsKeywords(*g_SharedPassContext);
+        if (lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM)
+            SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
+    }
+}
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
@@ -676,16 +720,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         const int lightMode = (int)((passData.flags >> 8) & 0xFF);
         const ForwardLightsBlock& lights = GetForwardLightsBlock(lightBlocks, lightOffsets[passData.objectIndex]);
         const int addLight = (int)((passData.flags >> 16) & 0xFF);
-        uint64_t lightState = 0;
-        const bool vertexLit = lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM;
-        if (lightMode == DuvoraDod::kPassForwardBase || vertexLit)
-            lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | 1;
-        else if (lightMode == DuvoraDod::kPassForwardAdd)
-            lightState = (uint64_t)lightOffsets[passData.objectIndex] << 9 | (uint64_t)addLight << 1;
-        // A receiver and a non-receiver of one light draw with different shadow keywords.
         const bool receives = object.visibleNode->renderer->GetReceiveShadows();
-        if (receives && lightState != 0)
-            lightState |= uint64_t(1) << 63;
+        const uint64_t lightState = PassLightState(lightMode, lightOffsets[passData.objectIndex], addLight, receives);
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
         const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
         const bool sameState = previousObject != nullptr && previousPass == passData.pass &&
@@ -708,26 +744,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             ambientCache.Apply(lights.sh);
         if (!sameState)
         {
-            if (lightMode == DuvoraDod::kPassForwardBase)
-            {
-                SetupForwardBaseLights(lights, *g_SharedPassContext);
-                const ActiveLight* main = lights.mainLight;
-                SetupPassShadows(camera, main, main != nullptr ? FindLightShadow(context.renderLoop, *main) : nullptr,
-                                 receives, *g_SharedPassContext);
-            }
-            else if (lightMode == DuvoraDod::kPassForwardAdd)
-            {
-                const float blend = addLight == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
-                const ActiveLight* light = lights.GetLights()[addLight];
-                SetupForwardAddLight(*light->lightData, blend, *g_SharedPassContext);
-                SetupPassShadows(camera, light, FindLightShadow(context.renderLoop, *light), receives, *g_SharedPassContext);
-            }
-            else
-            {
-                SetNoShadowsKeywords(*g_SharedPassContext);
-                if (vertexLit)
-                    SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
-            }
+            SetupPassLights(context, lightMode, lights, addLight, receives);
             previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
             previousObject = &object;
