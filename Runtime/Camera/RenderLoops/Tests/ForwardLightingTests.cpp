@@ -29,7 +29,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
-#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
@@ -889,14 +888,7 @@ protected:
         ForwardShadowTest::TearDown();
         GetGraphicsCaps() = m_SavedCaps;
     }
-    void ConfigureDevice() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        // The device reports neither deferred path; the loops themselves run on it.
-        GetGraphicsCaps().hasRenderingPath3 = true;
-        GetGraphicsCaps().hasRenderingPath2 = true;
-        DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
-    }
+    void ConfigureDevice() override { m_SavedCaps = EnableDeferredPaths(); }
 
     enum Scene
     {
