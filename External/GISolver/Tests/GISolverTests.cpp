@@ -175,18 +175,51 @@ TEST(GISolver, BounceCarriesTheWallsColourAndScalesWithBounceScale)
     EXPECT_NEAR(first.red, first.green, 0.03f);
 }
 
+namespace
+{
+// One system of `clusters` clusters alone in a synchronous manager (commands run at once).
+struct PlaneScene
+{
+    explicit PlaneScene(const Enlighten::SystemDescription& description)
+        : plane(description), built(plane), manager(MakeManager(&allocator, nullptr, true))
+    {
+        system = manager->AllocateSystem(built.core, built.workspace, built.visibility, 1);
+        if (system != nullptr)
+            manager->EnqueueAddSystem(system);
+    }
+    static Enlighten::SystemDescription Description(int clusters = 1)
+    {
+        Enlighten::SystemDescription plane;
+        plane.id = Guid(3);
+        plane.clusters.resize(static_cast<size_t>(clusters));
+        return plane;
+    }
+    const uint8_t* Irradiance() const { return OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE).data(); }
+
+    Enlighten::SystemDescription plane;
+    BuiltSystem built;
+    MemoryAllocator allocator;
+    ManagerPtr manager;
+    Enlighten::CpuSystem* system = nullptr;
+};
+
+Enlighten::InputLight Sun(float r, float g, float b)
+{
+    Enlighten::InputLight sun;
+    sun.m_Id = Guid(4);
+    sun.m_Type = Enlighten::LIGHT_DIRECTIONAL;
+    sun.m_Direction = Geo::v128{0.0f, -1.0f, 0.0f, 0.0f};
+    sun.m_Colour = Geo::v128{r, g, b, 1.0f};
+    return sun;
+}
+}
+
 TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
 {
-    Enlighten::SystemDescription plane;
-    plane.id = Guid(3);
-    plane.clusters.resize(1);
-    plane.clusters[0].albedo[0] = plane.clusters[0].albedo[1] = plane.clusters[0].albedo[2] = 0.0f;
-    BuiltSystem built(plane);
-    MemoryAllocator allocator;
-    ManagerPtr manager = MakeManager(&allocator, nullptr, true);
-    Enlighten::CpuSystem* system = manager->AllocateSystem(built.core, built.workspace, built.visibility, 1);
-    ASSERT_NE(system, nullptr);
-    manager->EnqueueAddSystem(system);
+    Enlighten::SystemDescription black = PlaneScene::Description();
+    black.clusters[0].albedo[0] = black.clusters[0].albedo[1] = black.clusters[0].albedo[2] = 0.0f;
+    PlaneScene scene(black);
+    ASSERT_NE(scene.system, nullptr);
     struct Case
     {
         float intensity;
@@ -194,17 +227,12 @@ TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
     };
     for (const Case& c : {Case{2.0f, 2.0f}, Case{0.25f, 0.25f}, Case{7.0f, 5.0f}})
     {
-        Enlighten::InputLight sun;
-        sun.m_Id = Guid(4);
-        sun.m_Type = Enlighten::LIGHT_DIRECTIONAL;
-        sun.m_Direction = Geo::v128{0.0f, -1.0f, 0.0f, 0.0f};
-        sun.m_Colour = Geo::v128{c.intensity, c.intensity * 0.5f, 0.0f, 1.0f};
-        manager->EnqueueAddLight(sun);
-        manager->Update();
-        const uint8_t* t = OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE).data();
+        scene.manager->EnqueueAddLight(Sun(c.intensity, c.intensity * 0.5f, 0.0f));
+        scene.manager->Update();
+        const uint8_t* t = scene.Irradiance();
         EXPECT_NEAR(DecodeRgbm(t, 0), c.expected, c.expected * 0.02f) << c.intensity;
         EXPECT_EQ(t[2], 0);
-        const uint8_t* d = OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_DIRECTIONAL).data();
+        const uint8_t* d = OutputBytes(scene.system, Enlighten::ENLIGHTEN_OUTPUT_DIRECTIONAL).data();
         EXPECT_NEAR(d[0], 128, 1);
         EXPECT_EQ(d[1], 255);
         EXPECT_NEAR(d[2], 128, 1);
@@ -214,83 +242,58 @@ TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
 
 TEST(GISolver, UniformSkyGivesPiTimesItsRadiance)
 {
-    Enlighten::SystemDescription plane;
-    plane.id = Guid(3);
-    plane.clusters.resize(1);
-    plane.clusters[0].skyVisibility = 1.0f;
-    BuiltSystem built(plane);
-    MemoryAllocator allocator;
-    ManagerPtr manager = MakeManager(&allocator, nullptr, true);
-    Enlighten::CpuSystem* system = manager->AllocateSystem(built.core, built.workspace, built.visibility, 1);
-    manager->EnqueueAddSystem(system);
+    Enlighten::SystemDescription open = PlaneScene::Description();
+    open.clusters[0].skyVisibility = 1.0f;
+    PlaneScene scene(open);
     std::vector<Geo::v128> sky(6 * 8 * 8, Geo::v128{1.0f, 0.5f, 0.25f, 1.0f});
-    manager->EnqueueUpdateEmissiveEnvironment(Guid(9), 8, sky.data());
-    manager->EnqueueSetObjectParameter(plane.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, Guid(9));
-    manager->Update();
-    const uint8_t* t = OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE).data();
-    EXPECT_NEAR(DecodeRgbm(t, 0), 3.14159f, 0.06f);
-    EXPECT_NEAR(DecodeRgbm(t, 1), 1.5708f, 0.04f);
+    scene.manager->EnqueueUpdateEmissiveEnvironment(Guid(9), 8, sky.data());
+    scene.manager->EnqueueSetObjectParameter(open.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, Guid(9));
+    scene.manager->Update();
+    EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 0), 3.14159f, 0.06f);
+    EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 1), 1.5708f, 0.04f);
     // Removed, the sky no longer lights it.
-    manager->EnqueueRemoveEmissiveEnvironment(Guid(9));
-    manager->Update();
-    EXPECT_EQ(OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE)[3], 0);
+    scene.manager->EnqueueRemoveEmissiveEnvironment(Guid(9));
+    scene.manager->Update();
+    EXPECT_EQ(scene.Irradiance()[3], 0);
 }
 
 TEST(GISolver, ChangesBelowTheTemporalThresholdAreNotWritten)
 {
-    Enlighten::SystemDescription plane;
-    plane.id = Guid(3);
-    plane.clusters.resize(1);
-    BuiltSystem built(plane);
-    MemoryAllocator allocator;
-    ManagerPtr manager = MakeManager(&allocator, nullptr, true);
-    Enlighten::CpuSystem* system = manager->AllocateSystem(built.core, built.workspace, built.visibility, 1);
-    manager->EnqueueAddSystem(system);
-    Enlighten::InputLight sun;
-    sun.m_Id = Guid(4);
-    sun.m_Type = Enlighten::LIGHT_DIRECTIONAL;
-    sun.m_Direction = Geo::v128{0.0f, -1.0f, 0.0f, 0.0f};
-    sun.m_Colour = Geo::v128{1.0f, 1.0f, 1.0f, 1.0f};
-    manager->EnqueueAddLight(sun);
+    PlaneScene scene(PlaneScene::Description());
+    Enlighten::CpuUpdateManager& manager = *scene.manager;
+    Enlighten::CpuSystem* system = scene.system;
+    manager.EnqueueAddLight(Sun(1.0f, 1.0f, 1.0f));
     Enlighten::UpdateManagerWorkerProperties worker;
     worker.m_TemporalCoherenceThreshold = 4.0f;  // four 8-bit steps: 4 * 5 / 255 = 0.078
-    manager->EnqueueSetWorkerProperties(worker);
-    manager->Update();
+    manager.EnqueueSetWorkerProperties(worker);
+    manager.Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
     const std::vector<uint8_t> first = OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE);
-    manager->Update();  // hands the first result over; nothing changed since
+    manager.Update();  // hands the first result over; nothing changed since
     EXPECT_FALSE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
 
-    sun.m_Colour = Geo::v128{1.05f, 1.05f, 1.05f, 1.0f};
-    manager->EnqueueAddLight(sun);
-    manager->Update();
+    manager.EnqueueAddLight(Sun(1.05f, 1.05f, 1.05f));
+    manager.Update();
     EXPECT_FALSE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
     EXPECT_EQ(OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE), first);
 
-    sun.m_Colour = Geo::v128{1.2f, 1.2f, 1.2f, 1.0f};
-    manager->EnqueueAddLight(sun);
-    manager->Update();
+    manager.EnqueueAddLight(Sun(1.2f, 1.2f, 1.2f));
+    manager.Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
-    EXPECT_NEAR(DecodeRgbm(OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE).data(), 0), 1.2f, 0.03f);
+    EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 0), 1.2f, 0.03f);
 
     // A full solve writes whatever the threshold.
-    sun.m_Colour = Geo::v128{1.22f, 1.22f, 1.22f, 1.0f};
-    manager->EnqueueAddLight(sun);
-    manager->EnqueueSetDoFullSolveNextFrame();
-    manager->Update();
+    manager.EnqueueAddLight(Sun(1.22f, 1.22f, 1.22f));
+    manager.EnqueueSetDoFullSolveNextFrame();
+    manager.Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
 }
 
 TEST(GISolver, UpdateCountersStopSolvesOnceSpent)
 {
-    Enlighten::SystemDescription plane;
-    plane.id = Guid(3);
-    plane.clusters.resize(1);
-    BuiltSystem built(plane);
-    MemoryAllocator allocator;
-    ManagerPtr manager = MakeManager(&allocator, nullptr, true);
-    Enlighten::CpuSystem* system = manager->AllocateSystem(built.core, built.workspace, built.visibility, 1);
-    manager->EnqueueAddSystem(system);
+    PlaneScene scene(PlaneScene::Description());
+    Enlighten::CpuUpdateManager* manager = scene.manager.get();
+    Enlighten::CpuSystem* system = scene.system;
     manager->EnqueueAddLight(PointLight(5, 0.0f, 1.0f, 0.0f, 1.0f, 5.0f));
     system->SetUpdateCounter(1);
     manager->Update();
