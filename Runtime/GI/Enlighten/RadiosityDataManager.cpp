@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
 namespace
 {
 template <typename T>
@@ -162,9 +165,8 @@ bool RadiosityDataManager::AddAlbedoData(const std::string& folder, const Hash12
 bool RadiosityDataManager::AddRadiosityData(const std::string& folder, const Hash128& hash)
 {
     SystemCoreData& data = m_SystemData[hash];
-    if (!ReadHashedData(data.systemCore, folder, hash, -1, false))
-        return false;
-    const bool ok = ReadHashedData(data.systemTexture, folder, hash, -1, false) && ReadHashedData(data.chartMask, folder, hash, -1, false);
+    const bool ok = ReadHashedData(data.systemCore, folder, hash, -1, false) && ReadHashedData(data.systemTexture, folder, hash, -1, false) &&
+                    ReadHashedData(data.chartMask, folder, hash, -1, false);
     if (ok)
     {
         m_PendingSystemHashes.push_back(hash);
@@ -178,9 +180,8 @@ bool RadiosityDataManager::AddRadiosityData(const std::string& folder, const Has
 bool RadiosityDataManager::AddProbeSetData(const std::string& folder, const Hash128& hash)
 {
     ProbeSetData& data = m_ProbeSetData[hash];
-    if (!ReadHashedData(data.probeSetCore, folder, hash, -1, false))
-        return false;
-    if (ReadHashedData(data.positions, folder, hash, -1, false))
+    // A failed core read too: an empty entry left here would read as loaded to every later sync.
+    if (ReadHashedData(data.probeSetCore, folder, hash, -1, false) && ReadHashedData(data.positions, folder, hash, -1, false))
     {
         m_PendingProbeSetHashes.push_back(hash);
         return true;
@@ -251,4 +252,37 @@ void RadiosityDataManager::ReleaseTextureData()
 {
     for (auto& entry : m_SystemData)
         entry.second.ReleaseTextureData();
+}
+
+bool LoadSystemsData(RadiosityDataManager& store, const std::string& folder, SortedHashArray<Hash128>& wanted)
+{
+    wanted.sort();
+    bool all = true;
+    for (const Hash128& hash : wanted)
+    {
+        if (store.GetSystemData(hash) != nullptr)
+            continue;
+        bool ok = store.AddInputWorkspace(folder, hash);
+        ok = store.AddVisibilityData(folder, hash) && ok;
+        ok = store.AddRadiosityData(folder, hash) && ok;
+        ok = store.AddAlbedoData(folder, hash) && ok;
+        if (ok)
+            continue;
+        store.RemoveSystemCoreData(hash);
+        ErrorString(Format("Failed loading system data for hash: 0x%s", Hash128ToString(hash).c_str()));
+        all = false;
+    }
+    return all;
+}
+
+bool LoadProbeSetsData(RadiosityDataManager& store, const std::string& folder, SortedHashArray<Hash128>& wanted)
+{
+    wanted.sort();
+    bool all = true;
+    for (const Hash128& hash : wanted)
+    {
+        if (store.GetProbeSetData(hash) == nullptr)
+            all = store.AddProbeSetData(folder, hash) && all;
+    }
+    return all;
 }

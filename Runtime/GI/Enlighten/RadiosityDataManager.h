@@ -92,3 +92,13 @@ private:
     SortedHashArray<Hash128> m_PendingProbeSetHashes;
     std::map<Hash128, ProbeSetData> m_ProbeSetData;
 };
+
+// The runtime's loading of what a scene names, for each wanted hash (in hash order) the store
+// does not hold yet: all four adds of a system, each missing or damaged file reported, then
+// "Failed loading system data for hash: 0x%s" once for a system that did not load. Such a
+// system leaves nothing in the store (not even the records of the adds that worked), so that a
+// later sync tries it again and no record is kept that no set names. True when every system is
+// available.
+bool LoadSystemsData(RadiosityDataManager& store, const std::string& folder, SortedHashArray<Hash128>& wanted);
+// AddProbeSetData for each wanted hash the store lacks; true when all of them loaded.
+bool LoadProbeSetsData(RadiosityDataManager& store, const std::string& folder, SortedHashArray<Hash128>& wanted);

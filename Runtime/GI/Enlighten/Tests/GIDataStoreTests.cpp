@@ -355,6 +355,48 @@ TEST_F(GIDataStore, WorkingBuffersComeOnFirstUseAndGo)
     EXPECT_NE(data->inputWorkspace, nullptr);
 }
 
+TEST_F(GIDataStore, ASystemThatDoesNotLoadIsReportedAndLeavesNothing)
+{
+    const Hash128 good = SequenceHash(0x10), broken = SequenceHash(0x20);
+    WriteSystemFiles(folder.Path(), good, SmallRoom());
+    WriteSystemFiles(folder.Path(), broken, SmallRoom());
+    // Its system core is gone: the adds after it still run (each missing file is named).
+    std::remove(FilePath<Enlighten::RadSystemCore>(folder.Path(), broken).c_str());
+    SortedHashArray<Hash128> wanted;
+    wanted.push_back(broken);
+    wanted.push_back(good);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(LoadSystemsData(store, folder.Path(), wanted));
+    EXPECT_EQ(capture.Count("Failed loading system data for hash: 0x" + Hash128ToString(broken)), 1);
+    EXPECT_EQ(capture.Count("Failed opening GI file: '" + Relative("rsc.neo", broken) + "'.\n"), 1);
+    EXPECT_EQ(capture.GetLines().size(), 2u) << capture.Text();
+    EXPECT_NE(store.GetSystemData(good), nullptr);
+    EXPECT_EQ(store.GetSystemData(broken), nullptr);
+    EXPECT_EQ(store.GetSystemDataCount(), 1u);
+
+    // Loaded systems are skipped; the broken one is tried again once its file is back.
+    WriteSystemFiles(folder.Path(), broken, SmallRoom());
+    capture.Clear();
+    EXPECT_TRUE(LoadSystemsData(store, folder.Path(), wanted));
+    EXPECT_TRUE(capture.GetLines().empty());
+    EXPECT_EQ(store.GetPendingSystemHashes().size(), 2u);
+
+    Enlighten::ProbeSetDescription probes;
+    probes.positions = {Geo::v128{}};
+    WriteProbeSetFiles(folder.Path(), SequenceHash(0x30), probes);
+    SortedHashArray<Hash128> sets;
+    sets.push_back(SequenceHash(0x30));
+    EXPECT_TRUE(LoadProbeSetsData(store, folder.Path(), sets));
+    sets.push_back(SequenceHash(0x31));
+    EXPECT_FALSE(LoadProbeSetsData(store, folder.Path(), sets));
+    EXPECT_EQ(store.GetProbeSetDataCount(), 1u);
+    EXPECT_EQ(store.GetProbeSetData(SequenceHash(0x31)), nullptr);
+
+    // A system whose core is missing leaves no entry either.
+    EXPECT_FALSE(store.AddRadiosityData(folder.Path(), SequenceHash(0x40)));
+    EXPECT_EQ(store.GetSystemData(SequenceHash(0x40)), nullptr);
+}
+
 TEST(GIArchiveFolders, ABundleFolderIsTriedAgainInItsLightmapsFolder)
 {
     MemoryFileSystem archive("archive:/");

@@ -129,7 +129,8 @@ std::vector<uint8_t> SolveAtlas(int workers)
     for (int i = 0; i < 6; ++i)
         manager->Update();
     manager->FlushCommands();
-    manager->Update();  // hands the last solve over
+    manager->Update();  // hands the last solve over, and queues one more
+    manager->FlushCommands();  // which must be done before the atlas is read
     EXPECT_TRUE(atlas.textures.dirty[kDynamicIrradiance]);
     EXPECT_TRUE(atlas.textures.dirty[kDynamicDirectional]);
     std::vector<uint8_t> bytes = atlas.Bytes(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE);
