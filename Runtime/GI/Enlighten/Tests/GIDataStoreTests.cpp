@@ -16,13 +16,7 @@ using namespace gidatatest;
 
 namespace
 {
-class FileSystemEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { FileSystem::Start(); }
-    void TearDown() override { FileSystem::Shutdown(); }
-};
-const ::testing::Environment* const gFileSystem = ::testing::AddGlobalTestEnvironment(new FileSystemEnvironment);
+const ::testing::Environment* const gFileSystem = ::testing::AddGlobalTestEnvironment(new vfstest::FileSystemEnvironment);
 
 Enlighten::SystemDescription SmallRoom()
 {
