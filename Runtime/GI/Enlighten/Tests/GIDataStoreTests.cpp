@@ -36,13 +36,16 @@ protected:
         ok = store.AddAlbedoData(folder.Path(), hash) && ok;
         return ok;
     }
+    // The store frees no records of its own accord (the runtime removes them first, once the
+    // solver no longer reads them): whatever a test left pending or live goes here.
     void TearDown() override
     {
         SortedHashArray<Hash128> none;
+        store.AppendPending();
         store.PurgeSystems(none);
         store.PurgeProbeSets(none);
-        for (const Hash128& hash : std::vector<Hash128>(store.GetPendingSystemHashes().begin(), store.GetPendingSystemHashes().end()))
-            store.RemoveSystemCoreData(hash);
+        EXPECT_EQ(store.GetSystemDataCount(), 0u);
+        EXPECT_EQ(store.GetProbeSetDataCount(), 0u);
     }
 
     vfstest::TempFolder folder;
