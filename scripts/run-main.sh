@@ -233,6 +233,23 @@ if grep -q "^DoorMotor: \(no hinge\|the hinge broke\)" "$door/derud.log" ||
 fi
 python3 "$(dirname "$0")/compare-png.py" 2 "$door/frame-1.png" "$goldens/door_frame_1.png" "$door/frame-8.png" "$goldens/door_frame_8.png" \
     "$door/frame-16.png" "$goldens/door_frame_16.png" "$door/last-frame.png" "$goldens/door_frame_60.png" | sed 's/^/run: door: /'
+# The flag (build.json's scene 24): a skinned cloth banner hanging by its top edge from a bar,
+# blown by FlagWind's gusts; frames 1, 30, 60 and the last (90) go under build/run/flag/, each
+# compared with its reference, and the log must show its free corner blown out of its plane.
+flag="$build/run/flag"
+rm -rf "$flag"
+mkdir -p "$flag/persistent"
+in_home "$flag/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 24 -output-folder "$flag" -frames 90 \
+    -frame-png-at 1 "$flag/frame-1.png" -frame-png-at 30 "$flag/frame-30.png" -frame-png-at 60 "$flag/frame-60.png" \
+    > "$flag/derud.log" 2>&1 || { cat "$flag/derud.log"; exit 1; }
+show_matching "^FlagWind:" "run: flag: " < "$flag/derud.log"
+if grep -q "^FlagWind: \(no cloth\|the cloth has no vertices\)" "$flag/derud.log" ||
+    ! awk '/^FlagWind: frame / { z = $7 + 0; if (z > 0.1 || z < -0.1) found = 1 } END { exit !found }' "$flag/derud.log"; then
+    echo "run: the flag did not wave: its free corner stayed in its plane" >&2
+    exit 1
+fi
+python3 "$(dirname "$0")/compare-png.py" 2 "$flag/frame-1.png" "$goldens/flag_frame_1.png" "$flag/frame-30.png" "$goldens/flag_frame_30.png" \
+    "$flag/frame-60.png" "$goldens/flag_frame_60.png" "$flag/last-frame.png" "$goldens/flag_frame_90.png" | sed 's/^/run: flag: /'
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents
