@@ -152,6 +152,23 @@ ScriptingString* UnpackString(BitStream& stream)
     return scripting_string_new(buffer);
 }
 
+// A boxed value as the packer's type (the script and the engine lay these out alike).
+template <class T>
+void PackValue(BitstreamPacker& packer, const void* value)
+{
+    T copy;
+    std::memcpy(&copy, value, sizeof copy);
+    packer.Serialize(copy);
+}
+
+// Reads into `value` (its start value kept when the stream ran out) and stores it in the slot.
+template <class T>
+void UnpackValue(BitstreamPacker& packer, T value, unsigned char* slot)
+{
+    packer.Serialize(value);
+    std::memcpy(slot, &value, sizeof value);
+}
+
 // Writes (or, without `write`, only checks) one argument of a supported type; false otherwise.
 bool PackArgument(ScriptingObject* argument, ScriptingClass* argumentClass, BitstreamPacker& packer, bool write)
 {
@@ -164,6 +181,9 @@ bool PackArgument(ScriptingObject* argument, ScriptingClass* argumentClass, Bits
             return true;
         ScriptingArray* array = scripting_cast_object_to_array(argument);
         const std::uintptr_t count = scripting_array_length_safe(array);
+        // The count and the byte run must fit their wire fields.
+        if (count > static_cast<std::uintptr_t>(INT32_MAX) / bytes)
+            return false;
         std::uint32_t wireCount = static_cast<std::uint32_t>(count);
         packer.Serialize(wireCount);
         if (count > 0)
@@ -181,7 +201,7 @@ bool PackArgument(ScriptingObject* argument, ScriptingClass* argumentClass, Bits
         PackString(reinterpret_cast<ScriptingString*>(argument), packer.m_Stream);
         return true;
     }
-    void* value = scripting_object_unbox(argument);
+    const void* value = scripting_object_unbox(argument);
     switch (kind)
     {
     case kArgBool:
@@ -192,40 +212,20 @@ bool PackArgument(ScriptingObject* argument, ScriptingClass* argumentClass, Bits
     }
     case kArgInt:
     case kArgPlayer:
-    {
-        std::uint32_t number;
-        std::memcpy(&number, value, sizeof number);
-        packer.Serialize(number);
+        PackValue<std::uint32_t>(packer, value);
         break;
-    }
     case kArgFloat:
-    {
-        float number;
-        std::memcpy(&number, value, sizeof number);
-        packer.Serialize(number);
+        PackValue<float>(packer, value);
         break;
-    }
     case kArgViewID:
-    {
-        NetworkViewID id;
-        std::memcpy(&id, value, sizeof id);
-        packer.Serialize(id);
+        PackValue<NetworkViewID>(packer, value);
         break;
-    }
     case kArgVector3:
-    {
-        Vector3f vector;
-        std::memcpy(&vector, value, sizeof vector);
-        packer.Serialize(vector);
+        PackValue<Vector3f>(packer, value);
         break;
-    }
     case kArgQuaternion:
-    {
-        Quaternionf rotation;
-        std::memcpy(&rotation, value, sizeof rotation);
-        packer.Serialize(rotation);
+        PackValue<Quaternionf>(packer, value);
         break;
-    }
     default:
         return false;
     }
@@ -334,19 +334,11 @@ bool UnpackArgument(ScriptingType* type, BitstreamPacker& packer, const NetworkM
     }
     case kArgInt:
     case kArgPlayer:
-    {
-        std::uint32_t number = 0;
-        packer.Serialize(number);
-        std::memcpy(slot.bytes, &number, sizeof number);
+        UnpackValue<std::uint32_t>(packer, 0, slot.bytes);
         break;
-    }
     case kArgFloat:
-    {
-        float number = 0.0f;
-        packer.Serialize(number);
-        std::memcpy(slot.bytes, &number, sizeof number);
+        UnpackValue(packer, 0.0f, slot.bytes);
         break;
-    }
     case kArgString:
     {
         ScriptingString* string = UnpackString(packer.m_Stream);
@@ -356,26 +348,14 @@ bool UnpackArgument(ScriptingType* type, BitstreamPacker& packer, const NetworkM
         return true;
     }
     case kArgViewID:
-    {
-        NetworkViewID id;
-        packer.Serialize(id);
-        std::memcpy(slot.bytes, &id, sizeof id);
+        UnpackValue(packer, NetworkViewID(), slot.bytes);
         break;
-    }
     case kArgVector3:
-    {
-        Vector3f vector(0.0f, 0.0f, 0.0f);
-        packer.Serialize(vector);
-        std::memcpy(slot.bytes, &vector, sizeof vector);
+        UnpackValue(packer, Vector3f(0.0f, 0.0f, 0.0f), slot.bytes);
         break;
-    }
     case kArgQuaternion:
-    {
-        Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
-        packer.Serialize(rotation);
-        std::memcpy(slot.bytes, &rotation, sizeof rotation);
+        UnpackValue(packer, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), slot.bytes);
         break;
-    }
     case kArgMessageInfo:
     {
         if (!ElementSizeMatches(ScriptCore::GetEngineClassByName("NetworkMessageInfo"), sizeof info))
