@@ -11,6 +11,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 namespace
@@ -102,6 +107,34 @@ void NetworkSceneViewID(int number, NetworkViewID* id)
     id->SetSceneID(static_cast<std::uint32_t>(number));
 }
 
+// Every peer may network-instantiate the game object, under the asset number given.
+void NetworkRegisterPrefab(ReadOnlyScriptingObjectOfType<Derud::GameObject> prefab, int number)
+{
+    Derud::GameObject* go = prefab.GetReference();
+    if (go == nullptr)
+        return;
+    DerudGUID guid;
+    guid.data[0] = static_cast<std::uint32_t>(number);
+    for (NetworkManager* peer : Peers())
+    {
+        peer->GetAssetToPrefab()[guid] = go;
+        peer->RebuildPrefabToAsset();
+    }
+}
+
+// The peer's network instantiation of a registered prefab at the origin (null when refused); the
+// clone's views join that peer.
+ScriptingObject* NetworkInstantiate(int peer, ReadOnlyScriptingObjectOfType<Derud::GameObject> prefab)
+{
+    NetworkManager* manager = Peer(peer);
+    Derud::GameObject* go = prefab.GetReference();
+    if (manager == nullptr || go == nullptr)
+        return nullptr;
+    SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
+    Object* clone = manager->Instantiate(*go, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity, 0);
+    return clone != nullptr ? Scripting::ScriptingWrapperFor(clone) : nullptr;
+}
+
 // Disconnects and destroys every peer; the context slot is left empty.
 void NetworkDestroyPeers()
 {
@@ -123,6 +156,8 @@ void RegisterNetworkViewsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::NetworkPump", (const void*)&NetworkPump);
     scripting_add_internal_call("DerudTesting.Engine::NetworkPlayerOf", (const void*)&NetworkPlayerOf);
     scripting_add_internal_call("DerudTesting.Engine::NetworkSceneViewID", (const void*)&NetworkSceneViewID);
+    scripting_add_internal_call("DerudTesting.Engine::NetworkRegisterPrefab", (const void*)&NetworkRegisterPrefab);
+    scripting_add_internal_call("DerudTesting.Engine::NetworkInstantiate", (const void*)&NetworkInstantiate);
     scripting_add_internal_call("DerudTesting.Engine::NetworkDestroyPeers", (const void*)&NetworkDestroyPeers);
 }
 

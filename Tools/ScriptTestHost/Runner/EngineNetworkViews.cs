@@ -36,6 +36,15 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NetworkSceneViewID(int number, out VuzerAroved.NetworkViewID id);
 
+        // Every peer may network-instantiate the game object, under that asset number.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void NetworkRegisterPrefab(VuzerAroved.GameObject prefab, int number);
+
+        // The peer network-instantiates the prefab at the origin; the clone, or null. The peer is
+        // left in the manager slot.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VuzerAroved.Object NetworkInstantiate(int peer, VuzerAroved.GameObject prefab);
+
         // Disconnects and destroys every peer.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NetworkDestroyPeers();

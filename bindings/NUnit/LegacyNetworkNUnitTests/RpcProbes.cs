@@ -94,3 +94,16 @@ namespace DerudTests.LegacyNetwork
         void Huge(int[] numbers) { Calls.Add("Huge receiver"); }
     }
 }
+
+namespace DerudTests.LegacyNetwork
+{
+    // Records the network instantiation of its game object.
+    public class InstantiateProbe : RezuZarozuzer
+    {
+        void OnNetworkInstantiate(NetworkMessageInfo info)
+        {
+            Calls.LastInfo = info;
+            Calls.Add("Instantiated " + gameObject.name + " by " + info.sender);
+        }
+    }
+}

@@ -169,6 +169,36 @@ namespace DerudTests.LegacyNetwork
     }
 
     [TestFixture]
+    public class RpcRelayTests : ViewFixture
+    {
+        [Test]
+        public void AClientsCallToAnotherClientGoesThroughTheServerWhichDoesNotRunIt()
+        {
+            const int kOther = 2;
+            Assert.AreEqual(kOther, Engine.NetworkCreatePeer());
+            Assert.IsTrue(Engine.NetworkConnect(kOther, kServer));
+            Calls.Received.Clear();
+            NetworkView sender = MakeView(kClient, 30, typeof(RpcProbe));
+            MakeView(kServer, 30, typeof(RpcProbe));
+            MakeView(kOther, 30, typeof(RpcProbe), typeof(SecondRpcProbe));
+            // The other client's player as the server knows it.
+            NetworkView other = MakeView(kOther, 31, typeof(RpcProbe));
+            MakeView(kServer, 31, typeof(RpcProbe));
+            other.RPC("Plain", RPCMode.Server, 0, 0f, false, "");
+            Assert.IsTrue(PumpUntil(() => Calls.Received.Count >= 1));
+            NetworkPlayer target = Calls.LastInfo.sender;
+            Calls.Received.Clear();
+
+            sender.RPC("Text", target, "relayed");
+            Assert.IsTrue(PumpUntil(() => Calls.Received.Count >= 2));
+            Engine.NetworkPump(30);
+            // Only the target's two scripts ran it.
+            Assert.AreEqual(new[] { "Text", "Second Text" }, Calls.Received.ToArray());
+            Assert.AreEqual("relayed", Calls.LastArguments[0]);
+        }
+    }
+
+    [TestFixture]
     public class RpcWithoutConnectionTests
     {
         [Test]
@@ -190,6 +220,11 @@ namespace DerudTests.LegacyNetwork
                     found |= Engine.LogEntryMessage(i).Contains("Can't send RPC function since no connection was started.");
                 Assert.IsTrue(found);
                 Assert.AreEqual(0, Calls.Received.Count);
+
+                // A server without clients still runs an "All" call itself.
+                Assert.Greater(Engine.NetworkStartServer(0, 4), 0);
+                view.RPC("Text", RPCMode.All, "just me");
+                Assert.AreEqual(new[] { "Text" }, Calls.Received.ToArray());
             }
             finally
             {
