@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "External/PeerNetwork/BitStream.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -135,6 +137,29 @@ ScriptingObject* NetworkInstantiate(int peer, ReadOnlyScriptingObjectOfType<Deru
     return clone != nullptr ? Scripting::ScriptingWrapperFor(clone) : nullptr;
 }
 
+// A remote call as a broken or hostile peer might send it: the scene view ID, the 3-bit mode,
+// then the first `bitCount` bits of `arguments` (none beyond the array), to the client's server.
+bool NetworkSendRawCall(int client, ScriptingString* name, int sceneID, int mode, ScriptingArray* arguments,
+                        int bitCount)
+{
+    NetworkManager* manager = Peer(client);
+    if (manager == nullptr || !manager->IsClient())
+        return false;
+    PeerNetwork::BitStream payload;
+    NetworkViewID id;
+    id.SetSceneID(static_cast<std::uint32_t>(sceneID));
+    id.Write(payload);
+    payload.WriteBits(static_cast<std::uint64_t>(mode & 7), 3);
+    const std::size_t bytes = scripting_array_length_safe(arguments);
+    const auto* data = bytes > 0 ? static_cast<const std::uint8_t*>(scripting_array_element_ptr(arguments, 0, 1)) : nullptr;
+    for (int bit = 0; bit < bitCount && static_cast<std::size_t>(bit / 8) < bytes; ++bit)
+        payload.WriteBits((data[bit / 8] >> (7 - bit % 8)) & 1, 1);
+    PeerNetwork::BitStream frame;
+    WriteRemoteCallFrame(frame, scripting_cpp_string_for(name), payload, nullptr);
+    return manager->GetPeer().Send(frame, PeerNetwork::Reliability::ReliableOrdered, 0,
+                                   manager->GetSystemAddressFromIndex(0), false);
+}
+
 // Disconnects and destroys every peer; the context slot is left empty.
 void NetworkDestroyPeers()
 {
@@ -158,6 +183,7 @@ void RegisterNetworkViewsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::NetworkSceneViewID", (const void*)&NetworkSceneViewID);
     scripting_add_internal_call("DerudTesting.Engine::NetworkRegisterPrefab", (const void*)&NetworkRegisterPrefab);
     scripting_add_internal_call("DerudTesting.Engine::NetworkInstantiate", (const void*)&NetworkInstantiate);
+    scripting_add_internal_call("DerudTesting.Engine::NetworkSendRawCall", (const void*)&NetworkSendRawCall);
     scripting_add_internal_call("DerudTesting.Engine::NetworkDestroyPeers", (const void*)&NetworkDestroyPeers);
 }
 

@@ -45,6 +45,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VuzerAroved.Object NetworkInstantiate(int peer, VuzerAroved.GameObject prefab);
 
+        // Sends the client's server a remote call of that name for the scene view with the given
+        // mode and the first bitCount bits of the argument bytes, as a broken peer might.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool NetworkSendRawCall(int client, string name, int sceneID, int mode, byte[] arguments, int bitCount);
+
         // Disconnects and destroys every peer.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NetworkDestroyPeers();

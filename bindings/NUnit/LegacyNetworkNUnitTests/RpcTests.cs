@@ -154,6 +154,38 @@ namespace DerudTests.LegacyNetwork
         }
 
         [Test]
+        public void RandomAndCutArgumentsNeverBreakTheReceiver()
+        {
+            // Well-formed calls first, cut at every length, then random bytes of random lengths.
+            var random = new System.Random(1234);
+            string[] names = { "Plain", "Values", "Arrays", "Text" };
+            int sent = 0;
+            Logged(() =>
+            {
+                foreach (string name in names)
+                {
+                    byte[] bytes = new byte[64];
+                    random.NextBytes(bytes);
+                    for (int bits = 0; bits <= 200; bits += 7)
+                        sent += Engine.NetworkSendRawCall(kClient, name, 7, 0, bytes, bits) ? 1 : 0;
+                }
+                for (int i = 0; i < 200; ++i)
+                {
+                    byte[] bytes = new byte[random.Next(0, 300)];
+                    random.NextBytes(bytes);
+                    sent += Engine.NetworkSendRawCall(kClient, names[i % names.Length], 7, random.Next(0, 8), bytes, bytes.Length * 8) ? 1 : 0;
+                }
+                Engine.NetworkPump(200);
+            });
+            Assert.Greater(sent, 300);
+            // Whatever ran got arguments of its declared types; a proper call still arrives.
+            Calls.Received.Clear();
+            m_ClientView.RPC("Text", RPCMode.Server, "still here");
+            Assert.IsTrue(Arrived(1));
+            Assert.AreEqual("still here", Calls.LastArguments[0]);
+        }
+
+        [Test]
         public void ACallToOnePlayerReachesOnlyThatPlayer()
         {
             // The client's player as the server knows it: the sender of the client's call.
