@@ -50,30 +50,37 @@ enum ArgumentKind
     kArgUnsupported,
 };
 
+// The classes of the encodings: base class library ones, then the engine's.
+struct KnownClass
+{
+    bool system;
+    const char* name;
+    ArgumentKind kind;
+};
+constexpr KnownClass kKnownClasses[] = {
+    {true, "Boolean", kArgBool},
+    {true, "Byte", kArgByte},
+    {true, "Int32", kArgInt},
+    {true, "Single", kArgFloat},
+    {true, "String", kArgString},
+    {false, "NetworkPlayer", kArgPlayer},
+    {false, "NetworkViewID", kArgViewID},
+    {false, "Vector3", kArgVector3},
+    {false, "Quaternion", kArgQuaternion},
+    {false, "NetworkMessageInfo", kArgMessageInfo},
+};
+
 ArgumentKind KindOfClass(ScriptingClass* klass)
 {
     if (klass == nullptr)
         return kArgUnsupported;
-    if (klass == ScriptCore::GetSystemClass("Boolean"))
-        return kArgBool;
-    if (klass == ScriptCore::GetSystemClass("Byte"))
-        return kArgByte;
-    if (klass == ScriptCore::GetSystemClass("Int32"))
-        return kArgInt;
-    if (klass == ScriptCore::GetSystemClass("Single"))
-        return kArgFloat;
-    if (klass == ScriptCore::GetSystemClass("String"))
-        return kArgString;
-    if (klass == ScriptCore::GetEngineClassByName("NetworkPlayer"))
-        return kArgPlayer;
-    if (klass == ScriptCore::GetEngineClassByName("NetworkViewID"))
-        return kArgViewID;
-    if (klass == ScriptCore::GetEngineClassByName("Vector3"))
-        return kArgVector3;
-    if (klass == ScriptCore::GetEngineClassByName("Quaternion"))
-        return kArgQuaternion;
-    if (klass == ScriptCore::GetEngineClassByName("NetworkMessageInfo"))
-        return kArgMessageInfo;
+    for (const KnownClass& known : kKnownClasses)
+    {
+        ScriptingClass* candidate =
+            known.system ? ScriptCore::GetSystemClass(known.name) : ScriptCore::GetEngineClassByName(known.name);
+        if (candidate == klass)
+            return known.kind;
+    }
     return kArgUnsupported;
 }
 
