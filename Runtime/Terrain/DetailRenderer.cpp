@@ -87,8 +87,8 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> data, const Vector3f& position)
         }
         if (shader != nullptr)
         {
-            m_Materials[mode] = CreateTerrainMaterial(*shader);
-            m_Materials[mode]->SetFloat(Names().cutoff, 0.375f);
+            m_Materials[mode].Reset(CreateTerrainMaterial(*shader));
+            m_Materials[mode].Get()->SetFloat(Names().cutoff, 0.375f);
         }
         m_Properties[mode] = new ShaderPropertySheet(kMemTerrain);
     }
@@ -100,8 +100,6 @@ DetailRenderer::~DetailRenderer()
 {
     for (int mode = 0; mode < kModeCount; ++mode)
     {
-        if (m_Materials[mode] != nullptr)
-            DestroySingleObject(m_Materials[mode]);
         DestroyCache(mode);
         m_Properties[mode]->Release(kMemTerrain);
     }
@@ -109,9 +107,6 @@ DetailRenderer::~DetailRenderer()
 
 void DetailRenderer::DestroyCache(int mode)
 {
-    for (auto& entry : m_Patches[mode])
-        if (entry.second.mesh != nullptr)
-            DestroySingleObject(entry.second.mesh);
     m_Patches[mode].clear();
 }
 
@@ -131,11 +126,7 @@ void DetailRenderer::ReloadDirtyDetails()
         for (auto it = m_Patches[mode].begin(); it != m_Patches[mode].end();)
         {
             if (details.IsPatchDirty(it->second.x, it->second.z))
-            {
-                if (it->second.mesh != nullptr)
-                    DestroySingleObject(it->second.mesh);
                 it = m_Patches[mode].erase(it);
-            }
             else
                 ++it;
         }
@@ -148,10 +139,10 @@ DetailPatchRender& DetailRenderer::GrabCachedPatch(int x, int z, DetailRenderMod
     DetailPatchRender& entry = m_Patches[mode][x + z * count];
     if (!entry.isInitialized)
     {
-        entry.mesh = data != nullptr ? data->GetDetailDatabase().BuildMesh(x, z, m_TerrainSize, mode, density) : nullptr;
-        if (entry.mesh != nullptr)
+        entry.mesh.Reset(data != nullptr ? data->GetDetailDatabase().BuildMesh(x, z, m_TerrainSize, mode, density) : nullptr);
+        entry.isEmpty = entry.mesh.IsNull();
+        if (!entry.isEmpty)
             ++m_BuiltMeshes;
-        entry.isEmpty = entry.mesh == nullptr;
         entry.x = x;
         entry.z = z;
         entry.isInitialized = true;
@@ -168,8 +159,8 @@ void DetailRenderer::Render(Camera* camera, float viewDistance, int layer, float
     if (Derud::GameObject* go = camera->GetGameObjectPtr())
         if (Transform* transform = go->QueryComponent<Transform>())
             view.rotation = transform->GetRotation();
-    view.shaderSupportsBillboards = m_Materials[0] != nullptr && m_Materials[0]->GetShader() != nullptr &&
-                                    m_Materials[0]->GetShader()->IsSupported();
+    Derud::Material* billboards = m_Materials[0].Get();
+    view.shaderSupportsBillboards = billboards != nullptr && billboards->GetShader() != nullptr && billboards->GetShader()->IsSupported();
     Render(view, camera, viewDistance, layer, density, collect);
 }
 
@@ -216,10 +207,11 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
     const int count = details.GetPatchCount();
     if (count == 0)
         return;
-    details.RefreshPrototypes();
-    for (Derud::Material* material : m_Materials)
-        if (material != nullptr && material->HasProperty(Names().mainTex))
-            material->SetTexture(Names().mainTex, details.GetAtlasTexture());
+    details.UpdateDetailPrototypesIfDirty();
+    for (const TerrainOwnedObject<Derud::Material>& owned : m_Materials)
+        if (Derud::Material* material = owned.Get())
+            if (material->HasProperty(Names().mainTex))
+                material->SetTexture(Names().mainTex, details.GetAtlasTexture());
 
     const Vector3f c = view.position - m_Position;
     const int cx = int(std::floor(count * c.x / m_TerrainSize.x + 0.5f));
@@ -234,9 +226,10 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
     const int firstMode = view.shaderSupportsBillboards ? 0 : 1;
     const float d2 = viewDistance * viewDistance;
     auto visible = [&](const DetailPatchRender& patch) {
-        if (patch.mesh == nullptr)
+        Mesh* mesh = patch.mesh.Get();
+        if (mesh == nullptr)
             return false;
-        const AABB& local = patch.mesh->GetBounds();
+        const AABB& local = mesh->GetBounds();
         if (CalculateSqrDistance(c, local) > d2)
             return false;
         AABB world = local;
@@ -272,10 +265,11 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
         for (auto& entry : m_Patches[mode])
         {
             DetailPatchRender& patch = entry.second;
-            if (!patch.isVisible || patch.lastUsed != m_RenderCount)
+            Mesh* mesh = patch.mesh.Get();
+            if (!patch.isVisible || patch.lastUsed != m_RenderCount || mesh == nullptr)
                 continue;
             MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
-                matrix, patch.mesh, patch.mesh->GetBounds(), PPtr<Derud::Material>(m_Materials[mode]), layer, 0, true, 0, camera);
+                matrix, mesh, mesh->GetBounds(), PPtr<Derud::Material>(m_Materials[mode].Get()), layer, 0, true, 0, camera);
             renderer->CopyCustomPropertiesFrom(*m_Properties[mode]);
             for (int t = 0; t < kLightmapTypeCount; ++t)
             {
@@ -291,11 +285,7 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
             for (auto it = cache.begin(); it != cache.end();)
             {
                 if (it->second.lastUsed < m_RenderCount)
-                {
-                    if (it->second.mesh != nullptr)
-                        DestroySingleObject(it->second.mesh);
                     it = cache.erase(it);
-                }
                 else
                     ++it;
             }

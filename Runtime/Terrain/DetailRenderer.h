@@ -11,6 +11,9 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Terrain/TerrainOwnedObject.h"
 
 class Camera;
 class Mesh;
@@ -20,7 +23,7 @@ namespace Derud { class Material; }
 // One cached detail patch mesh of one render mode.
 struct DetailPatchRender
 {
-    Mesh* mesh = nullptr;  // owned
+    TerrainOwnedObject<Mesh> mesh;
     bool isVisible = false;
     bool isEmpty = false;
     bool isInitialized = false;
@@ -65,7 +68,7 @@ public:
     std::uint16_t GetLightmapIndex(LightmapType type) const { return m_LightmapIndex[type]; }
     const Vector4f& GetLightmapST(LightmapType type) const { return m_LightmapST[type]; }
 
-    Derud::Material* GetMaterial(int mode) const { return m_Materials[mode]; }
+    Derud::Material* GetMaterial(int mode) const { return m_Materials[mode].Get(); }
     const std::map<int, DetailPatchRender>& GetCache(int mode) const { return m_Patches[mode]; }
     float GetWaveTime() const { return m_WaveTime; }
     // Patch meshes built since construction, for tests.
@@ -75,7 +78,7 @@ private:
     void DestroyCache(int mode);
     void SetupProperties(const DetailView& view, float viewDistance, const DetailDatabase& details);
 
-    Derud::Material* m_Materials[kModeCount] = {};
+    TerrainOwnedObject<Derud::Material> m_Materials[kModeCount];
     PPtr<TerrainData> m_TerrainData;
     Vector3f m_TerrainSize;
     std::uint16_t m_LightmapIndex[kLightmapTypeCount];

@@ -51,13 +51,6 @@ const SplatPropertyNames& Names()
     return names;
 }
 
-void DestroyMaterial(Derud::Material*& material)
-{
-    if (material != nullptr)
-        DestroySingleObject(material);
-    material = nullptr;
-}
-
 void SetTextureIfPresent(Derud::Material& material, FastPropertyName name, Texture* texture)
 {
     if (material.HasProperty(name))
@@ -177,9 +170,10 @@ bool SplatMaterials::AnyPassHas(const char* name) const
 {
     FastPropertyName property;
     property.Init(name);
-    for (Derud::Material* material : m_Materials)
-        if (material != nullptr && material->HasProperty(property))
-            return true;
+    for (const TerrainOwnedObject<Derud::Material>& owned : m_Materials)
+        if (Derud::Material* material = owned.Get())
+            if (material->HasProperty(property))
+                return true;
     return false;
 }
 
@@ -194,19 +188,20 @@ void SplatMaterials::UpdateSplatMaterials(Derud::Material* templateMaterial, boo
     {
         if (i >= passes)
         {
-            DestroyMaterial(m_Materials[i]);
+            m_Materials[i].Destroy();
             continue;
         }
-        if (m_Materials[i] == nullptr)
+        if (m_Materials[i].Get() == nullptr)
         {
             Shader* shader = i == 0 ? m_FirstPassShader : m_AddPassShader;
             if (shader == nullptr)
                 continue;
-            m_Materials[i] = CreateTerrainMaterial(*shader);
+            Derud::Material* created = CreateTerrainMaterial(*shader);
             // Passes draw in order.
-            m_Materials[i]->SetCustomRenderQueue(m_Materials[i]->GetActualRenderQueue() + i);
+            created->SetCustomRenderQueue(created->GetActualRenderQueue() + i);
+            m_Materials[i].Reset(created);
         }
-        Derud::Material& material = *m_Materials[i];
+        Derud::Material& material = *m_Materials[i].Get();
         if (templateMaterial != nullptr)
         {
             const int queue = material.GetCustomRenderQueue();
@@ -285,23 +280,24 @@ void SplatMaterials::UpdateBaseMapMaterials(Derud::Material* templateMaterial, b
     TerrainData* data = m_TerrainData.Resolve();
     if (data == nullptr || m_BaseMapShader == nullptr)
     {
-        DestroyMaterial(m_BaseMapMaterial);
+        m_BaseMapMaterial.Destroy();
         return;
     }
-    if (m_BaseMapMaterial == nullptr)
-        m_BaseMapMaterial = CreateTerrainMaterial(*m_BaseMapShader);
+    if (m_BaseMapMaterial.Get() == nullptr)
+        m_BaseMapMaterial.Reset(CreateTerrainMaterial(*m_BaseMapShader));
+    Derud::Material& baseMaterial = *m_BaseMapMaterial.Get();
     const FastPropertyName map = AnyPassHas("_Metallic0") ? names.metallicTex : names.specularTex;
     if (templateMaterial != nullptr)
     {
-        m_BaseMapMaterial->CopyPropertiesFromMaterial(*templateMaterial);
+        baseMaterial.CopyPropertiesFromMaterial(*templateMaterial);
         // Looking a texture up makes its saved entry.
-        m_BaseMapMaterial->GetTexture(names.mainTex);
-        m_BaseMapMaterial->GetTexture(map);
+        baseMaterial.GetTexture(names.mainTex);
+        baseMaterial.GetTexture(map);
     }
-    m_BaseMapMaterial->SetTexture(names.mainTex, data->GetSplatDatabase().GetBasemap());
-    m_BaseMapMaterial->SetTexture(map, data->GetSplatDatabase().GetSpecularMetallicMap());
+    baseMaterial.SetTexture(names.mainTex, data->GetSplatDatabase().GetBasemap());
+    baseMaterial.SetTexture(map, data->GetSplatDatabase().GetSpecularMetallicMap());
     if (applyLegacy)
-        SetupSpecular(*m_BaseMapMaterial);
+        SetupSpecular(baseMaterial);
 }
 
 void SplatMaterials::SetupSpecular(Derud::Material& material)
@@ -316,8 +312,9 @@ void SplatMaterials::SetupSpecular(Derud::Material& material)
 
 void SplatMaterials::GetMaterials(dynamic_array<Derud::Material*>& out) const
 {
-    for (Derud::Material* material : m_Materials)
+    for (const TerrainOwnedObject<Derud::Material>& owned : m_Materials)
     {
+        Derud::Material* material = owned.Get();
         if (material == nullptr)
             break;
         out.push_back(material);
@@ -326,9 +323,9 @@ void SplatMaterials::GetMaterials(dynamic_array<Derud::Material*>& out) const
 
 void SplatMaterials::DestroyMaterials()
 {
-    for (Derud::Material*& material : m_Materials)
-        DestroyMaterial(material);
-    DestroyMaterial(m_BaseMapMaterial);
+    for (TerrainOwnedObject<Derud::Material>& material : m_Materials)
+        material.Destroy();
+    m_BaseMapMaterial.Destroy();
     m_TemplateCRC = -1;
     m_TemplateShader = 0;
 }

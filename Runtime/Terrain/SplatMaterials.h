@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TerrainOwnedObject.h"
 
 class Shader;
 class TerrainData;
@@ -46,7 +48,7 @@ public:
     void UpdateMaterials();
     // Appends the pass materials in order, up to the first missing one.
     void GetMaterials(dynamic_array<Derud::Material*>& out) const;
-    Derud::Material* GetSplatBaseMaterial() const { return m_BaseMapMaterial; }
+    Derud::Material* GetSplatBaseMaterial() const { return m_BaseMapMaterial.Get(); }
     void DestroyMaterials();
 
     Shader* GetFirstPassShader() const { return m_FirstPassShader; }
@@ -70,8 +72,8 @@ private:
     Shader* m_BaseMapShader = nullptr;
     Shader* m_FirstPassShader = nullptr;
     Shader* m_AddPassShader = nullptr;
-    Derud::Material* m_Materials[kMaxPasses] = {};
-    Derud::Material* m_BaseMapMaterial = nullptr;
+    TerrainOwnedObject<Derud::Material> m_Materials[kMaxPasses];
+    TerrainOwnedObject<Derud::Material> m_BaseMapMaterial;
 };
 
 // Finds a shader by name among the build's shaders; null when it is not there.

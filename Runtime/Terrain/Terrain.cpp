@@ -83,9 +83,7 @@ void Terrain::Reset()
 {
     Super::Reset();
     ResetDefaults();
-    if (m_EnlightenProxyMesh != nullptr)
-        DestroySingleObject(m_EnlightenProxyMesh);
-    m_EnlightenProxyMesh = nullptr;
+    m_EnlightenProxyMesh.Destroy();
 }
 
 void Terrain::SmartReset()
@@ -96,9 +94,7 @@ void Terrain::SmartReset()
 
 void Terrain::MainThreadCleanup()
 {
-    if (m_EnlightenProxyMesh != nullptr)
-        DestroySingleObject(m_EnlightenProxyMesh);
-    m_EnlightenProxyMesh = nullptr;
+    m_EnlightenProxyMesh.Destroy();
     Super::MainThreadCleanup();
 }
 
@@ -473,8 +469,8 @@ Derud::Material* Terrain::TryGetSplatBaseMaterial() const
 
 Mesh* Terrain::GetEnlightenProxyMesh()
 {
-    if (m_EnlightenProxyMesh != nullptr)
-        return m_EnlightenProxyMesh;
+    if (Mesh* existing = m_EnlightenProxyMesh.Get())
+        return existing;
     Mesh* mesh = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad);
     mesh->SetHideFlags(61);
     const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
@@ -483,6 +479,6 @@ Mesh* Terrain::GetEnlightenProxyMesh()
     mesh->SetUv(0, uvs, 4);
     const std::uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles);
-    m_EnlightenProxyMesh = mesh;
+    m_EnlightenProxyMesh.Reset(mesh);
     return mesh;
 }

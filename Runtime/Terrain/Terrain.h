@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainOwnedObject.h"
 
 class Camera;
 class DetailRenderer;
@@ -173,7 +174,7 @@ private:
     bool m_Added = false;
     SplatMaterials* m_SplatMaterials = nullptr;
     dynamic_array<RendererEntry> m_Renderers;
-    Mesh* m_EnlightenProxyMesh = nullptr;
+    TerrainOwnedObject<Mesh> m_EnlightenProxyMesh;
     int m_Neighbors[4] = {};
     int m_EditorRenderFlags = kRenderAll;
     int m_PendingChanges = 0;
