@@ -29,18 +29,19 @@ struct TerrainScene : GLESBenchmarkScene
         data = &terrain_scene::MakeTerrainData(1025, Vector3f(1024, 120, 1024), false);
         terrain_scene::MakeSun();
         terrain = &terrain_scene::MakeTerrain(*data);
+        terrain->m_HeightmapPixelError = 2.0f;
         Derud::GameObject& go = CreateGameObject("Main", "Transform", "Camera", nullptr);
         Transform& transform = *go.QueryComponent<Transform>();
         if (nearView)
         {
-            transform.SetPosition(Vector3f(512, 90, 300));
-            transform.SetLocalEulerAngles(Vector3f(25, 0, 0));
+            transform.SetPosition(Vector3f(512, 110, 200));
+            transform.SetLocalEulerAngles(Vector3f(20, 0, 0));
         }
         else
         {
-            transform.SetPosition(Vector3f(512, 900, -700));
-            transform.SetLocalEulerAngles(Vector3f(40, 0, 0));
-            terrain->m_SplatMapDistance = 600.0f;
+            transform.SetPosition(Vector3f(512, 500, -350));
+            transform.SetLocalEulerAngles(Vector3f(35, 0, 0));
+            terrain->m_SplatMapDistance = 700.0f;
         }
         camera = go.QueryComponent<Camera>();
         camera->SetClearFlags(kCameraClearSolidColor);
