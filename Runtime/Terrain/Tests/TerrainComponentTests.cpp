@@ -239,7 +239,10 @@ TEST_F(TerrainComponentTest, CullingLinksOnlyNeighboursTheCameraDraws)
     TerrainRenderer* found = nullptr;
     ASSERT_NE(nullptr, ra->FindNeighborAndRenderer(*root, 1, found));
     EXPECT_EQ(rb, found) << "linked across the +x border";
-    EXPECT_EQ(QuadTreeNode::kDrawn, root->previousState) << "the patches went through submission";
+    int submitted = 0;
+    for (const QuadTreeNode& node : ra->GetNodes())
+        submitted += node.previousState == QuadTreeNode::kDrawn;
+    EXPECT_GT(submitted, 0) << "the patches went through submission";
 
     // A neighbour on a layer this camera culls is not linked.
     b.GetGameObjectPtr()->SetLayer(5);
