@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLightmaps.h"
 
 using DuvoraDod::FastPropertyName;
 
@@ -271,13 +272,7 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
             MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
                 matrix, mesh, mesh->GetBounds(), PPtr<Derud::Material>(m_Materials[mode].Get()), layer, 0, true, 0, camera);
             renderer->CopyCustomPropertiesFrom(*m_Properties[mode]);
-            for (int t = 0; t < kLightmapTypeCount; ++t)
-            {
-                const LightmapType type = LightmapType(t);
-                renderer->SetLightmapIndexIntNoDirty(m_LightmapIndex[t] == BaseRenderer::kNoLightmap ? -1 : int(m_LightmapIndex[t]),
-                                                     type);
-                renderer->SetLightmapSTNoDirty(m_LightmapST[t], type);
-            }
+            ApplyTerrainLightmaps(*renderer, m_LightmapIndex, m_LightmapST);
         }
 
     if (collect)

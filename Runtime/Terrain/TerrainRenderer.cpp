@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLightmaps.h"
 #include "Runtime/Terrain/TerrainIndexGenerator.h"
 
 namespace
@@ -403,12 +404,7 @@ void TerrainRenderer::AddNodeRenderer(QuadTreeNode& node, Camera* camera, Derud:
     renderer->Setup(this, &node);
     renderer->SetReflectionProbeUsage(probeUsage);
     renderer->SetProbeAnchor(PPtr<Transform>(anchor));
-    for (int t = 0; t < kLightmapTypeCount; ++t)
-    {
-        const LightmapType type = LightmapType(t);
-        renderer->SetLightmapIndexIntNoDirty(m_LightmapIndex[t] == BaseRenderer::kNoLightmap ? -1 : int(m_LightmapIndex[t]), type);
-        renderer->SetLightmapSTNoDirty(m_LightmapST[t], type);
-    }
+    ApplyTerrainLightmaps(*renderer, m_LightmapIndex, m_LightmapST);
     AddIntermediateRenderer(renderer, camera);
 }
 
