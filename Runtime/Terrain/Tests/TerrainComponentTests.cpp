@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -349,5 +350,31 @@ TEST_F(TerrainComponentTest, DetailPatchesAreCachedWindowedAndEvicted)
     EXPECT_EQ(64, keeping.GetBuiltMeshCount()) << "every grass patch built once, none twice";
     EXPECT_EQ(0.0f, keeping.GetWaveTime()) << "the wave does not advance while the world is not playing";
     GetSceneIntermediateRenderers().Clear(0);
+}
+}
+
+namespace
+{
+TEST_F(TerrainComponentTest, RenderersUnusedForMoreThanAHundredFramesAreCollected)
+{
+    TimeManager* time = CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    TerrainData& data = MakeData();
+    Terrain& terrain = MakeTerrain(&data);
+    Camera& camera = MakeCamera();
+    ASSERT_NE(nullptr, terrain.GetRenderer(&camera, true));
+    for (int i = 0; i < 100; ++i)
+        time->Update();
+    terrain.GarbageCollectRenderers();
+    EXPECT_EQ(1u, terrain.GetRenderers().size()) << "100 frames unused: kept";
+    time->Update();
+    terrain.GarbageCollectRenderers();
+    EXPECT_EQ(0u, terrain.GetRenderers().size()) << "101 frames unused: collected";
+
+    ASSERT_NE(nullptr, terrain.GetRenderer(&camera, true));
+    DestroyObjectHighLevel(camera.GetGameObjectPtr());
+    terrain.GarbageCollectRenderers();
+    EXPECT_EQ(0u, terrain.GetRenderers().size()) << "a destroyed camera's renderers go with it";
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
 }
 }
