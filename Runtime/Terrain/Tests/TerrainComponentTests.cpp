@@ -378,3 +378,51 @@ TEST_F(TerrainComponentTest, RenderersUnusedForMoreThanAHundredFramesAreCollecte
     SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
 }
 }
+
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+
+namespace
+{
+// The fields of a version 2 terrain that decide its material type.
+struct StoredTerrain
+{
+    int version = 2;
+    int materialType = 0;
+    PPtr<Derud::Material> materialTemplate;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(materialType, "m_MaterialType");
+        transfer.Transfer(materialTemplate, "m_MaterialTemplate");
+    }
+};
+
+TEST_F(TerrainComponentTest, OlderDataTakesItsMaterialTypeFromTheTemplate)
+{
+    Derud::Material* material = Derud::Material::CreateMaterial(*m_Mapper->FindShader("Legacy Shaders/Diffuse"), 0);
+    struct Case
+    {
+        const char* name;
+        int version;
+        Derud::Material* material;
+        int expected;
+    } cases[] = {{"version 2 with a template", 2, material, Terrain::kMaterialTypeCustom},
+                 {"version 2 without one", 2, nullptr, Terrain::kMaterialTypeLegacyDiffuse},
+                 {"version 3 keeps the stored type", 3, material, Terrain::kMaterialTypeStandard}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredTerrain stored;
+        stored.version = c.version;
+        stored.materialTemplate = PPtr<Derud::Material>(c.material);
+        const sertest::Stored bytes = sertest::Store(stored, "Terrain");
+        Terrain& read = *static_cast<Terrain*>(Object::Produce(CLASS_Terrain));
+        read.Reset();
+        sertest::ReadSafe(bytes.tree, bytes.bytes, read, "Terrain");
+        EXPECT_EQ(c.expected, read.GetMaterialType());
+        EXPECT_EQ(c.material, read.GetMaterialTemplate().Resolve());
+        DestroySingleObject(&read);
+    }
+}
+}
