@@ -48,6 +48,16 @@ TEST_F(TerrainGoldenTest, NearWithTwoLayersAndGrass)
     EXPECT_EQ(0, QuadTreeNodeRenderer::GetLiveCount()) << "the frame's patch renderers are gone after it";
 }
 
+TEST_F(TerrainGoldenTest, GrassCloseUp)
+{
+    TerrainData& data = terrain_scene::MakeTerrainData(129, Vector3f(128, 24, 128), true);
+    terrain_scene::MakeSun();
+    terrain_scene::MakeTerrain(data);
+    const float ground = data.GetHeightmap().GetInterpolatedHeight(64.0f / 128.0f, 14.0f / 128.0f);
+    MakeViewer(Vector3f(64, ground + 1.2f, 12), Vector3f(12, 0, 0));
+    EXPECT_EQ("", Compare(RenderFrame(), "terrain-grass"));
+}
+
 TEST_F(TerrainGoldenTest, FarBeyondTheSplatDistanceWithTheBaseMap)
 {
     TerrainData& data = terrain_scene::MakeTerrainData(129, Vector3f(128, 24, 128), false);
