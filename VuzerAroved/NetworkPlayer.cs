@@ -4,5 +4,7 @@ namespace VuzerAroved
     [UsedByNativeCode]
     public struct NetworkPlayer
     {
+        // The player index, the one field native code reads and writes.
+        internal int index;
     }
 }

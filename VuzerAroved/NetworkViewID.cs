@@ -4,5 +4,9 @@ namespace VuzerAroved
     [UsedByNativeCode]
     public struct NetworkViewID
     {
+        // The three words native code reads and writes: level prefix, id, type.
+        internal int a;
+        internal int b;
+        internal int c;
     }
 }

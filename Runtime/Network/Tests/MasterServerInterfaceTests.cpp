@@ -71,11 +71,27 @@ struct FakeMasterServer
     }
 };
 
+// A master-server client made from code for one scope, registering through the given manager.
+struct ScopedMasterServerInterface
+{
+    MasterServerInterface& master;
+
+    explicit ScopedMasterServerInterface(NetworkManager& manager)
+        : master(*CreateObjectFromCode<MasterServerInterface>(kDefaultAwakeFromLoad))
+    {
+        master.SetNetworkManager(&manager);
+    }
+    ~ScopedMasterServerInterface() { DestroySingleObject(&master); }
+    ScopedMasterServerInterface(const ScopedMasterServerInterface&) = delete;
+    ScopedMasterServerInterface& operator=(const ScopedMasterServerInterface&) = delete;
+};
+
 struct Client
 {
     ScopedNetworkManager owned;
     NetworkManager& manager{owned.manager};
-    MasterServerInterface master{manager};
+    ScopedMasterServerInterface ownedMaster{manager};
+    MasterServerInterface& master{ownedMaster.master};
     std::vector<std::pair<std::string, int>> events;
     double now = 1000.0;
 
@@ -342,7 +358,9 @@ TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesToTheNewMasterServer)
     }));
     EXPECT_EQ(second.queries.size(), 1u);
     EXPECT_EQ(client.master.GetAddress(), second.Address());
-    EXPECT_EQ(client.master.GetFacilitatorAddress().ToString(), "10.0.0.1|50005");
+    // The manager takes the new facilitator over and remembers the master server it left.
+    EXPECT_EQ(client.manager.GetFacilitatorAddress(false).ToString(), "10.0.0.1|50005");
+    EXPECT_EQ(client.manager.GetOldMasterServerAddress(), first.Address());
     EXPECT_TRUE(Logged(log, "Redirecting master server host list queries to"));
 }
 
