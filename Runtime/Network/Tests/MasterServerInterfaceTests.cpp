@@ -389,3 +389,20 @@ TEST_F(MasterServerInterfaceTest, TextMessagesAreReadOnlyWithinThePacket)
     packet.systemAddress.port ^= 1;
     EXPECT_FALSE(client.master.ProcessPacket(packet));
 }
+
+TEST_F(MasterServerInterfaceTest, ANatServerRegistersItsNatCell)
+{
+    ScopedLogCapture log;
+    FakeMasterServer server;
+    Client host(server);
+    // A server with NAT connects to the facilitator first: a bare peer stands in for it.
+    Peer facilitator;
+    ASSERT_TRUE(facilitator.Startup(2, 0));
+    host.manager.SetFacilitatorAddress(SystemAddress{htonl(INADDR_LOOPBACK), facilitator.GetBoundPort()});
+    ASSERT_EQ(host.manager.InitializeServer(8, 0, true), 0);
+    host.master.RegisterHost("derud", "Castle", "");
+    ASSERT_TRUE(PumpUntil(server, {&host}, [&] { return host.Got("OnMasterServerEvent", 3); }));
+    ASSERT_EQ(server.updates.size(), 1u);
+    EXPECT_EQ(Number(server.updates[0], "NAT"), 1);
+    EXPECT_TRUE(Logged(log, "registering a NAT assisted game"));
+}
