@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/ScriptingFieldOffset.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkReport.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -40,12 +41,6 @@ struct HostDataFields
     }
 };
 
-int FieldOffset(ScriptingClass* klass, const char* name)
-{
-    ScriptingField* field = scripting_class_get_field_from_name(klass, name);
-    return field != nullptr ? scripting_field_get_offset(field) : -1;
-}
-
 const HostDataFields& HostFields()
 {
     static HostDataFields fields;
@@ -56,16 +51,16 @@ const HostDataFields& HostFields()
         fields.klass = klass;
         if (klass != nullptr)
         {
-            fields.nat = FieldOffset(klass, "m_Nat");
-            fields.gameType = FieldOffset(klass, "m_GameType");
-            fields.gameName = FieldOffset(klass, "m_GameName");
-            fields.connectedPlayers = FieldOffset(klass, "m_ConnectedPlayers");
-            fields.playerLimit = FieldOffset(klass, "m_PlayerLimit");
-            fields.ip = FieldOffset(klass, "m_IP");
-            fields.port = FieldOffset(klass, "m_Port");
-            fields.passwordProtected = FieldOffset(klass, "m_PasswordProtected");
-            fields.comment = FieldOffset(klass, "m_Comment");
-            fields.guid = FieldOffset(klass, "m_GUID");
+            fields.nat = ScriptingFieldOffset(klass, "m_Nat");
+            fields.gameType = ScriptingFieldOffset(klass, "m_GameType");
+            fields.gameName = ScriptingFieldOffset(klass, "m_GameName");
+            fields.connectedPlayers = ScriptingFieldOffset(klass, "m_ConnectedPlayers");
+            fields.playerLimit = ScriptingFieldOffset(klass, "m_PlayerLimit");
+            fields.ip = ScriptingFieldOffset(klass, "m_IP");
+            fields.port = ScriptingFieldOffset(klass, "m_Port");
+            fields.passwordProtected = ScriptingFieldOffset(klass, "m_PasswordProtected");
+            fields.comment = ScriptingFieldOffset(klass, "m_Comment");
+            fields.guid = ScriptingFieldOffset(klass, "m_GUID");
         }
     }
     return fields;

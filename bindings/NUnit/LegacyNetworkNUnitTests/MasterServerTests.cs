@@ -20,22 +20,8 @@ namespace DerudTests.LegacyNetwork
     // MasterServer over the master-server client in its slot. Replies of a master server are
     // handed to the client by the test host; the wire to a live one is the native suites'.
     [TestFixture]
-    public class MasterServerTests
+    public class MasterServerTests : LegacyNetworkFixture
     {
-        [SetUp]
-        public void StartFresh()
-        {
-            Engine.EnsureLegacyNetworkManagers();
-            Engine.ResetLegacyNetwork();
-        }
-
-        [TearDown]
-        public void Stop()
-        {
-            Network.Disconnect();
-            MasterServer.ClearHostList();
-            Engine.ResetLegacyNetwork();
-        }
 
         [Test]
         public void SettingsStartAtTheirDefaultsAndReadBackWithoutPort()

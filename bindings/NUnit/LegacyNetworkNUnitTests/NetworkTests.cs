@@ -8,11 +8,9 @@ using DerudTesting;
 
 namespace DerudTests.LegacyNetwork
 {
-    // Network over the manager in its slot: every test starts from the defaults of a fresh start
-    // and ends disconnected. Loopback sessions between peers are the native suites'; here the
-    // script side's choices and the texts scripts read.
-    [TestFixture]
-    public class NetworkTests
+    // The network manager and the master-server client in their slots: every test starts from
+    // the defaults of a fresh start and ends disconnected.
+    public abstract class LegacyNetworkFixture
     {
         [SetUp]
         public void StartFresh()
@@ -27,6 +25,13 @@ namespace DerudTests.LegacyNetwork
             Network.Disconnect();
             Engine.ResetLegacyNetwork();
         }
+    }
+
+    // Network over the manager in its slot. Loopback sessions between peers are the native
+    // suites'; here the script side's choices and the texts scripts read.
+    [TestFixture]
+    public class NetworkTests : LegacyNetworkFixture
+    {
 
         static bool Logged(string[] messages, string text)
         {

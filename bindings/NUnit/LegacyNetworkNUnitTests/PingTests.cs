@@ -8,14 +8,8 @@ namespace DerudTests.LegacyNetwork
     // Ping's script object and its native ping. Whether an echo comes back depends on the
     // machine's ICMP rights, so no test waits for one.
     [TestFixture]
-    public class PingTests
+    public class PingTests : LegacyNetworkFixture
     {
-        [SetUp]
-        public void StartManagers()
-        {
-            Engine.EnsureLegacyNetworkManagers();
-        }
-
         [Test]
         public void ADestroyedPingIsNotDoneAndHasNoTimeOrAddress()
         {
