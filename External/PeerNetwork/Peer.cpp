@@ -112,6 +112,37 @@ void SendOffline(ENetHost* host, const ENetAddress& address, std::uint8_t kind, 
     enet_socket_send(host->socket, &address, &buffer, 1);
 }
 
+// Identifiers only this peer itself reports (connection events, pongs, punch-through results): a
+// remote peer's message that starts with one, bare or after the timestamp marker, would pass for
+// an event it is not, so it is dropped.
+bool PassesForALocalEvent(const std::uint8_t* data, std::size_t length)
+{
+    constexpr std::uint8_t kTimestampMarker = 27;
+    std::uint8_t id = length > 0 ? data[0] : 0;
+    if (id == kTimestampMarker && length >= 10)
+        id = data[9];
+    switch (id)
+    {
+    case kConnectionRequestAccepted:
+    case kConnectionAttemptFailed:
+    case 16: // already connected
+    case kNewIncomingConnection:
+    case kNoFreeIncomingConnections:
+    case kDisconnectionNotification:
+    case kConnectionLost:
+    case kSecurityMismatch:
+    case 22: // banned
+    case kInvalidPassword:
+    case kModifiedPacket:
+    case kPong:
+    case kNatPunchthroughFailed:
+    case kNatPunchthroughSucceeded:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ENet's intercept callback knows only the host; each started peer is listed under its host.
 std::mutex s_PeersMutex;
 std::unordered_map<ENetHost*, Peer*> s_PeersByHost;
@@ -185,6 +216,7 @@ bool Peer::OpenNAT(std::uint64_t target, const SystemAddress& facilitator)
 {
     if (!m_NatAttached || !IsConnectedTo(facilitator))
         return false;
+    m_NatFacilitator = facilitator;
     BitStream request;
     request.Write(static_cast<std::uint8_t>(kNatPunchthroughRequest));
     request.Write(target);
@@ -193,7 +225,8 @@ bool Peer::OpenNAT(std::uint64_t target, const SystemAddress& facilitator)
 
 bool Peer::TakeNatConnectAt(const Packet& packet)
 {
-    if (!m_NatAttached || packet.data.empty() || packet.data[0] != kNatConnectAt)
+    if (!m_NatAttached || packet.data.empty() || packet.data[0] != kNatConnectAt ||
+        packet.systemAddress != m_NatFacilitator)
         return false;
     BitStream stream(packet.data.data(), packet.data.size());
     stream.IgnoreBits(8);
@@ -558,9 +591,11 @@ void Peer::Handle(void* rawEvent)
             else if (found->second.state == State::Accepted && found->second.session)
             {
                 std::vector<std::uint8_t> plain;
-                if (found->second.session->Open(StreamOf(event.channelID, event.packet->flags), event.packet->data,
-                                                event.packet->dataLength, plain) &&
-                    !plain.empty())
+                if (!found->second.session->Open(StreamOf(event.channelID, event.packet->flags), event.packet->data,
+                                                 event.packet->dataLength, plain) ||
+                    plain.empty())
+                    Queue(peer, found->second.guid, kModifiedPacket);
+                else if (!PassesForALocalEvent(plain.data(), plain.size()))
                 {
                     auto packet = std::make_unique<Packet>();
                     packet->systemAddress = AddressOf(peer);
@@ -568,10 +603,9 @@ void Peer::Handle(void* rawEvent)
                     packet->data = std::move(plain);
                     m_Incoming.push_back(std::move(packet));
                 }
-                else
-                    Queue(peer, found->second.guid, kModifiedPacket);
             }
-            else if (found->second.state == State::Accepted && event.packet->dataLength > 0)
+            else if (found->second.state == State::Accepted && event.packet->dataLength > 0 &&
+                     !PassesForALocalEvent(event.packet->data, event.packet->dataLength))
             {
                 // Messages before acceptance are dropped: the sender has not shown the password.
                 auto packet = std::make_unique<Packet>();

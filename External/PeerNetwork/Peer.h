@@ -116,6 +116,8 @@ public:
     // Attaches or detaches the NAT punch-through plug-in; detaching drops punches under way.
     void SetNatPunchthrough(bool attached);
     bool HasNatPunchthrough() const { return m_NatAttached; }
+    // Only the facilitator may say where to punch: its kNatConnectAt is taken from no one else.
+    void SetNatFacilitator(const SystemAddress& facilitator) { m_NatFacilitator = facilitator; }
     // Asks the facilitator for a way through to the peer with this GUID; false when the plug-in
     // is detached or the facilitator is not connected.
     bool OpenNAT(std::uint64_t target, const SystemAddress& facilitator);
@@ -173,6 +175,7 @@ private:
         std::uint64_t lastProbeMs = 0;
     };
     bool m_NatAttached = false;
+    SystemAddress m_NatFacilitator;
     std::vector<Punch> m_Punches;
 };
 } // namespace PeerNetwork

@@ -288,6 +288,7 @@ void NetworkManager::SetUseNat(bool useNat)
 bool NetworkManager::ConnectToFacilitator()
 {
     const SystemAddress facilitator = GetFacilitatorAddress(true);
+    m_Peer->SetNatFacilitator(facilitator);
     return facilitator.host != 0 && m_Peer->Connect(HostText(facilitator).c_str(), facilitator.port, "");
 }
 
@@ -326,6 +327,7 @@ void NetworkManager::SwapFacilitatorID(const SystemAddress& address)
     m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
+    m_Peer->SetNatFacilitator(address);
     if (wasConnected && !m_Peer->Connect(HostText(address).c_str(), address.port, ""))
         NetworkError("Internal problem connecting to new facilitator address");
 }
@@ -765,6 +767,14 @@ void NetworkManager::ProcessPacket(const Packet& packet)
         break;
     case PeerNetwork::kNatTargetNotConnected:
     case PeerNetwork::kNatTargetConnectionLost:
+        // The facilitator's word only: anyone else's is a message nobody handles.
+        if (packet.systemAddress != m_FacilitatorAddress)
+        {
+            NetworkError("Unhandled message %d from %s", id, sender.c_str());
+            break;
+        }
+        MsgNatResult(packet, id);
+        break;
     case PeerNetwork::kNatPunchthroughFailed:
     case PeerNetwork::kNatPunchthroughSucceeded:
         MsgNatResult(packet, id);

@@ -198,7 +198,11 @@ public:
     // The facilitator's built-in host is a setting: resolved (when asked) while the address is 0.
     void SetFacilitatorHostName(const std::string& host) { m_FacilitatorHostName = host; }
     PeerNetwork::SystemAddress GetFacilitatorAddress(bool resolve);
-    void SetFacilitatorAddress(const PeerNetwork::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetFacilitatorAddress(const PeerNetwork::SystemAddress& address)
+    {
+        m_FacilitatorAddress = address;
+        m_Peer->SetNatFacilitator(address);
+    }
     // The master server's redirect names a new facilitator: the old one is let go and, if this
     // peer was connected to it, the new one connected to.
     void SwapFacilitatorID(const PeerNetwork::SystemAddress& address);

@@ -240,6 +240,7 @@ TEST(Peer, ACutPunchThroughMessageStartsNothing)
     ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()},
                               [&] { return net.Got(&facilitator.peer, kNewIncomingConnection); }));
     const SystemAddress to = net.received[&facilitator.peer].back().systemAddress;
+    client->SetNatFacilitator(ServerAddress(facilitator.peer));
     BitStream cut;
     cut.Write(std::uint8_t{kNatConnectAt});
     cut.Write(std::uint16_t{7});
@@ -251,8 +252,40 @@ TEST(Peer, ACutPunchThroughMessageStartsNothing)
     EXPECT_FALSE(net.Got(client.get(), kNatConnectAt));
     EXPECT_FALSE(net.Got(client.get(), kNatPunchthroughFailed));
     EXPECT_FALSE(net.Got(client.get(), kNatPunchthroughSucceeded));
-    // Without the plug-in the facilitator's message is the caller's to see.
+    // From anyone but the facilitator, or without the plug-in, the message is the caller's to see.
+    client->SetNatFacilitator(SystemAddress{});
+    facilitator.peer.Send(cut, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()}, [&] { return net.Got(client.get(), kNatConnectAt); }));
+    net.received[client.get()].clear();
+    client->SetNatFacilitator(ServerAddress(facilitator.peer));
     client->SetNatPunchthrough(false);
     facilitator.peer.Send(cut, Reliability::ReliableOrdered, 0, to, false);
     ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()}, [&] { return net.Got(client.get(), kNatConnectAt); }));
+}
+
+TEST(Peer, ARemoteMessageNeverPassesForALocalEvent)
+{
+    Loopback net;
+    Server server(1);
+    auto client = StartClient();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server.peer.GetBoundPort(), ""));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(client.get(), kConnectionRequestAccepted); }));
+    const SystemAddress to = net.received[&server.peer].back().systemAddress;
+    net.received.clear();
+    // A close, a pong, a punch-through result, and an acceptance behind the timestamp marker.
+    const std::vector<std::vector<std::uint8_t>> forged = {
+        {kDisconnectionNotification}, {kPong, 0, 0, 0, 0, 0, 0, 0, 1}, {kNatPunchthroughSucceeded, 1},
+        {27, 0, 0, 0, 0, 0, 0, 0, 1, kConnectionRequestAccepted}};
+    for (const auto& bytes : forged)
+    {
+        BitStream stream;
+        stream.WriteBytes(bytes.data(), bytes.size());
+        server.peer.Send(stream, Reliability::ReliableOrdered, 0, to, false);
+    }
+    BitStream marker;
+    marker.Write(std::uint8_t{kFirstUserMessage});
+    server.peer.Send(marker, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(client.get(), kFirstUserMessage); }));
+    ASSERT_EQ(net.received[client.get()].size(), 1u);
+    EXPECT_TRUE(client->IsConnectedTo(ServerAddress(server.peer)));
 }

@@ -255,6 +255,7 @@ TEST_F(NetworkConnectTest, APunchNobodyAnswersFailsOnTheAskingSide)
     Peer facilitator;
     ASSERT_TRUE(facilitator.Startup(2, 0));
     facilitator.SetMaximumIncomingConnections(2);
+    client.manager.SetFacilitatorAddress(Loopback(facilitator.GetBoundPort()));
     ASSERT_TRUE(client.manager.GetPeer().Connect("127.0.0.1", facilitator.GetBoundPort(), ""));
     bool sent = false;
     ASSERT_TRUE(PumpWith(
