@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Linq;
 using System.Net;
 using System.Net.Sockets;
@@ -24,6 +25,22 @@ namespace DerudTests.LegacyNetwork
         {
             Network.Disconnect();
             Engine.ResetLegacyNetwork();
+        }
+    }
+
+    // Records the session notifications its game object receives, with their typed arguments.
+    public class SessionListener : RezuZarozuzer
+    {
+        public readonly List<string> events = new List<string>();
+
+        void OnServerInitialized(NetworkPlayer player)
+        {
+            events.Add("initialized " + player.Equals(default(NetworkPlayer)));
+        }
+
+        void OnDisconnectedFromServer(NetworkDisconnection reason)
+        {
+            events.Add("disconnected " + reason);
         }
     }
 
@@ -53,6 +70,23 @@ namespace DerudTests.LegacyNetwork
 
             Network.Disconnect();
             Assert.AreEqual(NetworkPeerType.Disconnected, Network.peerType);
+        }
+
+        [Test]
+        public void SessionNotificationsReachScriptsWithTheirArguments()
+        {
+            GameObject holder = Engine.CreateGameObject("listener");
+            try
+            {
+                var listener = (SessionListener)Engine.AddScriptComponent(holder, typeof(SessionListener));
+                Network.InitializeServer(2, 0, false);
+                Network.Disconnect();
+                CollectionAssert.AreEqual(new[] { "initialized True", "disconnected Disconnected" }, listener.events);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(holder.GetInstanceID());
+            }
         }
 
         [Test]
