@@ -1022,6 +1022,20 @@ void NetworkManager::MsgClientInit(const Packet& packet)
 
 void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
 {
+    const SystemAddress& sender = packet.systemAddress;
+    // Services this peer let go of, and the tester, are no players.
+    if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
+    if (sender == m_ConnTesterAddress)
+        return;
+    if (IsServer() && sender == m_FacilitatorAddress)
+    {
+        if (ConnectToFacilitator())
+            NetworkLog("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NetworkError("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+        return;
+    }
     if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
     {
         NetworkLog("Lost connection to proxy server at %s", packet.systemAddress.ToString().c_str());

@@ -328,3 +328,35 @@ TEST_F(NetworkConnectTest, ANewFacilitatorIsConnectedOnlyWhenTheOldOneWas)
     EXPECT_EQ(first.connections, 1);
     EXPECT_EQ(client.manager.GetFacilitatorAddress(false), first.Address());
 }
+
+TEST_F(NetworkConnectTest, AServerThatLosesItsFacilitatorConnectsAgainAndLosesNoPlayer)
+{
+    ScopedLogCapture log;
+    Node server;
+    server.manager.SetDebugLevel(2);
+    std::uint16_t port = 0;
+    {
+        FakeFacilitator first;
+        port = first.peer.GetBoundPort();
+        server.manager.SetFacilitatorAddress(first.Address());
+        ASSERT_EQ(server.manager.InitializeServer(4, 0, true), 0);
+        ASSERT_TRUE(PumpWith({&server}, [&] { first.Pump(); }, [&] {
+            return server.manager.GetPeer().IsConnectedTo(first.Address());
+        }));
+    } // the facilitator goes away, telling its peers
+    ASSERT_TRUE(PumpUntil({&server}, [&] { return Logged(log, "Connection lost to NAT facilitator, reconnecting."); }));
+    EXPECT_FALSE(Logged(log, "A client which was not in the connected player list disconnected"));
+    EXPECT_FALSE(server.Got("OnPlayerDisconnected"));
+
+    Peer again;
+    ASSERT_TRUE(again.Startup(8, port));
+    again.SetMaximumIncomingConnections(8);
+    bool joined = false;
+    ASSERT_TRUE(PumpWith(
+        {&server},
+        [&] {
+            while (auto packet = again.Receive())
+                joined |= packet->data[0] == PeerNetwork::kNewIncomingConnection;
+        },
+        [&] { return joined; }));
+}
