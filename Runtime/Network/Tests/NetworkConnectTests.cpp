@@ -177,6 +177,11 @@ TEST_F(NetworkConnectTest, SeveralAddressesConnectToTheFirstThatAnswers)
     EXPECT_EQ(server.manager.GetConnectionCount(), 1);
     EXPECT_TRUE(client.Got("OnConnectedToServer"));
     EXPECT_FALSE(client.Got("OnFailedToConnect", -5));
+    // A connected player has a round trip; the average is the last one, an unknown player -1.
+    const int player = client.manager.GetPlayerID();
+    EXPECT_GE(server.manager.GetLastPing(player), 0);
+    EXPECT_EQ(server.manager.GetAveragePing(player), server.manager.GetLastPing(player));
+    EXPECT_EQ(server.manager.GetLastPing(99), -1);
 }
 
 TEST_F(NetworkConnectTest, SeveralAddressesThatNeverAnswerFailAfterFiveSeconds)
