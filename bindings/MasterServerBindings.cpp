@@ -121,9 +121,7 @@ int MasterServer_GetPort()
 void MasterServer_SetPort(int port)
 {
     MasterServerInterface& master = Master();
-    PeerNetwork::SystemAddress address = master.GetAddress();
-    address.port = static_cast<std::uint16_t>(port);
-    master.SetAddress(address);
+    master.SetAddress(NetworkAddressWithPort(master.GetAddress(), port));
 }
 
 void MasterServer_RequestHostList(ICallString gameType)

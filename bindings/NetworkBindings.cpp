@@ -33,11 +33,6 @@ ScriptingString* NewString(const std::string& text)
     return scripting_string_new(text.c_str(), static_cast<unsigned>(text.size()));
 }
 
-std::uint16_t Port(int port)
-{
-    return static_cast<std::uint16_t>(port);
-}
-
 int Network_InitializeServer(int connections, int listenPort, unsigned char useNat)
 {
     return Manager().InitializeServer(connections, listenPort, useNat != 0);
@@ -213,9 +208,7 @@ int Network_GetNatFacilitatorPort()
 void Network_SetNatFacilitatorPort(int port)
 {
     NetworkManager& manager = Manager();
-    PeerNetwork::SystemAddress address = manager.GetFacilitatorAddress(false);
-    address.port = Port(port);
-    manager.SetFacilitatorAddress(address);
+    manager.SetFacilitatorAddress(NetworkAddressWithPort(manager.GetFacilitatorAddress(false), port));
 }
 
 int Network_TestConnection(unsigned char forceTest)
@@ -247,9 +240,7 @@ int Network_GetConnectionTesterPort()
 void Network_SetConnectionTesterPort(int port)
 {
     NetworkManager& manager = Manager();
-    PeerNetwork::SystemAddress address = manager.GetConnTesterAddress();
-    address.port = Port(port);
-    manager.SetConnTesterAddress(address);
+    manager.SetConnTesterAddress(NetworkAddressWithPort(manager.GetConnTesterAddress(), port));
 }
 
 unsigned char Network_HavePublicAddress()
@@ -279,9 +270,7 @@ int Network_GetProxyPort()
 void Network_SetProxyPort(int port)
 {
     NetworkManager& manager = Manager();
-    PeerNetwork::SystemAddress address = manager.GetProxyAddress();
-    address.port = Port(port);
-    manager.SetProxyAddress(address);
+    manager.SetProxyAddress(NetworkAddressWithPort(manager.GetProxyAddress(), port));
 }
 
 unsigned char Network_GetUseProxy() { return Manager().GetUseProxy(); }

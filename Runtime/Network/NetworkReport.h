@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "External/PeerNetwork/Peer.h"
@@ -17,5 +18,11 @@ void SendNetworkScriptMessage(const char* message, bool hasParameter, int parame
 // The address as scripts read it: dotted text without port, "UNASSIGNED_SYSTEM_ADDRESS" while the
 // IPv4 part was never set.
 std::string NetworkAddressText(const PeerNetwork::SystemAddress& address);
+// The address with another port (a script's port setter).
+inline PeerNetwork::SystemAddress NetworkAddressWithPort(PeerNetwork::SystemAddress address, int port)
+{
+    address.port = static_cast<std::uint16_t>(port);
+    return address;
+}
 // The IPv4 part from dotted text, the port kept; text that is no address gives 255.255.255.255.
 PeerNetwork::SystemAddress NetworkAddressFromText(const std::string& text, std::uint16_t port);
