@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingFieldAccess.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -80,33 +81,18 @@ int InstanceIDOf(ScriptingObject* wrapper)
     return wrapper != nullptr ? Scripting::GetInstanceIDFromScriptingWrapper(wrapper) : 0;
 }
 
-// Fields of the script prototype records, read and written by name at the runtime's offsets.
-template<class T>
-T GetValue(ScriptingObject* object, ScriptingClass* klass, const char* name)
-{
-    T value{};
-    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
-        scripting_field_get_value(object, field, &value);
-    return value;
-}
-
-template<class T>
-void SetValue(ScriptingObject* object, ScriptingClass* klass, const char* name, T value)
-{
-    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
-        scripting_field_set_value(object, field, &value);
-}
+// Fields of the script prototype records, by name (Runtime/Scripting/ScriptingFieldAccess.h).
+using scripting_fields::GetValue;
+using scripting_fields::SetValue;
 
 int GetReferenceID(ScriptingObject* object, ScriptingClass* klass, const char* name)
 {
-    ScriptingField* field = scripting_class_get_field_from_name(klass, name);
-    return field != nullptr ? InstanceIDOf(scripting_object_get_ref_field(object, field)) : 0;
+    return InstanceIDOf(scripting_fields::GetRef(object, klass, name));
 }
 
 void SetReference(ScriptingObject* object, ScriptingClass* klass, const char* name, Object* value)
 {
-    if (ScriptingField* field = scripting_class_get_field_from_name(klass, name))
-        scripting_object_set_ref_field(object, field, Scripting::ScriptingWrapperFor(value));
+    scripting_fields::SetRef(object, klass, name, Scripting::ScriptingWrapperFor(value));
 }
 
 void FromScript(ScriptingObject* o, ScriptingClass* k, DetailPrototype& p)
