@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/RaycastHit.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/TerrainPhysics/TerrainCollider.h"
 #include "Runtime/TerrainPhysics/TerrainPhysicsModule.h"
 
@@ -248,6 +249,28 @@ TEST_F(TerrainColliderTest, UnsupportedPrefabCollidersAreSkippedWithAWarning)
     EXPECT_EQ(log.Count("TerrainCollider: MeshCollider is not supported on terrain at the moment."), 1);
     EXPECT_NE(collider.GetShape(), nullptr);
     EXPECT_TRUE(collider.GetTreeActors().empty());
+}
+
+// Data written before the field was renamed.
+struct OldTerrainCollider
+{
+    bool m_CreateTreeColliders = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_CreateTreeColliders, "m_CreateTreeColliders");
+        transfer.Align();
+    }
+};
+
+TEST_F(TerrainColliderTest, TheOldTreeCollidersFieldLoadsIntoTheNewOne)
+{
+    OldTerrainCollider old;
+    const sertest::Stored stored = sertest::Store(old, "TerrainCollider");
+    TerrainCollider& collider = MakeCollider(nullptr);
+    ASSERT_TRUE(collider.GetEnableTreeColliders());
+    sertest::ReadSafe(stored.tree, stored.bytes, collider, "TerrainCollider");
+    EXPECT_FALSE(collider.GetEnableTreeColliders());
 }
 
 TEST_F(TerrainColliderTest, TheModuleAttachesACollider)
