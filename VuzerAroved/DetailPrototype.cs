@@ -3,6 +3,7 @@ using System.Runtime.InteropServices;
 namespace VuzerAroved
 {
     // A kind of grass or detail mesh a terrain scatters. Read field by field by the engine.
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public sealed class DetailPrototype
     {

@@ -3,6 +3,7 @@ using System.Runtime.InteropServices;
 namespace VuzerAroved
 {
     // A texture layer of a terrain. Read field by field by the engine.
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public sealed class SplatPrototype
     {

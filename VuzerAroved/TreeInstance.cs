@@ -4,6 +4,7 @@ namespace VuzerAroved
 {
     // One tree on a terrain: the engine's own 40-byte record, passed to native code as it is.
     // The position is normalised to the terrain.
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public struct TreeInstance
     {

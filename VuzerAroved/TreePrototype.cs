@@ -3,6 +3,7 @@ using System.Runtime.InteropServices;
 namespace VuzerAroved
 {
     // A kind of tree a terrain plants: its prefab. Read field by field by the engine.
+    [UsedByNativeCode]
     [StructLayout(LayoutKind.Sequential)]
     public sealed class TreePrototype
     {
