@@ -283,7 +283,8 @@ bool RayHeightField(const Vec3& origin, const Vec3& dir, const HeightFieldGeomet
         {
             out.distance = best;
             out.position = origin + dir * best;
-            face = uint32_t(2 * (r * (columns - 1) + c) + bestTriangle);
+            // Two triangles a cell, in 32 bits: the largest grid has 2^31 of them.
+            face = 2u * (uint32_t(r) * uint32_t(columns - 1) + uint32_t(c)) + uint32_t(bestTriangle);
             return true;
         }
         const int a = tNext[0] < tNext[1] ? 0 : 1;

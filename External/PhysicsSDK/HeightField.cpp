@@ -9,7 +9,8 @@
 namespace PhysicsSDK {
 
 namespace {
-constexpr uint32_t kMaxSide = 1u << 15;
+// The largest terrain grid: (16 << 11) + 1 samples a side.
+constexpr uint32_t kMaxSide = (1u << 15) + 1;
 
 bool ValidShape(const HeightFieldDesc& d, uint32_t minSide)
 {

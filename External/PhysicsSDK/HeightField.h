@@ -55,7 +55,7 @@ struct HeightFieldDesc
     float convexEdgeThreshold = 0.0f;
     uint16_t flags = 0;
 
-    // At least 2 × 2 samples (at most 2^15 a side), the one format, samples given with a stride of
+    // At least 2 × 2 samples (at most 2^15 + 1 a side), the one format, samples given with a stride of
     // at least 4 bytes, finite thickness and threshold.
     bool isValid() const;
 };

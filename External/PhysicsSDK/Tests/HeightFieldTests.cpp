@@ -58,7 +58,7 @@ TEST_F(PhysicsSDKHeightField, DescriptionsAreCheckedAndSamplesReadWithTheirStrid
     };
     const Case refused[] = {
         {"one row", 1, 2, 4, true, -1}, {"no samples", 2, 2, 4, false, -1}, {"short stride", 2, 2, 2, true, -1},
-        {"huge side", 40000, 2, 4, true, -1}, {"thickness not finite", 2, 2, 4, true, NAN},
+        {"side past the largest terrain", 32770, 2, 4, true, -1}, {"thickness not finite", 2, 2, 4, true, NAN},
     };
     for (const Case& c : refused)
     {
