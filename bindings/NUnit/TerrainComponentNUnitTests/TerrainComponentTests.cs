@@ -1,0 +1,210 @@
+using System;
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using VuzerAroved.Rendering;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+#pragma warning disable 618 // splatmapDistance is tested as the alias it is
+
+namespace TerrainComponentNUnitTests
+{
+    // The terrain component as script code sees it: its settings stored as given (or clamped
+    // where the engine clamps), the active list, and the null-reference rule for a destroyed one.
+    [TestFixture]
+    public class TerrainComponentTests
+    {
+        readonly List<Object> m_Made = new List<Object>();
+        readonly List<string> m_Errors = new List<string>();
+
+        void Record(string condition, string stackTrace, LogType type)
+        {
+            if (type == LogType.Error)
+                m_Errors.Add(condition);
+        }
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureScreen();
+            Engine.EnsureApplicationManagers();
+            m_Errors.Clear();
+            Application.logMessageReceived += Record;
+        }
+
+        [TearDown]
+        public void End()
+        {
+            Application.logMessageReceived -= Record;
+            for (int i = m_Made.Count - 1; i >= 0; i--)
+            {
+                if (m_Made[i] != null)
+                    Object.DestroyImmediate(m_Made[i]);
+            }
+            m_Made.Clear();
+        }
+
+        Terrain MakeTerrain(string name)
+        {
+            GameObject gameObject = new GameObject(name);
+            m_Made.Add(gameObject);
+            return gameObject.AddComponent<Terrain>();
+        }
+
+        [Test]
+        public void SettingsReadBackAsStored()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            var floats = new Tuple<string, Action<float>, Func<float>>[] {
+                Tuple.Create<string, Action<float>, Func<float>>("treeDistance", v => terrain.treeDistance = v, () => terrain.treeDistance),
+                Tuple.Create<string, Action<float>, Func<float>>("treeBillboardDistance", v => terrain.treeBillboardDistance = v, () => terrain.treeBillboardDistance),
+                Tuple.Create<string, Action<float>, Func<float>>("treeCrossFadeLength", v => terrain.treeCrossFadeLength = v, () => terrain.treeCrossFadeLength),
+                Tuple.Create<string, Action<float>, Func<float>>("detailObjectDistance", v => terrain.detailObjectDistance = v, () => terrain.detailObjectDistance),
+                Tuple.Create<string, Action<float>, Func<float>>("heightmapPixelError", v => terrain.heightmapPixelError = v, () => terrain.heightmapPixelError),
+                Tuple.Create<string, Action<float>, Func<float>>("basemapDistance", v => terrain.basemapDistance = v, () => terrain.basemapDistance),
+                Tuple.Create<string, Action<float>, Func<float>>("legacyShininess", v => terrain.legacyShininess = v, () => terrain.legacyShininess),
+            };
+            foreach (var entry in floats)
+            {
+                entry.Item2(0.375f);
+                NAssert.AreEqual(0.375f, entry.Item3(), entry.Item1);
+            }
+
+            terrain.treeMaximumFullLODCount = 7;
+            terrain.heightmapMaximumLOD = 2;
+            terrain.castShadows = false;
+            terrain.drawHeightmap = false;
+            terrain.drawTreesAndFoliage = false;
+            terrain.collectDetailPatches = false;
+            terrain.reflectionProbeUsage = ReflectionProbeUsage.Simple;
+            terrain.materialType = Terrain.MaterialType.BuiltInLegacySpecular;
+            terrain.editorRenderFlags = TerrainRenderFlags.heightmap | TerrainRenderFlags.details;
+            NAssert.AreEqual(7, terrain.treeMaximumFullLODCount);
+            NAssert.AreEqual(2, terrain.heightmapMaximumLOD);
+            NAssert.IsFalse(terrain.castShadows || terrain.drawHeightmap || terrain.drawTreesAndFoliage || terrain.collectDetailPatches);
+            terrain.drawHeightmap = true;
+            NAssert.IsTrue(terrain.drawHeightmap);
+            NAssert.AreEqual(ReflectionProbeUsage.Simple, terrain.reflectionProbeUsage);
+            NAssert.AreEqual(Terrain.MaterialType.BuiltInLegacySpecular, terrain.materialType);
+            NAssert.AreEqual(TerrainRenderFlags.heightmap | TerrainRenderFlags.details, terrain.editorRenderFlags);
+
+            terrain.splatmapDistance = 321f;
+            NAssert.AreEqual(321f, terrain.basemapDistance, "splatmapDistance writes basemapDistance");
+            terrain.basemapDistance = 123f;
+            NAssert.AreEqual(123f, terrain.splatmapDistance, "and reads it");
+
+            var offset = new Vector4(0.5f, 0.25f, 0.125f, 1f);
+            terrain.lightmapScaleOffset = offset;
+            terrain.realtimeLightmapScaleOffset = offset * 2f;
+            NAssert.AreEqual(offset, terrain.lightmapScaleOffset);
+            NAssert.AreEqual(offset * 2f, terrain.realtimeLightmapScaleOffset);
+        }
+
+        [Test]
+        public void DensityIsClampedAndSpecularKeptAsBytes()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            terrain.detailObjectDensity = 2f;
+            NAssert.AreEqual(1f, terrain.detailObjectDensity);
+            terrain.detailObjectDensity = -1f;
+            NAssert.AreEqual(0f, terrain.detailObjectDensity);
+            terrain.detailObjectDensity = 0.5f;
+            NAssert.AreEqual(0.5f, terrain.detailObjectDensity);
+
+            terrain.legacySpecular = new Color(1f, 0.5f, 0f, 0.2f);
+            Color read = terrain.legacySpecular;
+            NAssert.AreEqual(1f, read.r);
+            NAssert.AreEqual(0f, read.b);
+            NAssert.AreEqual(0, (read.g * 255f) % 1f, 1e-4f, "green is a whole number of 1/255");
+            NAssert.AreEqual(0.5f, read.g, 1f / 255f);
+            NAssert.AreEqual(0.2f, read.a, 1f / 255f);
+        }
+
+        [Test]
+        public void LightmapIndexMinusOneReadsNone()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            terrain.lightmapIndex = 3;
+            terrain.realtimeLightmapIndex = 4;
+            NAssert.AreEqual(3, terrain.lightmapIndex);
+            NAssert.AreEqual(4, terrain.realtimeLightmapIndex);
+            terrain.lightmapIndex = -1;
+            NAssert.AreEqual(65535, terrain.lightmapIndex);
+            NAssert.AreEqual(4, terrain.realtimeLightmapIndex, "the realtime index is its own");
+            NAssert.IsEmpty(m_Errors, "-1 is the accepted 'none'");
+        }
+
+        [Test]
+        public void WithoutDataSampleHeightIsZeroAndReported()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            terrain.transform.position = new Vector3(1f, 2f, 3f);
+            NAssert.IsNull(terrain.terrainData);
+            NAssert.AreEqual(0f, terrain.SampleHeight(new Vector3(1f, 10f, 3f)));
+            CollectionAssert.Contains(m_Errors, "Terrain has no valid TerrainData!");
+            NAssert.AreEqual(new Vector3(1f, 2f, 3f), terrain.GetPosition());
+            terrain.Flush();
+            terrain.ApplyDelayedHeightmapModification();
+            terrain.SetNeighbors(null, null, null, null);
+        }
+
+        [Test]
+        public void ActiveTerrainsFollowTheEnabledOnes()
+        {
+            NAssert.IsNull(Terrain.activeTerrain);
+            NAssert.AreEqual(0, Terrain.activeTerrains.Length, "an empty array, not null");
+
+            GameObject created = Terrain.CreateTerrainGameObject(null);
+            NAssert.IsNotNull(created, "the terrain module runs in the host");
+            m_Made.Add(created);
+            Terrain terrain = created.GetComponent<Terrain>();
+            NAssert.IsNotNull(terrain);
+            NAssert.IsNull(terrain.terrainData);
+            NAssert.AreEqual("Terrain", created.name);
+
+            // Whether a terrain without data joins the active list is the engine's choice; the
+            // script view must match the list either way and drop a disabled terrain.
+            Terrain[] active = Terrain.activeTerrains;
+            NAssert.AreEqual(active.Length == 0 ? null : active[0], Terrain.activeTerrain);
+            terrain.enabled = false;
+            CollectionAssert.DoesNotContain(Terrain.activeTerrains, terrain);
+        }
+
+        [Test]
+        public void ClosestReflectionProbesNeedAList()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            var found = new List<ReflectionProbeBlendInfo>();
+            terrain.GetClosestReflectionProbes(found);
+            NAssert.AreEqual(0, found.Count, "no probes in the scene");
+            NAssert.Throws<ArgumentNullException>(() => terrain.GetClosestReflectionProbes(null));
+        }
+
+        [Test]
+        public void DestroyedTerrainRaisesNullReference()
+        {
+            Terrain terrain = MakeTerrain("Terrain");
+            Object.DestroyImmediate(terrain);
+            var calls = new Action[] {
+                () => { var unused = terrain.treeDistance; },
+                () => terrain.heightmapPixelError = 1f,
+                () => { var unused = terrain.terrainData; },
+                () => terrain.lightmapScaleOffset = Vector4.one,
+                () => terrain.SampleHeight(Vector3.zero),
+                () => terrain.GetPosition(),
+                () => terrain.AddTreeInstance(new TreeInstance()),
+                () => terrain.RemoveTrees(Vector2.zero, 1f, -1),
+                () => terrain.SetNeighbors(null, null, null, null),
+                () => terrain.Flush(),
+                () => terrain.GetClosestReflectionProbes(new List<ReflectionProbeBlendInfo>()),
+            };
+            for (int i = 0; i < calls.Length; i++)
+            {
+                var thrown = NAssert.Throws<NullReferenceException>(() => calls[i](), "call " + i);
+                NAssert.IsEmpty(thrown.Message == null ? "" : thrown.Message.Trim(), "call " + i);
+            }
+        }
+    }
+}
