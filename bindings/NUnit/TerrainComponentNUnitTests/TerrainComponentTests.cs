@@ -30,6 +30,7 @@ namespace TerrainComponentNUnitTests
         {
             Engine.EnsureScreen();
             Engine.EnsureApplicationManagers();
+            Engine.StartTerrainManager();
             m_Errors.Clear();
             Application.logMessageReceived += Record;
         }
@@ -44,6 +45,7 @@ namespace TerrainComponentNUnitTests
                     Object.DestroyImmediate(m_Made[i]);
             }
             m_Made.Clear();
+            Engine.StopTerrainManager();
         }
 
         Terrain MakeTerrain(string name)
@@ -133,7 +135,10 @@ namespace TerrainComponentNUnitTests
             terrain.lightmapIndex = -1;
             NAssert.AreEqual(65535, terrain.lightmapIndex);
             NAssert.AreEqual(4, terrain.realtimeLightmapIndex, "the realtime index is its own");
-            NAssert.IsEmpty(m_Errors, "-1 is the accepted 'none'");
+            NAssert.IsFalse(m_Errors.Exists(e => e.StartsWith("Lightmap index")), "-1 is the accepted 'none'");
+            terrain.lightmapIndex = 70000;
+            CollectionAssert.Contains(m_Errors, "Lightmap index must be less than 65535");
+            NAssert.AreEqual(65535, terrain.lightmapIndex, "a refused index stores none");
         }
 
         [Test]
@@ -157,19 +162,30 @@ namespace TerrainComponentNUnitTests
             NAssert.AreEqual(0, Terrain.activeTerrains.Length, "an empty array, not null");
 
             GameObject created = Terrain.CreateTerrainGameObject(null);
-            NAssert.IsNotNull(created, "the terrain module runs in the host");
+            NAssert.IsNotNull(created, "with a terrain manager");
             m_Made.Add(created);
             Terrain terrain = created.GetComponent<Terrain>();
             NAssert.IsNotNull(terrain);
             NAssert.IsNull(terrain.terrainData);
             NAssert.AreEqual("Terrain", created.name);
 
-            // Whether a terrain without data joins the active list is the engine's choice; the
-            // script view must match the list either way and drop a disabled terrain.
-            Terrain[] active = Terrain.activeTerrains;
-            NAssert.AreEqual(active.Length == 0 ? null : active[0], Terrain.activeTerrain);
+            Terrain second = MakeTerrain("Second");
+            CollectionAssert.AreEqual(new[] { terrain, second }, Terrain.activeTerrains, "in the order they were enabled");
+            NAssert.AreEqual(terrain, Terrain.activeTerrain);
             terrain.enabled = false;
-            CollectionAssert.DoesNotContain(Terrain.activeTerrains, terrain);
+            CollectionAssert.AreEqual(new[] { second }, Terrain.activeTerrains);
+            NAssert.AreEqual(second, Terrain.activeTerrain);
+            Object.DestroyImmediate(second.gameObject);
+            NAssert.AreEqual(0, Terrain.activeTerrains.Length);
+        }
+
+        [Test]
+        public void WithoutTerrainManagerNothingIsCreated()
+        {
+            Engine.StopTerrainManager();
+            NAssert.IsNull(Terrain.CreateTerrainGameObject(null));
+            NAssert.IsNull(Terrain.activeTerrain);
+            NAssert.AreEqual(0, Terrain.activeTerrains.Length);
         }
 
         [Test]
