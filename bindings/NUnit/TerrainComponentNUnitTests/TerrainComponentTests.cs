@@ -156,6 +156,44 @@ namespace TerrainComponentNUnitTests
         }
 
         [Test]
+        public void DataIsSampledFromTheTerrainsPosition()
+        {
+            TerrainData data = new TerrainData();
+            m_Made.Add(data);
+            data.heightmapResolution = 33;
+            data.size = new Vector3(32f, 20f, 32f);
+            var heights = new float[33, 33];
+            for (int y = 0; y < 33; y++)
+                for (int x = 0; x < 33; x++)
+                    heights[y, x] = x < 16 ? 0.25f : 0.75f;
+            data.SetHeights(0, 0, heights);
+
+            Terrain terrain = MakeTerrain("Terrain");
+            terrain.transform.position = new Vector3(100f, 5f, 200f);
+            terrain.terrainData = data;
+            NAssert.AreEqual(data, terrain.terrainData);
+            NAssert.AreEqual(5f, terrain.SampleHeight(new Vector3(104f, 50f, 210f)), 0.01f, "a quarter of the height, not offset");
+            NAssert.AreEqual(15f, terrain.SampleHeight(new Vector3(130f, -9f, 201f)), 0.01f, "height of the world position ignored");
+            data.SetHeightsDelayLOD(0, 0, new float[,] { { 1f } });
+            terrain.ApplyDelayedHeightmapModification();
+            NAssert.AreEqual(20f, terrain.SampleHeight(new Vector3(100f, 0f, 200f)), 0.01f, "the corner raised");
+            terrain.terrainData = null;
+            NAssert.IsNull(terrain.terrainData);
+            NAssert.IsEmpty(m_Errors.FindAll(e => e.Contains("TerrainData")));
+        }
+
+        [Test]
+        public void CreatedTerrainTakesTheData()
+        {
+            TerrainData data = new TerrainData();
+            m_Made.Add(data);
+            GameObject created = Terrain.CreateTerrainGameObject(data);
+            m_Made.Add(created);
+            NAssert.AreEqual(data, created.GetComponent<Terrain>().terrainData);
+            CollectionAssert.Contains(Terrain.activeTerrains, created.GetComponent<Terrain>());
+        }
+
+        [Test]
         public void ActiveTerrainsFollowTheEnabledOnes()
         {
             NAssert.IsNull(Terrain.activeTerrain);
