@@ -1,12 +1,25 @@
 #include "Runtime/Player/ModuleManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Terrain/SpeedTreeWind.h"
+#include "Runtime/Terrain/Wind.h"
 
-// The terrain module's entry. Its classes register through the class list; it registers no
-// per-frame work and no internal calls of its own yet.
+// The terrain module's entry. Its classes register through the class list; its one per-frame
+// step is the wind's, in the player loop's wind slot.
 namespace
 {
 void RegisterModuleICalls_Terrain() {}
-void InitializeModule_Terrain() {}
-void CleanupModule_Terrain() {}
+
+void InitializeModule_Terrain()
+{
+    gPlayerLoopCallbacks.WindUpdate = &WindUpdate;
+}
+
+void CleanupModule_Terrain()
+{
+    gPlayerLoopCallbacks.WindUpdate = nullptr;
+    SpeedTreeWindManager::GetInstance().Reset();
+    WindManager::GetInstance().Clear();
+}
 
 void RegisterModule_Terrain()
 {
