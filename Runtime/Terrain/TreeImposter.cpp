@@ -4,9 +4,26 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
-ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database, bool supported)
+namespace
+{
+constexpr int kHiddenAndDontSave = 61;
+}
+
+ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database, bool supported, bool withTextures)
     : m_Database(&database), m_Supported(supported), m_AngleX(std::numeric_limits<float>::infinity()),
       m_AngleY(std::numeric_limits<float>::infinity())
 {
@@ -16,6 +33,115 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database, bool 
     for (const TreeDatabase::Prototype& prototype : database.GetPrototypes())
         ratios.push_back(prototype.widthToHeight);
     m_Width = ComputeLayout(ratios, m_Areas);
+    if (!withTextures)
+        return;
+
+    m_Texture = CreateImposterRT(m_Width, kTextureHeight, false);
+    m_MipmappedTexture = CreateImposterRT(m_Width, kTextureHeight, true);
+    m_CameraObject = &CreateGameObject("Imposter Camera", "Transform", "Camera", nullptr);
+    m_CameraObject->SetHideFlags(kHiddenAndDontSave);
+    m_Camera = m_CameraObject->QueryComponent<Camera>();
+    m_Camera->SetTargetTexture(GetCurrentTexture());
+    m_Camera->SetClearFlags(kCameraClearSolidColor);
+    m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 0.0f));
+    m_Camera->SetOrthographic(true);
+    m_Camera->SetCullingMask(0);
+    // It renders only on request, never with the scene's cameras.
+    m_Camera->SetEnabled(false);
+}
+
+ImposterRenderTexture::~ImposterRenderTexture()
+{
+    if (m_CameraObject != nullptr)
+        DestroyObjectHighLevel(m_CameraObject);
+    if (m_Texture != nullptr)
+        DestroySingleObject(m_Texture);
+    if (m_MipmappedTexture != nullptr)
+        DestroySingleObject(m_MipmappedTexture);
+}
+
+RenderTexture* ImposterRenderTexture::CreateImposterRT(int width, int height, bool mipmaps)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetHideFlags(kHiddenAndDontSave);
+    texture->SetName("Tree Imposter Texture");
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    texture->SetColorFormat((RenderTextureFormat)0);
+    texture->SetDepthFormat((DepthBufferFormat)1);
+    texture->SetMipMap(mipmaps);
+    texture->SetMipMapBias(-1.0f);
+    texture->SetSRGBReadWrite(false);
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return texture;
+}
+
+bool ImposterRenderTexture::UpdateImposters(Camera& viewCamera)
+{
+    if (!m_Supported || m_Camera == nullptr)
+        return false;
+    const Transform* transform = viewCamera.QueryComponent<Transform>();
+    const Vector3f euler = QuaternionToEuler(transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
+    const bool wasMipmapped = m_UseMipmapped;
+    bool switched = false;
+    if (!NeedsRender(euler.x, euler.y, GetCurrentTexture()->IsCreated(), switched))
+        return false;
+    if (wasMipmapped != m_UseMipmapped)
+        m_Camera->SetTargetTexture(GetCurrentTexture());
+    Render(m_AngleX, m_AngleY);
+    return switched;
+}
+
+void ImposterRenderTexture::Render(float angleX, float angleY)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    Transform& transform = *m_CameraObject->QueryComponent<Transform>();
+    transform.SetLocalEulerAngles(Vector3f(angleX * 57.2958f, angleY * 57.2958f, 0.0f));
+    m_CameraMatrix = m_Camera->GetCameraToWorldMatrix();
+
+    RenderManager& renders = GetRenderManager();
+    Camera* previous = renders.GetCurrentCameraPtr();
+    m_Camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    m_Camera->SetClearFlags(kCameraClearSolidColor);
+    renders.SetCurrentCamera(m_Camera);
+    m_Camera->SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    m_Camera->ClearNoSkybox(false);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    for (size_t i = 0; i < m_Areas.size(); ++i)
+        UpdateImposter(m_Areas[i], i);
+    renders.SetCurrentCamera(previous);
+    if (previous != nullptr)
+        previous->StandaloneSetup(*g_SharedPassContext);
+}
+
+void ImposterRenderTexture::UpdateImposter(const Rectf& area, size_t index)
+{
+    const TreeDatabase::Prototype& p = m_Database->GetPrototypes()[index];
+    Mesh* mesh = p.mesh.Resolve();
+    if (p.billboardMaterials.empty() || mesh == nullptr)
+        return;
+    Transform& transform = *m_CameraObject->QueryComponent<Transform>();
+    const Vector3f centre(0.0f, p.boundsTop - p.boundsHeight * 0.5f, 0.0f);
+    const Vector3f forward = RotateVectorByQuat(transform.GetRotation(), Vector3f(0.0f, 0.0f, 1.0f));
+    transform.SetPosition(centre - forward * (2.0f * (p.boundsHeight + p.billboardWidth)));
+
+    m_Camera->SetClearFlags(kCameraClearNothing);
+    m_Camera->SetNormalizedViewportRect(area);
+    m_Camera->SetAspect(std::min(p.widthToHeight, 1.0f));
+    m_Camera->SetOrthographicSize(std::max(p.boundsHeight, p.billboardWidth) * 0.5f);
+    m_Camera->SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    for (size_t j = 0; j < p.billboardMaterials.size(); ++j)
+    {
+        Derud::Material* material = p.billboardMaterials[j].Resolve();
+        if (material == nullptr)
+            continue;
+        for (int pass = 0, passes = material->GetPassCount(); pass < passes; ++pass)
+            if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
+                DrawUtil::DrawMesh(*channels, *mesh, Matrix4x4f::identity, (int)j);
+    }
 }
 
 int ImposterRenderTexture::ComputeLayout(const std::vector<float>& widthToHeights, std::vector<Rectf>& areas)

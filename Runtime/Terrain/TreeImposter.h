@@ -6,7 +6,13 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 
+class Camera;
+class RenderTexture;
 class TreeDatabase;
+namespace Derud
+{
+class GameObject;
+}
 
 // The billboard atlas of one tree renderer: every prototype side by side as seen from the view
 // camera's pitch and yaw, each in an area spanning the full height with one free texel on either
@@ -21,8 +27,19 @@ public:
     static constexpr int kMaxTextureWidth = 2048;
     static constexpr int kStableFrames = 16;
 
-    // supported: whether the device renders into textures; without, the atlas is inert.
-    ImposterRenderTexture(const TreeDatabase& database, bool supported);
+    // supported: whether the device renders into textures; without, the atlas is inert (no
+    // textures, no camera). withTextures false keeps only the layout (tests of the arithmetic).
+    ImposterRenderTexture(const TreeDatabase& database, bool supported, bool withTextures = true);
+    ~ImposterRenderTexture();
+    ImposterRenderTexture(const ImposterRenderTexture&) = delete;
+    ImposterRenderTexture& operator=(const ImposterRenderTexture&) = delete;
+
+    // Redraws the atlas for the view camera when it turned; true when the current texture
+    // switched (the billboard material must take it).
+    bool UpdateImposters(Camera& viewCamera);
+    // The texture the billboards read: the mipmapped copy while the camera is still.
+    RenderTexture* GetCurrentTexture() const { return m_UseMipmapped ? m_MipmappedTexture : m_Texture; }
+    static RenderTexture* CreateImposterRT(int width, int height, bool mipmaps);
 
     // The width for a set of width-to-height ratios, and the areas in normalised coordinates.
     static int ComputeLayout(const std::vector<float>& widthToHeights, std::vector<Rectf>& areas);
@@ -45,7 +62,14 @@ public:
     float GetAngleX() const { return m_AngleX; }
 
 private:
+    void Render(float angleX, float angleY);
+    void UpdateImposter(const Rectf& area, size_t prototype);
+
     const TreeDatabase* m_Database;
+    Derud::GameObject* m_CameraObject = nullptr;
+    Camera* m_Camera = nullptr;
+    RenderTexture* m_Texture = nullptr;
+    RenderTexture* m_MipmappedTexture = nullptr;
     std::vector<Rectf> m_Areas;
     bool m_Supported;
     float m_AngleX;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -127,8 +128,16 @@ TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition) :
     }
     if (shader != nullptr)
         m_BillboardMaterial = Derud::Material::CreateMaterial(*shader, kHiddenAndDontSave);
+    TakeAtlasTexture();
 
     m_BinaryTree = TreeBinaryTreeBuilder::Build(database, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf);
+}
+
+void TreeRenderer::TakeAtlasTexture()
+{
+    const DuvoraDod::FastPropertyName mainTex = Names().mainTex;
+    if (m_BillboardMaterial != nullptr && m_Imposters != nullptr && m_BillboardMaterial->HasProperty(mainTex))
+        m_BillboardMaterial->SetTexture(mainTex, m_Imposters->GetCurrentTexture());
 }
 
 TreeRenderer::~TreeRenderer()
@@ -549,7 +558,10 @@ void TreeRenderer::Render(Camera& camera, const std::vector<const SharedLightDat
 
     const bool supported = GetGraphicsCaps().hasRenderToTexture;
     if (m_Imposters == nullptr || supported != m_Imposters->IsSupported())
+    {
         m_Imposters = std::make_unique<ImposterRenderTexture>(*m_Database, supported);
+        TakeAtlasTexture();
+    }
 
     if (supported)
     {
@@ -595,18 +607,8 @@ void TreeRenderer::Render(Camera& camera, const std::vector<const SharedLightDat
 
     SetLights(lights);
 
-    if (supported)
-    {
-        const Transform* transform = camera.QueryComponent<Transform>();
-        const Vector3f euler = QuaternionToEuler(transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
-        bool switched = false;
-        if (m_Imposters->NeedsRender(euler.x, euler.y, true, switched))
-        {
-            Matrix4x4f matrix;
-            matrix.SetTRS(Vector3f(0.0f, 0.0f, 0.0f), EulerToQuaternion(Vector3f(euler.x, euler.y, 0.0f)), Vector3f(1.0f, 1.0f, 1.0f));
-            m_Imposters->SetCameraMatrix(matrix);
-        }
-    }
+    if (supported && m_Imposters->UpdateImposters(camera))
+        TakeAtlasTexture();
     UpdateShaderProps(camera, treeDistance * treeDistance);
 
     for (TreeBinaryTree* leaf : m_RenderedBatches)

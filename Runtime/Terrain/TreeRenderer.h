@@ -93,6 +93,8 @@ private:
     void SetLights(const std::vector<const SharedLightData*>& lights);
     void UpdateMeshTrees(Camera& camera, float fadeEnd, float crossFade);
     void CleanupBillboardMeshes();
+    // The billboard material reads the atlas's current texture.
+    void TakeAtlasTexture();
     void DrawMesh(Mesh* mesh, Derud::Material* material, Camera& camera, const ShaderPropertySheet& properties,
                   const AABB* bounds, const Vector3f* position, bool shadows, int subMesh);
 

@@ -43,7 +43,7 @@ class TreeImposterAtlasTest : public TreeTest
 TEST_F(TreeImposterAtlasTest, TheAtlasFollowsTurnsAndSettlesOnTheMipmappedCopy)
 {
     const float degree = 3.1415927f / 180.0f;
-    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true);
+    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true, false);
     bool switched = true;
     // The first call always renders: the angles are still unknown, or the texture does not exist.
     EXPECT_TRUE(atlas.NeedsRender(0.0f, 0.0f, false, switched));
@@ -73,7 +73,7 @@ TEST_F(TreeImposterAtlasTest, TheAtlasFollowsTurnsAndSettlesOnTheMipmappedCopy)
 
 TEST_F(TreeImposterAtlasTest, BillboardParametersFollowThePitch)
 {
-    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true);
+    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true, false);
     bool switched;
     float a, b;
     atlas.NeedsRender(60.0f / 57.29578f, 0.0f, false, switched);
@@ -84,7 +84,7 @@ TEST_F(TreeImposterAtlasTest, BillboardParametersFollowThePitch)
     atlas.GetBillboardParams(a, b);
     EXPECT_FLOAT_EQ(0.1f, b);
     // Without render textures the atlas is inert.
-    ImposterRenderTexture inert(Trees({&MakeMeshTree("Oak")}), false);
+    ImposterRenderTexture inert(Trees({&MakeMeshTree("Oak")}), false, false);
     EXPECT_TRUE(inert.GetAreas().empty());
 }
 }
