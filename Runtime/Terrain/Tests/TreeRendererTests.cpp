@@ -241,3 +241,41 @@ TEST_F(TreeRendererTest, ATerrainWithoutUsablePrototypesDrawsNothing)
     EXPECT_EQ(0, renderer.GetDrawCount());
 }
 }
+
+namespace
+{
+TEST_F(TreeRendererTest, AddedTreesJoinThePartitionAndReloadsRebuildIt)
+{
+    TreeDatabase& trees = Forest();
+    Plant(trees, 10.0f, 10.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    TreeBinaryTree* root = renderer.GetBinaryTree();
+    ASSERT_NE(nullptr, root);
+
+    // One more tree goes into the existing leaf.
+    Plant(trees, 20.0f, 10.0f);
+    renderer.InjectTree(trees.GetInstances().back());
+    EXPECT_EQ(root, renderer.GetBinaryTree());
+    EXPECT_EQ((std::vector<unsigned>{0, 1}), root->instances);
+
+    // A leaf at twice the maximum (trees on one spot never split) is full: the partition is
+    // built again and splits.
+    trees.GetInstances().resize(1);
+    for (int i = 1; i < 2 * TreeRenderer::kMaxTreesPerLeaf; ++i)
+        trees.GetInstances().push_back(trees.GetInstances()[0]);
+    renderer.ReloadTrees();
+    ASSERT_TRUE(renderer.GetBinaryTree()->IsLeaf());
+    EXPECT_EQ(1000u, renderer.GetBinaryTree()->instances.size());
+    Plant(trees, 30.0f, 10.0f);
+    renderer.InjectTree(trees.GetInstances().back());
+    ASSERT_NE(nullptr, renderer.GetBinaryTree());
+    EXPECT_FALSE(renderer.GetBinaryTree()->IsLeaf());
+
+    // Removing trees reloads the whole partition.
+    trees.GetInstances().resize(1);
+    renderer.RemoveTrees(Vector2f(0.0f, 0.0f), 1.0f, -1);
+    ASSERT_NE(nullptr, renderer.GetBinaryTree());
+    EXPECT_EQ(std::vector<unsigned>{0}, renderer.GetBinaryTree()->instances);
+    EXPECT_TRUE(renderer.GetVisibleMeshTrees().empty());
+}
+}
