@@ -85,17 +85,6 @@ float HorizontalDistanceSqr(const Vector3f& point, const MinMaxAABB& box)
     return sum;
 }
 
-float ToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-
 void FreeMeshes(std::vector<Mesh*>& meshes)
 {
     for (Mesh* mesh : meshes)
@@ -249,7 +238,7 @@ void TreeRenderer::GenerateBillboardMeshes(std::vector<Mesh*>& meshes, const uns
             ColorRGBAf color(tree.color.r / 255.0f * (tree.lightmapColor.r / 255.0f), tree.color.g / 255.0f * (tree.lightmapColor.g / 255.0f),
                              tree.color.b / 255.0f * (tree.lightmapColor.b / 255.0f), tree.color.a / 255.0f * (tree.lightmapColor.a / 255.0f));
             if (linear)
-                color = ColorRGBAf(ToLinear(color.r), ToLinear(color.g), ToLinear(color.b), color.a);
+                color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
             const ColorRGBA32 color32(color);
 
             const float m = std::max(p.boundsHeight, p.billboardWidth);

@@ -19,11 +19,10 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tests/FirTreeSupport.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -33,41 +32,6 @@ constexpr int kTrees = 2000;
 constexpr float kTreeDistance = 1200.0f, kBillboardDistance = 80.0f, kCrossFade = 10.0f;
 const Vector3f kEye(500.0f, 8.0f, -10.0f);
 
-// A trunk (submesh 0) under a cone crown (submesh 1), flat-shaded.
-Mesh* MakeTreeMesh()
-{
-    std::vector<Vector3f> vertices;
-    std::vector<uint16_t> parts[2];
-    auto face = [&](int part, const Vector3f& a, const Vector3f& b, const Vector3f& c) {
-        const uint16_t base = (uint16_t)vertices.size();
-        vertices.insert(vertices.end(), {a, b, c});
-        parts[part].insert(parts[part].end(), {base, (uint16_t)(base + 1), (uint16_t)(base + 2)});
-    };
-    const float t = 0.25f;
-    const Vector3f corners[4] = {Vector3f(-t, 0, -t), Vector3f(t, 0, -t), Vector3f(t, 0, t), Vector3f(-t, 0, t)};
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vector3f up(0, 2, 0);
-        face(0, corners[i], corners[(i + 1) % 4] + up, corners[(i + 1) % 4]);
-        face(0, corners[i], corners[i] + up, corners[(i + 1) % 4] + up);
-    }
-    for (int i = 0; i < 8; ++i)
-    {
-        const float a0 = 6.2831855f * i / 8, a1 = 6.2831855f * (i + 1) / 8;
-        const Vector3f p0(1.6f * std::cos(a0), 1.5f, 1.6f * std::sin(a0)), p1(1.6f * std::cos(a1), 1.5f, 1.6f * std::sin(a1));
-        face(1, p0, Vector3f(0, 6, 0), p1);
-        face(1, p0, p1, Vector3f(0, 1.5f, 0));
-    }
-    Mesh* mesh = CreateObjectFromCode<Mesh>();
-    mesh->SetVertices(vertices.data(), vertices.size());
-    mesh->SetSubMeshCount(2);
-    for (int part = 0; part < 2; ++part)
-        mesh->SetIndices(parts[part].data(), (uint32_t)parts[part].size(), (uint32_t)part, kPrimitiveTriangles);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 struct TreeScene : GLESBenchmarkScene
 {
     TreeScene() : GLESBenchmarkScene(kWidth, kHeight)
@@ -76,13 +40,9 @@ struct TreeScene : GLESBenchmarkScene
         if (!ready)
             return;
         Derud::GameObject::InitializeMessageHandlers();
-        treeMesh = MakeTreeMesh();
-        Derud::GameObject& prefab = CreateGameObject("Fir", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        prefab.QueryComponent<MeshFilter>()->SetSharedMesh(treeMesh);
-        MeshRenderer& meshRenderer = *prefab.QueryComponent<MeshRenderer>();
-        meshRenderer.SetMaterialCount(2);
-        meshRenderer.SetMaterial(MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)), 0);
-        meshRenderer.SetMaterial(MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)), 1);
+        treeMesh = MakeFirMesh();
+        Derud::GameObject& prefab = MakeFirPrefab(*treeMesh, MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)),
+                                                  MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)));
 
         data = CreateObjectFromCode<TerrainData>(kDefaultAwakeFromLoad);
         data->GetHeightmap().SetResolution(33);

@@ -10,12 +10,10 @@
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
-#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tests/FirTreeSupport.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -38,57 +36,11 @@ protected:
         Renderer::UpdateAllRenderersInternal(true);
     }
 
-    // A trunk (a square prism, submesh 0) under a crown (an eight-sided cone, submesh 1),
-    // 6 units high, every face with its own flat normal.
-    static Mesh& MakeTreeMesh()
-    {
-        std::vector<Vector3f> vertices;
-        std::vector<uint16_t> trunk, crown;
-        auto face = [&](std::vector<uint16_t>& indices, const Vector3f& a, const Vector3f& b, const Vector3f& c) {
-            const uint16_t base = (uint16_t)vertices.size();
-            vertices.push_back(a);
-            vertices.push_back(b);
-            vertices.push_back(c);
-            indices.insert(indices.end(), {base, (uint16_t)(base + 1), (uint16_t)(base + 2)});
-        };
-        const float t = 0.25f;
-        const Vector3f corners[4] = {Vector3f(-t, 0, -t), Vector3f(t, 0, -t), Vector3f(t, 0, t), Vector3f(-t, 0, t)};
-        for (int i = 0; i < 4; ++i)
-        {
-            const Vector3f& a = corners[i];
-            const Vector3f& b = corners[(i + 1) % 4];
-            const Vector3f up(0, 2, 0);
-            face(trunk, a, b + up, b);
-            face(trunk, a, a + up, b + up);
-        }
-        const int sides = 8;
-        for (int i = 0; i < sides; ++i)
-        {
-            const float a0 = 6.2831855f * i / sides, a1 = 6.2831855f * (i + 1) / sides;
-            const Vector3f p0(1.6f * std::cos(a0), 1.5f, 1.6f * std::sin(a0));
-            const Vector3f p1(1.6f * std::cos(a1), 1.5f, 1.6f * std::sin(a1));
-            face(crown, p0, Vector3f(0, 6, 0), p1);
-            face(crown, p0, p1, Vector3f(0, 1.5f, 0));
-        }
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        mesh->SetVertices(vertices.data(), vertices.size());
-        mesh->SetSubMeshCount(2);
-        mesh->SetIndices(trunk.data(), (uint32_t)trunk.size(), 0, kPrimitiveTriangles);
-        mesh->SetIndices(crown.data(), (uint32_t)crown.size(), 1, kPrimitiveTriangles);
-        mesh->RecalculateNormals();
-        mesh->RecalculateBounds();
-        return *mesh;
-    }
-
     // 200 x 200 flat terrain data with rows of trees along z from 10 to 190.
     TerrainData& MakeGrove()
     {
-        Derud::GameObject& prefab = CreateGameObject("Fir", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        prefab.QueryComponent<MeshFilter>()->SetSharedMesh(&MakeTreeMesh());
-        MeshRenderer& meshRenderer = *prefab.QueryComponent<MeshRenderer>();
-        meshRenderer.SetMaterialCount(2);
-        meshRenderer.SetMaterial(MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)), 0);
-        meshRenderer.SetMaterial(MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)), 1);
+        Derud::GameObject& prefab = MakeFirPrefab(*MakeFirMesh(), MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)),
+                                                  MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)));
 
         TerrainData& data = *CreateObjectFromCode<TerrainData>(kDefaultAwakeFromLoad);
         data.GetHeightmap().SetResolution(33);
