@@ -119,7 +119,14 @@ TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition) :
         m_BillboardMaterial = Derud::Material::CreateMaterial(*shader, kHiddenAndDontSave);
     TakeAtlasTexture();
 
-    m_BinaryTree = TreeBinaryTreeBuilder::Build(database, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf);
+    RebuildBinaryTree(kMaxTreesPerLeaf);
+}
+
+void TreeRenderer::RebuildBinaryTree(int maxTreesPerLeaf)
+{
+    delete m_BinaryTree;
+    m_BinaryTree = TreeBinaryTreeBuilder::Build(*m_Database, m_TerrainPosition, m_TerrainSize, maxTreesPerLeaf);
+    m_PartitionTreeCount = m_Database->GetInstances().size();
 }
 
 void TreeRenderer::TakeAtlasTexture()
@@ -153,8 +160,7 @@ void TreeRenderer::ReloadTrees(int maxTreesPerLeaf)
 {
     if (m_Database != nullptr)
     {
-        delete m_BinaryTree;
-        m_BinaryTree = TreeBinaryTreeBuilder::Build(*m_Database, m_TerrainPosition, m_TerrainSize, maxTreesPerLeaf);
+        RebuildBinaryTree(maxTreesPerLeaf);
         m_RenderedBatches.clear();
     }
     m_VisibleMeshTrees.clear();
@@ -173,14 +179,15 @@ void TreeRenderer::InjectTree(const TreeInstance& tree)
     const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[tree.index];
     if (prototype.kind != TreeDatabase::Prototype::kMeshTree || prototype.mesh.Resolve() == nullptr)
         return;
-    if (m_BinaryTree == nullptr ||
-        !TreeBinaryTreeBuilder::AddLastTree(*m_BinaryTree, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf))
+    if (m_BinaryTree != nullptr && m_PartitionTreeCount + 1 == m_Database->GetInstances().size() &&
+        TreeBinaryTreeBuilder::AddLastTree(*m_BinaryTree, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf))
     {
-        // The batches of the old partition die with it.
-        m_RenderedBatches.clear();
-        delete m_BinaryTree;
-        m_BinaryTree = TreeBinaryTreeBuilder::Build(*m_Database, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf);
+        m_PartitionTreeCount = m_Database->GetInstances().size();
+        return;
     }
+    // The batches of the old partition die with it.
+    m_RenderedBatches.clear();
+    RebuildBinaryTree(kMaxTreesPerLeaf);
 }
 
 void TreeRenderer::CleanupBillboardMeshes()
@@ -536,6 +543,9 @@ void TreeRenderer::Render(Camera& camera, const std::vector<const SharedLightDat
         return;
     m_NeedsRepopulate = false;
     m_Layer = layer;
+    // Trees replaced behind the renderer's back: its partition would index past the list.
+    if (m_PartitionTreeCount != m_Database->GetInstances().size())
+        ReloadTrees(kMaxTreesPerLeaf);
 
     Frame frame;
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frame.planes);

@@ -86,6 +86,7 @@ private:
         float treeDistanceSqr;
     };
 
+    void RebuildBinaryTree(int maxTreesPerLeaf);
     void RenderRecurse(TreeBinaryTree* node, const Frame& frame);
     void RenderBatch(TreeBinaryTree& leaf);
     void SortBatch(TreeBinaryTree& leaf, int sector) const;
@@ -105,6 +106,9 @@ private:
     int m_Layer = -1;
     Vector3f m_TerrainPosition = Vector3f(0.0f, 0.0f, 0.0f);
     TreeBinaryTree* m_BinaryTree = nullptr;
+    // The number of trees the partition was built or last grown for: a list replaced without a
+    // reload would leave the partition's indices pointing past it.
+    size_t m_PartitionTreeCount = 0;
     std::vector<Mesh*> m_LooseBillboardMeshes;
     std::vector<unsigned> m_VisibleMeshTrees;
     std::vector<unsigned> m_LooseTrees;

@@ -271,6 +271,13 @@ TEST_F(TreeRendererTest, AddedTreesJoinThePartitionAndReloadsRebuildIt)
     ASSERT_NE(nullptr, renderer.GetBinaryTree());
     EXPECT_FALSE(renderer.GetBinaryTree()->IsLeaf());
 
+    // A list cut short without a reload is noticed before the partition is walked.
+    trees.GetInstances().resize(3);
+    Render(MakeCamera(Vector3f(10.0f, 2.0f, 0.0f)), 500.0f, 100.0f, 0.0f);
+    ASSERT_NE(nullptr, renderer.GetBinaryTree());
+    EXPECT_EQ(3u, renderer.GetBinaryTree()->instances.size());
+    EXPECT_EQ(3u, renderer.GetVisibleMeshTrees().size());
+
     // Removing trees reloads the whole partition.
     trees.GetInstances().resize(1);
     renderer.RemoveTrees(Vector2f(0.0f, 0.0f), 1.0f, -1);
