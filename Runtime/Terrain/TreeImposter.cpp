@@ -38,26 +38,32 @@ ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database, bool 
 
     m_Texture = CreateImposterRT(m_Width, kTextureHeight, false);
     m_MipmappedTexture = CreateImposterRT(m_Width, kTextureHeight, true);
-    m_CameraObject = &CreateGameObject("Imposter Camera", "Transform", "Camera", nullptr);
-    m_CameraObject->SetHideFlags(kHiddenAndDontSave);
-    m_Camera = m_CameraObject->QueryComponent<Camera>();
-    m_Camera->SetTargetTexture(GetCurrentTexture());
-    m_Camera->SetClearFlags(kCameraClearSolidColor);
-    m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 0.0f));
-    m_Camera->SetOrthographic(true);
-    m_Camera->SetCullingMask(0);
+    Derud::GameObject& cameraObject = CreateGameObject("Imposter Camera", "Transform", "Camera", nullptr);
+    cameraObject.SetHideFlags(kHiddenAndDontSave);
+    m_CameraObject = &cameraObject;
+    Camera& camera = *cameraObject.QueryComponent<Camera>();
+    m_Camera = &camera;
+    camera.SetTargetTexture(GetCurrentTexture());
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 0.0f));
+    camera.SetOrthographic(true);
+    camera.SetCullingMask(0);
     // It renders only on request, never with the scene's cameras.
-    m_Camera->SetEnabled(false);
+    camera.SetEnabled(false);
 }
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
-    if (m_CameraObject != nullptr)
-        DestroyObjectHighLevel(m_CameraObject);
-    if (m_Texture != nullptr)
-        DestroySingleObject(m_Texture);
-    if (m_MipmappedTexture != nullptr)
-        DestroySingleObject(m_MipmappedTexture);
+    if (Derud::GameObject* cameraObject = m_CameraObject.Resolve())
+        DestroyObjectHighLevel(cameraObject);
+    for (PPtr<RenderTexture> texture : {m_Texture, m_MipmappedTexture})
+        if (RenderTexture* alive = texture.Resolve())
+            DestroySingleObject(alive);
+}
+
+RenderTexture* ImposterRenderTexture::GetCurrentTexture() const
+{
+    return (m_UseMipmapped ? m_MipmappedTexture : m_Texture).Resolve();
 }
 
 RenderTexture* ImposterRenderTexture::CreateImposterRT(int width, int height, bool mipmaps)
@@ -78,61 +84,63 @@ RenderTexture* ImposterRenderTexture::CreateImposterRT(int width, int height, bo
 
 bool ImposterRenderTexture::UpdateImposters(Camera& viewCamera)
 {
-    if (!m_Supported || m_Camera == nullptr)
+    Camera* camera = m_Camera.Resolve();
+    RenderTexture* current = GetCurrentTexture();
+    if (!m_Supported || camera == nullptr || current == nullptr || m_CameraObject.Resolve() == nullptr)
         return false;
     const Transform* transform = viewCamera.QueryComponent<Transform>();
     const Vector3f euler = QuaternionToEuler(transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
     const bool wasMipmapped = m_UseMipmapped;
     bool switched = false;
-    if (!NeedsRender(euler.x, euler.y, GetCurrentTexture()->IsCreated(), switched))
+    if (!NeedsRender(euler.x, euler.y, current->IsCreated(), switched))
         return false;
     if (wasMipmapped != m_UseMipmapped)
-        m_Camera->SetTargetTexture(GetCurrentTexture());
-    Render(m_AngleX, m_AngleY);
+        camera->SetTargetTexture(GetCurrentTexture());
+    Render(*camera, m_AngleX, m_AngleY);
     return switched;
 }
 
-void ImposterRenderTexture::Render(float angleX, float angleY)
+void ImposterRenderTexture::Render(Camera& camera, float angleX, float angleY)
 {
     GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    Transform& transform = *m_CameraObject->QueryComponent<Transform>();
+    Transform& transform = *camera.QueryComponent<Transform>();
     transform.SetLocalEulerAngles(Vector3f(angleX * 57.2958f, angleY * 57.2958f, 0.0f));
-    m_CameraMatrix = m_Camera->GetCameraToWorldMatrix();
+    m_CameraMatrix = camera.GetCameraToWorldMatrix();
 
     RenderManager& renders = GetRenderManager();
     Camera* previous = renders.GetCurrentCameraPtr();
-    m_Camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
-    m_Camera->SetClearFlags(kCameraClearSolidColor);
-    renders.SetCurrentCamera(m_Camera);
-    m_Camera->SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
-    m_Camera->ClearNoSkybox(false);
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    camera.SetClearFlags(kCameraClearSolidColor);
+    renders.SetCurrentCamera(&camera);
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    camera.ClearNoSkybox(false);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     for (size_t i = 0; i < m_Areas.size(); ++i)
-        UpdateImposter(m_Areas[i], i);
+        UpdateImposter(camera, m_Areas[i], i);
     renders.SetCurrentCamera(previous);
     if (previous != nullptr)
         previous->StandaloneSetup(*g_SharedPassContext);
 }
 
-void ImposterRenderTexture::UpdateImposter(const Rectf& area, size_t index)
+void ImposterRenderTexture::UpdateImposter(Camera& camera, const Rectf& area, size_t index)
 {
     const TreeDatabase::Prototype& p = m_Database->GetPrototypes()[index];
     Mesh* mesh = p.mesh.Resolve();
     if (p.billboardMaterials.empty() || mesh == nullptr)
         return;
-    Transform& transform = *m_CameraObject->QueryComponent<Transform>();
+    Transform& transform = *camera.QueryComponent<Transform>();
     const Vector3f centre(0.0f, p.boundsTop - p.boundsHeight * 0.5f, 0.0f);
     const Vector3f forward = RotateVectorByQuat(transform.GetRotation(), Vector3f(0.0f, 0.0f, 1.0f));
     transform.SetPosition(centre - forward * (2.0f * (p.boundsHeight + p.billboardWidth)));
 
-    m_Camera->SetClearFlags(kCameraClearNothing);
-    m_Camera->SetNormalizedViewportRect(area);
-    m_Camera->SetAspect(std::min(p.widthToHeight, 1.0f));
-    m_Camera->SetOrthographicSize(std::max(p.boundsHeight, p.billboardWidth) * 0.5f);
-    m_Camera->SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    camera.SetClearFlags(kCameraClearNothing);
+    camera.SetNormalizedViewportRect(area);
+    camera.SetAspect(std::min(p.widthToHeight, 1.0f));
+    camera.SetOrthographicSize(std::max(p.boundsHeight, p.billboardWidth) * 0.5f);
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
     for (size_t j = 0; j < p.billboardMaterials.size(); ++j)
     {
         Derud::Material* material = p.billboardMaterials[j].Resolve();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -38,7 +39,7 @@ public:
     // switched (the billboard material must take it).
     bool UpdateImposters(Camera& viewCamera);
     // The texture the billboards read: the mipmapped copy while the camera is still.
-    RenderTexture* GetCurrentTexture() const { return m_UseMipmapped ? m_MipmappedTexture : m_Texture; }
+    RenderTexture* GetCurrentTexture() const;
     static RenderTexture* CreateImposterRT(int width, int height, bool mipmaps);
 
     // The width for a set of width-to-height ratios, and the areas in normalised coordinates.
@@ -62,14 +63,15 @@ public:
     float GetAngleX() const { return m_AngleX; }
 
 private:
-    void Render(float angleX, float angleY);
-    void UpdateImposter(const Rectf& area, size_t prototype);
+    void Render(Camera& camera, float angleX, float angleY);
+    void UpdateImposter(Camera& camera, const Rectf& area, size_t prototype);
 
     const TreeDatabase* m_Database;
-    Derud::GameObject* m_CameraObject = nullptr;
-    Camera* m_Camera = nullptr;
-    RenderTexture* m_Texture = nullptr;
-    RenderTexture* m_MipmappedTexture = nullptr;
+    // Held by id: a teardown of every object may destroy them before the atlas.
+    PPtr<Derud::GameObject> m_CameraObject;
+    PPtr<Camera> m_Camera;
+    PPtr<RenderTexture> m_Texture;
+    PPtr<RenderTexture> m_MipmappedTexture;
     std::vector<Rectf> m_Areas;
     bool m_Supported;
     float m_AngleX;

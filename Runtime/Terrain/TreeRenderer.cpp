@@ -132,15 +132,16 @@ void TreeRenderer::RebuildBinaryTree(int maxTreesPerLeaf)
 void TreeRenderer::TakeAtlasTexture()
 {
     const DuvoraDod::FastPropertyName mainTex = Names().mainTex;
-    if (m_BillboardMaterial != nullptr && m_Imposters != nullptr && m_BillboardMaterial->HasProperty(mainTex))
-        m_BillboardMaterial->SetTexture(mainTex, m_Imposters->GetCurrentTexture());
+    Derud::Material* material = m_BillboardMaterial.Resolve();
+    if (material != nullptr && m_Imposters != nullptr && material->HasProperty(mainTex))
+        material->SetTexture(mainTex, m_Imposters->GetCurrentTexture());
 }
 
 TreeRenderer::~TreeRenderer()
 {
     CleanupBillboardMeshes();
-    if (m_BillboardMaterial != nullptr)
-        DestroySingleObject(m_BillboardMaterial);
+    if (Derud::Material* material = m_BillboardMaterial.Resolve())
+        DestroySingleObject(material);
     delete m_BinaryTree;
 }
 
@@ -612,13 +613,13 @@ void TreeRenderer::Render(Camera& camera, const std::vector<const SharedLightDat
 
     for (TreeBinaryTree* leaf : m_RenderedBatches)
         for (Mesh* mesh : leaf->batchMeshes)
-            DrawMesh(mesh, m_BillboardMaterial, camera, m_BillboardProperties, nullptr, nullptr, true, 0);
+            DrawMesh(mesh, m_BillboardMaterial.Resolve(), camera, m_BillboardProperties, nullptr, nullptr, true, 0);
 
     if (supported && !m_LooseTrees.empty())
     {
         GenerateBillboardMeshes(m_LooseBillboardMeshes, m_LooseTrees.data(), m_LooseTrees.size(), true);
         for (Mesh* mesh : m_LooseBillboardMeshes)
-            DrawMesh(mesh, m_BillboardMaterial, camera, m_BillboardProperties, nullptr, nullptr, true, 0);
+            DrawMesh(mesh, m_BillboardMaterial.Resolve(), camera, m_BillboardProperties, nullptr, nullptr, true, 0);
     }
 
     UpdateMeshTrees(camera, fadeEnd, crossFade);

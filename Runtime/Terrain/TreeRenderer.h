@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Color.h"
@@ -70,7 +71,7 @@ public:
     const std::vector<unsigned>& GetLooseBillboardTrees() const { return m_LooseTrees; }
     const std::vector<Mesh*>& GetLooseBillboardMeshes() const { return m_LooseBillboardMeshes; }
     const ImposterRenderTexture* GetImposters() const { return m_Imposters.get(); }
-    Derud::Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    Derud::Material* GetBillboardMaterial() const { return m_BillboardMaterial.Resolve(); }
     const ShaderPropertySheet& GetBillboardProperties() const { return m_BillboardProperties; }
     // The per-tree properties of a mesh tree drawn this frame; null for others.
     const ShaderPropertySheet* GetMeshTreeProperties(unsigned tree) const;
@@ -100,7 +101,8 @@ private:
                   const AABB* bounds, const Vector3f* position, bool shadows, int subMesh);
 
     TreeDatabase* m_Database = nullptr;
-    Derud::Material* m_BillboardMaterial = nullptr;
+    // Held by id, as the atlas's objects: a teardown may destroy it first.
+    PPtr<Derud::Material> m_BillboardMaterial;
     ShaderPropertySheet m_BillboardProperties;
     Vector3f m_TerrainSize = Vector3f(0.0f, 0.0f, 0.0f);
     int m_Layer = -1;

@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -284,5 +285,26 @@ TEST_F(TreeRendererTest, AddedTreesJoinThePartitionAndReloadsRebuildIt)
     ASSERT_NE(nullptr, renderer.GetBinaryTree());
     EXPECT_EQ(std::vector<unsigned>{0}, renderer.GetBinaryTree()->instances);
     EXPECT_TRUE(renderer.GetVisibleMeshTrees().empty());
+}
+}
+
+namespace
+{
+// A teardown of every object may take the renderer's hidden objects first.
+TEST_F(TreeRendererTest, ObjectsDestroyedBeforeTheRendererAreLeftAlone)
+{
+    TreeDatabase& trees = Forest();
+    Plant(trees, 0.0f, 200.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    Camera& camera = MakeCamera(Vector3f(0.0f, 2.0f, 0.0f));
+    Render(camera, 500.0f, 50.0f, 0.0f);
+    ASSERT_NE(nullptr, renderer.GetImposters()->GetCurrentTexture());
+    DestroySingleObject(renderer.GetImposters()->GetCurrentTexture());
+    EXPECT_EQ(nullptr, renderer.GetImposters()->GetCurrentTexture());
+    Render(camera, 500.0f, 50.0f, 0.0f);
+    EXPECT_EQ(1u, renderer.GetRenderedBatches().size());
+    DestroySingleObject(renderer.GetBillboardMaterial());
+    Render(camera, 500.0f, 50.0f, 0.0f);
+    m_Renderer.reset();
 }
 }
