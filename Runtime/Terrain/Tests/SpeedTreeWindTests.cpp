@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Player/ModuleManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/SpeedTreeWind.h"
@@ -225,5 +227,16 @@ TEST_F(SpeedTreeWindTest, NoZonesEaseARequestedGlobalWindToRest)
     EXPECT_EQ(nullptr, manager.GetWind(kNoBox, local, &asset));
     EXPECT_FLOAT_EQ(0.0f, asset.wind.GetCurrentStrength());
     EXPECT_EQ(nullptr, local);
+}
+}
+
+namespace
+{
+TEST(TerrainModuleTest, TheWindStepFillsThePlayerLoopsWindSlotUntilCleanUp)
+{
+    ModuleManager::Get().InvokeSetup();
+    EXPECT_EQ(&WindUpdate, gPlayerLoopCallbacks.WindUpdate);
+    ModuleManager::Get().InvokeCleanupAllModules();
+    EXPECT_EQ(nullptr, gPlayerLoopCallbacks.WindUpdate);
 }
 }
