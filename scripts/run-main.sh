@@ -30,6 +30,27 @@ in_home() {
     shift
     XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home/cache" "$@"
 }
+# Runs build.json's scene SCENE headless for FRAMES frames into build/run/NAME/ (its own persistent
+# folder, the log in derud.log), keeping frame-N.png for each further argument N and the last
+# frame; a run that fails shows its log and ends the job.
+run_scene() {
+    local dir="$build/run/$1" scene=$2 frames=$3 pngs=() n
+    shift 3
+    rm -rf "$dir"
+    mkdir -p "$dir/persistent"
+    for n in "$@"; do pngs+=(-frame-png-at "$n" "$dir/frame-$n.png"); done
+    in_home "$dir/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene "$scene" -output-folder "$dir" \
+        -frames "$frames" "${pngs[@]}" > "$dir/derud.log" 2>&1 || { cat "$dir/derud.log"; exit 1; }
+}
+# Compares the frames run_scene kept under build/run/NAME/ with the references NAME_frame_N.png
+# (the last frame as frame FRAMES), each result line after "run: LABEL: ".
+compare_scene_frames() {
+    local name=$1 label=$2 frames=$3 dir="$build/run/$1" pairs=() n
+    shift 3
+    for n in "$@"; do pairs+=("$dir/frame-$n.png" "$goldens/${name}_frame_$n.png"); done
+    pairs+=("$dir/last-frame.png" "$goldens/${name}_frame_$frames.png")
+    python3 "$(dirname "$0")/compare-png.py" 2 "${pairs[@]}" | sed "s/^/run: $label: /"
+}
 mkdir -p "$build/run"
 # level0's persistent folder (documents), fresh each time; each run below has its own.
 persistent="$(cd "$build/run" && pwd)/persistent"
@@ -202,37 +223,36 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$anim2d/frame-0.png" "$goldens/anim2
 # platform), 45, 90 and the last (180) go under build/run/joints2d/, each compared with its
 # reference; the scene's demo logs what happened.
 joints2d="$build/run/joints2d"
-rm -rf "$joints2d"
-mkdir -p "$joints2d/persistent"
-in_home "$joints2d/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 22 -output-folder "$joints2d" -frames 180 \
-    -frame-png-at 1 "$joints2d/frame-1.png" -frame-png-at 22 "$joints2d/frame-22.png" -frame-png-at 45 "$joints2d/frame-45.png" \
-    -frame-png-at 90 "$joints2d/frame-90.png" \
-    > "$joints2d/derud.log" 2>&1 || { cat "$joints2d/derud.log"; exit 1; }
+run_scene joints2d 22 180 1 22 45 90
 show_matching "^Joints2DDemo:" "run: joints 2D: " < "$joints2d/derud.log"
 for happened in "the lifted box passed up through the one-way platform" "the lifted box landed on the platform" "boxes floating"; do
     grep -q "^Joints2DDemo: .*$happened" "$joints2d/derud.log" || { echo "run: joints 2D: the log does not say $happened"; exit 1; }
 done
-python3 "$(dirname "$0")/compare-png.py" 2 "$joints2d/frame-1.png" "$goldens/joints2d_frame_1.png" \
-    "$joints2d/frame-22.png" "$goldens/joints2d_frame_22.png" "$joints2d/frame-45.png" "$goldens/joints2d_frame_45.png" \
-    "$joints2d/frame-90.png" "$goldens/joints2d_frame_90.png" "$joints2d/last-frame.png" "$goldens/joints2d_frame_180.png" \
-    | sed 's/^/run: joints 2D: /'
+compare_scene_frames joints2d "joints 2D" 180 1 22 45 90
 # The hinged door (build.json's scene 23): its hinge, set up by the content builder, turns it open
 # on its motor to the 90-degree stop; frames 1, 8, 16 and the last (60) go under build/run/door/,
 # each compared with its reference, and the log must show the door at its stop, unbroken.
 door="$build/run/door"
-rm -rf "$door"
-mkdir -p "$door/persistent"
-in_home "$door/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 23 -output-folder "$door" -frames 60 \
-    -frame-png-at 1 "$door/frame-1.png" -frame-png-at 8 "$door/frame-8.png" -frame-png-at 16 "$door/frame-16.png" \
-    > "$door/derud.log" 2>&1 || { cat "$door/derud.log"; exit 1; }
+run_scene door 23 60 1 8 16
 show_matching "^DoorMotor:" "run: door: " < "$door/derud.log"
 if grep -q "^DoorMotor: \(no hinge\|the hinge broke\)" "$door/derud.log" ||
     ! awk '/^DoorMotor: frame 60 / { if ($5 + 0 > 85) found = 1 } END { exit !found }' "$door/derud.log"; then
     echo "run: the door did not swing open to its stop on its hinge's motor" >&2
     exit 1
 fi
-python3 "$(dirname "$0")/compare-png.py" 2 "$door/frame-1.png" "$goldens/door_frame_1.png" "$door/frame-8.png" "$goldens/door_frame_8.png" \
-    "$door/frame-16.png" "$goldens/door_frame_16.png" "$door/last-frame.png" "$goldens/door_frame_60.png" | sed 's/^/run: door: /'
+compare_scene_frames door door 60 1 8 16
+# The flag (build.json's scene 24): a skinned cloth banner hanging by its top edge from a bar,
+# blown by FlagWind's gusts; frames 1, 30, 60 and the last (90) go under build/run/flag/, each
+# compared with its reference, and the log must show its free corner blown out of its plane.
+flag="$build/run/flag"
+run_scene flag 24 90 1 30 60
+show_matching "^FlagWind:" "run: flag: " < "$flag/derud.log"
+if grep -q "^FlagWind: \(no cloth\|the cloth has no vertices\)" "$flag/derud.log" ||
+    ! awk '/^FlagWind: frame / { z = $7 + 0; if (z > 0.1 || z < -0.1) found = 1 } END { exit !found }' "$flag/derud.log"; then
+    echo "run: the flag did not wave: its free corner stayed in its plane" >&2
+    exit 1
+fi
+compare_scene_frames flag flag 90 1 30 60
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents

@@ -15,20 +15,12 @@ namespace DerudContent.Builders
 
         public void Build()
         {
-            GameObject view = ContentBuild.CreateRoot("Door Camera");
-            view.transform.position = new Vector3(3.6f, 3, -3.2f);
-            view.transform.rotation = Quaternion.LookRotation(new Vector3(-0.2f, 0.9f, -0.3f) - view.transform.position);
-            Camera camera = view.AddComponent<Camera>();
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.2f, 0.24f, 0.3f, 1);
-            camera.fieldOfView = 50;
-            camera.nearClipPlane = 0.3f;
-            camera.farClipPlane = 50;
-            ContentBuild.AddSceneRoot(Scene, view);
+            SolidsScene.AddCamera(Scene, "Door Camera", new Vector3(3.6f, 3, -3.2f), new Vector3(-0.2f, 0.9f, -0.3f),
+                                  new Color(0.2f, 0.24f, 0.3f, 1));
 
             // Drawn only: the door swings clear of both.
-            Solid("Floor", new Vector3(0, -0.1f, -0.3f), new Vector3(3.5f, 0.1f, 3.5f), new Color(0.45f, 0.47f, 0.5f, 1));
-            Solid("Post", new Vector3(-0.6f, 1.05f, 0), new Vector3(0.1f, 2.1f, 0.2f), new Color(0.3f, 0.22f, 0.15f, 1));
+            SolidsScene.AddSolid(Scene, "Floor", new Vector3(0, -0.1f, -0.3f), new Vector3(3.5f, 0.1f, 3.5f), new Color(0.45f, 0.47f, 0.5f, 1));
+            SolidsScene.AddSolid(Scene, "Post", new Vector3(-0.6f, 1.05f, 0), new Vector3(0.1f, 2.1f, 0.2f), new Color(0.3f, 0.22f, 0.15f, 1));
 
             GameObject door = ContentBuild.CreateRoot("Door");
             door.transform.position = new Vector3(0, 1, 0);
@@ -52,15 +44,6 @@ namespace DerudContent.Builders
             door.AddComponent<BoxView>().color = new Color(0.85f, 0.6f, 0.3f, 1);
             door.AddComponent<DoorMotor>();
             ContentBuild.AddSceneRoot(Scene, door);
-        }
-
-        static void Solid(string name, Vector3 position, Vector3 size, Color color)
-        {
-            GameObject solid = ContentBuild.CreateRoot(name);
-            solid.transform.position = position;
-            solid.transform.localScale = size;
-            solid.AddComponent<BoxView>().color = color;
-            ContentBuild.AddSceneRoot(Scene, solid);
         }
     }
 }

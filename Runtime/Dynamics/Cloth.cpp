@@ -713,6 +713,14 @@ void Cloth::LateUpdate()
 {
     const TimeManager* time = GetTimeManagerPtr();
     const float dt = time ? time->GetDeltaTime() : 0.0f;
+    // The clothing scene goes with the rigid-body scene when a world's end makes that anew; the
+    // cloth itself lives on and joins the next clothing scene, made for it here.
+    if (m_Cloth && !m_Cloth->getScene())
+        if (ClothScene* scene = GetClothingScene())
+        {
+            scene->addActor(*m_Cloth);
+            m_ClothScene = scene;
+        }
     if (m_Cloth)
     {
         Rand& random = ClothRandom();

@@ -61,6 +61,12 @@ public:
 
 ManagerFilterSource gManagerFilterSource;
 
+void RecreateSceneAfterWorldEnd()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RecreateScene();
+}
+
 void InstallPlayerLoopSlots(bool installed)
 {
     gPlayerLoopCallbacks.PhysicsFixedUpdate = installed ? &PhysicsFixedUpdateSlot : nullptr;
@@ -99,11 +105,13 @@ void PhysicsManager::InitializeClass()
     SetPhysicsFilterSource(&gManagerFilterSource);
     InstallPhysicsModuleInterface(true);
     InstallPlayerLoopSlots(true);
+    GlobalCallbacks::Get().didDestroyWorld.Register(&RecreateSceneAfterWorldEnd);
 }
 
 void PhysicsManager::CleanupClass()
 {
     PhysXRaycast::CleanupClass();
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&RecreateSceneAfterWorldEnd);
     InstallPlayerLoopSlots(false);
     InstallPhysicsModuleInterface(false);
     if (GetPhysicsFilterSource() == &gManagerFilterSource)
@@ -204,6 +212,24 @@ void PhysicsManager::ResetInterpolatedTransformPosition()
 {
     if (GetDynamicsScene())
         m_Bodies.ResetInterpolatedPoses();
+}
+
+void PhysicsManager::RecreateScene()
+{
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    if (!GetDynamicsSDK() || !scene)
+        return;
+    m_Reports.Clear();
+    scene->fetchResults(true);
+    using namespace PhysicsSDK::ActorTypeSelectionFlag;
+    if (scene->getNbActors(eRIGID_DYNAMIC) > 0 || scene->getNbActors(eRIGID_STATIC) > 0)
+        return;
+    // Materials belong to the physics object, not to the scene: they outlive it unchanged.
+    scene->setSimulationEventCallback(nullptr);
+    CleanupDynamicsScene();
+    CreateDynamicsScene(m_Settings.GetEnableAdaptiveForce());
+    AttachToScene();
+    AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 void PhysicsManager::QueueSetupError(PhysicsSetupError& error)

@@ -68,6 +68,13 @@ public:
     void Update();
     // Before a frame's first fixed step: interpolated transforms back at their simulated poses.
     void ResetInterpolatedTransformPosition();
+    // After a world's end ("didDestroyWorld"): the trigger bookkeeping goes; a scene that still
+    // holds a body or a static actor is kept, an empty one (and the clothing scene with it) is
+    // made anew with the adaptive-force setting and the manager's settings. Bodies, colliders,
+    // wheels and cloths that live on come back into the new scenes on their own: parked bodies
+    // and their colliders and wheels when their game objects activate, cloths in their next
+    // late update.
+    void RecreateScene();
 
     PhysicsBodies& GetBodies() { return m_Bodies; }
     const PhysicsBodies& GetBodies() const { return m_Bodies; }

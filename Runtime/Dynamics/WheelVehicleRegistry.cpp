@@ -142,7 +142,8 @@ void CleanupWheelVehicleSupport()
     if (gVehicleFrictionPairs)
         gVehicleFrictionPairs->release();
     gVehicleFrictionPairs = nullptr;
-    // The bodies forget their vehicles; their wheels add them again on the next scene.
+    // The bodies forget their vehicles. A world's end makes the scene anew only once no body is
+    // left in it, so wheels add vehicles again when their bodies come back into the new one.
     for (VehicleNoDrive* vehicle : gVehicles)
     {
         if (RigidDynamic* actor = vehicle->getRigidDynamicActor())

@@ -17,9 +17,11 @@
 #include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -279,6 +281,39 @@ TEST_F(ClothTest, TheClothingSceneGoesWhenEmptyAndReturnsWithTheCurrentGravity)
     Flag(4);
     ASSERT_NE(GetClothingSceneIfAny(), nullptr);
     EXPECT_EQ(GetClothingSceneIfAny()->getGravity().y, -5.0f);
+}
+
+// A flag that outlives its world: the empty rigid-body scene is made anew and the clothing scene
+// with it; the flag joins the new clothing scene in its next frame and waves on.
+TEST_F(ClothTest, AFlagWavesOnInTheClothingSceneMadeAfterAWorldsEnd)
+{
+    Derud::Cloth& cloth = Flag(8);
+    PinFirstColumn(cloth, 8);
+    cloth.SetExternalAcceleration(Vector3f(0, 0, 3));
+    for (int i = 0; i < 10; ++i)
+        Frame(0.02);
+    m_Manager->SetGravity(Vector3f(0, -5, 0));
+    GlobalCallbacks::Get().didDestroyWorld.Invoke();
+    EXPECT_EQ(GetClothingSceneIfAny(), nullptr) << "gone with the rigid-body scene";
+    EXPECT_EQ(cloth.GetSDKCloth()->getScene(), nullptr);
+    const std::vector<Vector3f> before(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    Frame(0.02);
+    ASSERT_NE(GetClothingSceneIfAny(), nullptr);
+    EXPECT_EQ(cloth.GetSDKCloth()->getScene(), GetClothingSceneIfAny());
+    EXPECT_EQ(GetClothingSceneIfAny()->getGravity().y, -5.0f) << "the manager's gravity survived the world";
+    for (int i = 0; i < 30; ++i)
+        Frame(0.02);
+    const std::vector<Vector3f> after(cloth.GetPositions().begin(), cloth.GetPositions().end());
+    float moved = 0, meanZ = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+    {
+        moved = std::max(moved, Magnitude(after[i] - before[i]));
+        meanZ += after[i].z / float(after.size());
+    }
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(after[size_t(r * 8)].x, 0.0f) << "the pole holds, row " << r;
+    EXPECT_GT(moved, 0.01f) << "the flag moved on after the world's end";
+    EXPECT_GT(meanZ, 0.05f) << "blown along the wind";
 }
 
 TEST_F(ClothTest, AFrameWithoutTimeReadsBackWithoutStepping)

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/WheelVehicleRegistry.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -422,6 +423,54 @@ TEST_F(WheelColliderTest, ACarStandsDrivesAndReportsItsGroundAndAReleasedGroundL
         EXPECT_FALSE(w->GetGroundHit(hit));
     }
     EXPECT_NE(floor, nullptr);
+}
+
+// A world's end keeps a scene that still holds the car; a scene left empty by a parked car and
+// floor is made anew, and the car's wheels find their vehicle in it when it comes back.
+TEST_F(WheelColliderTest, ACarDrivesOnAfterAWorldsEndWhetherTheSceneIsKeptOrMadeAnew)
+{
+    Floor();
+    Rigidbody& body = Car("Car", Vector3f(0, 0.9f, 0));
+    std::vector<WheelCollider*> wheels = FourWheels(body);
+    Step(50);
+    auto drive = [&](const char* what) {
+        for (WheelCollider* w : wheels)
+            w->SetMotorTorque(200);
+        const float z = TransformOf(body.GetGameObject()).GetPosition().z;
+        Step(100);
+        for (WheelCollider* w : wheels)
+            EXPECT_TRUE(w->IsGrounded()) << what;
+        EXPECT_GT(TransformOf(body.GetGameObject()).GetPosition().z, z + 1.0f) << what;
+        for (WheelCollider* w : wheels)
+            w->SetMotorTorque(0);
+    };
+
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    GlobalCallbacks::Get().didDestroyWorld.Invoke();
+    EXPECT_EQ(GetDynamicsScene(), scene) << "a scene with bodies in it is kept";
+    ASSERT_EQ(GetVehicleCount(), 1u);
+    drive("in the kept scene");
+
+    body.GetGameObject().Deactivate();
+    m_Floor->Deactivate();
+    EXPECT_EQ(GetVehicleCount(), 0u) << "the vehicle went with its wheels";
+    EXPECT_EQ(GetDynamicsScene()->getFlags() & PhysicsSDK::SceneFlag::eADAPTIVE_FORCE, 0u);
+    m_Manager->GetSettings().SetEnableAdaptiveForce(true);
+    GlobalCallbacks::Get().didDestroyWorld.Invoke();
+    ASSERT_NE(GetDynamicsScene(), nullptr);
+    EXPECT_NE(GetDynamicsScene()->getFlags() & PhysicsSDK::SceneFlag::eADAPTIVE_FORCE, 0u)
+        << "made anew with the manager's adaptive-force setting";
+    EXPECT_EQ(GetDynamicsScene()->getNbActors(PhysicsSDK::ActorTypeSelectionFlag::eRIGID_DYNAMIC |
+                                              PhysicsSDK::ActorTypeSelectionFlag::eRIGID_STATIC),
+              0u);
+    EXPECT_EQ(GetWheelRaycastCapacity(), kInitialWheelRaycasts) << "the vehicle support was made anew";
+    m_Floor->Activate();
+    body.GetGameObject().Activate();
+    ASSERT_EQ(GetVehicleCount(), 1u);
+    EXPECT_EQ(body.GetVehicleWheels().size(), 4u);
+    EXPECT_EQ(GetDynamicsScene()->getNbActors(PhysicsSDK::ActorTypeSelectionFlag::eRIGID_DYNAMIC), 1u);
+    Step(50);
+    drive("in the new scene");
 }
 
 TEST_F(WheelColliderTest, AWheelsScaleAndSettingsReachItsSlot)

@@ -28,6 +28,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemVertex.h"
+#include "Runtime/ParticleSystem/Tests/ParticleDeterminismSupport.h"
 #include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -35,6 +36,8 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Quaternion.h"
+
+using particletest::MakeBurstSub;
 
 namespace
 {
@@ -50,12 +53,7 @@ protected:
 
     // One frame of `dt` seconds (a whole fraction of a second, or 0): captured frames of that
     // length, so the delta time does not hang on the real clock.
-    void Frame(double dt)
-    {
-        m_Time->SetTimeScale(dt > 0.0 ? 1.0f : 0.0f);
-        m_Time->SetCaptureFramerate(dt > 0.0 ? (int)std::lround(1.0 / dt) : 1);
-        m_Time->Update();
-    }
+    void Frame(double dt) { particletest::CapturedFrame(*m_Time, dt); }
 
     ParticleSystem& MakeSystem(bool withRenderer = false)
     {
@@ -66,11 +64,14 @@ protected:
         return system;
     }
 
-    // Under 0, 1 and 4 workers: make(systems) builds the systems whose stores are hashed, 30
-    // frames of 0.05 s run (beforeFrame(systems, frame) ahead of each), afterRun(systems, workers)
-    // looks at them; the three hashes must agree.
+    // 30 frames of 0.05 s without a job queue and on 0, 1 and 4 workers: the hashes must agree
+    // (ParticleDeterminismSupport.h).
     template<class Make, class BeforeFrame, class AfterRun>
-    void ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun);
+    void ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun)
+    {
+        particletest::ExpectSameStoresWithoutAQueueAndOnNoneOneOrFourWorkers(
+            30, [this] { Frame(0.05); }, make, beforeFrame, afterRun);
+    }
 
     inputtest::ManualClock m_Clock;
     TimeManager* m_Time = nullptr;
@@ -543,55 +544,6 @@ TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndT
 
 // 50 systems of different settings through 30 frames on the job queue: the stores come out
 // the same whatever the number of workers (each job touches only its own system).
-uint64_t HashStores(const std::vector<ParticleSystem*>& systems)
-{
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](const void* data, size_t bytes) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < bytes; ++i)
-            hash = (hash ^ p[i]) * 1099511628211ull;
-    };
-    for (const ParticleSystem* system : systems)
-    {
-        const ParticleSystemParticles& p = system->GetParticles();
-        const size_t n = p.array_size();
-        mix(&n, sizeof(n));
-        mix(p.position.data(), n * sizeof(Vector3f));
-        mix(p.velocity.data(), n * sizeof(Vector3f));
-        mix(p.color.data(), n * sizeof(ColorRGBA32));
-        mix(p.rotation.data(), n * sizeof(float));
-        mix(p.ageInPercent.data(), n * sizeof(float));
-        mix(p.randomSeed.data(), n * sizeof(uint32_t));
-    }
-    return hash;
-}
-
-template<class Make, class BeforeFrame, class AfterRun>
-void ParticleSystemTest::ExpectSameStoresOnNoneOneOrFourWorkers(Make make, BeforeFrame beforeFrame, AfterRun afterRun)
-{
-    uint64_t hashes[3] = {};
-    const int workers[3] = {0, 1, 4};
-    for (int run = 0; run < 3; ++run)
-    {
-        cullingtest::JobQueueScope queue(workers[run]);
-        std::vector<ParticleSystem*> systems;
-        make(systems);
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Frame(0.05);
-            beforeFrame(systems, frame);
-            ParticleSystem::BeginUpdateAll();
-            ParticleSystem::EndUpdateAll();
-        }
-        afterRun(systems, workers[run]);
-        hashes[run] = HashStores(systems);
-        for (ParticleSystem* system : systems)
-            DestroyObjectHighLevel(&system->GetGameObject());
-    }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], hashes[2]);
-}
-
 TEST_F(ParticleSystemTest, FiftySystemsGiveTheSameStoresOnNoneOneOrFourWorkers)
 {
     auto make = [this](std::vector<ParticleSystem*>& systems) {
@@ -898,17 +850,6 @@ TEST_F(ParticleSystemTest, RaysAreSharedOutByCollisionQuality)
 
 namespace
 {
-// A sub-system that emits only a burst of `burst` at time 0 and lives `lifetime` seconds.
-ParticleSystem& MakeBurstSub(ParticleSystem& sub, uint16_t burst, float lifetime)
-{
-    ParticleSystemEmissionData& emission = sub.GetEmissionModule().GetEmissionData();
-    emission.rate.SetScalar(0.0f);
-    emission.burstCount = 1;
-    emission.burstTime[0] = 0.0f;
-    emission.burstParticleCount[0] = emission.burstParticleMaxCount[0] = burst;
-    sub.GetInitialModule().startLifetime.SetScalar(lifetime);
-    return sub;
-}
 }
 
 TEST_F(ParticleSystemTest, EachDyingParticleFiresItsDeathSubEmittersAtItsPlace)

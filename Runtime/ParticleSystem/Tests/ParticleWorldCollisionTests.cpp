@@ -9,8 +9,10 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Tests/ParticleDeterminismSupport.h"
 #include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
 
 namespace
@@ -18,6 +20,19 @@ namespace
 class ParticleWorldCollisionTest : public PhysicsSceneTest
 {
 protected:
+    void SetUp() override
+    {
+        PhysicsSceneTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(m_Time);
+        PhysicsSceneTest::TearDown();
+    }
+
     // A 40 x 40 floor whose top face lies at y = 0.
     BoxCollider& Floor()
     {
@@ -40,6 +55,8 @@ protected:
         collision.collisionMessages = true;
         return system;
     }
+
+    TimeManager* m_Time = nullptr;
 };
 
 // `over` particles over the floor that came down through it, then `beside` that fell the same
@@ -106,5 +123,65 @@ TEST_F(ParticleWorldCollisionTest, QualityZeroParticlesBounceOffOrDieOnABoxColli
             EXPECT_NEAR(1.0f, event.normal.y, 1e-3f) << c.what;
         }
     }
+}
+
+// Systems falling onto the box floor through whole frames on the job queue, their rays cast
+// from the update jobs into the real scene: bounces, life lost on each hit, events and the
+// sub-emitters the hits fire come out the same without a queue and on 0, 1 and 4 workers.
+TEST_F(ParticleWorldCollisionTest, WorldCollidingSystemsGiveTheSameStoresWithoutAQueueAndOnNoneOneOrFourWorkers)
+{
+    Floor();
+    size_t events = 0;
+    auto make = [this, &events](std::vector<ParticleSystem*>& systems) {
+        events = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            ParticleSystem& system = MakeWorldCollidingSystem();
+            system.GetReadOnlyState().randomSeed = 700u + (uint32_t)i;
+            system.GetEmissionModule().GetEmissionData().rate.SetScalar(40.0f + (float)i * 10.0f);
+            system.GetInitialModule().gravityModifier = 1.0f;
+            system.GetInitialModule().startSpeed.SetScalar(3.0f);
+            system.GetShapeModule().type = i % 2 == 0 ? kShapeSphere : kShapeCone;
+            system.GetReadOnlyState().moveWithTransform = i % 3 == 0;
+            CollisionModule& collision = system.GetCollisionModule();
+            collision.bounce.SetScalar(0.4f + 0.1f * (float)(i % 4));
+            collision.energyLossOnCollision.SetScalar(i % 2 == 0 ? 0.25f : 0.0f);
+            system.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(-8.0f + 2.0f * (float)i, 1.0f, 0));
+            systems.push_back(&system);
+            if (i % 4 == 1)
+            {
+                Derud::GameObject& go = CreateGameObject("Sub", "Transform", "ParticleSystem", nullptr);
+                ParticleSystem& sub = particletest::MakeBurstSub(*go.QueryComponent<ParticleSystem>(), 2, 0.3f);
+                sub.GetReadOnlyState().randomSeed = 90u + (uint32_t)i;
+                // Seeded from its stored seed, not from the process counter the runs share.
+                sub.AwakeFromLoad(kDefaultAwakeFromLoad);
+                system.GetSubModule().SetEnabled(true);
+                system.GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = &sub;
+                systems.push_back(&sub);
+            }
+            system.AwakeFromLoad(kDefaultAwakeFromLoad);
+            system.Play();
+        }
+    };
+    // The events scripts read are those of the frame before.
+    auto countEvents = [&events](std::vector<ParticleSystem*>& systems, int) {
+        for (const ParticleSystem* system : systems)
+            events += system->GetParticles().collisionEvents.ScriptArray().size();
+    };
+    auto check = [&events](std::vector<ParticleSystem*>& systems, int workers) {
+        EXPECT_GT(events, 50u) << "the floor was hit, workers " << workers;
+        size_t subParticles = 0;
+        for (const ParticleSystem* system : systems)
+        {
+            if (system->GetState().isSubEmitter)
+                subParticles += system->GetParticleCount();
+            else if (!system->GetReadOnlyState().moveWithTransform)
+                for (size_t q = 0; q < system->GetParticleCount(); ++q)
+                    EXPECT_GT(system->GetParticles().position[q].y, -0.2f) << "none fell through, workers " << workers;
+        }
+        EXPECT_GT(subParticles, 0u) << "the hits fired their sub-emitters, workers " << workers;
+    };
+    particletest::ExpectSameStoresWithoutAQueueAndOnNoneOneOrFourWorkers(
+        40, [this] { particletest::CapturedFrame(*m_Time, 0.05); }, make, countEvents, check);
 }
 }
