@@ -59,7 +59,7 @@ public:
     {
         PPtr<Camera> camera;
         TerrainRenderer* terrain = nullptr;
-        TreeRenderer* trees = nullptr;  // null until the tree renderer is wired (TerrainTreeSeams.h)
+        TreeRenderer* trees = nullptr;  // made with the entry (TerrainTreeSeams.h)
         DetailRenderer* details = nullptr;
         std::uint32_t lastUsedFrame = 0;
     };

@@ -8,10 +8,13 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -168,8 +171,16 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
             Above(terrain->m_DetailObjectDistance))
             entry->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
                                    terrain->GetCollectDetailPatches());
-        // TREE RENDERER SEAM: with trees wired, the entry's tree renderer renders here (probe set,
-        // directional lights of the layer, the tree distances and counts).
+        if ((terrain->GetRenderFlags() & Terrain::kRenderTrees) != 0 && terrain->m_DrawTreesAndFoliage &&
+            Above(terrain->m_TreeDistance) && entry->trees != nullptr)
+        {
+            std::vector<const SharedLightData*> lights;
+            if (LightManager* manager = GetLightManagerPtr())
+                for (Light* light : manager->GetLights(kLightDirectional, layer))
+                    lights.push_back(&light->GetLightData());
+            entry->trees->Render(*camera, lights, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,
+                                 terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);
+        }
     }
 }
 

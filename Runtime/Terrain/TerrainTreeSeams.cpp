@@ -1,13 +1,35 @@
 #include "Runtime/Terrain/TerrainTreeSeams.h"
 
-// TREE RENDERER SEAM: no tree renderer yet; the terrain keeps a null one per camera.
-TreeRenderer* CreateTerrainTreeRenderer(TerrainData&, const Vector3f&)
+#include "Runtime/Terrain/TreeRenderer.h"
+
+TreeRenderer* CreateTerrainTreeRenderer(TerrainData& data, const Vector3f& position)
 {
-    return nullptr;
+    return new TreeRenderer(data, position);
 }
 
-void DestroyTerrainTreeRenderer(TreeRenderer*) {}
-void ReloadTerrainTrees(TreeRenderer*) {}
+void DestroyTerrainTreeRenderer(TreeRenderer* renderer)
+{
+    delete renderer;
+}
+
+void ReloadTerrainTrees(TreeRenderer* renderer)
+{
+    if (renderer != nullptr)
+        renderer->ReloadTrees();
+}
+
+// Trees are drawn from the database each frame (no per-tree renderers are kept), so a changed
+// tree needs nothing here.
 void UpdateTerrainTree(TreeRenderer*, int) {}
-void RemoveTerrainTrees(TreeRenderer*, const Vector2f&, float, int) {}
-void InjectTerrainTree(TreeRenderer*, const TreeInstance&) {}
+
+void RemoveTerrainTrees(TreeRenderer* renderer, const Vector2f& position, float radius, int prototypeIndex)
+{
+    if (renderer != nullptr)
+        renderer->RemoveTrees(position, radius, prototypeIndex);
+}
+
+void InjectTerrainTree(TreeRenderer* renderer, const TreeInstance& tree)
+{
+    if (renderer != nullptr)
+        renderer->InjectTree(tree);
+}

@@ -7,9 +7,8 @@ class TreeRenderer;
 class TerrainData;
 struct TreeInstance;
 
-// Where a terrain's renderer entry meets its tree renderer. The tree renderer is another
-// module's work; until it is wired here CreateTerrainTreeRenderer gives null and every call
-// below does nothing for a null renderer, so terrains draw without trees.
+// Where a terrain's renderer entry meets its tree renderer, kept apart so the component needs
+// only a declaration of the renderer. Every call but the creation takes null as "no trees".
 TreeRenderer* CreateTerrainTreeRenderer(TerrainData& data, const Vector3f& position);
 void DestroyTerrainTreeRenderer(TreeRenderer* renderer);
 void ReloadTerrainTrees(TreeRenderer* renderer);

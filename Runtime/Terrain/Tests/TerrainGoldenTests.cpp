@@ -7,7 +7,9 @@
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/Tests/FirTreeSupport.h"
 #include "Runtime/Terrain/Tests/TerrainSceneSupport.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -66,5 +68,38 @@ TEST_F(TerrainGoldenTest, FarBeyondTheSplatDistanceWithTheBaseMap)
     terrain.m_SplatMapDistance = 150.0f;
     MakeViewer(Vector3f(64, 140, -160), Vector3f(38, 0, 0));
     EXPECT_EQ("", Compare(RenderFrame(), "terrain-far"));
+}
+
+// The terrain's own renderer entry draws its trees: a row of firs on the hill, the near ones as
+// meshes and the far ones as billboards, submitted by the manager's culling pass.
+TEST_F(TerrainGoldenTest, TreesOnTheTerrainAreDrawnThroughItsCameraCull)
+{
+    TerrainData& data = terrain_scene::MakeTerrainData(129, Vector3f(128, 24, 128), false);
+    Derud::GameObject& fir = MakeFirPrefab(*MakeFirMesh(), MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)),
+                                           MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)));
+    TreeDatabase& trees = data.GetTreeDatabase();
+    TreePrototype prototype;
+    prototype.prefab = &fir;
+    trees.SetTreePrototypes({prototype});
+    for (int row = 0; row < 8; ++row)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(0.42f + 0.08f * (float)(row % 2), 0, 0.06f + 0.11f * (float)row);
+        tree.widthScale = tree.heightScale = 4.0f;
+        tree.color = ColorRGBA32(255, 255, 255, 255);
+        trees.GetInstances().push_back(tree);
+    }
+    trees.ValidateTrees();
+    terrain_scene::MakeSun();
+    Terrain& terrain = terrain_scene::MakeTerrain(data);
+    terrain.m_TreeBillboardDistance = 40.0f;
+    MakeViewer(Vector3f(64, 22, -8), Vector3f(22, 0, 0));
+    const golden::Image image = RenderFrame();
+    ASSERT_EQ(1u, terrain.GetRenderers().size());
+    TreeRenderer* renderer = terrain.GetRenderers()[0].trees;
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_FALSE(renderer->GetVisibleMeshTrees().empty()) << "near trees as meshes";
+    EXPECT_FALSE(renderer->GetLooseBillboardTrees().empty() && renderer->GetRenderedBatches().empty()) << "far trees as billboards";
+    EXPECT_EQ("", Compare(image, "terrain-trees"));
 }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 // A terrain data asset over the recording device (textures for the layers), in an object model

@@ -9,48 +9,12 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Material.h"
-#include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Terrain/Tests/TreeTestSupport.h"
 
 namespace
 {
-class TreePrototypeTest : public TerrainDataTest
+class TreePrototypeTest : public TreeTest
 {
-protected:
-    // A mesh of one box from (-1, 0, -0.5) to (1, 4, 0.5).
-    Mesh& MakeMesh()
-    {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        const Vector3f corners[2] = {Vector3f(-1.0f, 0.0f, -0.5f), Vector3f(1.0f, 4.0f, 0.5f)};
-        mesh->SetVertices(corners, 2);
-        const uint16_t indices[3] = {0, 1, 0};
-        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
-        mesh->RecalculateBounds();
-        return *mesh;
-    }
-    Derud::GameObject& MakeMeshTree(const char* name, int materials = 1)
-    {
-        Derud::GameObject& tree = CreateGameObject(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        tree.QueryComponent<MeshFilter>()->SetSharedMesh(&MakeMesh());
-        MeshRenderer& renderer = *tree.QueryComponent<MeshRenderer>();
-        renderer.SetMaterialCount(materials);
-        for (int i = 0; i < materials; ++i)
-            renderer.SetMaterial(CreateObjectFromCode<Derud::Material>(), i);
-        return tree;
-    }
-    TreeDatabase& Trees(std::vector<Derud::GameObject*> prefabs)
-    {
-        TreeDatabase& trees = MakeData().GetTreeDatabase();
-        std::vector<TreePrototype> prototypes;
-        for (Derud::GameObject* prefab : prefabs)
-        {
-            TreePrototype prototype;
-            prototype.prefab = prefab;
-            prototype.bendFactor = 0.25f;
-            prototypes.push_back(prototype);
-        }
-        trees.SetTreePrototypes(prototypes);
-        return trees;
-    }
 };
 
 TEST_F(TreePrototypeTest, MeshTreesAreDescribedFromTheirMesh)

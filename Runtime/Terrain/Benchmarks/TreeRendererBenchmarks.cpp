@@ -1,0 +1,393 @@
+// Terrain trees on llvmpipe (EGL surfaceless, 1280 x 720), beside their anchor in the same run:
+//   2,000 mesh trees on a 1000 x 1000 terrain seen from its edge: the tree renderer's culling
+//   (the binary tree walk, the distance classes, the far leaves' cached batches and the loose
+//   billboards rebuilt), the near trees' wind and bend properties, and the camera drawing the
+//   near trees as meshes and the far ones as billboards
+//     vs a hand-written GL loop issuing the same draws from the same buffers: the content's
+//     mesh-tree and billboard programs, each near tree's two sub-meshes with its uniforms, each
+//     cached batch, and the loose billboards uploaded again each frame; its draw count must be
+//     the camera's                                                              (within 1.3x)
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tests/FirTreeSupport.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+
+namespace
+{
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kTrees = 2000;
+constexpr float kTreeDistance = 1200.0f, kBillboardDistance = 80.0f, kCrossFade = 10.0f;
+const Vector3f kEye(500.0f, 8.0f, -10.0f);
+
+struct TreeScene : GLESBenchmarkScene
+{
+    TreeScene() : GLESBenchmarkScene(kWidth, kHeight)
+    {
+        ready = ready && byName.count("Nature/Tree Soft Occlusion") != 0 && byName.count("Hidden/TerrainEngine/BillboardTree") != 0;
+        if (!ready)
+            return;
+        Derud::GameObject::InitializeMessageHandlers();
+        treeMesh = MakeFirMesh();
+        Derud::GameObject& prefab = MakeFirPrefab(*treeMesh, MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)),
+                                                  MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.2f, 0.65f, 0.25f, 1)));
+
+        data = CreateObjectFromCode<TerrainData>(kDefaultAwakeFromLoad);
+        data->GetHeightmap().SetResolution(33);
+        data->GetHeightmap().SetSize(Vector3f(1000, 10, 1000));
+        TreeDatabase& trees = data->GetTreeDatabase();
+        TreePrototype prototype;
+        prototype.prefab = &prefab;
+        trees.SetTreePrototypes({prototype});
+        // 40 x 50 trees, 25 apart, a little off the grid.
+        for (int i = 0; i < kTrees; ++i)
+        {
+            TreeInstance tree;
+            const float x = 12.5f + 25.0f * (float)(i % 40) + 7.0f * (float)((i * 7) % 3);
+            const float z = 10.0f + 20.0f * (float)(i / 40) + 5.0f * (float)((i * 5) % 3);
+            tree.position = Vector3f(x / 1000.0f, 0, z / 1000.0f);
+            tree.widthScale = tree.heightScale = 0.8f + 0.1f * (float)(i % 5);
+            // A tint of its own: every near tree is a draw of its own, as the anchor issues them.
+            tree.color = ColorRGBA32(255, (uint8_t)(155 + i % 100), 255, 255);
+            trees.GetInstances().push_back(tree);
+        }
+        trees.ValidateTrees();
+
+        Derud::GameObject& sunObject = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        sunObject.QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0.8f, 0.6f, 0)));
+        Light& sun = *sunObject.QueryComponent<Light>();
+        sun.SetType(kLightDirectional);
+        lights.push_back(&sun.GetLightData());
+
+        Derud::GameObject& go = CreateGameObject("Main", "Transform", "Camera", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(kEye);
+        camera = go.QueryComponent<Camera>();
+        camera->SetClearFlags(kCameraClearSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1));
+        camera->SetFar(1200.0f);
+        renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0, 0, 0));
+    }
+
+    ~TreeScene()
+    {
+        renderer.reset();
+        RemoveAllRenderers();
+    }
+
+    // The tree renderer's culling and draws, then the camera's frame.
+    int Frame()
+    {
+        device->BeginFrame();
+        renderer->Render(*camera, lights, kTreeDistance, kBillboardDistance, kCrossFade, 50, 0);
+        device->EndFrame();
+        return RenderCamerasOnce();
+    }
+
+    Mesh* treeMesh = nullptr;
+    TerrainData* data = nullptr;
+    Camera* camera = nullptr;
+    std::vector<const SharedLightData*> lights;
+    std::unique_ptr<TreeRenderer> renderer;
+};
+
+void BM_TreeFrame2000TreesNearAndFar1280x720(benchmark::State& state)
+{
+    TreeScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    // The atlas settles on its mipmapped copy once the camera has been still.
+    for (int i = 0; i < 20; ++i)
+        s.Frame();
+    int draws = 0;
+    for (auto _ : state)
+        draws = s.Frame();
+    if (s.renderer->GetVisibleMeshTrees().empty() || s.renderer->GetRenderedBatches().empty())
+        return state.SkipWithError("the scene has no near mesh trees or no far batches");
+    state.counters["draws"] = draws;
+    state.counters["meshTrees"] = (double)s.renderer->GetVisibleMeshTrees().size();
+    state.SetItemsProcessed(state.iterations() * kTrees);
+}
+BENCHMARK(BM_TreeFrame2000TreesNearAndFar1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One billboard vertex as the tree renderer lays it out.
+struct BillboardVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    Vector2f uv0, uv1;
+};
+static_assert(sizeof(BillboardVertex) == 32, "the billboard vertex is 32 bytes");
+
+std::vector<BillboardVertex> ReadBillboards(Mesh& mesh, std::vector<uint16_t>& indices)
+{
+    const size_t n = mesh.GetVertexCount();
+    std::vector<Vector3f> positions(n);
+    std::vector<ColorRGBA32> colors(n);
+    std::vector<Vector2f> uv0(n), uv1(n);
+    mesh.ExtractVertexArray(positions.data());
+    mesh.ExtractColorArray(colors.data());
+    mesh.ExtractUvArray(0, &uv0[0].x, 2);
+    mesh.ExtractUvArray(1, &uv1[0].x, 2);
+    std::vector<BillboardVertex> vertices(n);
+    for (size_t i = 0; i < n; ++i)
+        vertices[i] = BillboardVertex{positions[i], colors[i], uv0[i], uv1[i]};
+    std::vector<uint32_t> wide;
+    mesh.GetIndices(wide, 0);
+    indices.assign(wide.begin(), wide.end());
+    return vertices;
+}
+
+void BM_Anchor_HandWrittenGLTreeDraws1280x720(benchmark::State& state)
+{
+    TreeScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    for (int i = 0; i < 20; ++i)
+        s.Frame();
+    const int engineDraws = s.Frame();
+    TreeRenderer& renderer = *s.renderer;
+
+    std::string meshCode, billboardCode;
+    if (!ReadContentProgram("TreeSoftOcclusion.glsl", {}, meshCode) || !ReadContentProgram("BillboardTree.glsl", {}, billboardCode))
+        return state.SkipWithError("the content's tree programs cannot be read");
+    ApiGLES& gl = s.device->GetApi();
+    CreateGpuProgramOutput output;
+    GpuProgram* meshProgram = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, meshCode.c_str(), output);
+    GpuProgram* billboardProgram = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, billboardCode.c_str(), output);
+    if (meshProgram == nullptr || billboardProgram == nullptr)
+        return state.SkipWithError("the tree programs do not compile");
+    const GLuint meshName = static_cast<GlslGpuProgramGLES*>(meshProgram)->GetGLProgram();
+    const GLuint billboardName = static_cast<GlslGpuProgramGLES*>(billboardProgram)->GetGLProgram();
+    auto uniform = [&](GLuint program, const char* name) { return gl.glGetUniformLocation(program, name); };
+
+    // The tree mesh: positions and its flat face normals (every face has vertices of its own),
+    // the two sub-meshes one after the other.
+    const size_t vertexCount = s.treeMesh->GetVertexCount();
+    std::vector<Vector3f> positions(vertexCount);
+    s.treeMesh->ExtractVertexArray(positions.data());
+    std::vector<float> interleaved;
+    for (size_t i = 0; i + 2 < vertexCount; i += 3)
+    {
+        const Vector3f n = Normalize(Cross(positions[i + 1] - positions[i], positions[i + 2] - positions[i]));
+        for (size_t k = i; k < i + 3; ++k)
+            interleaved.insert(interleaved.end(), {positions[k].x, positions[k].y, positions[k].z, n.x, n.y, n.z});
+    }
+    std::vector<uint32_t> part0, part1;
+    s.treeMesh->GetIndices(part0, 0);
+    s.treeMesh->GetIndices(part1, 1);
+    std::vector<uint16_t> treeIndices(part0.begin(), part0.end());
+    treeIndices.insert(treeIndices.end(), part1.begin(), part1.end());
+
+    GLuint vaos[3] = {0, 0, 0}, buffers[5] = {0, 0, 0, 0, 0};
+    gl.glGenVertexArrays(3, vaos);
+    gl.glGenBuffers(5, buffers);
+    gl.glBindVertexArray(vaos[0]);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(interleaved.size() * 4), interleaved.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(treeIndices.size() * 2), treeIndices.data(), GL_STATIC_DRAW);
+    const GLint meshPosition = gl.glGetAttribLocation(meshName, "_glesVertex"), meshNormal = gl.glGetAttribLocation(meshName, "_glesNormal");
+    gl.glEnableVertexAttribArray((GLuint)meshPosition);
+    gl.glVertexAttribPointer((GLuint)meshPosition, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    if (meshNormal >= 0)
+    {
+        gl.glEnableVertexAttribArray((GLuint)meshNormal);
+        gl.glVertexAttribPointer((GLuint)meshNormal, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+    }
+
+    // The cached batches, in one static buffer, and the loose billboards, uploaded each frame.
+    std::vector<BillboardVertex> batchVertices;
+    std::vector<uint16_t> batchIndices;
+    struct Range
+    {
+        size_t firstVertex, firstIndex, indexCount;
+    };
+    std::vector<Range> batches;
+    for (TreeBinaryTree* leaf : renderer.GetRenderedBatches())
+        for (Mesh* mesh : leaf->batchMeshes)
+        {
+            std::vector<uint16_t> indices;
+            const std::vector<BillboardVertex> vertices = ReadBillboards(*mesh, indices);
+            batches.push_back(Range{batchVertices.size(), batchIndices.size(), indices.size()});
+            batchVertices.insert(batchVertices.end(), vertices.begin(), vertices.end());
+            batchIndices.insert(batchIndices.end(), indices.begin(), indices.end());
+        }
+    std::vector<std::vector<BillboardVertex>> looseVertices;
+    std::vector<std::vector<uint16_t>> looseIndices;
+    for (Mesh* mesh : renderer.GetLooseBillboardMeshes())
+    {
+        looseIndices.emplace_back();
+        looseVertices.push_back(ReadBillboards(*mesh, looseIndices.back()));
+    }
+    const GLint attributes[4] = {gl.glGetAttribLocation(billboardName, "_glesVertex"), gl.glGetAttribLocation(billboardName, "_glesColor"),
+                                 gl.glGetAttribLocation(billboardName, "_glesMultiTexCoord0"),
+                                 gl.glGetAttribLocation(billboardName, "_glesMultiTexCoord1")};
+    auto pointBillboards = [&](size_t firstVertex) {
+        const size_t base = firstVertex * sizeof(BillboardVertex);
+        const GLint sizes[4] = {3, 4, 2, 2};
+        const size_t offsets[4] = {0, 12, 16, 24};
+        for (int a = 0; a < 4; ++a)
+            if (attributes[a] >= 0)
+            {
+                gl.glEnableVertexAttribArray((GLuint)attributes[a]);
+                gl.glVertexAttribPointer((GLuint)attributes[a], sizes[a], a == 1 ? GL_UNSIGNED_BYTE : GL_FLOAT, a == 1 ? GL_TRUE : GL_FALSE,
+                                         sizeof(BillboardVertex), (const void*)(base + offsets[a]));
+            }
+    };
+    gl.glBindVertexArray(vaos[1]);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(batchVertices.size() * sizeof(BillboardVertex)), batchVertices.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(batchIndices.size() * 2), batchIndices.data(), GL_STATIC_DRAW);
+    gl.glBindVertexArray(vaos[2]);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[4]);
+    pointBillboards(0);
+
+    // The atlas: a texture of the atlas's size.
+    GLuint atlas = 0;
+    gl.glGenTextures(1, &atlas);
+    gl.glBindTexture(GL_TEXTURE_2D, atlas);
+    const int atlasWidth = renderer.GetImposters()->GetWidth();
+    std::vector<uint8_t> texels((size_t)atlasWidth * 256 * 4, 200);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasWidth, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+
+    // The camera's matrices: the view mirrors z.
+    Matrix4x4f projection, mirror, toEye;
+    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 1200.0f);
+    mirror.SetScale(Vector3f(1, 1, -1));
+    toEye.SetTranslate(-kEye);
+    const Matrix4x4f viewProjection = projection * mirror * toEye;
+
+    // Each near tree's uniforms, as its property sheet holds them.
+    struct MeshTreeDraw
+    {
+        Matrix4x4f mvp, bend;
+        Vector4f scale, color, squashNormal;
+        float squash;
+    };
+    auto name = [](const char* text) {
+        DuvoraDod::FastPropertyName id;
+        id.Init(text);
+        return id;
+    };
+    const DuvoraDod::FastPropertyName bendName = name("_TerrainEngineBendTree"), scaleName = name("_TreeInstanceScale"),
+                                      colorName = name("_TreeInstanceColor"), squashNormalName = name("_SquashPlaneNormal"),
+                                      squashName = name("_SquashAmount");
+    // Only the near trees the camera's culling keeps: those whose box meets the view.
+    Plane planes[6];
+    ExtractProjectionPlanes(s.camera->GetWorldToClipMatrix(), planes);
+    std::vector<MeshTreeDraw> meshDraws;
+    for (unsigned index : renderer.GetVisibleMeshTrees())
+    {
+        const TreeInstance& tree = s.data->GetTreeDatabase().GetInstances()[index];
+        AABB box = renderer.GetTreeBounds(tree);
+        box.m_Center += renderer.GetTreePosition(tree);
+        if (!IntersectAABBFrustumFull(box, planes))
+            continue;
+        const ShaderPropertySheet& sheet = *renderer.GetMeshTreeProperties(index);
+        MeshTreeDraw d;
+        Matrix4x4f world;
+        world.SetTranslate(renderer.GetTreePosition(tree));
+        d.mvp = viewProjection * world;
+        d.bend = sheet.GetMatrix(sheet.FindPropertyOffset(bendName, ShaderPropertySheet::kMatrix));
+        d.scale = sheet.GetVector(sheet.FindPropertyOffset(scaleName, ShaderPropertySheet::kVector));
+        d.color = sheet.GetVector(sheet.FindPropertyOffset(colorName, ShaderPropertySheet::kVector));
+        d.squashNormal = sheet.GetVector(sheet.FindPropertyOffset(squashNormalName, ShaderPropertySheet::kVector));
+        d.squash = sheet.GetFloat(sheet.FindPropertyOffset(squashName, ShaderPropertySheet::kFloat));
+        meshDraws.push_back(d);
+    }
+    const int handDraws = (int)(meshDraws.size() * 2 + batches.size() + looseVertices.size());
+    if (handDraws != engineDraws)
+        return state.SkipWithError(("the hand-written loop draws " + std::to_string(handDraws) + " times, the camera " +
+                                    std::to_string(engineDraws))
+                                       .c_str());
+
+    const GLint meshMvp = uniform(meshName, "glstate_matrix_mvp"), meshColor = uniform(meshName, "_Color"),
+                meshBend = uniform(meshName, "_TerrainEngineBendTree"), meshScale = uniform(meshName, "_TreeInstanceScale"),
+                meshTint = uniform(meshName, "_TreeInstanceColor"), meshSquashNormal = uniform(meshName, "_SquashPlaneNormal"),
+                meshSquash = uniform(meshName, "_SquashAmount"), meshLightDirection = uniform(meshName, "_TerrainTreeLightDirections0"),
+                meshLightColor = uniform(meshName, "_TerrainTreeLightColors0");
+    const GLint billboardMvp = uniform(billboardName, "glstate_matrix_mvp"), billboardRight = uniform(billboardName, "_TreeBillboardCameraRight"),
+                billboardPos = uniform(billboardName, "_TreeBillboardCameraPos"),
+                billboardDistances = uniform(billboardName, "_TreeBillboardDistances"), billboardTexture = uniform(billboardName, "_MainTex");
+    const float materialColors[2][4] = {{0.55f, 0.35f, 0.2f, 1}, {0.2f, 0.65f, 0.25f, 1}};
+    const float lightDirection[4] = {0.5f, 0.7f, -0.5f, 0}, lightColor[4] = {1, 1, 1, 1};
+    const float right[4] = {1, 0, 0, 0}, eye[4] = {kEye.x, kEye.y, kEye.z, 0}, distances[4] = {kTreeDistance * kTreeDistance, 0, 0, 0};
+    const size_t part0Bytes = part0.size() * 2;
+
+    gl.glViewport(0, 0, kWidth, kHeight);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_BLEND);
+    gl.glActiveTexture(GL_TEXTURE0);
+    for (auto _ : state)
+    {
+        gl.glDepthMask(GL_TRUE);
+        gl.glDepthFunc(GL_LEQUAL);
+        gl.glClearColor(0.55f, 0.7f, 0.9f, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(meshName);
+        gl.glBindVertexArray(vaos[0]);
+        gl.glUniform4fv(meshLightDirection, 1, lightDirection);
+        gl.glUniform4fv(meshLightColor, 1, lightColor);
+        for (const MeshTreeDraw& d : meshDraws)
+            for (int part = 0; part < 2; ++part)
+            {
+                gl.glUniform4fv(meshColor, 1, materialColors[part]);
+                gl.glUniformMatrix4fv(meshMvp, 1, GL_FALSE, d.mvp.m_Data);
+                gl.glUniformMatrix4fv(meshBend, 1, GL_FALSE, d.bend.m_Data);
+                gl.glUniform4fv(meshScale, 1, &d.scale.x);
+                gl.glUniform4fv(meshTint, 1, &d.color.x);
+                gl.glUniform4fv(meshSquashNormal, 1, &d.squashNormal.x);
+                gl.glUniform1fv(meshSquash, 1, &d.squash);
+                gl.glDrawElements(GL_TRIANGLES, (GLsizei)(part == 0 ? part0.size() : part1.size()), GL_UNSIGNED_SHORT,
+                                  (const void*)(part == 0 ? 0 : part0Bytes));
+            }
+        gl.glUseProgram(billboardName);
+        gl.glBindTexture(GL_TEXTURE_2D, atlas);
+        gl.glUniform1i(billboardTexture, 0);
+        gl.glUniformMatrix4fv(billboardMvp, 1, GL_FALSE, viewProjection.m_Data);
+        gl.glUniform4fv(billboardRight, 1, right);
+        gl.glUniform4fv(billboardPos, 1, eye);
+        gl.glUniform4fv(billboardDistances, 1, distances);
+        gl.glBindVertexArray(vaos[1]);
+        for (const Range& range : batches)
+        {
+            pointBillboards(range.firstVertex);
+            gl.glDrawElements(GL_TRIANGLES, (GLsizei)range.indexCount, GL_UNSIGNED_SHORT, (const void*)(range.firstIndex * 2));
+        }
+        gl.glBindVertexArray(vaos[2]);
+        for (size_t m = 0; m < looseVertices.size(); ++m)
+        {
+            gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(looseVertices[m].size() * sizeof(BillboardVertex)), looseVertices[m].data(),
+                            GL_STREAM_DRAW);
+            gl.glDrawElements(GL_TRIANGLES, (GLsizei)looseIndices[m].size(), GL_UNSIGNED_SHORT, looseIndices[m].data());
+        }
+        s.device->FinishRendering();
+    }
+    gl.glBindVertexArray(0);
+    gl.glDeleteVertexArrays(3, vaos);
+    gl.glDeleteBuffers(5, buffers);
+    gl.glDeleteTextures(1, &atlas);
+    s.device->DestroyGpuProgram(meshProgram);
+    s.device->DestroyGpuProgram(billboardProgram);
+    s.device->InvalidateState();
+    state.counters["draws"] = handDraws;
+    state.SetItemsProcessed(state.iterations() * kTrees);
+}
+BENCHMARK(BM_Anchor_HandWrittenGLTreeDraws1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+}

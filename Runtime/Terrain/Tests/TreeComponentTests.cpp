@@ -1,0 +1,67 @@
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Terrain/Tests/TreeTestSupport.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/Wind.h"
+
+namespace
+{
+class TreeComponentTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        Derud::GameObject::InitializeMessageHandlers();
+    }
+    static void Send(Derud::GameObject& go)
+    {
+        MessageData data;
+        go.SendMessageAny(kOnWillRenderObject, data);
+    }
+    static Vector4f Wind(const Renderer& renderer)
+    {
+        DuvoraDod::FastPropertyName name;
+        name.Init("_Wind");
+        const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+        if (sheet == nullptr)
+            return Vector4f(-1, -1, -1, -1);
+        const int offset = sheet->FindPropertyOffset(name, ShaderPropertySheet::kVector);
+        return offset >= 0 ? sheet->GetVector(offset) : Vector4f(-1, -1, -1, -1);
+    }
+};
+
+TEST_F(TreeComponentTest, WindReachesTheRendererInTheTreesOwnSpace)
+{
+    Derud::GameObject& tree = MakeMeshTree("Birch");
+    Tree& component = *static_cast<Tree*>(AddComponent(tree, "Tree", nullptr));
+    MeshRenderer& renderer = *tree.QueryComponent<MeshRenderer>();
+    EXPECT_TRUE(tree.WillHandleMessage(kOnWillRenderObject));
+
+    // No zones: no wind, untransformed, and the renderer may batch.
+    renderer.SetBatchingDisabled(true);
+    Send(tree);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Wind(renderer));
+    EXPECT_TRUE(renderer.AllowsBatching());
+
+    // (1, 0, 0, 0.5) on a tree turned +90 degrees about y (its forward along world +x).
+    Derud::GameObject& zoneObject = CreateGameObject("Wind", "Transform", "WindZone", nullptr);
+    zoneObject.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+    WindZone& zone = *zoneObject.QueryComponent<WindZone>();
+    zone.SetWindPulseMagnitude(0.0f);
+    zone.SetWindTurbulence(0.5f);
+    tree.QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+    Send(tree);
+    const Vector4f wind = Wind(renderer);
+    EXPECT_NEAR(0.0f, wind.x, 1e-5f);
+    EXPECT_NEAR(1.0f, wind.z, 1e-5f);
+    EXPECT_FLOAT_EQ(0.5f, wind.w);
+
+    // Removing the tree clears the renderer's wind.
+    DestroyObjectHighLevel(&component);
+    EXPECT_EQ(Vector4f(-1, -1, -1, -1), Wind(renderer));
+}
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Terrain/Tests/TreeTestSupport.h"
+#include "Runtime/Terrain/TreeImposter.h"
+
+namespace
+{
+TEST(TreeImposterTest, AreasSitSideBySideInAPowerOfTwoWidth)
+{
+    struct Case
+    {
+        std::vector<float> ratios;
+        int width;
+    };
+    const Case cases[] = {
+        // 128 + 1 + 256 + 1 + 256 + 1 = 643: 512 is nearer than 1024.
+        {{0.5f, 1.0f, 2.0f}, 512},
+        {{1.0f}, 256},
+        {std::vector<float>(20, 1.0f), 2048},
+        {std::vector<float>(40, 1.0f), 2048},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<Rectf> areas;
+        EXPECT_EQ(c.width, ImposterRenderTexture::ComputeLayout(c.ratios, areas));
+        ASSERT_EQ(c.ratios.size(), areas.size());
+        EXPECT_FLOAT_EQ(1.0f / c.width, areas[0].x);
+        EXPECT_FLOAT_EQ(1.0f, areas[0].height);
+    }
+    std::vector<Rectf> areas;
+    ImposterRenderTexture::ComputeLayout({0.5f, 1.0f, 2.0f}, areas);
+    EXPECT_FLOAT_EQ(128.0f / 643.0f - 2.0f / 512.0f, areas[0].width);
+    EXPECT_FLOAT_EQ(128.0f / 643.0f + 1.0f / 512.0f, areas[1].x);
+    EXPECT_FLOAT_EQ(384.0f / 643.0f + 1.0f / 512.0f, areas[2].x);
+}
+
+class TreeImposterAtlasTest : public TreeTest
+{
+};
+
+TEST_F(TreeImposterAtlasTest, TheAtlasFollowsTurnsAndSettlesOnTheMipmappedCopy)
+{
+    const float degree = 3.1415927f / 180.0f;
+    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true, false);
+    bool switched = true;
+    // The first call always renders: the angles are still unknown, or the texture does not exist.
+    EXPECT_TRUE(atlas.NeedsRender(0.0f, 0.0f, false, switched));
+    EXPECT_FALSE(switched);
+    EXPECT_FALSE(atlas.NeedsRender(0.0f, 0.0f, true, switched));
+    EXPECT_TRUE(atlas.NeedsRender(0.0f, 0.2f * degree, true, switched));
+    // A turn leaves the mipmapped copy for the plain texture.
+    EXPECT_TRUE(switched);
+    EXPECT_FALSE(atlas.UsesMipmapped());
+
+    // 0.06 degree a frame: compared with the last render, every second frame renders.
+    int renders = 0;
+    for (int frame = 1; frame <= 40; ++frame)
+        renders += atlas.NeedsRender(0.06f * degree * frame, 0.2f * degree, true, switched) ? 1 : 0;
+    EXPECT_EQ(20, renders);
+    EXPECT_FALSE(atlas.UsesMipmapped());
+
+    // Still for 16 checks, then one render into the mipmapped copy.
+    const float still = 0.06f * degree * 40;
+    for (int frame = 0; frame < 16; ++frame)
+        EXPECT_FALSE(atlas.NeedsRender(still, 0.2f * degree, true, switched));
+    EXPECT_TRUE(atlas.NeedsRender(still, 0.2f * degree, true, switched));
+    EXPECT_TRUE(switched);
+    EXPECT_TRUE(atlas.UsesMipmapped());
+    EXPECT_FALSE(atlas.NeedsRender(still, 0.2f * degree, true, switched));
+}
+
+TEST_F(TreeImposterAtlasTest, BillboardParametersFollowThePitch)
+{
+    ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true, false);
+    bool switched;
+    float a, b;
+    atlas.NeedsRender(60.0f / 57.29578f, 0.0f, false, switched);
+    atlas.GetBillboardParams(a, b);
+    EXPECT_NEAR(0.5f, a, 1e-5f);
+    EXPECT_NEAR(0.352f, b, 1e-5f);
+    atlas.NeedsRender(20.0f / 57.29578f, 0.0f, true, switched);
+    atlas.GetBillboardParams(a, b);
+    EXPECT_FLOAT_EQ(0.1f, b);
+    // Without render textures the atlas is inert.
+    ImposterRenderTexture inert(Trees({&MakeMeshTree("Oak")}), false, false);
+    EXPECT_TRUE(inert.GetAreas().empty());
+}
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Terrain/SpeedTreeWind.h"
+
+// The component on tree prefabs (class 193). When its game object is about to be rendered it
+// fills the renderer's per-object "_Wind" with the wind zones' wind on the renderer's box, in
+// the object's own space. A SpeedTree wind asset reference is kept as stored; this system has no
+// such asset class, so trees always take the wind zones' wind.
+//
+// Threads: main thread.
+class Tree : public Derud::Component
+{
+    REGISTER_DERIVED_CLASS(Tree, Derud::Component)
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Tree(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    uint32_t CalculateSupportedMessages() override;
+    void WillDestroyComponent() override;
+
+    void OnWillRenderObject();
+
+    // The script property Tree.data: no data in this system.
+    Object* GetTreeData() const { return nullptr; }
+    void SetTreeData(Object*) {}
+
+protected:
+    ~Tree() override;
+
+private:
+    PPtr<Object> m_SpeedTreeWindAsset;
+    float m_LastWindTime = -1.0f;
+    SpeedTreeLocalWind* m_LocalWind = nullptr;
+    SpeedTreeWindTimes m_WindTimes;
+};
+
+template<class TransferFunction>
+void Tree::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_SpeedTreeWindAsset, "m_SpeedTreeWindAsset");
+}
