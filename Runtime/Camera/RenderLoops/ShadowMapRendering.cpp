@@ -107,6 +107,13 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
     SortCasterEntries(entries, count);
     device.GetFrameStats().GetClientStats().shadowCasters += count;
     gLastStats.casterEntries += count;
+    if (gLastStats.views < ShadowMapDrawStats::kMaxViews)
+    {
+        ShadowMapDrawStats::View& view = gLastStats.view[gLastStats.views];
+        MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &view.deviceViewProjection);
+        view.viewport = device.GetViewport();
+        view.casterEntries = count;
+    }
     ++gLastStats.views;
     if (count == 0)
         return;
