@@ -340,6 +340,12 @@ RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& c
     header->shadowMap = texture;
     header->passContext.CopyFrom(context);
     CompleteFenceInternal(header->fence);
+    // The preparation job has filled the layout by now.
+    for (int i = 0; i < 4; ++i)
+    {
+        gLastStats.worldToShadow[i] = layout.worldToShadow[i];
+        gLastStats.splitSpheres[i] = layout.splitSpheres[i];
+    }
     ShadowMapJob(*header);
     // Values the light's passes set while the map was drawn stay visible to the receivers.
     context.properties.CopyFrom(header->passContext.properties);

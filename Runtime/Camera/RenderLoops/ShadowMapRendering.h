@@ -34,6 +34,9 @@ struct ShadowMapDrawStats
     int views = 0;
     int mapWidth = 0, mapHeight = 0;
     View view[kMaxViews];
+    // A directional light's cascades as the receivers and the collect read them.
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSpheres[4];
 };
 const ShadowMapDrawStats& GetLastShadowMapDrawStats();
 

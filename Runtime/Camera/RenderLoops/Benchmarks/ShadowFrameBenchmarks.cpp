@@ -238,6 +238,8 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     // every cube's. A cube goes into a cell when its bounds meet the cell's side planes, as the
     // engine's caster culling does.
     int cellCount = 0;
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSpheres[4];
     Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
     RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
     std::vector<std::vector<int>> cellCubes;
@@ -248,6 +250,11 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         const ShadowMapDrawStats& engine = GetLastShadowMapDrawStats();
         cellCount = std::min(engine.views, (int)ShadowMapDrawStats::kMaxViews);
         cellCubes.resize((size_t)cellCount);
+        for (int i = 0; i < 4; ++i)
+        {
+            worldToShadow[i] = engine.worldToShadow[i];
+            splitSpheres[i] = engine.splitSpheres[i];
+        }
         for (int c = 0; c < cellCount; ++c)
         {
             cells[c] = engine.view[c].deviceViewProjection;
@@ -274,7 +281,25 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     const GLint casterMvp = uniform(1, "glstate_matrix_mvp"), casterWorld = uniform(1, "_Object2World"),
                 casterBias = uniform(1, "derud_LightShadowBias");
     const GLint collectDepth = uniform(2, "_CameraDepthTexture"), collectMap = uniform(2, "_ShadowMapTexture"),
-                collectMvp = uniform(2, "glstate_matrix_mvp");
+                collectMvp = uniform(2, "glstate_matrix_mvp"), collectCameraToWorld = uniform(2, "_CameraToWorld"),
+                collectZBuffer = uniform(2, "_ZBufferParams"), collectShadowData = uniform(2, "_LightShadowData"),
+                collectRadii = uniform(2, "derud_ShadowSplitSqRadii");
+    static const char* const kWorldToShadow[4] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
+    static const char* const kSpheres[4] = {"derud_ShadowSplitSpheres0", "derud_ShadowSplitSpheres1", "derud_ShadowSplitSpheres2",
+                                            "derud_ShadowSplitSpheres3"};
+    GLint collectWorldToShadow[4], collectSpheres[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        collectWorldToShadow[i] = uniform(2, kWorldToShadow[i]);
+        collectSpheres[i] = uniform(2, kSpheres[i]);
+    }
+    // The collect's values as the engine sets them: the pixel's world position from the camera's
+    // depth, the cascade by split sphere, the fade over the last fifth of the 40 m distance.
+    const float nearClip = 0.3f, farClip = 100.0f;
+    const float zBuffer[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
+    const float shadowData[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
+    const float radii[4] = {splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w};
+    const Matrix4x4f cameraToWorld = s.camera->GetCameraToWorldMatrix();
     const GLint litMvp = uniform(3, "glstate_matrix_mvp"), litWorld = uniform(3, "_Object2World"),
                 litModelView = uniform(3, "glstate_matrix_modelview0"), litMask = uniform(3, "_ShadowMapTexture"),
                 litColor = uniform(3, "_Color"), litLightPos = uniform(3, "_WorldSpaceLightPos0"),
@@ -347,10 +372,22 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
         gl.glUniform1i(collectMap, 1);
         gl.glUniformMatrix4fv(collectMvp, 1, GL_FALSE, fullScreen.m_Data);
+        gl.glUniformMatrix4fv(collectCameraToWorld, 1, GL_FALSE, cameraToWorld.m_Data);
+        for (int i = 0; i < 4; ++i)
+        {
+            gl.glUniformMatrix4fv(collectWorldToShadow[i], 1, GL_FALSE, worldToShadow[i].m_Data);
+            gl.glUniform4fv(collectSpheres[i], 1, splitSpheres[i].GetPtr());
+        }
+        gl.glUniform4fv(collectZBuffer, 1, zBuffer);
+        gl.glUniform4fv(collectShadowData, 1, shadowData);
+        gl.glUniform4fv(collectRadii, 1, radii);
+        // The quad faces away under the cubes' winding: the collect draws it unculled.
+        gl.glDisable(GL_CULL_FACE);
         gl.glBindVertexArray(quadVao);
         gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++draws;
         gl.glEnable(GL_DEPTH_TEST);
+        gl.glEnable(GL_CULL_FACE);
         // The lit pass over the back buffer, reading the mask.
         gl.glBindVertexArray(vao);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
