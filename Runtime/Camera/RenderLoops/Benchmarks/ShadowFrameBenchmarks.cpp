@@ -178,7 +178,20 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     GLuint quadVao = 0;
     gl.glGenVertexArrays(1, &quadVao);
     gl.glBindVertexArray(quadVao);
-    const float quad[4][8] = {{0, 0, 0.1f, -1, -1, 1, 0, 0}, {1, 0, 0.1f, 1, -1, 1, 1, 0}, {0, 1, 0.1f, -1, 1, 1, 0, 1}, {1, 1, 0.1f, 1, 1, 1, 1, 1}};
+    // Each corner's ray is the view-space ray to the far plane, as the engine's collect makes it.
+    float quad[4][8];
+    {
+        Matrix4x4f flip, toView;
+        flip.SetScale(Vector3f(1, 1, -1));
+        toView = flip * s.camera->GetWorldToCameraMatrix();
+        const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3f ray = toView.MultiplyPoint3(s.camera->ViewportToWorldPoint(Vector3f(corners[i][0], corners[i][1], 100.0f)));
+            const float v[8] = {corners[i][0], corners[i][1], 0.1f, ray.x, ray.y, ray.z, corners[i][0], corners[i][1]};
+            std::copy(v, v + 8, quad[i]);
+        }
+    }
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
     gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     gl.glEnableVertexAttribArray(0);
