@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -250,12 +251,38 @@ void ReflectionProbe::ReleaseRenderer()
     m_CurrentRenderer = nullptr;
 }
 
+namespace
+{
+// A cube result goes over with the cube blend (every level of the target). A quad's is a 2D
+// texture, which the cube shaders cannot sample: it is drawn into each level of the target with
+// the blit copy, the source's mips filtering it down.
+void CopyRendererResult(RenderTexture* source, RenderTexture* target)
+{
+    if (source == nullptr || source->GetDimension() == kTexDimCUBE)
+    {
+        CubemapGPUBlend(source, source, 1.0f, target);
+        return;
+    }
+    Derud::Material* copy = ImageFilters::GetBlitCopyMaterial();
+    if (copy == nullptr)
+        return;
+    for (int level = 0; (target->GetDataWidth() >> level) >= 1; ++level)
+    {
+        if (level > 0 && !target->GetMipMap())
+            break;
+        RenderTexture::SetActive(target, level, kCubeFaceUnknown, 0);
+        ImageFilters::Blit(source, target, copy, 0, false, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+    }
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+}
+}
+
 void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer)
 {
     RenderTexture* target = m_RenderTarget.Resolve();
     if (target != nullptr)
     {
-        CubemapGPUBlend(renderer->texture, renderer->texture, 1.0f, target);
+        CopyRendererResult(renderer->texture, target);
         if (m_RealtimeTexture != nullptr)
             DestroySingleObject(m_RealtimeTexture);
         m_RealtimeTexture = nullptr;
@@ -264,7 +291,7 @@ void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer)
     {
         if (m_RealtimeTexture == nullptr)
             m_RealtimeTexture = ReflectionProbes::AllocateRenderTexture(*this, ReflectionProbes::IsSmoothnessSupported());
-        CubemapGPUBlend(renderer->texture, renderer->texture, 1.0f, m_RealtimeTexture);
+        CopyRendererResult(renderer->texture, m_RealtimeTexture);
         m_RealtimeTextureValid = true;
     }
     m_RenderInProgress = false;

@@ -134,6 +134,13 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
     SortCasterEntries(entries, count);
     device.GetFrameStats().GetClientStats().shadowCasters += count;
     gLastStats.casterEntries += count;
+    if (gLastStats.views < ShadowMapDrawStats::kMaxViews)
+    {
+        ShadowMapDrawStats::View& view = gLastStats.view[gLastStats.views];
+        MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &view.deviceViewProjection);
+        view.viewport = device.GetViewport();
+        view.casterEntries = count;
+    }
     ++gLastStats.views;
     if (count == 0)
         return;
@@ -382,6 +389,12 @@ RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& c
     header->shadowMap = texture;
     header->passContext.CopyFrom(context);
     CompleteFenceInternal(header->fence);
+    // The preparation job has filled the layout by now.
+    for (int i = 0; i < 4; ++i)
+    {
+        gLastStats.worldToShadow[i] = layout.worldToShadow[i];
+        gLastStats.splitSpheres[i] = layout.splitSpheres[i];
+    }
     ShadowMapJob(*header);
     // Values the light's passes set while the map was drawn stay visible to the receivers.
     context.properties.CopyFrom(header->passContext.properties);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowMapJob.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -35,13 +36,25 @@ void SetShadowBillboardHooks(const ShadowBillboardHooks* hooks);
 // texture (the screen-space collect, the shadow map cache or a release). Main thread.
 RenderTexture* RenderShadowMaps(ShadowMapJobHeader* header, ShaderPassContext& context);
 
-// How many sort entries and batches the last RenderShadowMaps drew, per view summed.
+// How many sort entries and batches the last RenderShadowMaps drew, per view summed, and what
+// each view drew with (so a hand-written loop can draw the same cells).
 struct ShadowMapDrawStats
 {
+    struct View
+    {
+        Matrix4x4f deviceViewProjection;  // the device's projection times the view
+        RectInt viewport;
+        int casterEntries = 0;
+    };
+    static constexpr int kMaxViews = 6;
     int casterEntries = 0;
     int batches = 0;
     int views = 0;
     int mapWidth = 0, mapHeight = 0;
+    View view[kMaxViews];
+    // A directional light's cascades as the receivers and the collect read them.
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSpheres[4];
 };
 const ShadowMapDrawStats& GetLastShadowMapDrawStats();
 

@@ -4,23 +4,27 @@
 //   by a camera: light and caster culling, the map's preparation job, the camera's depth texture,
 //   the sorted caster passes per cascade cell, the collect and the lit base pass
 //     vs a hand-written GL loop issuing the same depth, collect and lit draws with the content's
-//     own programs: every cube into the depth texture, every cube into each of the four cells
-//     of a 2048 comparison map, one full-screen collect quad, every cube's lit pass reading the
-//     mask                                                                        (within 1.5x)
+//     own programs: every cube into the depth texture, into each of the four cells of a 2048
+//     comparison map (the engine's cell matrices and viewports, the cubes meeting the cell) one
+//     full-screen collect quad, every cube's lit pass reading the mask into an RGBA8 + D24S8
+//     back buffer                                                                 (within 1.5x)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
@@ -174,7 +178,20 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     GLuint quadVao = 0;
     gl.glGenVertexArrays(1, &quadVao);
     gl.glBindVertexArray(quadVao);
-    const float quad[4][8] = {{0, 0, 0.1f, -1, -1, 1, 0, 0}, {1, 0, 0.1f, 1, -1, 1, 1, 0}, {0, 1, 0.1f, -1, 1, 1, 0, 1}, {1, 1, 0.1f, 1, 1, 1, 1, 1}};
+    // Each corner's ray is the view-space ray to the far plane, as the engine's collect makes it.
+    float quad[4][8];
+    {
+        Matrix4x4f flip, toView;
+        flip.SetScale(Vector3f(1, 1, -1));
+        toView = flip * s.camera->GetWorldToCameraMatrix();
+        const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3f ray = toView.MultiplyPoint3(s.camera->ViewportToWorldPoint(Vector3f(corners[i][0], corners[i][1], 100.0f)));
+            const float v[8] = {corners[i][0], corners[i][1], 0.1f, ray.x, ray.y, ray.z, corners[i][0], corners[i][1]};
+            std::copy(v, v + 8, quad[i]);
+        }
+    }
     gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
     gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     gl.glEnableVertexAttribArray(0);
@@ -184,10 +201,21 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     gl.glEnableVertexAttribArray(3);
     gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
 
-    // Targets: the camera's depth texture, the comparison map, the mask.
-    GLuint textures[3], framebuffers[3];
+    // Targets: the camera's depth texture, the comparison map, the mask, and a back buffer like
+    // the device's headless one (RGBA8 + D24S8): without a window framebuffer 0 is incomplete,
+    // and a lit pass drawn there would be thrown away unseen.
+    GLuint textures[3], framebuffers[4], backBuffer[2];
     gl.glGenTextures(3, textures);
-    gl.glGenFramebuffers(3, framebuffers);
+    gl.glGenFramebuffers(4, framebuffers);
+    gl.glGenRenderbuffers(2, backBuffer);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[0]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[1]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer[0]);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backBuffer[1]);
+    bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     auto depthTarget = [&](int i, int w, int h, bool compare) {
         gl.glBindTexture(GL_TEXTURE_2D, textures[i]);
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
@@ -209,25 +237,55 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[2], 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    // The camera's and each cell's matrices, and every cube's.
-    Matrix4x4f projection, view, turn, toEye, mirror;
-    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 100.0f);
-    mirror.SetScale(Vector3f(1, 1, -1));
-    turn.SetTRS(Vector3f(0, 0, 0), Normalize(Quaternionf(-0.1736f, 0, 0, 0.9848f)), Vector3f(1, 1, 1));
-    toEye.SetTranslate(Vector3f(0, -4, 6));
-    view = mirror * turn * toEye;
-    const Matrix4x4f viewProjection = projection * view;
-    Matrix4x4f cells[4];
-    for (int c = 0; c < 4; ++c)
+    for (int i = 0; i < 3; ++i)
     {
-        Matrix4x4f ortho, lightView;
-        const float half = 5.0f * (float)(c + 1);
-        ortho.SetOrtho(-half, half, -half, half, 0.1f, 80.0f);
-        lightView.SetTRS(Vector3f(0, 0, -40), Normalize(Quaternionf(0.38f, -0.22f, 0.1f, 0.89f)), Vector3f(1, 1, 1));
-        cells[c] = ortho * lightView;
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        complete = complete && gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        return state.SkipWithError("an anchor target is incomplete");
+
+    // The camera's matrices and each cell's as the engine's frame drew them (its cascades fit the
+    // camera's view, so cells of made-up size would draw cubes at another texel density), and
+    // every cube's. A cube goes into a cell when its bounds meet the cell's side planes, as the
+    // engine's caster culling does.
+    int cellCount = 0;
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSpheres[4];
+    Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
+    RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
+    std::vector<std::vector<int>> cellCubes;
+    {
+        cullingtest::JobQueueScope queue(7);
+        s.Frame();
+        s.device->InvalidateState();
+        const ShadowMapDrawStats& engine = GetLastShadowMapDrawStats();
+        cellCount = std::min(engine.views, (int)ShadowMapDrawStats::kMaxViews);
+        cellCubes.resize((size_t)cellCount);
+        for (int i = 0; i < 4; ++i)
+        {
+            worldToShadow[i] = engine.worldToShadow[i];
+            splitSpheres[i] = engine.splitSpheres[i];
+        }
+        for (int c = 0; c < cellCount; ++c)
+        {
+            cells[c] = engine.view[c].deviceViewProjection;
+            cellViewports[c] = engine.view[c].viewport;
+            Plane planes[6];
+            ExtractProjectionPlanes(cells[c], planes);
+            for (int i = 0; i < kCasters; ++i)
+            {
+                AABB bounds;
+                s.renderers[(size_t)i]->GetWorldAABB(bounds);
+                if (IntersectAABBFrustum(bounds, planes, 0xF))
+                    cellCubes[(size_t)c].push_back(i);
+            }
+        }
+    }
+    const Matrix4x4f projection = s.camera->GetProjectionMatrix();
+    const Matrix4x4f view = s.camera->GetWorldToCameraMatrix();
+    const Matrix4x4f viewProjection = projection * view;
     std::vector<Matrix4x4f> worlds(kCasters);
     for (int i = 0; i < kCasters; ++i)
         worlds[(size_t)i].SetTRS(CasterPosition(i), Quaternionf::identity, Vector3f(0.6f, 0.6f, 0.6f));
@@ -236,7 +294,25 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     const GLint casterMvp = uniform(1, "glstate_matrix_mvp"), casterWorld = uniform(1, "_Object2World"),
                 casterBias = uniform(1, "derud_LightShadowBias");
     const GLint collectDepth = uniform(2, "_CameraDepthTexture"), collectMap = uniform(2, "_ShadowMapTexture"),
-                collectMvp = uniform(2, "glstate_matrix_mvp");
+                collectMvp = uniform(2, "glstate_matrix_mvp"), collectCameraToWorld = uniform(2, "_CameraToWorld"),
+                collectZBuffer = uniform(2, "_ZBufferParams"), collectShadowData = uniform(2, "_LightShadowData"),
+                collectRadii = uniform(2, "derud_ShadowSplitSqRadii");
+    static const char* const kWorldToShadow[4] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
+    static const char* const kSpheres[4] = {"derud_ShadowSplitSpheres0", "derud_ShadowSplitSpheres1", "derud_ShadowSplitSpheres2",
+                                            "derud_ShadowSplitSpheres3"};
+    GLint collectWorldToShadow[4], collectSpheres[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        collectWorldToShadow[i] = uniform(2, kWorldToShadow[i]);
+        collectSpheres[i] = uniform(2, kSpheres[i]);
+    }
+    // The collect's values as the engine sets them: the pixel's world position from the camera's
+    // depth, the cascade by split sphere, the fade over the last fifth of the 40 m distance.
+    const float nearClip = 0.3f, farClip = 100.0f;
+    const float zBuffer[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
+    const float shadowData[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
+    const float radii[4] = {splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w};
+    const Matrix4x4f cameraToWorld = s.camera->GetCameraToWorldMatrix();
     const GLint litMvp = uniform(3, "glstate_matrix_mvp"), litWorld = uniform(3, "_Object2World"),
                 litModelView = uniform(3, "glstate_matrix_modelview0"), litMask = uniform(3, "_ShadowMapTexture"),
                 litColor = uniform(3, "_Color"), litLightPos = uniform(3, "_WorldSpaceLightPos0"),
@@ -253,7 +329,7 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
     gl.glEnable(GL_CULL_FACE);
     gl.glCullFace(GL_BACK);
     gl.glFrontFace(GL_CW);
-    int draws = 0;
+    int draws = 0, casterDraws = 0;
     for (auto _ : state)
     {
         draws = 0;
@@ -279,18 +355,23 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         gl.glPolygonOffset(1, 1);
         gl.glUseProgram(names[1]);
         gl.glUniform4fv(casterBias, 1, bias);
-        for (int c = 0; c < 4; ++c)
+        int cellDraws = 0;
+        for (int c = 0; c < cellCount; ++c)
         {
-            gl.glViewport((c % 2) * kMapSize / 2, (c / 2) * kMapSize / 2, kMapSize / 2, kMapSize / 2);
-            for (const Matrix4x4f& world : worlds)
+            const RectInt& r = cellViewports[c];
+            gl.glViewport(r.x, r.y, r.width, r.height);
+            for (int i : cellCubes[(size_t)c])
             {
+                const Matrix4x4f& world = worlds[(size_t)i];
                 const Matrix4x4f mvp = cells[c] * world;
                 gl.glUniformMatrix4fv(casterMvp, 1, GL_FALSE, mvp.m_Data);
                 gl.glUniformMatrix4fv(casterWorld, 1, GL_FALSE, world.m_Data);
                 gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
                 ++draws;
+                ++cellDraws;
             }
         }
+        casterDraws = cellDraws;
         gl.glDisable(GL_POLYGON_OFFSET_FILL);
         // The collect into the mask.
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
@@ -304,13 +385,25 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
         gl.glUniform1i(collectMap, 1);
         gl.glUniformMatrix4fv(collectMvp, 1, GL_FALSE, fullScreen.m_Data);
+        gl.glUniformMatrix4fv(collectCameraToWorld, 1, GL_FALSE, cameraToWorld.m_Data);
+        for (int i = 0; i < 4; ++i)
+        {
+            gl.glUniformMatrix4fv(collectWorldToShadow[i], 1, GL_FALSE, worldToShadow[i].m_Data);
+            gl.glUniform4fv(collectSpheres[i], 1, splitSpheres[i].GetPtr());
+        }
+        gl.glUniform4fv(collectZBuffer, 1, zBuffer);
+        gl.glUniform4fv(collectShadowData, 1, shadowData);
+        gl.glUniform4fv(collectRadii, 1, radii);
+        // The quad faces away under the cubes' winding: the collect draws it unculled.
+        gl.glDisable(GL_CULL_FACE);
         gl.glBindVertexArray(quadVao);
         gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         ++draws;
         gl.glEnable(GL_DEPTH_TEST);
+        gl.glEnable(GL_CULL_FACE);
         // The lit pass over the back buffer, reading the mask.
         gl.glBindVertexArray(vao);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
         gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.glUseProgram(names[3]);
@@ -333,12 +426,15 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         gl.glFinish();
     }
     state.counters["draws"] = (double)draws;
+    state.counters["casterEntries"] = (double)casterDraws;
+    state.counters["cascades"] = (double)cellCount;
     gl.glBindVertexArray(0);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.glDeleteVertexArrays(1, &vao);
     gl.glDeleteVertexArrays(1, &quadVao);
     gl.glDeleteBuffers(3, buffers);
-    gl.glDeleteFramebuffers(3, framebuffers);
+    gl.glDeleteFramebuffers(4, framebuffers);
+    gl.glDeleteRenderbuffers(2, backBuffer);
     gl.glDeleteTextures(3, textures);
     for (GpuProgram* p : programs)
         s.device->DestroyGpuProgram(p);

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -324,13 +325,14 @@ protected:
         return 0;
     }
 
-    // The centre texel of a face at a mip level of a cube render texture.
-    ColorRGBAf Texel(RenderTexture* cube, int face, int level, int x = -1, int y = -1)
+    // The centre texel of a face at a mip level of a cube render texture (face -1 for a 2D one),
+    // read back in 8 bits a channel or, for half-float targets, as floats.
+    ColorRGBAf Texel(RenderTexture* cube, int face, int level, int x = -1, int y = -1, TextureFormat format = kTexFormatARGB32)
     {
         const int size = std::max(1, cube->GetDataWidth() >> level);
         m_Device->BeginFrame();
         Texture2D* pixels = CreateObjectFromCode<Texture2D>();
-        EXPECT_TRUE(pixels->InitTexture(size, size, kTexFormatARGB32, 0, 1, 1, 0));
+        EXPECT_TRUE(pixels->InitTexture(size, size, format, 0, 1, 1, 0));
         RenderTexture::SetActive(cube, level, (CubemapFace)face);
         pixels->ReadPixels(0, 0, 0, size, size, 0, 0, false, false);
         RenderTexture::SetActive(nullptr);
@@ -608,4 +610,110 @@ TEST_F(RealtimeProbeTest, AProbeAndItsBlurredMipsGolden)
         }
     }
     EXPECT_EQ("", Compare(image, DERUD_CAMERA_GOLDEN_DIR, "realtime-probe-blurred-mips"));
+}
+
+TEST_F(RealtimeProbeTest, AProbeWhoseResolutionChangedKeepsPresentingIntoItsFirstTexture)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0), 16);
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    RenderTexture* first = probe.m_RealtimeTexture;
+    ASSERT_NE(nullptr, first);
+    probe.m_Resolution = 32;
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    EXPECT_EQ(first, probe.m_RealtimeTexture) << "the probe's own texture is kept";
+    EXPECT_EQ(16, probe.m_RealtimeTexture->GetDataWidth());
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(Shows(Texel(first, face, 0), kAxisColours[face])) << "resampled face " << face;
+    const dynamic_array<ProbeRenderer*>& renderers = GetReflectionProbes()->GetRenderers();
+    ASSERT_EQ(2u, renderers.size()) << "a renderer of the new size joins the pool";
+    EXPECT_EQ(32, renderers[1]->texture->GetDataWidth());
+    EXPECT_TRUE(renderers[0]->available && renderers[1]->available);
+}
+
+TEST_F(RealtimeProbeTest, AQuadProbeRendersItsScaledViewOrthographicallyIntoA2DTexture)
+{
+    // A red cube straight in front of the quad (which looks along its -z), green ones beside it
+    // at x +-3, just inside a view 2 x 1.5 wide (scale x 2, y 0.75) and outside a square one.
+    Mesh* mesh = scene_test::MakeCube();
+    const struct
+    {
+        Vector3f position;
+        ColorRGBAf colour;
+    } cubes[] = {{Vector3f(0, 0, -4), ColorRGBAf(1, 0, 0, 1)}, {Vector3f(1.7f, 0, -4), ColorRGBAf(0, 1, 0, 1)},
+                 {Vector3f(-1.7f, 0, -4), ColorRGBAf(0, 1, 0, 1)}};
+    for (const auto& c : cubes)
+    {
+        Matrix4x4f world;
+        world.SetTRS(c.position, Quaternionf::identity, Vector3f(0.5f, 0.5f, 0.5f));
+        m_Renderers.push_back(std::make_unique<TestMeshRenderer>(mesh, MakeMaterial("Unlit/Color", c.colour), world));
+        AABB bounds;
+        m_Renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+    }
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0), 32);
+    probe.m_Type = ReflectionProbe::kTypeQuad;
+    probe.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(2.0f, 0.75f, 1.0f));
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    Camera& camera = *GetReflectionProbes()->GetCamera();
+    EXPECT_TRUE(camera.GetOrthographic());
+    EXPECT_FLOAT_EQ(0.75f, camera.GetOrthographicSize());
+    EXPECT_FLOAT_EQ(2.0f / 0.75f, camera.GetAspect());
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    EXPECT_EQ(kTexDim2D, probe.m_RealtimeTexture->GetDimension());
+    ASSERT_EQ(1u, GetReflectionProbes()->GetRenderers().size());
+    RenderTexture* rendered = GetReflectionProbes()->GetRenderers()[0]->texture;
+    EXPECT_EQ(kTexDim2D, rendered->GetDimension());
+    EXPECT_TRUE(Shows(Texel(rendered, -1, 0), ColorRGBAf(1, 0, 0, 1))) << "the cube in front, in the middle";
+    // Across the width: the green cubes near the ends (16 +- 1.7 / 2 * 16 texels).
+    EXPECT_TRUE(Shows(Texel(rendered, -1, 0, 2, 16), ColorRGBAf(0, 1, 0, 1)));
+    EXPECT_TRUE(Shows(Texel(rendered, -1, 0, 29, 16), ColorRGBAf(0, 1, 0, 1)));
+    EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, -1, 0), ColorRGBAf(1, 0, 0, 1))) << "presented";
+    EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, -1, 0, 2, 16), ColorRGBAf(0, 1, 0, 1))) << "presented";
+
+    // A degenerate scale keeps a view of at least 0.01.
+    probe.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    EXPECT_FLOAT_EQ(0.01f, camera.GetOrthographicSize());
+    EXPECT_FLOAT_EQ(1.0f, camera.GetAspect());
+}
+
+TEST_F(RealtimeProbeTest, AnHDRProbeKeepsValuesAboveOne)
+{
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[m_Device->GetDefaultHDRRTFormat()])
+        GTEST_SKIP() << "no half-float render targets";
+    // A cube filling the whole +Z face, so that the resampled copy's centre is all cube.
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0, 0, 2.5f), Quaternionf::identity, Vector3f(3, 3, 3));
+    m_Renderers.push_back(
+        std::make_unique<TestMeshRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(4.0f, 0.5f, 0.0f, 1)), world));
+    AABB bounds;
+    m_Renderers.back()->GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    probe.m_HDR = true;
+    probe.m_BackGroundColor = ColorRGBAf(0.25f, 0.0f, 0.0f, 1);
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+    Update();
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    EXPECT_EQ(m_Device->GetDefaultHDRRTFormat(), probe.m_RealtimeTexture->GetColorFormat());
+    // The test cube's vertex colours shade the material's a little: what matters is that the
+    // value stays far above one, in proportion, and that the presented copy keeps it.
+    RenderTexture* rendered = GetReflectionProbes()->GetRenderers()[0]->texture;
+    const ColorRGBAf drawn = Texel(rendered, 4, 0, -1, -1, kTexFormatRGBAFloat);
+    EXPECT_GT(drawn.r, 3.0f) << "drawn above one, unclamped";
+    EXPECT_NEAR(8.0f, drawn.r / std::max(drawn.g, 1e-3f), 0.1f);
+    EXPECT_NEAR(0.0f, drawn.b, 0.01f);
+    const ColorRGBAf bright = Texel(probe.m_RealtimeTexture, 4, 0, -1, -1, kTexFormatRGBAFloat);
+    EXPECT_NEAR(drawn.r, bright.r, 0.02f) << "presented unclamped";
+    EXPECT_NEAR(drawn.g, bright.g, 0.01f);
+    const ColorRGBAf background = Texel(probe.m_RealtimeTexture, 0, 0, -1, -1, kTexFormatRGBAHalf);
+    EXPECT_NEAR(0.25f, background.r, 0.01f) << "the background, read as half floats";
+    EXPECT_NEAR(0.0f, background.g, 0.01f);
 }
