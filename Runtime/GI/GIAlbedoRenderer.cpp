@@ -35,13 +35,8 @@ DuvoraDod::FastPropertyName Prop(const char* name)
 
 int BuiltinVectorIndex(const char* name)
 {
-    for (int i = 0; i < kShaderVecCount; ++i)
-    {
-        const char* n = GetBuiltinVectorParamName(i);
-        if (n != nullptr && std::strcmp(n, name) == 0)
-            return i;
-    }
-    return -1;
+    int index = -1;
+    return IsVectorBuiltinParam(name, &index) ? index : -1;
 }
 
 uint8_t ToByte(float v)
@@ -341,10 +336,8 @@ bool RenderAlbedo(int width, int height, const dynamic_array<AlbedoRendererObjec
 bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, uint8_t* outTexels, int downsamplePasses,
                     int dilationPasses, unsigned renderType, bool postprocess, const ChartMask* chartMask)
 {
-    if (!IsGfxDevice())
-        return false;
     Image image;
-    if (!RenderObjects(kEmissiveRenderTexture, width, height, objects, renderType, image))
+    if (!IsGfxDevice() || !RenderObjects(kEmissiveRenderTexture, width, height, objects, renderType, image))
         return false;
     PostprocessEmissive(image, outTexels, downsamplePasses, dilationPasses, postprocess, chartMask);
     return true;

@@ -20,30 +20,7 @@
 
 namespace
 {
-int gColorSpace = kGammaColorSpace;
-bool QueryColorSpace(int& colorSpace)
-{
-    colorSpace = gColorSpace;
-    return true;
-}
-
-// The project's colour space for one scope.
-class ScopedColorSpace
-{
-public:
-    explicit ScopedColorSpace(int colorSpace)
-    {
-        gColorSpace = colorSpace;
-        SetValidatedColorSpaceQuery(&QueryColorSpace);
-        GetActiveColorSpace();
-    }
-    ~ScopedColorSpace()
-    {
-        gColorSpace = kGammaColorSpace;
-        GetActiveColorSpace();
-        SetValidatedColorSpaceQuery(nullptr);
-    }
-};
+using lighttest::ScopedColorSpace;
 
 constexpr int kRes = 4;
 constexpr size_t kEntries = (size_t)6 * kRes * kRes;
