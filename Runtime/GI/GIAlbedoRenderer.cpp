@@ -61,7 +61,7 @@ void Swizzle(uint8_t* texels, int width, int height)
     }
 }
 
-void Extrapolate(const ColorRGBA32* source, ColorRGBA32* target, const int* offsets, int count, const uint32_t* chartIds)
+void Extrapolate(const ColorRGBA32* source, ColorRGBA32* target, const int* offsets, int count, const int32_t* chartIds)
 {
     float sumA = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
     int covered = 0;
@@ -86,10 +86,10 @@ void Extrapolate(const ColorRGBA32* source, ColorRGBA32* target, const int* offs
     target->a = ToByte(255.0f * sumA / (float)covered);
 }
 
-void Dilate(ColorRGBA32*& source, ColorRGBA32*& target, int width, int height, int stride, const ChartMask* chartMask)
+void Dilate(ColorRGBA32*& source, ColorRGBA32*& target, int width, int height, int stride, const ChartMaskView* chartMask)
 {
     // The mask only counts when it matches the image texel for texel.
-    const uint32_t* charts = chartMask != nullptr && chartMask->chartIds != nullptr && chartMask->width == width && chartMask->height == height
+    const int32_t* charts = chartMask != nullptr && chartMask->chartIds != nullptr && chartMask->width == width && chartMask->height == height
                                  ? chartMask->chartIds
                                  : nullptr;
     int offsets[9];
@@ -132,7 +132,7 @@ void Downsample(ColorRGBA32* texels, int width, int height, int stride)
         }
 }
 
-void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int dilationPasses, uint8_t* outTexels, const ChartMask* chartMask)
+void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int dilationPasses, uint8_t* outTexels, const ChartMaskView* chartMask)
 {
     int width = image.GetWidth(), height = image.GetHeight();
     const size_t count = (size_t)width * height;
@@ -157,7 +157,7 @@ void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int 
 namespace
 {
 void Postprocess(const ImageReference& image, uint8_t* outTexels, int downsamplePasses, int dilationPasses, bool postprocess,
-                 const ChartMask* chartMask)
+                 const ChartMaskView* chartMask)
 {
     if (postprocess)
     {
@@ -170,13 +170,13 @@ void Postprocess(const ImageReference& image, uint8_t* outTexels, int downsample
 }
 
 void PostprocessAlbedo(const ImageReference& image, uint8_t* outTexels, int downsamplePasses, int dilationPasses, bool postprocess,
-                       const ChartMask* chartMask)
+                       const ChartMaskView* chartMask)
 {
     Postprocess(image, outTexels, downsamplePasses, dilationPasses, postprocess, chartMask);
 }
 
 void PostprocessEmissive(const ImageReference& image, uint8_t* outTexels, int downsamplePasses, int dilationPasses, bool postprocess,
-                         const ChartMask* chartMask)
+                         const ChartMaskView* chartMask)
 {
     Postprocess(image, outTexels, downsamplePasses, dilationPasses, postprocess, chartMask);
 }
@@ -319,7 +319,7 @@ bool RenderObjects(eRenderTextureType target, int width, int height, const dynam
 }
 
 bool RenderAlbedo(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, uint8_t* outTexels, int downsamplePasses,
-                  int dilationPasses, unsigned renderType, bool postprocess, const ChartMask* chartMask)
+                  int dilationPasses, unsigned renderType, bool postprocess, const ChartMaskView* chartMask)
 {
     if (!IsGfxDevice() || GetGfxDevice().GetRenderer() == kGfxRendererNull)
     {
@@ -334,7 +334,7 @@ bool RenderAlbedo(int width, int height, const dynamic_array<AlbedoRendererObjec
 }
 
 bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, uint8_t* outTexels, int downsamplePasses,
-                    int dilationPasses, unsigned renderType, bool postprocess, const ChartMask* chartMask)
+                    int dilationPasses, unsigned renderType, bool postprocess, const ChartMaskView* chartMask)
 {
     Image image;
     if (!IsGfxDevice() || !RenderObjects(kEmissiveRenderTexture, width, height, objects, renderType, image))

@@ -43,10 +43,10 @@ enum eRenderTextureType
 };
 
 // One chart id per texel of the rendered image (twice the albedo size each way): dilation only
-// averages texels of one chart.
-struct ChartMask
+// averages texels of one chart. A view of the GI data's chart mask ({texels, width, height}).
+struct ChartMaskView
 {
-    const uint32_t* chartIds = nullptr;
+    const int32_t* chartIds = nullptr;
     int width = 0;
     int height = 0;
 };
@@ -58,7 +58,7 @@ struct AlbedoSystem
     int albedoWidth = 0;
     int albedoHeight = 0;
     dynamic_array<AlbedoRendererObject> objects;
-    const ChartMask* chartMask = nullptr;
+    const ChartMaskView* chartMask = nullptr;
     std::vector<uint8_t> albedoTexels;    // RGBA, albedo size
     std::vector<uint8_t> emissiveTexels;
 };
@@ -80,9 +80,9 @@ bool FastUpdateEmissive(const Hash128& material, AlbedoSystem* system, const Col
 bool IssueAlbedoUpdates(dynamic_array<Hash128>& systems, IGIAlbedoReceiver& receiver);
 
 bool RenderAlbedo(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, uint8_t* outTexels, int downsamplePasses,
-                  int dilationPasses, unsigned renderType, bool postprocess, const ChartMask* chartMask);
+                  int dilationPasses, unsigned renderType, bool postprocess, const ChartMaskView* chartMask);
 bool RenderEmissive(int width, int height, const dynamic_array<AlbedoRendererObject>& objects, uint8_t* outTexels, int downsamplePasses,
-                    int dilationPasses, unsigned renderType, bool postprocess, const ChartMask* chartMask);
+                    int dilationPasses, unsigned renderType, bool postprocess, const ChartMaskView* chartMask);
 // The read-back image is RGBA after the swizzle.
 bool RenderObjects(eRenderTextureType target, int width, int height, const dynamic_array<AlbedoRendererObject>& objects, unsigned renderType,
                    Image& image);
@@ -94,17 +94,17 @@ int GetMetaShaderPassIndex(const Derud::Material& material);
 
 // Dilates, then downsamples, the RGBA image into out; without post-processing copies it.
 void PostprocessAlbedo(const ImageReference& image, uint8_t* outTexels, int downsamplePasses, int dilationPasses, bool postprocess,
-                       const ChartMask* chartMask);
+                       const ChartMaskView* chartMask);
 void PostprocessEmissive(const ImageReference& image, uint8_t* outTexels, int downsamplePasses, int dilationPasses, bool postprocess,
-                         const ChartMask* chartMask);
-void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int dilationPasses, uint8_t* outTexels, const ChartMask* chartMask);
+                         const ChartMaskView* chartMask);
+void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int dilationPasses, uint8_t* outTexels, const ChartMaskView* chartMask);
 // One pass from source to target (4 bytes a texel); the two pointers are swapped on return so
 // the result is in `source`. Covered texels (alpha non-zero) are copied, empty ones filled from
 // their covered neighbours of the same chart, or left as the target held them.
-void Dilate(ColorRGBA32*& source, ColorRGBA32*& target, int width, int height, int stride, const ChartMask* chartMask);
+void Dilate(ColorRGBA32*& source, ColorRGBA32*& target, int width, int height, int stride, const ChartMaskView* chartMask);
 // The alpha-weighted mean of the covered neighbours; with chart ids (pointing at the texel being
 // filled) only the neighbours of its chart.
-void Extrapolate(const ColorRGBA32* source, ColorRGBA32* target, const int* offsets, int count, const uint32_t* chartIds = nullptr);
+void Extrapolate(const ColorRGBA32* source, ColorRGBA32* target, const int* offsets, int count, const int32_t* chartIds = nullptr);
 // 2 x 2 box filter in place: row y / 2, column x / 2, with stride / 2.
 void Downsample(ColorRGBA32* texels, int width, int height, int stride);
 // ARGB bytes to RGBA: (b0, b1, b2, b3) becomes (b1, b2, b3, b0).

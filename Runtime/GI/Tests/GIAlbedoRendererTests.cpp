@@ -23,7 +23,7 @@ bool Same(const ColorRGBA32& a, const ColorRGBA32& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-std::vector<ColorRGBA32> DilateOnce(std::vector<ColorRGBA32> image, int width, int height, const ChartMask* mask)
+std::vector<ColorRGBA32> DilateOnce(std::vector<ColorRGBA32> image, int width, int height, const ChartMaskView* mask)
 {
     std::vector<ColorRGBA32> other(image.size(), kEmpty);
     ColorRGBA32* source = image.data();
@@ -64,8 +64,8 @@ TEST(GIAlbedoImage, DilationFillsEmptyTexelsFromTheirOwnChart)
     }
 
     // The left column is another chart: it stays empty.
-    const uint32_t charts[9] = {2, 1, 1, 2, 1, 1, 2, 1, 1};
-    const ChartMask mask{charts, 3, 3};
+    const int32_t charts[9] = {2, 1, 1, 2, 1, 1, 2, 1, 1};
+    const ChartMaskView mask{charts, 3, 3};
     const std::vector<ColorRGBA32> split = DilateOnce(image, 3, 3, &mask);
     EXPECT_TRUE(Same(kEmpty, split[0]));
     EXPECT_TRUE(Same(kEmpty, split[3]));
@@ -274,10 +274,10 @@ TEST_F(GIAlbedoRenderTest, DilationSpreadsTheCoveredHalfIntoTheEmptyOne)
     }
 
     // Another chart on the empty side keeps it empty.
-    std::vector<uint32_t> charts(64);
+    std::vector<int32_t> charts(64);
     for (int i = 0; i < 64; ++i)
-        charts[i] = (i % 8) < 4 ? 1u : 2u;
-    const ChartMask mask{charts.data(), 8, 8};
+        charts[i] = (i % 8) < 4 ? 1 : 2;
+    const ChartMaskView mask{charts.data(), 8, 8};
     system.chartMask = &mask;
     ASSERT_TRUE(UpdateAlbedo(system, false, false, &receiver));
     EXPECT_EQ(0, system.albedoTexels[11]);

@@ -15,6 +15,15 @@
 
 namespace vfstest
 {
+// The engine's file system for a whole test program, as in the player: started before the first
+// test, shut down after the last (::testing::AddGlobalTestEnvironment(new FileSystemEnvironment)).
+class FileSystemEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { FileSystem::Start(); }
+    void TearDown() override { FileSystem::Shutdown(); }
+};
+
 // A fresh folder under the system's temporary folder, removed with everything in it (links are
 // removed, never followed) when the test ends.
 class TempFolder
