@@ -91,6 +91,9 @@ Hash128 ComputeEnvironmentHashFromSkybox()
 
 Hash128 ComputeEnvironmentLightingHash()
 {
+    // Before any scene has its render settings there is no environment.
+    if (GetRenderSettingsPtr() == nullptr)
+        return Hash128();
     const RenderSettings& settings = GetRenderSettings();
     if (settings.m_AmbientIntensity <= 0.0f)
         return Hash128();
@@ -144,7 +147,7 @@ void CalculateEnlightenEnvironmentFaceProcessor::operator()(const ImageReference
 
 bool GenerateEnvironmentData(int res, float* out)
 {
-    if (out == nullptr || res <= 0)
+    if (out == nullptr || res <= 0 || GetRenderSettingsPtr() == nullptr)
         return false;
     const RenderSettings& settings = GetRenderSettings();
     if (Derud::Material* skybox = SkyboxForAmbient())

@@ -158,6 +158,15 @@ TEST_F(GIEnvironmentTest, SkyboxHashesFollowTheMaterialAndTheSunsQuantisedDirect
     EXPECT_FALSE(ComputeEnvironmentLightingHash().IsValid());
 }
 
+TEST(GIEnvironmentWithoutSettings, GivesNoEnvironment)
+{
+    lighttest::ScopedLightingModel model;
+    std::vector<float> out(kEntries * 4, -1.0f);
+    EXPECT_FALSE(GenerateEnvironmentData(kRes, out.data()));
+    EXPECT_EQ(-1.0f, out[0]);
+    EXPECT_FALSE(ComputeEnvironmentLightingHash().IsValid());
+}
+
 TEST(GIEnvironmentFaceProcessor, WritesLinearTexelsOfItsFaceOnly)
 {
     std::vector<float> out(kEntries * 4, -1.0f);
