@@ -1,6 +1,7 @@
 // Opaque geometry in one colour lit by the scene's lights: a forward base pass (main directional
 // light, four vertex lights, spherical-harmonics ambient) with an additive pass per per-pixel
-// light, a deferred pass (four G-buffer targets), and the light pre-pass base and final passes.
+// light, a deferred pass (four G-buffer targets), the light pre-pass base and final passes, the
+// shadow caster, and the realtime GI's meta pass (surface colour in lightmap space).
 Shader "Legacy Shaders/Diffuse" {
     Properties {
         _Color ("Main Color", Color) = (1, 1, 1, 1)
@@ -42,6 +43,12 @@ Shader "Legacy Shaders/Diffuse" {
             Name "ShadowCaster"
             Tags { "LightMode" = "ShadowCaster" }
             ZWrite On ZTest LEqual Cull Back
+            @PROGRAMS@
+        }
+        Pass {
+            Name "META"
+            Tags { "LightMode" = "Meta" }
+            ZWrite Off ZTest Always Cull Off
             @PROGRAMS@
         }
     }

@@ -20,6 +20,22 @@
 
 const int kCubeFaceToSixSidedPass[6] = {2, 3, 4, 5, 0, 1};
 
+void ReadSkyFaceTexel(const uint8_t* row, int x, bool floats, float intensity, float out[3])
+{
+    if (floats)
+    {
+        // A linear project's float faces hold linear values: the intensity scales gamma ones.
+        const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+        float argb[4];
+        std::memcpy(argb, row + (size_t)x * 16, sizeof(argb));
+        for (int k = 0; k < 3; ++k)
+            out[k] = linear ? GammaToLinearSpace(intensity * LinearToGammaSpace(argb[k + 1])) : GammaToLinearSpace(intensity * argb[k + 1]);
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        out[k] = GammaToLinearSpace(intensity * (float)row[(size_t)x * 4 + 1 + k] / 255.0f);
+}
+
 void CalculateAmbientFaceProcessor::operator()(const ImageReference& image, int /*face*/, const Vector3f& right, const Vector3f& up,
                                                const Vector3f& forward) const
 {
@@ -28,7 +44,6 @@ void CalculateAmbientFaceProcessor::operator()(const ImageReference& image, int 
     if ((format != kTexFormatARGB32 && !floats) || image.GetImageData() == nullptr)
         return;
     const int w = image.GetWidth();
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     // Sums in double: 16,384 texels a face would lose the small terms in float.
     double local[SphericalHarmonicsL2::kFloatCount] = {};
     double total = 0.0;
@@ -43,19 +58,7 @@ void CalculateAmbientFaceProcessor::operator()(const ImageReference& image, int 
             const Vector3f n = Normalize(forward + u * right + v * up);
             const float weight = 4.0f / std::pow(1.0f + u * u + v * v, 1.5f);
             float c[3];
-            if (floats)
-            {
-                float argb[4];
-                std::memcpy(argb, row + (size_t)x * 16, sizeof(argb));
-                for (int k = 0; k < 3; ++k)
-                    c[k] = linear ? GammaToLinearSpace(intensity * LinearToGammaSpace(argb[k + 1]))
-                                  : GammaToLinearSpace(intensity * argb[k + 1]);
-            }
-            else
-            {
-                for (int k = 0; k < 3; ++k)
-                    c[k] = GammaToLinearSpace(intensity * (float)row[(size_t)x * 4 + 1 + k] / 255.0f);
-            }
+            ReadSkyFaceTexel(row, x, floats, intensity, c);
             SphericalHarmonicsL2::EvaluateBasis(n, basis);
             for (int channel = 0; channel < 3; ++channel)
                 for (int k = 0; k < SphericalHarmonicsL2::kCoeffCount; ++k)
@@ -93,6 +96,12 @@ void SetupBakeSun(GfxDevice& device)
 bool AmbientProbeBaker::BakeAmbientProbe(Derud::Material* skybox, SphericalHarmonicsL2& out, float intensity)
 {
     out.SetZero();
+    const CalculateAmbientFaceProcessor processor{out, intensity};
+    return CaptureSkyboxFaces(skybox, kAmbientProbeBakeSize, processor);
+}
+
+bool CaptureSkyboxFaces(Derud::Material* skybox, int size, const SkyFaceCallback& processor)
+{
     if (skybox == nullptr || !IsGfxDevice() || !GetGraphicsCaps().hasRenderToTexture)
         return false;
     GfxDevice& device = GetGfxDevice();
@@ -100,7 +109,6 @@ bool AmbientProbeBaker::BakeAmbientProbe(Derud::Material* skybox, SphericalHarmo
     if (!BeginFrameIfOutsideOne(device, beganFrame))
         return false;
 
-    const int size = kAmbientProbeBakeSize;
     RenderBufferManager& buffers = GetRenderBufferManager();
     RenderTexture* target = nullptr;
     TextureFormat readFormat = kTexFormatARGBFloat;
@@ -132,7 +140,6 @@ bool AmbientProbeBaker::BakeAmbientProbe(Derud::Material* skybox, SphericalHarmo
     // The face processor takes row 0 as the face's -up edge, where bottom-left texture
     // coordinates put it; other devices' rows are turned.
     const bool flip = !GetGraphicsCaps().usesOpenGLConventions;
-    const CalculateAmbientFaceProcessor processor{out, intensity};
     for (int face = 0; face < 6; ++face)
     {
         const Vector3f& right = kCubemapOrthoBases[face][0];

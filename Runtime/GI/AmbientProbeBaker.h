@@ -4,6 +4,9 @@
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cstdint>
+#include <functional>
+
 class ImageReference;
 
 // The size of each captured face of the ambient bake.
@@ -23,3 +26,14 @@ struct CalculateAmbientFaceProcessor
 
     void operator()(const ImageReference& image, int face, const Vector3f& right, const Vector3f& up, const Vector3f& forward) const;
 };
+
+// The linear r, g and b of texel x of a captured face row (8-bit or float ARGB), the sky's
+// gamma-space colour scaled by the intensity before it is made linear.
+void ReadSkyFaceTexel(const uint8_t* row, int x, bool floats, float intensity, float out[3]);
+
+// Draws the sky into a size x size temporary render texture once per cube face (+X, -X, +Y, -Y,
+// +Z, -Z), reads each face back and hands it to `face` with its right, up and forward axes.
+// False, with nothing handed over, without a sky, a device, render-texture support or a
+// temporary texture. Main thread; restores the device state it changes.
+typedef std::function<void(const ImageReference& image, int face, const Vector3f& right, const Vector3f& up, const Vector3f& forward)> SkyFaceCallback;
+bool CaptureSkyboxFaces(Derud::Material* skybox, int size, const SkyFaceCallback& face);

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Math/ColorSpace.h"
 
 namespace lighttest
 {
@@ -20,5 +21,35 @@ private:
         return options;
     }
     ScopedObjectModel m_Model;
+};
+
+// The project's colour space for one scope.
+class ScopedColorSpace
+{
+public:
+    explicit ScopedColorSpace(int colorSpace)
+    {
+        Current() = colorSpace;
+        SetValidatedColorSpaceQuery(&Query);
+        GetActiveColorSpace();
+    }
+    ~ScopedColorSpace()
+    {
+        Current() = kGammaColorSpace;
+        GetActiveColorSpace();
+        SetValidatedColorSpaceQuery(nullptr);
+    }
+
+private:
+    static int& Current()
+    {
+        static int colorSpace = kGammaColorSpace;
+        return colorSpace;
+    }
+    static bool Query(int& colorSpace)
+    {
+        colorSpace = Current();
+        return true;
+    }
 };
 }

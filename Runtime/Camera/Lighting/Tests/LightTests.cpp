@@ -26,30 +26,7 @@
 
 namespace
 {
-int gColorSpace = kGammaColorSpace;
-bool QueryColorSpace(int& colorSpace)
-{
-    colorSpace = gColorSpace;
-    return true;
-}
-
-// The project's colour space for one scope.
-class ScopedColorSpace
-{
-public:
-    explicit ScopedColorSpace(int colorSpace)
-    {
-        gColorSpace = colorSpace;
-        SetValidatedColorSpaceQuery(&QueryColorSpace);
-        GetActiveColorSpace();
-    }
-    ~ScopedColorSpace()
-    {
-        gColorSpace = kGammaColorSpace;
-        GetActiveColorSpace();
-        SetValidatedColorSpaceQuery(nullptr);
-    }
-};
+using lighttest::ScopedColorSpace;
 
 class LightTest : public ::testing::Test
 {
