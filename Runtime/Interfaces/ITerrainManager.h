@@ -2,16 +2,34 @@
 
 #include "Runtime/Math/Vector3.h"
 
+class Camera;
+class Heightmap;
+class Mesh;
 class Object;
+class Terrain;
+class TerrainData;
+struct CullingParameters;
+struct PhysicsModuleHeightField;
+namespace Derud { class GameObject; class Material; }
 
 // The engine core's door to terrain. The operations are declared by the module that implements
-// them; core code only tests the slot and skips the feature while it is null. Those other
-// modules call are declared here, each answering "nothing" until the terrain module overrides it.
+// them; core code only tests the slot and skips the feature while it is null. Each answers
+// "nothing" until the terrain module overrides it.
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() = default;
 
+    virtual PhysicsModuleHeightField* Heightmap_GetPxHeightField(Heightmap& heightmap)
+    {
+        (void)heightmap;
+        return nullptr;
+    }
+    virtual Vector3f Heightmap_GetSize(Heightmap& heightmap)
+    {
+        (void)heightmap;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
     // The world height of `terrainData` (a terrain data object, placed at `terrainPosition`)
     // under `worldPosition`; false when the data is not terrain data or the point lies outside it.
     virtual bool GetInterpolatedHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPosition,
@@ -20,6 +38,32 @@ public:
         (void)terrainData, (void)terrainPosition, (void)worldPosition, (void)height;
         return false;
     }
+    // Once per camera and culling pass, after the culling parameters are prepared and before
+    // the camera's one-frame renderers are gathered: every visible terrain submits its draws.
+    virtual void CullAllTerrains(Camera* camera, const CullingParameters& parameters) { (void)camera, (void)parameters; }
+    virtual void ClearLightmapsOnAllTerrains() {}
+    virtual void AddTerrain(Terrain* terrain) { (void)terrain; }
+    virtual void RemoveTerrain(Terrain* terrain) { (void)terrain; }
+    virtual Terrain* GetActiveTerrain() { return nullptr; }
+    virtual void UnloadTerrainsFromGfxDevice() {}
+    virtual void ReloadTerrainsToGfxDevice() {}
+    virtual Derud::Material* TryGetSplatBaseMaterial(Terrain* terrain)
+    {
+        (void)terrain;
+        return nullptr;
+    }
+    virtual const char* GetSplatBaseMaterialTextureName() { return "_MainTex"; }
+    virtual Mesh* GetEnlightenProxyMesh(Terrain* terrain)
+    {
+        (void)terrain;
+        return nullptr;
+    }
+    virtual Derud::GameObject* CreateTerrainGameObject(TerrainData* data)
+    {
+        (void)data;
+        return nullptr;
+    }
+    virtual void ReconnectTerrainData() {}
 };
 
 // The slot: null until the terrain module stores its implementation at its initialisation, null again after its

@@ -10,6 +10,7 @@
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkInstantiation.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewScripting.h"
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 
 using PeerNetwork::BitStream;
@@ -103,7 +104,8 @@ void NetworkManager::MsgRemoteCall(const Packet& packet, std::size_t offset, con
         return;
     }
     const auto handler = m_RPCHandlers.find(name);
-    if (handler == m_RPCHandlers.end())
+    const bool scriptCall = handler == m_RPCHandlers.end() && NetworkView::IsScriptRPC(name);
+    if (handler == m_RPCHandlers.end() && !scriptCall)
     {
         NetworkError("Remote call '%s' from %s is not registered", name, sender.ToString().c_str());
         return;
@@ -115,6 +117,11 @@ void NetworkManager::MsgRemoteCall(const Packet& packet, std::size_t offset, con
     call.input = &payload;
     call.sender = sender;
     call.remoteTimestamp = (flags & kFrameHasTimestamp) != 0 ? timestamp : GetTimestamp();
+    if (scriptCall)
+    {
+        NetworkView::NetworkViewRPCCallScript(*this, call);
+        return;
+    }
     // Copied: a handler may register or replace handlers.
     RPCHandler run = handler->second;
     run(*this, call);
@@ -457,8 +464,8 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
     return NetworkInstantiateImpl(stream, GetPlayerAddress(), GetTimestamp());
 }
 
-Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAddress& /*sender*/,
-                                               std::uint64_t /*timestamp*/)
+Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAddress& sender,
+                                               std::uint64_t timestamp)
 {
     NetworkInstantiationMessage message;
     if (!ReadNetworkInstantiation(stream, message))
@@ -508,6 +515,13 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAd
             NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
     }
     AwakeAndActivateClonedObjects(remap);
+    if (Transform* transform = cloneObject != nullptr ? cloneObject->QueryComponent<Transform>() : nullptr)
+    {
+        NetworkMessageInfo info;
+        info.timestamp = static_cast<double>(timestamp) / 1000.0;
+        info.sender = sender == GetPlayerAddress() ? m_PlayerID : GetIndexFromSystemAddress(sender);
+        RecursiveOnNetworkInstantiate(*transform, info);
+    }
     return clone;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkView.h"
 
+#include <set>
 #include <utility>
 
 #include "Runtime/Animation/Animation.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkViewScripting.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using PeerNetwork::BitStream;
@@ -183,7 +186,7 @@ void NetworkView::SetViewID(const NetworkViewID& id)
     m_ViewID = id;
 }
 
-bool NetworkView::Serialize(BitstreamPacker& packer, NetworkMessageInfo& /*info*/, bool reading)
+bool NetworkView::Serialize(BitstreamPacker& packer, NetworkMessageInfo& info, bool reading)
 {
     Derud::Component* observed = m_Observed;
     if (observed == nullptr)
@@ -240,6 +243,8 @@ bool NetworkView::Serialize(BitstreamPacker& packer, NetworkMessageInfo& /*info*
             provider->SetNetworkAnimationState(client, states.data(), count);
         return packer.IsDifferent();
     }
+    if (RezuZarozuzer* script = dynamic_pptr_cast<RezuZarozuzer>(observed))
+        return SerializeScriptObserved(*script, packer, info);
     if (reading)
         ViewError("Network View synchronization error. Received packet but the observed class is not supported as a "
                   "synchronization type");
@@ -418,6 +423,14 @@ NetworkManager* NetworkView::CallingManager(const std::string& name)
 
 void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& arguments)
 {
+    RPCCall(name, mode, [&arguments](BitStream& stream) {
+        AppendWrittenBits(arguments, stream);
+        return true;
+    });
+}
+
+void NetworkView::RPCCall(const std::string& name, int mode, const ArgumentPacker& pack)
+{
     NetworkManager* manager = CallingManager(name);
     if (manager == nullptr)
         return;
@@ -425,7 +438,8 @@ void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& ar
     m_ViewID.Write(stream);
     stream.WriteBits(static_cast<std::uint64_t>(mode & 7), kModeBits);
     const std::size_t argumentsStart = stream.GetNumberOfBitsUsed();
-    AppendWrittenBits(arguments, stream);
+    if (!pack(stream))
+        return;
     if ((mode & 3) == kRPCAll && Invoker())
     {
         // The caller is one of "all": it runs the call at once, from its own arguments.
@@ -442,6 +456,14 @@ void NetworkView::RPCCall(const std::string& name, int mode, const BitStream& ar
 }
 
 void NetworkView::RPCCallSpecificTarget(const std::string& name, int targetPlayer, const BitStream& arguments)
+{
+    RPCCallSpecificTarget(name, targetPlayer, [&arguments](BitStream& stream) {
+        AppendWrittenBits(arguments, stream);
+        return true;
+    });
+}
+
+void NetworkView::RPCCallSpecificTarget(const std::string& name, int targetPlayer, const ArgumentPacker& pack)
 {
     NetworkManager* manager = CallingManager(name);
     if (manager == nullptr)
@@ -464,8 +486,29 @@ void NetworkView::RPCCallSpecificTarget(const std::string& name, int targetPlaye
         ViewError("Can't send RPC function because the target is not connected to the server.");
         return;
     }
-    AppendWrittenBits(arguments, stream);
+    if (!pack(stream))
+        return;
     manager->PerformRPCSpecificTarget(name, *target, stream, static_cast<std::uint32_t>(m_Group));
+}
+
+namespace
+{
+std::set<std::string>& ScriptRPCNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+} // namespace
+
+void NetworkView::RegisterScriptRPC(const char* name)
+{
+    if (name != nullptr)
+        ScriptRPCNames().insert(name);
+}
+
+bool NetworkView::IsScriptRPC(const std::string& name)
+{
+    return ScriptRPCNames().count(name) != 0;
 }
 
 void NetworkView::NetworkViewRPCCallScript(NetworkManager& manager, RPCParameters& call)

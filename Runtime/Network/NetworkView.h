@@ -87,6 +87,15 @@ public:
     static void SetRPCInvoker(RPCInvoker invoker);
     void RPCCall(const std::string& name, int mode, const PeerNetwork::BitStream& arguments);
     void RPCCallSpecificTarget(const std::string& name, int targetPlayer, const PeerNetwork::BitStream& arguments);
+    // The same with the arguments written by `pack` once the call may leave (connected, group
+    // enabled, target known); nothing is sent when it returns false.
+    using ArgumentPacker = std::function<bool(PeerNetwork::BitStream& stream)>;
+    void RPCCall(const std::string& name, int mode, const ArgumentPacker& pack);
+    void RPCCallSpecificTarget(const std::string& name, int targetPlayer, const ArgumentPacker& pack);
+    // Names of script remote calls (methods marked [RPC]): every manager hands an arriving call
+    // of such a name to NetworkViewRPCCallScript.
+    static void RegisterScriptRPC(const char* name);
+    static bool IsScriptRPC(const std::string& name);
     // The receive handler every script remote-call name is registered with.
     static void NetworkViewRPCCallScript(NetworkManager& manager, RPCParameters& call);
 

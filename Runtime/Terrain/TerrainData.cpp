@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Terrain/Terrain.h"
 
 TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode), m_SplatDatabase(this), m_TreeDatabase(this), m_DetailDatabase(this, &m_TreeDatabase), m_Heightmap(this)
@@ -31,12 +32,22 @@ bool TerrainData::HasUser(Derud::GameObject* user) const
 
 void TerrainData::SendToUsers(int flags, int treeIndex)
 {
-    (void)treeIndex;
     // A handler may add or remove users: walk a copy.
     const std::vector<int> users(m_Users.begin(), m_Users.end());
     for (int id : users)
     {
         Derud::GameObject* user = PPtr<Derud::GameObject>(id).Resolve();
+        if (user == nullptr)
+            continue;
+        // The terrain hears first, directly; the collider and scripts by message.
+        if (Terrain* terrain = user->QueryComponent<Terrain>())
+        {
+            if (treeIndex >= 0)
+                terrain->OnTreeUpdated(treeIndex);
+            else
+                terrain->OnTerrainChanged(flags);
+        }
+        user = PPtr<Derud::GameObject>(id).Resolve();
         if (user == nullptr)
             continue;
         MessageData data;

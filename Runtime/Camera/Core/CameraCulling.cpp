@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -218,6 +219,11 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     params.lodDataArrayCount =
         CalculateLODDataArraysForCamera(params, this, time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataArrays);
     params.lodDataArrays = results.lodDataArrays.data();
+
+    // Terrains add this camera's one-frame renderers (height-field patches, details) before the
+    // camera's list is gathered below.
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->CullAllTerrains(this, params);
 
     RendererScene& scene = GetRendererScene();
     Renderer::UpdateAllRenderersInternal(false);

@@ -427,3 +427,35 @@ TEST_F(NetworkRPCTest, CutAndFlippedMessagesForLiveViewsNeverCrash)
     EXPECT_TRUE(Reached(1000, {&server}));
     UninstallCloneStateTransfer();
 }
+
+TEST_F(NetworkRPCTest, ArgumentsArePackedOnlyWhenTheCallMayLeaveAndARefusedPackingSendsNothing)
+{
+    ScopedLogCapture quiet;
+    int packed = 0;
+    auto refuse = [&](BitStream&) {
+        ++packed;
+        return false;
+    };
+    NetworkView& alone = MakeView(server);
+    alone.RPCCall("Hit", kRPCAll, refuse);
+    alone.RPCCallSpecificTarget("Hit", 1, refuse);
+    EXPECT_EQ(packed, 0) << "no connection: nothing is checked or packed";
+
+    const int port = StartServer(server, 4);
+    Join(a, port);
+    MakeView(a);
+    alone.RPCCallSpecificTarget("Hit", 77, refuse);
+    EXPECT_EQ(packed, 0) << "an unknown target is refused first";
+    alone.RPCCall("Hit", kRPCAll, refuse);
+    EXPECT_EQ(packed, 1);
+    Pump(nodes, 20);
+    EXPECT_TRUE(calls.empty()) << "a refused call runs nowhere, not even on the caller";
+
+    // A name known only as a script call reaches the views of any manager.
+    NetworkView::RegisterScriptRPC("ScriptOnly");
+    alone.RPCCall("ScriptOnly", kRPCOthers, [](BitStream& stream) {
+        stream.Write(static_cast<std::int32_t>(9));
+        return true;
+    });
+    EXPECT_TRUE(Reached(9, {&a}));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
+
+class TerrainRenderer;
+struct QuadTreeNode;
+
+// One height-field patch drawn for one frame by one camera with one material. The patch and its
+// terrain renderer outlive the frame (renderers are collected only at the next culling pass).
+// Blocks come from a thread-safe pool.
+class QuadTreeNodeRenderer : public IntermediateRenderer
+{
+public:
+    static constexpr int s_PoolSize = 6400;
+
+    QuadTreeNodeRenderer() = default;
+    ~QuadTreeNodeRenderer() override = default;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
+    void Setup(TerrainRenderer* terrain, QuadTreeNode* node)
+    {
+        m_TerrainRenderer = terrain;
+        m_Node = node;
+    }
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+
+    TerrainRenderer* GetTerrainRenderer() const { return m_TerrainRenderer; }
+    QuadTreeNode* GetNode() const { return m_Node; }
+
+    // Blocks in use, for tests.
+    static int GetLiveCount();
+
+private:
+    TerrainRenderer* m_TerrainRenderer = nullptr;
+    QuadTreeNode* m_Node = nullptr;
+};

@@ -1,0 +1,250 @@
+#include "Runtime/Terrain/TerrainManager.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+
+namespace
+{
+TerrainManager* s_Manager = nullptr;
+
+bool DrawsHeightmap(const Terrain& terrain)
+{
+    return (terrain.GetRenderFlags() & Terrain::kRenderHeightmap) != 0 && terrain.m_DrawHeightmap;
+}
+
+// The thresholds compare in double, as the float distance widened.
+bool Above(float distance)
+{
+    return double(distance) > 0.001;
+}
+
+bool IsTerrainLayerCulled(const Terrain& terrain, std::uint32_t cullingMask)
+{
+    const Derud::GameObject* go = terrain.GetGameObjectPtr();
+    return go == nullptr || (cullingMask & go->GetLayerMask()) == 0;
+}
+}
+
+TerrainManager* GetTerrainManager()
+{
+    return s_Manager;
+}
+
+void SetTerrainManager(TerrainManager* manager)
+{
+    s_Manager = manager;
+    SetITerrainManager(manager);
+}
+
+PhysicsModuleHeightField* TerrainManager::Heightmap_GetPxHeightField(Heightmap& heightmap)
+{
+    return heightmap.GetPxHeightField();
+}
+
+Vector3f TerrainManager::Heightmap_GetSize(Heightmap& heightmap)
+{
+    return heightmap.GetSize();
+}
+
+bool TerrainManager::GetInterpolatedHeight(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition,
+                                           float& height)
+{
+    TerrainData* data = dynamic_cast<TerrainData*>(object);
+    if (data == nullptr)
+        return false;
+    const Vector3f s = data->GetHeightmap().GetSize();
+    const float u = (worldPosition.x - terrainPosition.x) * (1.0f / s.x);
+    if (u > 1.0f || u < 0.0f)
+        return false;
+    const float v = (worldPosition.z - terrainPosition.z) * (1.0f / s.z);
+    if (v > 1.0f || v < 0.0f)
+        return false;
+    height = terrainPosition.y + data->GetHeightmap().GetInterpolatedHeight(u, v);
+    return true;
+}
+
+void TerrainManager::AddTerrain(Terrain* terrain)
+{
+    if (std::find(m_ActiveTerrains.begin(), m_ActiveTerrains.end(), terrain) == m_ActiveTerrains.end())
+        m_ActiveTerrains.push_back(terrain);
+}
+
+void TerrainManager::RemoveTerrain(Terrain* terrain)
+{
+    m_ActiveTerrains.remove(terrain);
+}
+
+Terrain* TerrainManager::GetActiveTerrain()
+{
+    return m_ActiveTerrains.empty() ? nullptr : m_ActiveTerrains.front();
+}
+
+void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& parameters)
+{
+    // Pass 1: renderers, data changes and the level of detail of every terrain.
+    dynamic_array<Terrain*> visible(kMemTempAlloc);
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (IsTerrainLayerCulled(*terrain, parameters.cullingMask))
+            continue;
+        const Vector3f position = terrain->GetPosition();
+        const Vector3f& remembered = terrain->GetRememberedPosition();
+        if (!(position.x == remembered.x && position.y == remembered.y && position.z == remembered.z))
+        {
+            // The renderers were built at the old position.
+            terrain->SetRememberedPosition(position);
+            terrain->Flush();
+        }
+        terrain->GarbageCollectRenderers();
+        terrain->FlushDirty();
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, true);
+        if (entry == nullptr)
+            continue;
+        visible.push_back(terrain);
+        TerrainData* data = terrain->GetTerrainData().Resolve();
+        if (data != nullptr)
+            data->GetSplatDatabase().RecalculateBasemapIfDirty();
+        if (DrawsHeightmap(*terrain))
+        {
+            const float baseMapDistance = terrain->GetRenderFlags() == Terrain::kRenderHeightmap
+                                              ? std::numeric_limits<float>::max()
+                                              : terrain->m_SplatMapDistance;
+            entry->terrain->RenderStep1(camera, terrain->m_HeightmapMaximumLOD, terrain->m_HeightmapPixelError, baseMapDistance);
+        }
+    }
+
+    // Pass 2: neighbour links, only to neighbours this camera draws.
+    auto neighbourRenderer = [camera](int id) -> TerrainRenderer* {
+        Terrain* other = PPtr<Terrain>(id).Resolve();
+        if (other == nullptr || !DrawsHeightmap(*other))
+            return nullptr;
+        Terrain::RendererEntry* entry = other->GetRenderer(camera, false);
+        return entry != nullptr ? entry->terrain : nullptr;
+    };
+    for (Terrain* terrain : visible)
+    {
+        if (!DrawsHeightmap(*terrain))
+            continue;
+        const int* ids = terrain->GetNeighborIDs();  // left, right, bottom, top
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        entry->terrain->SetNeighbors(neighbourRenderer(ids[0]), neighbourRenderer(ids[3]), neighbourRenderer(ids[1]),
+                                     neighbourRenderer(ids[2]));
+    }
+
+    // Pass 3: at most one level across every border, also between terrains.
+    for (Terrain* terrain : visible)
+        if (DrawsHeightmap(*terrain))
+            terrain->GetRenderer(camera, false)->terrain->RenderStep2();
+
+    // Pass 4: submission.
+    dynamic_array<Derud::Material*> passes(kMemTempAlloc);
+    for (Terrain* terrain : visible)
+    {
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        const int layer = int(terrain->GetGameObjectPtr()->GetLayer());
+        if (DrawsHeightmap(*terrain))
+        {
+            passes.clear();
+            Derud::Material* base = nullptr;
+            if (SplatMaterials* splats = terrain->GetSplatMaterials())
+            {
+                splats->GetMaterials(passes);
+                base = splats->GetSplatBaseMaterial();
+            }
+            Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 ? terrain->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+            entry->terrain->RenderStep3(camera, layer, terrain->m_CastShadows, terrain->m_ReflectionProbeUsage, anchor, passes, base);
+        }
+        if ((terrain->GetRenderFlags() & Terrain::kRenderDetails) != 0 && terrain->m_DrawTreesAndFoliage &&
+            Above(terrain->m_DetailObjectDistance))
+            entry->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
+                                   terrain->GetCollectDetailPatches());
+        // TREE RENDERER SEAM: with trees wired, the entry's tree renderer renders here (probe set,
+        // directional lights of the layer, the tree distances and counts).
+    }
+}
+
+void TerrainManager::ClearLightmapsOnAllTerrains()
+{
+    dynamic_array<Object*> terrains(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_Terrain, terrains);
+    for (Object* object : terrains)
+    {
+        Terrain* terrain = static_cast<Terrain*>(object);
+        if (terrain->IsPersistent())
+            continue;
+        terrain->SetLightmapIndices(BaseRenderer::kNoLightmap, BaseRenderer::kNoLightmap);
+        terrain->SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), kStaticLightmap);
+        terrain->SetLightmapST(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), kDynamicLightmap);
+    }
+}
+
+void TerrainManager::UnloadTerrainsFromGfxDevice()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const Terrain::RendererEntry& entry : terrain->GetRenderers())
+            entry.terrain->UnloadFromGfxDevice();
+}
+
+void TerrainManager::ReloadTerrainsToGfxDevice()
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+        for (const Terrain::RendererEntry& entry : terrain->GetRenderers())
+            entry.terrain->ReloadToGfxDevice();
+}
+
+Derud::Material* TerrainManager::TryGetSplatBaseMaterial(Terrain* terrain)
+{
+    return terrain != nullptr ? terrain->TryGetSplatBaseMaterial() : nullptr;
+}
+
+Mesh* TerrainManager::GetEnlightenProxyMesh(Terrain* terrain)
+{
+    return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;
+}
+
+AABB TerrainManager::GetWorldAABB(const Terrain& terrain) const
+{
+    return terrain.GetWorldAABB();
+}
+
+Derud::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
+{
+    Derud::GameObject& go = CreateGameObject("Terrain", "Transform", "Terrain", nullptr);
+    if (Terrain* terrain = go.QueryComponent<Terrain>())
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+    // The terrain collider is attached by the terrain physics module once it is wired.
+    return &go;
+}
+
+void TerrainManager::ReconnectTerrainData()
+{
+    const TerrainList copy = m_ActiveTerrains;
+    for (Terrain* terrain : copy)
+    {
+        TerrainData* data = terrain->GetTerrainData().Resolve();
+        if (data == nullptr || data->HasUser(terrain->GetGameObjectPtr()))
+            continue;
+        terrain->RemoveFromManager();
+        terrain->AddToManager();
+    }
+}
+
+void TerrainManager::OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset)
+{
+    auto moved = [](std::uint16_t index, int first, int offset) {
+        return index < 65534 && int(index) >= first ? std::uint16_t(int(index) + offset) : index;
+    };
+    for (Terrain* terrain : m_ActiveTerrains)
+        terrain->SetLightmapIndices(moved(terrain->GetLightmapIndex(0), staticFirst, staticOffset),
+                                    moved(terrain->GetLightmapIndex(1), dynamicFirst, dynamicOffset));
+}
