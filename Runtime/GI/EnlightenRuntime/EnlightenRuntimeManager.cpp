@@ -809,7 +809,7 @@ void EnlightenRuntimeManager::ComputeFalloffTable(Enlighten::InputLightFalloffTa
 // Atlases
 
 void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& id, DynamicOutputTextures*& atlas, Enlighten::OutputTextureType type,
-                                                        int, int)
+                                                        int width, int height)
 {
     atlas = nullptr;
     const EnlightenSceneMapping& mapping = SceneMapping();
@@ -859,8 +859,9 @@ void* EnlightenRuntimeManager::GetSystemTexturePointer(const Geo::GeoGuid& id, D
         return nullptr;
     const size_t rowBytes = static_cast<size_t>(GetRowBytesFromWidthAndFormat(size, kTexFormatRGBA32));
     const int x = system->atlasOffsetX, y = system->atlasOffsetY;
-    // A rectangle that starts outside its atlas would have the solver write past the texture.
-    if (x < 0 || y < 0 || x >= size || y >= size)
+    // A rectangle reaching outside its atlas (a damaged mapping) would have the solver write
+    // past the texture: such a system gets no output address.
+    if (x < 0 || y < 0 || width < 0 || height < 0 || static_cast<int64_t>(x) + width > size || static_cast<int64_t>(y) + height > size)
         return nullptr;
     return texels->GetData() + rowBytes * y + static_cast<size_t>(x) * 4;
 }

@@ -459,6 +459,23 @@ TEST_F(GIRuntime, AnEnvironmentWithoutABufferIsRemovedFromTheSolver)
     Geo::SetMemoryAllocator(nullptr);
 }
 
+TEST_F(GIRuntime, ARectangleOutsideItsAtlasGetsNoOutputAddress)
+{
+    AddSystem(SequenceHash(0x10), 0, 7, 0);   // 10 texels wide from 7 in an atlas of 16
+    AddSystem(SequenceHash(0x20), 1, 0, 15);  // two rows from the last one
+    AddSystem(SequenceHash(0x30), 2, 6, 14);  // fits exactly
+    Sync();
+    ASSERT_EQ(runtime->GetSystems().size(), 3u);
+    auto output = [&](uint8_t first) {
+        return runtime->GetSystems().at(Hash128ToGuid(SequenceHash(first)))->GetOutputPointer(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE);
+    };
+    EXPECT_EQ(output(0x10), nullptr);
+    EXPECT_EQ(output(0x20), nullptr);
+    EXPECT_NE(output(0x30), nullptr);
+    runtime->m_SynchronousMode = true;
+    runtime->Update();  // solving writes only where there is room
+}
+
 TEST_F(GIRuntime, AnAtlasStillInUseKeepsItsTextures)
 {
     AddSystem(SequenceHash(0x10), 0, 0, 0);
