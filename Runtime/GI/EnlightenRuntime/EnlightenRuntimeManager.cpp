@@ -904,12 +904,20 @@ void ReleaseTextures(DynamicOutputTextures& atlas)
 
 void EnlightenRuntimeManager::FreeAllocatedAtlases()
 {
-    for (auto& entry : m_Atlases)
+    // An atlas a system still writes into stays (its systems hold it and give their uses back
+    // when they go); freeing it would leave them writing into freed memory. The per-frame step
+    // frees it once unused.
+    for (auto it = m_Atlases.begin(); it != m_Atlases.end();)
     {
-        ReleaseTextures(*entry.second);
-        DERUD_DELETE(entry.second, kMemGI);
+        ReleaseTextures(*it->second);
+        if (it->second->useCount.load() >= 1)
+        {
+            ++it;
+            continue;
+        }
+        DERUD_DELETE(it->second, kMemGI);
+        it = m_Atlases.erase(it);
     }
-    m_Atlases.clear();
 }
 
 void EnlightenRuntimeManager::UpdateDynamicOutputTextures()

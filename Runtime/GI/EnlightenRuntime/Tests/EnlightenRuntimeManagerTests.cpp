@@ -493,6 +493,19 @@ TEST_F(GIRuntime, AnAtlasStillInUseKeepsItsTextures)
     runtime->FreeAllocatedAtlases();
     EXPECT_EQ(CountLogged("Attempting to release atlas texture that is in use. Cannot release texture."), 1);
     EXPECT_NE(InstanceIDToObjectChecked(id, Texture2D::GetClassIDStatic()), nullptr);
+    // The atlas itself stays too: its system still writes into it.
+    ASSERT_EQ(runtime->GetAtlases().size(), 1u);
+    EXPECT_EQ(runtime->GetSystems().begin()->second->GetDynamicOutputTextures(), runtime->GetAtlases().begin()->second);
+    runtime->Update();
+    runtime->Update();
+    EXPECT_EQ(runtime->GetAtlases().size(), 1u);
+    // Once its system left, the next frame frees it with its textures.
+    Mapping().Clear();
+    runtime->SyncRuntimeData(std::string());
+    runtime->GetUpdateManager()->FlushCommands();
+    runtime->Update();
+    EXPECT_TRUE(runtime->GetAtlases().empty());
+    EXPECT_EQ(InstanceIDToObjectChecked(id, Texture2D::GetClassIDStatic()), nullptr);
 }
 
 TEST_F(GIRuntime, RuntimeTextureSizes)
