@@ -151,18 +151,19 @@ protected:
 
     void Sync() { runtime->SyncRuntimeData(folder.Path()); }
 
-    // Everything logged but the notices of the worker threads' start.
+    // Everything logged but the notices of the worker threads' start. The lines are read as a
+    // copy: those threads may still be logging.
     int Problems() const
     {
         int n = 0;
-        for (const std::string& line : log.Lines())
+        for (const std::string& line : log.GetLines())
             n += line.find("worker threads for Enlighten") == std::string::npos && line.find("Thread -> id") == std::string::npos ? 1 : 0;
         return n;
     }
     int CountLogged(const std::string& text) const
     {
         int n = 0;
-        for (const std::string& line : log.Lines())
+        for (const std::string& line : log.GetLines())
             n += line.find(text) != std::string::npos ? 1 : 0;
         return n;
     }
@@ -215,7 +216,7 @@ TEST_F(GIRuntime, SyncPutsTheNamedSystemsAndProbeSetsIntoTheSolver)
     AddProbeSet(SequenceHash(0x30), 3, 1);
     SetProbeCount(5);
     Sync();
-    EXPECT_EQ(Problems(), 0) << (log.Lines().empty() ? std::string() : log.Lines().back());
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
     ASSERT_NE(runtime->GetUpdateManager(), nullptr);
     runtime->GetUpdateManager()->FlushCommands();
     EXPECT_EQ(runtime->GetUpdateManager()->GetSystemCount(), 2);
@@ -252,7 +253,7 @@ TEST_F(GIRuntime, SyncPutsTheNamedSystemsAndProbeSetsIntoTheSolver)
     std::remove(FilePath<Enlighten::RadSystemCore>(folder.Path(), SequenceHash(0x10)).c_str());
     std::remove(FilePath<Enlighten::RadProbeSetCore>(folder.Path(), SequenceHash(0x30)).c_str());
     Sync();
-    EXPECT_EQ(Problems(), 0) << (log.Lines().empty() ? std::string() : log.Lines().back());
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
     EXPECT_EQ(runtime->GetSystems(), before);
     EXPECT_EQ(runtime->GetProbeSets(), probeSetBefore);
     EXPECT_EQ(runtime->GetUpdateCount(), solvesBefore);
@@ -283,7 +284,7 @@ TEST_F(GIRuntime, ASystemWithoutDataIsReportedAndTheRestSolved)
     AddSystem(SequenceHash(0x20), 1, 0, 0);
     std::remove(FilePath<Enlighten::RadSystemCore>(folder.Path(), SequenceHash(0x20)).c_str());
     Sync();
-    EXPECT_EQ(CountLogged("Failed loading system data for hash: 0x" + Hash128ToString(SequenceHash(0x20))), 1);
+    EXPECT_EQ(CountLogged("Failed loading system data for hash: 0x" + Hash128ToString(SequenceHash(0x20))), 1) << log.Text();
     EXPECT_EQ(CountLogged("Error adding system: Data not available."), 1);
     EXPECT_EQ(runtime->GetSystems().size(), 1u);
     EXPECT_EQ(runtime->GetSystems().count(Hash128ToGuid(SequenceHash(0x10))), 1u);
@@ -359,7 +360,7 @@ TEST_F(GIRuntime, ReallocatedCoefficientsLeaveNoProbeSetWritingToTheOldArray)
         EXPECT_EQ(runtime->GetProbeSets().at(Hash128ToGuid(SequenceHash(0x30)))->GetOutput(), coefficients.data() + offset - 3);
         EXPECT_GT(coefficients[offset - 1].sh[0], 0.0f);
     }
-    EXPECT_EQ(Problems(), 0) << (log.Lines().empty() ? std::string() : log.Lines().back());
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
 }
 
 TEST_F(GIRuntime, SynchronousModeWithNoSystemIssuesOneUpdate)
