@@ -5,6 +5,7 @@
 // of a move reaches the scripts of the controller's game object as a new script
 // ControllerColliderHit. Main thread only.
 
+#include "bindings/ScriptingFieldOffset.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -38,12 +39,6 @@ struct HitFields
     }
 };
 
-int FieldOffset(ScriptingClass* klass, const char* name)
-{
-    ScriptingField* field = scripting_class_get_field_from_name(klass, name);
-    return field ? scripting_field_get_offset(field) : -1;
-}
-
 const HitFields& ControllerHitFields()
 {
     static HitFields fields;
@@ -54,13 +49,13 @@ const HitFields& ControllerHitFields()
         fields.klass = klass;
         if (klass)
         {
-            fields.controller = FieldOffset(klass, "ccController");
-            fields.collider = FieldOffset(klass, "ccCollider");
-            fields.point = FieldOffset(klass, "ccPoint");
-            fields.normal = FieldOffset(klass, "ccNormal");
-            fields.moveDirection = FieldOffset(klass, "ccMoveDirection");
-            fields.moveLength = FieldOffset(klass, "ccMoveLength");
-            fields.push = FieldOffset(klass, "ccPush");
+            fields.controller = ScriptingFieldOffset(klass, "ccController");
+            fields.collider = ScriptingFieldOffset(klass, "ccCollider");
+            fields.point = ScriptingFieldOffset(klass, "ccPoint");
+            fields.normal = ScriptingFieldOffset(klass, "ccNormal");
+            fields.moveDirection = ScriptingFieldOffset(klass, "ccMoveDirection");
+            fields.moveLength = ScriptingFieldOffset(klass, "ccMoveLength");
+            fields.push = ScriptingFieldOffset(klass, "ccPush");
         }
     }
     return fields;

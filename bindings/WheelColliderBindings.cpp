@@ -4,6 +4,7 @@
 // wheel's settings read the stored values. "GetGroundHit" fills the script WheelHit at the field
 // offsets the runtime reports, its collider reference through the write barrier. Main thread only.
 
+#include "bindings/ScriptingFieldOffset.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -34,12 +35,6 @@ struct WheelHitFields
     }
 };
 
-int FieldOffset(ScriptingClass* klass, const char* name)
-{
-    ScriptingField* field = scripting_class_get_field_from_name(klass, name);
-    return field ? scripting_field_get_offset(field) : -1;
-}
-
 // Looked up again when the class is a new one (the assemblies were reloaded).
 const WheelHitFields& ScriptWheelHitFields()
 {
@@ -51,11 +46,11 @@ const WheelHitFields& ScriptWheelHitFields()
     fields.klass = klass;
     if (!klass)
         return fields;
-    const int start = FieldOffset(klass, "wheelHitPoint");
+    const int start = ScriptingFieldOffset(klass, "wheelHitPoint");
     if (start < 0)
         return fields;
     auto relative = [&](const char* name) {
-        const int offset = FieldOffset(klass, name);
+        const int offset = ScriptingFieldOffset(klass, name);
         return offset >= start ? offset - start : -1;
     };
     fields.point = 0;

@@ -2,12 +2,14 @@
 
 #include <enet/enet.h>
 
+#include "External/PeerNetwork/PeerClock.h"
 #include "External/PeerNetwork/PeerSecurity.h"
 
 #include <arpa/inet.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -84,7 +86,223 @@ bool SameSecret(const std::string& a, const std::string& b)
         difference |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(i < b.size() ? b[i] : 0);
     return difference == 0;
 }
+// Offline datagrams start with a prefix no ENet header of ours begins with (ENet's first word is
+// a peer id below 0x1000 with flag bits above; all bits of the first byte set and this tail make
+// a stray match of the whole prefix and length out of the question), then the kind and the time.
+constexpr std::uint8_t kOfflinePrefix[8] = {0xFF, 0xFF, 'D', 'R', 'P', 'N', 'G', 0x01};
+constexpr std::uint8_t kOfflinePing = 1;
+constexpr std::uint8_t kOfflinePong = 2;
+constexpr std::uint8_t kOfflineProbe = 3;
+constexpr std::uint8_t kOfflineProbeAnswer = 4;
+// A punch gives up after this many probes, one every kProbeIntervalMs.
+constexpr int kMaxProbes = 20;
+constexpr std::uint64_t kProbeIntervalMs = 100;
+constexpr std::size_t kOfflineLength = sizeof kOfflinePrefix + 1 + 8;
+
+void SendOffline(ENetHost* host, const ENetAddress& address, std::uint8_t kind, std::uint64_t time)
+{
+    std::uint8_t datagram[kOfflineLength];
+    std::memcpy(datagram, kOfflinePrefix, sizeof kOfflinePrefix);
+    datagram[sizeof kOfflinePrefix] = kind;
+    for (int i = 0; i < 8; ++i)
+        datagram[sizeof kOfflinePrefix + 1 + i] = static_cast<std::uint8_t>(time >> (56 - 8 * i));
+    ENetBuffer buffer;
+    buffer.data = datagram;
+    buffer.dataLength = sizeof datagram;
+    enet_socket_send(host->socket, &address, &buffer, 1);
+}
+
+// Identifiers only this peer itself reports (connection events, pongs, punch-through results): a
+// remote peer's message that starts with one, bare or after the timestamp marker, would pass for
+// an event it is not, so it is dropped.
+bool PassesForALocalEvent(const std::uint8_t* data, std::size_t length)
+{
+    constexpr std::uint8_t kTimestampMarker = 27;
+    std::uint8_t id = length > 0 ? data[0] : 0;
+    if (id == kTimestampMarker && length >= 10)
+        id = data[9];
+    switch (id)
+    {
+    case kConnectionRequestAccepted:
+    case kConnectionAttemptFailed:
+    case 16: // already connected
+    case kNewIncomingConnection:
+    case kNoFreeIncomingConnections:
+    case kDisconnectionNotification:
+    case kConnectionLost:
+    case kSecurityMismatch:
+    case 22: // banned
+    case kInvalidPassword:
+    case kModifiedPacket:
+    case kPong:
+    case kNatPunchthroughFailed:
+    case kNatPunchthroughSucceeded:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ENet's intercept callback knows only the host; each started peer is listed under its host.
+std::mutex s_PeersMutex;
+std::unordered_map<ENetHost*, Peer*> s_PeersByHost;
 } // namespace
+
+struct OfflineIntercept
+{
+    static int ENET_CALLBACK Call(ENetHost* host, ENetEvent* /*event*/)
+    {
+        Peer* peer = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s_PeersMutex);
+            auto it = s_PeersByHost.find(host);
+            peer = it != s_PeersByHost.end() ? it->second : nullptr;
+        }
+        if (peer == nullptr)
+            return 0;
+        const SystemAddress sender{host->receivedAddress.host, host->receivedAddress.port};
+        return peer->HandleOffline(sender, host->receivedData, host->receivedDataLength) ? 1 : 0;
+    }
+};
+
+bool Peer::HandleOffline(const SystemAddress& sender, const std::uint8_t* data, std::size_t length)
+{
+    if (length != kOfflineLength || std::memcmp(data, kOfflinePrefix, sizeof kOfflinePrefix) != 0)
+        return false;
+    const std::uint8_t kind = data[sizeof kOfflinePrefix];
+    std::uint64_t time = 0;
+    for (int i = 0; i < 8; ++i)
+        time = (time << 8) | data[sizeof kOfflinePrefix + 1 + i];
+    if (kind == kOfflinePing)
+    {
+        ENetAddress address{};
+        address.host = sender.host;
+        address.port = sender.port;
+        SendOffline(m_Host, address, kOfflinePong, time);
+    }
+    else if (kind == kOfflineProbe || kind == kOfflineProbeAnswer)
+    {
+        // Either side's probe opens its NAT towards the other; answering it opens ours.
+        if (kind == kOfflineProbe)
+        {
+            ENetAddress address{};
+            address.host = sender.host;
+            address.port = sender.port;
+            SendOffline(m_Host, address, kOfflineProbeAnswer, m_Guid);
+        }
+        FinishPunch(sender);
+    }
+    else if (kind == kOfflinePong)
+    {
+        auto packet = std::make_unique<Packet>();
+        packet->systemAddress = sender;
+        packet->data.push_back(kPong);
+        for (int i = 0; i < 8; ++i)
+            packet->data.push_back(data[sizeof kOfflinePrefix + 1 + i]);
+        m_Incoming.push_back(std::move(packet));
+    }
+    // A datagram with our prefix is ours whatever its kind: ENet would only drop it.
+    return true;
+}
+
+void Peer::SetNatPunchthrough(bool attached)
+{
+    m_NatAttached = attached;
+    if (!attached)
+        m_Punches.clear();
+}
+
+bool Peer::OpenNAT(std::uint64_t target, const SystemAddress& facilitator)
+{
+    if (!m_NatAttached || !IsConnectedTo(facilitator))
+        return false;
+    m_NatFacilitator = facilitator;
+    BitStream request;
+    request.Write(static_cast<std::uint8_t>(kNatPunchthroughRequest));
+    request.Write(target);
+    return Send(request, Reliability::ReliableOrdered, 0, facilitator, false);
+}
+
+bool Peer::TakeNatConnectAt(const Packet& packet)
+{
+    if (!m_NatAttached || packet.data.empty() || packet.data[0] != kNatConnectAt ||
+        packet.systemAddress != m_NatFacilitator)
+        return false;
+    BitStream stream(packet.data.data(), packet.data.size());
+    stream.IgnoreBits(8);
+    std::uint64_t guid = 0;
+    std::uint32_t host = 0;
+    std::uint16_t port = 0;
+    std::uint8_t initiator = 0;
+    // A short message is the facilitator's fault: it is dropped, no punch starts.
+    if (stream.Read(guid) && stream.ReadBytes(&host, sizeof host) && stream.Read(port) && stream.Read(initiator))
+    {
+        Punch punch;
+        punch.target = SystemAddress{host, port};
+        punch.initiator = initiator != 0;
+        m_Punches.push_back(punch);
+    }
+    return true;
+}
+
+void Peer::ServicePunches()
+{
+    const std::uint64_t now = GetTimeMS();
+    for (auto it = m_Punches.begin(); it != m_Punches.end();)
+    {
+        if (it->probes > 0 && now - it->lastProbeMs < kProbeIntervalMs)
+        {
+            ++it;
+            continue;
+        }
+        if (it->probes >= kMaxProbes)
+        {
+            BitStream failed;
+            failed.Write(static_cast<std::uint8_t>(kNatPunchthroughFailed));
+            failed.Write(it->initiator);
+            auto packet = std::make_unique<Packet>();
+            packet->systemAddress = it->target;
+            packet->data.assign(failed.GetData(), failed.GetData() + failed.GetNumberOfBytesUsed());
+            m_Incoming.push_back(std::move(packet));
+            it = m_Punches.erase(it);
+            continue;
+        }
+        ENetAddress address{};
+        address.host = it->target.host;
+        address.port = it->target.port;
+        SendOffline(m_Host, address, kOfflineProbe, m_Guid);
+        ++it->probes;
+        it->lastProbeMs = now;
+        ++it;
+    }
+}
+
+void Peer::FinishPunch(const SystemAddress& target)
+{
+    for (auto it = m_Punches.begin(); it != m_Punches.end(); ++it)
+    {
+        if (it->target != target)
+            continue;
+        auto packet = std::make_unique<Packet>();
+        packet->systemAddress = target;
+        packet->data = {kNatPunchthroughSucceeded, static_cast<std::uint8_t>(it->initiator ? 1 : 0)};
+        m_Incoming.push_back(std::move(packet));
+        m_Punches.erase(it);
+        return;
+    }
+}
+
+bool Peer::Ping(const char* host, std::uint16_t port)
+{
+    if (m_Host == nullptr || host == nullptr)
+        return false;
+    ENetAddress address{};
+    if (enet_address_set_host(&address, host) != 0)
+        return false;
+    address.port = port;
+    SendOffline(m_Host, address, kOfflinePing, GetTimeMS());
+    return true;
+}
 
 std::string SystemAddress::ToString() const
 {
@@ -121,7 +339,14 @@ bool Peer::Startup(int maxConnections, std::uint16_t port)
     // rather than leave the client to time out.
     m_Host = enet_host_create(&address, static_cast<std::size_t>(m_MaxConnections + kRefusalSlots),
                               1 + kOrderingChannels, 0, 0);
-    return m_Host != nullptr;
+    if (m_Host == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(s_PeersMutex);
+        s_PeersByHost[m_Host] = this;
+    }
+    m_Host->intercept = &OfflineIntercept::Call;
+    return true;
 }
 
 void Peer::Shutdown(bool notifyPeers)
@@ -134,10 +359,15 @@ void Peer::Shutdown(bool notifyPeers)
             if (connection.state == State::Accepted)
                 enet_peer_disconnect_now(peer, kGracefulClose);
     }
+    {
+        std::lock_guard<std::mutex> lock(s_PeersMutex);
+        s_PeersByHost.erase(m_Host);
+    }
     enet_host_destroy(m_Host);
     m_Host = nullptr;
     m_Connections.clear();
     m_Incoming.clear();
+    m_Punches.clear();
 }
 
 std::uint16_t Peer::GetBoundPort() const
@@ -260,6 +490,14 @@ bool Peer::IsConnectedTo(const SystemAddress& address) const
     return peer != nullptr && m_Connections.at(peer).state == State::Accepted;
 }
 
+int Peer::GetLastPing(const SystemAddress& address) const
+{
+    ENetPeer* peer = Find(address);
+    if (peer == nullptr || m_Connections.at(peer).state != State::Accepted)
+        return -1;
+    return static_cast<int>(peer->roundTripTime);
+}
+
 ENetPeer* Peer::Find(const SystemAddress& address) const
 {
     for (const auto& entry : m_Connections)
@@ -270,17 +508,27 @@ ENetPeer* Peer::Find(const SystemAddress& address) const
 
 std::unique_ptr<Packet> Peer::Receive()
 {
+    if (m_Host != nullptr && !m_Punches.empty())
+        ServicePunches();
     if (m_Incoming.empty() && m_Host != nullptr)
     {
         ENetEvent event;
         while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
             Handle(&event);
     }
-    if (m_Incoming.empty())
-        return nullptr;
-    std::unique_ptr<Packet> packet = std::move(m_Incoming.front());
-    m_Incoming.pop_front();
-    return packet;
+    while (!m_Incoming.empty())
+    {
+        std::unique_ptr<Packet> packet = std::move(m_Incoming.front());
+        m_Incoming.pop_front();
+        // The plug-in's own messages stop here; the first probe leaves at once.
+        if (TakeNatConnectAt(*packet))
+        {
+            ServicePunches();
+            continue;
+        }
+        return packet;
+    }
+    return nullptr;
 }
 
 void Peer::Queue(ENetPeer* peer, std::uint64_t guid, std::uint8_t id)
@@ -343,9 +591,11 @@ void Peer::Handle(void* rawEvent)
             else if (found->second.state == State::Accepted && found->second.session)
             {
                 std::vector<std::uint8_t> plain;
-                if (found->second.session->Open(StreamOf(event.channelID, event.packet->flags), event.packet->data,
-                                                event.packet->dataLength, plain) &&
-                    !plain.empty())
+                if (!found->second.session->Open(StreamOf(event.channelID, event.packet->flags), event.packet->data,
+                                                 event.packet->dataLength, plain) ||
+                    plain.empty())
+                    Queue(peer, found->second.guid, kModifiedPacket);
+                else if (!PassesForALocalEvent(plain.data(), plain.size()))
                 {
                     auto packet = std::make_unique<Packet>();
                     packet->systemAddress = AddressOf(peer);
@@ -353,10 +603,9 @@ void Peer::Handle(void* rawEvent)
                     packet->data = std::move(plain);
                     m_Incoming.push_back(std::move(packet));
                 }
-                else
-                    Queue(peer, found->second.guid, kModifiedPacket);
             }
-            else if (found->second.state == State::Accepted && event.packet->dataLength > 0)
+            else if (found->second.state == State::Accepted && event.packet->dataLength > 0 &&
+                     !PassesForALocalEvent(event.packet->data, event.packet->dataLength))
             {
                 // Messages before acceptance are dropped: the sender has not shown the password.
                 auto packet = std::make_unique<Packet>();

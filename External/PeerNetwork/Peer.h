@@ -28,7 +28,21 @@ enum MessageIdentifier : std::uint8_t
     kSecurityMismatch = 21,           // to a client: one side asked for security and the other did not
     kInvalidPassword = 23,            // to a client: the server's password differs
     kModifiedPacket = 26,             // a secured packet failed its check and was dropped
+    kPong = 28,                       // an offline ping was answered: the sender's send time follows (8 bytes)
     kFirstUserMessage = 64,           // callers number their own messages from here on
+};
+
+// The NAT punch-through plug-in's messages. A client asks the facilitator (a peer both sides are
+// connected to) for a server by GUID; the facilitator tells each side the other's address, and
+// both send probes to it until one comes through.
+enum NatPunchthroughMessage : std::uint8_t
+{
+    kNatTargetNotConnected = 69,     // facilitator to client: u64 target GUID
+    kNatPunchthroughRequest = 70,    // client to facilitator: u64 target GUID
+    kNatTargetConnectionLost = 71,   // facilitator to client: u64 target GUID
+    kNatConnectAt = 72,              // facilitator to both: u64 GUID, u32 host (as stored), u16 port, u8 initiator
+    kNatPunchthroughFailed = 73,     // to the caller: one bit, set on the side that asked
+    kNatPunchthroughSucceeded = 74,  // to the caller, from the other side's address: u8 1 on the side that asked
 };
 
 enum class Reliability
@@ -88,6 +102,9 @@ public:
     bool Send(const BitStream& stream, Reliability reliability, int orderingChannel, const SystemAddress& target,
               bool broadcast);
     void CloseConnection(const SystemAddress& target, bool sendNotification);
+    // An offline ping: any started peer at the address answers, connected or not, and its answer
+    // arrives as kPong. False when this peer is not started or the host does not resolve.
+    bool Ping(const char* host, std::uint16_t port);
 
     // The next message or connection event, or null. Polls the socket without waiting.
     std::unique_ptr<Packet> Receive();
@@ -96,6 +113,16 @@ public:
     int NumberOfConnections() const;
     // An accepted connection to (or from) the address.
     bool IsConnectedTo(const SystemAddress& address) const;
+    // Attaches or detaches the NAT punch-through plug-in; detaching drops punches under way.
+    void SetNatPunchthrough(bool attached);
+    bool HasNatPunchthrough() const { return m_NatAttached; }
+    // Only the facilitator may say where to punch: its kNatConnectAt is taken from no one else.
+    void SetNatFacilitator(const SystemAddress& facilitator) { m_NatFacilitator = facilitator; }
+    // Asks the facilitator for a way through to the peer with this GUID; false when the plug-in
+    // is detached or the facilitator is not connected.
+    bool OpenNAT(std::uint64_t target, const SystemAddress& facilitator);
+    // The last measured round trip to an accepted connection in milliseconds; -1 when unknown.
+    int GetLastPing(const SystemAddress& address) const;
 
     static constexpr int kOrderingChannels = 32;
 
@@ -117,6 +144,13 @@ private:
     };
 
     void Handle(void* event);
+    // Offline datagrams (pings and pongs), taken before ENet parses them; true when it was one.
+    bool HandleOffline(const SystemAddress& sender, const std::uint8_t* data, std::size_t length);
+    // Takes the facilitator's kNatConnectAt; true when the packet was one.
+    bool TakeNatConnectAt(const Packet& packet);
+    void ServicePunches();
+    void FinishPunch(const SystemAddress& target);
+    friend struct OfflineIntercept;
     void HandleControl(_ENetPeer* peer, Connection& connection, BitStream& stream);
     void Queue(_ENetPeer* peer, std::uint64_t guid, std::uint8_t id);
     void Refuse(_ENetPeer* peer, Connection& connection, std::uint8_t reason);
@@ -133,5 +167,15 @@ private:
     std::uint64_t m_Guid = 0;
     std::unordered_map<_ENetPeer*, Connection> m_Connections;
     std::deque<std::unique_ptr<Packet>> m_Incoming;
+    struct Punch
+    {
+        SystemAddress target;
+        bool initiator = false;
+        int probes = 0;
+        std::uint64_t lastProbeMs = 0;
+    };
+    bool m_NatAttached = false;
+    SystemAddress m_NatFacilitator;
+    std::vector<Punch> m_Punches;
 };
 } // namespace PeerNetwork

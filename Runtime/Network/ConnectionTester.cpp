@@ -52,16 +52,10 @@ int ConnectionTester::RunTest(bool forceNAT)
     }
     if (m_TestState > 0)
         return kUndetermined;
-    if (m_Address.host == 0)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        if (!ResolveAddress(address, m_HostName.c_str(), nullptr,
-                            "Cannot resolve connection tester address, you must be connected to the internet before "
-                            "performing this or set the address to something accessible to you."))
-            return kError;
-        m_Address.host = address.sin_addr.s_addr;
-    }
+    if (!ResolveNetworkAddress(m_Address, m_HostName,
+                               "Cannot resolve connection tester address, you must be connected to the internet "
+                               "before performing this or set the address to something accessible to you."))
+        return kError;
     if (!m_Peer->IsActive() && !m_Peer->Startup(2, 0))
     {
         NetworkReport(kLogModeError, "Failed to initialize network connection before NAT test.");

@@ -75,13 +75,28 @@ std::vector<std::string> MachineAddresses()
 }
 } // namespace
 
-MasterServerInterface::MasterServerInterface(NetworkManager& manager)
-    : m_Manager(manager), m_QueryPeer(std::make_unique<PeerNetwork::Peer>()), m_ListAddresses(&MachineAddresses)
+IMPLEMENT_CLASS(MasterServerInterface)
+DEFINE_MANAGER_ACCESSORS(MasterServerInterface, ManagerContext::kMasterServerInterface)
+
+MasterServerInterface::MasterServerInterface(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_QueryPeer(std::make_unique<PeerNetwork::Peer>()), m_ListAddresses(&MachineAddresses)
 {
     m_RowCells.resize(kRowCellCount);
+    m_ScriptMessages = [](const char* message, int argument) { SendNetworkScriptMessage(message, true, argument); };
 }
 
 MasterServerInterface::~MasterServerInterface() = default;
+
+void MasterServerInterface::MainThreadCleanup()
+{
+    m_QueryPeer->Shutdown(false);
+    Super::MainThreadCleanup();
+}
+
+NetworkManager* MasterServerInterface::Manager() const
+{
+    return m_Manager != nullptr ? m_Manager : GetNetworkManagerPtr();
+}
 
 double MasterServerInterface::Now() const
 {
@@ -98,16 +113,9 @@ void MasterServerInterface::Notify(const char* message, int argument)
 
 bool MasterServerInterface::ResolveMasterAddress()
 {
-    if (m_MasterAddress.host != 0)
-        return true;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    if (!ResolveAddress(address, m_HostName.c_str(), nullptr,
-                        "Cannot resolve master server address, you must be connected to the internet before using it "
-                        "or set the address to something accessible to you."))
-        return false;
-    m_MasterAddress.host = address.sin_addr.s_addr;
-    return true;
+    return ResolveNetworkAddress(m_MasterAddress, m_HostName,
+                                 "Cannot resolve master server address, you must be connected to the internet before "
+                                 "using it or set the address to something accessible to you.");
 }
 
 void MasterServerInterface::ClientConnect()
@@ -134,7 +142,10 @@ bool MasterServerInterface::CheckServerConnection()
 {
     if (!ResolveMasterAddress())
         return false;
-    PeerNetwork::Peer& peer = m_Manager.GetPeer();
+    NetworkManager* manager = Manager();
+    if (manager == nullptr)
+        return false;
+    PeerNetwork::Peer& peer = manager->GetPeer();
     if (peer.IsActive() && peer.IsConnectedTo(m_MasterAddress))
         return true;
     const std::string host = NetworkHostText(m_MasterAddress);
@@ -163,7 +174,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
         NetworkReport(kLogModeError, "Empty game name given during host registration, aborting");
         return Notify("OnMasterServerEvent", 1);
     }
-    if (m_Manager.GetPort() == 0)
+    if (Manager() == nullptr || Manager()->GetPort() == 0)
     {
         NetworkReport(kLogModeError, "It's not possible to register a host until it is running.");
         return Notify("OnMasterServerEvent", 2);
@@ -175,7 +186,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
         return;
     PopulateUpdate();
     m_LastUpdateTime = Now();
-    SendRowUpdate(m_Manager.GetPeer(), false);
+    SendRowUpdate(Manager()->GetPeer(), false);
     const auto& cells = m_RowCells;
     NetworkReport(kLogModeLog, "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", %d, %d, %s, \"%s\"",
          cells[kRowNat].cell.number != 0 ? "" : "non-", m_GameName.c_str(),
@@ -194,12 +205,13 @@ bool MasterServerInterface::PopulateUpdate()
     for (std::size_t i = 0; i < addresses.size(); ++i)
         std::memcpy(&ipBytes[i * kIPCellEntry], addresses[i].data(), std::min(addresses[i].size(), kIPCellEntry - 1));
 
+    const NetworkManager& manager = *Manager();
     const int extra = m_DedicatedServer ? 0 : 1;
-    const double nat = 0; // the manager has no NAT punch-through yet
-    const double connected = m_Manager.GetConnectionCount() + extra;
-    const double limit = m_Manager.GetMaxConnections() + extra;
-    const double password = m_Manager.IsPasswordProtected() ? 1 : 0;
-    const double port = m_Manager.GetPort();
+    const double nat = manager.GetUseNat() ? 1 : 0;
+    const double connected = manager.GetConnectionCount() + extra;
+    const double limit = manager.GetMaxConnections() + extra;
+    const double password = manager.IsPasswordProtected() ? 1 : 0;
+    const double port = manager.GetPort();
     const auto& c = m_RowCells;
     const bool unchanged = c[kRowNat].cell.number == nat && !c[kRowGameName].cell.isEmpty &&
                            c[kRowGameName].cell.Text() == m_GameName && !ipBytes.empty() &&
@@ -251,7 +263,7 @@ void MasterServerInterface::SendHostUpdate()
         return;
     m_LastUpdateTime = Now();
     const bool withRowId = m_RowID != -1;
-    SendRowUpdate(m_Manager.GetPeer(), withRowId);
+    SendRowUpdate(Manager()->GetPeer(), withRowId);
     if (withRowId)
         NetworkReport(kLogModeLog, "Sent host update to master server with identifier %d", m_RowID);
     else
@@ -261,9 +273,10 @@ void MasterServerInterface::SendHostUpdate()
 
 void MasterServerInterface::UnregisterHost()
 {
-    PeerNetwork::Peer& peer = m_Manager.GetPeer();
-    if (peer.IsActive() && peer.IsConnectedTo(m_MasterAddress))
+    NetworkManager* manager = Manager();
+    if (manager != nullptr && manager->GetPeer().IsActive() && manager->GetPeer().IsConnectedTo(m_MasterAddress))
     {
+        PeerNetwork::Peer& peer = manager->GetPeer();
         BitStream stream;
         stream.Write(std::uint8_t{PeerNetwork::kDatabaseRemoveRow});
         PeerNetwork::WriteRemoveRow(stream, m_GameType, static_cast<std::uint32_t>(m_RowID));
@@ -372,7 +385,7 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         m_PendingQuery = false;
         break;
     case PeerNetwork::kConnectionLost:
-        if (m_Manager.IsServer())
+        if ((Manager() != nullptr && Manager()->IsServer()))
         {
             NetworkReport(kLogModeLog, "Lost connection to master server, reconnecting and resending host info");
             m_PendingRegister = m_Registered = false;
@@ -412,12 +425,17 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         if (!ReadRedirectAddress(stream, master) || !ReadRedirectAddress(stream, facilitator))
             break;
         const SystemAddress old = m_MasterAddress;
-        m_MasterAddress = master;
-        m_FacilitatorAddress = facilitator;
-        m_PendingRegister = m_Registered = false;
-        if (m_Manager.IsServer())
+        NetworkManager* manager = Manager();
+        if (manager != nullptr)
         {
-            m_Manager.GetPeer().CloseConnection(old, true);
+            manager->SwapFacilitatorID(facilitator);
+            manager->SetOldMasterServerAddress(old);
+        }
+        m_MasterAddress = master;
+        m_PendingRegister = m_Registered = false;
+        if (manager != nullptr && manager->IsServer())
+        {
+            manager->GetPeer().CloseConnection(old, true);
             NetworkReport(kLogModeLog, "Redirecting master server host updates to %s", master.ToString().c_str());
             NetworkReport(kLogModeLog, "Changing facilitator location to %s", facilitator.ToString().c_str());
             SendHostUpdate();

@@ -8,6 +8,8 @@
 
 #include "External/PeerNetwork/LightweightDatabase.h"
 #include "External/PeerNetwork/Peer.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 
 class NetworkManager;
 
@@ -28,9 +30,12 @@ struct HostData
 
 // The client of the master server: keeps this host's row in the table of its game type up to date
 // (through the game's own peer, whose message loop hands it the master server's packets) and asks
-// for the hosts of a game type through a peer of its own.
-class MasterServerInterface
+// for the hosts of a game type through a peer of its own. The global manager of its context slot;
+// the network manager it registers through is the context's unless one is given.
+class MasterServerInterface : public GlobalGameManager
 {
+    REGISTER_DERIVED_CLASS(MasterServerInterface, GlobalGameManager)
+
 public:
     // Notifications to scripts: the message and its integer argument.
     using ScriptMessageHandler = std::function<void(const char* message, int argument)>;
@@ -46,8 +51,9 @@ public:
         kTextMessage = 202,
     };
 
-    explicit MasterServerInterface(NetworkManager& manager);
-    ~MasterServerInterface();
+    MasterServerInterface(MemLabelIdentifier label, ObjectCreationMode mode);
+    void MainThreadCleanup() override;
+    void SetNetworkManager(NetworkManager* manager) { m_Manager = manager; }
 
     void RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment);
     void UnregisterHost();
@@ -56,11 +62,11 @@ public:
     std::vector<HostData> PollHostList() const { return m_HostList; }
     void ClearHostList() { m_HostList.clear(); }
     void SendHostUpdate();
-    void NetworkUpdate();
+    void NetworkUpdate() override;
     // True when the packet came from the master server and was handled here.
     bool ProcessPacket(const PeerNetwork::Packet& packet);
     void Disconnect();
-    void NetworkOnApplicationQuit();
+    void NetworkOnApplicationQuit() override;
 
     // The master server's host name is a setting: resolved at first use while the address is 0.
     void SetHostName(const std::string& host) { m_HostName = host; }
@@ -75,8 +81,6 @@ public:
     bool IsRegistered() const { return m_Registered; }
     double GetLastUpdateTime() const { return m_LastUpdateTime; }
     const std::vector<PeerNetwork::CellUpdate>& GetRowCells() const { return m_RowCells; }
-    // The facilitator a redirect named; the manager takes it over once it has NAT punch-through.
-    const PeerNetwork::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
 
     void SetScriptMessageHandler(ScriptMessageHandler handler) { m_ScriptMessages = std::move(handler); }
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
@@ -84,7 +88,11 @@ public:
     void SetAddressLister(AddressLister lister) { m_ListAddresses = std::move(lister); }
     PeerNetwork::Peer& GetQueryPeer() { return *m_QueryPeer; }
 
+protected:
+    ~MasterServerInterface() override;
+
 private:
+    NetworkManager* Manager() const;
     bool ResolveMasterAddress();
     void ClientConnect();
     bool CheckServerConnection();
@@ -94,7 +102,7 @@ private:
     void Notify(const char* message, int argument);
     double Now() const;
 
-    NetworkManager& m_Manager;
+    NetworkManager* m_Manager = nullptr;
     std::unique_ptr<PeerNetwork::Peer> m_QueryPeer;
     bool m_PendingRegister = false;
     bool m_PendingQuery = false;
@@ -111,8 +119,9 @@ private:
     std::vector<PeerNetwork::CellUpdate> m_RowCells;
     bool m_DedicatedServer = false;
     double m_LastQueryTime = -1e9;
-    PeerNetwork::SystemAddress m_FacilitatorAddress;
     ScriptMessageHandler m_ScriptMessages;
     Clock m_Clock;
     AddressLister m_ListAddresses;
 };
+
+DECLARE_MANAGER_ACCESSORS(MasterServerInterface)

@@ -9,8 +9,11 @@
 #include "External/PeerNetwork/PeerClock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkLogging.h"
+#include "Runtime/Network/NetworkReport.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Networking/Sockets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using PeerNetwork::BitStream;
@@ -97,6 +100,7 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
     m_ProxyAddress.port = 10746;
     RegisterInternalRPCs();
     Disconnect(0, true);
+    m_ScriptMessages = &SendNetworkScriptMessage;
 }
 
 NetworkManager::~NetworkManager()
@@ -105,6 +109,10 @@ NetworkManager::~NetworkManager()
     m_SyncViews.clear();
     m_NonSyncViews.clear();
     m_AllViews.clear();
+    // A manager destroyed without its clean-up still may not leave the ping thread running.
+    StopPingThread();
+    for (Ping* ping : m_PingQueue)
+        ping->Release();
 }
 
 void NetworkManager::Reset()
@@ -132,6 +140,10 @@ void NetworkManager::RebuildPrefabToAsset()
 void NetworkManager::MainThreadCleanup()
 {
     m_Peer->Shutdown(false);
+    StopPingThread();
+    for (Ping* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     Super::MainThreadCleanup();
 }
 
@@ -186,10 +198,11 @@ bool NetworkManager::SendToAddress(BitStream& stream, const SystemAddress& targe
     return m_Peer->Send(stream, Reliability::ReliableOrdered, 0, target, false);
 }
 
-int NetworkManager::InitializeServer(int connections, int listenPort, bool /*useNat*/)
+int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
 {
     Disconnect(200, false);
     m_MaxConnections = connections;
+    SetUseNat(useNat);
     // Two spare slots, as callers of the server start have always had.
     if (!m_Peer->Startup(connections + 2, static_cast<std::uint16_t>(listenPort)))
     {
@@ -205,6 +218,16 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool /*use
     m_NetworkViewIDAllocator.FeedAvailableBatchOnServer(m_NetworkViewIDAllocator.AllocateBatch(0));
     m_PeerType = kServer;
     NetworkInfo("Running as server. Player ID is 0.");
+    // Clients reach a NAT server through the facilitator, which must know it first.
+    if (m_UseNat && !m_Peer->IsConnectedTo(m_FacilitatorAddress) && !ConnectToFacilitator())
+        NetworkError("Failed to connect to NAT facilitator\n");
+    if (m_UseProxy)
+    {
+        // The server counts as initialized once the proxy has given it a relay port.
+        if (!ConnectToProxy())
+            NetworkError("Failed to connect to proxy server at %s.", m_ProxyAddress.ToString().c_str());
+        return 0;
+    }
     SendScriptMessage("OnServerInitialized", true, m_PlayerID);
     return 0;
 }
@@ -220,8 +243,156 @@ int NetworkManager::Connect(const std::string& ip, int remotePort, int listenPor
     return AddressConnect(ip, remotePort, password);
 }
 
+bool NetworkManager::StartClientPeer(int listenPort)
+{
+    if (m_Peer->IsActive() || m_Peer->Startup(2, static_cast<std::uint16_t>(listenPort)))
+        return true;
+    NetworkError("Failed to initialize network connection before connecting.");
+    return false;
+}
+
+int NetworkManager::Connect(const std::vector<std::string>& ips, int remotePort, int listenPort,
+                            const std::string& password)
+{
+    if (ips.empty())
+    {
+        NetworkError("Empty host IP list given in Connect\n");
+        return -4;
+    }
+    if (ips.size() == 1)
+    {
+        Connect(ips[0], remotePort, listenPort, password);
+        return 0;
+    }
+    if (!password.empty())
+        m_ServerPassword = password;
+    for (const std::string& ip : ips)
+    {
+        if (ip.empty())
+            continue;
+        if (!StartClientPeer(listenPort))
+            return -2;
+        m_Peer->Ping(ip.c_str(), static_cast<std::uint16_t>(remotePort));
+        m_PingConnectPending = true;
+        m_PingConnectStart = Now();
+    }
+    return 0;
+}
+
+void NetworkManager::SetUseNat(bool useNat)
+{
+    m_UseNat = useNat;
+    m_Peer->SetNatPunchthrough(useNat);
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    const SystemAddress facilitator = GetFacilitatorAddress(true);
+    m_Peer->SetNatFacilitator(facilitator);
+    return facilitator.host != 0 && m_Peer->Connect(HostText(facilitator).c_str(), facilitator.port, "");
+}
+
+int NetworkManager::Connect(std::uint64_t guid, int listenPort, const std::string& password)
+{
+    SetUseNat(true);
+    Disconnect(200, true);
+    if (!StartClientPeer(listenPort))
+        return -2;
+    const bool connecting = ConnectToFacilitator();
+    const std::string text = m_FacilitatorAddress.ToString();
+    if (!connecting)
+    {
+        NetworkError("Failed to connect to NAT facilitator at %s\n", text.c_str());
+        return -2;
+    }
+    NetworkInfo("Sent connect request to facilitator at %s\n", text.c_str());
+    if (!password.empty())
+        m_ServerPassword = password;
+    m_NATTargetGUID = guid;
+    return 0;
+}
+
+SystemAddress NetworkManager::GetFacilitatorAddress(bool resolve)
+{
+    if (resolve)
+        ResolveNetworkAddress(m_FacilitatorAddress, m_FacilitatorHostName,
+                              "Cannot resolve facilitator address, make sure you are connected to the internet before "
+                              "connecting to a server with NAT punchthrough enabled");
+    return m_FacilitatorAddress;
+}
+
+void NetworkManager::SwapFacilitatorID(const SystemAddress& address)
+{
+    const bool wasConnected = m_Peer->IsConnectedTo(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    m_Peer->SetNatFacilitator(address);
+    if (wasConnected && !m_Peer->Connect(HostText(address).c_str(), address.port, ""))
+        NetworkError("Internal problem connecting to new facilitator address");
+}
+
+void NetworkManager::PingWrapper(Ping* ping)
+{
+    ping->Retain();
+    m_PingQueue.push_back(ping);
+    StartQueuedPing();
+}
+
+void NetworkManager::StartQueuedPing()
+{
+    if (m_PingQueue.empty() || m_PingRunning->load())
+        return;
+    if (m_PingThread.joinable())
+        m_PingThread.join();
+    Ping* ping = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingRunning->store(true);
+    // PingImpl releases the worker's reference when it is done.
+    m_PingThread = std::thread([ping, running = m_PingRunning] {
+        PingImpl(ping);
+        running->store(false);
+    });
+}
+
+void NetworkManager::StopPingThread()
+{
+    if (m_PingThread.joinable())
+        m_PingThread.join();
+}
+
+int NetworkManager::GetLastPing(int playerIndex)
+{
+    return m_Peer->GetLastPing(GetSystemAddressFromIndex(playerIndex));
+}
+
+bool NetworkManager::ConnectToProxy()
+{
+    ResolveNetworkAddress(m_ProxyAddress, m_ProxyHostName,
+                          "Cannot resolve proxy address, make sure you are connected to the internet before "
+                          "connecting to a server.");
+    return m_ProxyAddress.host != 0 && m_Peer->Connect(HostText(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassword);
+}
+
 int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const std::string& password)
 {
+    if (m_UseNat)
+        SetUseNat(false);
+    if (m_UseProxy)
+    {
+        // The server is reached through the proxy's relay once the proxy has accepted us.
+        if (!ConnectToProxy())
+        {
+            NetworkError("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str());
+            return -2;
+        }
+        NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        m_ServerAddress = SystemAddress{inet_addr(ip.c_str()), static_cast<std::uint16_t>(remotePort)};
+        if (!password.empty())
+            m_ServerPassword = password;
+        NetworkInfo("Running as client. No player ID set yet.");
+        return 0;
+    }
     if (!m_Peer->Connect(ip.c_str(), static_cast<std::uint16_t>(remotePort), password))
     {
         NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
@@ -232,8 +403,67 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
     return 0;
 }
 
+bool NetworkManager::PassToMasterServer(const Packet& packet)
+{
+    MasterServerInterface* master = GetMasterServerInterfacePtr();
+    return master != nullptr && GetNetworkManagerPtr() == this && master->ProcessPacket(packet);
+}
+
+void NetworkManager::MsgNatResult(const Packet& packet, std::uint8_t id)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    BitStream stream(packet.data.data(), packet.data.size());
+    stream.IgnoreBits(8);
+    switch (id)
+    {
+    case PeerNetwork::kNatTargetNotConnected:
+    case PeerNetwork::kNatTargetConnectionLost:
+    {
+        std::uint64_t guid = 0;
+        stream.Read(guid);
+        if (id == PeerNetwork::kNatTargetNotConnected)
+            NetworkError("NAT target %s not connected to NAT facilitator %s\n", std::to_string(guid).c_str(),
+                         sender.c_str());
+        else
+            NetworkError("Connection to target %s lost\n", std::to_string(guid).c_str());
+        SendScriptMessage("OnFailedToConnect", true, id);
+        break;
+    }
+    case PeerNetwork::kNatPunchthroughFailed:
+    {
+        bool initiator = false;
+        if (stream.Read(initiator) && initiator)
+        {
+            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", sender.c_str());
+            SendScriptMessage("OnFailedToConnect", true, id);
+        }
+        else
+            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", sender.c_str());
+        break;
+    }
+    default: // succeeded
+        if (packet.data.size() >= 2 && packet.data[1] != 0)
+        {
+            NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
+            m_ServerAddress = packet.systemAddress;
+            if (!m_Peer->Connect(HostText(m_ServerAddress).c_str(), m_ServerAddress.port, m_ServerPassword))
+                NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too "
+                             "many existing connections.");
+        }
+        else
+            NetworkInfo("Successfully accepted NAT punchthrough connection from %s\n", sender.c_str());
+        break;
+    }
+}
+
 void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
 {
+    // The registration ends with the session; only the context's manager registers.
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr(); master != nullptr && GetNetworkManagerPtr() == this)
+    {
+        master->UnregisterHost();
+        master->Disconnect();
+    }
     m_Peer->Shutdown(timeoutMs > 0);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendScriptMessage("OnDisconnectedFromServer", true, PeerNetwork::kDisconnectionNotification);
@@ -251,6 +481,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_PlayerID = -1;
     m_HighestPlayerID = 0;
     m_LastSendTime = -1.0;
+    m_PingConnectPending = false;
     m_UsedInitIndices.clear();
     m_RPCBuffer.clear();
     for (ListNode<NetworkView>& node : m_AllViews)
@@ -407,6 +638,7 @@ bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group)
 
 void NetworkManager::NetworkUpdate()
 {
+    StartQueuedPing();
     while (m_MessageQueueRunning)
     {
         std::unique_ptr<Packet> packet = m_Peer->Receive();
@@ -419,6 +651,12 @@ void NetworkManager::NetworkUpdate()
     if (!m_Peer->IsActive())
         return;
     const double now = Now();
+    if (m_PingConnectPending && now - m_PingConnectStart > 5.0)
+    {
+        m_PingConnectPending = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessage("OnFailedToConnect", true, -5);
+    }
     if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
     {
         const SystemAddress own = GetPlayerAddress();
@@ -479,13 +717,18 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_ProxyAddress = SystemAddress();
     m_ProxyAddress.port = 10746;
     m_UseProxy = false;
+    m_ProxyPassword.clear();
+    SetUseNat(false);
+    m_NATTargetGUID = 0;
+    m_FacilitatorAddress = SystemAddress{0, 50005};
+    StopPingThread();
 }
 
 void NetworkManager::ProcessPacket(const Packet& packet)
 {
     if (packet.data.empty())
         return;
-    if (m_MasterServerFilter && m_MasterServerFilter(packet))
+    if (m_MasterServerFilter ? m_MasterServerFilter(packet) : PassToMasterServer(packet))
         return;
     std::uint8_t id = packet.data[0];
     // A timestamped message carries 8 bytes of time before its own identifier.
@@ -521,6 +764,29 @@ void NetworkManager::ProcessPacket(const Packet& packet)
             NetworkError("The remote system is using a password and has refused our connection because we did not "
                          "set the correct password.");
         SendScriptMessage("OnFailedToConnect", true, id);
+        break;
+    case PeerNetwork::kNatTargetNotConnected:
+    case PeerNetwork::kNatTargetConnectionLost:
+        // The facilitator's word only: anyone else's is a message nobody handles.
+        if (packet.systemAddress != m_FacilitatorAddress)
+        {
+            NetworkError("Unhandled message %d from %s", id, sender.c_str());
+            break;
+        }
+        MsgNatResult(packet, id);
+        break;
+    case PeerNetwork::kNatPunchthroughFailed:
+    case PeerNetwork::kNatPunchthroughSucceeded:
+        MsgNatResult(packet, id);
+        break;
+    case kNetworkPong:
+        NetworkLog("Received pong from %s", sender.c_str());
+        // The first address to answer of a connect by several; later answers find nothing pending.
+        if (m_PingConnectPending)
+        {
+            m_PingConnectPending = false;
+            AddressConnect(HostText(packet.systemAddress), packet.systemAddress.port, m_ServerPassword);
+        }
         break;
     case kNetworkModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
@@ -567,6 +833,16 @@ void NetworkManager::ProcessPacket(const Packet& packet)
 void NetworkManager::MsgConnectionAccepted(const Packet& packet)
 {
     const std::string sender = packet.systemAddress.ToString();
+    if (packet.systemAddress == m_FacilitatorAddress && (IsServer() || m_UseNat))
+    {
+        NetworkInfo("Connected to facilitator at %s\n", sender.c_str());
+        if (IsServer())
+            return;
+        NetworkInfo("Doing NAT punch through to %s using %s\n", std::to_string(m_NATTargetGUID).c_str(),
+                    m_FacilitatorAddress.ToString().c_str());
+        m_Peer->OpenNAT(m_NATTargetGUID, m_FacilitatorAddress);
+        return;
+    }
     if (m_UseProxy && packet.systemAddress == m_ProxyAddress && IsServer())
     {
         m_BitStream.Reset();
@@ -591,7 +867,7 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
             m_BitStream.Write(static_cast<std::uint32_t>(m_ServerPassword.size()));
             m_BitStream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
         }
-        m_BitStream.Write(false); // NAT
+        m_BitStream.Write(m_UseNat);
         m_BitStream.Write(std::int32_t(1));
         NetworkInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
         sent = SendToAddress(m_BitStream, m_ProxyAddress);
@@ -746,6 +1022,20 @@ void NetworkManager::MsgClientInit(const Packet& packet)
 
 void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
 {
+    const SystemAddress& sender = packet.systemAddress;
+    // Services this peer let go of, and the tester, are no players.
+    if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
+        return;
+    if (sender == m_ConnTesterAddress)
+        return;
+    if (IsServer() && sender == m_FacilitatorAddress)
+    {
+        if (ConnectToFacilitator())
+            NetworkLog("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            NetworkError("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
+        return;
+    }
     if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
     {
         NetworkLog("Lost connection to proxy server at %s", packet.systemAddress.ToString().c_str());

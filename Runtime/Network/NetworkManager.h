@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "External/PeerNetwork/BitStream.h"
@@ -86,6 +89,7 @@ inline std::uint32_t NetworkGroupBit(int group)
 
 class ConnectionTester;
 class NetworkView;
+class Ping;
 
 // The proxy's address prefix: the four octets of the IPv4 address in order, each bit-inverted, then
 // the port.
@@ -119,6 +123,11 @@ public:
 
     int InitializeServer(int connections, int listenPort, bool useNat);
     int Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password);
+    // Pings every address; the first to answer is connected to. -5 reaches scripts when none
+    // answers within 5 seconds of the manager's clock.
+    int Connect(const std::vector<std::string>& ips, int remotePort, int listenPort, const std::string& password);
+    // Through the NAT facilitator to the server with this GUID.
+    int Connect(std::uint64_t guid, int listenPort, const std::string& password);
     void Disconnect(int timeoutMs, bool resetParameters = true);
     void CloseConnection(int playerIndex, bool sendNotification);
 
@@ -143,7 +152,12 @@ public:
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
     int GetMinimumAllocatableViewIDs() const { return m_MinimumViewIDs; }
-    void SetMinimumAllocatableViewIDs(int count) { m_MinimumViewIDs = count; }
+    // The allocator's running stock follows at once, not only from the next server start.
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumViewIDs = count;
+        m_NetworkViewIDAllocator.SetMinimumAvailable(count);
+    }
     PeerNetwork::Peer& GetPeer() { return *m_Peer; }
     void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
     int GetLevelPrefix() const { return m_LevelPrefix; }
@@ -178,9 +192,35 @@ public:
     // The initialization indices in use, one flag per index.
     const std::vector<bool>& GetUsedInitIndices() const { return m_UsedInitIndices; }
 
+    // Attaches the punch-through plug-in while NAT is in use.
+    void SetUseNat(bool useNat);
+    bool GetUseNat() const { return m_UseNat; }
+    // The facilitator's built-in host is a setting: resolved (when asked) while the address is 0.
+    void SetFacilitatorHostName(const std::string& host) { m_FacilitatorHostName = host; }
+    PeerNetwork::SystemAddress GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const PeerNetwork::SystemAddress& address)
+    {
+        m_FacilitatorAddress = address;
+        m_Peer->SetNatFacilitator(address);
+    }
+    // The master server's redirect names a new facilitator: the old one is let go and, if this
+    // peer was connected to it, the new one connected to.
+    void SwapFacilitatorID(const PeerNetwork::SystemAddress& address);
+    const PeerNetwork::SystemAddress& GetOldFacilitatorAddress() const { return m_OldFacilitatorAddress; }
+    void SetOldMasterServerAddress(const PeerNetwork::SystemAddress& address) { m_OldMasterServerAddress = address; }
+    const PeerNetwork::SystemAddress& GetOldMasterServerAddress() const { return m_OldMasterServerAddress; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    int GetLastPing(int playerIndex);
+    int GetAveragePing(int playerIndex) { return GetLastPing(playerIndex); }
+    // Takes a reference on the ping and measures it on the ping thread, one ping at a time: a
+    // ping given while another is measured waits for a later frame.
+    void PingWrapper(Ping* ping);
     void SetUseProxy(bool useProxy) { m_UseProxy = useProxy; }
     bool GetUseProxy() const { return m_UseProxy; }
     void SetProxyAddress(const PeerNetwork::SystemAddress& address) { m_ProxyAddress = address; }
+    // The proxy's built-in host is a setting, resolved at use while the address is 0.
+    void SetProxyHostName(const std::string& host) { m_ProxyHostName = host; }
     const PeerNetwork::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
 
     void SetScriptMessageHandler(ScriptMessageHandler handler) { m_ScriptMessages = std::move(handler); }
@@ -292,8 +332,28 @@ private:
                              const PeerNetwork::SystemAddress& finalTarget, const std::uint64_t* timestamp);
     void RegisterInternalRPCs();
     double Now() const;
+    bool StartClientPeer(int listenPort);
+    bool ConnectToProxy();
+    bool ConnectToFacilitator();
+    void MsgNatResult(const PeerNetwork::Packet& packet, std::uint8_t id);
+    bool PassToMasterServer(const PeerNetwork::Packet& packet);
+    void StartQueuedPing();
+    void StopPingThread();
 
     std::unique_ptr<PeerNetwork::Peer> m_Peer;
+    bool m_UseNat = false;
+    std::string m_FacilitatorHostName = "facilitator.invalid";
+    PeerNetwork::SystemAddress m_FacilitatorAddress{0, 50005};
+    PeerNetwork::SystemAddress m_OldFacilitatorAddress;
+    PeerNetwork::SystemAddress m_OldMasterServerAddress;
+    std::uint64_t m_NATTargetGUID = 0;
+    std::string m_ProxyPassword;
+    std::string m_ProxyHostName = "proxy.invalid";
+    bool m_PingConnectPending = false;
+    double m_PingConnectStart = 0.0;
+    std::thread m_PingThread;
+    std::shared_ptr<std::atomic<bool>> m_PingRunning = std::make_shared<std::atomic<bool>>(false);
+    std::deque<Ping*> m_PingQueue;
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
     double m_LastSendTime = -1.0;

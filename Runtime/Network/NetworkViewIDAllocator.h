@@ -29,6 +29,8 @@ public:
     int FindOwner(const NetworkViewID& id) const;
 
     int GetBatchSize() const { return m_BatchSize; }
+    void SetMinimumAvailable(int count) { m_MinimumAvailable = count; }
+    int GetMinimumAvailable() const { return m_MinimumAvailable; }
     int GetOutstandingRequests() const { return m_OutstandingRequests; }
     void AddOutstandingRequests(int count) { m_OutstandingRequests += count; }
 

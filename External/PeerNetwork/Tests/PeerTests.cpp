@@ -7,6 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <enet/enet.h>
 
 #include "External/PeerNetwork/Peer.h"
@@ -190,4 +195,97 @@ TEST(Peer, AStrangerSendingGarbageIsNeverAccepted)
     for (const Packet& p : net.received[&server.peer])
         EXPECT_EQ(p.guid, honest.GetGuid());
     enet_host_destroy(raw);
+}
+
+TEST(Peer, AnOfflinePingIsAnsweredWithASendTimeByAnyStartedPeer)
+{
+    Loopback net;
+    Server server(1);
+    auto client = StartClient();
+    Peer stopped;
+    EXPECT_FALSE(stopped.Ping("127.0.0.1", server.peer.GetBoundPort()));
+    EXPECT_FALSE(client->Ping(nullptr, server.peer.GetBoundPort()));
+
+    // Datagrams that only look like ours (cut, or of a kind nobody sends) change nothing.
+    const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(server.peer.GetBoundPort());
+    const std::vector<std::vector<std::uint8_t>> strays = {
+        {0xFF, 0xFF, 'D', 'R', 'P', 'N', 'G', 0x01},
+        {0xFF, 0xFF, 'D', 'R', 'P', 'N', 'G', 0x01, 9, 0, 0, 0, 0, 0, 0, 0, 0},
+        {0xFF, 0xFF, 'D', 'R', 'P', 'N', 'G', 0x01, 2, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const auto& bytes : strays)
+        ::sendto(raw, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    ::close(raw);
+
+    ASSERT_TRUE(client->Ping("127.0.0.1", server.peer.GetBoundPort()));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(client.get(), kPong); }));
+    const Packet& pong = net.received[client.get()].back();
+    EXPECT_EQ(pong.data.size(), 9u);
+    EXPECT_EQ(pong.systemAddress, ServerAddress(server.peer));
+    EXPECT_TRUE(net.received[&server.peer].empty());
+    EXPECT_EQ(client->NumberOfConnections(), 0);
+}
+
+TEST(Peer, ACutPunchThroughMessageStartsNothing)
+{
+    Loopback net;
+    Server facilitator(1);
+    auto client = StartClient();
+    client->SetNatPunchthrough(true);
+    ASSERT_TRUE(client->Connect("127.0.0.1", facilitator.peer.GetBoundPort(), ""));
+    ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()},
+                              [&] { return net.Got(&facilitator.peer, kNewIncomingConnection); }));
+    const SystemAddress to = net.received[&facilitator.peer].back().systemAddress;
+    client->SetNatFacilitator(ServerAddress(facilitator.peer));
+    BitStream cut;
+    cut.Write(std::uint8_t{kNatConnectAt});
+    cut.Write(std::uint16_t{7});
+    facilitator.peer.Send(cut, Reliability::ReliableOrdered, 0, to, false);
+    BitStream marker;
+    marker.Write(std::uint8_t{kFirstUserMessage});
+    facilitator.peer.Send(marker, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()}, [&] { return net.Got(client.get(), kFirstUserMessage); }));
+    EXPECT_FALSE(net.Got(client.get(), kNatConnectAt));
+    EXPECT_FALSE(net.Got(client.get(), kNatPunchthroughFailed));
+    EXPECT_FALSE(net.Got(client.get(), kNatPunchthroughSucceeded));
+    // From anyone but the facilitator, or without the plug-in, the message is the caller's to see.
+    client->SetNatFacilitator(SystemAddress{});
+    facilitator.peer.Send(cut, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()}, [&] { return net.Got(client.get(), kNatConnectAt); }));
+    net.received[client.get()].clear();
+    client->SetNatFacilitator(ServerAddress(facilitator.peer));
+    client->SetNatPunchthrough(false);
+    facilitator.peer.Send(cut, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&facilitator.peer, client.get()}, [&] { return net.Got(client.get(), kNatConnectAt); }));
+}
+
+TEST(Peer, ARemoteMessageNeverPassesForALocalEvent)
+{
+    Loopback net;
+    Server server(1);
+    auto client = StartClient();
+    ASSERT_TRUE(client->Connect("127.0.0.1", server.peer.GetBoundPort(), ""));
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(client.get(), kConnectionRequestAccepted); }));
+    const SystemAddress to = net.received[&server.peer].back().systemAddress;
+    net.received.clear();
+    // A close, a pong, a punch-through result, and an acceptance behind the timestamp marker.
+    const std::vector<std::vector<std::uint8_t>> forged = {
+        {kDisconnectionNotification}, {kPong, 0, 0, 0, 0, 0, 0, 0, 1}, {kNatPunchthroughSucceeded, 1},
+        {27, 0, 0, 0, 0, 0, 0, 0, 1, kConnectionRequestAccepted}};
+    for (const auto& bytes : forged)
+    {
+        BitStream stream;
+        stream.WriteBytes(bytes.data(), bytes.size());
+        server.peer.Send(stream, Reliability::ReliableOrdered, 0, to, false);
+    }
+    BitStream marker;
+    marker.Write(std::uint8_t{kFirstUserMessage});
+    server.peer.Send(marker, Reliability::ReliableOrdered, 0, to, false);
+    ASSERT_TRUE(net.PumpUntil({&server.peer, client.get()}, [&] { return net.Got(client.get(), kFirstUserMessage); }));
+    ASSERT_EQ(net.received[client.get()].size(), 1u);
+    EXPECT_TRUE(client->IsConnectedTo(ServerAddress(server.peer)));
 }

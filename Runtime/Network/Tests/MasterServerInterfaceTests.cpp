@@ -71,11 +71,27 @@ struct FakeMasterServer
     }
 };
 
+// A master-server client made from code for one scope, registering through the given manager.
+struct ScopedMasterServerInterface
+{
+    MasterServerInterface& master;
+
+    explicit ScopedMasterServerInterface(NetworkManager& manager)
+        : master(*CreateObjectFromCode<MasterServerInterface>(kDefaultAwakeFromLoad))
+    {
+        master.SetNetworkManager(&manager);
+    }
+    ~ScopedMasterServerInterface() { DestroySingleObject(&master); }
+    ScopedMasterServerInterface(const ScopedMasterServerInterface&) = delete;
+    ScopedMasterServerInterface& operator=(const ScopedMasterServerInterface&) = delete;
+};
+
 struct Client
 {
     ScopedNetworkManager owned;
     NetworkManager& manager{owned.manager};
-    MasterServerInterface master{manager};
+    ScopedMasterServerInterface ownedMaster{manager};
+    MasterServerInterface& master{ownedMaster.master};
     std::vector<std::pair<std::string, int>> events;
     double now = 1000.0;
 
@@ -342,7 +358,9 @@ TEST_F(MasterServerInterfaceTest, ARedirectMovesQueriesToTheNewMasterServer)
     }));
     EXPECT_EQ(second.queries.size(), 1u);
     EXPECT_EQ(client.master.GetAddress(), second.Address());
-    EXPECT_EQ(client.master.GetFacilitatorAddress().ToString(), "10.0.0.1|50005");
+    // The manager takes the new facilitator over and remembers the master server it left.
+    EXPECT_EQ(client.manager.GetFacilitatorAddress(false).ToString(), "10.0.0.1|50005");
+    EXPECT_EQ(client.manager.GetOldMasterServerAddress(), first.Address());
     EXPECT_TRUE(Logged(log, "Redirecting master server host list queries to"));
 }
 
@@ -370,4 +388,21 @@ TEST_F(MasterServerInterfaceTest, TextMessagesAreReadOnlyWithinThePacket)
     // Packets from anywhere else are not the master server's.
     packet.systemAddress.port ^= 1;
     EXPECT_FALSE(client.master.ProcessPacket(packet));
+}
+
+TEST_F(MasterServerInterfaceTest, ANatServerRegistersItsNatCell)
+{
+    ScopedLogCapture log;
+    FakeMasterServer server;
+    Client host(server);
+    // A server with NAT connects to the facilitator first: a bare peer stands in for it.
+    Peer facilitator;
+    ASSERT_TRUE(facilitator.Startup(2, 0));
+    host.manager.SetFacilitatorAddress(SystemAddress{htonl(INADDR_LOOPBACK), facilitator.GetBoundPort()});
+    ASSERT_EQ(host.manager.InitializeServer(8, 0, true), 0);
+    host.master.RegisterHost("derud", "Castle", "");
+    ASSERT_TRUE(PumpUntil(server, {&host}, [&] { return host.Got("OnMasterServerEvent", 3); }));
+    ASSERT_EQ(server.updates.size(), 1u);
+    EXPECT_EQ(Number(server.updates[0], "NAT"), 1);
+    EXPECT_TRUE(Logged(log, "registering a NAT assisted game"));
 }
