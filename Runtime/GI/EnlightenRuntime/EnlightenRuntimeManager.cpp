@@ -463,14 +463,13 @@ bool EnlightenRuntimeManager::AllocateAndEnqueProbeSet(const Hash128& hash, Prob
     const Geo::v128* positions = nullptr;
     if (data.positions != nullptr && !data.positions->positions.empty())
         positions = reinterpret_cast<const Geo::v128*>(data.positions->positions.data());
-    SphericalHarmonicsL1* output = static_cast<size_t>(offset) < m_RealtimeCoefficients.size() ? m_RealtimeCoefficients.data() + offset : nullptr;
-    Enlighten::CpuProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data.probeSetCore, false, positions, 4, output);
-    // A set whose probes do not all fit from its offset on would write past the array.
-    if (probeSet != nullptr && (output == nullptr || static_cast<size_t>(offset) + probeSet->GetProbeCount() > m_RealtimeCoefficients.size()))
-    {
-        probeSet->Release();
-        probeSet = nullptr;
-    }
+    // A set whose probes do not all fit from its offset on would write past the array (the
+    // solver clears a set's outputs as soon as it is allocated): it gets no place at all.
+    const int probeCount = Enlighten::GetProbeCount(data.probeSetCore);
+    const bool fits = probeCount >= 0 && static_cast<size_t>(offset) + static_cast<size_t>(probeCount) <= m_RealtimeCoefficients.size() &&
+                      static_cast<size_t>(offset) < m_RealtimeCoefficients.size();
+    Enlighten::CpuProbeSet* probeSet =
+        fits ? m_UpdateManager->AllocateProbeSet(data.probeSetCore, false, positions, 4, m_RealtimeCoefficients.data() + offset) : nullptr;
     if (probeSet == nullptr)
     {
         ErrorString("Error adding probe set: Failed to allocate probe set.");
