@@ -42,6 +42,12 @@ bool TriangleMeshGeometry::isValid() const
     return triangleMesh && scale.isValid();
 }
 
+bool HeightFieldGeometry::isValid() const
+{
+    return heightField && PositiveFinite(heightScale) && std::isfinite(rowScale) && rowScale != 0
+           && std::isfinite(columnScale) && columnScale != 0;
+}
+
 bool GeometryHolder::storeAny(const Geometry& geometry)
 {
     switch (geometry.getType())
@@ -51,6 +57,7 @@ bool GeometryHolder::storeAny(const Geometry& geometry)
     case GeometryType::eCAPSULE: mCapsule = static_cast<const CapsuleGeometry&>(geometry); return true;
     case GeometryType::eCONVEXMESH: mConvex = static_cast<const ConvexMeshGeometry&>(geometry); return true;
     case GeometryType::eTRIANGLEMESH: mTriangles = static_cast<const TriangleMeshGeometry&>(geometry); return true;
+    case GeometryType::eHEIGHTFIELD: mHeightField = static_cast<const HeightFieldGeometry&>(geometry); return true;
     default: return false;
     }
 }
@@ -64,6 +71,7 @@ bool IsValidGeometry(const Geometry& geometry)
     case GeometryType::eCAPSULE: return static_cast<const CapsuleGeometry&>(geometry).isValid();
     case GeometryType::eCONVEXMESH: return static_cast<const ConvexMeshGeometry&>(geometry).isValid();
     case GeometryType::eTRIANGLEMESH: return static_cast<const TriangleMeshGeometry&>(geometry).isValid();
+    case GeometryType::eHEIGHTFIELD: return static_cast<const HeightFieldGeometry&>(geometry).isValid();
     default: return false;
     }
 }

@@ -67,6 +67,7 @@ public:
 };
 
 class ConvexMesh;
+class HeightField;
 class TriangleMesh;
 
 // A mesh's scale: along the axes of `rotation`, in the mesh's frame.
@@ -115,6 +116,24 @@ public:
     TriangleMesh* triangleMesh = nullptr;
 };
 
+// A height field's samples scaled into the shape's frame (see HeightField.h). The height scale must
+// be above 0; the row and column scales may be negative (mirroring the grid), never 0.
+class HeightFieldGeometry : public Geometry
+{
+public:
+    HeightFieldGeometry() : Geometry(GeometryType::eHEIGHTFIELD) {}
+    HeightFieldGeometry(HeightField* field, uint8_t flags, float heightScale_, float rowScale_, float columnScale_)
+        : Geometry(GeometryType::eHEIGHTFIELD), heightField(field), heightScale(heightScale_), rowScale(rowScale_),
+          columnScale(columnScale_), heightFieldFlags(flags) {}
+    bool isValid() const;
+
+    HeightField* heightField = nullptr;
+    float heightScale = 1;
+    float rowScale = 1;
+    float columnScale = 1;
+    uint8_t heightFieldFlags = 0;
+};
+
 // Holds any geometry by value.
 class GeometryHolder
 {
@@ -129,6 +148,7 @@ public:
     const CapsuleGeometry& capsule() const { return mCapsule; }
     const ConvexMeshGeometry& convexMesh() const { return mConvex; }
     const TriangleMeshGeometry& triangleMesh() const { return mTriangles; }
+    const HeightFieldGeometry& heightField() const { return mHeightField; }
     // False for geometries this layer does not build.
     bool storeAny(const Geometry& geometry);
 
@@ -140,6 +160,7 @@ private:
         CapsuleGeometry mCapsule;
         ConvexMeshGeometry mConvex;
         TriangleMeshGeometry mTriangles;
+        HeightFieldGeometry mHeightField;
     };
 };
 

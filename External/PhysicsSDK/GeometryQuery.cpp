@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/GeometryCore.h"
+#include "External/PhysicsSDK/HeightField.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -180,10 +181,121 @@ void Fill(Hit& hit, const Contact& c, HitFlags requested)
     hit.faceIndex = 0xFFFFFFFFu;
 }
 
-// Overlaps and sweeps against meshes are not answered yet: the cores know no triangles.
+// Overlaps and sweeps against meshes and height fields are not answered yet: the cores know no
+// triangles.
 bool IsMesh(const Geometry& g)
 {
-    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH;
+    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH
+           || g.getType() == GeometryType::eHEIGHTFIELD;
+}
+
+// Möller-Trumbore from either side; the distance along the ray or a negative value.
+float RayTriangle(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 e1 = b - a, e2 = c - a, pv = d.cross(e2);
+    const float det = e1.dot(pv);
+    if (det == 0)
+        return -1;
+    const float inv = 1.0f / det;
+    const Vec3 tv = o - a;
+    const float u = tv.dot(pv) * inv;
+    if (u < 0 || u > 1)
+        return -1;
+    const Vec3 qv = tv.cross(e1);
+    const float v = d.dot(qv) * inv;
+    if (v < 0 || u + v > 1)
+        return -1;
+    return e2.dot(qv) * inv;
+}
+
+// Walks the cells under the ray in grid order (rows along x, columns along z, in sample units,
+// where the ray's distances are the same as in the world), testing each cell's two triangles;
+// the first hit from above is the answer. Every cell is visited at most once.
+bool RayHeightField(const Vec3& origin, const Vec3& dir, const HeightFieldGeometry& g, const Transform& pose,
+                    float maxDist, Contact& out, uint32_t& face)
+{
+    const HeightField& field = *g.heightField;
+    const int rows = int(field.getNbRows()), columns = int(field.getNbColumns());
+    const Vec3 scale(g.rowScale, g.heightScale, g.columnScale);
+    const Vec3 lo = pose.transformInv(origin), ld = pose.q.rotateInv(dir);
+    const Vec3 o(lo.x / scale.x, lo.y / scale.y, lo.z / scale.z), d(ld.x / scale.x, ld.y / scale.y, ld.z / scale.z);
+    // The grid's box in sample units, a unit higher and lower so that a flat field's plane is
+    // inside it despite rounding.
+    const Vec3 boxMin(0, float(field.getMinHeight()) - 1.0f, 0);
+    const Vec3 boxMax(float(rows - 1), float(field.getMaxHeight()) + 1.0f, float(columns - 1));
+    float t0 = 0, t1 = maxDist;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (d[a] == 0)
+        {
+            if (o[a] < boxMin[a] || o[a] > boxMax[a])
+                return false;
+            continue;
+        }
+        float ta = (boxMin[a] - o[a]) / d[a], tb = (boxMax[a] - o[a]) / d[a];
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1)
+            return false;
+    }
+    const Vec3 start = o + d * t0;
+    int cell[2] = {std::clamp(int(std::floor(start.x)), 0, rows - 2), std::clamp(int(std::floor(start.z)), 0, columns - 2)};
+    const float along[2] = {d.x, d.z}, from[2] = {start.x, start.z};
+    int step[2];
+    float tNext[2], tDelta[2];
+    for (int a = 0; a < 2; ++a)
+    {
+        step[a] = along[a] > 0 ? 1 : (along[a] < 0 ? -1 : 0);
+        tDelta[a] = step[a] != 0 ? 1.0f / std::fabs(along[a]) : std::numeric_limits<float>::infinity();
+        const float boundary = float(cell[a] + (step[a] > 0 ? 1 : 0));
+        tNext[a] = step[a] != 0 ? t0 + (boundary - from[a]) / along[a] : std::numeric_limits<float>::infinity();
+    }
+    const auto vertex = [&](int r, int c) { return Vec3(float(r), field.getHeight(r, c), float(c)); };
+    const int limit = rows + columns;
+    for (int visited = 0; visited < limit; ++visited)
+    {
+        const int r = cell[0], c = cell[1];
+        const Vec3 p00 = vertex(r, c), p10 = vertex(r + 1, c), p01 = vertex(r, c + 1), p11 = vertex(r + 1, c + 1);
+        const Vec3* triangles[2][3] = {{&p00, &p11, &p10}, {&p00, &p01, &p11}};
+        float best = -1;
+        int bestTriangle = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            const float t = RayTriangle(o, d, *triangles[k][0], *triangles[k][1], *triangles[k][2]);
+            if (t >= 0 && t <= maxDist && (best < 0 || t < best))
+            {
+                // The side the ray comes from, in the shape's frame: only the upper side is solid.
+                const Vec3 a = triangles[k][0]->multiply(scale), b = triangles[k][1]->multiply(scale),
+                           e = triangles[k][2]->multiply(scale);
+                Vec3 n = (b - a).cross(e - a);
+                if (n.y < 0)
+                    n = -n;
+                if (n.dot(ld) >= 0)
+                    continue;
+                best = t;
+                bestTriangle = k;
+                out.normal = pose.rotate(n.getNormalized());
+            }
+        }
+        if (best >= 0)
+        {
+            out.distance = best;
+            out.position = origin + dir * best;
+            // Two triangles a cell, in 32 bits: the largest grid has 2^31 of them.
+            face = 2u * (uint32_t(r) * uint32_t(columns - 1) + uint32_t(c)) + uint32_t(bestTriangle);
+            return true;
+        }
+        const int a = tNext[0] < tNext[1] ? 0 : 1;
+        if (tNext[a] > t1)
+            return false;
+        cell[a] += step[a];
+        if (cell[a] < 0 || cell[a] > (a == 0 ? rows : columns) - 2)
+            return false;
+        tNext[a] += tDelta[a];
+    }
+    return false;
 }
 
 // Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
@@ -262,6 +374,9 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
                       false, pose, maxDist, c, face);
         break;
     }
+    case GeometryType::eHEIGHTFIELD:
+        hit = RayHeightField(origin, unitDir, static_cast<const HeightFieldGeometry&>(geometry), pose, maxDist, c, face);
+        break;
     case GeometryType::eBOX:
         hit = RayBox(origin, unitDir, static_cast<const BoxGeometry&>(geometry), pose, maxDist, c);
         break;
@@ -311,6 +426,13 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
 
 float GeometryQuery::pointDistance(const Vec3& point, const Geometry& geometry, const Transform& pose, Vec3* closestPoint)
 {
+    // No distances to a height field's triangles yet: the point is taken as far outside.
+    if (geometry.getType() == GeometryType::eHEIGHTFIELD)
+    {
+        if (closestPoint)
+            *closestPoint = point;
+        return std::numeric_limits<float>::max();
+    }
     GeometryCore p;
     p.a = p.b = point;
     p.pose = Transform(point);
@@ -362,6 +484,18 @@ Bounds3 GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform&
         }
         const Vec3 c = (b.minimum + b.maximum) * 0.5f, e = (b.maximum - b.minimum) * (0.5f * inflation);
         return Bounds3{c - e, c + e};
+    }
+    case GeometryType::eHEIGHTFIELD: {
+        const HeightFieldGeometry& g = static_cast<const HeightFieldGeometry&>(geometry);
+        const HeightField& field = *g.heightField;
+        const Vec3 far(float(field.getNbRows() - 1) * g.rowScale, float(field.getMaxHeight()) * g.heightScale,
+                       float(field.getNbColumns() - 1) * g.columnScale);
+        const Vec3 near(0, float(field.getMinHeight()) * g.heightScale, 0);
+        const Vec3 localCentre = (near + far) * 0.5f, half = ((far - near) * 0.5f).abs();
+        extents = pose.rotate({half.x, 0, 0}).abs() + pose.rotate({0, half.y, 0}).abs() + pose.rotate({0, 0, half.z}).abs();
+        extents = extents * inflation;
+        const Vec3 c = pose.transform(localCentre);
+        return Bounds3{c - extents, c + extents};
     }
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/CookedMeshStream.h"
+#include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
@@ -76,6 +77,11 @@ ConvexMesh* Physics::createConvexMesh(InputStream& stream)
 TriangleMesh* Physics::createTriangleMesh(InputStream& stream)
 {
     return ReadMesh<TriangleMesh>(*mFoundation, stream, kCookedTriangles, "Physics::createTriangleMesh");
+}
+
+HeightField* Physics::createHeightField(const HeightFieldDesc& desc)
+{
+    return HeightField::create(desc);
 }
 
 Scene* Physics::createScene(const SceneDesc& desc)

@@ -9,6 +9,8 @@
 namespace PhysicsSDK {
 
 class ConvexMesh;
+class HeightField;
+struct HeightFieldDesc;
 class Joint;
 class RigidActor;
 class InputStream;
@@ -43,6 +45,9 @@ public:
     // vertices, positions that are not finite). The caller holds the one reference.
     ConvexMesh* createConvexMesh(InputStream& stream);
     TriangleMesh* createTriangleMesh(InputStream& stream);
+    // A copy of the description's samples; null, reported, for a description that is not valid.
+    // The caller holds the one reference.
+    HeightField* createHeightField(const HeightFieldDesc& desc);
 
     // Materials not released, in creation order.
     uint32_t getNbMaterials() const { return uint32_t(mMaterials.size()); }

@@ -11,6 +11,7 @@
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/GeometryQuery.h"
+#include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/JointLimits.h"
 #include "External/PhysicsSDK/Material.h"

@@ -127,7 +127,7 @@ Shape* RigidActor::createShape(const Geometry& geometry, Material& material, Sha
     }
     mShapes.push_back(std::make_unique<Shape>(*this, geometry, material, flags));
     Shape& shape = *mShapes.back();
-    mCompound->addChildShape(ToBt(bulletFrame().getInverse() * shape.getLocalPose()), shape.bulletShape());
+    mCompound->addChildShape(ToBt(bulletFrame().getInverse() * shape.bulletChildPose()), shape.bulletShape());
     shape.setChildIndex(int(mChildren.size()));
     mChildren.push_back(&shape);
     refreshBounds();
@@ -176,7 +176,7 @@ Shape* RigidActor::shapeOfChild(int index) const
 void RigidActor::replaceChildShape(Shape& shape, const btCollisionShape&)
 {
     removeChild(shape.childIndex());
-    mCompound->addChildShape(ToBt(bulletFrame().getInverse() * shape.getLocalPose()), shape.bulletShape());
+    mCompound->addChildShape(ToBt(bulletFrame().getInverse() * shape.bulletChildPose()), shape.bulletShape());
     shape.setChildIndex(int(mChildren.size()));
     mChildren.push_back(&shape);
     refreshBounds();
@@ -184,7 +184,7 @@ void RigidActor::replaceChildShape(Shape& shape, const btCollisionShape&)
 
 void RigidActor::childPoseChanged(Shape& shape)
 {
-    mCompound->updateChildTransform(shape.childIndex(), ToBt(bulletFrame().getInverse() * shape.getLocalPose()), true);
+    mCompound->updateChildTransform(shape.childIndex(), ToBt(bulletFrame().getInverse() * shape.bulletChildPose()), true);
     refreshBounds();
 }
 
@@ -193,7 +193,7 @@ void RigidActor::bulletFrameChanged(const Transform& oldFrame)
     const Transform actorPose = FromBt(mObject->getWorldTransform()) * oldFrame.getInverse();
     const Transform frame = bulletFrame();
     for (Shape* s : mChildren)
-        mCompound->updateChildTransform(s->childIndex(), ToBt(frame.getInverse() * s->getLocalPose()), false);
+        mCompound->updateChildTransform(s->childIndex(), ToBt(frame.getInverse() * s->bulletChildPose()), false);
     mCompound->recalculateLocalAabb();
     const btTransform t = ToBt(actorPose * frame);
     mObject->setWorldTransform(t);

@@ -2,10 +2,12 @@
 
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/Foundation.h"
+#include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/Material.h"
 #include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Scene.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletCollisionCommon.h>
 
@@ -26,8 +28,42 @@ CollisionMesh* MeshOf(const GeometryHolder& g)
     }
 }
 
-std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g)
+// The shared objects a geometry points to hold one reference per shape using them.
+void AcquireShared(const GeometryHolder& g)
 {
+    if (CollisionMesh* mesh = MeshOf(g))
+        mesh->acquireReference();
+    if (g.getType() == GeometryType::eHEIGHTFIELD)
+        g.heightField().heightField->acquireReference();
+}
+
+void ReleaseShared(const GeometryHolder& g)
+{
+    if (CollisionMesh* mesh = MeshOf(g))
+        mesh->releaseReference();
+    if (g.getType() == GeometryType::eHEIGHTFIELD)
+        g.heightField().heightField->releaseReference();
+}
+
+// Bullet's height field reads the shared heights in place and lies centred on its own origin
+// across the full 16-bit range, so edits that grow the heights stay inside its bounds; `offset`
+// puts that centre where the grid's corner origin needs it.
+std::unique_ptr<btCollisionShape> MakeHeightFieldShape(const HeightFieldGeometry& g, Transform& offset)
+{
+    const HeightField& field = *g.heightField;
+    const float lo = -32768.0f * g.heightScale, hi = 32767.0f * g.heightScale;
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(int(field.getNbRows()), int(field.getNbColumns()),
+                                                             reinterpret_cast<const short*>(field.bulletHeights()),
+                                                             g.heightScale, lo, hi, 1, true);
+    shape->setLocalScaling(btVector3(g.rowScale, 1.0f, g.columnScale));
+    offset = Transform(Vec3(0.5f * float(field.getNbRows() - 1) * g.rowScale, 0.5f * (lo + hi),
+                            0.5f * float(field.getNbColumns() - 1) * g.columnScale));
+    return shape;
+}
+
+std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g, Transform& offset)
+{
+    offset = Transform();
     switch (g.getType())
     {
     case GeometryType::eBOX: {
@@ -56,6 +92,7 @@ std::unique_ptr<btCollisionShape> MakeBulletShape(const GeometryHolder& g)
         const Vec3& k = t.scale.scale;
         return std::make_unique<btScaledBvhTriangleMeshShape>(t.triangleMesh->bulletShape(), btVector3(k.x, k.y, k.z));
     }
+    case GeometryType::eHEIGHTFIELD: return MakeHeightFieldShape(g.heightField(), offset);
     default: return nullptr;
     }
 }
@@ -66,23 +103,21 @@ Shape::Shape(RigidActor& actor, const Geometry& geometry, Material& material, Sh
 {
     material.acquireReference();
     mMaterials.push_back(&material);
-    if (CollisionMesh* mesh = MeshOf(mGeometry))
-        mesh->acquireReference();
+    AcquireShared(mGeometry);
     rebuildBulletShape();
 }
 
 Shape::~Shape()
 {
     mBullet.reset();
-    if (CollisionMesh* mesh = MeshOf(mGeometry))
-        mesh->releaseReference();
+    ReleaseShared(mGeometry);
     for (Material* m : mMaterials)
         m->releaseReference();
 }
 
 void Shape::rebuildBulletShape()
 {
-    mBullet = MakeBulletShape(mGeometry);
+    mBullet = MakeBulletShape(mGeometry, mBulletOffset);
     mBullet->setUserPointer(this);
 }
 
@@ -118,6 +153,14 @@ bool Shape::getTriangleMeshGeometry(TriangleMeshGeometry& out) const
     return true;
 }
 
+bool Shape::getHeightFieldGeometry(HeightFieldGeometry& out) const
+{
+    if (getGeometryType() != GeometryType::eHEIGHTFIELD)
+        return false;
+    out = mGeometry.heightField();
+    return true;
+}
+
 bool Shape::getCapsuleGeometry(CapsuleGeometry& out) const
 {
     if (getGeometryType() != GeometryType::eCAPSULE)
@@ -140,16 +183,14 @@ void Shape::setGeometry(const Geometry& geometry)
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Shape::setGeometry: invalid geometry.");
         return;
     }
-    CollisionMesh* oldMesh = MeshOf(mGeometry);
+    const GeometryHolder oldGeometry = mGeometry;
     mGeometry.storeAny(geometry);
-    if (CollisionMesh* mesh = MeshOf(mGeometry))
-        mesh->acquireReference();
+    AcquireShared(mGeometry);
     std::unique_ptr<btCollisionShape> old = std::move(mBullet);
     rebuildBulletShape();
     mActor->replaceChildShape(*this, *old);
     old.reset();
-    if (oldMesh)
-        oldMesh->releaseReference();
+    ReleaseShared(oldGeometry);
 }
 
 void Shape::setLocalPose(const Transform& pose)

@@ -44,6 +44,7 @@ public:
     bool getCapsuleGeometry(CapsuleGeometry& out) const;
     bool getConvexMeshGeometry(ConvexMeshGeometry& out) const;
     bool getTriangleMeshGeometry(TriangleMeshGeometry& out) const;
+    bool getHeightFieldGeometry(HeightFieldGeometry& out) const;
     // The type must stay; invalid sizes are reported and change nothing.
     void setGeometry(const Geometry& geometry);
 
@@ -81,6 +82,9 @@ public:
     Shape(RigidActor& actor, const Geometry& geometry, Material& material, ShapeFlags flags);
     ~Shape();
     btCollisionShape* bulletShape() const { return mBullet.get(); }
+    // Where the Bullet shape sits on the actor: the local pose, then the Bullet shape's own offset
+    // (a height field's centre).
+    Transform bulletChildPose() const { return mLocalPose * mBulletOffset; }
     uint64_t serial() const { return mSerial; }
     int childIndex() const { return mChildIndex; }
     void setChildIndex(int index) { mChildIndex = index; }
@@ -94,6 +98,7 @@ private:
     GeometryHolder mGeometry;
     std::unique_ptr<btCollisionShape> mBullet;
     Transform mLocalPose;
+    Transform mBulletOffset;
     FilterData mSimulationFilter;
     FilterData mQueryFilter;
     ShapeFlags mFlags;

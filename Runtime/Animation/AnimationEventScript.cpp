@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingFieldAccess.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
@@ -19,38 +20,7 @@ enum EventSource
     kFiredByAnimator = 2,
 };
 
-ScriptingField* Field(ScriptingClass* klass, const char* name)
-{
-    return scripting_class_get_field_from_name(klass, name);
-}
-
-template<class T>
-void SetValue(ScriptingObject* object, ScriptingClass* klass, const char* name, T value)
-{
-    if (ScriptingField* field = Field(klass, name))
-        scripting_field_set_value(object, field, &value);
-}
-
-template<class T>
-T GetValue(ScriptingObject* object, ScriptingClass* klass, const char* name)
-{
-    T value{};
-    if (ScriptingField* field = Field(klass, name))
-        scripting_field_get_value(object, field, &value);
-    return value;
-}
-
-void SetRef(ScriptingObject* object, ScriptingClass* klass, const char* name, ScriptingObject* value)
-{
-    if (ScriptingField* field = Field(klass, name))
-        scripting_object_set_ref_field(object, field, value);
-}
-
-ScriptingObject* GetRef(ScriptingObject* object, ScriptingClass* klass, const char* name)
-{
-    ScriptingField* field = Field(klass, name);
-    return field != nullptr ? scripting_object_get_ref_field(object, field) : nullptr;
-}
+using namespace scripting_fields;
 }
 
 ScriptingClass* GetAnimationEventClass()

@@ -3,6 +3,9 @@
 #include "Runtime/Dynamics/Cloth.h"
 
 #include "External/PhysicsSDK/CollisionMesh.h"
+#include "External/PhysicsSDK/HeightField.h"
+#include "External/PhysicsSDK/Physics.h"
+#include "Runtime/Interfaces/TerrainHeightFieldDescription.h"
 #include "Runtime/Dynamics/CollisionMeshCooking.h"
 
 #include "Runtime/Dynamics/CapsuleCollider.h"
@@ -10,6 +13,7 @@
 #include "Runtime/Dynamics/CollisionToScript.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsSDKStartup.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Player/ModuleManager.h"
 
@@ -126,6 +130,56 @@ void PhysicsModule::ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh)
 void PhysicsModule::ReleaseNxConvexMesh(PhysicsModuleMesh* mesh)
 {
     ReleaseNxTriangleMesh(mesh);
+}
+
+namespace
+{
+// Null for a description the SDK has no format for (negative sizes or stride included).
+bool ToSDKDescription(const void* description, PhysicsSDK::HeightFieldDesc& out)
+{
+    if (description == nullptr)
+        return false;
+    const TerrainHeightFieldDescription& d = *static_cast<const TerrainHeightFieldDescription*>(description);
+    if (d.rows < 0 || d.columns < 0 || d.sampleStride < 0 || d.format != TerrainHeightFieldDescription::kS16TessellationMaterial)
+        return false;
+    out.nbRows = uint32_t(d.rows);
+    out.nbColumns = uint32_t(d.columns);
+    out.format = PhysicsSDK::HeightFieldFormat::eS16_TM;
+    out.samples.data = d.samples;
+    out.samples.stride = uint32_t(d.sampleStride);
+    out.thickness = d.thickness;
+    out.convexEdgeThreshold = d.convexEdgeThreshold;
+    out.flags = uint16_t(d.flags);
+    return true;
+}
+}
+
+PhysicsModuleHeightField* PhysicsModule::CreateNxHeightField(const void* description)
+{
+    PhysicsSDK::Physics* sdk = GetDynamicsSDK();
+    PhysicsSDK::HeightFieldDesc desc;
+    if (sdk == nullptr || !ToSDKDescription(description, desc))
+        return nullptr;
+    return reinterpret_cast<PhysicsModuleHeightField*>(sdk->createHeightField(desc));
+}
+
+PhysicsSDK::HeightField* ToSDKHeightField(PhysicsModuleHeightField* heightField)
+{
+    return reinterpret_cast<PhysicsSDK::HeightField*>(heightField);
+}
+
+void PhysicsModule::ReleaseHeightField(PhysicsModuleHeightField* heightField)
+{
+    if (heightField)
+        ToSDKHeightField(heightField)->release();
+}
+
+void PhysicsModule::ModifyNxHeightFieldSamples(PhysicsModuleHeightField* heightField, int startColumn, int startRow,
+                                               const void* description)
+{
+    PhysicsSDK::HeightFieldDesc desc;
+    if (heightField && ToSDKDescription(description, desc))
+        ToSDKHeightField(heightField)->modifySamples(startColumn, startRow, desc, false);
 }
 
 PhysicsModuleMesh* PhysicsModule::CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount)

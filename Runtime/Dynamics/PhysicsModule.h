@@ -3,8 +3,7 @@
 #include "Runtime/Interfaces/IPhysics.h"
 
 // The physics module's IPhysics: stateless forwarding to the physics manager, the colliders and
-// the bodies and the cloths. Rigid-body state, collision meshes and height fields keep the interface's
-// neutral answers until those parts of the module exist.
+// the bodies and the cloths. Rigid-body state keeps the interface's neutral answers.
 class PhysicsModule : public IPhysics
 {
 public:
@@ -22,10 +21,24 @@ public:
     void ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh) override;
     void ReleaseNxConvexMesh(PhysicsModuleMesh* mesh) override;
     PhysicsModuleMesh* CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount) override;
+    // Height fields cross the interface as the SDK's HeightField, made from a
+    // TerrainHeightFieldDescription; null without the SDK or for a description it refuses.
+    PhysicsModuleHeightField* CreateNxHeightField(const void* description) override;
+    void ReleaseHeightField(PhysicsModuleHeightField* heightField) override;
+    void ModifyNxHeightFieldSamples(PhysicsModuleHeightField* heightField, int startColumn, int startRow,
+                                    const void* description) override;
     // The renderer's skinned buffers to its cloth, read back at once when asked.
     void SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void* vertices, void* normals, void* tangents,
                                            size_t stride, bool readBack) override;
 };
+
+namespace PhysicsSDK
+{
+class HeightField;
+}
+
+// The SDK height field behind a handle of CreateNxHeightField (null stays null).
+PhysicsSDK::HeightField* ToSDKHeightField(PhysicsModuleHeightField* heightField);
 
 // Stores the module's one (static) PhysicsModule in the IPhysics slot, or takes it out again when
 // it is the one stored. Both the module's initialisation and the physics manager's class

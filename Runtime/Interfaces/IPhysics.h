@@ -95,7 +95,8 @@ public:
         (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride, (void)readBack;
     }
     virtual void ReleaseHeightField(PhysicsModuleHeightField* heightField) { (void)heightField; }
-    // `description` is the SDK's height-field description.
+    // `description` is a TerrainHeightFieldDescription; null when it does not describe a height
+    // field. The caller owns the result and hands it back to ReleaseHeightField.
     virtual PhysicsModuleHeightField* CreateNxHeightField(const void* description)
     {
         (void)description;
@@ -112,6 +113,7 @@ public:
     virtual void DeleteMemoryStream(PhysicsModuleStream* stream) { (void)stream; }
     // Writes a rectangle of samples into an existing height field, starting at (`startColumn`,
     // `startRow`), without shrinking its bounds; `description` describes the rectangle as for CreateNxHeightField.
+    // Shapes already made of the height field see the new samples.
     virtual void ModifyNxHeightFieldSamples(PhysicsModuleHeightField* heightField, int startColumn, int startRow,
                                             const void* description)
     {

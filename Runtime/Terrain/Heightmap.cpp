@@ -35,6 +35,7 @@ Heightmap::Heightmap(TerrainData* owner) : m_Owner(owner), m_Heights(kMemTerrain
 
 Heightmap::~Heightmap()
 {
+    UnlinkAllColliders();
     ReleasePhysics();
 }
 
@@ -42,6 +43,7 @@ void Heightmap::AwakeFromLoad()
 {
     ReleasePhysics();
     GetPxHeightField();
+    RebuildColliders();
 }
 
 int Heightmap::PatchCountForLevels(int levels)
@@ -76,6 +78,7 @@ void Heightmap::SetResolution(int resolution)
     m_MinMaxPatchHeights.clear();
     m_MinMaxPatchHeights.resize_initialized(static_cast<size_t>(GetPatchCount()) * 2, 0.0f);
     RefreshPhysics();
+    RebuildColliders();
     Notify(TerrainData::kHeightsChanged);
 }
 
@@ -86,6 +89,7 @@ void Heightmap::SetSize(const Vector3f& size)
     m_Scale.z = m_Height > 1 ? size.z / static_cast<float>(m_Height - 1) : size.z;
     RecomputePatches(0, 0, m_Width, m_Height, false);
     RefreshPhysics();
+    RebuildColliders();
     Notify(TerrainData::kHeightsChanged);
 }
 
@@ -100,6 +104,7 @@ void Heightmap::SetThickness(float thickness)
         return;
     m_Thickness = thickness;
     RefreshPhysics();
+    RebuildColliders();
     Notify(TerrainData::kHeightsChanged);
 }
 
@@ -163,6 +168,7 @@ void Heightmap::SetHeights(int xBase, int yBase, int width, int height, const fl
             part.samples = samples.data();
             part.thickness = -m_Thickness;
             physics->ModifyNxHeightFieldSamples(m_HeightField, yBase, xBase, &part);
+            RebuildColliders();
         }
     samples.clear();
     RecomputePatches(xBase, yBase, width, height, deferLod);
@@ -426,6 +432,56 @@ void Heightmap::RefreshPhysics()
         return;
     ReleasePhysics();
     GetPxHeightField();
+}
+
+void HeightmapColliderLink::UnlinkFromHeightmap()
+{
+    if (m_Heightmap == nullptr)
+        return;
+    if (m_Previous != nullptr)
+        m_Previous->m_Next = m_Next;
+    else
+        m_Heightmap->m_FirstCollider = m_Next;
+    if (m_Next != nullptr)
+        m_Next->m_Previous = m_Previous;
+    m_Heightmap = nullptr;
+    m_Previous = m_Next = nullptr;
+}
+
+void Heightmap::AttachCollider(HeightmapColliderLink& link)
+{
+    if (link.m_Heightmap == this)
+        return;
+    link.UnlinkFromHeightmap();
+    link.m_Heightmap = this;
+    link.m_Next = m_FirstCollider;
+    if (m_FirstCollider != nullptr)
+        m_FirstCollider->m_Previous = &link;
+    m_FirstCollider = &link;
+}
+
+int Heightmap::GetAttachedColliderCount() const
+{
+    int count = 0;
+    for (const HeightmapColliderLink* link = m_FirstCollider; link != nullptr; link = link->m_Next)
+        ++count;
+    return count;
+}
+
+void Heightmap::RebuildColliders()
+{
+    // Each rebuild unlinks its collider and may link it in again: walk a copy.
+    dynamic_array<HeightmapColliderLink*> links(kMemTempAlloc);
+    for (HeightmapColliderLink* link = m_FirstCollider; link != nullptr; link = link->m_Next)
+        links.push_back(link);
+    for (HeightmapColliderLink* link : links)
+        link->RebuildFromHeightmap();
+}
+
+void Heightmap::UnlinkAllColliders()
+{
+    while (m_FirstCollider != nullptr)
+        m_FirstCollider->UnlinkFromHeightmap();
 }
 
 void Heightmap::Notify(int flags)

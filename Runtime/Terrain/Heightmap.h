@@ -5,31 +5,40 @@
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Interfaces/TerrainHeightFieldDescription.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
+class Heightmap;
 class TerrainData;
 struct PhysicsModuleHeightField;
 
-// What the physics module is handed to build (or patch) a height field: rows run along the
-// sample x axis, columns along y. Each sample is 4 bytes: the 16-bit height, then the material
-// bytes 0x80 (material 0 with the tessellation flag) and 0.
-struct TerrainHeightFieldDescription
+// Something that stands on a heightmap's physics height field (the terrain collider, in a module
+// above this one): it links itself in while it has a shape and is rebuilt after every edit. The
+// link belongs to its owner; a heightmap going away unlinks every link, and a link going away
+// unlinks itself.
+class HeightmapColliderLink
 {
-    enum Format
-    {
-        kS16TessellationMaterial = 1
-    };
-    int rows = 0;
-    int columns = 0;
-    int format = kS16TessellationMaterial;
-    const void* samples = nullptr;
-    int sampleStride = 4;
-    float thickness = 0.0f;
-    float convexEdgeThreshold = 4.0f;
-    int flags = 0;
+public:
+    HeightmapColliderLink() = default;
+    HeightmapColliderLink(const HeightmapColliderLink&) = delete;
+    HeightmapColliderLink& operator=(const HeightmapColliderLink&) = delete;
+
+    // Rebuilds the owner's shapes from the heightmap's current height field.
+    virtual void RebuildFromHeightmap() = 0;
+    void UnlinkFromHeightmap();
+    bool IsLinkedToHeightmap() const { return m_Heightmap != nullptr; }
+
+protected:
+    virtual ~HeightmapColliderLink() { UnlinkFromHeightmap(); }
+
+private:
+    friend class Heightmap;
+    Heightmap* m_Heightmap = nullptr;
+    HeightmapColliderLink* m_Previous = nullptr;
+    HeightmapColliderLink* m_Next = nullptr;
 };
 
 // The height field of a terrain data asset: a square grid of 16-bit samples (0 to 32766, sample
@@ -102,6 +111,9 @@ public:
     void RecomputeInvalidPatches(dynamic_array<int>& recomputed);
 
     PhysicsModuleHeightField* GetPxHeightField();
+    // Links a collider in (moving it from another heightmap's list); every edit rebuilds it.
+    void AttachCollider(HeightmapColliderLink& link);
+    int GetAttachedColliderCount() const;
 
     const dynamic_array<int16_t>& GetHeightSamples() const { return m_Heights; }
     const dynamic_array<float>& GetPrecomputedError() const { return m_PrecomputedError; }
@@ -120,6 +132,8 @@ private:
     float HeightAcrossBorders(int x, int y, const Heightmap* const* neighbours) const;
     void RefreshPhysics();
     void ReleasePhysics();
+    void RebuildColliders();
+    void UnlinkAllColliders();
     void Notify(int flags);
     void RefuseBadLoadedData();
     void Clear();
@@ -134,6 +148,8 @@ private:
     float m_Thickness = 1.0f;
     Vector3f m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
     PhysicsModuleHeightField* m_HeightField = nullptr;
+    HeightmapColliderLink* m_FirstCollider = nullptr;
+    friend class HeightmapColliderLink;
 };
 
 template<class TransferFunction>

@@ -73,6 +73,7 @@ public:
     void SetMaterialRequiresSmoothness(bool required);
     bool IsBaseMapDirty() const { return m_BaseMapDirty; }
     void SetBaseMapDirty() { m_BaseMapDirty = true; }
+    void SetBaseMapDirty(bool dirty) { m_BaseMapDirty = dirty; }
 
     void RecalculateBasemapIfDirty();
     void RecalculateBasemap();

@@ -309,6 +309,18 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheWidgetFontsBack)
         "Fonts/Cards/FreeSans(size 32, 128 glyphs, 0 kerning pairs, symbol Smile, 187 x 32)\n"));
 }
 
+// The terrain data asset made through the terrain script API comes back from its resource path
+// whole: heights, both layers' alphamap weights, the grass counts and the trees.
+TEST_F(ContentBuilderTest, ThePlayerReadsTheGeneratedTerrainDataBack)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "terrain-data");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "TerrainAssetProbe: GeneratedTerrain 129 x 129 heights over 128 x 24 x 128, centre at 14.54, 2 layers in 1 alphamaps "
+        "of 64 (rock 1.00 on the hill, 0.00 in the corner), detail 128 with 45304 blades, 100 trees of Terrain Tree\n"));
+}
+
 // The movie editors' screens come back by the references their screens table values give, as
 // the screen manager asks for them, and each inactive copy holds every reference its prefab set
 // inside itself; so do the pieces they instantiate (list entries, picture items, the text-field

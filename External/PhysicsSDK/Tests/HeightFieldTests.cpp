@@ -1,0 +1,236 @@
+#include "External/PhysicsSDK/Tests/PhysicsTestSupport.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace PhysicsSDKTest {
+namespace {
+
+// Samples of a rows x columns grid, row-major, from a height function of (row, column).
+template <class Height>
+std::vector<HeightFieldSample> Grid(uint32_t rows, uint32_t columns, Height height)
+{
+    std::vector<HeightFieldSample> samples(size_t(rows) * columns);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+            samples[size_t(r) * columns + c] = HeightFieldSample{int16_t(height(r, c)), 0x80, 0};
+    return samples;
+}
+
+HeightFieldDesc Describe(uint32_t rows, uint32_t columns, const std::vector<HeightFieldSample>& samples)
+{
+    HeightFieldDesc desc;
+    desc.nbRows = rows;
+    desc.nbColumns = columns;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    return desc;
+}
+
+class PhysicsSDKHeightField : public PhysicsFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (HeightField* f : fields)
+            f->release();
+        PhysicsFixture::TearDown();
+    }
+    HeightField& make(uint32_t rows, uint32_t columns, const std::vector<HeightFieldSample>& samples)
+    {
+        HeightField* field = physics->createHeightField(Describe(rows, columns, samples));
+        EXPECT_NE(field, nullptr);
+        fields.push_back(field);
+        return *field;
+    }
+    std::vector<HeightField*> fields;
+};
+
+TEST_F(PhysicsSDKHeightField, DescriptionsAreCheckedAndSamplesReadWithTheirStride)
+{
+    const std::vector<HeightFieldSample> four = Grid(2, 2, [](uint32_t r, uint32_t c) { return 10 * r + c; });
+    struct Case
+    {
+        const char* name;
+        uint32_t rows, columns, stride;
+        bool samples;
+        float thickness;
+    };
+    const Case refused[] = {
+        {"one row", 1, 2, 4, true, -1}, {"no samples", 2, 2, 4, false, -1}, {"short stride", 2, 2, 2, true, -1},
+        {"side past the largest terrain", 32770, 2, 4, true, -1}, {"thickness not finite", 2, 2, 4, true, NAN},
+    };
+    for (const Case& c : refused)
+    {
+        HeightFieldDesc desc = Describe(c.rows, c.columns, four);
+        desc.samples.stride = c.stride;
+        desc.thickness = c.thickness;
+        if (!c.samples)
+            desc.samples.data = nullptr;
+        const size_t before = errors.count();
+        EXPECT_EQ(physics->createHeightField(desc), nullptr) << c.name;
+        EXPECT_EQ(errors.count(), before + 1) << c.name;
+    }
+
+    // Every other 8-byte record is a sample.
+    struct Padded
+    {
+        HeightFieldSample sample;
+        uint32_t junk;
+    };
+    std::vector<Padded> padded(6);
+    for (int i = 0; i < 6; ++i)
+        padded[i] = Padded{HeightFieldSample{int16_t(100 + i), uint8_t(i), 7}, 0xDEADBEEF};
+    HeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 3;
+    desc.samples.data = padded.data();
+    desc.samples.stride = sizeof(Padded);
+    desc.thickness = -2.5f;
+    desc.convexEdgeThreshold = 4;
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getSample(1, 2).height, 105);
+    EXPECT_EQ(field->getSample(1, 2).materialIndex0, 5);
+    EXPECT_EQ(field->getSample(0, 1).materialIndex1, 7);
+    EXPECT_EQ(field->getHeight(-3, 99), 102.0f) << "clamped into the grid";
+    EXPECT_EQ(field->getMinHeight(), 100);
+    EXPECT_EQ(field->getMaxHeight(), 105);
+    EXPECT_EQ(field->getThickness(), -2.5f);
+    EXPECT_EQ(field->getConvexEdgeThreshold(), 4.0f);
+    field->release();
+}
+
+TEST_F(PhysicsSDKHeightField, RaysHitTheUpperSideOfTheScaledSurface)
+{
+    // A ramp rising along the rows: height 100 · row, scaled to 1 unit per row by 0.01; rows 2
+    // apart along x, columns 3 apart along z: the surface is y = x / 2 over x 0..8, z 0..12.
+    HeightField& field = make(5, 5, Grid(5, 5, [](uint32_t r, uint32_t) { return 100 * r; }));
+    const HeightFieldGeometry ramp(&field, 0, 0.01f, 2.0f, 3.0f);
+    const Vec3 rampNormal = Vec3(-1, 2, 0).getNormalized();
+    const Transform moved(Vec3(100, 5, -50));
+    struct Case
+    {
+        const char* name;
+        Transform pose;
+        Vec3 origin, dir;
+        float maxDist;
+        bool hit;
+        float distance;
+        Vec3 normal;
+    };
+    const Vec3 down(0, -1, 0);
+    const Case cases[] = {
+        {"straight down in a cell", Transform(), Vec3(3, 10, 4), down, 100, true, 8.5f, rampNormal},
+        {"down on a sample", Transform(), Vec3(4, 10, 6), down, 100, true, 8, rampNormal},
+        {"down on the far edge", Transform(), Vec3(8, 10, 12), down, 100, true, 6, rampNormal},
+        {"out of reach", Transform(), Vec3(3, 10, 4), down, 8, false, 0, Vec3()},
+        {"beside the grid", Transform(), Vec3(-0.5f, 10, 4), down, 100, false, 0, Vec3()},
+        {"from below passes through", Transform(), Vec3(3, -10, 4), Vec3(0, 1, 0), 100, false, 0, Vec3()},
+        {"level into the slope", Transform(), Vec3(-5, 2, 7), Vec3(1, 0, 0), 100, true, 9, rampNormal},
+        {"level over the top", Transform(), Vec3(-5, 4.5f, 7), Vec3(1, 0, 0), 100, false, 0, Vec3()},
+        {"slanted across cells", Transform(), Vec3(0, 10, 1), Vec3(1, -1, 0.25f).getNormalized(), 100, true,
+         Vec3(20.0f / 3.0f, -20.0f / 3.0f, 5.0f / 3.0f).magnitude(), rampNormal},
+        {"moved with its pose", moved, Vec3(103, 20, -46), down, 100, true, 13.5f, rampNormal},
+    };
+    for (const Case& c : cases)
+    {
+        RaycastHit hit;
+        const uint32_t n = GeometryQuery::raycast(c.origin, c.dir, ramp, c.pose, c.maxDist, HitFlag::eDEFAULT, 1, &hit);
+        ASSERT_EQ(n, c.hit ? 1u : 0u) << c.name;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.normal.x, c.normal.x, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.normal.y, c.normal.y, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.normal.z, c.normal.z, 1e-3f) << c.name;
+        EXPECT_NE(hit.faceIndex, 0xFFFFFFFFu) << c.name;
+    }
+
+    // Bounds: the grid's corners through the pose.
+    const Bounds3 b = GeometryQuery::getWorldBounds(ramp, moved, 1.0f);
+    EXPECT_NEAR(b.minimum.x, 100, 1e-4f);
+    EXPECT_NEAR(b.maximum.x, 108, 1e-4f);
+    EXPECT_NEAR(b.minimum.y, 5, 1e-4f);
+    EXPECT_NEAR(b.maximum.y, 9, 1e-4f);
+    EXPECT_NEAR(b.minimum.z, -50, 1e-4f);
+    EXPECT_NEAR(b.maximum.z, -38, 1e-4f);
+    EXPECT_FALSE(GeometryQuery::overlap(ramp, Transform(), SphereGeometry(100), Transform())) << "not answered yet";
+}
+
+TEST_F(PhysicsSDKHeightField, ModifiedSamplesAreWhatRaysHitAndBoundsOnlyGrow)
+{
+    HeightField& field = make(9, 9, Grid(9, 9, [](uint32_t, uint32_t) { return 0; }));
+    const HeightFieldGeometry flat(&field, 0, 0.01f, 1.0f, 1.0f);
+    auto heightAt = [&](float x, float z) {
+        RaycastHit hit;
+        if (GeometryQuery::raycast(Vec3(x, 1000, z), Vec3(0, -1, 0), flat, Transform(), 2000, HitFlag::eDEFAULT, 1, &hit) == 0)
+            return -1.0f;
+        return 1000 - hit.distance;
+    };
+    EXPECT_NEAR(heightAt(4.5f, 4.5f), 0, 1e-4f) << "a flat field is hit at its plane";
+
+    // A 3 x 2 block of height 500 from row 6, column 2: its last row falls outside and is dropped.
+    const std::vector<HeightFieldSample> block = Grid(3, 2, [](uint32_t, uint32_t) { return 500; });
+    ASSERT_TRUE(field.modifySamples(2, 7, Describe(3, 2, block)));
+    EXPECT_EQ(field.getHeight(7, 2), 500.0f);
+    EXPECT_EQ(field.getHeight(8, 3), 500.0f);
+    EXPECT_EQ(field.getHeight(6, 2), 0.0f);
+    EXPECT_EQ(field.getHeight(7, 4), 0.0f);
+    EXPECT_EQ(field.getMaxHeight(), 500);
+    EXPECT_NEAR(heightAt(7.5f, 2.5f), 5, 1e-3f) << "inside the raised block";
+    EXPECT_NEAR(heightAt(2, 2), 0, 1e-3f);
+
+    // Lowering keeps the bounds unless asked to shrink them.
+    const std::vector<HeightFieldSample> zero = Grid(2, 2, [](uint32_t, uint32_t) { return 0; });
+    ASSERT_TRUE(field.modifySamples(2, 7, Describe(2, 2, zero)));
+    EXPECT_EQ(field.getMaxHeight(), 500);
+    ASSERT_TRUE(field.modifySamples(2, 7, Describe(2, 2, zero), true));
+    EXPECT_EQ(field.getMaxHeight(), 0);
+
+    const size_t before = errors.count();
+    EXPECT_FALSE(field.modifySamples(9, 0, Describe(2, 2, zero))) << "a start past the columns";
+    EXPECT_FALSE(field.modifySamples(0, -1, Describe(2, 2, zero))) << "a negative row";
+    EXPECT_EQ(errors.count(), before + 2);
+}
+
+TEST_F(PhysicsSDKHeightField, AShapeOnAStaticActorIsQueriedAndStoodOn)
+{
+    // 17 x 17 samples a metre apart, a plateau 2 m high over rows and columns 6..10.
+    HeightField* field = physics->createHeightField(Describe(17, 17, Grid(17, 17, [](uint32_t r, uint32_t c) {
+        return (r >= 6 && r <= 10 && c >= 6 && c <= 10) ? 2000 : 0;
+    })));
+    ASSERT_NE(field, nullptr);
+    makeScene();
+    RigidStatic* ground = physics->createRigidStatic(Transform(Vec3(-8, 1, -8)));
+    Shape* shape = ground->createShape(HeightFieldGeometry(field, 0, 0.001f, 1.0f, 1.0f), *material);
+    ASSERT_NE(shape, nullptr);
+    scene->addActor(*ground);
+    actors.push_back(ground);
+    EXPECT_EQ(field->getReferenceCount(), 2u);
+    field->release();
+    EXPECT_EQ(field->getReferenceCount(), 1u) << "the shape keeps it";
+    HeightFieldGeometry back;
+    ASSERT_TRUE(shape->getHeightFieldGeometry(back));
+    EXPECT_EQ(back.heightField, field);
+
+    HitBuffer<RaycastHit, 128> hits;
+    ASSERT_TRUE(scene->raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), 100, hits));
+    ASSERT_TRUE(hits.hasBlock);
+    EXPECT_EQ(hits.block.shape, shape);
+    EXPECT_NEAR(hits.block.position.y, 3, 1e-3f) << "the plateau, lifted by the actor's pose";
+    HitBuffer<RaycastHit, 128> low;
+    ASSERT_TRUE(scene->raycast(Vec3(-6, 10, -6), Vec3(0, -1, 0), 100, low));
+    EXPECT_NEAR(low.block.position.y, 1, 1e-3f);
+
+    // Bullet's shape must lie where the queries say: a ball dropped on the plateau rests on it,
+    // one dropped beside it on the low ground.
+    RigidDynamic& onTop = addBody(SphereGeometry(0.5f), Vec3(0, 6, 0));
+    RigidDynamic& beside = addBody(SphereGeometry(0.5f), Vec3(-6, 6, -6));
+    step(300);
+    EXPECT_NEAR(onTop.getGlobalPose().p.y, 3.5f, 0.05f);
+    EXPECT_NEAR(beside.getGlobalPose().p.y, 1.5f, 0.05f);
+}
+
+} // namespace
+} // namespace PhysicsSDKTest
