@@ -211,11 +211,8 @@ bool ReflectionProbe_CUSTOM_BlendCubemap(ScriptingObject* a, ScriptingObject* b,
 
 // ---- Renderer.GetClosestReflectionProbes --------------------------------------------------------
 
-void Renderer_CUSTOM_GetClosestReflectionProbesInternal(ReadOnlyScriptingObjectOfType<Renderer> self, ScriptingObject* list)
+void FillClosestReflectionProbes(ScriptingObject* list, const AABB& bounds, Transform* anchor, int usage)
 {
-    Renderer* renderer = self.GetReference();
-    if (renderer == nullptr)
-        return;
     if (list == nullptr)
     {
         Scripting::RaiseArgumentNullException("result");
@@ -231,12 +228,7 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(ReadOnlyScriptingObjectO
 
     dynamic_array<ReflectionProbeBlendInfo> found(kMemTempAlloc);
     if (ReflectionProbes* probes = GetReflectionProbes())
-    {
-        AABB bounds;
-        renderer->GetWorldAABB(bounds);
-        probes->GetClosestProbes(bounds, renderer->GetProbeAnchor().Resolve(), (ReflectionProbeUsage)renderer->GetReflectionProbeUsage(),
-                                 found);
-    }
+        probes->GetClosestProbes(bounds, anchor, (ReflectionProbeUsage)usage, found);
 
     ScriptingArray* items = scripting_cast_object_to_array(scripting_object_get_ref_field(list, itemsField));
     if (items == nullptr || scripting_array_length(items) < found.size())
@@ -255,6 +247,16 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(ReadOnlyScriptingObjectO
     scripting_field_get_value(list, versionField, &version);
     ++version;
     scripting_field_set_value(list, versionField, &version);
+}
+
+void Renderer_CUSTOM_GetClosestReflectionProbesInternal(ReadOnlyScriptingObjectOfType<Renderer> self, ScriptingObject* list)
+{
+    Renderer* renderer = self.GetReference();
+    if (renderer == nullptr)
+        return;
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    FillClosestReflectionProbes(list, bounds, renderer->GetProbeAnchor().Resolve(), renderer->GetReflectionProbeUsage());
 }
 
 namespace

@@ -5,7 +5,8 @@
 // blend multiplies into the buffer (DstColor Zero: the exponents add); high dynamic range writes
 // the light itself for an additive blend, times the albedo on the deferred shading path, which
 // has no final pass then. PREPASS: the pre-pass path (light only, no albedo). FINAL: the deferred
-// final pass, the albedo times the decoded light buffer over the covered pixels.
+// final pass, the albedo times the decoded light buffer over the covered pixels. The light's
+// shadow: a point light's cube, a spot light's map, the sun's screen-space mask.
 #ifdef VERTEX
 in vec4 _glesVertex;
 uniform mat4 glstate_matrix_mvp;
@@ -31,6 +32,7 @@ uniform mat4 _CameraInvViewProjection;
 uniform vec4 _LightPos;
 uniform vec4 _LightDir;
 uniform vec4 _LightColor;
+#include "Shadows.glsl"
 void main()
 {
     vec2 uv = gl_FragCoord.xy / vec2(textureSize(_CameraNormalsTexture, 0));
@@ -49,6 +51,9 @@ void main()
 #ifdef SPOT
     atten *= smoothstep(0.85, 0.95, dot(-l, _LightDir.xyz));
 #endif
+#endif
+#ifdef SHADOWS_ON
+    atten *= ShadowAttenuation(world);
 #endif
     vec3 light = _LightColor.rgb * max(dot(n, l), 0.0) * atten;
 #ifdef DERUD_HDR_ON

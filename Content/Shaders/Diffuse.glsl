@@ -50,56 +50,7 @@ float FogFactor()
     return clamp(f, 0.0, 1.0);
 }
 #endif
-// Shadows of the pass's light. SHADOWS_SCREEN: the screen-space mask at this pixel, or with
-// SHADOWS_NATIVE (no collect pass) the sun's map compared directly; SHADOWS_DEPTH: a spot
-// light's map (four taps with SHADOWS_SOFT); SHADOWS_CUBE: a point light's encoded distances.
-#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
-#define SHADOWS_ON
-uniform vec4 _LightShadowData;
-#if defined(SHADOWS_CUBE)
-uniform highp samplerCube _ShadowMapTexture;
-uniform vec4 _LightPositionRange;
-#elif defined(SHADOWS_NATIVE)
-uniform highp sampler2DShadow _ShadowMapTexture;
-uniform mat4 _World2Shadow;
-#else
-uniform highp sampler2D _ShadowMapTexture;
-#endif
-#if defined(SHADOWS_SOFT) && defined(SHADOWS_DEPTH)
-uniform vec4 _ShadowOffsets0;
-uniform vec4 _ShadowOffsets1;
-uniform vec4 _ShadowOffsets2;
-uniform vec4 _ShadowOffsets3;
-#endif
-float ShadowAttenuation()
-{
-#if defined(SHADOWS_CUBE)
-    vec3 v = worldPosition - _LightPositionRange.xyz;
-    vec4 encoded = texture(_ShadowMapTexture, v);
-    float stored = dot(encoded, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
-    float distance = length(v) * _LightPositionRange.w;
-    return distance * 0.97 < stored ? 1.0 : _LightShadowData.x;
-#elif defined(SHADOWS_NATIVE)
-    vec4 coord = _World2Shadow * vec4(worldPosition, 1.0);
-    coord.xyz /= coord.w;
-#if defined(SHADOWS_SOFT) && defined(SHADOWS_DEPTH)
-    vec4 taps = vec4(texture(_ShadowMapTexture, coord.xyz + _ShadowOffsets0.xyz),
-                     texture(_ShadowMapTexture, coord.xyz + _ShadowOffsets1.xyz),
-                     texture(_ShadowMapTexture, coord.xyz + _ShadowOffsets2.xyz),
-                     texture(_ShadowMapTexture, coord.xyz + _ShadowOffsets3.xyz));
-    float shadow = dot(taps, vec4(0.25));
-#else
-    float shadow = texture(_ShadowMapTexture, coord.xyz);
-#endif
-    // Outside the map's depth range (beyond the light's reach) nothing is shadowed.
-    if (coord.z >= 1.0)
-        shadow = 1.0;
-    return mix(_LightShadowData.x, 1.0, shadow);
-#else
-    return texture(_ShadowMapTexture, gl_FragCoord.xy / vec2(textureSize(_ShadowMapTexture, 0))).r;
-#endif
-}
-#endif
+#include "Shadows.glsl"
 #if defined(FORWARD_BASE)
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -145,7 +96,7 @@ void main()
     // Without a main light its colour is zero: the direction may be any light's.
     vec3 light = _LightColor0.rgb * max(dot(n, normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 0.0, 1e-6))), 0.0);
 #ifdef SHADOWS_ON
-    light *= ShadowAttenuation();
+    light *= ShadowAttenuation(worldPosition);
 #endif
     light += AmbientInFrameSpace(ShadeSH(n));
 #ifdef VERTEXLIGHT_ON
@@ -200,7 +151,7 @@ void main()
 #endif
 #endif
 #ifdef SHADOWS_ON
-    atten *= ShadowAttenuation();
+    atten *= ShadowAttenuation(worldPosition);
 #endif
     fragColor = vec4(_Color.rgb * _LightColor0.rgb * max(dot(n, l), 0.0) * atten, 0.0);
 #ifdef FOG_ON

@@ -154,9 +154,9 @@ bool ExpandPrograms(const std::string& folder, ShaderWork& work, std::vector<std
         expanded += text.substr(from, at - from);
         from = at + sizeof(kProgramMarker) - 1;
         std::string glsl;
-        if (!ReadStringFromFile(&glsl, folder + "/" + pass.glslFile))
+        if (!ReadGlslSource(folder, pass.glslFile, glsl, error))
         {
-            error = source.textFile + ": cannot read " + pass.glslFile;
+            error = source.textFile + ": " + error;
             return false;
         }
         std::string vertex = "Program \"vp\" {", fragment = "Program \"fp\" {";
@@ -299,6 +299,44 @@ void DestroyBuilt(std::vector<BuiltShader>& built)
     built.clear();
 }
 } // namespace
+
+bool ReadGlslSource(const std::string& folder, const std::string& file, std::string& source, std::string& error)
+{
+    std::string text;
+    if (!ReadStringFromFile(&text, folder + "/" + file))
+    {
+        error = "cannot read " + file;
+        return false;
+    }
+    source.clear();
+    static const std::string kInclude = "#include \"";
+    size_t from = 0;
+    while (from < text.size())
+    {
+        size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(from, end - from);
+        from = end;
+        if (line.compare(0, kInclude.size(), kInclude) != 0)
+        {
+            source += line;
+            continue;
+        }
+        const size_t close = line.find('"', kInclude.size());
+        const std::string name = close == std::string::npos ? std::string() : line.substr(kInclude.size(), close - kInclude.size());
+        std::string included;
+        // One level: an included file is pasted as it stands.
+        if (name.empty() || !ReadStringFromFile(&included, folder + "/" + name))
+        {
+            error = file + ": cannot include " + (name.empty() ? line : name);
+            return false;
+        }
+        source += included;
+        if (!included.empty() && included.back() != '\n')
+            source += '\n';
+    }
+    return true;
+}
 
 bool InsertGlslDefines(const std::string& source, const std::vector<std::string>& names, std::string& code, std::string& error)
 {

@@ -70,6 +70,10 @@ struct ShaderBuildOptions
 bool BuildShaders(const std::string& shaderFolder, const std::vector<ShaderSource>& sources, const ShaderBuildOptions& options,
                   std::vector<BuiltShader>& out, std::string& error);
 
+// A GLSL file of the shader folder with each line `#include "name"` replaced by the file of
+// that name in the same folder (one level). False with a message when a file cannot be read.
+bool ReadGlslSource(const std::string& folder, const std::string& file, std::string& source, std::string& error);
+
 // The GLSL code of one record: `source` with a "#define" line per name after its first line,
 // which must be "#version 300 es". False with a message otherwise.
 bool InsertGlslDefines(const std::string& source, const std::vector<std::string>& names, std::string& code, std::string& error);

@@ -293,7 +293,8 @@ public:
     void CleanupDepthTextures();
     // After a render (and at clean-up, without results): temporaries of the command buffers,
     // the render loop and the depth textures go back.
-    void CleanupAfterRendering(CullResults* results);
+    // keepShadowMaps: another eye of a stereo render follows and reuses this eye's shadow maps.
+    void CleanupAfterRendering(CullResults* results, bool keepShadowMaps = false);
     bool GetUsingHDR() const { return m_UsingHDR; }
 
     // ---- script renders (CameraScriptRender.cpp) ----

@@ -389,9 +389,12 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         ExecuteCameraCommandBuffers(*this, kCameraEventAfterEverything, context);
     }
     SyncFenceCullResults(results);
-    if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
+    // Set for every eye of a stereo render but the last: the next eye draws the same renderers
+    // and the same lights' shadow maps.
+    const bool anotherEyeFollows = (flags & kRenderFlagKeepIntermediateRenderers) != 0;
+    if (!anotherEyeFollows)
         m_IntermediateRenderers->Clear(0);
-    CleanupAfterRendering(&results);
+    CleanupAfterRendering(&results, anotherEyeFollows);
 }
 
 void Camera::DoRender(CullResults& results, int flags)
@@ -417,11 +420,11 @@ void Camera::CleanupDepthTextures()
     }
 }
 
-void Camera::CleanupAfterRendering(CullResults*)
+void Camera::CleanupAfterRendering(CullResults*, bool keepShadowMaps)
 {
     ReleaseCameraCommandBufferTempRTs(*this);
     if (m_RenderLoop != nullptr)
-        CleanupAfterRenderLoop(*m_RenderLoop);
+        CleanupAfterRenderLoop(*m_RenderLoop, keepShadowMaps);
     CleanupDepthTextures();
 }
 

@@ -158,7 +158,7 @@ void Camera::RenderStereo(int flags)
         m_CurrentTargetTexture = GetTargetTexture();
         if (IsGfxDevice())
             ApplyRenderTexture();
-        // No shadow map cache exists yet (no shadows are drawn).
+        // The last eye's clean-up cleared the shadow map cache the eyes shared.
         SetNormalizedViewportRect(viewport);
         ResetAspectIfImplicit();
         for (CullResults& r : results)

@@ -25,8 +25,9 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaqu
 // The loop's temporary buffer of a built-in render texture type (type 1: the active render
 // texture); null when the loop holds none.
 RenderTexture* GetRenderLoopBuiltinTexture(RenderLoop* loop, int type);
-// Releases the loop's temporary buffers after the camera rendered.
-void CleanupAfterRenderLoop(RenderLoop& loop);
+// Releases the loop's temporary buffers after the camera rendered, and its shadow maps unless
+// another eye of a stereo render follows (keepShadowMaps).
+void CleanupAfterRenderLoop(RenderLoop& loop, bool keepShadowMaps = false);
 
 // The depth passes of the camera's depth textures (ReplacementPasses.h), into the active target
 // with the camera's projection already set: the opaque nodes' shadow-caster passes; every

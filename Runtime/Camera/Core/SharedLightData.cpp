@@ -33,6 +33,12 @@ void SetLightRenderEventsHooks(const LightRenderEventsHooks* hooks)
     gRenderEventsHooks = hooks != nullptr ? *hooks : LightRenderEventsHooks();
 }
 
+void ExecuteLightCommandBuffers(const SharedLightData& light, LightEvent event, ShaderPassContext& passContext)
+{
+    if (light.m_RenderEvents != nullptr && gRenderEventsHooks.execute != nullptr)
+        gRenderEventsHooks.execute(*light.m_RenderEvents, event, passContext, light.m_OwnerInstanceID);
+}
+
 SharedLightData::~SharedLightData()
 {
     if (m_RenderEvents != nullptr && gRenderEventsHooks.destroy != nullptr)

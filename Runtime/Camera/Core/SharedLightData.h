@@ -16,13 +16,24 @@ class Transform;
 
 // A light's command buffers are attached to four events, indices 0 to 3.
 constexpr int kLightEventCount = 4;
+enum LightEvent : int
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+};
+
+struct ShaderPassContext;
 
 // The command-buffer module owns the light's event context: it makes the copy a record copy
-// takes and frees the context when the record goes (this module cannot link that module).
+// takes, frees the context when the record goes and runs an event's buffers (this module cannot
+// link that module).
 struct LightRenderEventsHooks
 {
     RenderEventsContext* (*copy)(const RenderEventsContext& context) = nullptr;
     void (*destroy)(RenderEventsContext* context) = nullptr;
+    void (*execute)(RenderEventsContext& context, int event, ShaderPassContext& passContext, int instanceID) = nullptr;
 };
 // Null removes them.
 void SetLightRenderEventsHooks(const LightRenderEventsHooks* hooks);
@@ -163,6 +174,10 @@ protected:
 
 // Creates a record under the records' label (reference count 1, default values).
 SharedLightData* CreateSharedLightData();
+
+// Runs the command buffers of one of the light's events with the light's instance id (nothing
+// without buffers or without the command-buffer module). Main thread.
+void ExecuteLightCommandBuffers(const SharedLightData& light, LightEvent event, ShaderPassContext& passContext);
 
 // Fills a vertex-light description from a record; the colour is linear when the active colour
 // space is.

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Lighting/FlareManager.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -51,6 +52,16 @@ float BrightnessToGamma(float b)
         return 1.0f;
     return std::pow(b, 0.45454547f);
 }
+
+// On this 64-bit system the job records hold 8-byte pointers: a visibility job's record (function
+// and block) is 16 bytes, so the 2000-byte stack rule of the job array, which stays in bytes,
+// keeps 124 records on the stack instead of 248. A visibility triple (slot, visibility, viewport
+// position) and the geometry-job header follow the pointer size likewise.
+static_assert(sizeof(JobDesc) == 2 * sizeof(void*), "a visibility job's record: its function and its block");
+static_assert(sizeof(FlareManager::UpdateData::Slot) == 2 * sizeof(void*) + sizeof(Vector3f) + (sizeof(void*) == 8 ? 4 : 0),
+              "a visibility triple: two pointers and three floats, padded to the pointer size");
+static_assert(sizeof(GeometryJobData) == 4 * sizeof(void*), "the geometry-job header: two pointers and two sizes");
+static_assert(offsetof(FlareManager::GeometryJob, header) == 0, "the device writes the vertex address into the first word");
 
 // A flare the jobs wrote quads for: its texture and exactly the element count written.
 struct VisibleFlare

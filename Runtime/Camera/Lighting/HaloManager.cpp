@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -11,6 +12,11 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
+
+// A halo holds no pointer: the same 40 bytes on every system (six floats, a colour, a size, a
+// handle and a layer mask), so a job block of 64 is laid out alike everywhere.
+static_assert(sizeof(HaloManager::Halo) == 40, "a halo: position, view position, colour, size, handle, layers");
+static_assert(offsetof(HaloManager::GeometryJob, header) == 0, "the device writes the vertex address into the first word");
 
 namespace
 {

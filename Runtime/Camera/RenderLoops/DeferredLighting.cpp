@@ -15,10 +15,13 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/Camera/Shadows/ShadowMapJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -95,16 +98,30 @@ uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers)
 
 // ---- light contexts ----
 
-void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults&, const MinMaxAABB&)
+namespace
 {
-    // No shadow map cache and no shadow map rendering in this system: nothing to prepare.
+int QualityShadows()
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return level != nullptr ? level->shadows : 0;
+}
+}
+
+void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults& results, ShadowMapCache* cache,
+                       const MinMaxAABB& receiverBounds)
+{
     out.light = &light;
     out.shadowJob = nullptr;
-    out.cachedShadowMap = nullptr;
+    out.cachedShadowMap = cache != nullptr && light.lightData != nullptr
+                              ? FindShadowMapInCache(cache, light.lightData->m_OwnerInstanceID)
+                              : nullptr;
+    if (out.cachedShadowMap == nullptr && light.shadowedLight != nullptr && QualityShadows() != 0)
+        out.shadowJob = PrepareShadowMaps(results, light, receiverBounds);
 }
 
 void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const CullResults& results,
-                              const MinMaxAABB& receiverBounds)
+                              ShadowMapCache* cache, const MinMaxAABB& receiverBounds)
 {
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
     out.count = 0;
@@ -115,17 +132,19 @@ void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& li
         if (!light.visibleOnScreen || &light == main)
             continue;
         out.lights.push_back(LightingContext());
-        SetupLightContext(out.lights.back(), light, results, receiverBounds);
+        SetupLightContext(out.lights.back(), light, results, cache, receiverBounds);
         ++out.count;
     }
     out.mainLight = LightingContext();
     if (main != nullptr)
-        SetupLightContext(out.mainLight, *main, results, receiverBounds);
+        SetupLightContext(out.mainLight, *main, results, cache, receiverBounds);
 }
 
 void CleanupActiveLightsContext(ActiveLightingContext& context)
 {
-    // Shadow jobs would go back to the device here; none are made.
+    for (LightingContext& light : context.lights)
+        ReleaseShadowMapJobHeader(light.shadowJob);
+    ReleaseShadowMapJobHeader(context.mainLight.shadowJob);
     context.lights.clear();
     context.count = 0;
     context.mainLight = LightingContext();

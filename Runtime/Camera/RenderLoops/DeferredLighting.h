@@ -18,6 +18,9 @@ class RenderTexture;
 class Texture;
 struct ChannelAssigns;
 struct CullResults;
+struct ShadowCachingData;
+struct ShadowMapCache;
+struct ShadowMapJobHeader;
 struct ShaderPassContext;
 
 // The helpers the two deferred paths share (deferred shading, light pre-pass): the light layers
@@ -47,13 +50,14 @@ uint32_t CalculateLightingLayers(const ActiveLights& lights);
 // The light-layer bits a light with this culling mask must find clear.
 uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers);
 
-// One light's shadow work. No shadow maps exist in this system: the job and the cached map stay
-// null, and every light is drawn without shadows.
+// One light's shadow work: the prepared shadow map job, or the light's record in the camera's
+// shadow map cache when the map was drawn earlier in this camera render (the second eye above
+// all); both null for a light drawn without shadows.
 struct LightingContext
 {
     const ActiveLight* light = nullptr;
-    void* shadowJob = nullptr;
-    void* cachedShadowMap = nullptr;
+    ShadowMapJobHeader* shadowJob = nullptr;
+    const ShadowCachingData* cachedShadowMap = nullptr;
 };
 
 struct ActiveLightingContext
@@ -63,9 +67,13 @@ struct ActiveLightingContext
     LightingContext mainLight;
 };
 
+// Every light visible for lighting gets a context, the main light last; each shadowed light not
+// in the cache gets its shadow map prepared (the receiver bounds must outlive the cleanup).
 void SetupActiveLightsContext(ActiveLightingContext& out, const ActiveLights& lights, const CullResults& results,
-                              const MinMaxAABB& receiverBounds);
-void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults& results, const MinMaxAABB& receiverBounds);
+                              ShadowMapCache* cache, const MinMaxAABB& receiverBounds);
+void SetupLightContext(LightingContext& out, const ActiveLight& light, const CullResults& results, ShadowMapCache* cache,
+                       const MinMaxAABB& receiverBounds);
+// Releases the shadow map jobs.
 void CleanupActiveLightsContext(ActiveLightingContext& context);
 
 // The built-in light meshes ("icosahedron.fbx", "icosphere.fbx", "pyramid.fbx") and the probe

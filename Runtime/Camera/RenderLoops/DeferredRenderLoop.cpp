@@ -15,6 +15,8 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
@@ -434,7 +436,8 @@ void AddReflectionsToEmission(DeferredFrame& frame, RenderTexture* reflections, 
 
 // ---- lighting and final pass ----
 
-void RenderLighting(DeferredFrame& frame, ActiveLightingContext& lights, const Vector4f& fade, const LightingLayers& layers)
+void RenderLighting(DeferredFrame& frame, ActiveLightingContext& lights, const Vector4f& fade, const LightingLayers& layers,
+                    bool forwardShadowReceivers)
 {
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
@@ -454,6 +457,7 @@ void RenderLighting(DeferredFrame& frame, ActiveLightingContext& lights, const V
         target.lightTarget = frame.gbuffer[3];
         target.cameraTarget = frame.target;
         target.hdr = frame.hdr;
+        target.forwardShadowReceivers = forwardShadowReceivers;
         for (const LightingContext& light : lights.lights)
             RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
         if (lights.mainLight.light != nullptr)
@@ -483,7 +487,7 @@ void RenderFinalPass(DeferredFrame& frame, RenderTexture* lightBuffer)
     device.SetWireframe(wireframe);
 }
 
-void SetFadeAndAmbient(const Vector4f& fade, bool fullFade)
+void SetFadeAndAmbient(const Camera& camera, const Vector4f& fade, bool fullFade)
 {
     static const DuvoraDod::FastPropertyName kLightmapFade = Prop("derud_LightmapFade"), kAmbient = Prop("derud_Ambient"),
                                              kShadowFade = Prop("derud_ShadowFadeCenterAndType");
@@ -491,8 +495,9 @@ void SetFadeAndAmbient(const Vector4f& fade, bool fullFade)
     context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
     // No render settings exist: the flat ambient is black (its linear form alike).
     context.properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
-    // No shadows: no shadow centre (type 0).
-    context.properties.SetVector(kShadowFade, Vector4f(0, 0, 0, 0), false);
+    // The shadows fade with the distance from the camera (type 0: no shadow sphere).
+    const Vector3f centre = camera.GetPosition();
+    context.properties.SetVector(kShadowFade, Vector4f(centre.x, centre.y, centre.z, 0), false);
 }
 }
 
@@ -515,8 +520,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     SortObjects(objects, UseDistanceBucketing(camera), false);
-    // Without shadows the fade vector is zero: no shadow distance to fade out at.
-    const Vector4f fade(0, 0, 0, 0);
+    const Vector4f fade = CalculateLightShadowFade(camera, 1.0f);
 
     DeferredFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), {}, camera.GetUsingHDR()};
     if (frame.target != nullptr)
@@ -529,7 +533,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
                                      settings->m_DeferredReflections.m_Mode != BuiltinShaderSettings::kBuiltinShaderDisabled;
 
     g_SharedPassContext->stencilStateAllowed = false;
-    SetFadeAndAmbient(fade, false);
+    SetFadeAndAmbient(camera, fade, false);
 
     MinMaxAABB receiverBounds;
     bool forwardShadowReceivers = false;
@@ -551,7 +555,8 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     }
 
     ActiveLightingContext lighting;
-    SetupActiveLightsContext(lighting, lights, *context.cullResults, receiverBounds);
+    SetupActiveLightsContext(lighting, lights, *context.cullResults,
+                             context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, receiverBounds);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
@@ -587,8 +592,8 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
             AddReflectionsToEmission(frame, reflections, frame.gbuffer[3]);
     }
 
-    SetFadeAndAmbient(fade, true);
-    RenderLighting(frame, lighting, fade, layers);
+    SetFadeAndAmbient(camera, fade, true);
+    RenderLighting(frame, lighting, fade, layers, forwardShadowReceivers);
 
     g_SharedPassContext->stencilStateAllowed = true;
     if (frame.hdr)
@@ -651,6 +656,127 @@ const ChannelAssigns* SetRenderStateForStencilMarking(GfxDevice& device, ShaderP
     return channels;
 }
 
+namespace
+{
+bool UseScreenSpaceShadows()
+{
+    const GraphicsSettings* settings = Settings();
+    return settings != nullptr && settings->m_ShaderSettings.useScreenSpaceShadows;
+}
+
+// The light's shadow for its light pass: the cached record, or the map drawn now from the
+// prepared job; a directional light's map collected into the screen-space mask. Sets the
+// shadow keywords and receiver values (none without a map) and returns the texture the pass
+// samples, which `release` says the caller gives back after the light. The device's view and
+// projection come back as they were.
+RenderTexture* SetupLightShadows(RenderLoopContext& context, const LightingContext& lightContext, bool forwardShadowReceivers,
+                                 Derud::Material& material, ShaderPassContext& passContext, bool& release)
+{
+    release = false;
+    const ActiveLight& active = *lightContext.light;
+    const SharedLightData& light = *active.lightData;
+    const QualitySettings::QualitySetting* level =
+        GetQualitySettingsPtr() != nullptr ? GetQualitySettingsPtr()->GetCurrentPtr() : nullptr;
+    const int quality = level != nullptr ? level->shadows : 0;
+    if (quality == 0 || (lightContext.shadowJob == nullptr && lightContext.cachedShadowMap == nullptr))
+    {
+        SetNoShadowsKeywords(passContext);
+        return nullptr;
+    }
+    // A quality level of hard shadows only draws soft lights hard.
+    const int shadowType = quality == 1 && light.m_Shadows.m_Type != kShadowNone ? (int)kShadowHard : light.m_Shadows.m_Type;
+    SetShadowsKeywords(passContext, active.lightType, shadowType, false, true);
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *context.camera;
+    const bool stereo = camera.GetStereoEnabled();
+    DeviceMVPMatricesState saved(device);
+    device.SetViewMatrix(context.worldToCamera);
+    SetDeviceStencil(device, NoStencilState(), 0);
+
+    const bool fromCache = lightContext.cachedShadowMap != nullptr;
+    ShadowCachingData record;
+    if (fromCache)
+        record = *lightContext.cachedShadowMap;
+    else
+    {
+        if (RenderTexture* current = RenderTexture::GetActive(0))
+            device.IgnoreNextUnresolveOnRS(current->GetColorSurfaceHandle());
+        RenderTexture* map = RenderShadowMaps(lightContext.shadowJob, passContext);
+        if (map == nullptr)
+        {
+            SetNoShadowsKeywords(passContext);
+            return nullptr;
+        }
+        record = MakeShadowCachingData(*lightContext.shadowJob, map);
+    }
+    if (record.shadowMap == nullptr)
+    {
+        SetNoShadowsKeywords(passContext);
+        return nullptr;
+    }
+
+    RenderTexture* used = record.shadowMap;
+    const Vector2f mapSize((float)used->GetDataWidth(), (float)used->GetDataHeight());
+    SetLightShadowProps(camera, light, used, record.worldToShadow[0], (int)mapSize.x, (int)mapSize.y, passContext);
+    bool collected = false;
+    if (active.lightType == kLightDirectional)
+    {
+        SetCascadedShadowShaderParams(record.worldToShadow, record.cascadeCount, record.splitDistances, record.splitSpheres,
+                                      mapSize, passContext);
+        if (!fromCache || stereo)
+        {
+            RenderTexture* mask = ComputeScreenSpaceShadowMap(camera, light, record.shadowMap, shadowType, passContext);
+            if (mask == nullptr)
+            {
+                // No collect shader: the map drawn now goes back, the light is drawn unshadowed.
+                if (!fromCache)
+                    GetRenderBufferManager().ReleaseTempBuffer(record.shadowMap);
+                SetNoShadowsKeywords(passContext);
+                return nullptr;
+            }
+            used = mask;
+            collected = true;
+            if (!stereo)
+                record.shadowMap = mask;  // the collect gave the map back
+        }
+        else
+        {
+            // A mask cached by this camera render: the receivers read it as one.
+            SetShadowsKeywords(passContext, active.lightType, shadowType, true, true);
+        }
+    }
+
+    bool releaseUsed = false;
+    if (stereo && collected)
+    {
+        // Each eye's own mask: kept with the eye for the forward receivers, else given back.
+        RenderLoop* loop = context.renderLoop;
+        if (forwardShadowReceivers && loop != nullptr && loop->m_EyeShadowMasks != nullptr)
+        {
+            ShadowCachingData eye = record;
+            eye.shadowMap = used;
+            StoreShadowMapInCache(loop->m_EyeShadowMasks, eye, light.m_OwnerInstanceID);
+        }
+        else
+            releaseUsed = true;
+    }
+    if (!fromCache)
+    {
+        const bool store = stereo || (forwardShadowReceivers && (UseScreenSpaceShadows() || active.lightType != kLightDirectional));
+        if (store && context.renderLoop != nullptr && context.renderLoop->m_ShadowCache != nullptr)
+            StoreShadowMapInCache(context.renderLoop->m_ShadowCache, record, light.m_OwnerInstanceID);
+        else
+            releaseUsed = true;
+    }
+    SetLightShadowProps(camera, light, used, record.worldToShadow[0], used->GetDataWidth(), used->GetDataHeight(), passContext);
+    static const DuvoraDod::FastPropertyName kShadowMapTexture = Prop("_ShadowMapTexture");
+    material.SetTexture(kShadowMapTexture, used);
+    release = releaseUsed;
+    device.SetBackfaceMode(false);
+    return used;  // the saved matrices (and clip planes) come back here
+}
+}
+
 void RenderLightDeferred(RenderLoopContext& context, const LightingContext& lightContext, const DeferredLightTarget& target,
                          const Vector4f& fade, const LightingLayers& layers, ShaderPassContext& passContext)
 {
@@ -680,8 +806,7 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
     }
     static const DuvoraDod::FastPropertyName kLightMatrix = Prop("_LightMatrix0"), kLightAsQuad = Prop("_LightAsQuad"),
                                              kLightPos = Prop("_LightPos"), kLightDir = Prop("_LightDir"),
-                                             kLightColor = Prop("_LightColor"), kLightTextureB0 = Prop("_LightTextureB0"),
-                                             kLightmapFade = Prop("derud_LightmapFade"), kShadowData = Prop("_LightShadowData");
+                                             kLightColor = Prop("_LightColor"), kLightTextureB0 = Prop("_LightTextureB0");
     passContext.properties.SetMatrix(kLightMatrix, lightMatrix);
     AssignCookieToMaterial(light, &material);
     const bool asQuad = (active.intersectsNear && active.intersectsFar) || active.lightType == kLightDirectional ||
@@ -694,10 +819,14 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
     passContext.properties.SetVector(kLightColor, Vector4f(c.r, c.g, c.b, c.a), false);
     material.SetTexture(kLightTextureB0, builtintex::GetAttenuationTexture());
 
-    // No shadow maps exist in this system (no jobs, no cache): every light draws without.
-    SetNoShadowsKeywords(passContext);
+    bool releaseShadow = false;
+    const RectInt viewport = device.GetViewport();
+    RenderTexture* shadow = SetupLightShadows(context, lightContext, target.forwardShadowReceivers, material, passContext,
+                                              releaseShadow);
 
     ActivateWithTargetDepth(target.lightTarget, target.cameraTarget, 0);
+    if (shadow != nullptr)
+        device.SetViewport(viewport);
     const uint32_t layerMask = LightMask(active.cullingMask, layers);
     const bool localLight = active.lightType == kLightSpot || active.lightType == kLightPoint;
     const bool marked = !asQuad && !active.intersectsNear && !active.intersectsFar && lightmapMode == 0 && localLight;
@@ -715,8 +844,9 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
         else
             SetBlend(material, kBlendDstColor, kBlendZero);
     }
-    passContext.properties.SetVector(kLightmapFade, Vector4f(fade.x, fade.y, 0, 0), false);
-    passContext.properties.SetVector(kShadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, fade.y, fade.z, fade.w), false);
+    // Both live in the device's built-in block as well, where the shadow set-up put its own.
+    SetShadowShaderVector(passContext, "derud_LightmapFade", Vector4f(fade.x, fade.y, 0, 0));
+    SetShadowShaderVector(passContext, "_LightShadowData", Vector4f(1.0f - light.m_Shadows.m_Strength, fade.y, fade.z, fade.w));
     const ChannelAssigns* channels = material.SetPassSlow(target.pass, passContext, 0, true);
 
     int reference = 0x80 + (lightmapMode == 1 ? 0x40 : 0);
@@ -744,6 +874,8 @@ void RenderLightDeferred(RenderLoopContext& context, const LightingContext& ligh
     else
         SetRasterAndDepth(device, kCullBack, kFuncLEqual, false);
     RenderLightGeom(context, active, light.GetWorldPosition(), light.m_LocalToWorld, asQuad, channels);
+    if (releaseShadow)
+        GetRenderBufferManager().ReleaseTempBuffer(shadow);
 }
 
 bool ReflProbeSorter::operator()(const DeferredReflectionProbe* a, const DeferredReflectionProbe* b) const

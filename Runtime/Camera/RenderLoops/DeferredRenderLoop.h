@@ -46,6 +46,8 @@ struct DeferredLightTarget
     RenderTexture* lightTarget = nullptr;
     RenderTexture* cameraTarget = nullptr;
     bool hdr = false;
+    // Forward objects receive shadows: the lights' shadow results are kept for them.
+    bool forwardShadowReceivers = false;
 };
 void RenderLightDeferred(RenderLoopContext& context, const LightingContext& light, const DeferredLightTarget& target,
                          const Vector4f& fade, const LightingLayers& layers, ShaderPassContext& passContext);

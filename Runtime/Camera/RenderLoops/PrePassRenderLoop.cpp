@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -158,7 +159,8 @@ RenderTexture* MakeLightBuffer(PrePassFrame& frame)
 
 // lightBufferMissing: a light was to be drawn but the pool could not give the light buffer.
 void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, RenderTexture* normals, RenderTexture* sampledDepth,
-                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers, bool& lightBufferMissing)
+                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers, bool forwardShadowReceivers,
+                           bool& lightBufferMissing)
 {
     lightBufferMissing = false;
     Camera& camera = *frame.camera;
@@ -189,6 +191,7 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
         target.setBlend = false;
         target.cameraTarget = frame.target;
         target.hdr = frame.hdr;
+        target.forwardShadowReceivers = forwardShadowReceivers;
         auto draw = [&](const LightingContext& light) {
             if (lightBuffer == nullptr && !lightBufferMissing)
                 lightBuffer = MakeLightBuffer(frame);
@@ -306,15 +309,19 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     SortObjects(objects, UseDistanceBucketing(camera), true);
-    const Vector4f fade(0, 0, 0, 0);  // no shadows: nothing fades
-    static DuvoraDod::FastPropertyName kLightmapFade, kAmbient;
+    const Vector4f fade = CalculateLightShadowFade(camera, 1.0f);
+    static DuvoraDod::FastPropertyName kLightmapFade, kAmbient, kShadowFade;
     if (!kLightmapFade.IsValid())
     {
         kLightmapFade.Init("derud_LightmapFade");
         kAmbient.Init("derud_Ambient");
+        kShadowFade.Init("derud_ShadowFadeCenterAndType");
     }
     g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
     g_SharedPassContext->properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
+    // The shadows fade with the distance from the camera (type 0: no shadow sphere).
+    const Vector3f centre = camera.GetPosition();
+    g_SharedPassContext->properties.SetVector(kShadowFade, Vector4f(centre.x, centre.y, centre.z, 0), false);
 
     PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
     if (frame.target != nullptr)
@@ -347,7 +354,8 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
         bounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
     }
     ActiveLightingContext lighting;
-    SetupActiveLightsContext(lighting, lights, *context.cullResults, bounds);
+    SetupActiveLightsContext(lighting, lights, *context.cullResults,
+                             context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, bounds);
 
     RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
@@ -366,7 +374,8 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     SetInverseViewProjection(device, *g_SharedPassContext);
     RenderTexture* lightBuffer = nullptr;
     bool lightBufferMissing = false;
-    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers, lightBufferMissing);
+    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers, forwardShadowReceivers,
+                          lightBufferMissing);
 
     g_SharedPassContext->stencilStateAllowed = true;
     if (lightBufferMissing)

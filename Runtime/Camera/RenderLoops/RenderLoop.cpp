@@ -13,6 +13,7 @@ RenderLoop::RenderLoop(Camera& owner)
     camera = &owner;
     renderLoop = this;
     m_ShadowCache = CreateShadowMapCache();
+    m_EyeShadowMasks = CreateShadowMapCache();
 }
 
 // Nothing to give back here: the camera's main-thread clean-up has run CleanupAfterRenderLoop
@@ -21,6 +22,7 @@ RenderLoop::RenderLoop(Camera& owner)
 RenderLoop::~RenderLoop()
 {
     DestroyShadowMapCache(m_ShadowCache);
+    DestroyShadowMapCache(m_EyeShadowMasks);
 }
 
 void RenderLoop::PrepareFrame(bool skip, bool replacement)
@@ -74,7 +76,7 @@ RenderTexture* GetRenderLoopBuiltinTexture(RenderLoop* loop, int type)
     return GetRenderLoopTempBuffer(loop, (BuiltinRenderTextureType)type);
 }
 
-void CleanupAfterRenderLoop(RenderLoop& loop)
+void CleanupAfterRenderLoop(RenderLoop& loop, bool keepShadowMaps)
 {
     for (RenderTexture*& slot : loop.m_TempBuffers)
     {
@@ -83,5 +85,7 @@ void CleanupAfterRenderLoop(RenderLoop& loop)
         slot = nullptr;
     }
     DuvoraDod::ClearGrabPassFrameState();
-    ClearShadowMapCache(loop.m_ShadowCache);
+    ClearShadowMapCache(loop.m_EyeShadowMasks);
+    if (!keepShadowMaps)
+        ClearShadowMapCache(loop.m_ShadowCache);
 }

@@ -75,6 +75,9 @@ public:
     // Each light's finished shadow texture and matrices for this camera render, cleared (its
     // textures back in the pool) after the render.
     ShadowMapCache* m_ShadowCache = nullptr;
+    // In a stereo render the cache keeps the sun's map for both eyes, and each eye collects its
+    // own screen-space mask into this one, cleared after every eye.
+    ShadowMapCache* m_EyeShadowMasks = nullptr;
 };
 
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture);

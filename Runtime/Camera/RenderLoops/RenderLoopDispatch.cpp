@@ -43,6 +43,9 @@ void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool s
         const bool ran = renderPath == kRenderPathDeferred
                              ? DoDeferredRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved)
                              : DoPrePassRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved);
+        // A path that could not run draws the camera forward, with the forward path's shadows.
+        if (!ran)
+            RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
         DoForwardShaderRenderLoop(loop, remaining, true, false, !ran, 0);
     }
     else

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
@@ -41,6 +42,32 @@ constexpr int kShaderVecLightShadowBias = 50;
 constexpr int kFirstBillboardRendererType = 5, kLastBillboardRendererType = 8;
 
 ShadowMapDrawStats gLastStats;
+ShadowBillboardHooks gBillboardHooks;
+
+// The billboard scope of one map's draw (a no-op without the billboard module).
+class ShadowBillboards
+{
+public:
+    ShadowBillboards(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values)
+        : m_Scope(gBillboardHooks.begin != nullptr ? gBillboardHooks.begin(keywords, values) : nullptr)
+    {
+    }
+    ~ShadowBillboards()
+    {
+        if (m_Scope != nullptr && gBillboardHooks.end != nullptr)
+            gBillboardHooks.end(m_Scope);
+    }
+    ShadowBillboards(const ShadowBillboards&) = delete;
+    ShadowBillboards& operator=(const ShadowBillboards&) = delete;
+    void Apply(bool faceCameraPosition, const Matrix4x4f& worldToView, const Vector3f& viewPosition)
+    {
+        if (m_Scope != nullptr && gBillboardHooks.apply != nullptr)
+            gBillboardHooks.apply(m_Scope, faceCameraPosition, worldToView, viewPosition);
+    }
+
+private:
+    void* m_Scope;
+};
 
 DuvoraDod::FastPropertyName Prop(const char* name)
 {
@@ -201,8 +228,10 @@ void ShadowMapJob(ShadowMapJobHeader& header)
     const GraphicsCaps& caps = GetGraphicsCaps();
     ShaderPassContext& context = header.passContext;
     const ShadowMapLayout& layout = header.layout;
+    const SharedLightData& light = *header.activeLight->lightData;
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
+    ShadowBillboards billboards(context.keywords, device.GetBuiltinParamValues());
     const bool backface = device.GetUserBackfaceMode();
     // Cube faces are drawn mirrored.
     device.SetUserBackfaceMode(header.lightType == kLightPoint);
@@ -219,10 +248,13 @@ void ShadowMapJob(ShadowMapJobHeader& header)
         SetShadowShaderVector(context, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / header.lightRange));
         SetLightPos0(device, p, 1.0f);
         SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
+        billboards.Apply(true, Matrix4x4f::identity, p);
         for (int f = 0; f < 6; ++f)
         {
             RenderTexture::SetActive(header.shadowMap, 0, (CubemapFace)f, 0);
             ClearShadowTarget(context);
+            if (f == 0)
+                ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
             device.SetProjectionMatrix(layout.faceProjections[f]);
             device.SetViewMatrix(layout.faceViews[f]);
             SetClippingPlaneShaderProps(device);
@@ -241,6 +273,7 @@ void ShadowMapJob(ShadowMapJobHeader& header)
         SetLightPos0(device, header.lightDirection, 0.0f);
         RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
         ClearShadowTarget(context);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
         const bool softNormalBias = header.shadowType == kShadowSoft && caps.shaderCaps >= 30 &&
                                     header.useScreenSpaceShadows && GetSoftShadowsEnabled();
         for (int row = 0, i = 0; row < layout.atlasRows; ++row)
@@ -253,6 +286,7 @@ void ShadowMapJob(ShadowMapJobHeader& header)
                 device.SetProjectionMatrix(cascade.projMatrix);
                 device.SetViewMatrix(cascade.viewMatrix);
                 SetClippingPlaneShaderProps(device);
+                billboards.Apply(false, cascade.viewMatrix, Vector3f(0, 0, 0));
                 SetShadowShaderVector(
                     context, "derud_LightShadowBias",
                     CalculateDirectionalShadowBias(header.shadowBias, device.GetDeviceProjectionMatrix().Get(2, 2),
@@ -269,17 +303,20 @@ void ShadowMapJob(ShadowMapJobHeader& header)
         SetLightPos0(device, header.lightPosition, 1.0f);
         RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
         ClearShadowTarget(context);
+        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
         if (!header.casters.empty())
         {
             device.SetProjectionMatrix(layout.spotProjection);
             device.SetViewMatrix(layout.spotView);
             SetClippingPlaneShaderProps(device);
+            billboards.Apply(false, layout.spotView, Vector3f(0, 0, 0));
             SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
             RenderCasters(0, header);
         }
     }
 
     device.SetUserBackfaceMode(backface);
+    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, context);
     header.renderNodes.Cleanup();
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, savedLightPos);
     device.SetProjectionMatrix(savedProjection);
@@ -287,20 +324,32 @@ void ShadowMapJob(ShadowMapJobHeader& header)
     device.SetWireframe(wireframe);
 }
 
-// The collect material, made on first use and kept for the run.
+// The collect material, made on first use and kept for the run. The reference is checked by its
+// shader: after the object registry was rebuilt (the tests do) the remembered instance id may name
+// another material.
 Derud::Material* GetCollectMaterial()
 {
+    static const char* const kCollectShader = "Hidden/Internal-PrePassCollectShadows";
     static PPtr<Derud::Material> s_CollectMaterial;
     if (Derud::Material* material = s_CollectMaterial)
-        return material;
+    {
+        const Shader* shader = material->GetShader();
+        if (shader != nullptr && std::strcmp(shader->GetName(), kCollectShader) == 0)
+            return material;
+    }
     ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader(kCollectShader) : nullptr;
     if (shader == nullptr)
         return nullptr;
     Derud::Material* material = Derud::Material::CreateMaterial(*shader, Derud::Material::kDefaultMaterialHideFlags);
     s_CollectMaterial = material;
     return material;
 }
+}
+
+void SetShadowBillboardHooks(const ShadowBillboardHooks* hooks)
+{
+    gBillboardHooks = hooks != nullptr ? *hooks : ShadowBillboardHooks();
 }
 
 const ShadowMapDrawStats& GetLastShadowMapDrawStats()
@@ -358,6 +407,7 @@ RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLig
 
     LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
     material->SetTexture(ShadowMapTextureProp(), shadowMap);
+    ExecuteLightCommandBuffers(light, kLightEventBeforeScreenspaceMask, context);
 
     int subShader = 0;
     if (shadowType == kShadowSoft && GetSoftShadowsEnabled() && GetGraphicsCaps().shaderCaps >= 30)
@@ -387,8 +437,38 @@ RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLig
     if (!camera.GetStereoEnabled())
         GetRenderBufferManager().ReleaseTempBuffer(shadowMap);
     SetShadowsKeywords(context, kLightDirectional, shadowType, true, true);
-    (void)light;
+    ExecuteLightCommandBuffers(light, kLightEventAfterScreenspaceMask, context);
     return mask;
+}
+
+Vector4f CalculateLightShadowFade(const Camera& camera, float strength)
+{
+    // The shadow fades out over the last fifth of the shadow distance.
+    const float distance = CalculateShadowDistance(camera);
+    Vector4f fade(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    if (distance > 0.0f)
+    {
+        fade.y = camera.GetFar() / distance;
+        fade.z = 1.0f / (0.2f * distance);
+        fade.w = -(distance - 0.2f * distance) * fade.z;
+    }
+    return fade;
+}
+
+ShadowCachingData MakeShadowCachingData(const ShadowMapJobHeader& header, RenderTexture* texture)
+{
+    const ShadowMapLayout& layout = header.layout;
+    ShadowCachingData cached;
+    cached.shadowMap = texture;
+    for (int i = 0; i < 4; ++i)
+    {
+        cached.worldToShadow[i] = layout.worldToShadow[i];
+        cached.splitSpheres[i] = layout.splitSpheres[i];
+    }
+    for (int i = 0; i < 5; ++i)
+        cached.splitDistances[i] = layout.splitDistances[i];
+    cached.cascadeCount = layout.cascadeCount;
+    return cached;
 }
 
 void SetLightShadowProps(const Camera& camera, const SharedLightData& light, RenderTexture* shadowTexture,
@@ -397,15 +477,7 @@ void SetLightShadowProps(const Camera& camera, const SharedLightData& light, Ren
     if (shadowTexture != nullptr)
         SetTextureProperty(context.properties, ShadowMapTextureProp(), *shadowTexture);
     SetShadowShaderMatrix(context, "_World2Shadow", worldToShadow);
-    // The shadow fades out over the last fifth of the shadow distance.
-    const float distance = CalculateShadowDistance(camera);
-    Vector4f fade(1.0f - light.m_Shadows.m_Strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
-    if (distance > 0.0f)
-    {
-        fade.y = camera.GetFar() / distance;
-        fade.z = 1.0f / (0.2f * distance);
-        fade.w = -(distance - 0.2f * distance) * fade.z;
-    }
+    const Vector4f fade = CalculateLightShadowFade(camera, light.m_Shadows.m_Strength);
     SetShadowShaderVector(context, "_LightShadowData", fade);
     SetShadowShaderVector(context, "derud_LightmapFade", fade);
     const Vector3f centre = camera.GetPosition();
@@ -436,11 +508,27 @@ Vector2f MapSize(const RenderTexture& texture)
 }
 }
 
+namespace
+{
+// The sun's screen-space mask of this eye from its map and record; null without the collect.
+RenderTexture* CollectForwardMask(const Camera& camera, const SharedLightData& light, const ShadowCachingData& record,
+                                  ShaderPassContext& context)
+{
+    RenderTexture* map = record.shadowMap;
+    SetLightShadowProps(camera, light, map, record.worldToShadow[0], map->GetDataWidth(), map->GetDataHeight(), context);
+    SetCascadedShadowShaderParams(record.worldToShadow, record.cascadeCount, record.splitDistances, record.splitSpheres,
+                                  MapSize(*map), context);
+    return ComputeScreenSpaceShadowMap(camera, light, map, light.m_Shadows.m_Type, context);
+}
+}
+
 void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context)
 {
     if (results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
         return;
     Camera& camera = *loop.camera;
+    const bool screenSpace = UseScreenSpaceShadows();
+    const bool stereo = camera.GetStereoEnabled();
     // The receivers: the opaque objects that take shadows (the jobs read the box until done).
     MinMaxAABB receivers;
     for (const RenderObjectData& object : loop.m_Objects[0])
@@ -449,18 +537,25 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
             object.visibleNode->renderer->GetReceiveShadows())
             receivers.Encapsulate(object.visibleNode->worldAABB);
     }
-    // Every light's job is scheduled before the first map is drawn.
+    // Every light's job is scheduled before the first map is drawn. A sun the first eye of a
+    // stereo render drew is only collected again for this eye.
     dynamic_array<ShadowMapJobHeader*> headers(kMemTempAlloc);
+    dynamic_array<const ActiveLight*> cachedSuns(kMemTempAlloc);
     for (void* record : results.shadowedLights)
     {
         const ShadowedLight& shadowed = *static_cast<const ShadowedLight*>(record);
         const ActiveLight& light = results.activeLights.lights[(size_t)shadowed.lightIndex];
-        if (FindShadowMapInCache(loop.m_ShadowCache, light.lightData->m_OwnerInstanceID) != nullptr)
+        if (const ShadowCachingData* cached = FindShadowMapInCache(loop.m_ShadowCache, light.lightData->m_OwnerInstanceID))
+        {
+            if (stereo && screenSpace && light.lightType == kLightDirectional && cached->shadowMap != nullptr &&
+                FindShadowMapInCache(loop.m_EyeShadowMasks, light.lightData->m_OwnerInstanceID) == nullptr)
+                cachedSuns.push_back(&light);
             continue;
+        }
         if (ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers))
             headers.push_back(header);
     }
-    if (headers.empty())
+    if (headers.empty() && cachedSuns.empty())
         return;
 
     GfxDevice& device = GetGfxDevice();
@@ -469,38 +564,46 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     const Matrix4x4f projection = device.GetProjectionMatrix();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f world = device.GetWorldMatrix();
-    const bool screenSpace = UseScreenSpaceShadows();
     for (ShadowMapJobHeader* header : headers)
     {
-        const ActiveLight& light = *header->activeLight;
-        const SharedLightData& data = *light.lightData;
+        const SharedLightData& data = *header->activeLight->lightData;
         RenderTexture* map = RenderShadowMaps(header, context);
         if (map != nullptr)
         {
-            const ShadowMapLayout& layout = header->layout;
-            ShadowCachingData cached;
-            cached.shadowMap = map;
-            for (int i = 0; i < 4; ++i)
-            {
-                cached.worldToShadow[i] = layout.worldToShadow[i];
-                cached.splitSpheres[i] = layout.splitSpheres[i];
-            }
-            for (int i = 0; i < 5; ++i)
-                cached.splitDistances[i] = layout.splitDistances[i];
-            cached.cascadeCount = layout.cascadeCount;
+            ShadowCachingData cached = MakeShadowCachingData(*header, map);
             if (data.m_Type == kLightDirectional && screenSpace)
             {
-                SetLightShadowProps(camera, data, map, cached.worldToShadow[0], layout.width, layout.height, context);
-                SetCascadedShadowShaderParams(cached.worldToShadow, cached.cascadeCount, cached.splitDistances,
-                                              cached.splitSpheres, MapSize(*map), context);
-                RenderTexture* mask = ComputeScreenSpaceShadowMap(camera, data, map, data.m_Shadows.m_Type, context);
-                if (mask == nullptr)
-                    GetRenderBufferManager().ReleaseTempBuffer(map);
-                cached.shadowMap = mask;
+                RenderTexture* mask = CollectForwardMask(camera, data, cached, context);
+                if (stereo)
+                {
+                    // The map stays for the other eye; this eye's mask goes with the eye.
+                    if (mask != nullptr)
+                    {
+                        ShadowCachingData eye = cached;
+                        eye.shadowMap = mask;
+                        StoreShadowMapInCache(loop.m_EyeShadowMasks, eye, data.m_OwnerInstanceID);
+                    }
+                }
+                else
+                {
+                    if (mask == nullptr)
+                        GetRenderBufferManager().ReleaseTempBuffer(map);
+                    cached.shadowMap = mask;
+                }
             }
             StoreShadowMapInCache(loop.m_ShadowCache, cached, data.m_OwnerInstanceID);
         }
         ReleaseShadowMapJobHeader(header);
+    }
+    for (const ActiveLight* light : cachedSuns)
+    {
+        const ShadowCachingData& cached = *FindShadowMapInCache(loop.m_ShadowCache, light->lightData->m_OwnerInstanceID);
+        if (RenderTexture* mask = CollectForwardMask(camera, *light->lightData, cached, context))
+        {
+            ShadowCachingData eye = cached;
+            eye.shadowMap = mask;
+            StoreShadowMapInCache(loop.m_EyeShadowMasks, eye, light->lightData->m_OwnerInstanceID);
+        }
     }
     RenderTexture::SetActive(target);
     device.SetViewport(viewport);
@@ -514,7 +617,11 @@ const ShadowCachingData* FindLightShadow(const RenderLoop* loop, const ActiveLig
 {
     if (loop == nullptr || light.shadowedLight == nullptr || light.lightData == nullptr || loop->m_ShadowCache == nullptr)
         return nullptr;
-    const ShadowCachingData* data = FindShadowMapInCache(loop->m_ShadowCache, light.lightData->m_OwnerInstanceID);
+    const int id = light.lightData->m_OwnerInstanceID;
+    // A stereo eye's own mask comes before the map the eyes share.
+    const ShadowCachingData* data = loop->m_EyeShadowMasks != nullptr ? FindShadowMapInCache(loop->m_EyeShadowMasks, id) : nullptr;
+    if (data == nullptr)
+        data = FindShadowMapInCache(loop->m_ShadowCache, id);
     return data != nullptr && data->shadowMap != nullptr ? data : nullptr;
 }
 

@@ -1,15 +1,33 @@
 #pragma once
 
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowMapJob.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
 class Camera;
 class RenderTexture;
 struct ShaderPassContext;
 struct SharedLightData;
 struct ActiveLight;
-struct ShadowCachingData;
 class RenderLoop;
+
+class BuiltinShaderParamValues;
+struct ShaderKeywordSet;
+
+// Billboards face each shadow view while its casters are drawn. The billboard module, which
+// stands above the loops, installs a scope over the map's keywords and the device's built-in
+// values: opened before the first view, applied per view, closed (values restored) at the end.
+// Nothing happens while none is installed.
+struct ShadowBillboardHooks
+{
+    void* (*begin)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values) = nullptr;
+    void (*apply)(void* scope, bool faceCameraPosition, const Matrix4x4f& worldToView, const Vector3f& viewPosition) = nullptr;
+    void (*end)(void* scope) = nullptr;
+};
+// Null removes them.
+void SetShadowBillboardHooks(const ShadowBillboardHooks* hooks);
 
 // Draws the header's map: a temporary render texture of the prepared size and format, each cube
 // face, cascade cell or the spot view with the casters' shadow-caster passes, sorted and batched.
@@ -33,6 +51,13 @@ const ShadowMapDrawStats& GetLastShadowMapDrawStats();
 // left set. Null when the collect shader is missing or no target can be had.
 RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
                                            int shadowType, ShaderPassContext& context);
+
+// (1 - strength, far / distance, 1 / (0.2 distance), -0.8 distance / (0.2 distance)): the
+// shadow fades out over the last fifth of the camera's shadow distance.
+Vector4f CalculateLightShadowFade(const Camera& camera, float strength);
+// The cache record of a drawn map: the texture the receivers use with the header's matrices,
+// splits and cascade count.
+ShadowCachingData MakeShadowCachingData(const ShadowMapJobHeader& header, RenderTexture* texture);
 
 // The receiver values of a shadowed light: "_ShadowMapTexture", "_World2Shadow", the shadow
 // fade ("_LightShadowData", "derud_LightmapFade"), the hard-shadow offsets and, for a point

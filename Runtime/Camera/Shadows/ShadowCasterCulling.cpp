@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
 #include "Runtime/Camera/Culling/CullingLoops.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 
 const bool kShadowPlanesNoneTested[6] = {false, false, false, false, false, false};
 
@@ -394,4 +396,40 @@ void DestroyShadowedLight(ShadowedLight& light)
 {
     CompleteFenceInternal(light.cullFence);
     DestroyCullingOutput(light.visibleCasters);
+}
+
+void SendCullingCallbacks(const CullingOutput& casters, const SceneCullingParameters& params)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    bool any = false;
+    for (const auto& list : callbacks.rendererCullingOutputReady)
+        any = any || list.GetNumRegistered() > 0;
+    if (!any)
+        return;
+    // Temporary: the arrays live for this call only.
+    dynamic_array<BaseRenderer*> byType[GlobalCallbacks::kRendererTypeCount];
+    for (int k = 0; k < kVisibleListCount; ++k)
+    {
+        const IndexList& list = casters.visible[k];
+        const RendererCullData& set = params.renderers[k];
+        for (int i = 0; i < list.size; ++i)
+        {
+            if (set.nodes == nullptr || list.indices[i] < 0 || (size_t)list.indices[i] >= set.count)
+                continue;
+            BaseRenderer* renderer = set.nodes[list.indices[i]].renderer;
+            if (renderer == nullptr)
+                continue;
+            const int type = (int)renderer->GetRendererType();
+            if (type >= 0 && type < GlobalCallbacks::kRendererTypeCount &&
+                callbacks.rendererCullingOutputReady[type].GetNumRegistered() > 0)
+                byType[type].push_back(renderer);
+        }
+    }
+    const RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCameraPtr() : nullptr;
+    for (int type = 0; type < GlobalCallbacks::kRendererTypeCount; ++type)
+    {
+        if (!byType[type].empty())
+            callbacks.rendererCullingOutputReady[type].Invoke(byType[type].data(), (int)byType[type].size(), camera);
+    }
 }

@@ -67,6 +67,12 @@ void CalculateShadowCasterCull(bool orthographic, const Plane planes[6], const M
 // too far across the light from a cascade's sphere lose its bit; with two or more cascades the
 // casters outside a cascade's caster planes lose it too. shadowProjection is the quality level's
 // (0 close fit, 1 stable fit); nothing changes for one cascade with a close fit.
+// Hands a light's culled casters to the renderer types that listen (the global callbacks'
+// culling-output-ready list of each type): per type with listeners one array of its renderers,
+// in list and index order, given to each callback with the render manager's current camera.
+// Types without listeners are not even collected. Main thread.
+void SendCullingCallbacks(const CullingOutput& casters, const SceneCullingParameters& params);
+
 void CullDirectionalCascades(ShadowCasterData* casters, int casterCount, const ShadowCascadeInfo* cascades,
                              int cascadeCount, const Matrix4x4f& lightMatrix, const Vector3f& lightDirection,
                              const ShadowCullData& cullData, int shadowProjection);

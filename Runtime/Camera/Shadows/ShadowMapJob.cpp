@@ -83,6 +83,7 @@ ShadowMapJobHeader* PrepareShadowMaps(const CullResults& results, const ActiveLi
     CompleteFenceInternal(shadowed->cullFence);
     GlobalCallbacks::Get().sceneAfterCullingOutputReady.Invoke(shadowed->visibleCasters.visible,
                                                                shadowed->cullParameters.renderers);
+    SendCullingCallbacks(shadowed->visibleCasters, shadowed->cullParameters);
     const int casterCount = CountCasters(shadowed->visibleCasters);
     if (casterCount == 0)
         return nullptr;

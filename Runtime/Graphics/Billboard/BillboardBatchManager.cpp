@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -87,13 +88,34 @@ void SetCameraBillboardProps()
                                                 camera->GetWorldToCameraMatrix(), camera->GetPosition());
 }
 
+// The shadow maps' scope: billboards face the light's views while casters are drawn.
+void* BeginShadowBillboards(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values)
+{
+    return DERUD_NEW(BillboardBatchManager::AutoBillboardShaderProps, kMemTempAlloc)(keywords, values);
+}
+void ApplyShadowBillboards(void* scope, bool faceCameraPosition, const Matrix4x4f& worldToView, const Vector3f& viewPosition)
+{
+    static_cast<BillboardBatchManager::AutoBillboardShaderProps*>(scope)->Apply(faceCameraPosition, worldToView, viewPosition);
+}
+void EndShadowBillboards(void* scope)
+{
+    auto* props = static_cast<BillboardBatchManager::AutoBillboardShaderProps*>(scope);
+    DERUD_DELETE(props, kMemTempAlloc);
+}
+
 void StaticInitializeManager(void*)
 {
     BillboardBatchManager::StaticInitialize();
     GlobalCallbacks::Get().cameraRender.Register(&SetCameraBillboardProps);
+    ShadowBillboardHooks hooks;
+    hooks.begin = &BeginShadowBillboards;
+    hooks.apply = &ApplyShadowBillboards;
+    hooks.end = &EndShadowBillboards;
+    SetShadowBillboardHooks(&hooks);
 }
 void StaticCleanupManager(void*)
 {
+    SetShadowBillboardHooks(nullptr);
     GlobalCallbacks::Get().cameraRender.Unregister(&SetCameraBillboardProps);
     BillboardBatchManager::StaticCleanup();
 }
@@ -171,6 +193,36 @@ void BillboardBatchManager::SetBillboardShaderProps(ShaderKeywordSet& keywordSet
     values.SetVectorParam(kBuiltinBillboardTangent, Vector4f(tangent.x, tangent.y, tangent.z, 0.0f));
     values.SetVectorParam(kBuiltinBillboardNormal, Vector4f(normal.x, normal.y, normal.z, 0.0f));
     values.SetVectorParam(kBuiltinBillboardCameraParams, Vector4f(cameraPosition.x, cameraPosition.y, cameraPosition.z, angle));
+}
+
+BillboardBatchManager::AutoBillboardShaderProps::AutoBillboardShaderProps(ShaderKeywordSet& keywords,
+                                                                          BuiltinShaderParamValues& values)
+    : m_Keywords(keywords), m_Values(values), m_KeywordWasOn(keywords.IsEnabled(Get().m_FaceCameraPositionKeyword))
+{
+    m_Saved[0] = values.GetVectorParam(kBuiltinBillboardTangent);
+    m_Saved[1] = values.GetVectorParam(kBuiltinBillboardNormal);
+    m_Saved[2] = values.GetVectorParam(kBuiltinBillboardCameraParams);
+}
+
+BillboardBatchManager::AutoBillboardShaderProps::~AutoBillboardShaderProps()
+{
+    if (!m_Applied)
+        return;
+    const int keyword = Get().m_FaceCameraPositionKeyword;
+    if (m_KeywordWasOn)
+        m_Keywords.Enable(keyword);
+    else
+        m_Keywords.Disable(keyword);
+    m_Values.SetVectorParam(kBuiltinBillboardTangent, m_Saved[0]);
+    m_Values.SetVectorParam(kBuiltinBillboardNormal, m_Saved[1]);
+    m_Values.SetVectorParam(kBuiltinBillboardCameraParams, m_Saved[2]);
+}
+
+void BillboardBatchManager::AutoBillboardShaderProps::Apply(bool faceCameraPosition, const Matrix4x4f& worldToView,
+                                                            const Vector3f& viewPosition)
+{
+    Get().SetBillboardShaderProps(m_Keywords, m_Values, faceCameraPosition, worldToView, viewPosition);
+    m_Applied = true;
 }
 
 void BillboardBatchManager::FillBatchProperties(ShaderPropertySheet& sheet, const SharedBillboardData& data)

@@ -92,6 +92,27 @@ public:
 
     void SetBillboardShaderProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
                                  const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition) const;
+
+    // A scope over a keyword set and the device's built-in values for a view that is not the
+    // camera's (a light's shadow views): it saves the face-camera keyword and the three billboard
+    // vectors, Apply sets them for the view, and the scope's end puts them back when Apply ran.
+    class AutoBillboardShaderProps
+    {
+    public:
+        AutoBillboardShaderProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values);
+        ~AutoBillboardShaderProps();
+        AutoBillboardShaderProps(const AutoBillboardShaderProps&) = delete;
+        AutoBillboardShaderProps& operator=(const AutoBillboardShaderProps&) = delete;
+
+        void Apply(bool faceCameraPosition, const Matrix4x4f& worldToView, const Vector3f& viewPosition);
+
+    private:
+        ShaderKeywordSet& m_Keywords;
+        BuiltinShaderParamValues& m_Values;
+        bool m_KeywordWasOn;
+        Vector4f m_Saved[3];
+        bool m_Applied = false;
+    };
     void MakeTempProperties(ShaderPropertySheet& sheet, const Camera& camera, const SharedBillboardData& data) const;
 
     void DrawSingleBillboard(const ChannelAssigns& channels, const SharedBillboardData& data, float widthScale, float heightScale,

@@ -31,6 +31,11 @@ void Destroy(RenderEventsContext* context)
     delete context;
 }
 
+void Execute(RenderEventsContext& context, int event, ShaderPassContext& passContext, int instanceID)
+{
+    context.ExecuteCommandBuffers(event, passContext, instanceID);
+}
+
 // Installed at static initialisation: the module is an object library, always linked whole.
 struct InstallHooks
 {
@@ -39,6 +44,7 @@ struct InstallHooks
         LightRenderEventsHooks hooks;
         hooks.copy = &Copy;
         hooks.destroy = &Destroy;
+        hooks.execute = &Execute;
         SetLightRenderEventsHooks(&hooks);
     }
 } gInstallHooks;

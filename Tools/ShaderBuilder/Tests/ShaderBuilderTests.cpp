@@ -278,6 +278,9 @@ TEST_F(ShaderBuilderTest, ShadersThatCannotBuildNameTheirFault)
          "a.glsl: the first line must be \"#version 300 es\""},
         {"a missing GLSL file", {{"shaders.json", OneShader("a.shader", "gone.glsl")}, {"a.shader", "Shader \"T/A\" { " + pass + " }"}},
          "a.shader: cannot read gone.glsl"},
+        {"a missing included file", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", "#version 300 es\n#include \"gone.glsl\"\n"},
+                                     {"a.shader", "Shader \"T/A\" { " + pass + " }"}},
+         "a.shader: a.glsl: cannot include gone.glsl"},
         {"text that does not parse", {{"shaders.json", OneShader("a.shader")}, {"a.glsl", kGlsl},
                                       {"a.shader", "Shader \"T/A\" { SubShader { Pass { ZTest Sideways @PROGRAMS@ } } }"}},
          "a.shader: the text does not parse"},
@@ -326,6 +329,19 @@ TEST_F(ShaderBuilderTest, GlslThatDoesNotCompileFailsWhenTheValidatorIsInstalled
                               {"a.shader", "Shader \"T/A\" { SubShader { Pass { @PROGRAMS@ } } }"}},
                              error));
     EXPECT_NE(std::string::npos, error.find("GLSL that does not compile: a.shader (vert stage)")) << error;
+}
+
+// Shared GLSL (the receivers' shadows) is pasted where a line includes it; other lines that
+// merely mention an include stay as they are.
+TEST_F(ShaderBuilderTest, IncludedGlslIsPastedAtItsLine)
+{
+    const std::string folder = Folder({{"a.glsl", "#version 300 es\nbefore\n#include \"part.glsl\"\nafter // #include \"x\"\n"},
+                                       {"part.glsl", "one\ntwo"}});
+    std::string source, error;
+    ASSERT_TRUE(ReadGlslSource(folder, "a.glsl", source, error)) << error;
+    EXPECT_EQ("#version 300 es\nbefore\none\ntwo\nafter // #include \"x\"\n", source);
+    EXPECT_FALSE(ReadGlslSource(folder, "gone.glsl", source, error));
+    EXPECT_EQ("cannot read gone.glsl", error);
 }
 
 TEST(GlslDefines, DefinesFollowTheVersionLine)

@@ -310,5 +310,16 @@ namespace LightingNUnitTests
             NAssert.Throws<NullReferenceException>(() => lens.brightness = 1f);
             NAssert.Throws<NullReferenceException>(() => { float unused = lens.fadeSpeed; });
         }
+
+        [Test]
+        public void AFlareLayerIsTheCamerasBehaviourAndTurnsOff()
+        {
+            FlareLayer layer = Make<FlareLayer>("camera");
+            NAssert.IsNotNull(layer.GetComponent<Camera>(), "the camera comes with it");
+            NAssert.AreSame(layer, layer.gameObject.GetComponent<FlareLayer>());
+            NAssert.IsTrue(layer.enabled);
+            layer.enabled = false;
+            NAssert.IsFalse(layer.enabled);
+        }
     }
 }

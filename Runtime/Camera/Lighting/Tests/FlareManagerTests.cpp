@@ -10,9 +10,12 @@
 #include "Runtime/Camera/Lighting/Flare.h"
 #include "Runtime/Camera/Lighting/FlareManager.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightSprites.h"
 #include "Runtime/Camera/Lighting/Tests/LightSpriteTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -433,4 +436,16 @@ TEST_F(FlareTest, MoreThanSixtyFourElementsDrawTheFirstSixtyFourAndWarnOnce)
     EXPECT_EQ(268u, m_Device.vbo->draws[0].vertexCount) << "the draw counts exactly what the jobs wrote";
     EXPECT_EQ(268u / 4 * 6, m_Device.vbo->draws[0].indexCount);
 }
+}
+
+// The job arrays' stack rule stays in bytes: with 16-byte records on this 64-bit system, 124
+// visibility jobs fit under 2000 bytes (with the 15 bytes of alignment) and 125 go to the heap.
+TEST(FlareJobRecords, TheStackRuleCountsBytesOfThePointerSizedRecords)
+{
+    ASSERT_EQ(16u, sizeof(JobDesc));
+    EXPECT_TRUE(lightsprites::ScratchArray<JobDesc>(124).OnStack());
+    EXPECT_FALSE(lightsprites::ScratchArray<JobDesc>(125).OnStack());
+    const size_t instructions = (2000 - 15 - 1) / sizeof(GeometryJobInstruction);
+    EXPECT_TRUE(lightsprites::ScratchArray<GeometryJobInstruction>(instructions).OnStack());
+    EXPECT_FALSE(lightsprites::ScratchArray<GeometryJobInstruction>(instructions + 1).OnStack());
 }

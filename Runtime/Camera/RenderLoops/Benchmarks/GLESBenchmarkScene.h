@@ -299,9 +299,7 @@ struct LitCube
 // A GLSL file of the content's shaders with a pass's defines, as the hand-written anchors link it.
 inline bool ReadContentProgram(const char* file, const std::vector<std::string>& defines, std::string& code)
 {
-    std::ifstream in(std::string(DERUD_CONTENT_DIR) + "/Shaders/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    return in && InsertGlslDefines(text.str(), defines, code, error);
+    std::string text, error;
+    return ReadGlslSource(std::string(DERUD_CONTENT_DIR) + "/Shaders", file, text, error) &&
+           InsertGlslDefines(text, defines, code, error);
 }

@@ -260,15 +260,7 @@ protected:
         GLESSceneTest::TearDown();
     }
     void ReleaseRenderers() override { m_Renderers.clear(); }
-    void ConfigureDevice() override
-    {
-        m_SavedCaps = GetGraphicsCaps();
-        // The device reports no deferred shading path (the capability stays off on this
-        // platform, and the parser then drops deferred passes); the loops themselves run on it.
-        GetGraphicsCaps().hasRenderingPath3 = true;
-        GetGraphicsCaps().hasRenderingPath2 = true;
-        DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
-    }
+    void ConfigureDevice() override { m_SavedCaps = EnableDeferredPaths(); }
 
     TestMeshRenderer& AddCube(const char* shader, const ColorRGBAf& color, const Vector3f& position, int layer = 0)
     {

@@ -4,9 +4,11 @@
 // lights of the scene. Goldens of a directional light, an additive point light, a spot light and
 // four vertex lights, in the gamma and in the linear colour space, and of the vertex-lit shader
 // under a directional, a point and a spot light; the pass counts of per-pixel lights; the
-// scene's gradient and flat ambient in both spaces.
+// scene's gradient and flat ambient in both spaces. The realtime shadows of the forward path and,
+// with the same scenes, of the deferred shading and light pre-pass paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -20,13 +22,20 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
@@ -149,8 +158,10 @@ protected:
     // light culling groups them), finds each object's lights and renders.
     // With shadows the lights are inside the shadow range and their caster culling is scheduled
     // as the light culling does; shadowedLights counts the records it made.
+    // eyes > 1: the camera renders the same results once per eye, as a stereo render does (every
+    // eye but the last says another follows); the last eye's frame is returned.
     golden::Image RenderWithLights(Camera& camera, const std::vector<const SharedLightData*>& lights, bool shadows = false,
-                                   int* shadowedLights = nullptr)
+                                   int* shadowedLights = nullptr, int eyes = 1)
     {
         m_Device->BeginFrame();
         {
@@ -165,6 +176,8 @@ protected:
                     light->AddRef();  // the cull results release one reference per listed light
                     active.lights.push_back(Active(*light));
                     active.lights.back().insideShadowRange = shadows;
+                    // The deferred paths draw a light whose volume holds the camera from inside.
+                    active.lights.back().intersectsNear = m_LightsReachNear && type != kLightDirectional;
                     (type == kLightDirectional ? active.numDirLights : type == kLightSpot ? active.numSpotLights : active.numPointLights)++;
                     if (type == kLightDirectional && light->m_Shadows.m_Type != kShadowNone)
                         active.hasShadowedDirectionalLight = true;
@@ -175,7 +188,9 @@ protected:
             if (shadowedLights != nullptr)
                 *shadowedLights = (int)results.shadowedLights.size();
             CullPerObjectLights(results);
-            camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+            for (int eye = 0; eye < eyes; ++eye)
+                camera.Render(results, *g_SharedPassContext,
+                              kRenderFlagSetRenderTarget | (eye + 1 < eyes ? kRenderFlagKeepIntermediateRenderers : 0));
         }
         m_Device->EndFrame();
         RenderTexture* target = camera.GetTargetTexture();
@@ -276,6 +291,8 @@ protected:
     {
         return GLESSceneTest::Compare(image, DERUD_CAMERA_GOLDEN_DIR, name);
     }
+
+    bool m_LightsReachNear = false;
 
     static int Brightness(const golden::Image& image, int x, int y)
     {
@@ -526,7 +543,8 @@ protected:
         ForwardLightingTest::TearDown();
     }
 
-    QualitySettings::QualitySetting& Level() { return m_Quality->GetLevelsForEditing()[0]; }
+    // The level the frame renders with (the settings start at their default level).
+    QualitySettings::QualitySetting& Level() { return m_Quality->GetLevelsForEditing()[(size_t)m_Quality->GetCurrentIndex()]; }
 
     // Two cubes before a wall, the light from behind the camera and above.
     void CastersBeforeAWall()
@@ -652,4 +670,320 @@ TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
     EXPECT_EQ("", Compare(image, "forward-shadow-point"));
     EXPECT_EQ(6, GetLastShadowMapDrawStats().views) << "one view per cube face";
     EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
+}
+
+// The light's command-buffer events as the shadow code runs them (the test stands in for the
+// command-buffer module), and the billboard scope of each map's views.
+namespace
+{
+std::vector<std::pair<int, int>> gLightEvents;  // event, instance id
+void RecordLightEvent(RenderEventsContext&, int event, ShaderPassContext&, int instanceID)
+{
+    gLightEvents.push_back({event, instanceID});
+}
+void ForgetLightEvents(RenderEventsContext*) {}
+
+struct BillboardViews
+{
+    int begun = 0, ended = 0;
+    std::vector<bool> faceCamera;
+} gBillboards;
+void* BeginBillboards(ShaderKeywordSet&, BuiltinShaderParamValues&)
+{
+    ++gBillboards.begun;
+    return &gBillboards;
+}
+void ApplyBillboards(void*, bool faceCamera, const Matrix4x4f&, const Vector3f&)
+{
+    gBillboards.faceCamera.push_back(faceCamera);
+}
+void EndBillboards(void*)
+{
+    ++gBillboards.ended;
+}
+
+class ShadowEventsTest : public ForwardShadowTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardShadowTest::SetUp();
+        gLightEvents.clear();
+        gBillboards = BillboardViews();
+        LightRenderEventsHooks events;
+        events.destroy = &ForgetLightEvents;
+        events.execute = &RecordLightEvent;
+        SetLightRenderEventsHooks(&events);
+        ShadowBillboardHooks billboards;
+        billboards.begin = &BeginBillboards;
+        billboards.apply = &ApplyBillboards;
+        billboards.end = &EndBillboards;
+        SetShadowBillboardHooks(&billboards);
+    }
+    void TearDown() override
+    {
+        for (auto& light : m_Shared)
+            light->m_RenderEvents = nullptr;
+        SetLightRenderEventsHooks(nullptr);
+        SetShadowBillboardHooks(nullptr);
+        ForwardShadowTest::TearDown();
+    }
+    // A light with command buffers: the context is the module's; the hooks never look inside.
+    void WithEvents(SharedLightData& light, int instanceID)
+    {
+        static int s_Context;
+        light.m_RenderEvents = reinterpret_cast<RenderEventsContext*>(&s_Context);
+        light.m_OwnerInstanceID = instanceID;
+    }
+    static std::vector<int> Events()
+    {
+        std::vector<int> events;
+        for (const auto& e : gLightEvents)
+            events.push_back(e.first);
+        return events;
+    }
+};
+
+// A head-mounted display for the stereo renders while it lives: enabled, both eyes at the camera.
+class StereoDisplay : public IVRDevice
+{
+public:
+    StereoDisplay() { SetIVRDevice(this); }
+    ~StereoDisplay() override { SetIVRDevice(nullptr); }
+    bool GetEnabled() const override { return true; }
+    bool GetActive() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+};
+}
+
+TEST_F(ShadowEventsTest, TheLightsEventsRunAroundItsMapAndItsScreenMaskAndBillboardsFaceEachView)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool screenSpace;
+        std::vector<int> events;
+        std::vector<bool> billboardViews;  // faces the light's position (point light) or its view
+    };
+    const Case cases[] = {
+        {"sun, collected", kLightDirectional, true, {0, 1, 2, 3}, {false, false}},
+        {"sun, sampled directly (one cascade without the collect)", kLightDirectional, false, {0, 1}, {false}},
+        {"spot", kLightSpot, true, {0, 1}, {false}},
+        {"point, event 0 before the first face only", kLightPoint, true, {0, 1}, {true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Level().shadowCascades = 2;
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = c.screenSpace;
+        Camera& camera = MakeForwardCamera();
+        if (c.type == kLightPoint)
+            ScaledWallAndCasters();
+        else
+            CastersBeforeAWall();
+        SharedLightData& light =
+            c.type == kLightDirectional
+                ? NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 1, 1, 1), 10)
+            : c.type == kLightSpot ? NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1), ColorRGBAf(1, 1, 1, 1), 24,
+                                               60, kLightRenderModeImportant)
+                                   : NewRecord(kLightPoint, Vector3f(0.3f, 1.5f, -3.0f), Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1), 24,
+                                               30, kLightRenderModeImportant);
+        Shadowed(light, kShadowHard);
+        WithEvents(light, 4242);
+        RenderWithLights(camera, {&light}, true);
+        EXPECT_EQ(c.events, Events());
+        for (const auto& e : gLightEvents)
+            EXPECT_EQ(4242, e.second) << "the light's own instance id";
+        EXPECT_EQ(1, gBillboards.begun);
+        EXPECT_EQ(1, gBillboards.ended) << "the scope closes with the map";
+        EXPECT_EQ(c.billboardViews, gBillboards.faceCamera);
+        TearDown();
+        SetUp();
+    }
+}
+
+namespace
+{
+std::vector<int> gCulledCasters;  // renderers per call
+int gCulledOtherTypes = 0;
+void CountMeshCasters(BaseRenderer**, int count, const Camera*)
+{
+    gCulledCasters.push_back(count);
+}
+void CountOtherCasters(BaseRenderer**, int, const Camera*)
+{
+    ++gCulledOtherTypes;
+}
+}
+
+// Each renderer type that listens hears of a light's culled casters, in one call per light.
+TEST_F(ShadowEventsTest, TheCastersOfEachRendererTypeGoToThatTypesCallbacks)
+{
+    gCulledCasters.clear();
+    gCulledOtherTypes = 0;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    const int meshType = (int)kRendererMesh;
+    const int particleType = (int)kRendererParticleSystem;
+    callbacks.rendererCullingOutputReady[meshType].Register(&CountMeshCasters);
+    callbacks.rendererCullingOutputReady[particleType].Register(&CountOtherCasters);
+    Level().shadowCascades = 2;
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 1, 1, 1), 10), kShadowHard);
+    RenderWithLights(camera, {&sun}, true);
+    callbacks.rendererCullingOutputReady[meshType].Unregister(&CountMeshCasters);
+    callbacks.rendererCullingOutputReady[particleType].Unregister(&CountOtherCasters);
+    EXPECT_EQ((std::vector<int>{3, 3}), gCulledCasters) << "the camera's visible renderers, then the sun's casters";
+    EXPECT_EQ(0, gCulledOtherTypes) << "no particle system casts here";
+}
+
+TEST_F(ShadowEventsTest, TheSecondEyeReusesTheFirstEyesMapAndCollectsItsOwnMask)
+{
+    StereoDisplay display;
+    Level().shadowCascades = 2;
+    m_Graphics->m_ShaderSettings.useScreenSpaceShadows = true;
+    Camera& camera = MakeForwardCamera();
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    CastersBeforeAWall();
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10), kShadowHard);
+    WithEvents(sun, 7);
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    const golden::Image second = RenderWithLights(camera, {&sun}, true, nullptr, 2);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 2, 3}), Events()) << "one map, a mask per eye";
+    EXPECT_EQ("", Compare(second, "forward-shadow-sun-2-stable")) << "the second eye sees the first eye's shadows";
+    EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount()) << "the map and both masks went back after the last eye";
+}
+
+// ---- shadows through the deferred paths ----
+//
+// The forward shadow scenes drawn by the deferred shading and light pre-pass loops: each light's
+// map prepared with the light contexts, drawn as the light is met, the sun's collected into the
+// screen-space mask, and sampled by the deferred light shader. Each golden is also held against
+// the same scene drawn without shadows: the shadowed frame only darkens, and visibly.
+namespace
+{
+class DeferredShadowTest : public ForwardShadowTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardShadowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DeferredPrivate::LightMaterial() = Derud::Material::CreateMaterial(*m_ByName["Hidden/Internal-DeferredShading"], 61);
+        DeferredPrivate::PrePassLightMaterial() = Derud::Material::CreateMaterial(*m_ByName["Hidden/Internal-PrePassLighting"], 61);
+        SetLightMeshes(MakeBuiltinMesh("icosahedron.fbx"), MakeBuiltinMesh("icosphere.fbx"), MakeBuiltinMesh("pyramid.fbx"), m_Cube);
+        m_LightsReachNear = true;
+    }
+    void TearDown() override
+    {
+        DeferredPrivate::LightMaterial() = nullptr;
+        DeferredPrivate::PrePassLightMaterial() = nullptr;
+        SetLightMeshes(nullptr, nullptr, nullptr, nullptr);
+        ForwardShadowTest::TearDown();
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    void ConfigureDevice() override { m_SavedCaps = EnableDeferredPaths(); }
+
+    enum Scene
+    {
+        kSun,
+        kSpot,
+        kPoint
+    };
+    // One scene through one path, with or without shadows; `shadowed` counts the lights whose
+    // caster culling ran.
+    golden::Image Render(int path, Scene scene, bool shadows, int* shadowed = nullptr)
+    {
+        Camera& camera = MakeForwardCamera();
+        camera.SetRenderingPath(path);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = true;
+        SharedLightData* light = nullptr;
+        if (scene == kSun)
+        {
+            Level().shadowCascades = 2;
+            CastersBeforeAWall();
+            light = &Shadowed(NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1),
+                                        ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+                              kShadowHard);
+        }
+        else if (scene == kSpot)
+        {
+            CastersBeforeAWall();
+            light = &Shadowed(NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1),
+                                        ColorRGBAf(1, 1, 0.8f, 1), 24, 60, kLightRenderModeImportant),
+                              kShadowSoft);
+        }
+        else
+        {
+            ScaledWallAndCasters();
+            light = &Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 1.5f, -3.0f), Vector3f(0, 0, 1), ColorRGBAf(1, 0.9f, 0.7f, 1),
+                                        24, 30, kLightRenderModeImportant),
+                              kShadowHard);
+        }
+        light->m_Intensity = scene == kSun ? 1.0f : 1.5f;
+        light->Precalc();
+        return RenderWithLights(camera, {light}, shadows, shadowed);
+    }
+
+    // Pixels darker in the shadowed frame by more than 24 levels, and the largest brightening.
+    struct Difference
+    {
+        int darkened = 0;
+        int brightest = 0;
+    };
+    static Difference Diff(const golden::Image& shadowed, const golden::Image& plain)
+    {
+        Difference d;
+        for (size_t i = 0; i + 3 < shadowed.rgba.size() && i + 3 < plain.rgba.size(); i += 4)
+        {
+            const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
+            const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
+            if (b - a > 3 * 24)
+                ++d.darkened;
+            d.brightest = std::max(d.brightest, (a - b) / 3);
+        }
+        return d;
+    }
+
+    GraphicsCaps m_SavedCaps;
+};
+}
+
+TEST_F(DeferredShadowTest, EachLightTypeCastsThroughBothDeferredPaths)
+{
+    struct Case
+    {
+        int path;
+        Scene scene;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {kRenderPathDeferred, kSun, "deferred-shadow-sun"},     {kRenderPathDeferred, kSpot, "deferred-shadow-spot"},
+        {kRenderPathDeferred, kPoint, "deferred-shadow-point"}, {kRenderPathPrePass, kSun, "prepass-shadow-sun"},
+        {kRenderPathPrePass, kSpot, "prepass-shadow-spot"},     {kRenderPathPrePass, kPoint, "prepass-shadow-point"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        const golden::Image plain = Render(c.path, c.scene, false);
+        TearDown();
+        SetUp();
+        int shadowed = 0;
+        const golden::Image image = Render(c.path, c.scene, true, &shadowed);
+        EXPECT_EQ(1, shadowed);
+        EXPECT_EQ("", Compare(image, c.golden));
+        EXPECT_GT(GetLastShadowMapDrawStats().casterEntries, 0);
+        EXPECT_EQ(c.scene == kPoint ? 6 : c.scene == kSpot ? 1 : 2, GetLastShadowMapDrawStats().views);
+        const Difference d = Diff(image, plain);
+        EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
+        EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+        TearDown();
+        SetUp();
+    }
 }

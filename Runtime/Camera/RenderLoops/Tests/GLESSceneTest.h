@@ -21,6 +21,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
@@ -132,6 +133,17 @@ protected:
 
     // Fixtures change the device's capabilities here, before the shaders are parsed.
     virtual void ConfigureDevice() {}
+    // The device reports neither deferred path (the capability stays off on this platform, and
+    // the parser then drops deferred passes); the deferred loops' tests run them on it anyway.
+    // Returns the capabilities to put back.
+    static GraphicsCaps EnableDeferredPaths()
+    {
+        const GraphicsCaps saved = GetGraphicsCaps();
+        GetGraphicsCaps().hasRenderingPath3 = true;
+        GetGraphicsCaps().hasRenderingPath2 = true;
+        DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
+        return saved;
+    }
     // The cameras-only goldens skip building the content's shaders.
     virtual bool WantsContentShaders() const { return true; }
     // Renderers the test owns go here, out of the scene and before the object model.

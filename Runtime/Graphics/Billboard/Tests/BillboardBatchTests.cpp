@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
@@ -68,6 +69,43 @@ TEST(BillboardBatchTest, CameraValuesTurnAboutTheVerticalAxisOnly)
         EXPECT_GE(angle, 0.0f) << c.what;
         EXPECT_LT(angle, 6.2831855f) << c.what;
     }
+}
+
+// A shadow view's scope: Apply gives the values of that view, the scope's end the camera's again;
+// a scope never applied leaves whatever was set meanwhile.
+TEST(BillboardBatchTest, AShadowViewsScopePutsTheCameraValuesBack)
+{
+    BillboardBatchManager& manager = BillboardBatchManager::Get();
+    const int faceCamera = manager.GetFaceCameraPositionKeyword();
+    auto sameVectors = [](const BuiltinShaderParamValues& a, const BuiltinShaderParamValues& b) {
+        for (int i = 0; i < kShaderVecCount; ++i)
+            if (!(a.GetVectorParam(i) == b.GetVectorParam(i)))
+                return false;
+        return true;
+    };
+    ShaderKeywordSet keywords;
+    BuiltinShaderParamValues values;
+    manager.SetBillboardShaderProps(keywords, values, true, Matrix4x4f::identity, Vector3f(1, 2, 3));
+    const BuiltinShaderParamValues cameraValues = values;
+    Matrix4x4f lightView;
+    lightView.SetTRS(Vector3f(0, 4, 0), EulerToQuaternion(Vector3f(0.7f, 0.3f, 0)), Vector3f(1, 1, 1));
+    {
+        BillboardBatchManager::AutoBillboardShaderProps scope(keywords, values);
+        scope.Apply(false, lightView, Vector3f(0, 0, 0));
+        ShaderKeywordSet viewKeywords;
+        BuiltinShaderParamValues viewValues;
+        manager.SetBillboardShaderProps(viewKeywords, viewValues, false, lightView, Vector3f(0, 0, 0));
+        EXPECT_FALSE(keywords.IsEnabled(faceCamera));
+        EXPECT_TRUE(sameVectors(viewValues, values)) << "the light's view";
+    }
+    EXPECT_TRUE(keywords.IsEnabled(faceCamera));
+    EXPECT_TRUE(sameVectors(cameraValues, values)) << "the camera's values are back";
+
+    {
+        BillboardBatchManager::AutoBillboardShaderProps unused(keywords, values);
+        manager.SetBillboardShaderProps(keywords, values, false, lightView, Vector3f(0, 0, 0));
+    }
+    EXPECT_FALSE(keywords.IsEnabled(faceCamera)) << "never applied: nothing restored";
 }
 
 TEST(BillboardBatchTest, GroupsOfAlternatingAssetsAreGatheredPerAsset)
