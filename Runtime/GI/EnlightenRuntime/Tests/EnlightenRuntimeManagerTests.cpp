@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/GI/Enlighten/Tests/GIDataTestSupport.h"
+#include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Utilities/Word.h"
+
+using namespace gidatatest;
+
+namespace
+{
+const ::testing::Environment* const gFileSystem = ::testing::AddGlobalTestEnvironment(new vfstest::FileSystemEnvironment);
+
+// What the lights, the environment and the material renderer would give, counted.
+class FakeInputs : public IEnlightenInputs
+{
+public:
+    Hash128 ComputeEnvironmentLightingHash() override { return environmentHash; }
+    bool GenerateEnvironmentData(int resolution, Geo::v128* texels) override
+    {
+        ++generated;
+        for (int i = 0; i < resolution * resolution * 6; ++i)
+            texels[i] = Geo::v128{sky, sky, sky, 1.0f};
+        return true;
+    }
+    bool UpdateAlbedo(const Geo::GeoGuid&, bool, bool) override
+    {
+        ++albedoRenders;
+        return true;
+    }
+    void ExtractLights(dynamic_array<LightData>& out) override
+    {
+        out.clear();
+        for (const LightData& light : lights)
+            out.push_back(light);
+    }
+    void SetEnlightenLight(const Hash128& hash, int, Enlighten::CpuUpdateManager& manager) override
+    {
+        ++lightsSent;
+        Enlighten::InputLight light = solvertest::PointLight(0, 0.5f, 0.9f, 0.5f, 3.0f, 2.0f);
+        light.m_Id = Hash128ToGuid(hash);
+        manager.EnqueueAddLight(light);
+    }
+
+    Hash128 environmentHash;
+    float sky = 2.0f;
+    int generated = 0;
+    int albedoRenders = 0;
+    int lightsSent = 0;
+    std::vector<LightData> lights;
+};
+
+// Fails the allocations of one label, passes the rest to the C library.
+class RefusingAllocator : public Geo::IGeoMemoryAllocator
+{
+public:
+    void* Allocate(size_t size, size_t alignment, const char* label) override
+    {
+        if (label != nullptr && std::strcmp(label, refused) == 0)
+            return nullptr;
+        return ansi.Allocate(size, alignment, label);
+    }
+    void Free(void* memory) override { ansi.Free(memory); }
+    const char* refused = "";
+    Geo::AnsiAllocator ansi;
+};
+
+Enlighten::SystemDescription Room()
+{
+    return solvertest::MakeBoxRoom(Geo::GeoGuid(), 2);  // 10 x 2 texels
+}
+
+// A GI folder, the lightmap settings and light probes naming its systems and probe sets, and the
+// runtime under test.
+class GIRuntime : public TextureTest
+{
+protected:
+    GIRuntime()
+    {
+        settings = CreateObjectFromCode<LightmapSettings>();
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+        runtime = new EnlightenRuntimeManager();
+        runtime->SetInputs(&inputs);
+        runtime->SetProcessorCount(2);
+    }
+    ~GIRuntime() override
+    {
+        delete runtime;
+        SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    }
+
+    EnlightenSceneMapping& Mapping() { return settings->GetEnlightenSceneMapping(); }
+
+    // A system of the room in atlas `atlas` at (x, y); its files written unless told not to.
+    void AddSystem(const Hash128& hash, int atlas, int x, int y, bool write = true)
+    {
+        if (write)
+            WriteSystemFiles(folder.Path(), hash, Room());
+        EnlightenSystemInformation system;
+        system.atlasIndex = atlas;
+        system.atlasOffsetX = x;
+        system.atlasOffsetY = y;
+        system.inputSystemHash.hash = hash;
+        system.radiositySystemHash.hash = hash;
+        Mapping().m_Systems.push_back(system);
+        while (Mapping().m_SystemAtlases.size() <= static_cast<size_t>(atlas))
+        {
+            EnlightenSystemAtlasInformation info;
+            info.atlasSize = 16;
+            info.atlasHash.hash = SequenceHash(static_cast<uint8_t>(0xa0 + Mapping().m_SystemAtlases.size()));
+            info.firstSystemId = static_cast<int>(Mapping().m_Systems.size()) - 1;
+            Mapping().m_SystemAtlases.push_back(info);
+        }
+        Mapping().BuildRemapTables();
+    }
+
+    LightProbes& Probes()
+    {
+        if (probes == nullptr)
+        {
+            probes = CreateObjectFromCode<LightProbes>();
+            settings->m_LightProbes = probes;
+        }
+        return *probes;
+    }
+
+    // A probe set of `count` probes that see the sky, placed at `offset` of the scene's probes.
+    void AddProbeSet(const Hash128& hash, int count, int offset)
+    {
+        Enlighten::ProbeSetDescription description;
+        for (int i = 0; i < count; ++i)
+        {
+            description.positions.push_back(Geo::v128{0.5f, 0.5f, 0.1f * i, 1.0f});
+            description.skyVisibility.push_back(1.0f);
+        }
+        WriteProbeSetFiles(folder.Path(), hash, description);
+        ProbeSetIndex index;
+        index.m_Hash.hash = hash;
+        index.m_Offset = offset;
+        index.m_Size = count;
+        Probes().m_Data.m_ProbeSets.push_back(index);
+    }
+    void SetProbeCount(int count) { Probes().m_Data.m_Positions.resize_initialized(static_cast<size_t>(count)); }
+
+    void Sync() { runtime->SyncRuntimeData(folder.Path()); }
+
+    // Everything logged but the notices of the worker threads' start. The lines are read as a
+    // copy: those threads may still be logging.
+    int Problems() const
+    {
+        int n = 0;
+        for (const std::string& line : log.GetLines())
+            n += line.find("worker threads for Enlighten") == std::string::npos && line.find("Thread -> id") == std::string::npos ? 1 : 0;
+        return n;
+    }
+    int CountLogged(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : log.GetLines())
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    vfstest::TempFolder folder;
+    FakeInputs inputs;
+    LightmapSettings* settings = nullptr;
+    LightProbes* probes = nullptr;
+    EnlightenRuntimeManager* runtime = nullptr;
+};
+
+bool Inside(const void* p, const dynamic_array<SphericalHarmonicsL1>& array)
+{
+    const auto* q = static_cast<const SphericalHarmonicsL1*>(p);
+    return !array.empty() && q >= array.data() && q < array.data() + array.size();
+}
+}
+
+TEST_F(GIRuntime, ThreadCountsFollowTheCpuShare)
+{
+    struct Case
+    {
+        int percent;
+        int processors;
+        int threads;
+    };
+    const Case cases[] = {{25, 4, 1}, {60, 4, 2}, {100, 4, 4}, {150, 4, 4}, {0, 4, 1}, {25, 2, 1}};
+    for (const Case& c : cases)
+    {
+        settings->m_RuntimeCPUUsage = c.percent;
+        EXPECT_EQ(runtime->ComputeThreadCount(c.processors), c.threads) << c.percent << " % of " << c.processors;
+    }
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+    EXPECT_EQ(runtime->ComputeThreadCount(8), 2);  // 25 % without lightmap settings
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+}
+
+TEST(GIRuntimePaths, AScenesGIFolderLiesBesideIt)
+{
+    EXPECT_EQ(EnlightenRuntimeManager::GetGIFolderForScenePath("Assets/A/B.derud"), "Assets/A/GI/B");
+    EXPECT_EQ(EnlightenRuntimeManager::GetGIFolderForScenePath("Assets/Levels/Forest.derud"), "Assets/Levels/GI/Forest");
+    Hash128 hash = SequenceHash(3);
+    EXPECT_EQ(GuidToHash128(Hash128ToGuid(hash)), hash);
+}
+
+TEST_F(GIRuntime, SyncPutsTheNamedSystemsAndProbeSetsIntoTheSolver)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    AddSystem(SequenceHash(0x20), 0, 0, 4);
+    AddProbeSet(SequenceHash(0x30), 3, 1);
+    SetProbeCount(5);
+    Sync();
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
+    ASSERT_NE(runtime->GetUpdateManager(), nullptr);
+    runtime->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(runtime->GetUpdateManager()->GetSystemCount(), 2);
+    ASSERT_EQ(runtime->GetSystems().size(), 2u);
+    ASSERT_EQ(runtime->GetProbeSets().size(), 1u);
+    EXPECT_EQ(runtime->GetProbeSets().begin()->second->GetOutput(), runtime->GetRealtimeCoefficients().data() + 1);
+    EXPECT_EQ(runtime->GetRealtimeCoefficients().size(), 5u);
+    EXPECT_EQ(runtime->GetSystemHash(Hash128ToGuid(SequenceHash(0x20))), SequenceHash(0x20));
+    EXPECT_EQ(runtime->GetSystemHash(Hash128ToGuid(SequenceHash(0x77))), Hash128());
+    EXPECT_EQ(runtime->GetMaterialUpdateSystems().size(), 2u);
+
+    // Both systems write into one atlas: one set of textures, one use per output.
+    ASSERT_EQ(runtime->GetAtlases().size(), 1u);
+    DynamicOutputTextures* atlas = runtime->GetAtlases().begin()->second;
+    EXPECT_EQ(atlas->useCount.load(), 4);  // two outputs of each system
+    for (const auto& entry : runtime->GetSystems())
+        EXPECT_EQ(entry.second->GetDynamicOutputTextures(), atlas);
+    Texture2D* irradiance = runtime->GetSystemTexture(SequenceHash(0x10), kDynamicIrradiance);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance, runtime->GetSystemTexture(SequenceHash(0x20), kDynamicIrradiance));
+    EXPECT_NE(runtime->GetSystemTexture(SequenceHash(0x10), kDynamicDirectionality), nullptr);
+    const uint8_t* first = static_cast<const uint8_t*>(
+        runtime->GetSystems().at(Hash128ToGuid(SequenceHash(0x10)))->GetOutputPointer(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
+    const uint8_t* second = static_cast<const uint8_t*>(
+        runtime->GetSystems().at(Hash128ToGuid(SequenceHash(0x20)))->GetOutputPointer(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
+    EXPECT_EQ(second - first, 4 * 16 * 4);  // four rows of 16 texels further down
+    ASSERT_EQ(runtime->GetPatchedLightmaps().size(), 1u);
+    EXPECT_EQ(runtime->GetPatchedLightmaps()[0].irradiance, irradiance->GetTextureID());
+
+    // Again with the same data: no file is read (they are gone), nothing re-added.
+    const auto before = runtime->GetSystems();
+    const auto probeSetBefore = runtime->GetProbeSets();
+    const uint64_t solvesBefore = runtime->GetUpdateCount();
+    std::remove(FilePath<Enlighten::RadSystemCore>(folder.Path(), SequenceHash(0x10)).c_str());
+    std::remove(FilePath<Enlighten::RadProbeSetCore>(folder.Path(), SequenceHash(0x30)).c_str());
+    Sync();
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
+    EXPECT_EQ(runtime->GetSystems(), before);
+    EXPECT_EQ(runtime->GetProbeSets(), probeSetBefore);
+    EXPECT_EQ(runtime->GetUpdateCount(), solvesBefore);
+    EXPECT_EQ(runtime->GetMaterialUpdateSystems().size(), 2u);  // realtime GI on: materials again
+    EXPECT_EQ(runtime->GetEnvironmentHash(), EnlightenRuntimeManager::AllOnes());
+
+    // Nothing named any more: everything leaves the solver and the store.
+    Mapping().Clear();
+    Probes().m_Data.m_ProbeSets.clear();
+    SetProbeCount(0);
+    runtime->SyncRuntimeData(std::string());
+    runtime->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(runtime->GetUpdateManager()->GetSystemCount(), 0);
+    EXPECT_TRUE(runtime->GetSystems().empty());
+    EXPECT_TRUE(runtime->GetProbeSets().empty());
+    EXPECT_EQ(runtime->GetDataManager().GetSystemDataCount(), 0u);
+    EXPECT_EQ(runtime->GetDataManager().GetProbeSetDataCount(), 0u);
+    EXPECT_TRUE(runtime->GetRealtimeCoefficients().empty());
+    // The atlas nobody writes into goes with the next frame.
+    EXPECT_EQ(runtime->GetAtlases().size(), 1u);
+    runtime->Update();
+    EXPECT_TRUE(runtime->GetAtlases().empty());
+}
+
+TEST_F(GIRuntime, ASystemWithoutDataIsReportedAndTheRestSolved)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    AddSystem(SequenceHash(0x20), 1, 0, 0);
+    std::remove(FilePath<Enlighten::RadSystemCore>(folder.Path(), SequenceHash(0x20)).c_str());
+    Sync();
+    EXPECT_EQ(CountLogged("Failed loading system data for hash: 0x" + Hash128ToString(SequenceHash(0x20))), 1) << log.Text();
+    EXPECT_EQ(CountLogged("Error adding system: Data not available."), 1);
+    EXPECT_EQ(runtime->GetSystems().size(), 1u);
+    EXPECT_EQ(runtime->GetSystems().count(Hash128ToGuid(SequenceHash(0x10))), 1u);
+    // The second atlas's system has no output: its lightmap is the black texture, with a warning.
+    const std::string missing = Format("GI output for inputsystem: %s (%s) is missing.", Hash128ToString(SequenceHash(0x20)).c_str(),
+                                       Hash128ToString(SequenceHash(0x20)).c_str());
+    EXPECT_EQ(CountLogged(missing), 1);
+    ASSERT_EQ(runtime->GetPatchedLightmaps().size(), 2u);
+    EXPECT_EQ(runtime->GetPatchedLightmaps()[1].irradiance, builtintex::GetBlackTextureID());
+    EXPECT_NE(runtime->GetPatchedLightmaps()[0].irradiance, builtintex::GetBlackTextureID());
+}
+
+TEST_F(GIRuntime, AProbeSetTheProbesDoNotPlaceIsLeftOutSilently)
+{
+    AddProbeSet(SequenceHash(0x30), 2, 0);
+    AddProbeSet(SequenceHash(0x40), 2, 2);
+    SetProbeCount(4);
+    // The second set's probes would run past the four entries.
+    Probes().m_Data.m_ProbeSets[1].m_Offset = 3;
+    Sync();
+    EXPECT_EQ(runtime->GetProbeSets().size(), 1u);
+    EXPECT_GE(CountLogged("Error adding probe set: Failed to allocate probe set."), 1);
+    // A set the light probes no longer place: not added, not reported.
+    log.Clear();
+    Probes().m_Data.m_ProbeSets[1].m_Offset = 2;
+    Probes().m_Data.m_ProbeSets[1].m_Hash.hash = SequenceHash(0x50);
+    Sync();
+    EXPECT_EQ(runtime->GetProbeSets().size(), 1u);
+    EXPECT_EQ(CountLogged("Failed to allocate probe set."), 0);
+}
+
+// The solver writes each probe set's results where the set was added. When the coefficient
+// array is reallocated (more probes, other sets) every set must move along with it.
+TEST_F(GIRuntime, ReallocatedCoefficientsLeaveNoProbeSetWritingToTheOldArray)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    AddProbeSet(SequenceHash(0x30), 3, 0);
+    SetProbeCount(3);
+    inputs.environmentHash = SequenceHash(0x99);
+    Sync();
+    runtime->m_SynchronousMode = true;
+    runtime->Update();
+    const dynamic_array<SphericalHarmonicsL1>& coefficients = runtime->GetRealtimeCoefficients();
+    ASSERT_EQ(coefficients.size(), 3u);
+    EXPECT_GT(coefficients[0].sh[0], 0.0f) << "the sky reaches the probes";
+
+    // A scene load adds probes and a set in front of the old one: the array grows (moves) and
+    // the unchanged set's place shifts.
+    for (int round = 0; round < 3; ++round)
+    {
+        AddProbeSet(SequenceHash(static_cast<uint8_t>(0x40 + round)), 64, 0);
+        dynamic_array<ProbeSetIndex>& sets = Probes().m_Data.m_ProbeSets;
+        int offset = 0;
+        for (size_t i = 1; i < sets.size(); ++i)
+        {
+            sets[i].m_Offset = offset;
+            offset += sets[i].m_Size;
+        }
+        sets[0].m_Offset = offset;
+        offset += sets[0].m_Size;
+        SetProbeCount(offset);
+        Sync();
+        runtime->Update();
+        ASSERT_EQ(coefficients.size(), static_cast<size_t>(offset));
+        ASSERT_EQ(runtime->GetProbeSets().size(), Probes().m_Data.m_ProbeSets.size());
+        for (const auto& entry : runtime->GetProbeSets())
+        {
+            Enlighten::CpuProbeSet* set = entry.second;
+            EXPECT_TRUE(Inside(set->GetOutput(), coefficients));
+            EXPECT_LE(set->GetOutput() + set->GetProbeCount(), coefficients.data() + coefficients.size());
+        }
+        // The original set now lives at the end and was solved there.
+        EXPECT_EQ(runtime->GetProbeSets().at(Hash128ToGuid(SequenceHash(0x30)))->GetOutput(), coefficients.data() + offset - 3);
+        EXPECT_GT(coefficients[offset - 1].sh[0], 0.0f);
+    }
+    EXPECT_EQ(Problems(), 0) << (log.GetLines().empty() ? std::string() : log.GetLines().back());
+}
+
+TEST_F(GIRuntime, SynchronousModeWithNoSystemIssuesOneUpdate)
+{
+    Sync();
+    runtime->m_SynchronousMode = true;
+    const uint64_t before = runtime->GetUpdateCount();
+    runtime->Update();
+    EXPECT_EQ(runtime->GetUpdateCount(), before + 1);
+    runtime->Update();
+    EXPECT_EQ(runtime->GetUpdateCount(), before + 2);
+
+    // Realtime GI off: nothing at all, requests stay queued.
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    Sync();
+    settings->GetGISettings().m_EnableRealtimeLightmaps = false;
+    runtime->UpdateAllMaterials();
+    const uint64_t off = runtime->GetUpdateCount();
+    runtime->Update();
+    EXPECT_EQ(runtime->GetUpdateCount(), off);
+    EXPECT_EQ(runtime->GetMaterialUpdateSystems().size(), 1u);
+    EXPECT_EQ(inputs.albedoRenders, 0);
+
+    // On again: one system solved to completion, its materials rendered once however often asked.
+    settings->GetGISettings().m_EnableRealtimeLightmaps = true;
+    runtime->ScheduleMaterialUpdate(0);  // in no system
+    runtime->UpdateAllMaterials();
+    runtime->Update();
+    EXPECT_EQ(inputs.albedoRenders, 1);
+    EXPECT_TRUE(runtime->GetMaterialUpdateSystems().empty());
+    EXPECT_TRUE(runtime->GetAlbedoUpdateSystems().empty());
+    EXPECT_EQ(runtime->GetInputTexturesVersion(), 1);
+    EXPECT_GE(runtime->GetUpdateCount(), off + 1);
+    for (const auto& entry : runtime->GetSystems())
+        EXPECT_LE(entry.second->GetUpdateCounter(), 0);
+}
+
+TEST_F(GIRuntime, WorkerPropertiesAndLightsAreSentOnlyWhenTheyChange)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    Sync();
+    EXPECT_EQ(runtime->GetWorkerProperties().m_Revision, 2);
+    EXPECT_FLOAT_EQ(runtime->GetWorkerProperties().m_UpdateTimeBudget, 0.2f);
+    settings->GetGISettings().m_BounceScale = 0.5f;
+    runtime->Update();
+    EXPECT_EQ(runtime->GetWorkerProperties().m_BounceScale, 0.5f);
+
+    inputs.lights = {LightData{SequenceHash(0x60), 7}, LightData{SequenceHash(0x61), 8}};
+    runtime->Update();
+    EXPECT_EQ(inputs.lightsSent, 2);
+    runtime->Update();
+    EXPECT_EQ(inputs.lightsSent, 2);
+    // One light changed what the solver sees: one removal, one addition.
+    inputs.lights[1].hash = SequenceHash(0x62);
+    runtime->Update();
+    EXPECT_EQ(inputs.lightsSent, 3);
+    EXPECT_EQ(runtime->GetLights().size(), 2u);
+    EXPECT_TRUE(runtime->GetLights().find(SequenceHash(0x61)) == runtime->GetLights().end());
+    inputs.lights.clear();
+    runtime->Update();
+    EXPECT_TRUE(runtime->GetLights().empty());
+}
+
+TEST_F(GIRuntime, AnEnvironmentWithoutABufferIsRemovedFromTheSolver)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    inputs.environmentHash = SequenceHash(0x99);
+    RefusingAllocator allocator;
+    allocator.refused = "GI environment";
+    Geo::SetMemoryAllocator(&allocator);
+    Sync();
+    runtime->m_SynchronousMode = true;
+    runtime->Update();
+    // Nothing generated into a missing buffer, nothing sent; the failure is not retried.
+    EXPECT_EQ(inputs.generated, 0);
+    EXPECT_EQ(runtime->GetEnvironmentDataSize(), 0u);
+    EXPECT_EQ(runtime->GetEnvironmentHash(), SequenceHash(0x99));
+    const AtlasedSystem* system = runtime->GetSystems().begin()->second;
+    const float dark = system->GetClusterRadiance(0).x;
+    runtime->Update();
+    EXPECT_EQ(inputs.generated, 0);
+
+    // Memory again and a new request: the sky reaches the room.
+    allocator.refused = "";
+    runtime->ScheduleEnvironmentUpdate();
+    runtime->Update();
+    EXPECT_EQ(inputs.generated, 1);
+    EXPECT_EQ(runtime->GetEnvironmentDataSize(), 8u * 8u * 96u);
+    EXPECT_GT(system->GetClusterRadiance(0).x, dark);
+    // Realtime environment lighting off: removed again, the room goes dark.
+    settings->GetGISettings().m_EnvironmentLightingMode = 1;
+    settings->GetGISettings().m_EnableBakedLightmaps = true;
+    runtime->Update();
+    EXPECT_EQ(runtime->GetEnvironmentHash(), Hash128());
+    delete runtime;
+    runtime = nullptr;
+    Geo::SetMemoryAllocator(nullptr);
+}
+
+TEST_F(GIRuntime, ARectangleOutsideItsAtlasGetsNoOutputAddress)
+{
+    AddSystem(SequenceHash(0x10), 0, 7, 0);   // 10 texels wide from 7 in an atlas of 16
+    AddSystem(SequenceHash(0x20), 1, 0, 15);  // two rows from the last one
+    AddSystem(SequenceHash(0x30), 2, 6, 14);  // fits exactly
+    Sync();
+    ASSERT_EQ(runtime->GetSystems().size(), 3u);
+    auto output = [&](uint8_t first) {
+        return runtime->GetSystems().at(Hash128ToGuid(SequenceHash(first)))->GetOutputPointer(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE);
+    };
+    EXPECT_EQ(output(0x10), nullptr);
+    EXPECT_EQ(output(0x20), nullptr);
+    EXPECT_NE(output(0x30), nullptr);
+    runtime->m_SynchronousMode = true;
+    runtime->Update();  // solving writes only where there is room
+}
+
+TEST_F(GIRuntime, AnAtlasStillInUseKeepsItsTextures)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    Sync();
+    ASSERT_EQ(runtime->GetAtlases().size(), 1u);
+    Texture2D* texture = runtime->GetSystemTexture(SequenceHash(0x10), kDynamicIrradiance);
+    ASSERT_NE(texture, nullptr);
+    const int id = texture->GetInstanceID();
+    const int version = runtime->GetOutputTexturesVersion();
+    runtime->Update();
+    EXPECT_EQ(runtime->GetOutputTexturesVersion(), version + 1);  // the new slots were uploaded
+    const Hash128 hash = runtime->GetRuntimeTextureHash(SequenceHash(0x10), kGIIrradianceTexture);
+    EXPECT_NE(hash, runtime->GetRuntimeTextureHash(SequenceHash(0x10), kGIDirectionalityTexture));
+
+    runtime->FreeAllocatedAtlases();
+    EXPECT_EQ(CountLogged("Attempting to release atlas texture that is in use. Cannot release texture."), 1);
+    EXPECT_NE(InstanceIDToObjectChecked(id, Texture2D::GetClassIDStatic()), nullptr);
+    // The atlas itself stays too: its system still writes into it.
+    ASSERT_EQ(runtime->GetAtlases().size(), 1u);
+    EXPECT_EQ(runtime->GetSystems().begin()->second->GetDynamicOutputTextures(), runtime->GetAtlases().begin()->second);
+    runtime->Update();
+    runtime->Update();
+    EXPECT_EQ(runtime->GetAtlases().size(), 1u);
+    // Once its system left, the next frame frees it with its textures.
+    Mapping().Clear();
+    runtime->SyncRuntimeData(std::string());
+    runtime->GetUpdateManager()->FlushCommands();
+    runtime->Update();
+    EXPECT_TRUE(runtime->GetAtlases().empty());
+    EXPECT_EQ(InstanceIDToObjectChecked(id, Texture2D::GetClassIDStatic()), nullptr);
+}
+
+TEST_F(GIRuntime, RuntimeTextureSizes)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    Sync();
+    int w = 0, h = 0;
+    EXPECT_TRUE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGIIrradianceTexture, w, h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 2);
+    EXPECT_TRUE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGIChartingTexture, w, h));
+    EXPECT_FALSE(runtime->GetRuntimeTextureSize(SequenceHash(0x77), kGIIrradianceTexture, w, h));
+    EXPECT_FALSE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), static_cast<GITextureType>(5), w, h));
+    EXPECT_EQ(runtime->CreateRuntimeTexture(SequenceHash(0x10), static_cast<GITextureType>(6)), nullptr);
+    Texture2D* irradiance = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIIrradianceTexture);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 10);
+    DestroySingleObject(irradiance);
+}
