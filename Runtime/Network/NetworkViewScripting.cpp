@@ -445,9 +445,12 @@ int FindRPCMethod(Derud::Component& component, const char* name, ScriptingMethod
     return 1;
 }
 
-bool PackRPCParameters(Derud::GameObject& go, const char* name, BitStream& stream, ScriptingArray* arguments)
+// Hands every script of the object that declares the remote call `name` to `each`, in component
+// order. Answers -1 when a declaration refuses the call or `each` fails, else how many declare it.
+template <typename Each>
+int ForEachRPCScript(Derud::GameObject& go, const char* name, Each&& each)
 {
-    bool written = false;
+    int declaring = 0;
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
         RezuZarozuzer* script = ScriptAt(go, i);
@@ -456,45 +459,43 @@ bool PackRPCParameters(Derud::GameObject& go, const char* name, BitStream& strea
         ScriptingMethod method;
         const int found = FindRPCMethod(*script, name, method);
         if (found < 0)
-            return false;
+            return -1;
         if (found == 0)
             continue;
-        // Written once, checked against every declaration.
-        if (!PackScriptParameters(method, name, stream, arguments, !written))
-            return false;
-        written = true;
+        if (!each(*script, method))
+            return -1;
+        ++declaring;
     }
-    if (!written)
+    return declaring;
+}
+
+bool PackRPCParameters(Derud::GameObject& go, const char* name, BitStream& stream, ScriptingArray* arguments)
+{
+    // Written once, checked against every declaration.
+    bool first = true;
+    const int declaring = ForEachRPCScript(go, name, [&](RezuZarozuzer&, ScriptingMethod& method) {
+        const bool packed = PackScriptParameters(method, name, stream, arguments, first);
+        first = false;
+        return packed;
+    });
+    if (declaring == 0)
         NetworkErrorAt(0, "RPC call failed because the function '%s' does not exist in the any script attached to'%s'",
                        name, go.GetName());
-    return written;
+    return declaring > 0;
 }
 
 bool UnpackAndInvokeRPCMethod(Derud::GameObject& go, const char* name, BitStream& arguments,
                               const NetworkMessageInfo& info)
 {
     const std::size_t start = arguments.GetReadOffset();
-    bool invoked = false;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-    {
-        RezuZarozuzer* script = ScriptAt(go, i);
-        if (script == nullptr)
-            continue;
-        ScriptingMethod method;
-        const int found = FindRPCMethod(*script, name, method);
-        if (found < 0)
-            return false;
-        if (found == 0)
-            continue;
+    const int declaring = ForEachRPCScript(go, name, [&](RezuZarozuzer& script, ScriptingMethod& method) {
         arguments.SetReadOffset(start);
-        if (!InvokeScriptRPC(*script, method, name, arguments, info))
-            return false;
-        invoked = true;
-    }
-    if (!invoked)
+        return InvokeScriptRPC(script, method, name, arguments, info);
+    });
+    if (declaring == 0)
         NetworkErrorAt(0, "RPC call failed because the function '%s' does not exist in any script attached to'%s'",
                        name, go.GetName());
-    return invoked;
+    return declaring > 0;
 }
 
 ScriptingObject* NewScriptBitStream(BitstreamPacker& packer)
