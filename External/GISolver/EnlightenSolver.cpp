@@ -823,86 +823,92 @@ void CpuUpdateManager::RunStage(int count, const std::function<void(int)>& run)
     group->Run(tasks.data(), L"Enlighten solve");
 }
 
-void CpuUpdateManager::SolveCluster(CpuSystem& s, int i, const Environment* environment)
+namespace
 {
-    const int n = s.m_ClusterCount;
-    const CpuSystem::Cluster& cluster = s.m_Clusters[i];
-    const float* p = cluster.position;
-    float normal[3] = {cluster.normal[0], cluster.normal[1], cluster.normal[2]};
-    Normalise(normal);
-    const float* albedo = s.m_Materials.m_AlbedoBuffer != nullptr ? &s.m_Materials.m_AlbedoBuffer->Colours()[i].x : s.m_DefaultAlbedo + 4 * i;
-    const float* emission =
-        s.m_Materials.m_EmissiveBuffer != nullptr ? &s.m_Materials.m_EmissiveBuffer->Colours()[i].x : s.m_DefaultEmission + 4 * i;
+// Light of colour c arriving from `from` adds to a cluster's incident light, and to its
+// direction weighted by the light's luminance.
+void AccumulateLight(float incident[3], float direction[3], const float c[3], float weight, const float from[3])
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        incident[k] += c[k];
+        direction[k] += weight * from[k];
+    }
+}
 
-    float incident[3] = {0, 0, 0};
-    float direction[3] = {0, 0, 0};
-    for (const auto& entry : m_Lights)
+// The unit direction from p towards the light and how much of it is left there; false when
+// none of it reaches p.
+bool LightReaching(const InputLight& light, const float* p, float toLight[3], float& attenuation)
+{
+    attenuation = 1.0f;
+    if (light.m_Type == LIGHT_DIRECTIONAL)
+    {
+        toLight[0] = -light.m_Direction.x;
+        toLight[1] = -light.m_Direction.y;
+        toLight[2] = -light.m_Direction.z;
+        return Normalise(toLight);
+    }
+    toLight[0] = light.m_Position.x - p[0];
+    toLight[1] = light.m_Position.y - p[1];
+    toLight[2] = light.m_Position.z - p[2];
+    const float distance = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
+    if (!(light.m_Range > 0.0f) || !Normalise(toLight))
+        return false;
+    attenuation = light.m_Falloff.Sample(distance / light.m_Range);
+    if (light.m_Type != LIGHT_SPOT)
+        return true;
+    float axis[3] = {light.m_Direction.x, light.m_Direction.y, light.m_Direction.z};
+    if (!Normalise(axis))
+        return false;
+    const float c = -(toLight[0] * axis[0] + toLight[1] * axis[1] + toLight[2] * axis[2]);
+    const float inner = std::max(light.m_CosInnerAngle, light.m_CosOuterAngle);
+    if (c <= light.m_CosOuterAngle)
+        attenuation = 0.0f;
+    else if (c < inner)
+    {
+        const float t = (c - light.m_CosOuterAngle) / (inner - light.m_CosOuterAngle);
+        attenuation *= t * t * (3.0f - 2.0f * t);
+    }
+    return true;
+}
+
+void AddDirectLight(const std::map<Geo::GeoGuid, InputLight>& lights, const float* p, const float normal[3], float incident[3],
+                    float direction[3])
+{
+    for (const auto& entry : lights)
     {
         const InputLight& light = entry.second;
         float toLight[3];
         float attenuation = 1.0f;
-        if (light.m_Type == LIGHT_DIRECTIONAL)
-        {
-            toLight[0] = -light.m_Direction.x;
-            toLight[1] = -light.m_Direction.y;
-            toLight[2] = -light.m_Direction.z;
-            if (!Normalise(toLight))
-                continue;
-        }
-        else
-        {
-            toLight[0] = light.m_Position.x - p[0];
-            toLight[1] = light.m_Position.y - p[1];
-            toLight[2] = light.m_Position.z - p[2];
-            const float distance = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
-            if (!(light.m_Range > 0.0f) || !Normalise(toLight))
-                continue;
-            attenuation = light.m_Falloff.Sample(distance / light.m_Range);
-            if (light.m_Type == LIGHT_SPOT)
-            {
-                float axis[3] = {light.m_Direction.x, light.m_Direction.y, light.m_Direction.z};
-                if (!Normalise(axis))
-                    continue;
-                const float c = -(toLight[0] * axis[0] + toLight[1] * axis[1] + toLight[2] * axis[2]);
-                const float inner = std::max(light.m_CosInnerAngle, light.m_CosOuterAngle);
-                if (c <= light.m_CosOuterAngle)
-                    attenuation = 0.0f;
-                else if (c < inner)
-                {
-                    const float t = (c - light.m_CosOuterAngle) / (inner - light.m_CosOuterAngle);
-                    attenuation *= t * t * (3.0f - 2.0f * t);
-                }
-            }
-        }
+        if (!LightReaching(light, p, toLight, attenuation))
+            continue;
         const float ndl = normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2];
         if (!(ndl > 0.0f) || !(attenuation > 0.0f))
             continue;
         const float c[3] = {light.m_Colour.x * ndl * attenuation, light.m_Colour.y * ndl * attenuation, light.m_Colour.z * ndl * attenuation};
-        const float weight = Luminance(c);
-        for (int k = 0; k < 3; ++k)
-        {
-            incident[k] += c[k];
-            direction[k] += weight * toLight[k];
-        }
+        AccumulateLight(incident, direction, c, Luminance(c), toLight);
     }
-    if (environment != nullptr)
+}
+
+void AddEnvironmentLight(const float sh[3][4], float sky, const float normal[3], float incident[3], float direction[3])
+{
+    // Irradiance of first-order radiance: pi * band 0 + 2 pi / 3 * band 1.
+    float y4[4];
+    Basis(normal, y4);
+    float c[3];
+    for (int ch = 0; ch < 3; ++ch)
     {
-        // Irradiance of first-order radiance: pi * band 0 + 2 pi / 3 * band 1.
-        float y4[4];
-        Basis(normal, y4);
-        const float sky = s.m_SkyVisibility[i] * m_Worker.m_EnvironmentScale;
-        float c[3];
-        for (int ch = 0; ch < 3; ++ch)
-        {
-            const float* sh = environment->sh[ch];
-            c[ch] = sky * (3.14159265f * sh[0] * y4[0] + 2.0943951f * (sh[1] * y4[1] + sh[2] * y4[2] + sh[3] * y4[3]));
-            c[ch] = c[ch] > 0.0f ? c[ch] : 0.0f;
-            incident[ch] += c[ch];
-        }
-        const float weight = Luminance(c);
-        for (int k = 0; k < 3; ++k)
-            direction[k] += weight * normal[k];
+        c[ch] = sky * (3.14159265f * sh[ch][0] * y4[0] + 2.0943951f * (sh[ch][1] * y4[1] + sh[ch][2] * y4[2] + sh[ch][3] * y4[3]));
+        c[ch] = c[ch] > 0.0f ? c[ch] : 0.0f;
     }
+    AccumulateLight(incident, direction, c, Luminance(c), normal);
+}
+} // namespace
+
+void CpuUpdateManager::AddBouncedLight(const CpuSystem& s, int i, float incident[3], float direction[3]) const
+{
+    const int n = s.m_ClusterCount;
+    const float* p = s.m_Clusters[i].position;
     const float* previous = s.m_Radiance[s.m_Current].data();
     const float* row = s.m_FormFactors + static_cast<size_t>(i) * n;
     for (int j = 0; j < n; ++j)
@@ -913,12 +919,25 @@ void CpuUpdateManager::SolveCluster(CpuSystem& s, int i, const Environment* envi
         const float c[3] = {f * previous[3 * j], f * previous[3 * j + 1], f * previous[3 * j + 2]};
         float toSource[3] = {s.m_Clusters[j].position[0] - p[0], s.m_Clusters[j].position[1] - p[1], s.m_Clusters[j].position[2] - p[2]};
         const float weight = Normalise(toSource) ? Luminance(c) : 0.0f;
-        for (int k = 0; k < 3; ++k)
-        {
-            incident[k] += c[k];
-            direction[k] += weight * toSource[k];
-        }
+        AccumulateLight(incident, direction, c, weight, toSource);
     }
+}
+
+void CpuUpdateManager::SolveCluster(CpuSystem& s, int i, const Environment* environment)
+{
+    const CpuSystem::Cluster& cluster = s.m_Clusters[i];
+    float normal[3] = {cluster.normal[0], cluster.normal[1], cluster.normal[2]};
+    Normalise(normal);
+    const float* albedo = s.m_Materials.m_AlbedoBuffer != nullptr ? &s.m_Materials.m_AlbedoBuffer->Colours()[i].x : s.m_DefaultAlbedo + 4 * i;
+    const float* emission =
+        s.m_Materials.m_EmissiveBuffer != nullptr ? &s.m_Materials.m_EmissiveBuffer->Colours()[i].x : s.m_DefaultEmission + 4 * i;
+
+    float incident[3] = {0, 0, 0};
+    float direction[3] = {0, 0, 0};
+    AddDirectLight(m_Lights, cluster.position, normal, incident, direction);
+    if (environment != nullptr)
+        AddEnvironmentLight(environment->sh, s.m_SkyVisibility[i] * m_Worker.m_EnvironmentScale, normal, incident, direction);
+    AddBouncedLight(s, i, incident, direction);
     float* next = &s.m_Radiance[1 - s.m_Current][3 * static_cast<size_t>(i)];
     for (int k = 0; k < 3; ++k)
     {

@@ -415,6 +415,7 @@ private:
     void Solve();
     void RunStage(int count, const std::function<void(int)>& run);
     void SolveCluster(CpuSystem& system, int cluster, const Environment* environment);
+    void AddBouncedLight(const CpuSystem& system, int cluster, float incident[3], float direction[3]) const;
     void CommitSystem(CpuSystem& system, bool full);
     void SolveProbe(CpuProbeSet& probeSet, int probe, const Environment* environment);
     const Environment* FindEnvironment(const Geo::GeoGuid& id) const;

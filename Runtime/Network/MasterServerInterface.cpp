@@ -362,17 +362,7 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
     switch (id)
     {
     case PeerNetwork::kConnectionRequestAccepted:
-        NetworkReport(kLogModeLog, "Connected to master server at %s", sender.c_str());
-        if (m_PendingRegister)
-        {
-            m_PendingRegister = false;
-            RegisterHost(m_GameType, m_GameName, m_Comment);
-        }
-        if (m_PendingQuery)
-        {
-            m_PendingQuery = false;
-            QueryHostList(m_GameType);
-        }
+        OnMasterConnected(sender);
         break;
     case PeerNetwork::kConnectionAttemptFailed:
         NetworkReport(kLogModeError, "Failed to connect to master server at %s", sender.c_str());
@@ -385,18 +375,7 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         m_PendingQuery = false;
         break;
     case PeerNetwork::kConnectionLost:
-        if ((Manager() != nullptr && Manager()->IsServer()))
-        {
-            NetworkReport(kLogModeLog, "Lost connection to master server, reconnecting and resending host info");
-            m_PendingRegister = m_Registered = false;
-            SendHostUpdate();
-        }
-        else
-        {
-            NetworkReport(kLogModeError, "Connection with master server lost");
-            Notify("OnDisconnectedFromMasterServer", 20);
-            m_PendingQuery = false;
-        }
+        OnMasterConnectionLost();
         break;
     case PeerNetwork::kDatabaseQueryReply:
         NetworkReport(kLogModeLog, "Incoming host list query response from master server.");
@@ -410,60 +389,100 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         NetworkReport(kLogModeError, "Incorrect master server password");
         break;
     case kRowIdentifier:
-    {
-        std::uint32_t identifier = 0;
-        if (!stream.Read(identifier))
-            break;
-        NetworkReport(kLogModeLog, "Received identifier %u from master server", identifier);
-        Notify("OnMasterServerEvent", 3);
-        m_RowID = static_cast<int>(identifier);
+        ReadRowIdentifier(stream);
         break;
-    }
     case kRedirect:
-    {
-        SystemAddress master, facilitator;
-        if (!ReadRedirectAddress(stream, master) || !ReadRedirectAddress(stream, facilitator))
-            break;
-        const SystemAddress old = m_MasterAddress;
-        NetworkManager* manager = Manager();
-        if (manager != nullptr)
-        {
-            manager->SwapFacilitatorID(facilitator);
-            manager->SetOldMasterServerAddress(old);
-        }
-        m_MasterAddress = master;
-        m_PendingRegister = m_Registered = false;
-        if (manager != nullptr && manager->IsServer())
-        {
-            manager->GetPeer().CloseConnection(old, true);
-            NetworkReport(kLogModeLog, "Redirecting master server host updates to %s", master.ToString().c_str());
-            NetworkReport(kLogModeLog, "Changing facilitator location to %s", facilitator.ToString().c_str());
-            SendHostUpdate();
-        }
-        else
-        {
-            NetworkReport(kLogModeLog, "Redirecting master server host list queries to %s", master.ToString().c_str());
-            NetworkReport(kLogModeLog, "Changing facilitator location to %s", facilitator.ToString().c_str());
-            m_QueryPeer->Shutdown(true);
-            QueryHostList();
-        }
+        ReadRedirect(stream);
         break;
-    }
     case kTextMessage:
-    {
-        std::int32_t length = 0;
-        if (!stream.Read(length) || length <= 0 || static_cast<std::size_t>(length) > stream.GetNumberOfUnreadBits() / 8)
-            break;
-        std::string text(static_cast<std::size_t>(length), '\0');
-        stream.ReadBytes(text.data(), text.size());
-        NetworkReport(kLogModeLog, "Message from master server: %s", text.c_str());
+        ReadTextMessage(stream);
         break;
-    }
     default:
         NetworkReport(kLogModeError, "Unknown message from master server (%s) %d", sender.c_str(), static_cast<int>(id));
         break;
     }
     return true;
+}
+
+void MasterServerInterface::OnMasterConnected(const std::string& sender)
+{
+    NetworkReport(kLogModeLog, "Connected to master server at %s", sender.c_str());
+    if (m_PendingRegister)
+    {
+        m_PendingRegister = false;
+        RegisterHost(m_GameType, m_GameName, m_Comment);
+    }
+    if (m_PendingQuery)
+    {
+        m_PendingQuery = false;
+        QueryHostList(m_GameType);
+    }
+}
+
+void MasterServerInterface::OnMasterConnectionLost()
+{
+    if ((Manager() != nullptr && Manager()->IsServer()))
+    {
+        NetworkReport(kLogModeLog, "Lost connection to master server, reconnecting and resending host info");
+        m_PendingRegister = m_Registered = false;
+        SendHostUpdate();
+    }
+    else
+    {
+        NetworkReport(kLogModeError, "Connection with master server lost");
+        Notify("OnDisconnectedFromMasterServer", 20);
+        m_PendingQuery = false;
+    }
+}
+
+void MasterServerInterface::ReadRowIdentifier(BitStream& stream)
+{
+    std::uint32_t identifier = 0;
+    if (!stream.Read(identifier))
+        return;
+    NetworkReport(kLogModeLog, "Received identifier %u from master server", identifier);
+    Notify("OnMasterServerEvent", 3);
+    m_RowID = static_cast<int>(identifier);
+}
+
+void MasterServerInterface::ReadRedirect(BitStream& stream)
+{
+    SystemAddress master, facilitator;
+    if (!ReadRedirectAddress(stream, master) || !ReadRedirectAddress(stream, facilitator))
+        return;
+    const SystemAddress old = m_MasterAddress;
+    NetworkManager* manager = Manager();
+    if (manager != nullptr)
+    {
+        manager->SwapFacilitatorID(facilitator);
+        manager->SetOldMasterServerAddress(old);
+    }
+    m_MasterAddress = master;
+    m_PendingRegister = m_Registered = false;
+    if (manager != nullptr && manager->IsServer())
+    {
+        manager->GetPeer().CloseConnection(old, true);
+        NetworkReport(kLogModeLog, "Redirecting master server host updates to %s", master.ToString().c_str());
+        NetworkReport(kLogModeLog, "Changing facilitator location to %s", facilitator.ToString().c_str());
+        SendHostUpdate();
+    }
+    else
+    {
+        NetworkReport(kLogModeLog, "Redirecting master server host list queries to %s", master.ToString().c_str());
+        NetworkReport(kLogModeLog, "Changing facilitator location to %s", facilitator.ToString().c_str());
+        m_QueryPeer->Shutdown(true);
+        QueryHostList();
+    }
+}
+
+void MasterServerInterface::ReadTextMessage(BitStream& stream)
+{
+    std::int32_t length = 0;
+    if (!stream.Read(length) || length <= 0 || static_cast<std::size_t>(length) > stream.GetNumberOfUnreadBits() / 8)
+        return;
+    std::string text(static_cast<std::size_t>(length), '\0');
+    stream.ReadBytes(text.data(), text.size());
+    NetworkReport(kLogModeLog, "Message from master server: %s", text.c_str());
 }
 
 void MasterServerInterface::ReadHostList(BitStream& stream)

@@ -99,6 +99,11 @@ private:
     bool PopulateUpdate();
     void SendRowUpdate(PeerNetwork::Peer& peer, bool withRowId);
     void ReadHostList(PeerNetwork::BitStream& stream);
+    void OnMasterConnected(const std::string& sender);
+    void OnMasterConnectionLost();
+    void ReadRowIdentifier(PeerNetwork::BitStream& stream);
+    void ReadRedirect(PeerNetwork::BitStream& stream);
+    void ReadTextMessage(PeerNetwork::BitStream& stream);
     void Notify(const char* message, int argument);
     double Now() const;
 

@@ -734,28 +734,34 @@ void NetworkManager::ProcessPacket(const Packet& packet)
     // A timestamped message carries 8 bytes of time before its own identifier.
     if (id == kNetworkTimestamp && packet.data.size() >= 10)
         id = packet.data[9];
+    if (!ProcessConnectionMessage(packet, id) && !ProcessEngineMessage(packet, id))
+        NetworkError("Unhandled message %d from %s", packet.data[0], packet.systemAddress.ToString().c_str());
+}
+
+bool NetworkManager::ProcessConnectionMessage(const Packet& packet, std::uint8_t id)
+{
     const std::string sender = packet.systemAddress.ToString();
     switch (id)
     {
     case PeerNetwork::kConnectionRequestAccepted:
         MsgConnectionAccepted(packet);
-        break;
+        return true;
     case PeerNetwork::kConnectionAttemptFailed:
         NetworkError("The connection request to %s failed. Are you sure the server can be connected to?",
                      sender.c_str());
         SendScriptMessage("OnFailedToConnect", true, id);
-        break;
+        return true;
     case PeerNetwork::kNewIncomingConnection:
         MsgNewIncomingConnection(packet);
-        break;
+        return true;
     case PeerNetwork::kNoFreeIncomingConnections:
         NetworkError("The system we attempted to connect to is not accepting new connections.");
         SendScriptMessage("OnFailedToConnect", true, id);
-        break;
+        return true;
     case PeerNetwork::kDisconnectionNotification:
     case PeerNetwork::kConnectionLost:
         MsgConnectionEnded(packet, id);
-        break;
+        return true;
     case PeerNetwork::kInvalidPassword:
         if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
             NetworkError("The proxy server is using a password and has refused our connection because we did not "
@@ -764,69 +770,73 @@ void NetworkManager::ProcessPacket(const Packet& packet)
             NetworkError("The remote system is using a password and has refused our connection because we did not "
                          "set the correct password.");
         SendScriptMessage("OnFailedToConnect", true, id);
-        break;
+        return true;
     case PeerNetwork::kNatTargetNotConnected:
     case PeerNetwork::kNatTargetConnectionLost:
         // The facilitator's word only: anyone else's is a message nobody handles.
         if (packet.systemAddress != m_FacilitatorAddress)
         {
             NetworkError("Unhandled message %d from %s", id, sender.c_str());
-            break;
+            return true;
         }
         MsgNatResult(packet, id);
-        break;
+        return true;
     case PeerNetwork::kNatPunchthroughFailed:
     case PeerNetwork::kNatPunchthroughSucceeded:
         MsgNatResult(packet, id);
-        break;
+        return true;
+    case PeerNetwork::kSecurityMismatch:
+        NetworkError("We preset an RSA public key which does not match what the system we connected to is using.");
+        SendScriptMessage("OnFailedToConnect", true, id);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NetworkManager::ProcessEngineMessage(const Packet& packet, std::uint8_t id)
+{
+    switch (id)
+    {
     case kNetworkPong:
-        NetworkLog("Received pong from %s", sender.c_str());
+        NetworkLog("Received pong from %s", packet.systemAddress.ToString().c_str());
         // The first address to answer of a connect by several; later answers find nothing pending.
         if (m_PingConnectPending)
         {
             m_PingConnectPending = false;
             AddressConnect(HostText(packet.systemAddress), packet.systemAddress.port, m_ServerPassword);
         }
-        break;
+        return true;
     case kNetworkModifiedPacket:
         NetworkError("A packet has been tampered with in transit.");
-        break;
-    case PeerNetwork::kSecurityMismatch:
-        NetworkError("We preset an RSA public key which does not match what the system we connected to is using.");
-        SendScriptMessage("OnFailedToConnect", true, id);
-        break;
+        return true;
     case kNetworkStateUpdate:
     case kNetworkInitialState:
-    {
         m_BitStream = BitStream(packet.data.data(), packet.data.size());
         MsgStateUpdate(packet.systemAddress, m_BitStream);
-        break;
-    }
+        return true;
     case kNetworkClientInit:
         MsgClientInit(packet);
-        break;
+        return true;
     case kNetworkRemoteCall:
         MsgRemoteCall(packet, 0, packet.systemAddress);
-        break;
+        return true;
     case kNetworkRemoveRPCs:
         MsgRemoveRPCs(packet);
-        break;
+        return true;
     case kNetworkClientInitRequest:
-    {
         m_BitStream = BitStream(packet.data.data(), packet.data.size());
         m_BitStream.IgnoreBits(8);
         MsgNewConnection(packet, m_BitStream, nullptr);
-        break;
-    }
+        return true;
     case kNetworkRelayedMessage:
         MsgRelayed(packet);
-        break;
+        return true;
     case kNetworkProxyServerInit:
         MsgProxyAnswer(packet);
-        break;
+        return true;
     default:
-        NetworkError("Unhandled message %d from %s", packet.data[0], sender.c_str());
-        break;
+        return false;
     }
 }
 

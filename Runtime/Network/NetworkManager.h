@@ -302,6 +302,9 @@ protected:
 private:
     void SendScriptMessage(const char* message, bool hasParameter = false, int parameter = 0);
     int AddressConnect(const std::string& ip, int remotePort, const std::string& password);
+    // Each returns false for an identifier it doesn't handle.
+    bool ProcessConnectionMessage(const PeerNetwork::Packet& packet, std::uint8_t id);
+    bool ProcessEngineMessage(const PeerNetwork::Packet& packet, std::uint8_t id);
     void MsgConnectionAccepted(const PeerNetwork::Packet& packet);
     void MsgNewIncomingConnection(const PeerNetwork::Packet& packet);
     void MsgNewConnection(const PeerNetwork::Packet& packet, PeerNetwork::BitStream& request,

@@ -163,19 +163,14 @@ void TerrainCollider::FetchPoseFromTransform()
             actor->setGlobalPose(pose, true);
 }
 
-void TerrainCollider::CreateTrees()
+namespace
 {
-    TerrainData* data = GetTerrainData();
-    PhysicsSDK::Physics* sdk = GetDynamicsSDK();
-    PhysicsSDK::Scene* scene = GetDynamicsScene();
-    PhysicsSDK::Shape* terrainShape = GetShape();
-    if (data == nullptr || sdk == nullptr || scene == nullptr || terrainShape == nullptr)
-        return;
-    const Vector3f size = data->GetHeightmap().GetSize();
-    const TreeDatabase& trees = data->GetTreeDatabase();
+using TreeColliderTable = std::vector<std::vector<TreePrototypeCollider>>;
 
-    const std::vector<TreePrototype>& prototypes = trees.GetTreePrototypes();
-    std::vector<std::vector<TreePrototypeCollider>> recorded(prototypes.size());
+// Fills one list per prototype with the colliders of its prefab a tree can carry; false when
+// no prototype has any.
+bool RecordTreePrototypeColliders(const std::vector<TreePrototype>& prototypes, TreeColliderTable& recorded)
+{
     bool any = false;
     for (size_t p = 0; p < prototypes.size(); ++p)
     {
@@ -204,7 +199,57 @@ void TerrainCollider::CreateTrees()
             any = true;
         }
     }
-    if (!any)
+    return any;
+}
+
+void StoreTreeColliderGeometry(const TreePrototypeCollider& r, const Vector3f& s, PhysicsSDK::GeometryHolder& geometry)
+{
+    switch (r.collider->GetClassID())
+    {
+    case CLASS_SphereCollider:
+        geometry.storeAny(PhysicsSDK::SphereGeometry(static_cast<SphereCollider*>(r.collider)->GetScaledRadius(s)));
+        break;
+    case CLASS_CapsuleCollider: {
+        const CapsuleColliderExtents e = static_cast<CapsuleCollider*>(r.collider)->GetGlobalExtents(s);
+        geometry.storeAny(PhysicsSDK::CapsuleGeometry(e.radius, 0.5f * e.cylinderLength));
+        break;
+    }
+    default:
+        geometry.storeAny(PhysicsSDK::BoxGeometry(ToPx(static_cast<BoxCollider*>(r.collider)->GetGlobalExtents(s))));
+        break;
+    }
+}
+
+// What queries and contacts see of a tree is what they see of the terrain, but its layer.
+void CopyTerrainShapeSettings(PhysicsSDK::Shape& shape, PhysicsSDK::Shape& terrainShape, const PhysicsSDK::FilterData& simulation,
+                              const PhysicsSDK::FilterData& query, uint32_t layer)
+{
+    PhysicsSDK::FilterData treeSimulation = simulation, treeQuery = query;
+    treeSimulation.word0 = (treeSimulation.word0 & ~0xFFu) | (layer & 0xFFu);
+    treeQuery.word0 = (treeQuery.word0 & ~0xFFu) | (layer & 0xFFu);
+    shape.setSimulationFilterData(treeSimulation);
+    shape.setQueryFilterData(treeQuery);
+    shape.setFlags(terrainShape.getFlags());
+    shape.setContactOffset(terrainShape.getContactOffset());
+    shape.setRestOffset(terrainShape.getRestOffset());
+    shape.userData = terrainShape.userData;
+}
+} // namespace
+
+void TerrainCollider::CreateTrees()
+{
+    TerrainData* data = GetTerrainData();
+    PhysicsSDK::Physics* sdk = GetDynamicsSDK();
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    PhysicsSDK::Shape* terrainShape = GetShape();
+    if (data == nullptr || sdk == nullptr || scene == nullptr || terrainShape == nullptr)
+        return;
+    const Vector3f size = data->GetHeightmap().GetSize();
+    const TreeDatabase& trees = data->GetTreeDatabase();
+
+    const std::vector<TreePrototype>& prototypes = trees.GetTreePrototypes();
+    TreeColliderTable recorded(prototypes.size());
+    if (!RecordTreePrototypeColliders(prototypes, recorded))
         return;
 
     const std::vector<TreeInstance>& instances = trees.GetInstances();
@@ -215,7 +260,6 @@ void TerrainCollider::CreateTrees()
     if (material == nullptr)
         return;
 
-    // What queries and contacts see of a tree is what they see of the terrain, but its layer.
     const PhysicsSDK::FilterData simulation = terrainShape->getSimulationFilterData();
     const PhysicsSDK::FilterData query = terrainShape->getQueryFilterData();
     for (const TreeInstance& tree : instances)
@@ -239,20 +283,7 @@ void TerrainCollider::CreateTrees()
         {
             const Vector3f local = Scale(tree.position, size) + Scale(FromPx(r.relative.p), s);
             PhysicsSDK::GeometryHolder geometry;
-            switch (r.collider->GetClassID())
-            {
-            case CLASS_SphereCollider:
-                geometry.storeAny(PhysicsSDK::SphereGeometry(static_cast<SphereCollider*>(r.collider)->GetScaledRadius(s)));
-                break;
-            case CLASS_CapsuleCollider: {
-                const CapsuleColliderExtents e = static_cast<CapsuleCollider*>(r.collider)->GetGlobalExtents(s);
-                geometry.storeAny(PhysicsSDK::CapsuleGeometry(e.radius, 0.5f * e.cylinderLength));
-                break;
-            }
-            default:
-                geometry.storeAny(PhysicsSDK::BoxGeometry(ToPx(static_cast<BoxCollider*>(r.collider)->GetGlobalExtents(s))));
-                break;
-            }
+            StoreTreeColliderGeometry(r, s, geometry);
             PhysicsSDK::Shape* shape = actor->createShape(geometry.any(), *material, PhysicsSDK::kDefaultShapeFlags);
             if (shape == nullptr)
             {
@@ -261,15 +292,7 @@ void TerrainCollider::CreateTrees()
                 return;
             }
             shape->setLocalPose(PhysicsSDK::Transform(ToPx(local), r.relative.q));
-            PhysicsSDK::FilterData treeSimulation = simulation, treeQuery = query;
-            treeSimulation.word0 = (treeSimulation.word0 & ~0xFFu) | (r.layer & 0xFFu);
-            treeQuery.word0 = (treeQuery.word0 & ~0xFFu) | (r.layer & 0xFFu);
-            shape->setSimulationFilterData(treeSimulation);
-            shape->setQueryFilterData(treeQuery);
-            shape->setFlags(terrainShape->getFlags());
-            shape->setContactOffset(terrainShape->getContactOffset());
-            shape->setRestOffset(terrainShape->getRestOffset());
-            shape->userData = terrainShape->userData;
+            CopyTerrainShapeSettings(*shape, *terrainShape, simulation, query, r.layer);
         }
     }
 }
