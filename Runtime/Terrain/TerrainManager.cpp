@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -233,7 +234,8 @@ Derud::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
     Derud::GameObject& go = CreateGameObject("Terrain", "Transform", "Terrain", nullptr);
     if (Terrain* terrain = go.QueryComponent<Terrain>())
         terrain->SetTerrainData(PPtr<TerrainData>(data));
-    // The terrain collider is attached by the terrain physics module once it is wired.
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        physics->AttachTerrainCollider(go, data);
     return &go;
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/TerrainPhysics/TerrainCollider.h"
 #include "Runtime/TerrainPhysics/TerrainPhysicsModule.h"
+#include "Runtime/Terrain/TerrainManager.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,26 @@ protected:
 
     bool m_WasPlaying = IsWorldPlaying();
 };
+
+TEST_F(TerrainColliderTest, ANewTerrainObjectGetsItsColliderOnlyFromTheTerrainPhysicsModule)
+{
+    TerrainData& data = MakeData();
+    FillHeights(data, [](int, int) { return 0.5f; });
+    TerrainManager manager;
+    ITerrainPhysics* previous = GetITerrainPhysics();
+    SetITerrainPhysics(nullptr);
+    Derud::GameObject* bare = manager.CreateTerrainGameObject(&data);
+    TerrainPhysicsModule module;
+    SetITerrainPhysics(&module);
+    Derud::GameObject* solid = manager.CreateTerrainGameObject(&data);
+    SetITerrainPhysics(previous);
+
+    EXPECT_EQ(nullptr, bare->QueryComponent<TerrainCollider>());
+    TerrainCollider* collider = solid->QueryComponent<TerrainCollider>();
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ(&data, collider->GetTerrainData());
+    EXPECT_NEAR(5.0f, HitHeight(16, 16), 0.01f);
+}
 
 TEST_F(TerrainColliderTest, RaysHitTheHeightsWhereverTheTerrainStandsAndFollowEdits)
 {

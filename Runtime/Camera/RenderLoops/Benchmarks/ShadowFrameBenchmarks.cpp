@@ -127,60 +127,76 @@ void BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720(benchmark::State& s
 }
 BENCHMARK(BM_ShadowFrame500CastersFourCascadesScreenSpace1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
+// The anchor's GL objects and the values its passes set, made once before the timed loop: the
+// content's four programs (camera depth, caster, collect, lit), the cube and the collect quad,
+// the targets, and the engine's cascade cells.
+struct HandWrittenShadowFrame
 {
-    ShadowScene s;
-    if (!s.ready)
-        return state.SkipWithError("no headless context or content shaders");
-    std::string depthCode, casterCode, collectCode, litCode;
-    if (!ReadContentProgram("ShadowCaster.glsl", {}, depthCode) || !ReadContentProgram("ShadowCaster.glsl", {"SHADOWS_DEPTH"}, casterCode) ||
-        !ReadContentProgram("CollectShadows.glsl", {"SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}, collectCode) ||
-        !ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE", "SHADOWS_SCREEN"}, litCode))
-        return state.SkipWithError("the content's shaders cannot be read");
-    ApiGLES& gl = s.device->GetApi();
-    CreateGpuProgramOutput output;
-    GpuProgram* programs[4] = {s.device->CreateGpuProgram(kShaderGpuProgramGLES3, depthCode.c_str(), output),
-                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, casterCode.c_str(), output),
-                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, collectCode.c_str(), output),
-                               s.device->CreateGpuProgram(kShaderGpuProgramGLES3, litCode.c_str(), output)};
-    for (GpuProgram* p : programs)
-        if (p == nullptr)
-            return state.SkipWithError("a shadow program does not compile");
-    GLuint names[4];
-    for (int i = 0; i < 4; ++i)
-        names[i] = static_cast<GlslGpuProgramGLES*>(programs[i])->GetGLProgram();
-    auto uniform = [&](int program, const char* name) { return gl.glGetUniformLocation(names[program], name); };
+    enum Program
+    {
+        kDepth,
+        kCaster,
+        kCollect,
+        kLit
+    };
 
-    const LitCube shape;
-    const std::vector<LitCube::Vertex>& vertices = shape.vertices;
-    const std::vector<uint16_t>& indices = shape.indices;
-    GLuint vao = 0, buffers[3] = {0, 0, 0};
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(3, buffers);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(LitCube::Vertex)), vertices.data(), GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    // Every program takes its position (and normal) from the same attribute places.
-    for (GLuint program : names)
+    explicit HandWrittenShadowFrame(ShadowScene& scene) : s(scene), gl(scene.device->GetApi()) {}
+
+    GLint Uniform(int program, const char* name) { return gl.glGetUniformLocation(names[program], name); }
+
+    // The content's programs; an error text when one cannot be read or compiled.
+    const char* MakePrograms()
     {
-        gl.glBindAttribLocation(program, 0, "_glesVertex");
-        gl.glBindAttribLocation(program, 2, "_glesNormal");
-        gl.glBindAttribLocation(program, 3, "_glesMultiTexCoord0");
-        gl.glLinkProgram(program);
+        std::string depthCode, casterCode, collectCode, litCode;
+        if (!ReadContentProgram("ShadowCaster.glsl", {}, depthCode) || !ReadContentProgram("ShadowCaster.glsl", {"SHADOWS_DEPTH"}, casterCode) ||
+            !ReadContentProgram("CollectShadows.glsl", {"SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}, collectCode) ||
+            !ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE", "SHADOWS_SCREEN"}, litCode))
+            return "the content's shaders cannot be read";
+        CreateGpuProgramOutput output;
+        const std::string* codes[4] = {&depthCode, &casterCode, &collectCode, &litCode};
+        for (int i = 0; i < 4; ++i)
+            programs[i] = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, codes[i]->c_str(), output);
+        for (GpuProgram* p : programs)
+            if (p == nullptr)
+                return "a shadow program does not compile";
+        for (int i = 0; i < 4; ++i)
+            names[i] = static_cast<GlslGpuProgramGLES*>(programs[i])->GetGLProgram();
+        return nullptr;
     }
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
-    // The collect quad: position, ray (as the normal) and texture coordinate.
-    GLuint quadVao = 0;
-    gl.glGenVertexArrays(1, &quadVao);
-    gl.glBindVertexArray(quadVao);
-    // Each corner's ray is the view-space ray to the far plane, as the engine's collect makes it.
-    float quad[4][8];
+
+    void MakeCube()
     {
+        const LitCube shape;
+        const std::vector<LitCube::Vertex>& vertices = shape.vertices;
+        const std::vector<uint16_t>& indices = shape.indices;
+        gl.glGenVertexArrays(1, &vao);
+        gl.glBindVertexArray(vao);
+        gl.glGenBuffers(3, buffers);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(LitCube::Vertex)), vertices.data(), GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        // Every program takes its position (and normal) from the same attribute places.
+        for (GLuint program : names)
+        {
+            gl.glBindAttribLocation(program, 0, "_glesVertex");
+            gl.glBindAttribLocation(program, 2, "_glesNormal");
+            gl.glBindAttribLocation(program, 3, "_glesMultiTexCoord0");
+            gl.glLinkProgram(program);
+        }
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+        gl.glEnableVertexAttribArray(2);
+        gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+    }
+
+    // The collect quad: position, ray (as the normal) and texture coordinate.
+    void MakeQuad()
+    {
+        gl.glGenVertexArrays(1, &quadVao);
+        gl.glBindVertexArray(quadVao);
+        // Each corner's ray is the view-space ray to the far plane, as the engine's collect makes it.
+        float quad[4][8];
         Matrix4x4f flip, toView;
         flip.SetScale(Vector3f(1, 1, -1));
         toView = flip * s.camera->GetWorldToCameraMatrix();
@@ -191,32 +207,18 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
             const float v[8] = {corners[i][0], corners[i][1], 0.1f, ray.x, ray.y, ray.z, corners[i][0], corners[i][1]};
             std::copy(v, v + 8, quad[i]);
         }
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+        gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
+        gl.glEnableVertexAttribArray(2);
+        gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 32, (const void*)12);
+        gl.glEnableVertexAttribArray(3);
+        gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
     }
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
-    gl.glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
-    gl.glEnableVertexAttribArray(2);
-    gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 32, (const void*)12);
-    gl.glEnableVertexAttribArray(3);
-    gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
 
-    // Targets: the camera's depth texture, the comparison map, the mask, and a back buffer like
-    // the device's headless one (RGBA8 + D24S8): without a window framebuffer 0 is incomplete,
-    // and a lit pass drawn there would be thrown away unseen.
-    GLuint textures[3], framebuffers[4], backBuffer[2];
-    gl.glGenTextures(3, textures);
-    gl.glGenFramebuffers(4, framebuffers);
-    gl.glGenRenderbuffers(2, backBuffer);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[0]);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[1]);
-    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer[0]);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backBuffer[1]);
-    bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    auto depthTarget = [&](int i, int w, int h, bool compare) {
+    void MakeDepthTarget(int i, int w, int h, bool compare)
+    {
         gl.glBindTexture(GL_TEXTURE_2D, textures[i]);
         gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
@@ -228,118 +230,142 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         }
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
         gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, textures[i], 0);
-    };
-    depthTarget(0, kWidth, kHeight, false);
-    depthTarget(1, kMapSize, kMapSize, true);
-    gl.glBindTexture(GL_TEXTURE_2D, textures[2]);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[2], 0);
-    for (int i = 0; i < 3; ++i)
-    {
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
-        complete = complete && gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete)
-        return state.SkipWithError("an anchor target is incomplete");
+
+    // Targets: the camera's depth texture, the comparison map, the mask, and a back buffer like
+    // the device's headless one (RGBA8 + D24S8): without a window framebuffer 0 is incomplete,
+    // and a lit pass drawn there would be thrown away unseen. False when one is incomplete.
+    bool MakeTargets()
+    {
+        gl.glGenTextures(3, textures);
+        gl.glGenFramebuffers(4, framebuffers);
+        gl.glGenRenderbuffers(2, backBuffer);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[0]);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        gl.glBindRenderbuffer(GL_RENDERBUFFER, backBuffer[1]);
+        gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer[0]);
+        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, backBuffer[1]);
+        bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        MakeDepthTarget(0, kWidth, kHeight, false);
+        MakeDepthTarget(1, kMapSize, kMapSize, true);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[2]);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[2], 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+            complete = complete && gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return complete;
+    }
 
     // The camera's matrices and each cell's as the engine's frame drew them (its cascades fit the
     // camera's view, so cells of made-up size would draw cubes at another texel density), and
     // every cube's. A cube goes into a cell when its bounds meet the cell's side planes, as the
     // engine's caster culling does.
-    int cellCount = 0;
-    Matrix4x4f worldToShadow[4];
-    Vector4f splitSpheres[4];
-    Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
-    RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
-    std::vector<std::vector<int>> cellCubes;
+    void ReadEngineFrame()
     {
-        cullingtest::JobQueueScope queue(7);
-        s.Frame();
-        s.device->InvalidateState();
-        const ShadowMapDrawStats& engine = GetLastShadowMapDrawStats();
-        cellCount = std::min(engine.views, (int)ShadowMapDrawStats::kMaxViews);
-        cellCubes.resize((size_t)cellCount);
-        for (int i = 0; i < 4; ++i)
         {
-            worldToShadow[i] = engine.worldToShadow[i];
-            splitSpheres[i] = engine.splitSpheres[i];
-        }
-        for (int c = 0; c < cellCount; ++c)
-        {
-            cells[c] = engine.view[c].deviceViewProjection;
-            cellViewports[c] = engine.view[c].viewport;
-            Plane planes[6];
-            ExtractProjectionPlanes(cells[c], planes);
-            for (int i = 0; i < kCasters; ++i)
+            cullingtest::JobQueueScope queue(7);
+            s.Frame();
+            s.device->InvalidateState();
+            const ShadowMapDrawStats& engine = GetLastShadowMapDrawStats();
+            cellCount = std::min(engine.views, (int)ShadowMapDrawStats::kMaxViews);
+            cellCubes.resize((size_t)cellCount);
+            for (int i = 0; i < 4; ++i)
             {
-                AABB bounds;
-                s.renderers[(size_t)i]->GetWorldAABB(bounds);
-                if (IntersectAABBFrustum(bounds, planes, 0xF))
-                    cellCubes[(size_t)c].push_back(i);
+                worldToShadow[i] = engine.worldToShadow[i];
+                splitSpheres[i] = engine.splitSpheres[i];
+            }
+            for (int c = 0; c < cellCount; ++c)
+            {
+                cells[c] = engine.view[c].deviceViewProjection;
+                cellViewports[c] = engine.view[c].viewport;
+                Plane planes[6];
+                ExtractProjectionPlanes(cells[c], planes);
+                for (int i = 0; i < kCasters; ++i)
+                {
+                    AABB bounds;
+                    s.renderers[(size_t)i]->GetWorldAABB(bounds);
+                    if (IntersectAABBFrustum(bounds, planes, 0xF))
+                        cellCubes[(size_t)c].push_back(i);
+                }
             }
         }
+        projection = s.camera->GetProjectionMatrix();
+        view = s.camera->GetWorldToCameraMatrix();
+        viewProjection = projection * view;
+        worlds.resize(kCasters);
+        for (int i = 0; i < kCasters; ++i)
+            worlds[(size_t)i].SetTRS(CasterPosition(i), Quaternionf::identity, Vector3f(0.6f, 0.6f, 0.6f));
     }
-    const Matrix4x4f projection = s.camera->GetProjectionMatrix();
-    const Matrix4x4f view = s.camera->GetWorldToCameraMatrix();
-    const Matrix4x4f viewProjection = projection * view;
-    std::vector<Matrix4x4f> worlds(kCasters);
-    for (int i = 0; i < kCasters; ++i)
-        worlds[(size_t)i].SetTRS(CasterPosition(i), Quaternionf::identity, Vector3f(0.6f, 0.6f, 0.6f));
 
-    const GLint depthMvp = uniform(0, "glstate_matrix_mvp");
-    const GLint casterMvp = uniform(1, "glstate_matrix_mvp"), casterWorld = uniform(1, "_Object2World"),
-                casterBias = uniform(1, "derud_LightShadowBias");
-    const GLint collectDepth = uniform(2, "_CameraDepthTexture"), collectMap = uniform(2, "_ShadowMapTexture"),
-                collectMvp = uniform(2, "glstate_matrix_mvp"), collectCameraToWorld = uniform(2, "_CameraToWorld"),
-                collectZBuffer = uniform(2, "_ZBufferParams"), collectShadowData = uniform(2, "_LightShadowData"),
-                collectRadii = uniform(2, "derud_ShadowSplitSqRadii");
-    static const char* const kWorldToShadow[4] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
-    static const char* const kSpheres[4] = {"derud_ShadowSplitSpheres0", "derud_ShadowSplitSpheres1", "derud_ShadowSplitSpheres2",
-                                            "derud_ShadowSplitSpheres3"};
-    GLint collectWorldToShadow[4], collectSpheres[4];
-    for (int i = 0; i < 4; ++i)
+    // The passes' uniform places, and the collect's values as the engine sets them: the pixel's
+    // world position from the camera's depth, the cascade by split sphere, the fade over the last
+    // fifth of the 40 m distance.
+    void FindUniforms()
     {
-        collectWorldToShadow[i] = uniform(2, kWorldToShadow[i]);
-        collectSpheres[i] = uniform(2, kSpheres[i]);
+        depthMvp = Uniform(kDepth, "glstate_matrix_mvp");
+        casterMvp = Uniform(kCaster, "glstate_matrix_mvp");
+        casterWorld = Uniform(kCaster, "_Object2World");
+        casterBias = Uniform(kCaster, "derud_LightShadowBias");
+        collectDepth = Uniform(kCollect, "_CameraDepthTexture");
+        collectMap = Uniform(kCollect, "_ShadowMapTexture");
+        collectMvp = Uniform(kCollect, "glstate_matrix_mvp");
+        collectCameraToWorld = Uniform(kCollect, "_CameraToWorld");
+        collectZBuffer = Uniform(kCollect, "_ZBufferParams");
+        collectShadowData = Uniform(kCollect, "_LightShadowData");
+        collectRadii = Uniform(kCollect, "derud_ShadowSplitSqRadii");
+        static const char* const kWorldToShadow[4] = {"_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3"};
+        static const char* const kSpheres[4] = {"derud_ShadowSplitSpheres0", "derud_ShadowSplitSpheres1", "derud_ShadowSplitSpheres2",
+                                                "derud_ShadowSplitSpheres3"};
+        for (int i = 0; i < 4; ++i)
+        {
+            collectWorldToShadow[i] = Uniform(kCollect, kWorldToShadow[i]);
+            collectSpheres[i] = Uniform(kCollect, kSpheres[i]);
+        }
+        const float nearClip = 0.3f, farClip = 100.0f;
+        const float z[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
+        const float data[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
+        std::copy(z, z + 4, zBuffer);
+        std::copy(data, data + 4, shadowData);
+        for (int i = 0; i < 4; ++i)
+            radii[i] = splitSpheres[i].w;
+        cameraToWorld = s.camera->GetCameraToWorldMatrix();
+        litMvp = Uniform(kLit, "glstate_matrix_mvp");
+        litWorld = Uniform(kLit, "_Object2World");
+        litModelView = Uniform(kLit, "glstate_matrix_modelview0");
+        litMask = Uniform(kLit, "_ShadowMapTexture");
+        litColor = Uniform(kLit, "_Color");
+        litLightPos = Uniform(kLit, "_WorldSpaceLightPos0");
+        litLightColor = Uniform(kLit, "_LightColor0");
+        fullScreen.SetOrtho(0, 1, 0, 1, -1, 100);
     }
-    // The collect's values as the engine sets them: the pixel's world position from the camera's
-    // depth, the cascade by split sphere, the fade over the last fifth of the 40 m distance.
-    const float nearClip = 0.3f, farClip = 100.0f;
-    const float zBuffer[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
-    const float shadowData[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
-    const float radii[4] = {splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w};
-    const Matrix4x4f cameraToWorld = s.camera->GetCameraToWorldMatrix();
-    const GLint litMvp = uniform(3, "glstate_matrix_mvp"), litWorld = uniform(3, "_Object2World"),
-                litModelView = uniform(3, "glstate_matrix_modelview0"), litMask = uniform(3, "_ShadowMapTexture"),
-                litColor = uniform(3, "_Color"), litLightPos = uniform(3, "_WorldSpaceLightPos0"),
-                litLightColor = uniform(3, "_LightColor0");
-    const float bias[4] = {0.001f, 1, 0.02f, 0};
-    const float material[4] = {0.8f, 0.7f, 0.6f, 1};
-    const float sunDirection[4] = {0.4f, 0.77f, -0.5f, 0};
-    const float sunColor[4] = {1, 0.95f, 0.9f, 1};
-    Matrix4x4f fullScreen;
-    fullScreen.SetOrtho(0, 1, 0, 1, -1, 100);
 
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
-    gl.glEnable(GL_CULL_FACE);
-    gl.glCullFace(GL_BACK);
-    gl.glFrontFace(GL_CW);
-    int draws = 0, casterDraws = 0;
-    for (auto _ : state)
+    void BeginDrawing()
     {
-        draws = 0;
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(GL_LEQUAL);
+        gl.glEnable(GL_CULL_FACE);
+        gl.glCullFace(GL_BACK);
+        gl.glFrontFace(GL_CW);
+    }
+
+    // The camera's depth texture.
+    void DrawDepth()
+    {
         gl.glBindVertexArray(vao);
-        // The camera's depth texture.
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[0]);
         gl.glViewport(0, 0, kWidth, kHeight);
         gl.glDepthMask(GL_TRUE);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
-        gl.glUseProgram(names[0]);
+        gl.glUseProgram(names[kDepth]);
         for (const Matrix4x4f& world : worlds)
         {
             const Matrix4x4f mvp = viewProjection * world;
@@ -347,14 +373,19 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
             gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
             ++draws;
         }
-        // The map: every caster into each cell.
+    }
+
+    // The map: every caster into each cell.
+    void DrawCasters()
+    {
+        static const float kBias[4] = {0.001f, 1, 0.02f, 0};
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
         gl.glViewport(0, 0, kMapSize, kMapSize);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
         gl.glEnable(GL_POLYGON_OFFSET_FILL);
         gl.glPolygonOffset(1, 1);
-        gl.glUseProgram(names[1]);
-        gl.glUniform4fv(casterBias, 1, bias);
+        gl.glUseProgram(names[kCaster]);
+        gl.glUniform4fv(casterBias, 1, kBias);
         int cellDraws = 0;
         for (int c = 0; c < cellCount; ++c)
         {
@@ -373,11 +404,15 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         }
         casterDraws = cellDraws;
         gl.glDisable(GL_POLYGON_OFFSET_FILL);
-        // The collect into the mask.
+    }
+
+    // The collect into the mask.
+    void DrawCollect()
+    {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[2]);
         gl.glViewport(0, 0, kWidth, kHeight);
         gl.glDisable(GL_DEPTH_TEST);
-        gl.glUseProgram(names[2]);
+        gl.glUseProgram(names[kCollect]);
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
         gl.glUniform1i(collectDepth, 0);
@@ -401,18 +436,25 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
         ++draws;
         gl.glEnable(GL_DEPTH_TEST);
         gl.glEnable(GL_CULL_FACE);
-        // The lit pass over the back buffer, reading the mask.
+    }
+
+    // The lit pass over the back buffer, reading the mask.
+    void DrawLit()
+    {
+        static const float kMaterial[4] = {0.8f, 0.7f, 0.6f, 1};
+        static const float kSunDirection[4] = {0.4f, 0.77f, -0.5f, 0};
+        static const float kSunColor[4] = {1, 0.95f, 0.9f, 1};
         gl.glBindVertexArray(vao);
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[3]);
         gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.glUseProgram(names[3]);
+        gl.glUseProgram(names[kLit]);
         gl.glActiveTexture(GL_TEXTURE0);
         gl.glBindTexture(GL_TEXTURE_2D, textures[2]);
         gl.glUniform1i(litMask, 0);
-        gl.glUniform4fv(litColor, 1, material);
-        gl.glUniform4fv(litLightPos, 1, sunDirection);
-        gl.glUniform4fv(litLightColor, 1, sunColor);
+        gl.glUniform4fv(litColor, 1, kMaterial);
+        gl.glUniform4fv(litLightPos, 1, kSunDirection);
+        gl.glUniform4fv(litLightColor, 1, kSunColor);
         for (const Matrix4x4f& world : worlds)
         {
             const Matrix4x4f modelView = view * world;
@@ -423,22 +465,79 @@ void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
             gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
             ++draws;
         }
+    }
+
+    void DrawFrame()
+    {
+        draws = 0;
+        DrawDepth();
+        DrawCasters();
+        DrawCollect();
+        DrawLit();
         gl.glFinish();
     }
-    state.counters["draws"] = (double)draws;
-    state.counters["casterEntries"] = (double)casterDraws;
-    state.counters["cascades"] = (double)cellCount;
-    gl.glBindVertexArray(0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteVertexArrays(1, &quadVao);
-    gl.glDeleteBuffers(3, buffers);
-    gl.glDeleteFramebuffers(4, framebuffers);
-    gl.glDeleteRenderbuffers(2, backBuffer);
-    gl.glDeleteTextures(3, textures);
-    for (GpuProgram* p : programs)
-        s.device->DestroyGpuProgram(p);
-    s.device->InvalidateState();
+
+    void Destroy()
+    {
+        gl.glBindVertexArray(0);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glDeleteVertexArrays(1, &vao);
+        gl.glDeleteVertexArrays(1, &quadVao);
+        gl.glDeleteBuffers(3, buffers);
+        gl.glDeleteFramebuffers(4, framebuffers);
+        gl.glDeleteRenderbuffers(2, backBuffer);
+        gl.glDeleteTextures(3, textures);
+        for (GpuProgram* p : programs)
+            s.device->DestroyGpuProgram(p);
+        s.device->InvalidateState();
+    }
+
+    ShadowScene& s;
+    ApiGLES& gl;
+    GpuProgram* programs[4] = {nullptr, nullptr, nullptr, nullptr};
+    GLuint names[4] = {0, 0, 0, 0};
+    GLuint vao = 0, quadVao = 0, buffers[3] = {0, 0, 0};
+    GLuint textures[3] = {0, 0, 0}, framebuffers[4] = {0, 0, 0, 0}, backBuffer[2] = {0, 0};
+
+    int cellCount = 0;
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSpheres[4];
+    Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
+    RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
+    std::vector<std::vector<int>> cellCubes;
+    Matrix4x4f projection, view, viewProjection, cameraToWorld, fullScreen;
+    std::vector<Matrix4x4f> worlds;
+
+    GLint depthMvp = -1, casterMvp = -1, casterWorld = -1, casterBias = -1;
+    GLint collectDepth = -1, collectMap = -1, collectMvp = -1, collectCameraToWorld = -1, collectZBuffer = -1,
+          collectShadowData = -1, collectRadii = -1, collectWorldToShadow[4] = {-1, -1, -1, -1}, collectSpheres[4] = {-1, -1, -1, -1};
+    GLint litMvp = -1, litWorld = -1, litModelView = -1, litMask = -1, litColor = -1, litLightPos = -1, litLightColor = -1;
+    float zBuffer[4] = {}, shadowData[4] = {}, radii[4] = {};
+
+    int draws = 0, casterDraws = 0;
+};
+
+void BM_Anchor_HandWrittenGLShadowFrame1280x720(benchmark::State& state)
+{
+    ShadowScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    HandWrittenShadowFrame frame(s);
+    if (const char* error = frame.MakePrograms())
+        return state.SkipWithError(error);
+    frame.MakeCube();
+    frame.MakeQuad();
+    if (!frame.MakeTargets())
+        return state.SkipWithError("an anchor target is incomplete");
+    frame.ReadEngineFrame();
+    frame.FindUniforms();
+    frame.BeginDrawing();
+    for (auto _ : state)
+        frame.DrawFrame();
+    state.counters["draws"] = (double)frame.draws;
+    state.counters["casterEntries"] = (double)frame.casterDraws;
+    state.counters["cascades"] = (double)frame.cellCount;
+    frame.Destroy();
     state.SetItemsProcessed(state.iterations() * kCasters);
 }
 BENCHMARK(BM_Anchor_HandWrittenGLShadowFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
