@@ -503,6 +503,44 @@ void SetFadeAndAmbient(const Camera& camera, const Vector4f& fade, bool fullFade
 
 // ---- the loop ----
 
+// After the G-buffer: forward objects' depth (when the camera or the sun's shadows sample it),
+// the depth resolved into a texture if the device needs that, and the depth and G-buffer
+// textures published to the passes that follow.
+void ShareDepthAndGBuffer(DeferredFrame& frame, const ActiveLights& lights, dynamic_array<RenderObjectData>& remaining,
+                          RenderTexture*& depthTexture, bool* depthWasResolved)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
+    if (caps.hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
+    {
+        RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, frame.gbuffer[0]->GetColorSurfaceHandle(), depthSurface,
+                                      (camera.GetDepthTextureMode() & 1) != 0);
+        if (frame.hdr)
+            RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    }
+    RenderTexture* sampledDepth = frame.target;
+    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
+                                    sampledDepth, &depthID, depthWasResolved);
+    if (depthWasResolved != nullptr && *depthWasResolved)
+        depthTexture = sampledDepth;
+    if (caps.hasNativeDepthTexture && sampledDepth != nullptr)
+    {
+        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
+        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
+    }
+    device.SetViewMatrix(context.worldToCamera);
+    SetInverseViewProjection(device, *g_SharedPassContext);
+    const char* gbufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
+    for (int i = 0; i < 4; ++i)
+        SetGlobalTexture(*g_SharedPassContext, gbufferNames[i], frame.gbuffer[i]);
+}
+
 bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
                           dynamic_array<RenderObjectData>& remaining, RenderTexture*& depthTexture,
                           RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
@@ -558,33 +596,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     SetupActiveLightsContext(lighting, lights, *context.cullResults,
                              context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, receiverBounds);
 
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
-    if (caps.hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
-    {
-        RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
-        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, frame.gbuffer[0]->GetColorSurfaceHandle(), depthSurface,
-                                      (camera.GetDepthTextureMode() & 1) != 0);
-        if (frame.hdr)
-            RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
-    }
-    RenderTexture* sampledDepth = frame.target;
-    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
-    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
-                                    sampledDepth, &depthID, depthWasResolved);
-    if (depthWasResolved != nullptr && *depthWasResolved)
-        depthTexture = sampledDepth;
-    if (caps.hasNativeDepthTexture && sampledDepth != nullptr)
-    {
-        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
-        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
-    }
-    device.SetViewMatrix(context.worldToCamera);
-    SetInverseViewProjection(device, *g_SharedPassContext);
-    const char* gbufferNames[4] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3"};
-    for (int i = 0; i < 4; ++i)
-        SetGlobalTexture(*g_SharedPassContext, gbufferNames[i], frame.gbuffer[i]);
+    ShareDepthAndGBuffer(frame, lights, remaining, depthTexture, depthWasResolved);
 
     if (deferredReflections)
     {
@@ -664,6 +676,57 @@ bool UseScreenSpaceShadows()
     return settings != nullptr && settings->m_ShaderSettings.useScreenSpaceShadows;
 }
 
+// The light's shadow record: the cached one, or the map drawn now from its prepared job. False
+// when there is no map to sample.
+bool AcquireShadowRecord(const LightingContext& lightContext, ShaderPassContext& passContext, ShadowCachingData& record)
+{
+    if (lightContext.cachedShadowMap != nullptr)
+    {
+        record = *lightContext.cachedShadowMap;
+        return record.shadowMap != nullptr;
+    }
+    if (RenderTexture* current = RenderTexture::GetActive(0))
+        GetGfxDevice().IgnoreNextUnresolveOnRS(current->GetColorSurfaceHandle());
+    RenderTexture* map = RenderShadowMaps(lightContext.shadowJob, passContext);
+    if (map == nullptr)
+        return false;
+    record = MakeShadowCachingData(*lightContext.shadowJob, map);
+    return record.shadowMap != nullptr;
+}
+
+// Keeps what later passes read again and answers whether the texture the light pass samples
+// (`used`) goes back after the light: a stereo eye's own collected mask stays with the eye for
+// the forward receivers; a map drawn now stays in the camera's cache for other eyes and for
+// receivers that read it.
+bool StoreOrReleaseShadow(RenderLoopContext& context, const ActiveLight& active, const ShadowCachingData& record,
+                          RenderTexture* used, bool fromCache, bool eyeMask, bool forwardShadowReceivers)
+{
+    const int owner = active.lightData->m_OwnerInstanceID;
+    const bool stereo = context.camera->GetStereoEnabled();
+    RenderLoop* loop = context.renderLoop;
+    bool releaseUsed = false;
+    if (eyeMask)
+    {
+        if (forwardShadowReceivers && loop != nullptr && loop->m_EyeShadowMasks != nullptr)
+        {
+            ShadowCachingData eye = record;
+            eye.shadowMap = used;
+            StoreShadowMapInCache(loop->m_EyeShadowMasks, eye, owner);
+        }
+        else
+            releaseUsed = true;
+    }
+    if (!fromCache)
+    {
+        const bool store = stereo || (forwardShadowReceivers && (UseScreenSpaceShadows() || active.lightType != kLightDirectional));
+        if (store && loop != nullptr && loop->m_ShadowCache != nullptr)
+            StoreShadowMapInCache(loop->m_ShadowCache, record, owner);
+        else
+            releaseUsed = true;
+    }
+    return releaseUsed;
+}
+
 // The light's shadow for its light pass: the cached record, or the map drawn now from the
 // prepared job; a directional light's map collected into the screen-space mask. Sets the
 // shadow keywords and receiver values (none without a map) and returns the texture the pass
@@ -695,21 +758,7 @@ RenderTexture* SetupLightShadows(RenderLoopContext& context, const LightingConte
 
     const bool fromCache = lightContext.cachedShadowMap != nullptr;
     ShadowCachingData record;
-    if (fromCache)
-        record = *lightContext.cachedShadowMap;
-    else
-    {
-        if (RenderTexture* current = RenderTexture::GetActive(0))
-            device.IgnoreNextUnresolveOnRS(current->GetColorSurfaceHandle());
-        RenderTexture* map = RenderShadowMaps(lightContext.shadowJob, passContext);
-        if (map == nullptr)
-        {
-            SetNoShadowsKeywords(passContext);
-            return nullptr;
-        }
-        record = MakeShadowCachingData(*lightContext.shadowJob, map);
-    }
-    if (record.shadowMap == nullptr)
+    if (!AcquireShadowRecord(lightContext, passContext, record))
     {
         SetNoShadowsKeywords(passContext);
         return nullptr;
@@ -746,28 +795,8 @@ RenderTexture* SetupLightShadows(RenderLoopContext& context, const LightingConte
         }
     }
 
-    bool releaseUsed = false;
-    if (stereo && collected)
-    {
-        // Each eye's own mask: kept with the eye for the forward receivers, else given back.
-        RenderLoop* loop = context.renderLoop;
-        if (forwardShadowReceivers && loop != nullptr && loop->m_EyeShadowMasks != nullptr)
-        {
-            ShadowCachingData eye = record;
-            eye.shadowMap = used;
-            StoreShadowMapInCache(loop->m_EyeShadowMasks, eye, light.m_OwnerInstanceID);
-        }
-        else
-            releaseUsed = true;
-    }
-    if (!fromCache)
-    {
-        const bool store = stereo || (forwardShadowReceivers && (UseScreenSpaceShadows() || active.lightType != kLightDirectional));
-        if (store && context.renderLoop != nullptr && context.renderLoop->m_ShadowCache != nullptr)
-            StoreShadowMapInCache(context.renderLoop->m_ShadowCache, record, light.m_OwnerInstanceID);
-        else
-            releaseUsed = true;
-    }
+    const bool releaseUsed =
+        StoreOrReleaseShadow(context, active, record, used, fromCache, stereo && collected, forwardShadowReceivers);
     SetLightShadowProps(camera, light, used, record.worldToShadow[0], used->GetDataWidth(), used->GetDataHeight(), passContext);
     static const DuvoraDod::FastPropertyName kShadowMapTexture = Prop("_ShadowMapTexture");
     material.SetTexture(kShadowMapTexture, used);
