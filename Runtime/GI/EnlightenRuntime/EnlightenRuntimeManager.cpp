@@ -1,4 +1,5 @@
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
+#include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeInputs.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace
 EnlightenRuntimeManager* gRuntimeManagerPtr = nullptr;
 Geo::AnsiAllocator* g_EnlightenAlloc = nullptr;
 IEnlightenInputs gNoInputs;
+EnlightenRuntimeInputs* gSceneInputs = nullptr;
 DynamicGILightmapTexturesSink gLightmapSink = nullptr;
 
 RegisterRuntimeInitializeAndCleanup s_EnlightenRuntimeRegistration(&EnlightenRuntimeManager::InitializeClass, nullptr, 0);
@@ -137,6 +139,9 @@ void EnlightenRuntimeManager::InitializeClass(void*)
     g_EnlightenAlloc = DERUD_NEW(Geo::AnsiAllocator, kMemGI)();
     Geo::SetMemoryAllocator(g_EnlightenAlloc);
     gRuntimeManagerPtr = DERUD_NEW(EnlightenRuntimeManager, kMemGI)();
+    // The scene's lights, environment and materials feed the one runtime.
+    gSceneInputs = DERUD_NEW(EnlightenRuntimeInputs, kMemGI)(*gRuntimeManagerPtr);
+    gRuntimeManagerPtr->SetInputs(gSceneInputs);
     SetIEnlighten(gRuntimeManagerPtr);
     GlobalCallbacks::Get().beforeCleanupAllObjects.Register(&EnlightenRuntimeManager::CleanupClass);
     gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager = &UpdateEnlightenRuntimeManager;
@@ -151,6 +156,8 @@ void EnlightenRuntimeManager::CleanupClass()
         SetIEnlighten(nullptr);
     DERUD_DELETE(gRuntimeManagerPtr, kMemGI);
     gRuntimeManagerPtr = nullptr;
+    DERUD_DELETE(gSceneInputs, kMemGI);
+    gSceneInputs = nullptr;
     Geo::SetMemoryAllocator(nullptr);
     DERUD_DELETE(g_EnlightenAlloc, kMemGI);
     g_EnlightenAlloc = nullptr;
@@ -531,6 +538,8 @@ void EnlightenRuntimeManager::PatchLightmapsOnLightmapSettings()
         }
         m_PatchedLightmaps.push_back(ids);
     }
+    if (LightmapSettings* settings = GetLightmapSettingsPtr())
+        settings->SetDynamicGILightmapTextures(m_PatchedLightmaps.data(), m_PatchedLightmaps.size());
     if (gLightmapSink != nullptr)
         gLightmapSink(m_PatchedLightmaps.data(), static_cast<int>(m_PatchedLightmaps.size()));
 }

@@ -7,6 +7,7 @@
 
 #include "External/GISolver/EnlightenSolver.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GI/Enlighten/EnlightenThreads.h"
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
@@ -68,14 +69,8 @@ public:
     virtual bool FastUpdateEmissive(const Geo::GeoGuid&, SystemCoreData*, const ColorRGBAf&) { return false; }
 };
 
-// Where the realtime lightmap textures of each atlas go (the lightmap settings connect it):
-// (irradiance, directional, directionality) texture ids, one triple per atlas.
-struct RealtimeLightmapIDData
-{
-    TextureID irradiance;
-    TextureID directional;
-    TextureID directionality;
-};
+// Who else learns of the realtime lightmap textures of each atlas (the lightmap settings always
+// do): (irradiance, directional, directionality) texture ids, one triple per atlas.
 typedef void (*DynamicGILightmapTexturesSink)(const RealtimeLightmapIDData* textures, int count);
 
 // The one realtime GI runtime: keeps the solver on exactly the systems and probe sets the
@@ -121,6 +116,8 @@ public:
     void SetWorkerProperties(bool force);
     bool ScheduleTerrainMaterialUpdate(int instanceID, const RectT<float>& rect);
     void ClearAlbedoAndEmissiveInputs();
+    // Queues the system's albedo and emissive buffers for its solver system.
+    bool ApplyAlbedoData(const Geo::GeoGuid& id);
     void ScheduleEnvironmentUpdate() { m_EnvironmentHash = AllOnes(); }
     Enlighten::InputLightFalloffTable* GetFalloffTable();
     static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
@@ -139,6 +136,7 @@ public:
 
     // Seams the lead connects; null restores the defaults.
     void SetInputs(IEnlightenInputs* inputs);
+    IEnlightenInputs& GetInputs() const { return *m_Inputs; }
     static void SetDynamicGILightmapTexturesSink(DynamicGILightmapTexturesSink sink);
     // What the last patch handed on (also without a sink).
     const dynamic_array<RealtimeLightmapIDData>& GetPatchedLightmaps() const { return m_PatchedLightmaps; }
@@ -179,7 +177,6 @@ private:
     void DetachProbeSets();
     void UpdateMaterialsScheduled();
     bool UpdateMaterialsForSystem(const Geo::GeoGuid& id);
-    bool ApplyAlbedoData(const Geo::GeoGuid& id);
     void UpdateLights();
     void UpdateLights(const JobArray& jobs);
     Hash128 ComputeHashForEnvironmentLighting();
