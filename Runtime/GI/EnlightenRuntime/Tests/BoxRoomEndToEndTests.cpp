@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,7 +99,8 @@ protected:
 
     // Loads the room's GI folder through the store, renders its albedo, sends the scene's light
     // and environment and solves until the bounces settle, on `workers` worker threads.
-    Solved Solve(int workers)
+    // `between` runs half-way (a change to the scene), the other half of the frames after it.
+    Solved Solve(int workers, const std::function<void(EnlightenRuntimeManager&)>& between = {})
     {
         Solved solved;
         m_Settings->m_RuntimeCPUUsage = 100;
@@ -110,9 +113,15 @@ protected:
         EXPECT_EQ(runtime.GetSystems().size(), 1u);
         EXPECT_EQ(runtime.GetProbeSets().size(), 1u);
         runtime.m_SynchronousMode = true;
-        constexpr int kFrames = 24;  // one bounce a frame; the room's light settles well before
+        constexpr int kFrames = 12;  // one bounce a frame; the room's light settles well before
         for (int frame = 0; frame < kFrames; ++frame)
             runtime.Update();
+        if (between)
+        {
+            between(runtime);
+            for (int frame = 0; frame < kFrames; ++frame)
+                runtime.Update();
+        }
         solved.irradiance = TextureBytes(runtime.GetSystemTexture(m_Scene.system, kDynamicIrradiance));
         solved.directional = TextureBytes(runtime.GetSystemTexture(m_Scene.system, kDynamicDirectional));
         solved.probes = runtime.GetRealtimeCoefficients();
@@ -180,6 +189,86 @@ TEST_F(BoxRoomGI, AnyWorkerCountGivesTheSameAtlases)
         ASSERT_EQ(one.probes.size(), other.probes.size());
         EXPECT_EQ(0, std::memcmp(one.probes.data(), other.probes.data(), one.probes.size() * sizeof(SphericalHarmonicsL1))) << workers << " workers";
     }
+}
+
+// An animated emission colour reaches the solver without the materials being rendered again:
+// the back wall starts to glow blue and lights the floor blue.
+TEST_F(BoxRoomGI, AnEmissionChangeLightsTheRoomWithoutANewRender)
+{
+    ScopedLogCapture log;
+    const Solved plain = Solve(1);
+    int versionBefore = 0;
+    bool updated = false;
+    const Solved glowing = Solve(1, [&](EnlightenRuntimeManager& runtime) {
+        versionBefore = runtime.GetInputTexturesVersion();
+        updated = runtime.FastUpdateEmissive(m_Scene.walls[4], ColorRGBAf(0, 0, 1, 1));
+        EXPECT_FALSE(runtime.FastUpdateEmissive(nullptr, ColorRGBAf(0, 0, 1, 1))) << "a renderer in no system";
+        EXPECT_EQ(runtime.GetAlbedoUpdateSystems().size(), 1u);
+    });
+    EXPECT_TRUE(updated);
+    EXPECT_EQ(glowing.inputTexturesVersion, versionBefore + 1) << "sent in the next frame";
+    const ColorRGBAf before = FloorIrradiance(plain.irradiance, 1), after = FloorIrradiance(glowing.irradiance, 1);
+    EXPECT_GT(after.b, before.b * 1.2f) << before.b << " -> " << after.b;
+    EXPECT_NEAR(after.r, before.r, 0.05f);
+}
+
+TEST(GIRuntimeInputs, SolverLightsTakeHalfConesAndTheFalloffTable)
+{
+    GISolverLight spot;
+    spot.id = Hash128(7, 8);
+    spot.kind = kGISolverSpotLight;
+    spot.position = Vector4f(1, 2, 3, 1);
+    spot.direction = Vector4f(0, -1, 0, 0);
+    spot.color = ColorRGBAf(2, 1, 0.5f, 1);
+    spot.range = 6.0f;
+    spot.outerAngle = 1.0f;
+    spot.innerAngle = 0.5f;
+    float table[16];
+    for (int i = 0; i < 16; ++i)
+        table[i] = 1.0f - i / 15.0f;
+    spot.falloffTable = table;
+    const Enlighten::InputLight light = EnlightenRuntimeInputs::MakeInputLight(spot);
+    EXPECT_EQ(light.m_Id, Hash128ToGuid(spot.id));
+    EXPECT_EQ(light.m_Type, Enlighten::LIGHT_SPOT);
+    EXPECT_FLOAT_EQ(light.m_CosOuterAngle, std::cos(0.5f));
+    EXPECT_FLOAT_EQ(light.m_CosInnerAngle, std::cos(0.25f));
+    EXPECT_FLOAT_EQ(light.m_Position.y, 2.0f);
+    EXPECT_FLOAT_EQ(light.m_Direction.y, -1.0f);
+    EXPECT_FLOAT_EQ(light.m_Colour.x, 2.0f);
+    EXPECT_FLOAT_EQ(light.m_Range, 6.0f);
+    EXPECT_FLOAT_EQ(light.m_Falloff.m_Samples[5], table[5]);
+
+    GISolverLight point = spot;
+    point.kind = kGISolverPointLight;
+    point.falloffTable = nullptr;
+    const Enlighten::InputLight bare = EnlightenRuntimeInputs::MakeInputLight(point);
+    EXPECT_EQ(bare.m_Type, Enlighten::LIGHT_POINT);
+    EXPECT_FLOAT_EQ(bare.m_CosOuterAngle, -1.0f) << "no cone";
+    EXPECT_FLOAT_EQ(bare.m_Falloff.m_Samples[5], Enlighten::InputLightFalloffTable().m_Samples[5]) << "the solver's own table";
+    point.kind = kGISolverDirectionalLight;
+    EXPECT_EQ(EnlightenRuntimeInputs::MakeInputLight(point).m_Type, Enlighten::LIGHT_DIRECTIONAL);
+}
+
+TEST(GIRuntimeInputs, EmissionBecomesRgbmOfTheSameRange)
+{
+    // sqrt(e / 97) texels: 0, a dim blue, 1 in red, the brightest value, an uncovered texel.
+    auto encode = [](float e) { return static_cast<uint8_t>(std::lround(255.0f * std::sqrt(e / kGIEmissiveRange))); };
+    const uint8_t texels[] = {0, 0, 0, 255, 0, 0, encode(0.05f), 255, encode(1.0f), 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 0};
+    uint32_t out[5];
+    EnlightenRuntimeInputs::EncodeEmissiveAsRgbm(texels, 5, kGIEmissiveRange, out);
+    auto decode = [&](int i, int channel) {
+        uint8_t t[4];
+        std::memcpy(t, &out[i], 4);
+        return t[channel] / 255.0f * (t[3] / 255.0f) * kGIEmissiveRange;
+    };
+    EXPECT_EQ(out[0], 0u);
+    for (int i = 1; i < 4; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            const float expected = DecodeGIEmissive(texels[i * 4 + c], kGIEmissiveRange);
+            EXPECT_NEAR(decode(i, c), expected, 0.01f + expected * 0.02f) << "texel " << i << " channel " << c;
+        }
+    EXPECT_EQ(out[4], 0u) << "an uncovered texel emits nothing";
 }
 
 TEST(GIRuntimeStartUp, TheRuntimeTakesTheScenesInputs)
