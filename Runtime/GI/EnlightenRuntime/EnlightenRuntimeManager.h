@@ -69,6 +69,16 @@ public:
     virtual bool FastUpdateEmissive(const Geo::GeoGuid&, SystemCoreData*, const ColorRGBAf&) { return false; }
 };
 
+// One lit input point of a system, for the debug views: its status (the lowest three bytes the
+// solver's point, here its cluster; the highest byte 1), the light it receives (linear, alpha 1)
+// and its geometry (position, then its cluster's normal).
+struct EnlightenDebugPoint
+{
+    uint32_t status = 0;
+    float colour[4] = {0, 0, 0, 1};
+    float geometry[6] = {0, 0, 0, 0, 0, 0};
+};
+
 // Who else learns of the realtime lightmap textures of each atlas (the lightmap settings always
 // do): (irradiance, directional, directionality) texture ids, one triple per atlas.
 typedef void (*DynamicGILightmapTexturesSink)(const RealtimeLightmapIDData* textures, int count);
@@ -133,6 +143,11 @@ public:
     bool GetRuntimeTextureData(const Hash128& inputSystemHash, GITextureType kind, ColorRGBA32* texels, int count);
     Hash128 GetRuntimeTextureHash(const Hash128& inputSystemHash, GITextureType kind) const;
     Texture2D* CreateRuntimeTexture(const Hash128& inputSystemHash, GITextureType kind);
+    // The system's input points, -1 when the runtime does not hold it.
+    int GetNumLitDusterPoints(const Hash128& inputSystemHash);
+    // Each input point with the light the last solve gave it (a copy the solver makes between
+    // solves); false when the runtime, its solver or the system's data is missing.
+    bool GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points);
 
     // Seams the lead connects; null restores the defaults.
     void SetInputs(IEnlightenInputs* inputs);
@@ -183,6 +198,7 @@ private:
     void UpdateEnvironmentLighting();
     bool AnySystemStillCounting() const;
     SystemCoreData* GetSystemDataForInputSystemHash(const Hash128& inputSystemHash);
+    bool GetLitInputPointTexels(const Hash128& inputSystemHash, ColorRGBA32* texels, int count);
 
     std::set<Geo::GeoGuid> m_MaterialUpdateSystems;
     std::set<Geo::GeoGuid> m_AlbedoUpdateSystems;
