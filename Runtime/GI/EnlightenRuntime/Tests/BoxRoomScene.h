@@ -11,6 +11,7 @@
 // [w * 2 * kClusters, (w + 1) * 2 * kClusters); each cluster covers 2 x 2 texels, so the albedo
 // image (half the size) has one texel per cluster. Row 0 is v = 0, as GL reads images back.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
