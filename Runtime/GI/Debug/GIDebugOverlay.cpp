@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -103,13 +102,8 @@ const ChannelAssigns* SetPass(Derud::Material& material)
 
 int BuiltinVectorIndex(const char* name)
 {
-    for (int i = 0; i < kShaderVecCount; ++i)
-    {
-        const char* n = GetBuiltinVectorParamName(i);
-        if (n != nullptr && std::strcmp(n, name) == 0)
-            return i;
-    }
-    return -1;
+    int index = -1;
+    return IsVectorBuiltinParam(name, &index) ? index : -1;
 }
 
 // The unit quad of the orthographic projection, texture coordinates equal to its corners.

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
+#include "Runtime/Terrain/Terrain.h"
 
 using namespace gidatatest;
 
@@ -186,6 +187,61 @@ TEST_F(OverlaySelection, PlayingTwiceKeepsTheObjectStoppingClearsIt)
     EXPECT_EQ(overlay.m_SystemHash, Hash128());
 }
 
+// A terrain has one entry per chunk in the mapping; only its main chunk is listed.
+TEST_F(OverlaySelection, ATerrainIsListedByItsMainChunk)
+{
+    Terrain& terrain = *CreateGameObject("Ground", "Transform", "Terrain", nullptr).QueryComponent<Terrain>();
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    for (int i = 0; i < 3; ++i)
+    {
+        EnlightenSystemInformation info;
+        info.inputSystemHash.hash = SequenceHash(static_cast<uint8_t>(0x60 + i));
+        info.rendererIndex = static_cast<unsigned int>(i);
+        info.rendererSize = 1;
+        mapping.m_Systems.push_back(info);
+        EnlightenRendererInformation entry;
+        entry.renderer = i < 2 ? PPtr<Object>(&terrain) : PPtr<Object>(CreateObjectFromCode<Texture2D>());
+        entry.systemId = i;
+        mapping.m_Renderers.push_back(entry);
+    }
+    EnlightenTerrainChunksInformation chunks;
+    chunks.numChunksInX = 2;
+    mapping.m_TerrainChunks.push_back(chunks);
+    mapping.BuildRemapTables();
+    const std::vector<GIDebugInstance> list = OverlayManager::BuildInstanceList();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].object, &terrain);
+    EXPECT_EQ(list[0].systemHash, SequenceHash(0x60));
+    EXPECT_EQ(list[1].systemHash, SequenceHash(0x62));
+}
+
+// Due steps run at the start of a camera's overlay, while playing and not paused; the texture
+// of objects the runtime knows nothing of is none, so nothing is drawn.
+TEST_F(OverlaySelection, CyclingStepsWhenDueUnlessPaused)
+{
+    ASSERT_TRUE(EnlightenRuntimeManager::IsAvailable()) << "made at the program's start-up";
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
+    List("AABC");
+    overlay.SetCycleMode(true);
+    overlay.RenderOverlays();
+    EXPECT_EQ(Selected(), 0) << "not due yet";
+    overlay.m_NextCycleTime = -1.0;
+    overlay.RenderOverlays();
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_GT(overlay.m_NextCycleTime, 0.0);
+    EXPECT_EQ(overlay.m_CachedTexture, nullptr);
+    overlay.m_PauseCycleMode = true;
+    overlay.m_NextCycleTime = -1.0;
+    overlay.RenderOverlays();
+    EXPECT_EQ(Selected(), 1) << "paused";
+    overlay.m_PauseCycleMode = false;
+    SetIsWorldPlaying(false);
+    overlay.RenderOverlays();
+    EXPECT_EQ(Selected(), 1) << "not playing";
+    SetIsWorldPlaying(wasPlaying);
+}
+
 namespace
 {
 // What the material renderer and the environment would give: a bright sky and nothing else.
@@ -309,6 +365,13 @@ TEST_F(GIDebugOverlayGolden, TheRealtimeLightmapOfTheSelectedRenderersSystem)
     const golden::Image image = RenderFrame();
     EXPECT_EQ(Compare(image, DERUD_GI_DEBUG_GOLDEN_DIR, "GIDebugOverlayBoxRoom"), "");
     EXPECT_EQ(overlay.m_CachedTexture->GetFilterMode(), 1) << "its own filter mode back after the overlay";
+
+    // A reset throws the texture away; the next frame makes it again.
+    overlay.ResetTextures();
+    EXPECT_EQ(overlay.m_CachedTexture, nullptr);
+    EXPECT_EQ(overlay.m_CachedTextureHash, Hash128());
+    EXPECT_EQ(RenderFrame().rgba, image.rgba);
+    EXPECT_NE(overlay.m_CachedTexture, nullptr);
 
     // The border is white, one texel outside the texture: 115 x 23 at (5, 5) on 128 x 96.
     const uint8_t* corner = Texel(image, 4, 4);
