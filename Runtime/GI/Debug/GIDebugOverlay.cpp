@@ -286,7 +286,12 @@ void OverlayManager::DoCycleSkipSystems(int skip)
     const int step = skip > 0 ? 1 : -1;
     // A list that shrank since the last step starts from its last entry.
     m_CycleIndex = std::min(std::max(m_CycleIndex, 0), count - 1);
-    for (int n = std::abs(skip); n > 0; --n)
+    // Script code may ask for billions of steps (int.MinValue has no 32-bit magnitude). After
+    // the first step the walk depends on the index alone, so once an index comes round again
+    // the steps left are taken modulo that loop: never more than about twice the list.
+    long long remaining = skip > 0 ? static_cast<long long>(skip) : -static_cast<long long>(skip);
+    std::vector<long long> reachedAt(static_cast<size_t>(count), -1);
+    for (long long taken = 1; remaining > 0; ++taken)
     {
         const int start = m_CycleIndex;
         int index = start;
@@ -304,6 +309,12 @@ void OverlayManager::DoCycleSkipSystems(int skip)
         }
         m_CycleIndex = index;
         SelectInstance(list[index]);
+        --remaining;
+        long long& reached = reachedAt[static_cast<size_t>(index)];
+        if (reached >= 0)
+            remaining %= taken - reached;
+        else
+            reached = taken;
     }
 }
 

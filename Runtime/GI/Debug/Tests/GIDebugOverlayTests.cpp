@@ -154,6 +154,26 @@ TEST_F(OverlaySelection, StepsBySystemSkipTheCurrentSystem)
     EXPECT_EQ(Selected(), 1);
 }
 
+// Any int from script code: the walk goes round its loop instead of taking every step.
+TEST_F(OverlaySelection, HugeSystemStepsEndWhereTheLoopDoes)
+{
+    List("AABCC");
+    struct Case
+    {
+        int skip, selected;
+    };
+    // From object 0 forward the loop is 2, 3, 0; backward 4, 2, 1.
+    const Case cases[] = {{3, 0}, {4, 2}, {2147483647, 2}, {-3, 1}, {-2147483647 - 1, 2}, {-2147483647, 4}};
+    for (const Case& c : cases)
+    {
+        overlay.m_CycleIndex = 0;
+        overlay.m_SystemHash = Hash128();
+        overlay.DoCycleSkipInstances(0);
+        overlay.DoCycleSkipSystems(c.skip);
+        EXPECT_EQ(Selected(), c.selected) << c.skip;
+    }
+}
+
 TEST_F(OverlaySelection, OneSystemOrNoObjectsChangesNothing)
 {
     overlay.DoCycleSkipInstances(1);
