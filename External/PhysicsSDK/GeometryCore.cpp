@@ -173,33 +173,36 @@ ClosestPoints BoxBox(const GeometryCore& A, const GeometryCore& B)
     return out;
 }
 
-// The point of the triangle nearest p, by the region of the triangle p projects into (vertex,
-// edge or face), from the barycentric signs.
+// Whether x, in the triangle's plane (normal n), lies within its edges.
+bool WithinTriangle(const Vec3& x, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& n)
+{
+    return n.dot((b - a).cross(x - a)) >= 0 && n.dot((c - b).cross(x - b)) >= 0 && n.dot((a - c).cross(x - c)) >= 0;
+}
+
+Vec3 ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab = b - a;
+    const float length2 = ab.magnitudeSquared();
+    return length2 > 0 ? a + ab * Clamp((p - a).dot(ab) / length2, 0, 1) : a;
+}
+
+// The point of the triangle nearest p: its foot on the plane when that is within the edges, else
+// the nearest point of the edges.
 Vec3 ClosestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
 {
-    const Vec3 ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0)
-        return a;
-    const Vec3 bp = p - b;
-    const float d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3)
-        return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0)
-        return a + ab * (d1 / (d1 - d3));
-    const Vec3 cp = p - c;
-    const float d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6)
-        return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0)
-        return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
-        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float denom = 1.0f / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
+    const Vec3 n = (b - a).cross(c - a);
+    const float area2 = n.magnitudeSquared();
+    if (area2 > 0)
+    {
+        const Vec3 foot = p - n * ((p - a).dot(n) / area2);
+        if (WithinTriangle(foot, a, b, c, n))
+            return foot;
+    }
+    Vec3 best = ClosestOnSegment(p, a, b);
+    for (const Vec3& candidate : {ClosestOnSegment(p, b, c), ClosestOnSegment(p, c, a)})
+        if ((candidate - p).magnitudeSquared() < (best - p).magnitudeSquared())
+            best = candidate;
+    return best;
 }
 
 ClosestPoints PointTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
@@ -223,7 +226,7 @@ ClosestPoints SegmentTriangle(const Vec3& p, const Vec3& q, const Vec3& a, const
     if (dp != dq && ((dp <= 0 && dq >= 0) || (dp >= 0 && dq <= 0)))
     {
         const Vec3 x = p + (q - p) * (dp / (dp - dq));
-        if (n.dot((b - a).cross(x - a)) >= 0 && n.dot((c - b).cross(x - b)) >= 0 && n.dot((a - c).cross(x - c)) >= 0)
+        if (WithinTriangle(x, a, b, c, n))
         {
             ClosestPoints out;
             out.onA = out.onB = x;

@@ -221,6 +221,10 @@ TEST_F(PhysicsSDKHeightField, GeometriesOverlapTheSurfaceWhereTheyTouchItOrLieBe
         {"sphere just over the bump", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(2, 2.6f, 2)), false},
         {"sphere in the hollow, below the ground around it", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(8, -1, 8)), false},
         {"sphere on the hollow's bottom", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(8, -1.6f, 8)), true},
+        // Cells split along the diagonal from (r, c) to (r + 1, c + 1): the one through the peak is
+        // a ridge 1 m high at the cell's centre, the other diagonal would lie flat.
+        {"small sphere under the ridge of the peak's cell", GeometryHolder(SphereGeometry(0.1f)), Transform(Vec3(2.5f, 0.6f, 2.5f)), true},
+        {"small sphere over the flat corner of the peak's cell", GeometryHolder(SphereGeometry(0.1f)), Transform(Vec3(2.5f, 0.6f, 1.5f)), false},
         {"sphere buried under flat ground", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(4, -3, 4)), true},
         {"sphere beside the grid, below its level", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(-2, -1, 5)), false},
         {"sphere over the edge from outside", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(-0.3f, 0.2f, 5)), true},
