@@ -325,15 +325,36 @@ bool SweepHeightField(const GeometryCore& world, const Vec3& unitDir, float maxD
         swept.maximum[a] = std::max(swept.maximum[a], end.maximum[a]);
     }
     // Each triangle is convex, so the gap to it is convex in the distance travelled; the first
-    // contact is the least over the triangles, each searched only as far as the best so far.
+    // contact is the least over the triangles. Each is searched only over the stretch of the path
+    // where the core's bounding sphere reaches the triangle's, and no further than the best so far,
+    // so a long cast over a large field tests few triangles and each briefly.
+    const Vec3 start = core.center();
+    const float reach = core.boundingRadius();
     float best = maxDist;
     bool found = false;
     Vec3 onSurface, normal;
     grid.forTrianglesIn(swept, [&](const Vec3 (&t)[3], uint32_t f) {
+        const Vec3 lo(std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y}), std::min({t[0].z, t[1].z, t[2].z}));
+        const Vec3 hi(std::max({t[0].x, t[1].x, t[2].x}), std::max({t[0].y, t[1].y, t[2].y}), std::max({t[0].z, t[1].z, t[2].z}));
+        const Vec3 centre = (lo + hi) * 0.5f;
+        const float within = reach + (hi - lo).magnitude() * 0.5f;
+        const Vec3 toCentre = centre - start;
+        const float along = toCentre.dot(d);
+        const float aside2 = toCentre.magnitudeSquared() - along * along;
+        if (aside2 > within * within)
+            return true;
+        const float half = std::sqrt(within * within - std::max(aside2, 0.0f));
+        const float from = std::max(0.0f, along - half), to = std::min(best, along + half);
+        if (!(from < to))
+            return true;
         const auto distanceAt = [&](float s) { return CoreTriangleDistance(core.translated(d * s), t[0], t[1], t[2]); };
-        const auto gapAt = [&](float s) { return distanceAt(s).distance - core.radius; };
+        const auto gapAt = [&](float s) { return distanceAt(from + s).distance - core.radius; };
         float touch = 0, apart = 0;
-        if (!FirstTouch(gapAt, best, touch, apart) || (found && touch >= best))
+        if (!FirstTouch(gapAt, to - from, touch, apart))
+            return true;
+        touch += from;
+        apart += from;
+        if (found && touch >= best)
             return true;
         ClosestPoints c = distanceAt(apart);
         onSurface = c.onB;

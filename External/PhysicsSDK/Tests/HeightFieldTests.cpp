@@ -296,19 +296,34 @@ TEST_F(PhysicsSDKHeightField, SweepsMeetTheSurfaceFirstAndHillsBlockThem)
         }
     }
 
-    // A sphere rolling along the ground toward the bump is stopped on its side, facing back and up;
-    // moved there it touches, a little short of there it does not.
-    for (const Vec3& dir : {Vec3(-1, 0, 0), Vec3(-1, 0, -1).getNormalized()})
+    // A sphere rolling along the ground toward a bump is stopped on its side, facing back and up;
+    // moved there it touches, a little short of there it does not. The last cast crosses a large
+    // field diagonally to a bump far away.
+    HeightField& wide = make(129, 129, Grid(129, 129, [](uint32_t r, uint32_t c) { return r == 100 && c == 100 ? 2000 : 0; }));
+    const HeightFieldGeometry far(&wide, 0, 0.001f, 1.0f, 1.0f);
+    const Vec3 diagonal = Vec3(-1, 0, -1).getNormalized();
+    struct Roll
     {
-        const Vec3 from = Vec3(2, 0.6f, 2) - dir * 4;
+        const HeightFieldGeometry* field;
+        Vec3 from, dir;
+        float before, after;   // bounds of the distance travelled
+    };
+    const Roll rolls[] = {
+        {&ground, Vec3(6, 0.6f, 2), Vec3(-1, 0, 0), 2.5f, 3},
+        {&ground, Vec3(2, 0.6f, 2) - diagonal * 4, diagonal, 2.2f, 2.6f},
+        {&far, Vec3(5, 0.6f, 5), -diagonal, 94 * std::sqrt(2.0f) - 1, 94 * std::sqrt(2.0f)},
+    };
+    for (const Roll& roll : rolls)
+    {
         const SphereGeometry ball(0.5f);
         SweepHit hit;
-        ASSERT_TRUE(GeometryQuery::sweep(dir, 20, ball, Transform(from), ground, Transform(), hit));
-        EXPECT_LT(hit.distance, 3.5f);
-        EXPECT_GT(hit.normal.dot(-dir), 0.3f);
+        ASSERT_TRUE(GeometryQuery::sweep(roll.dir, 200, ball, Transform(roll.from), *roll.field, Transform(), hit));
+        EXPECT_GT(hit.distance, roll.before);
+        EXPECT_LT(hit.distance, roll.after);
+        EXPECT_GT(hit.normal.dot(-roll.dir), 0.3f);
         EXPECT_GT(hit.normal.y, 0.3f);
-        EXPECT_TRUE(GeometryQuery::overlap(ball, Transform(from + dir * (hit.distance + 1e-3f)), ground, Transform()));
-        EXPECT_FALSE(GeometryQuery::overlap(ball, Transform(from + dir * (hit.distance - 1e-2f)), ground, Transform()));
+        EXPECT_TRUE(GeometryQuery::overlap(ball, Transform(roll.from + roll.dir * (hit.distance + 1e-3f)), *roll.field, Transform()));
+        EXPECT_FALSE(GeometryQuery::overlap(ball, Transform(roll.from + roll.dir * (hit.distance - 1e-2f)), *roll.field, Transform()));
     }
 }
 
