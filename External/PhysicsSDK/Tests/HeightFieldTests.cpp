@@ -327,6 +327,35 @@ TEST_F(PhysicsSDKHeightField, SweepsMeetTheSurfaceFirstAndHillsBlockThem)
     }
 }
 
+TEST_F(PhysicsSDKHeightField, ASweepStopsWhereMarchingOverlapsFirstMeetTheHills)
+{
+    // Rolling hills 0.5 to 5.5 m high; spheres cast 4 m up across them, in many directions.
+    HeightField& field = make(129, 129, Grid(129, 129, [](uint32_t r, uint32_t c) {
+        return std::lround(1000 * (3.0f + 2.5f * std::sin(float(r) * 0.05f) * std::cos(float(c) * 0.07f)));
+    }));
+    const HeightFieldGeometry hills(&field, 0, 0.001f, 1.0f, 1.0f);
+    const SphereGeometry ball(0.5f);
+    const float step = 0.02f;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float angle = float(i) * 0.39f;
+        const Vec3 from(64 + 10 * std::cos(angle * 3), 4, 64 + 10 * std::sin(angle * 3));
+        const Vec3 dir(std::cos(angle), 0, std::sin(angle));
+        float marched = -1;
+        for (float t = 0; t <= 60; t += step)
+            if (GeometryQuery::overlap(ball, Transform(from + dir * t), hills, Transform()))
+            {
+                marched = t;
+                break;
+            }
+        SweepHit hit;
+        const bool swept = GeometryQuery::sweep(dir, 60, ball, Transform(from), hills, Transform(), hit);
+        ASSERT_EQ(swept, marched >= 0) << i;
+        if (swept)
+            EXPECT_NEAR(hit.distance, marched, step) << i;
+    }
+}
+
 TEST_F(PhysicsSDKHeightField, PointDistancesFindTheNearestPointOfTheSurface)
 {
     HeightField& rampField = make(5, 5, Grid(5, 5, [](uint32_t r, uint32_t) { return 100 * r; }));
