@@ -3,6 +3,7 @@
 // field of rolling hills a metre apart, through the SDK's single-geometry sweep, against the
 // anchor of Bullet's own convex sweep of the same spheres against its height-field shape over the
 // same heights.
+#include "External/PhysicsSDK/Benchmarks/BenchmarkSupport.h"
 #include "External/PhysicsSDK/PhysicsSDK.h"
 
 #include <benchmark/benchmark.h>
@@ -22,15 +23,6 @@ constexpr uint32_t kSide = 513;
 constexpr float kHeightScale = 0.001f;   // millimetres
 constexpr float kRadius = 0.5f;
 
-struct NullErrors : ErrorCallback
-{
-    void reportError(ErrorCode::Enum, const char*, const char*, int) override {}
-};
-struct PlainAllocator : AllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
 
 struct Cast
 {
@@ -38,12 +30,10 @@ struct Cast
     float distance;
 };
 
-struct Terrain
+struct Terrain : PhysicsSDKBench::SdkRoot
 {
     Terrain()
     {
-        foundation = CreateFoundation(kVersion, allocator, errors);
-        physics = CreatePhysics(kVersion, *foundation, ToleranceScale());
         std::vector<HeightFieldSample> samples(size_t(kSide) * kSide);
         columnMajor.resize(samples.size());
         for (uint32_t r = 0; r < kSide; ++r)
@@ -82,13 +72,7 @@ struct Terrain
     ~Terrain()
     {
         field->release();
-        physics->release();
-        foundation->release();
     }
-    NullErrors errors;
-    PlainAllocator allocator;
-    Foundation* foundation;
-    Physics* physics;
     HeightField* field;
     std::vector<int16_t> columnMajor;
     float lowest = 1e9f, highest = -1e9f;
@@ -103,11 +87,11 @@ Terrain& TheTerrain()
     return terrain;
 }
 
-void RunSdk(benchmark::State& state, const std::vector<Cast>& casts)
+// Runs the casts, each answering its hit distance or a negative value for none; the hits and their
+// mean distance are reported so the SDK's and the anchor's answers can be compared.
+template <class CastOne>
+void RunCasts(benchmark::State& state, const std::vector<Cast>& casts, CastOne&& castOne)
 {
-    Terrain& t = TheTerrain();
-    const HeightFieldGeometry ground(t.field, 0, kHeightScale, 1.0f, 1.0f);
-    const SphereGeometry ball(kRadius);
     float total = 0;
     int hits = 0;
     for (auto _ : state)
@@ -116,54 +100,47 @@ void RunSdk(benchmark::State& state, const std::vector<Cast>& casts)
         hits = 0;
         for (const Cast& c : casts)
         {
-            SweepHit hit;
-            if (GeometryQuery::sweep(c.dir, c.distance, ball, Transform(c.from), ground, Transform(), hit))
+            const float d = castOne(c);
+            if (d >= 0)
             {
-                total += hit.distance;
+                total += d;
                 ++hits;
             }
         }
         benchmark::DoNotOptimize(total);
     }
-    // The same casts must find the same ground as the anchor's.
     state.counters["hits"] = double(hits);
     state.counters["mean distance"] = hits ? total / float(hits) : 0;
     state.SetItemsProcessed(state.iterations() * int64_t(casts.size()));
+}
+
+void RunSdk(benchmark::State& state, const std::vector<Cast>& casts)
+{
+    const HeightFieldGeometry ground(TheTerrain().field, 0, kHeightScale, 1.0f, 1.0f);
+    const SphereGeometry ball(kRadius);
+    RunCasts(state, casts, [&](const Cast& c) {
+        SweepHit hit;
+        return GeometryQuery::sweep(c.dir, c.distance, ball, Transform(c.from), ground, Transform(), hit) ? hit.distance : -1.0f;
+    });
 }
 
 void RunBullet(benchmark::State& state, const std::vector<Cast>& casts)
 {
     Terrain& t = TheTerrain();
     btSphereShape ball(kRadius);
-    float total = 0;
-    int hits = 0;
-    for (auto _ : state)
-    {
-        total = 0;
-        hits = 0;
-        for (const Cast& c : casts)
-        {
-            const btVector3 from(c.from.x, c.from.y, c.from.z);
-            const btVector3 to = from + btVector3(c.dir.x, c.dir.y, c.dir.z) * c.distance;
-            btTransform start, end;
-            start.setIdentity();
-            end.setIdentity();
-            start.setOrigin(from);
-            end.setOrigin(to);
-            btCollisionWorld::ClosestConvexResultCallback result(from, to);
-            btCollisionWorld::objectQuerySingle(&ball, start, end, &t.object, t.bulletField.get(),
-                                                t.object.getWorldTransform(), result, 0);
-            if (result.hasHit())
-            {
-                total += float(result.m_closestHitFraction) * c.distance;
-                ++hits;
-            }
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.counters["hits"] = double(hits);
-    state.counters["mean distance"] = hits ? total / float(hits) : 0;
-    state.SetItemsProcessed(state.iterations() * int64_t(casts.size()));
+    RunCasts(state, casts, [&](const Cast& c) {
+        const btVector3 from(c.from.x, c.from.y, c.from.z);
+        const btVector3 to = from + btVector3(c.dir.x, c.dir.y, c.dir.z) * c.distance;
+        btTransform start, end;
+        start.setIdentity();
+        end.setIdentity();
+        start.setOrigin(from);
+        end.setOrigin(to);
+        btCollisionWorld::ClosestConvexResultCallback result(from, to);
+        btCollisionWorld::objectQuerySingle(&ball, start, end, &t.object, t.bulletField.get(), t.object.getWorldTransform(),
+                                            result, 0);
+        return result.hasHit() ? float(result.m_closestHitFraction) * c.distance : -1.0f;
+    });
 }
 
 void BM_TerrainLandings_SDK(benchmark::State& state) { RunSdk(state, TheTerrain().landings); }
