@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,8 +11,10 @@
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
@@ -37,6 +40,76 @@ bool IsTerrainLayerCulled(const Terrain& terrain, std::uint32_t cullingMask)
     const Derud::GameObject* go = terrain.GetGameObjectPtr();
     return go == nullptr || (cullingMask & go->GetLayerMask()) == 0;
 }
+
+// Every live manager hears the culling output through one registered function.
+std::vector<TerrainManager*>& LiveManagers()
+{
+    static std::vector<TerrainManager*> managers;
+    return managers;
+}
+
+void CullingOutputReady(IndexList* visible, RendererCullData* renderers)
+{
+    for (TerrainManager* manager : LiveManagers())
+        manager->AfterCullingOutputReady(visible, renderers);
+}
+
+bool DrawsTrees(const Terrain& terrain)
+{
+    return (terrain.GetRenderFlags() & Terrain::kRenderTrees) != 0 && terrain.m_DrawTreesAndFoliage && Above(terrain.m_TreeDistance);
+}
+}
+
+TerrainManager::TerrainManager()
+{
+    if (LiveManagers().empty())
+        GlobalCallbacks::Get().sceneAfterCullingOutputReady.Register(&CullingOutputReady);
+    LiveManagers().push_back(this);
+}
+
+TerrainManager::~TerrainManager()
+{
+    std::vector<TerrainManager*>& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (live.empty())
+        GlobalCallbacks::Get().sceneAfterCullingOutputReady.Unregister(&CullingOutputReady);
+}
+
+void TerrainManager::CollectTreeRenderers(Camera* camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        if (entry != nullptr && entry->trees != nullptr)
+            entry->trees->CollectTreeRenderers(nodes, bounds);
+    }
+    m_TreeVisibilityFlags.resize_initialized(nodes.size(), false);
+    std::fill(m_TreeVisibilityFlags.begin(), m_TreeVisibilityFlags.end(), false);
+}
+
+void TerrainManager::CollectLODGroupManagers(Camera* camera, LODGroupManager** managers, size_t capacity)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        if (entry == nullptr || entry->trees == nullptr || entry->trees->GetLODGroupManager() == nullptr)
+            continue;
+        LODGroupManager* manager = entry->trees->GetLODGroupManager();
+        const size_t id = (size_t)manager->GetManagerID();
+        if (id < capacity)
+            managers[id] = manager;
+    }
+}
+
+void TerrainManager::AfterCullingOutputReady(IndexList* visible, RendererCullData* renderers)
+{
+    if (visible == nullptr || renderers == nullptr || renderers[kTreeRenderers].nodes == nullptr)
+        return;
+    TreeRenderer::WillRenderTrees(visible[kTreeRenderers], renderers[kTreeRenderers].nodes, m_TreeVisibilityFlags);
 }
 
 TerrainManager* GetTerrainManager()
@@ -172,9 +245,10 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
             Above(terrain->m_DetailObjectDistance))
             entry->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
                                    terrain->GetCollectDetailPatches());
-        if ((terrain->GetRenderFlags() & Terrain::kRenderTrees) != 0 && terrain->m_DrawTreesAndFoliage &&
-            Above(terrain->m_TreeDistance) && entry->trees != nullptr)
+        if (DrawsTrees(*terrain) && entry->trees != nullptr)
         {
+            // No light probes are baked for terrain trees in this system.
+            entry->trees->UpdateProbeIndex(-1, 0);
             std::vector<const SharedLightData*> lights;
             if (LightManager* manager = GetLightManagerPtr())
                 for (Light* light : manager->GetLights(kLightDirectional, layer))

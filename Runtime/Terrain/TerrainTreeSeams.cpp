@@ -18,9 +18,11 @@ void ReloadTerrainTrees(TreeRenderer* renderer)
         renderer->ReloadTrees();
 }
 
-// Trees are drawn from the database each frame (no per-tree renderers are kept), so a changed
-// tree needs nothing here.
-void UpdateTerrainTree(TreeRenderer*, int) {}
+void UpdateTerrainTree(TreeRenderer* renderer, int treeIndex)
+{
+    if (renderer != nullptr)
+        renderer->TreeUpdated(treeIndex);
+}
 
 void RemoveTerrainTrees(TreeRenderer* renderer, const Vector2f& position, float radius, int prototypeIndex)
 {

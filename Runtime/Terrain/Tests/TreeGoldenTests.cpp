@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
@@ -19,6 +20,19 @@
 namespace
 {
 using gles_scene_test::Name;
+
+// Stands in for the terrain manager: the camera culls the per-tree renderers of the one tree
+// renderer under test, as it culls those of a terrain's.
+class OneTreeRendererManager : public ITerrainManager
+{
+public:
+    void CollectTreeRenderers(Camera*, dynamic_array<RendererSceneNode>& nodes, dynamic_array<AABB>& bounds) override
+    {
+        if (trees != nullptr)
+            trees->CollectTreeRenderers(nodes, bounds);
+    }
+    TreeRenderer* trees = nullptr;
+};
 
 class TreeGoldenTest : public gles_scene_test::GLESSceneTest
 {
@@ -29,9 +43,13 @@ protected:
         if (HasFatalFailure())
             return;
         Derud::GameObject::InitializeMessageHandlers();
+        m_PreviousManager = GetITerrainManager();
+        SetITerrainManager(&m_Manager);
     }
     void ReleaseRenderers() override
     {
+        SetITerrainManager(m_PreviousManager);
+        m_Manager.trees = nullptr;
         m_Renderer.reset();
         Renderer::UpdateAllRenderersInternal(true);
     }
@@ -75,6 +93,7 @@ protected:
     golden::Image RenderTrees(Camera& camera, const std::vector<const SharedLightData*>& lights, float billboardDistance)
     {
         m_Device->BeginFrame();
+        m_Manager.trees = m_Renderer.get();
         m_Renderer->Render(camera, lights, 400.0f, billboardDistance, 5.0f, 50, 0);
         GetRenderManager().RenderCameras(0);
         m_Device->EndFrame();
@@ -82,6 +101,8 @@ protected:
     }
 
     std::unique_ptr<TreeRenderer> m_Renderer;
+    OneTreeRendererManager m_Manager;
+    ITerrainManager* m_PreviousManager = nullptr;
 };
 }
 
