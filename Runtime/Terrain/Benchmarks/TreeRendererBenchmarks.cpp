@@ -23,6 +23,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
+#include "Runtime/Terrain/Tests/TreeRendererCollector.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -78,10 +79,12 @@ struct TreeScene : GLESBenchmarkScene
         camera->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1));
         camera->SetFar(1200.0f);
         renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0, 0, 0));
+        collector.trees = renderer.get();
     }
 
     ~TreeScene()
     {
+        collector.trees = nullptr;
         renderer.reset();
         RemoveAllRenderers();
     }
@@ -100,6 +103,8 @@ struct TreeScene : GLESBenchmarkScene
     Camera* camera = nullptr;
     std::vector<const SharedLightData*> lights;
     std::unique_ptr<TreeRenderer> renderer;
+    // The camera culls the near trees' renderers as a terrain's.
+    TreeRendererCollector collector;
 };
 
 void BM_TreeFrame2000TreesNearAndFar1280x720(benchmark::State& state)

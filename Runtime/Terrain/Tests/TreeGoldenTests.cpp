@@ -11,7 +11,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
-#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Terrain/Tests/TreeRendererCollector.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
@@ -21,18 +21,6 @@ namespace
 {
 using gles_scene_test::Name;
 
-// Stands in for the terrain manager: the camera culls the per-tree renderers of the one tree
-// renderer under test, as it culls those of a terrain's.
-class OneTreeRendererManager : public ITerrainManager
-{
-public:
-    void CollectTreeRenderers(Camera*, dynamic_array<RendererSceneNode>& nodes, dynamic_array<AABB>& bounds) override
-    {
-        if (trees != nullptr)
-            trees->CollectTreeRenderers(nodes, bounds);
-    }
-    TreeRenderer* trees = nullptr;
-};
 
 class TreeGoldenTest : public gles_scene_test::GLESSceneTest
 {
@@ -43,13 +31,11 @@ protected:
         if (HasFatalFailure())
             return;
         Derud::GameObject::InitializeMessageHandlers();
-        m_PreviousManager = GetITerrainManager();
-        SetITerrainManager(&m_Manager);
+        m_Collector = std::make_unique<TreeRendererCollector>();
     }
     void ReleaseRenderers() override
     {
-        SetITerrainManager(m_PreviousManager);
-        m_Manager.trees = nullptr;
+        m_Collector.reset();
         m_Renderer.reset();
         Renderer::UpdateAllRenderersInternal(true);
     }
@@ -93,7 +79,7 @@ protected:
     golden::Image RenderTrees(Camera& camera, const std::vector<const SharedLightData*>& lights, float billboardDistance)
     {
         m_Device->BeginFrame();
-        m_Manager.trees = m_Renderer.get();
+        m_Collector->trees = m_Renderer.get();
         m_Renderer->Render(camera, lights, 400.0f, billboardDistance, 5.0f, 50, 0);
         GetRenderManager().RenderCameras(0);
         m_Device->EndFrame();
@@ -101,8 +87,7 @@ protected:
     }
 
     std::unique_ptr<TreeRenderer> m_Renderer;
-    OneTreeRendererManager m_Manager;
-    ITerrainManager* m_PreviousManager = nullptr;
+    std::unique_ptr<TreeRendererCollector> m_Collector;
 };
 }
 
