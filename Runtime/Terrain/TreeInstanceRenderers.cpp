@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
@@ -11,7 +11,6 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
-#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -97,20 +96,7 @@ AABB TreeIntermediateRenderer::UpdateTransform(const Matrix4x4f& matrix, const A
 int TreeIntermediateRenderer::AddMeshNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)
 {
     Mesh* mesh = GetMesh();
-    if (mesh == nullptr)
-        return -1;
-    if (mesh->GetVerticesDirty() || mesh->GetIndicesDirty())
-        mesh->CreateMesh();
-    const int index = FlattenToRenderQueue(queue, *this, callerValue1, callerValue2, replacementTag);
-    const int32_t dataOffset = queue.ReserveAdditionalData(sizeof(MeshRenderingData));
-    MeshRenderingData* data = new (queue.GetAdditionalData(dataOffset)) MeshRenderingData();
-    data->Init(*mesh, nullptr, 0, nullptr);
-    RenderNode& node = queue.GetNode(index);
-    node.meshSmallID = mesh->GetMeshID();
-    node.rendererDataOffset = dataOffset;
-    node.draw = &DrawMeshRawFromNodeQueue;
-    node.cleanup = &CleanupDrawMeshRawFromNodeQueue;
-    return index;
+    return mesh != nullptr ? AddMeshRendererNode(*this, *mesh, queue, callerValue1, callerValue2, replacementTag) : -1;
 }
 
 void TreeIntermediateRenderer::DrawSubMesh(int subsetIndex, const ChannelAssigns& channels)
