@@ -76,7 +76,7 @@ struct TerrainScene : GLESBenchmarkScene
 
     ~TerrainScene() { RemoveAllRenderers(); }
 
-    // 40 x 50 firs across the map, a little off the grid, each with a tint of its own.
+    // 40 x 50 firs across the map, standing on its hills.
     void PlantTrees()
     {
         Derud::GameObject& fir = MakeFirPrefab(*MakeFirMesh(), MakeMaterial("Nature/Tree Soft Occlusion", ColorRGBAf(0.55f, 0.35f, 0.2f, 1)),
@@ -85,16 +85,7 @@ struct TerrainScene : GLESBenchmarkScene
         TreePrototype prototype;
         prototype.prefab = &fir;
         trees.SetTreePrototypes({prototype});
-        for (int i = 0; i < kTrees; ++i)
-        {
-            TreeInstance tree;
-            const float x = 12.8f + 25.6f * (float)(i % 40) + 7.0f * (float)((i * 7) % 3);
-            const float z = 10.0f + 20.4f * (float)(i / 40) + 5.0f * (float)((i * 5) % 3);
-            tree.position = Vector3f(x / 1024.0f, 0, z / 1024.0f);
-            tree.widthScale = tree.heightScale = 2.5f + 0.25f * (float)(i % 5);
-            tree.color = ColorRGBA32(255, (uint8_t)(155 + i % 100), 255, 255);
-            trees.GetInstances().push_back(tree);
-        }
+        PlantTreeGrid(trees, kTrees, 1024.0f, 1024.0f, 2.5f, 0.25f);
         trees.RecalculateTreePositions();
     }
 

@@ -53,17 +53,7 @@ struct TreeScene : GLESBenchmarkScene
         prototype.prefab = &prefab;
         trees.SetTreePrototypes({prototype});
         // 40 x 50 trees, 25 apart, a little off the grid.
-        for (int i = 0; i < kTrees; ++i)
-        {
-            TreeInstance tree;
-            const float x = 12.5f + 25.0f * (float)(i % 40) + 7.0f * (float)((i * 7) % 3);
-            const float z = 10.0f + 20.0f * (float)(i / 40) + 5.0f * (float)((i * 5) % 3);
-            tree.position = Vector3f(x / 1000.0f, 0, z / 1000.0f);
-            tree.widthScale = tree.heightScale = 0.8f + 0.1f * (float)(i % 5);
-            // A tint of its own: every near tree is a draw of its own, as the anchor issues them.
-            tree.color = ColorRGBA32(255, (uint8_t)(155 + i % 100), 255, 255);
-            trees.GetInstances().push_back(tree);
-        }
+        PlantTreeGrid(trees, kTrees, 1000.0f, 1000.0f, 0.8f, 0.1f);
         trees.ValidateTrees();
 
         Derud::GameObject& sunObject = CreateGameObject("Sun", "Transform", "Light", nullptr);

@@ -17,21 +17,9 @@ namespace
 {
 const Vector3f kSize(1024.0f, 10.0f, 1024.0f);
 
-class TreeInstanceRendererTest : public TreeTest
+class TreeInstanceRendererTest : public TreeRendererTestBase
 {
 protected:
-    void SetUp() override
-    {
-        TreeTest::SetUp();
-        m_HadRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
-        GetGraphicsCaps().hasRenderToTexture = true;
-    }
-    void TearDown() override
-    {
-        m_Renderer.reset();
-        GetGraphicsCaps().hasRenderToTexture = m_HadRenderToTexture;
-        TreeTest::TearDown();
-    }
     // Three levels: "Near" in levels 0 and 1, "Far" in level 1, the billboard last.
     Derud::GameObject& MakeLODTree()
     {
@@ -62,18 +50,11 @@ protected:
         tree.heightScale = heightScale;
         trees.GetInstances().push_back(tree);
     }
-    TreeRenderer& MakeRenderer()
-    {
-        m_Renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0.0f, 0.0f, 0.0f));
-        return *m_Renderer;
-    }
     static const TreeIntermediateRenderer& RendererOf(const SceneNode& node)
     {
         return *static_cast<const TreeIntermediateRenderer*>(node.renderer);
     }
 
-    std::unique_ptr<TreeRenderer> m_Renderer;
-    bool m_HadRenderToTexture = false;
 };
 
 TEST_F(TreeInstanceRendererTest, LevelOfDetailTreesGetAMeshRendererPerPrefabRendererAndABillboard)
