@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
@@ -52,6 +55,19 @@ void CullingOutputReady(IndexList* visible, RendererCullData* renderers)
 {
     for (TerrainManager* manager : LiveManagers())
         manager->AfterCullingOutputReady(visible, renderers);
+}
+
+// The offset and size of the light probes baked for a terrain's trees, (-1, 0) without them.
+std::pair<int, int> TreeProbeSet(const Terrain& terrain)
+{
+    if (!terrain.m_BakeLightProbesForTrees || terrain.GetTerrainData().Resolve() == nullptr)
+        return {-1, 0};
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    if (probes == nullptr)
+        return {-1, 0};
+    return probes->GetNonTetrahedralizedProbeSetIndexOffsetAndSize(
+        settings->GetEnlightenSceneMapping().GetInstanceHash(terrain.GetInstanceID()));
 }
 
 bool DrawsTrees(const Terrain& terrain)
@@ -247,8 +263,7 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
                                    terrain->GetCollectDetailPatches());
         if (DrawsTrees(*terrain) && entry->trees != nullptr)
         {
-            // No light probes are baked for terrain trees in this system.
-            entry->trees->UpdateProbeIndex(-1, 0);
+            entry->trees->UpdateProbeIndex(TreeProbeSet(*terrain));
             std::vector<const SharedLightData*> lights;
             if (LightManager* manager = GetLightManagerPtr())
                 for (Light* light : manager->GetLights(kLightDirectional, layer))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -74,6 +75,7 @@ public:
     static void WillRenderTrees(const IndexList& visible, const SceneNode* nodes, dynamic_array<bool>& done);
     // The terrain's light probes for its trees: tree i takes probe offset + i when i < count.
     void UpdateProbeIndex(int probeSetOffset, int probeSetCount);
+    void UpdateProbeIndex(const std::pair<int, int>& probeSet) { UpdateProbeIndex(probeSet.first, probeSet.second); }
 
     struct WindProperties
     {
