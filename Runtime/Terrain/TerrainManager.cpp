@@ -21,6 +21,7 @@
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TerrainTreeSeams.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -87,6 +88,7 @@ TerrainManager::~TerrainManager()
 {
     std::vector<TerrainManager*>& live = LiveManagers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    DestroyPendingTerrainTreeRenderers(true);
     if (live.empty())
         GlobalCallbacks::Get().sceneAfterCullingOutputReady.Unregister(&CullingOutputReady);
 }
@@ -184,6 +186,9 @@ Terrain* TerrainManager::GetActiveTerrain()
 
 void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& parameters)
 {
+    // Tree renderers dropped while an earlier camera rendered go now.
+    DestroyPendingTerrainTreeRenderers(false);
+
     // Pass 1: renderers, data changes and the level of detail of every terrain.
     dynamic_array<Terrain*> visible(kMemTempAlloc);
     for (Terrain* terrain : m_ActiveTerrains)

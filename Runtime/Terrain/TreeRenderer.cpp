@@ -98,9 +98,20 @@ void FreeMeshes(TreeBillboardMeshes& meshes)
 }
 }
 
+namespace
+{
+int s_LiveTreeRenderers = 0;
+}
+
+int TreeRenderer::GetLiveCount()
+{
+    return s_LiveTreeRenderers;
+}
+
 TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition)
     : m_BillboardProperties(kMemTerrain), m_WindScratch(kMemTerrain)
 {
+    ++s_LiveTreeRenderers;
     m_ColorSpace = GetActiveColorSpace();
     TreeDatabase& database = data.GetTreeDatabase();
     bool usable = false;
@@ -147,6 +158,7 @@ void TreeRenderer::TakeAtlasTexture()
 
 TreeRenderer::~TreeRenderer()
 {
+    --s_LiveTreeRenderers;
     ClearRenderers();
     CleanupBillboardMeshes();
     if (Derud::Material* material = m_BillboardMaterial.Resolve())

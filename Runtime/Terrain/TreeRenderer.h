@@ -120,6 +120,8 @@ public:
     const ShaderPropertySheet& GetBillboardProperties() const { return m_BillboardProperties; }
     // The per-tree properties of a mesh tree drawn this frame; null for others.
     const ShaderPropertySheet* GetMeshTreeProperties(unsigned tree) const;
+    // Tree renderers alive (for tests).
+    static int GetLiveCount();
     // How many draws the last Render queued or handed on.
     int GetDrawCount() const { return m_DrawCount; }
 

@@ -506,6 +506,19 @@ TEST_F(TerrainComponentTest, TheCameraCullsLevelOfDetailTreesAtTheLevelOfTheirDi
                   drawn)
             << "frame " << frame;
     }
+    // Dropped while a camera's results list its trees (a script disabling it before the render):
+    // the tree renderer outlives the results and goes with the next cull.
+    const int live = TreeRenderer::GetLiveCount();
+    {
+        CullResults results;
+        camera.Cull(results);
+        terrain.Flush();
+        EXPECT_TRUE(terrain.GetRenderers().empty());
+        EXPECT_EQ(live, TreeRenderer::GetLiveCount());
+    }
+    CullResults again;
+    camera.Cull(again);
+    EXPECT_EQ(live, TreeRenderer::GetLiveCount()) << "the old one gone, the new entry's made";
     ASSERT_EQ(1u, terrain.GetRenderers().size());
     // Both trees' two nodes were collected; the visible ones (the near mesh, the far billboard)
     // updated their wind.
