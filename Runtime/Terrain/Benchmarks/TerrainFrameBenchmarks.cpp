@@ -4,10 +4,12 @@
 // loose billboard meshes), against the anchor: a hand-written loop issuing the same draws from
 // the same buffers (the patches the engine drew, each with its material's pass; each near tree's
 // sub-meshes with its material's pass, its per-tree properties and matrix; each billboard mesh
-// with the billboard material), without culling, level-of-detail selection or the trees' walk.
+// with the billboard material, the loose ones set and uploaded again as the engine rebuilds
+// them), without culling, level-of-detail selection or the trees' walk.
 // Its draw count must be the camera's.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,15 @@ struct TerrainScene : GLESBenchmarkScene
 
     // The trees as the camera drew them last frame: the near trees its culling kept (their own
     // renderers, one draw per material) and every billboard mesh.
+    // A loose billboard mesh's contents, set and uploaded again every frame as the engine
+    // rebuilds it.
+    struct LooseBillboards
+    {
+        std::vector<Vector3f> positions;
+        std::vector<ColorRGBA32> colors;
+        std::vector<Vector2f> uv0, uv1;
+        std::vector<uint32_t> indices;
+    };
     struct TreeDraw
     {
         Mesh* mesh;
@@ -98,6 +109,7 @@ struct TerrainScene : GLESBenchmarkScene
         const ShaderPropertySheet* properties;
         Matrix4x4f matrix;
         int subset;
+        std::shared_ptr<LooseBillboards> loose;
     };
     std::vector<TreeDraw> CollectTreeDraws() const
     {
@@ -115,13 +127,26 @@ struct TerrainScene : GLESBenchmarkScene
             const TreeIntermediateRenderer& renderer =
                 *static_cast<const TreeIntermediateRenderer*>(trees->GetMeshTreeNodes()[(size_t)first].renderer);
             for (int m = 0; m < renderer.GetMaterialCount(); ++m)
-                draws.push_back({renderer.GetMesh(), renderer.GetMaterial(m).Resolve(), renderer.GetCustomProperties(), renderer.GetWorldMatrix(), m});
+                draws.push_back({renderer.GetMesh(), renderer.GetMaterial(m).Resolve(), renderer.GetCustomProperties(), renderer.GetWorldMatrix(), m, nullptr});
         }
         for (const TreeBinaryTree* leaf : trees->GetRenderedBatches())
             for (Mesh* mesh : leaf->batchMeshes)
-                draws.push_back({mesh, trees->GetBillboardMaterial(), &trees->GetBillboardProperties(), Matrix4x4f::identity, 0});
+                draws.push_back({mesh, trees->GetBillboardMaterial(), &trees->GetBillboardProperties(), Matrix4x4f::identity, 0, nullptr});
         for (Mesh* mesh : trees->GetLooseBillboardMeshes())
-            draws.push_back({mesh, trees->GetBillboardMaterial(), &trees->GetBillboardProperties(), Matrix4x4f::identity, 0});
+        {
+            auto loose = std::make_shared<LooseBillboards>();
+            const size_t n = mesh->GetVertexCount();
+            loose->positions.resize(n);
+            loose->colors.resize(n);
+            loose->uv0.resize(n);
+            loose->uv1.resize(n);
+            mesh->ExtractVertexArray(loose->positions.data());
+            mesh->ExtractColorArray(loose->colors.data());
+            mesh->ExtractUvArray(0, &loose->uv0[0].x, 2);
+            mesh->ExtractUvArray(1, &loose->uv1[0].x, 2);
+            mesh->GetIndices(loose->indices, 0);
+            draws.push_back({mesh, trees->GetBillboardMaterial(), &trees->GetBillboardProperties(), Matrix4x4f::identity, 0, loose});
+        }
         return draws;
     }
 
@@ -173,6 +198,16 @@ struct TerrainScene : GLESBenchmarkScene
         }
         for (const TreeDraw& draw : trees)
         {
+            if (draw.loose != nullptr)
+            {
+                const LooseBillboards& loose = *draw.loose;
+                draw.mesh->SetVertices(loose.positions.data(), loose.positions.size());
+                draw.mesh->SetColors(loose.colors.data(), loose.colors.size());
+                draw.mesh->SetUv(0, loose.uv0.data(), loose.uv0.size());
+                draw.mesh->SetUv(1, loose.uv1.data(), loose.uv1.size());
+                draw.mesh->SetIndices(loose.indices.data(), (uint32_t)loose.indices.size(), 0, kPrimitiveTriangles);
+                draw.mesh->CreateMesh();
+            }
             const ChannelAssigns* channels = draw.material->SetPassSlow(0, *g_SharedPassContext, 0);
             if (channels == nullptr)
                 continue;
