@@ -190,6 +190,8 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    SetupLightmaps(lightmapSettings, *g_SharedPassContext);
     // Reflections drawn in their own pass leave the object passes the black cube map; otherwise
     // each object draws with its own reflection sample.
     const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
@@ -229,6 +231,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             previous = state;
             SetupLODFade(device, *g_SharedPassContext, state.lodFade);
             SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
             changed = true;
         }
         else
@@ -272,6 +275,7 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
         }
     }
     batch.Flush();
+    SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
     ExecuteCameraCommandBuffers(camera, kCameraEventAfterGBuffer, *g_SharedPassContext);
     return true;
 }
