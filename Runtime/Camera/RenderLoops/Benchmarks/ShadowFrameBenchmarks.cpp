@@ -50,7 +50,8 @@ struct ShadowScene : GLESBenchmarkScene
             return;
         quality = CreateObjectFromCode<QualitySettings>();
         quality->CheckConsistency();
-        QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[0];
+        // The level the frame renders with: the settings start at their default level, not the first.
+        QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[(size_t)quality->GetCurrentIndex()];
         level.shadows = 1;
         level.shadowCascades = 4;
         level.shadowDistance = 40.0f;
@@ -188,6 +189,7 @@ struct HandWrittenShadowFrame
         gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
         gl.glEnableVertexAttribArray(2);
         gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+        gl.glBindVertexArray(0);
     }
 
     // The collect quad: position, ray (as the normal) and texture coordinate.
@@ -215,6 +217,9 @@ struct HandWrittenShadowFrame
         gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 32, (const void*)12);
         gl.glEnableVertexAttribArray(3);
         gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
+        // The engine's frame (ReadEngineFrame) sets its vertex inputs on whatever array is bound:
+        // left bound, the quad's would lose its attributes and the collect would draw nothing.
+        gl.glBindVertexArray(0);
     }
 
     void MakeDepthTarget(int i, int w, int h, bool compare)
@@ -331,13 +336,16 @@ struct HandWrittenShadowFrame
             collectSpheres[i] = Uniform(kCollect, kSpheres[i]);
         }
         const float nearClip = 0.3f, farClip = 100.0f;
-        const float z[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
+        const float z[4] = {1.0f - farClip / nearClip, farClip / nearClip, (1.0f - farClip / nearClip) / farClip, 1.0f / nearClip};
         const float data[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
         std::copy(z, z + 4, zBuffer);
         std::copy(data, data + 4, shadowData);
         for (int i = 0; i < 4; ++i)
             radii[i] = splitSpheres[i].w;
-        cameraToWorld = s.camera->GetCameraToWorldMatrix();
+        // The ray's z points forward (the view space flipped), so the way back to the world flips it again.
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        cameraToWorld = s.camera->GetCameraToWorldMatrix() * flip;
         litMvp = Uniform(kLit, "glstate_matrix_mvp");
         litWorld = Uniform(kLit, "_Object2World");
         litModelView = Uniform(kLit, "glstate_matrix_modelview0");
