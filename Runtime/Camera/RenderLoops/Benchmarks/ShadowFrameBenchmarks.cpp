@@ -5,7 +5,7 @@
 //   the sorted caster passes per cascade cell, the collect and the lit base pass
 //     vs a hand-written GL loop issuing the same depth, collect and lit draws with the content's
 //     own programs: every cube into the depth texture, into each of the four cells of a 2048
-//     comparison map (the engine's cell matrices and viewports, the cubes meeting the cell) one
+//     comparison map (the engine's cell matrices, viewports and biases, the cubes meeting the cell) one
 //     full-screen collect quad, every cube's lit pass reading the mask into an RGBA8 + D24S8
 //     back buffer                                                                 (within 1.5x)
 #include <benchmark/benchmark.h>
@@ -292,6 +292,7 @@ struct HandWrittenShadowFrame
             {
                 cells[c] = engine.view[c].deviceViewProjection;
                 cellViewports[c] = engine.view[c].viewport;
+                cellBiases[c] = engine.view[c].casterBias;
                 Plane planes[6];
                 ExtractProjectionPlanes(cells[c], planes);
                 for (int i = 0; i < kCasters; ++i)
@@ -386,19 +387,18 @@ struct HandWrittenShadowFrame
     // The map: every caster into each cell.
     void DrawCasters()
     {
-        static const float kBias[4] = {0.001f, 1, 0.02f, 0};
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
         gl.glViewport(0, 0, kMapSize, kMapSize);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
         gl.glEnable(GL_POLYGON_OFFSET_FILL);
         gl.glPolygonOffset(1, 1);
         gl.glUseProgram(names[kCaster]);
-        gl.glUniform4fv(casterBias, 1, kBias);
         int cellDraws = 0;
         for (int c = 0; c < cellCount; ++c)
         {
             const RectInt& r = cellViewports[c];
             gl.glViewport(r.x, r.y, r.width, r.height);
+            gl.glUniform4fv(casterBias, 1, cellBiases[c].GetPtr());
             for (int i : cellCubes[(size_t)c])
             {
                 const Matrix4x4f& world = worlds[(size_t)i];
@@ -512,6 +512,7 @@ struct HandWrittenShadowFrame
     Vector4f splitSpheres[4];
     Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
     RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
+    Vector4f cellBiases[ShadowMapDrawStats::kMaxViews];
     std::vector<std::vector<int>> cellCubes;
     Matrix4x4f projection, view, viewProjection, cameraToWorld, fullScreen;
     std::vector<Matrix4x4f> worlds;
