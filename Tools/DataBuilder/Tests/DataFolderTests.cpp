@@ -81,6 +81,18 @@ bool ConsoleToStandardError(LogType, const char* format, va_list args)
     return false;
 }
 
+// A check that prints what is wrong and counts it in `wrong`.
+auto WrongCounter(int& wrong)
+{
+    return [&wrong](bool ok, const std::string& what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what.c_str());
+        }
+    };
+}
+
 // One folder per test run, named by the parent process: the death-test children re-run the
 // test body and find the same name in the environment.
 std::string TestFolder(const char* name)
@@ -273,13 +285,7 @@ void CheckLODGroupAndProjectorAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int groups = 0, projectors = 0, lights = 0, wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
         DuvoraDod::FastPropertyName color;
@@ -334,13 +340,7 @@ void CheckSceneSettingsAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int renderSettings = 0, lightmapSettings = 0, reflectionProbes = 0, wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
         for (const char* level : {"level0", "level1"})
@@ -719,13 +719,7 @@ void CheckDescribedAnimationAndExit(const std::string& folder, int frames)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     Transform* slider = nullptr;
     Transform* arm = nullptr;
     Animation* animation = nullptr;
@@ -781,13 +775,7 @@ void CheckLightProbesAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     int probeCount = 0, cellCount = 0;
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
@@ -850,13 +838,7 @@ void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& scenePa
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     size_t systems = 0, probeSets = 0, placed = 0;
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
