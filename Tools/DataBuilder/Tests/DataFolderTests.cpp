@@ -56,6 +56,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -852,9 +853,14 @@ void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& scenePa
             check(mapping.m_Systems.size() == 1 && mapping.m_SystemAtlases.size() == 1, "one system in one atlas");
             for (const EnlightenRendererInformation& info : mapping.m_Renderers)
             {
+                // Placed: in realtime lightmap 0, found by its instance, its mesh carrying the
+                // realtime lightmap UVs.
                 Renderer* renderer = dynamic_pptr_cast<Renderer>(info.renderer);
+                MeshFilter* filter = renderer != nullptr ? renderer->GetGameObject().QueryComponent<MeshFilter>() : nullptr;
+                Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
                 if (renderer != nullptr && renderer->GetLightmapIndexInt(kDynamicLightmap) == 0 &&
-                    mapping.GetRendererInformation(renderer->GetInstanceID()) == &info)
+                    mapping.GetRendererInformation(renderer->GetInstanceID()) == &info && mesh != nullptr &&
+                    (mesh->GetAvailableChannels() & (1u << (kVertexChannelTexCoord0 + 2))) != 0)
                     ++placed;
             }
             LightProbes* probes = settings->GetLightProbes();
