@@ -77,10 +77,10 @@ bool Covers(const Vector2f& p, const Vector2f& a, const Vector2f& b, const Vecto
     const float area = cross(a, b, c);
     if (area == 0.0f)
         return false;
+    // Either winding: each corner's share of the area has the sign of the whole.
+    const float side = area > 0.0f ? 1.0f : -1.0f;
     const float tolerance = -1e-5f * std::fabs(area);
-    const float w0 = cross(b, c, p) * (area > 0 ? 1.0f : -1.0f), w1 = cross(c, a, p) * (area > 0 ? 1.0f : -1.0f),
-                w2 = cross(a, b, p) * (area > 0 ? 1.0f : -1.0f);
-    return w0 >= tolerance && w1 >= tolerance && w2 >= tolerance;
+    return side * cross(b, c, p) >= tolerance && side * cross(c, a, p) >= tolerance && side * cross(a, b, p) >= tolerance;
 }
 
 int TexelsAcross(float extent)
