@@ -133,16 +133,14 @@ void ClothFabric::release()
     delete this;
 }
 
-ClothFabric* ClothFabricCreate(Physics&, const ClothMeshDesc& desc, const Vec3& gravity, bool useGeodesicTether)
+namespace {
+
+// The particles' positions and inverse masses; false, reported, for one that is not finite.
+bool ReadParticles(const ClothMeshDesc& desc, std::vector<Vec3>& points, std::vector<float>& weights)
 {
-    if (!desc.isValid())
-    {
-        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "ClothFabricCreate: the mesh description is not valid.");
-        return nullptr;
-    }
     const uint32_t n = desc.points.count;
-    std::vector<Vec3> points(n);
-    std::vector<float> weights(n);
+    points.resize(n);
+    weights.resize(n);
     for (uint32_t i = 0; i < n; ++i)
     {
         points[i] = PointOf(desc, i);
@@ -150,15 +148,25 @@ ClothFabric* ClothFabricCreate(Physics&, const ClothMeshDesc& desc, const Vec3& 
         if (!points[i].isFinite() || !std::isfinite(weights[i]) || weights[i] < 0)
         {
             PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "ClothFabricCreate: particle %u is not finite.", i);
-            return nullptr;
+            return false;
         }
     }
+    return true;
+}
 
-    std::unique_ptr<ClothFabric> fabric(new ClothFabric());
-    fabric->mParticleCount = n;
-    // Each edge with the far corners of the triangles on it (at most two are kept for bending).
-    std::map<Edge, uint32_t> edgeIndex;
-    std::vector<std::vector<uint32_t>> edgeCorners;
+// The mesh's edges, each with the far corners of the triangles on it (at most two are used for
+// bending).
+struct MeshEdges
+{
+    std::map<Edge, uint32_t> index;   // into corners
+    std::vector<std::vector<uint32_t>> corners;
+};
+
+// The fabric's triangles (those with three distinct corners) and their edges; false, reported,
+// for a triangle naming a particle past the points.
+bool CollectTriangles(const ClothMeshDesc& desc, ClothFabric& fabric, MeshEdges& edges)
+{
+    const uint32_t n = desc.points.count;
     for (uint32_t t = 0; t < desc.triangles.count; ++t)
     {
         uint32_t v[3];
@@ -168,75 +176,103 @@ ClothFabric* ClothFabricCreate(Physics&, const ClothMeshDesc& desc, const Vec3& 
             if (v[c] >= n)
             {
                 PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "ClothFabricCreate: triangle %u names a particle past the points.", t);
-                return nullptr;
+                return false;
             }
         }
         if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
             continue;
-        fabric->mTriangles.insert(fabric->mTriangles.end(), v, v + 3);
+        fabric.mTriangles.insert(fabric.mTriangles.end(), v, v + 3);
         for (int c = 0; c < 3; ++c)
         {
             const Edge e = Ordered(v[c], v[(c + 1) % 3]);
-            auto found = edgeIndex.emplace(e, uint32_t(edgeCorners.size()));
+            auto found = edges.index.emplace(e, uint32_t(edges.corners.size()));
             if (found.second)
-                edgeCorners.emplace_back();
-            edgeCorners[found.first->second].push_back(v[(c + 2) % 3]);
+                edges.corners.emplace_back();
+            edges.corners[found.first->second].push_back(v[(c + 2) % 3]);
         }
     }
+    return true;
+}
 
-    // Stretch: edges mostly along gravity are vertical, the others horizontal (all horizontal
-    // without gravity). Bending: the two far corners across every shared edge.
+// Stretch: edges mostly along gravity are vertical, the others horizontal (all horizontal
+// without gravity). Bending: the two far corners across every shared edge.
+void BuildPhases(ClothFabric& fabric, const std::vector<Vec3>& points, const MeshEdges& edges, const Vec3& gravity)
+{
     const Vec3 down = gravity.getNormalized();
     ClothFabric::Phase vertical{ClothFabricPhaseType::eVERTICAL, {}};
     ClothFabric::Phase horizontal{ClothFabricPhaseType::eHORIZONTAL, {}};
     ClothFabric::Phase bending{ClothFabricPhaseType::eBENDING, {}};
     std::map<Edge, float> bends;
-    for (const auto& e : edgeIndex)
+    for (const auto& e : edges.index)
     {
         const Vec3 d = points[e.first.second] - points[e.first.first];
         const float length = d.magnitude();
         const bool alongGravity = length > 0 && std::fabs(d.dot(down)) > 0.75f * length;
         (alongGravity ? vertical : horizontal).constraints.push_back({e.first.first, e.first.second, length});
-        const std::vector<uint32_t>& corners = edgeCorners[e.second];
+        const std::vector<uint32_t>& corners = edges.corners[e.second];
         if (corners.size() >= 2 && corners[0] != corners[1])
         {
             const Edge across = Ordered(corners[0], corners[1]);
-            if (edgeIndex.find(across) == edgeIndex.end())
+            if (edges.index.find(across) == edges.index.end())
                 bends.emplace(across, (points[across.second] - points[across.first]).magnitude());
         }
     }
     for (const auto& b : bends)
         bending.constraints.push_back({b.first.first, b.first.second, b.second});
-    fabric->mPhases.push_back(std::move(vertical));
-    fabric->mPhases.push_back(std::move(horizontal));
-    fabric->mPhases.push_back(std::move(bending));
+    fabric.mPhases.push_back(std::move(vertical));
+    fabric.mPhases.push_back(std::move(horizontal));
+    fabric.mPhases.push_back(std::move(bending));
+}
 
-    if (useGeodesicTether)
-        BuildTethers(*fabric, points, weights, edgeIndex);
-    else
+// Straight-line tethers to the nearest fixed particle.
+void BuildStraightTethers(ClothFabric& fabric, const std::vector<Vec3>& points, const std::vector<float>& weights)
+{
+    const uint32_t n = uint32_t(points.size());
+    fabric.mTethers.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
     {
-        // Straight-line tethers to the nearest fixed particle.
-        fabric->mTethers.resize(n);
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            fabric->mTethers[i] = {i, 0.0f};
-            if (weights[i] == 0)
-                continue;
-            float best = std::numeric_limits<float>::infinity();
-            for (uint32_t j = 0; j < n; ++j)
-                if (weights[j] == 0)
+        fabric.mTethers[i] = {i, 0.0f};
+        if (weights[i] == 0)
+            continue;
+        float best = std::numeric_limits<float>::infinity();
+        for (uint32_t j = 0; j < n; ++j)
+            if (weights[j] == 0)
+            {
+                const float d = (points[i] - points[j]).magnitude();
+                if (d < best)
                 {
-                    const float d = (points[i] - points[j]).magnitude();
-                    if (d < best)
-                    {
-                        best = d;
-                        fabric->mTethers[i] = {j, d};
-                    }
+                    best = d;
+                    fabric.mTethers[i] = {j, d};
                 }
-            if (fabric->mTethers[i].anchor != i)
-                ++fabric->mTethersUsed;
-        }
+            }
+        if (fabric.mTethers[i].anchor != i)
+            ++fabric.mTethersUsed;
     }
+}
+
+} // namespace
+
+ClothFabric* ClothFabricCreate(Physics&, const ClothMeshDesc& desc, const Vec3& gravity, bool useGeodesicTether)
+{
+    if (!desc.isValid())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "ClothFabricCreate: the mesh description is not valid.");
+        return nullptr;
+    }
+    std::vector<Vec3> points;
+    std::vector<float> weights;
+    if (!ReadParticles(desc, points, weights))
+        return nullptr;
+    std::unique_ptr<ClothFabric> fabric(new ClothFabric());
+    fabric->mParticleCount = desc.points.count;
+    MeshEdges edges;
+    if (!CollectTriangles(desc, *fabric, edges))
+        return nullptr;
+    BuildPhases(*fabric, points, edges, gravity);
+    if (useGeodesicTether)
+        BuildTethers(*fabric, points, weights, edges.index);
+    else
+        BuildStraightTethers(*fabric, points, weights);
     return fabric.release();
 }
 

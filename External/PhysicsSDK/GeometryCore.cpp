@@ -2,6 +2,7 @@
 
 #include "External/PhysicsSDK/BulletConvert.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -136,34 +137,158 @@ bool BoxesOverlap(const GeometryCore& A, const GeometryCore& B)
     return true;
 }
 
+// Closest points of two separated convex shapes without margin by Bullet's GJK, onA on the first;
+// false when GJK gives no answer.
+bool ClosestByGjk(const btConvexShape& shapeA, const btTransform& poseA, const btConvexShape& shapeB,
+                  const btTransform& poseB, ClosestPoints& out)
+{
+    btVoronoiSimplexSolver simplex;
+    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, nullptr);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = poseA;
+    input.m_transformB = poseB;
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    if (!result.m_hasResult)
+        return false;
+    out.distance = std::max(0.0f, float(result.m_distance));
+    out.onB = FromBt(result.m_pointInWorld);
+    out.onA = out.onB + FromBt(result.m_normalOnBInWorld) * out.distance;
+    return true;
+}
+
 // Two separated boxes: Bullet's GJK on boxes without margin.
 ClosestPoints BoxBox(const GeometryCore& A, const GeometryCore& B)
 {
     ClosestPoints out;
+    out.onA = out.onB = (A.pose.p + B.pose.p) * 0.5f;
     if (BoxesOverlap(A, B))
-    {
-        out.onA = out.onB = (A.pose.p + B.pose.p) * 0.5f;
         return out;
-    }
     btBoxShape boxA(ToBt(A.halfExtents));
     btBoxShape boxB(ToBt(B.halfExtents));
     boxA.setMargin(0);
     boxB.setMargin(0);
-    btVoronoiSimplexSolver simplex;
-    btGjkPairDetector gjk(&boxA, &boxB, &simplex, nullptr);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = ToBt(A.pose);
-    input.m_transformB = ToBt(B.pose);
-    btPointCollector result;
-    gjk.getClosestPoints(input, result, nullptr);
-    if (!result.m_hasResult)
-    {
+    if (!ClosestByGjk(boxA, ToBt(A.pose), boxB, ToBt(B.pose), out))
         out.onA = out.onB = (A.pose.p + B.pose.p) * 0.5f;
-        return out;
+    return out;
+}
+
+// Whether x, in the triangle's plane (normal n), lies within its edges.
+bool WithinTriangle(const Vec3& x, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& n)
+{
+    return n.dot((b - a).cross(x - a)) >= 0 && n.dot((c - b).cross(x - b)) >= 0 && n.dot((a - c).cross(x - c)) >= 0;
+}
+
+Vec3 ClosestOnSegment(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab = b - a;
+    const float length2 = ab.magnitudeSquared();
+    return length2 > 0 ? a + ab * Clamp((p - a).dot(ab) / length2, 0, 1) : a;
+}
+
+// The point of the triangle nearest p: its foot on the plane when that is within the edges, else
+// the nearest point of the edges.
+Vec3 ClosestOnTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 n = (b - a).cross(c - a);
+    const float area2 = n.magnitudeSquared();
+    if (area2 > 0)
+    {
+        const Vec3 foot = p - n * ((p - a).dot(n) / area2);
+        if (WithinTriangle(foot, a, b, c, n))
+            return foot;
     }
-    out.distance = std::max(0.0f, float(result.m_distance));
-    out.onB = FromBt(result.m_pointInWorld);
-    out.onA = out.onB + FromBt(result.m_normalOnBInWorld) * out.distance;
+    Vec3 best = ClosestOnSegment(p, a, b);
+    for (const Vec3& candidate : {ClosestOnSegment(p, b, c), ClosestOnSegment(p, c, a)})
+        if ((candidate - p).magnitudeSquared() < (best - p).magnitudeSquared())
+            best = candidate;
+    return best;
+}
+
+ClosestPoints PointTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    ClosestPoints out;
+    out.onA = p;
+    out.onB = ClosestOnTriangle(p, a, b, c);
+    out.distance = (out.onA - out.onB).magnitude();
+    return out;
+}
+
+// A segment that does not cross the triangle is nearest it at one of its ends or along one of
+// the triangle's edges.
+ClosestPoints SegmentTriangle(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    if (p == q)
+        return PointTriangle(p, a, b, c);
+    const Vec3 n = (b - a).cross(c - a);
+    const float dp = n.dot(p - a), dq = n.dot(q - a);
+    // A segment lying in the plane (dp == dq == 0) meets the triangle at an end or an edge.
+    if (dp != dq && ((dp <= 0 && dq >= 0) || (dp >= 0 && dq <= 0)))
+    {
+        const Vec3 x = p + (q - p) * (dp / (dp - dq));
+        if (WithinTriangle(x, a, b, c, n))
+        {
+            ClosestPoints out;
+            out.onA = out.onB = x;
+            return out;
+        }
+    }
+    ClosestPoints best = PointTriangle(p, a, b, c);
+    const ClosestPoints atQ = PointTriangle(q, a, b, c);
+    if (atQ.distance < best.distance)
+        best = atQ;
+    const Vec3* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+    for (const auto& e : edges)
+    {
+        const ClosestPoints s = SegmentSegment(p, q, *e[0], *e[1]);
+        if (s.distance < best.distance)
+            best = s;
+    }
+    return best;
+}
+
+// Separating axes of a box and a triangle: the box's faces, the triangle's plane and the nine
+// crosses of their edges.
+bool BoxTriangleOverlap(const GeometryCore& box, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 v[3] = {box.pose.transformInv(a), box.pose.transformInv(b), box.pose.transformInv(c)};
+    const Vec3& h = box.halfExtents;
+    auto separated = [&](const Vec3& axis) {
+        if (axis.magnitudeSquared() < 1e-12f)
+            return false;
+        const float r = h.x * std::fabs(axis.x) + h.y * std::fabs(axis.y) + h.z * std::fabs(axis.z);
+        const float p0 = v[0].dot(axis), p1 = v[1].dot(axis), p2 = v[2].dot(axis);
+        return std::min({p0, p1, p2}) > r || std::max({p0, p1, p2}) < -r;
+    };
+    const Vec3 axes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    const Vec3 edges[3] = {v[1] - v[0], v[2] - v[1], v[0] - v[2]};
+    for (const Vec3& axis : axes)
+        if (separated(axis))
+            return false;
+    if (separated(edges[0].cross(edges[1])))
+        return false;
+    for (const Vec3& axis : axes)
+        for (const Vec3& edge : edges)
+            if (separated(axis.cross(edge)))
+                return false;
+    return true;
+}
+
+ClosestPoints BoxTriangle(const GeometryCore& box, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    ClosestPoints out;
+    out.onB = ClosestOnTriangle(box.pose.p, a, b, c);
+    out.onA = out.onB;
+    if (BoxTriangleOverlap(box, a, b, c))
+        return out;
+    btBoxShape shape(ToBt(box.halfExtents));
+    shape.setMargin(0);
+    btTriangleShape triangle(ToBt(a), ToBt(b), ToBt(c));
+    triangle.setMargin(0);
+    btTransform identity;
+    identity.setIdentity();
+    if (!ClosestByGjk(shape, ToBt(box.pose), triangle, identity, out))
+        out.onA = out.onB;
     return out;
 }
 
@@ -201,6 +326,33 @@ GeometryCore GeometryCore::Of(const Geometry& geometry, const Transform& pose, f
     return c;
 }
 
+GeometryCore GeometryCore::inFrame(const Transform& frame) const
+{
+    GeometryCore c = *this;
+    c.a = frame.transformInv(a);
+    c.b = frame.transformInv(b);
+    c.pose = frame.getInverse() * pose;
+    return c;
+}
+
+Bounds3 GeometryCore::bounds() const
+{
+    Vec3 extents(radius, radius, radius);
+    Vec3 lo, hi;
+    if (kind == kBox)
+    {
+        const Vec3& h = halfExtents;
+        extents += pose.rotate({h.x, 0, 0}).abs() + pose.rotate({0, h.y, 0}).abs() + pose.rotate({0, 0, h.z}).abs();
+        lo = hi = pose.p;
+    }
+    else
+    {
+        lo = Vec3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+        hi = Vec3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    }
+    return Bounds3{lo - extents, hi + extents};
+}
+
 GeometryCore GeometryCore::translated(const Vec3& offset) const
 {
     GeometryCore c = *this;
@@ -229,6 +381,13 @@ ClosestPoints CoreDistance(const GeometryCore& A, const GeometryCore& B)
     if (A.kind == GeometryCore::kBox)
         return Swap(SegmentBox(B.a, B.b, A));
     return SegmentSegment(A.a, A.b, B.a, B.b);
+}
+
+ClosestPoints CoreTriangleDistance(const GeometryCore& core, const Vec3& p0, const Vec3& p1, const Vec3& p2)
+{
+    if (core.kind == GeometryCore::kBox)
+        return BoxTriangle(core, p0, p1, p2);
+    return SegmentTriangle(core.a, core.b, p0, p1, p2);
 }
 
 } // namespace PhysicsSDK

@@ -3,6 +3,7 @@
 #include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/GeometryCore.h"
 #include "External/PhysicsSDK/HeightField.h"
+#include "External/PhysicsSDK/HeightFieldQuery.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -14,13 +15,6 @@ namespace PhysicsSDK {
 namespace {
 
 constexpr HitFlags kLocationFlags = HitFlag::ePOSITION | HitFlag::eNORMAL | HitFlag::eDISTANCE;
-
-struct Contact
-{
-    float distance = 0;
-    Vec3 position;
-    Vec3 normal;
-};
 
 // Slabs in the box's frame. Inside: distance 0.
 bool RayBox(const Vec3& origin, const Vec3& dir, const BoxGeometry& box, const Transform& pose, float maxDist, Contact& out)
@@ -102,42 +96,7 @@ float Gap(const GeometryCore& a, const GeometryCore& b)
     return CoreDistance(a, b).distance - (a.radius + b.radius);
 }
 
-// A distance in [0, tMax] where the gap is at its least, by golden section over the gap, which is
-// convex in the distance travelled. The search stops at the first distance found where the cores
-// touch: the gap is zero all along an overlap, and a search that went on would close in on the
-// overlap's edge, where the gap rounds to just above zero and the contact would be lost.
-template <class GapAt>
-float DistanceOfLeastGap(const GapAt& gapAt, float tMax)
-{
-    float lo = 0, hi = tMax;
-    const float g = 0.6180339887f;
-    float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    float f1 = gapAt(x1), f2 = gapAt(x2);
-    for (int i = 0; i < 100 && hi - lo > tMax * 1e-7f; ++i)
-    {
-        if (f1 <= 0)
-            return x1;
-        if (f2 <= 0)
-            return x2;
-        if (f1 <= f2)
-        {
-            hi = x2; x2 = x1; f2 = f1; x1 = hi - g * (hi - lo); f1 = gapAt(x1);
-        }
-        else
-        {
-            lo = x1; x1 = x2; f1 = f2; x2 = lo + g * (hi - lo); f2 = gapAt(x2);
-        }
-    }
-    if (f1 <= 0)
-        return x1;
-    if (f2 <= 0)
-        return x2;
-    const float tMin = (lo + hi) * 0.5f;
-    return gapAt(tMax) < gapAt(tMin) ? tMax : tMin;
-}
-
-// The first distance along dir at which core a touches core b: the least gap found, then the
-// first root before it by bisection.
+// The first distance along dir at which core a touches core b.
 bool FirstContact(const GeometryCore& a, const Vec3& dir, float maxDist, const GeometryCore& b, Contact& out)
 {
     if (Gap(a, b) <= 0)
@@ -152,16 +111,9 @@ bool FirstContact(const GeometryCore& a, const Vec3& dir, float maxDist, const G
     if (!(tMax > 0))
         return false;
     auto gapAt = [&](float t) { return Gap(a.translated(dir * t), b); };
-    const float tMin = DistanceOfLeastGap(gapAt, tMax);
-    if (gapAt(tMin) > 0)
+    float hi = 0, lo = 0;
+    if (!FirstTouch(gapAt, tMax, hi, lo))
         return false;
-    float lo = 0;
-    float hi = tMin;
-    for (int i = 0; i < 64 && hi - lo > tMax * 1e-7f; ++i)
-    {
-        const float mid = (lo + hi) * 0.5f;
-        (gapAt(mid) > 0 ? lo : hi) = mid;
-    }
     const ClosestPoints c = CoreDistance(a.translated(dir * lo), b);
     Vec3 n = c.onA - c.onB;
     n = n.magnitudeSquared() > 0 ? n.getNormalized() : -dir;
@@ -181,121 +133,16 @@ void Fill(Hit& hit, const Contact& c, HitFlags requested)
     hit.faceIndex = 0xFFFFFFFFu;
 }
 
-// Overlaps and sweeps against meshes and height fields are not answered yet: the cores know no
-// triangles.
+// Overlaps and sweeps against meshes are not answered yet: the cores know no meshes. Height
+// fields are answered against boxes, spheres and capsules (HeightFieldQuery).
 bool IsMesh(const Geometry& g)
 {
-    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH
-           || g.getType() == GeometryType::eHEIGHTFIELD;
+    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH;
 }
 
-// Möller-Trumbore from either side; the distance along the ray or a negative value.
-float RayTriangle(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c)
+bool IsHeightField(const Geometry& g)
 {
-    const Vec3 e1 = b - a, e2 = c - a, pv = d.cross(e2);
-    const float det = e1.dot(pv);
-    if (det == 0)
-        return -1;
-    const float inv = 1.0f / det;
-    const Vec3 tv = o - a;
-    const float u = tv.dot(pv) * inv;
-    if (u < 0 || u > 1)
-        return -1;
-    const Vec3 qv = tv.cross(e1);
-    const float v = d.dot(qv) * inv;
-    if (v < 0 || u + v > 1)
-        return -1;
-    return e2.dot(qv) * inv;
-}
-
-// Walks the cells under the ray in grid order (rows along x, columns along z, in sample units,
-// where the ray's distances are the same as in the world), testing each cell's two triangles;
-// the first hit from above is the answer. Every cell is visited at most once.
-bool RayHeightField(const Vec3& origin, const Vec3& dir, const HeightFieldGeometry& g, const Transform& pose,
-                    float maxDist, Contact& out, uint32_t& face)
-{
-    const HeightField& field = *g.heightField;
-    const int rows = int(field.getNbRows()), columns = int(field.getNbColumns());
-    const Vec3 scale(g.rowScale, g.heightScale, g.columnScale);
-    const Vec3 lo = pose.transformInv(origin), ld = pose.q.rotateInv(dir);
-    const Vec3 o(lo.x / scale.x, lo.y / scale.y, lo.z / scale.z), d(ld.x / scale.x, ld.y / scale.y, ld.z / scale.z);
-    // The grid's box in sample units, a unit higher and lower so that a flat field's plane is
-    // inside it despite rounding.
-    const Vec3 boxMin(0, float(field.getMinHeight()) - 1.0f, 0);
-    const Vec3 boxMax(float(rows - 1), float(field.getMaxHeight()) + 1.0f, float(columns - 1));
-    float t0 = 0, t1 = maxDist;
-    for (int a = 0; a < 3; ++a)
-    {
-        if (d[a] == 0)
-        {
-            if (o[a] < boxMin[a] || o[a] > boxMax[a])
-                return false;
-            continue;
-        }
-        float ta = (boxMin[a] - o[a]) / d[a], tb = (boxMax[a] - o[a]) / d[a];
-        if (ta > tb)
-            std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1)
-            return false;
-    }
-    const Vec3 start = o + d * t0;
-    int cell[2] = {std::clamp(int(std::floor(start.x)), 0, rows - 2), std::clamp(int(std::floor(start.z)), 0, columns - 2)};
-    const float along[2] = {d.x, d.z}, from[2] = {start.x, start.z};
-    int step[2];
-    float tNext[2], tDelta[2];
-    for (int a = 0; a < 2; ++a)
-    {
-        step[a] = along[a] > 0 ? 1 : (along[a] < 0 ? -1 : 0);
-        tDelta[a] = step[a] != 0 ? 1.0f / std::fabs(along[a]) : std::numeric_limits<float>::infinity();
-        const float boundary = float(cell[a] + (step[a] > 0 ? 1 : 0));
-        tNext[a] = step[a] != 0 ? t0 + (boundary - from[a]) / along[a] : std::numeric_limits<float>::infinity();
-    }
-    const auto vertex = [&](int r, int c) { return Vec3(float(r), field.getHeight(r, c), float(c)); };
-    const int limit = rows + columns;
-    for (int visited = 0; visited < limit; ++visited)
-    {
-        const int r = cell[0], c = cell[1];
-        const Vec3 p00 = vertex(r, c), p10 = vertex(r + 1, c), p01 = vertex(r, c + 1), p11 = vertex(r + 1, c + 1);
-        const Vec3* triangles[2][3] = {{&p00, &p11, &p10}, {&p00, &p01, &p11}};
-        float best = -1;
-        int bestTriangle = 0;
-        for (int k = 0; k < 2; ++k)
-        {
-            const float t = RayTriangle(o, d, *triangles[k][0], *triangles[k][1], *triangles[k][2]);
-            if (t >= 0 && t <= maxDist && (best < 0 || t < best))
-            {
-                // The side the ray comes from, in the shape's frame: only the upper side is solid.
-                const Vec3 a = triangles[k][0]->multiply(scale), b = triangles[k][1]->multiply(scale),
-                           e = triangles[k][2]->multiply(scale);
-                Vec3 n = (b - a).cross(e - a);
-                if (n.y < 0)
-                    n = -n;
-                if (n.dot(ld) >= 0)
-                    continue;
-                best = t;
-                bestTriangle = k;
-                out.normal = pose.rotate(n.getNormalized());
-            }
-        }
-        if (best >= 0)
-        {
-            out.distance = best;
-            out.position = origin + dir * best;
-            // Two triangles a cell, in 32 bits: the largest grid has 2^31 of them.
-            face = 2u * (uint32_t(r) * uint32_t(columns - 1) + uint32_t(c)) + uint32_t(bestTriangle);
-            return true;
-        }
-        const int a = tNext[0] < tNext[1] ? 0 : 1;
-        if (tNext[a] > t1)
-            return false;
-        cell[a] += step[a];
-        if (cell[a] < 0 || cell[a] > (a == 0 ? rows : columns) - 2)
-            return false;
-        tNext[a] += tDelta[a];
-    }
-    return false;
+    return g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
 // Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
@@ -406,8 +253,12 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
 bool GeometryQuery::overlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
                             const Transform& pose1)
 {
-    if (IsMesh(geometry0) || IsMesh(geometry1))
+    if (IsMesh(geometry0) || IsMesh(geometry1) || (IsHeightField(geometry0) && IsHeightField(geometry1)))
         return false;
+    if (IsHeightField(geometry0))
+        return OverlapHeightField(GeometryCore::Of(geometry1, pose1), static_cast<const HeightFieldGeometry&>(geometry0), pose0);
+    if (IsHeightField(geometry1))
+        return OverlapHeightField(GeometryCore::Of(geometry0, pose0), static_cast<const HeightFieldGeometry&>(geometry1), pose1);
     return Gap(GeometryCore::Of(geometry0, pose0), GeometryCore::Of(geometry1, pose1)) <= 0;
 }
 
@@ -415,9 +266,20 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    if (!(maxDist >= 0) || IsMesh(geometry0) || IsMesh(geometry1))
+    // A height field is only ever swept against, never swept.
+    if (!(maxDist >= 0) || IsMesh(geometry0) || IsMesh(geometry1) || IsHeightField(geometry0))
         return false;
     Contact c;
+    if (IsHeightField(geometry1))
+    {
+        uint32_t face = 0xFFFFFFFFu;
+        if (!SweepHeightField(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist,
+                              static_cast<const HeightFieldGeometry&>(geometry1), pose1, c, face))
+            return false;
+        Fill(sweepHit, c, hitFlags);
+        sweepHit.faceIndex = face;
+        return true;
+    }
     if (!FirstContact(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, GeometryCore::Of(geometry1, pose1), c))
         return false;
     Fill(sweepHit, c, hitFlags);
@@ -426,12 +288,13 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
 
 float GeometryQuery::pointDistance(const Vec3& point, const Geometry& geometry, const Transform& pose, Vec3* closestPoint)
 {
-    // No distances to a height field's triangles yet: the point is taken as far outside.
-    if (geometry.getType() == GeometryType::eHEIGHTFIELD)
+    if (IsHeightField(geometry))
     {
+        Vec3 closest;
+        const float d = PointDistanceHeightField(point, static_cast<const HeightFieldGeometry&>(geometry), pose, closest);
         if (closestPoint)
-            *closestPoint = point;
-        return std::numeric_limits<float>::max();
+            *closestPoint = closest;
+        return d;
     }
     GeometryCore p;
     p.a = p.b = point;

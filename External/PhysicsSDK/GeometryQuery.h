@@ -4,7 +4,9 @@
 // Exact for boxes, spheres and capsules: a sphere is a point and a capsule a segment, each with
 // a radius, so every question reduces to distances between points, segments and boxes. Sweeps
 // find the first contact along the direction on that distance, which is convex in the distance
-// travelled; they are exact to about 1e-6 of the distance searched.
+// travelled; they are exact to about 1e-6 of the distance searched. Height fields answer boxes,
+// spheres and capsules against their cells' triangles, solid below the surface over the grid
+// (HeightFieldQuery.h); overlaps and sweeps of meshes are not answered (false).
 
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/MathTypes.h"

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
+class LODGroupManager;
+struct RendererSceneNode;
 class Heightmap;
 class Mesh;
 class Object;
@@ -41,6 +47,18 @@ public:
     // Once per camera and culling pass, after the culling parameters are prepared and before
     // the camera's one-frame renderers are gathered: every visible terrain submits its draws.
     virtual void CullAllTerrains(Camera* camera, const CullingParameters& parameters) { (void)camera, (void)parameters; }
+    // After CullAllTerrains, while the camera gathers what it culls: the per-tree renderers of
+    // the terrains this camera draws trees of, appended as scene nodes with their world boxes.
+    virtual void CollectTreeRenderers(Camera* camera, dynamic_array<RendererSceneNode>& nodes, dynamic_array<AABB>& bounds)
+    {
+        (void)camera, (void)nodes, (void)bounds;
+    }
+    // The LOD group managers of those terrains' trees, each stored at its own manager id
+    // (ids at or beyond `capacity` are left out).
+    virtual void CollectLODGroupManagers(Camera* camera, LODGroupManager** managers, size_t capacity)
+    {
+        (void)camera, (void)managers, (void)capacity;
+    }
     virtual void ClearLightmapsOnAllTerrains() {}
     virtual void AddTerrain(Terrain* terrain) { (void)terrain; }
     virtual void RemoveTerrain(Terrain* terrain) { (void)terrain; }

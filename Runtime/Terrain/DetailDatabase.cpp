@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -315,6 +317,45 @@ bool SetupMeshPrototype(DetailPrototype& prototype, Texture2D*& texture)
 }
 } // namespace
 
+void DetailDatabase::AwakeFromLoadThreaded()
+{
+    m_IsPrototypesDirty = true;
+    GenerateTextureAtlasThreaded();
+}
+
+void DetailDatabase::GenerateTextureAtlasThreaded()
+{
+    if (m_PreloadTextureAtlasData.empty() || m_ThreadedAtlas != nullptr)
+        return;
+    std::vector<Texture2D*> textures;
+    for (const PPtr<Texture2D>& reference : m_PreloadTextureAtlasData)
+    {
+        Object* object = InstanceIDToObjectPartiallyLoadedThreadSafe(reference.GetInstanceID(), true);
+        if (object == nullptr || object->GetClassID() != CLASS_Texture2D)
+            return;
+        textures.push_back(static_cast<Texture2D*>(object));
+    }
+    bool anySRGB = false;
+    for (Texture2D* texture : textures)
+        anySRGB = anySRGB || texture->GetStoredColorSpace() == kTexColorSpaceSRGB;
+    Texture2D* atlas = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateFromLoadingThread));
+    if (atlas == nullptr)
+        return;
+    atlas->Reset();
+    atlas->SetHideFlags(kHideAndDontSave);
+    atlas->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapMask, 1, -1, 0);
+    atlas->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    std::vector<Rectf> rects(textures.size(), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    if (!PackTextureAtlas(atlas, kMaxAtlasSize, static_cast<int>(textures.size()), textures.data(), rects.data(), 0, 0))
+    {
+        // Nothing of it is registered yet: it goes as it came.
+        delete_object_internal_step2(atlas);
+        return;
+    }
+    m_PreloadTextureAtlasUVLayout = std::move(rects);
+    m_ThreadedAtlas = atlas;
+}
+
 void DetailDatabase::RefreshPrototypes()
 {
     std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
@@ -331,6 +372,31 @@ void DetailDatabase::RefreshPrototypes()
             CleanupPrototype(prototype);
             textures[i] = nullptr;
         }
+    }
+    // The prototype textures in order, so a later load can pack the atlas on its loading thread.
+    m_PreloadTextureAtlasData.assign(textures.begin(), textures.end());
+    if (m_ThreadedAtlas != nullptr)
+    {
+        Texture2D* threaded = m_ThreadedAtlas;
+        m_ThreadedAtlas = nullptr;
+        std::vector<Rectf> layout = std::move(m_PreloadTextureAtlasUVLayout);
+        m_PreloadTextureAtlasUVLayout.clear();
+        if (layout.size() == m_DetailPrototypes.size())
+        {
+            if (Texture2D* old = m_AtlasTexture.Resolve())
+                DestroySingleObject(old);
+            Object::AllocateAndAssignInstanceID(threaded);
+            threaded->SetWrapMode(kWrapClamp);
+            m_AtlasTexture = threaded;
+            for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+                for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+                    uv = Vector2f(layout[i].x + layout[i].width * uv.x, layout[i].y + layout[i].height * uv.y);
+            UploadTextureAtlas(threaded, false);
+            m_IsPrototypesDirty = false;
+            return;
+        }
+        // Packed for another prototype list: packed again below.
+        delete_object_internal_step2(threaded);
     }
     Texture2D* atlas = m_AtlasTexture.Resolve();
     if (atlas == nullptr)
@@ -363,6 +429,10 @@ void DetailDatabase::UpdateDetailPrototypesIfDirty()
 
 void DetailDatabase::MainThreadCleanup()
 {
+    if (m_ThreadedAtlas != nullptr)
+        delete_object_internal_step2(m_ThreadedAtlas);
+    m_ThreadedAtlas = nullptr;
+    m_PreloadTextureAtlasUVLayout.clear();
     if (Texture2D* atlas = m_AtlasTexture.Resolve())
         DestroySingleObject(atlas);
     m_AtlasTexture = PPtr<Texture2D>();

@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "Runtime/Math/Rect.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -127,8 +130,15 @@ public:
     // textures into the atlas.
     void RefreshPrototypes();
     void UpdateDetailPrototypesIfDirty();
+    // Loading thread, after the read: the prototypes are marked dirty and, when every texture
+    // the stored list names is already loaded, the atlas is packed into a texture not yet
+    // registered (no upload), which the next RefreshPrototypes registers and uploads.
+    void AwakeFromLoadThreaded();
+    void GenerateTextureAtlasThreaded();
     void AwakeFromLoad() { RefreshPrototypes(); }
     void MainThreadCleanup();
+    bool HasThreadedAtlas() const { return m_ThreadedAtlas != nullptr; }
+    const std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() const { return m_PreloadTextureAtlasData; }
     Texture2D* GetAtlasTexture() const { return m_AtlasTexture.Resolve(); }
 
     // The mesh of one patch for one render mode (null when it holds nothing); the caller owns it.
@@ -171,6 +181,10 @@ private:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     // Held by id: a teardown may destroy it before the asset.
     PPtr<Texture2D> m_AtlasTexture;
+    // Packed on the loading thread, without an instance id until the main thread takes it;
+    // its rectangles pair with the prototypes in order.
+    Texture2D* m_ThreadedAtlas = nullptr;
+    std::vector<Rectf> m_PreloadTextureAtlasUVLayout;
 };
 
 template<class TransferFunction>

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -173,9 +175,14 @@ Texture2D* SplatDatabase::PrepareMap(PPtr<Texture2D>& map, int size)
 
 int SplatDatabase::GetAlphamaps(std::vector<uint8_t>& out)
 {
+    return GetAlphamaps(out, false);
+}
+
+int SplatDatabase::GetAlphamaps(std::vector<uint8_t>& out, bool threaded)
+{
     for (size_t t = 0; t < m_AlphaTextures.size(); ++t)
     {
-        Texture2D* texture = m_AlphaTextures[t];
+        Texture2D* texture = FindTexture(m_AlphaTextures[t], threaded);
         if (texture == nullptr)
             ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
         else if (texture->GetDataWidth() != m_AlphamapResolution)
@@ -201,7 +208,7 @@ int SplatDatabase::GetAlphamaps(std::vector<uint8_t>& out)
     std::vector<ColorRGBA32> pixels;
     for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
     {
-        Texture2D* texture = m_AlphaTextures[t];
+        Texture2D* texture = FindTexture(m_AlphaTextures[t], threaded);
         pixels.resize(texels);
         if (texture == nullptr || texture->GetDataWidth() != A || texture->GetDataHeight() != A ||
             !texture->GetPixels32(0, pixels.data(), static_cast<int>(texels)))
@@ -264,16 +271,66 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
     m_BaseMapDirty = true;
 }
 
+Texture2D* SplatDatabase::FindTexture(const PPtr<Texture2D>& texture, bool threaded)
+{
+    if (!threaded)
+        return texture.Resolve();
+    // Off the main thread only what is already there counts, and nothing is loaded.
+    Object* object = InstanceIDToObjectPartiallyLoadedThreadSafe(texture.GetInstanceID(), true);
+    return object != nullptr && object->GetClassID() == CLASS_Texture2D ? static_cast<Texture2D*>(object) : nullptr;
+}
+
+bool SplatDatabase::CheckResourcesAvailable() const
+{
+    for (const SplatPrototype& splat : m_Splats)
+        if (splat.texture.GetInstanceID() != 0 && FindTexture(splat.texture, true) == nullptr)
+            return false;
+    for (const PPtr<Texture2D>& texture : m_AlphaTextures)
+        if (FindTexture(texture, true) == nullptr)
+            return false;
+    return true;
+}
+
 void SplatDatabase::RecalculateBasemap()
 {
-    const int R = m_BaseMapResolution;
-    Texture2D* baseMap = PrepareMap(m_BaseMap, R);
+    BasemapPixels pixels;
+    ComputeBasemap(false, pixels);
+    ApplyBasemap(pixels);
+}
+
+void SplatDatabase::AwakeFromLoadThreaded()
+{
+    ClampResolutions();
+    if (!CheckResourcesAvailable())
+        return;
+    auto pixels = std::make_unique<BasemapPixels>();
+    ComputeBasemap(true, *pixels);
+    m_ThreadedBasemap = std::move(pixels);
+}
+
+void SplatDatabase::ApplyBasemap(const BasemapPixels& computed)
+{
+    Texture2D* baseMap = PrepareMap(m_BaseMap, computed.size);
     if (baseMap == nullptr)
         return;
-    const int M = std::max(1, std::min(m_AlphamapResolution, R / 4));
-    Texture2D* specularMap = PrepareMap(m_SpecularMetallicMap, M);
+    Texture2D* specularMap = PrepareMap(m_SpecularMetallicMap, computed.specularSize);
     if (specularMap == nullptr)
         return;
+    baseMap->SetStoredColorSpaceNoDirtyNoApply(computed.sRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    baseMap->SetPixels32(0, computed.base.data(), static_cast<int>(computed.base.size()));
+    specularMap->SetPixels32(0, computed.specular.data(), static_cast<int>(computed.specular.size()));
+    baseMap->UpdateImageData();
+    specularMap->UpdateImageData();
+    m_ColorSpace = computed.colorSpace;
+    m_BaseMapDirty = false;
+}
+
+void SplatDatabase::ComputeBasemap(bool threaded, BasemapPixels& result)
+{
+    const int R = m_BaseMapResolution;
+    const int M = std::max(1, std::min(m_AlphamapResolution, R / 4));
+    result.size = R;
+    result.specularSize = M;
 
     const Vector3f size = m_Owner != nullptr ? m_Owner->GetHeightmap().GetSize() : Vector3f(1.0f, 1.0f, 1.0f);
     const size_t n = m_Splats.size();
@@ -283,7 +340,7 @@ void SplatDatabase::RecalculateBasemap()
     {
         const SplatPrototype& splat = m_Splats[s];
         Sampler& sampler = samplers[s];
-        Texture2D* texture = splat.texture;
+        Texture2D* texture = FindTexture(splat.texture, threaded);
         if (texture == nullptr)
         {
             ErrorStringObject(Format("TerrainData is missing splat texture %d.", static_cast<int>(s)), OwnerID());
@@ -346,11 +403,12 @@ void SplatDatabase::RecalculateBasemap()
     }
 
     std::vector<uint8_t> weights;
-    const int A = GetAlphamaps(weights);
-    std::vector<ColorRGBA32> pixels(static_cast<size_t>(R) * static_cast<size_t>(R), ColorRGBA32(255, 255, 255, 255));
+    const int A = GetAlphamaps(weights, threaded);
+    std::vector<ColorRGBA32>& pixels = result.base;
+    pixels.assign(static_cast<size_t>(R) * static_cast<size_t>(R), ColorRGBA32(255, 255, 255, 255));
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const bool floatPath = anySRGB && linear;
-    baseMap->SetStoredColorSpaceNoDirtyNoApply(anySRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    result.sRGB = anySRGB;
     if (n > 0 && A > 0)
     {
         const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(A) << 16) / R);
@@ -403,9 +461,8 @@ void SplatDatabase::RecalculateBasemap()
                 sampler.v = (sampler.v + sampler.stepV) & sampler.wrapV;
         }
     }
-    baseMap->SetPixels32(0, pixels.data(), static_cast<int>(pixels.size()));
-
-    std::vector<ColorRGBA32> specular(static_cast<size_t>(M) * static_cast<size_t>(M), ColorRGBA32(0, 0, 0, 0));
+    std::vector<ColorRGBA32>& specular = result.specular;
+    specular.assign(static_cast<size_t>(M) * static_cast<size_t>(M), ColorRGBA32(0, 0, 0, 0));
     if (n > 0 && A > 0)
     {
         std::vector<uint32_t> colours(n);
@@ -430,15 +487,12 @@ void SplatDatabase::RecalculateBasemap()
                 specular[static_cast<size_t>(r) * static_cast<size_t>(M) + static_cast<size_t>(c)] = Unpack(sum);
             }
     }
-    specularMap->SetPixels32(0, specular.data(), static_cast<int>(specular.size()));
-    baseMap->UpdateImageData();
-    specularMap->UpdateImageData();
-    m_ColorSpace = GetActiveColorSpace();
-    m_BaseMapDirty = false;
+    result.colorSpace = GetActiveColorSpace();
 }
 
-void SplatDatabase::CheckConsistency()
+bool SplatDatabase::CheckConsistency()
 {
+    bool created = false;
     const size_t needed = static_cast<size_t>(AlphaTexturesForLayers(static_cast<int>(m_Splats.size())));
     if (m_AlphaTextures.size() < needed)
         m_AlphaTextures.resize(needed);
@@ -449,15 +503,30 @@ void SplatDatabase::CheckConsistency()
             texture->SetName(Format("SplatAlpha %u", static_cast<unsigned>(t)).c_str());
             m_AlphaTextures[t] = texture;
             m_BaseMapDirty = true;
+            created = true;
         }
+    return created;
+}
+
+void SplatDatabase::ClampResolutions()
+{
+    m_AlphamapResolution = std::clamp(m_AlphamapResolution, kMinResolution, kMaxResolution);
+    m_BaseMapResolution = std::clamp(m_BaseMapResolution, kMinResolution, kMaxResolution);
 }
 
 void SplatDatabase::AwakeFromLoad()
 {
-    m_AlphamapResolution = std::clamp(m_AlphamapResolution, kMinResolution, kMaxResolution);
-    m_BaseMapResolution = std::clamp(m_BaseMapResolution, kMinResolution, kMaxResolution);
-    CheckConsistency();
-    RecalculateBasemap();
+    ClampResolutions();
+    const bool created = CheckConsistency();
+    // Pixels computed on the loading thread only need their textures and the upload; anything
+    // changed since (a created alpha texture, other sizes, another colour space) computes again.
+    std::unique_ptr<BasemapPixels> threaded = std::move(m_ThreadedBasemap);
+    if (threaded != nullptr && !created && threaded->size == m_BaseMapResolution &&
+        threaded->specularSize == std::max(1, std::min(m_AlphamapResolution, m_BaseMapResolution / 4)) &&
+        threaded->colorSpace == GetActiveColorSpace())
+        ApplyBasemap(*threaded);
+    else
+        RecalculateBasemap();
 }
 
 void SplatDatabase::MainThreadCleanup()

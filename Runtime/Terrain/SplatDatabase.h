@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -88,11 +89,34 @@ public:
     // resolution (which follows texture 0 when they differ). Returns the resolution used.
     int GetAlphamaps(std::vector<uint8_t>& out);
 
-    void CheckConsistency();
+    // Creates the missing alpha textures; true when it created one.
+    bool CheckConsistency();
+    // Loading thread, after the read: the base map's pixels computed from what is already
+    // loaded (nothing when a texture is missing), kept without textures or upload until
+    // AwakeFromLoad takes them.
+    void AwakeFromLoadThreaded();
     void AwakeFromLoad();
     void MainThreadCleanup();
+    // Every splat texture and alpha texture is there without loading it.
+    bool CheckResourcesAvailable() const;
+    bool HasThreadedBasemap() const { return m_ThreadedBasemap != nullptr; }
 
 private:
+    struct BasemapPixels
+    {
+        int size = 0;
+        int specularSize = 0;
+        std::vector<ColorRGBA32> base;
+        std::vector<ColorRGBA32> specular;
+        bool sRGB = false;
+        int colorSpace = 0;
+    };
+
+    static Texture2D* FindTexture(const PPtr<Texture2D>& texture, bool threaded);
+    int GetAlphamaps(std::vector<uint8_t>& out, bool threaded);
+    void ComputeBasemap(bool threaded, BasemapPixels& result);
+    void ApplyBasemap(const BasemapPixels& computed);
+    void ClampResolutions();
     Texture2D* CreateAlphaTexture(bool firstLayerFull);
     void FillAlphaTexture(Texture2D& texture, bool firstLayerFull);
     Texture2D* PrepareMap(PPtr<Texture2D>& map, int size);
@@ -111,6 +135,7 @@ private:
     bool m_MaterialRequiresMetallic = true;
     bool m_MaterialRequiresSmoothness = true;
     bool m_BaseMapDirty = true;
+    std::unique_ptr<BasemapPixels> m_ThreadedBasemap;
 };
 
 template<class TransferFunction>

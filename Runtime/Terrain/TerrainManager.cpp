@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,11 +12,16 @@
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TerrainTreeSeams.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -37,6 +44,90 @@ bool IsTerrainLayerCulled(const Terrain& terrain, std::uint32_t cullingMask)
     const Derud::GameObject* go = terrain.GetGameObjectPtr();
     return go == nullptr || (cullingMask & go->GetLayerMask()) == 0;
 }
+
+// Every live manager hears the culling output through one registered function.
+std::vector<TerrainManager*>& LiveManagers()
+{
+    static std::vector<TerrainManager*> managers;
+    return managers;
+}
+
+void CullingOutputReady(IndexList* visible, RendererCullData* renderers)
+{
+    for (TerrainManager* manager : LiveManagers())
+        manager->AfterCullingOutputReady(visible, renderers);
+}
+
+// The offset and size of the light probes baked for a terrain's trees, (-1, 0) without them.
+std::pair<int, int> TreeProbeSet(const Terrain& terrain)
+{
+    if (!terrain.m_BakeLightProbesForTrees || terrain.GetTerrainData().Resolve() == nullptr)
+        return {-1, 0};
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    if (probes == nullptr)
+        return {-1, 0};
+    return probes->GetNonTetrahedralizedProbeSetIndexOffsetAndSize(
+        settings->GetEnlightenSceneMapping().GetInstanceHash(terrain.GetInstanceID()));
+}
+
+bool DrawsTrees(const Terrain& terrain)
+{
+    return (terrain.GetRenderFlags() & Terrain::kRenderTrees) != 0 && terrain.m_DrawTreesAndFoliage && Above(terrain.m_TreeDistance);
+}
+}
+
+TerrainManager::TerrainManager()
+{
+    if (LiveManagers().empty())
+        GlobalCallbacks::Get().sceneAfterCullingOutputReady.Register(&CullingOutputReady);
+    LiveManagers().push_back(this);
+}
+
+TerrainManager::~TerrainManager()
+{
+    std::vector<TerrainManager*>& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    DestroyPendingTerrainTreeRenderers(true);
+    if (live.empty())
+        GlobalCallbacks::Get().sceneAfterCullingOutputReady.Unregister(&CullingOutputReady);
+}
+
+void TerrainManager::CollectTreeRenderers(Camera* camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        if (entry != nullptr && entry->trees != nullptr)
+            entry->trees->CollectTreeRenderers(nodes, bounds);
+    }
+    m_TreeVisibilityFlags.resize_initialized(nodes.size(), false);
+    std::fill(m_TreeVisibilityFlags.begin(), m_TreeVisibilityFlags.end(), false);
+}
+
+void TerrainManager::CollectLODGroupManagers(Camera* camera, LODGroupManager** managers, size_t capacity)
+{
+    for (Terrain* terrain : m_ActiveTerrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        Terrain::RendererEntry* entry = terrain->GetRenderer(camera, false);
+        if (entry == nullptr || entry->trees == nullptr || entry->trees->GetLODGroupManager() == nullptr)
+            continue;
+        LODGroupManager* manager = entry->trees->GetLODGroupManager();
+        const size_t id = (size_t)manager->GetManagerID();
+        if (id < capacity)
+            managers[id] = manager;
+    }
+}
+
+void TerrainManager::AfterCullingOutputReady(IndexList* visible, RendererCullData* renderers)
+{
+    if (visible == nullptr || renderers == nullptr || renderers[kTreeRenderers].nodes == nullptr)
+        return;
+    TreeRenderer::WillRenderTrees(visible[kTreeRenderers], renderers[kTreeRenderers].nodes, m_TreeVisibilityFlags);
 }
 
 TerrainManager* GetTerrainManager()
@@ -95,6 +186,9 @@ Terrain* TerrainManager::GetActiveTerrain()
 
 void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& parameters)
 {
+    // Tree renderers dropped while an earlier camera rendered go now.
+    DestroyPendingTerrainTreeRenderers(false);
+
     // Pass 1: renderers, data changes and the level of detail of every terrain.
     dynamic_array<Terrain*> visible(kMemTempAlloc);
     for (Terrain* terrain : m_ActiveTerrains)
@@ -172,9 +266,9 @@ void TerrainManager::CullAllTerrains(Camera* camera, const CullingParameters& pa
             Above(terrain->m_DetailObjectDistance))
             entry->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
                                    terrain->GetCollectDetailPatches());
-        if ((terrain->GetRenderFlags() & Terrain::kRenderTrees) != 0 && terrain->m_DrawTreesAndFoliage &&
-            Above(terrain->m_TreeDistance) && entry->trees != nullptr)
+        if (DrawsTrees(*terrain) && entry->trees != nullptr)
         {
+            entry->trees->UpdateProbeIndex(TreeProbeSet(*terrain));
             std::vector<const SharedLightData*> lights;
             if (LightManager* manager = GetLightManagerPtr())
                 for (Light* light : manager->GetLights(kLightDirectional, layer))

@@ -2,6 +2,8 @@
 
 #include <list>
 
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 
@@ -20,14 +22,21 @@ class TerrainManager : public ITerrainManager
 public:
     using TerrainList = std::list<Terrain*>;
 
-    TerrainManager() = default;
-    ~TerrainManager() override = default;
+    // The manager hears of every culling output (the trees' wind is updated for the visible
+    // ones) from construction to destruction.
+    TerrainManager();
+    ~TerrainManager() override;
 
     PhysicsModuleHeightField* Heightmap_GetPxHeightField(Heightmap& heightmap) override;
     Vector3f Heightmap_GetSize(Heightmap& heightmap) override;
     bool GetInterpolatedHeight(Object* terrainData, const Vector3f& terrainPosition, const Vector3f& worldPosition,
                                float& height) override;
     void CullAllTerrains(Camera* camera, const CullingParameters& parameters) override;
+    void CollectTreeRenderers(Camera* camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override;
+    void CollectLODGroupManagers(Camera* camera, LODGroupManager** managers, size_t capacity) override;
+    // With a camera's culling result: the visible tree renderers not yet done update their wind.
+    void AfterCullingOutputReady(IndexList* visible, RendererCullData* renderers);
+    const dynamic_array<bool>& GetTreeVisibilityFlags() const { return m_TreeVisibilityFlags; }
     void ClearLightmapsOnAllTerrains() override;
     void AddTerrain(Terrain* terrain) override;
     void RemoveTerrain(Terrain* terrain) override;
@@ -45,6 +54,8 @@ public:
 
 private:
     TerrainList m_ActiveTerrains;
+    // One flag per tree node collected for the current culling pass.
+    dynamic_array<bool> m_TreeVisibilityFlags = dynamic_array<bool>(kMemTerrain);
 };
 
 // The module's manager (null outside the module's life, unless a test set one).

@@ -1,6 +1,18 @@
 #include "Runtime/Terrain/TerrainTreeSeams.h"
 
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+
+namespace
+{
+std::vector<TreeRenderer*>& PendingTreeRenderers()
+{
+    static std::vector<TreeRenderer*> pending;
+    return pending;
+}
+}
 
 TreeRenderer* CreateTerrainTreeRenderer(TerrainData& data, const Vector3f& position)
 {
@@ -9,7 +21,25 @@ TreeRenderer* CreateTerrainTreeRenderer(TerrainData& data, const Vector3f& posit
 
 void DestroyTerrainTreeRenderer(TreeRenderer* renderer)
 {
+    if (renderer == nullptr)
+        return;
+    // A camera's culling results hold its per-tree renderers until its render ends.
+    if (GetRendererScene().IsPreventAddRemoveRenderer())
+    {
+        PendingTreeRenderers().push_back(renderer);
+        return;
+    }
     delete renderer;
+}
+
+void DestroyPendingTerrainTreeRenderers(bool evenWhileRendering)
+{
+    if (!evenWhileRendering && GetRendererScene().IsPreventAddRemoveRenderer())
+        return;
+    std::vector<TreeRenderer*> pending;
+    pending.swap(PendingTreeRenderers());
+    for (TreeRenderer* renderer : pending)
+        delete renderer;
 }
 
 void ReloadTerrainTrees(TreeRenderer* renderer)
@@ -18,9 +48,11 @@ void ReloadTerrainTrees(TreeRenderer* renderer)
         renderer->ReloadTrees();
 }
 
-// Trees are drawn from the database each frame (no per-tree renderers are kept), so a changed
-// tree needs nothing here.
-void UpdateTerrainTree(TreeRenderer*, int) {}
+void UpdateTerrainTree(TreeRenderer* renderer, int treeIndex)
+{
+    if (renderer != nullptr)
+        renderer->TreeUpdated(treeIndex);
+}
 
 void RemoveTerrainTrees(TreeRenderer* renderer, const Vector2f& position, float radius, int prototypeIndex)
 {

@@ -10,6 +10,11 @@
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
@@ -93,8 +98,20 @@ void FreeMeshes(TreeBillboardMeshes& meshes)
 }
 }
 
-TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition) : m_BillboardProperties(kMemTerrain)
+namespace
 {
+int s_LiveTreeRenderers = 0;
+}
+
+int TreeRenderer::GetLiveCount()
+{
+    return s_LiveTreeRenderers;
+}
+
+TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition)
+    : m_BillboardProperties(kMemTerrain), m_WindScratch(kMemTerrain)
+{
+    ++s_LiveTreeRenderers;
     m_ColorSpace = GetActiveColorSpace();
     TreeDatabase& database = data.GetTreeDatabase();
     bool usable = false;
@@ -120,6 +137,8 @@ TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition) :
     TakeAtlasTexture();
 
     RebuildBinaryTree(kMaxTreesPerLeaf);
+    m_LODGroupManager = std::make_unique<LODGroupManager>(kMemTerrain);
+    PopulateRenderers();
 }
 
 void TreeRenderer::RebuildBinaryTree(int maxTreesPerLeaf)
@@ -139,6 +158,8 @@ void TreeRenderer::TakeAtlasTexture()
 
 TreeRenderer::~TreeRenderer()
 {
+    --s_LiveTreeRenderers;
+    ClearRenderers();
     CleanupBillboardMeshes();
     if (Derud::Material* material = m_BillboardMaterial.Resolve())
         DestroySingleObject(material);
@@ -175,20 +196,393 @@ void TreeRenderer::RemoveTrees(const Vector2f&, float, int)
 
 void TreeRenderer::InjectTree(const TreeInstance& tree)
 {
-    if (m_Database == nullptr || tree.index < 0 || (size_t)tree.index >= m_Database->GetPrototypes().size())
+    if (m_Database == nullptr)
         return;
-    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[tree.index];
-    if (prototype.kind != TreeDatabase::Prototype::kMeshTree || prototype.mesh.Resolve() == nullptr)
-        return;
-    if (m_BinaryTree != nullptr && m_PartitionTreeCount + 1 == m_Database->GetInstances().size() &&
-        TreeBinaryTreeBuilder::AddLastTree(*m_BinaryTree, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf))
+    const size_t count = m_Database->GetInstances().size();
+    if (m_TreeFirstNode.size() + 1 != count)
     {
-        m_PartitionTreeCount = m_Database->GetInstances().size();
+        // Not the one tree appended since the last population: rebuild everything at the next
+        // Render.
+        ReloadTrees(kMaxTreesPerLeaf);
         return;
     }
-    // The batches of the old partition die with it.
-    m_RenderedBatches.clear();
-    RebuildBinaryTree(kMaxTreesPerLeaf);
+    m_TreeFirstNode.push_back(-1);
+    if (tree.index < 0 || (size_t)tree.index >= m_Database->GetPrototypes().size())
+        return;
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[tree.index];
+    const int last = (int)count - 1;
+    if (prototype.kind == TreeDatabase::Prototype::kLODTree && prototype.lodGroup.Resolve() != nullptr)
+    {
+        CreateLODRenderersForTree(last);
+        return;
+    }
+    if (prototype.kind != TreeDatabase::Prototype::kMeshTree || prototype.mesh.Resolve() == nullptr)
+        return;
+    if (m_BinaryTree == nullptr || m_PartitionTreeCount + 1 != count ||
+        !TreeBinaryTreeBuilder::AddLastTree(*m_BinaryTree, m_TerrainPosition, m_TerrainSize, kMaxTreesPerLeaf))
+    {
+        // The batches of the old partition die with it.
+        m_RenderedBatches.clear();
+        RebuildBinaryTree(kMaxTreesPerLeaf);
+    }
+    m_PartitionTreeCount = count;
+    CreateMeshTreeRendererForTree(last);
+}
+
+// --- per-tree renderers -------------------------------------------------------------------------
+
+void TreeRenderer::InitializePrototypeInfos()
+{
+    m_PrototypeInfos.clear();
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    m_PrototypeInfos.resize(prototypes.size());
+    for (size_t p = 0; p < prototypes.size(); ++p)
+    {
+        const TreeDatabase::Prototype& prototype = prototypes[p];
+        PrototypeInfo& info = m_PrototypeInfos[p];
+        LODGroup* group = prototype.kind == TreeDatabase::Prototype::kLODTree ? prototype.lodGroup.Resolve() : nullptr;
+        if (group == nullptr)
+        {
+            if (prototype.kind == TreeDatabase::Prototype::kMeshTree)
+                info.legacyMesh = prototype.mesh;
+            info.legacyMeshPointer = info.legacyMesh.Resolve();
+            continue;
+        }
+        // One entry per mesh renderer however many levels list it; a level is one mask bit.
+        for (int level = 0; level < group->GetLODCount() && level < 32; ++level)
+            for (const LODRenderer& entry : group->GetLOD(level).renderers)
+            {
+                Renderer* renderer = entry.renderer.Resolve();
+                if (renderer == nullptr || dynamic_cast<MeshRenderer*>(renderer) == nullptr)
+                    continue;
+                const int id = renderer->GetInstanceID();
+                auto found = std::find_if(info.lodRenderers.begin(), info.lodRenderers.end(),
+                                          [id](const RendererLODInfo& known) { return known.rendererID == id; });
+                if (found != info.lodRenderers.end())
+                {
+                    found->lodMask |= 1u << level;
+                    continue;
+                }
+                RendererLODInfo added;
+                added.rendererID = id;
+                added.lodMask = 1u << level;
+                if (const Transform* transform = renderer->QueryComponent<Transform>())
+                    added.localMatrix.SetTRS(transform->GetLocalPosition(), transform->GetLocalRotation(), transform->GetLocalScale());
+                info.lodRenderers.push_back(added);
+            }
+        if (BillboardRenderer* billboard = prototype.billboardRenderer.Resolve())
+            info.billboardAsset = billboard->GetBillboard();
+        info.billboardAssetPointer = info.billboardAsset.Resolve();
+    }
+}
+
+void TreeRenderer::PopulateRenderers()
+{
+    if (m_Database == nullptr)
+        return;
+    InitializePrototypeInfos();
+    const std::vector<TreeInstance>& trees = m_Database->GetInstances();
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Database->GetPrototypes();
+    m_LODGroupManager->ReserveInternalArrays(trees.size() + 1);
+    m_TreeFirstNode.assign(trees.size(), -1);
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        const int index = trees[i].index;
+        if (index < 0 || (size_t)index >= prototypes.size())
+            continue;
+        const TreeDatabase::Prototype& prototype = prototypes[(size_t)index];
+        if (prototype.kind == TreeDatabase::Prototype::kLODTree && prototype.lodGroup.Resolve() != nullptr)
+            CreateLODRenderersForTree((int)i);
+        else if (prototype.kind == TreeDatabase::Prototype::kMeshTree && prototype.mesh.Resolve() != nullptr)
+            CreateMeshTreeRendererForTree((int)i);
+    }
+}
+
+void TreeRenderer::ClearRenderers()
+{
+    m_TreeFirstNode.clear();
+    for (dynamic_array<SceneNode>* nodes : {&m_MeshTreeNodes, &m_LODNodes})
+    {
+        for (SceneNode& node : *nodes)
+            static_cast<TreeIntermediateRenderer*>(node.renderer)->~TreeIntermediateRenderer();
+        nodes->clear();
+    }
+    m_MeshTreeBounds.clear();
+    m_LODBounds.clear();
+    if (m_LODGroupManager != nullptr)
+        m_LODGroupManager->ClearInternalArrays();
+    m_PrototypeInfos.clear();
+    m_RendererArena.Purge();
+}
+
+void TreeRenderer::SetProbeData(TreeIntermediateRenderer& renderer) const
+{
+    if (renderer.GetLightProbeUsage() == 0)
+        return;
+    if (m_ProbeSetOffset >= 0 && renderer.GetTreeIndex() < m_ProbeSetCount)
+    {
+        renderer.SetLightProbeUsage(2);
+        renderer.SetLightProbeIndex(m_ProbeSetOffset + renderer.GetTreeIndex());
+    }
+    else
+    {
+        renderer.SetLightProbeUsage(1);
+        renderer.SetLightProbeIndex(-1);
+    }
+}
+
+void TreeRenderer::UpdateProbeIndex(int probeSetOffset, int probeSetCount)
+{
+    if (probeSetOffset == m_ProbeSetOffset && probeSetCount == m_ProbeSetCount)
+        return;
+    m_ProbeSetOffset = probeSetOffset;
+    m_ProbeSetCount = probeSetCount;
+    for (const dynamic_array<SceneNode>* nodes : {&m_MeshTreeNodes, &m_LODNodes})
+        for (const SceneNode& node : *nodes)
+            SetProbeData(*static_cast<TreeIntermediateRenderer*>(node.renderer));
+}
+
+void TreeRenderer::CreateMeshTreeRendererForTree(int tree)
+{
+    const TreeInstance& instance = m_Database->GetInstances()[(size_t)tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[(size_t)instance.index];
+    m_TreeFirstNode[(size_t)tree] = (int)m_MeshTreeNodes.size();
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix.SetTranslate(GetTreePosition(instance));
+    LegacyTreeInstanceRenderer* renderer = new (m_RendererArena) LegacyTreeInstanceRenderer(
+        *this, tree, m_PrototypeInfos[(size_t)instance.index].legacyMeshPointer, prototype.materials, matrix, GetTreeBounds(instance));
+    SetProbeData(*renderer);
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = m_Layer;
+    node.disable = instance.widthScale == 0.0f || instance.heightScale == 0.0f;
+    m_MeshTreeNodes.push_back(node);
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    m_MeshTreeBounds.push_back(bounds);
+}
+
+float TreeRenderer::LODGroupSize(const TreeInstance& tree) const
+{
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[(size_t)tree.index];
+    const LODGroup* group = prototype.lodGroup.Resolve();
+    const float size = group != nullptr ? group->GetSize() : 1.0f;
+    return size * std::max(tree.widthScale * std::max(prototype.scale.x, prototype.scale.z), tree.heightScale * prototype.scale.y);
+}
+
+void TreeRenderer::CreateLODRenderersForTree(int tree)
+{
+    const TreeInstance& instance = m_Database->GetInstances()[(size_t)tree];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[(size_t)instance.index];
+    const PrototypeInfo& info = m_PrototypeInfos[(size_t)instance.index];
+    LODGroup& group = *prototype.lodGroup.Resolve();
+    m_TreeFirstNode[(size_t)tree] = (int)m_LODNodes.size();
+    const Vector3f position = GetTreePosition(instance);
+    const AABB localBox = GetTreeBounds(instance);
+    const bool zeroScale = instance.widthScale == 0.0f || instance.heightScale == 0.0f;
+    BillboardRenderer* billboardSource = prototype.billboardRenderer.Resolve();
+    const bool wantsBillboard = billboardSource != nullptr && info.billboardAssetPointer != nullptr;
+    // No wind asset class exists, so no tree has SpeedTree wind data.
+    const int windIndex = -1;
+
+    const int groupIndex = m_LODGroupManager->AddLODGroup(group, position, LODGroupSize(instance));
+    const uint16_t managerIndex = (uint16_t)m_LODGroupManager->GetManagerID();
+    Matrix4x4f instanceMatrix;
+    prototype.GetTreeInstanceMatrix(instanceMatrix, position, instance);
+
+    auto append = [&](TreeIntermediateRenderer* renderer, uint32_t mask) {
+        SetProbeData(*renderer);
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = m_LODLayer;
+        node.lodManagerIndex = managerIndex;
+        node.lodGroupIndex = (uint16_t)groupIndex;
+        node.lodMask = mask;
+        node.disable = zeroScale;
+        m_LODNodes.push_back(node);
+        AABB bounds;
+        renderer->GetWorldAABB(bounds);
+        m_LODBounds.push_back(bounds);
+    };
+    for (const RendererLODInfo& entry : info.lodRenderers)
+    {
+        MeshRenderer* source = dynamic_cast<MeshRenderer*>(PPtr<Renderer>(entry.rendererID).Resolve());
+        if (source == nullptr)
+            continue;
+        append(new (m_RendererArena) LODTreeInstanceRenderer(*this, tree, *source, instanceMatrix * entry.localMatrix, windIndex),
+               entry.lodMask);
+    }
+    if (wantsBillboard)
+    {
+        BillboardTreeInstanceRenderer* renderer =
+            new (m_RendererArena) BillboardTreeInstanceRenderer(*this, tree, windIndex, billboardSource->GetLightProbeUsage() != 0);
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.SetTranslate(position);
+        renderer->Initialize(matrix, localBox, info.billboardAssetPointer->GetMaterial(), 0, billboardSource->GetCastShadows(),
+                             billboardSource->GetReceiveShadows());
+        renderer->SetBillboardAsset(info.billboardAssetPointer);
+        append(renderer, 1u << std::min(31, std::max(0, group.GetLODCount() - 1)));
+    }
+}
+
+void TreeRenderer::TreeUpdated(int treeIndex)
+{
+    const int first = GetTreeFirstNode(treeIndex);
+    if (m_Database == nullptr || first < 0)
+        return;
+    const TreeInstance& instance = m_Database->GetInstances()[(size_t)treeIndex];
+    const TreeDatabase::Prototype& prototype = m_Database->GetPrototypes()[(size_t)instance.index];
+    const bool zeroScale = instance.widthScale == 0.0f || instance.heightScale == 0.0f;
+    const Vector3f position = GetTreePosition(instance);
+    const AABB localBox = GetTreeBounds(instance);
+    if (prototype.kind == TreeDatabase::Prototype::kLODTree && prototype.lodGroup.Resolve() != nullptr)
+    {
+        if ((size_t)first >= m_LODNodes.size())
+            return;
+        TreeIntermediateRenderer* head = static_cast<TreeIntermediateRenderer*>(m_LODNodes[(size_t)first].renderer);
+        if (head->GetTreeIndex() != treeIndex)
+            return;
+        const SceneNode& headNode = m_LODNodes[(size_t)first];
+        m_LODGroupManager->UpdateLODGroupParameters(headNode.lodGroupIndex, *prototype.lodGroup.Resolve(), position, LODGroupSize(instance));
+        Matrix4x4f instanceMatrix;
+        prototype.GetTreeInstanceMatrix(instanceMatrix, position, instance);
+        const PrototypeInfo& info = m_PrototypeInfos[(size_t)instance.index];
+        size_t meshEntry = 0;
+        for (size_t n = (size_t)first; n < m_LODNodes.size(); ++n)
+        {
+            TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(m_LODNodes[n].renderer);
+            if (renderer->GetTreeIndex() != treeIndex)
+                break;
+            SceneNode& node = m_LODNodes[n];
+            node.disable = zeroScale;
+            if (renderer->GetKind() == TreeIntermediateRenderer::kBillboard)
+            {
+                node.disable = node.disable || renderer->GetMaterial(0).Resolve() == nullptr;
+                m_LODBounds[n] = renderer->UpdateTransform(renderer->GetWorldMatrix(), localBox);
+            }
+            else
+            {
+                // The renderer's place under the tree, as at creation.
+                while (meshEntry < info.lodRenderers.size() && info.lodRenderers[meshEntry].lodMask != node.lodMask)
+                    ++meshEntry;
+                const Matrix4x4f local = meshEntry < info.lodRenderers.size() ? info.lodRenderers[meshEntry].localMatrix : Matrix4x4f::identity;
+                ++meshEntry;
+                m_LODBounds[n] = renderer->UpdateTransform(instanceMatrix * local, renderer->GetLocalBounds());
+            }
+        }
+        return;
+    }
+    if (prototype.kind == TreeDatabase::Prototype::kMeshTree && prototype.mesh.Resolve() != nullptr && (size_t)first < m_MeshTreeNodes.size())
+    {
+        SceneNode& node = m_MeshTreeNodes[(size_t)first];
+        node.disable = zeroScale;
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+        m_MeshTreeBounds[(size_t)first] = renderer->UpdateTransform(renderer->GetWorldMatrix(), localBox);
+    }
+}
+
+void TreeRenderer::UpdateAssetPointers()
+{
+    bool billboardsChanged = false, meshesChanged = false;
+    for (PrototypeInfo& info : m_PrototypeInfos)
+    {
+        BillboardAsset* billboard = info.billboardAsset.Resolve();
+        Mesh* mesh = info.legacyMesh.Resolve();
+        billboardsChanged = billboardsChanged || billboard != info.billboardAssetPointer;
+        meshesChanged = meshesChanged || mesh != info.legacyMeshPointer;
+        info.billboardAssetPointer = billboard;
+        info.legacyMeshPointer = mesh;
+    }
+    const std::vector<TreeInstance>& trees = m_Database->GetInstances();
+    if (billboardsChanged)
+        for (const SceneNode& node : m_LODNodes)
+        {
+            TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+            if (renderer->GetKind() == TreeIntermediateRenderer::kBillboard)
+                static_cast<BillboardTreeInstanceRenderer*>(renderer)->SetBillboardAsset(
+                    m_PrototypeInfos[(size_t)trees[(size_t)renderer->GetTreeIndex()].index].billboardAssetPointer);
+        }
+    if (meshesChanged)
+        for (const SceneNode& node : m_MeshTreeNodes)
+        {
+            TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(node.renderer);
+            renderer->SetMesh(m_PrototypeInfos[(size_t)trees[(size_t)renderer->GetTreeIndex()].index].legacyMeshPointer);
+        }
+}
+
+void TreeRenderer::RenderLODTrees(int layer)
+{
+    if (const LODGroupManager* global = GetLODGroupManagerPtr())
+    {
+        m_LODGroupManager->m_LODBias = global->m_LODBias;
+        m_LODGroupManager->m_MaximumLODLevel = global->m_MaximumLODLevel;
+        m_LODGroupManager->m_CrossFadeAnimationDuration = global->m_CrossFadeAnimationDuration;
+    }
+    if (layer != m_LODLayer)
+    {
+        m_LODLayer = layer;
+        for (SceneNode& node : m_LODNodes)
+            node.layer = layer;
+    }
+}
+
+void TreeRenderer::CollectTreeRenderers(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
+{
+    nodes.reserve(nodes.size() + m_VisibleMeshTrees.size() + m_LODNodes.size());
+    bounds.reserve(bounds.size() + m_VisibleMeshTrees.size() + m_LODNodes.size());
+    for (unsigned tree : m_VisibleMeshTrees)
+    {
+        const int first = GetTreeFirstNode((int)tree);
+        if (first < 0 || (size_t)first >= m_MeshTreeNodes.size())
+            continue;
+        SceneNode node = m_MeshTreeNodes[(size_t)first];
+        node.layer = m_Layer;
+        nodes.push_back(node);
+        bounds.push_back(m_MeshTreeBounds[(size_t)first]);
+    }
+    for (size_t n = 0; n < m_LODNodes.size(); ++n)
+    {
+        nodes.push_back(m_LODNodes[n]);
+        bounds.push_back(m_LODBounds[n]);
+    }
+}
+
+void TreeRenderer::WillRenderTrees(const IndexList& visible, const SceneNode* nodes, dynamic_array<bool>& done)
+{
+    for (int i = 0; i < visible.size; ++i)
+    {
+        const int index = visible.indices[i];
+        if (index < 0 || (size_t)index >= done.size() || done[(size_t)index])
+            continue;
+        TreeIntermediateRenderer* renderer = static_cast<TreeIntermediateRenderer*>(nodes[index].renderer);
+        if (renderer->GetKind() == TreeIntermediateRenderer::kBillboard)
+            static_cast<BillboardTreeInstanceRenderer*>(renderer)->UpdateWind();
+        else if (renderer->GetKind() == TreeIntermediateRenderer::kLODMesh)
+            static_cast<LODTreeInstanceRenderer*>(renderer)->UpdateWind();
+        done[(size_t)index] = true;
+    }
+}
+
+TreeRenderer::WindProperties TreeRenderer::ComputeWindProperties(int windIndex, bool forBillboard, int treeIndex)
+{
+    WindProperties result;
+    if (windIndex >= 0 || forBillboard || m_Database == nullptr || treeIndex < 0 || (size_t)treeIndex >= m_Database->GetInstances().size())
+        return result;
+    // The zones' wind, in the tree's own space: the shaders bend the mesh there.
+    const TreeInstance& tree = m_Database->GetInstances()[(size_t)treeIndex];
+    AABB box = GetTreeBounds(tree);
+    box.m_Center += GetTreePosition(tree);
+    Vector4f wind = WindManager::GetInstance().ComputeWindForce(box);
+    if (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f)
+    {
+        const Quaternionf rotation(0.0f, std::sin(tree.rotation * 0.5f), 0.0f, std::cos(tree.rotation * 0.5f));
+        wind = Vector4f(InverseRotateVectorByQuat(rotation, Vector3f(wind.x, wind.y, wind.z)), wind.w);
+    }
+    m_WindScratch.Clear(true);
+    m_WindScratch.SetVector(Names().wind, wind, false);
+    m_WindScratch.ComputeHash();
+    result.sheet = &m_WindScratch;
+    return result;
 }
 
 void TreeRenderer::CleanupBillboardMeshes()
@@ -470,7 +864,7 @@ void TreeRenderer::UpdateMeshTrees(Camera& camera, float fadeEnd, float crossFad
                                             [&](unsigned index) {
                                                 const TreeInstance& tree = trees[index];
                                                 return prototypes[tree.index].mesh.Resolve() == nullptr ||
-                                                       !(tree.cameraDistanceSqr < fadeEndSqr);
+                                                       !(tree.cameraDistanceSqr < fadeEndSqr) || GetTreeFirstNode((int)index) < 0;
                                             }),
                              m_VisibleMeshTrees.end());
 
@@ -532,10 +926,15 @@ void TreeRenderer::UpdateMeshTrees(Camera& camera, float fadeEnd, float crossFad
         sheet->SetVector(names.wind, w, false);
         sheet->ComputeHash();
 
-        Mesh* mesh = p.mesh.Resolve();
-        const AABB bounds = GetTreeBounds(tree);
-        for (size_t j = 0; j < p.materials.size(); ++j)
-            DrawMesh(mesh, p.materials[j].Resolve(), camera, *sheet, &bounds, &position, fade >= 1.0f, (int)j);
+        // The tree's own renderer draws it: culling receives it from CollectTreeRenderers.
+        const int first = GetTreeFirstNode((int)index);
+        if (first >= 0 && (size_t)first < m_MeshTreeNodes.size())
+        {
+            LegacyTreeInstanceRenderer* renderer = static_cast<LegacyTreeInstanceRenderer*>(m_MeshTreeNodes[(size_t)first].renderer);
+            renderer->CopyCustomPropertiesFrom(*sheet);
+            renderer->Update(fade >= 1.0f);
+            m_DrawCount += (int)p.materials.size();
+        }
     }
 }
 
@@ -545,11 +944,19 @@ void TreeRenderer::Render(Camera& camera, const std::vector<const SharedLightDat
     m_DrawCount = 0;
     if (m_Database == nullptr)
         return;
-    m_NeedsRepopulate = false;
     m_Layer = layer;
     // Trees replaced behind the renderer's back: its partition would index past the list.
-    if (m_PartitionTreeCount != m_Database->GetInstances().size())
+    if (m_PartitionTreeCount != m_Database->GetInstances().size() || m_TreeFirstNode.size() != m_Database->GetInstances().size())
         ReloadTrees(kMaxTreesPerLeaf);
+    if (m_NeedsRepopulate)
+    {
+        m_NeedsRepopulate = false;
+        ClearRenderers();
+        PopulateRenderers();
+    }
+    else
+        UpdateAssetPointers();
+    RenderLODTrees(layer);
 
     Frame frame;
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), frame.planes);

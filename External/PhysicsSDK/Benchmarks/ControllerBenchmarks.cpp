@@ -1,6 +1,7 @@
 // A crowded frame: 100 capsule controllers walking among 1,000 static boxes, one move each,
 // against the anchor of the same scene answering the sweeps such a frame issues (up, sideways
 // and down per controller, from the same capsules and positions) without the controller code.
+#include "External/PhysicsSDK/Benchmarks/BenchmarkSupport.h"
 #include "External/PhysicsSDK/PhysicsSDK.h"
 
 #include <benchmark/benchmark.h>
@@ -17,15 +18,6 @@ constexpr int kBoxes = 1000;
 constexpr float kStepOffset = 0.3f, kContactOffset = 0.05f;
 const Vec3 kWalk(0.05f, -0.02f, 0.03f);
 
-struct NullErrors : ErrorCallback
-{
-    void reportError(ErrorCode::Enum, const char*, const char*, int) override {}
-};
-struct PlainAllocator : AllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
 // What a move's filter does: every shape but the mover's own blocks.
 struct NotOwn : QueryFilterCallback
 {
@@ -38,12 +30,10 @@ struct NotOwn : QueryFilterCallback
 };
 
 // The crowd: a floor, 1,000 boxes on a 100 x 100 field and 100 capsules standing between them.
-struct Crowd
+struct Crowd : PhysicsSDKBench::SdkRoot
 {
     Crowd()
     {
-        foundation = CreateFoundation(kVersion, allocator, errors);
-        physics = CreatePhysics(kVersion, *foundation, ToleranceScale());
         material = physics->createMaterial(0.5f, 0.5f, 0);
         scene = physics->createScene(SceneDesc(physics->getTolerancesScale()));
         RigidStatic* floor = physics->createRigidStatic(Transform(Vec3(50, -0.5f, 50)));
@@ -74,13 +64,7 @@ struct Crowd
     {
         manager->release();
         scene->release();
-        physics->release();
-        foundation->release();
     }
-    NullErrors errors;
-    PlainAllocator allocator;
-    Foundation* foundation;
-    Physics* physics;
     Material* material;
     Scene* scene;
     ControllerManager* manager;

@@ -1,6 +1,7 @@
 // The widget road through the SDK against Bullet used directly on an identical world: a touch
 // burst (1,000 closest-hit raycasts at a panel of 400 trigger boxes on a kinematic body) and a
 // scroll frame (one step of that panel moved to a new kinematic target, with its reports).
+#include "External/PhysicsSDK/Benchmarks/BenchmarkSupport.h"
 #include "External/PhysicsSDK/PhysicsSDK.h"
 #include "External/PhysicsSDK/Tests/BulletPanelWorld.h"
 
@@ -18,15 +19,6 @@ using namespace bullet_panel;
 
 constexpr int kRays = 1000;
 
-struct NullErrors : ErrorCallback
-{
-    void reportError(ErrorCode::Enum, const char*, const char*, int) override {}
-};
-struct PlainAllocator : AllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
 struct Inline : CpuDispatcher
 {
     void submitTask(BaseTask& task) override { task.run(); task.release(); }
@@ -62,12 +54,10 @@ std::vector<btVector3> RayOrigins()
 }
 
 
-struct SDKWorld
+struct SDKWorld : PhysicsSDKBench::SdkRoot
 {
     SDKWorld()
     {
-        foundation = CreateFoundation(kVersion, allocator, errors);
-        physics = CreatePhysics(kVersion, *foundation, ToleranceScale());
         material = physics->createMaterial(0.6f, 0.6f, 0);
         SceneDesc desc(physics->getTolerancesScale());
         desc.gravity = Vec3(0, -9.81f, 0);
@@ -93,15 +83,9 @@ struct SDKWorld
         scene->release();
         panel->release();
         floor->release();
-        physics->release();
-        foundation->release();
     }
-    PlainAllocator allocator;
-    NullErrors errors;
     Inline dispatcher;
     Events events;
-    Foundation* foundation;
-    Physics* physics;
     Material* material;
     Scene* scene;
     RigidDynamic* panel;

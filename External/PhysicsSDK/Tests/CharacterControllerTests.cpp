@@ -127,6 +127,56 @@ TEST_F(PhysicsSDKController, ARampWithinTheSlopeLimitIsWalkedUpAndASteeperOneIsN
     }
 }
 
+TEST_F(PhysicsSDKController, OnAHeightFieldAGentleSlopeIsWalkedUpAndASteepOneStops)
+{
+    // Rows a metre apart along x from x = 200 (clear of the floor): flat to x = 204, rising at 20
+    // degrees to x = 216, then at 60 degrees to x = 222, flat on top; heights in millimetres.
+    const float gentle = std::tan(20 * 3.14159265f / 180), steep = std::tan(60 * 3.14159265f / 180);
+    const auto heightAt = [&](float x) {
+        const float along = x - 200;
+        if (along <= 4)
+            return 0.0f;
+        if (along <= 16)
+            return (along - 4) * gentle;
+        return 12 * gentle + (std::min(along, 22.0f) - 16) * steep;
+    };
+    const uint32_t rows = 41, columns = 9;
+    std::vector<HeightFieldSample> samples(rows * columns);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+            samples[r * columns + c].height = int16_t(std::lround(heightAt(200.0f + float(r)) * 1000));
+    HeightFieldDesc desc;
+    desc.nbRows = rows;
+    desc.nbColumns = columns;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    RigidStatic* ground = physics->createRigidStatic(Transform(Vec3(200, 0, 0)));
+    ASSERT_NE(ground->createShape(HeightFieldGeometry(field, 0, 0.001f, 1.0f, 1.0f), *material), nullptr);
+    field->release();
+    scene->addActor(*ground);
+    actors.push_back(ground);
+
+    CapsuleController& c = capsule(ExtendedVec3(201, 10, 4));
+    EXPECT_EQ(walk(c, Vec3(0, -20, 0)), ControllerCollisionFlag::eCOLLISION_DOWN) << "lands on the field";
+    EXPECT_NEAR(c.getPosition().y, 1.05, 2e-3);
+    ControllerCollisionFlags flags = 0;
+    for (int i = 0; i < 500; ++i)
+    {
+        flags = walk(c, Vec3(0.05f, -0.05f, 0));
+        const float x = float(c.getPosition().x), y = float(c.getPosition().y);
+        // The capsule's foot never sinks into the ground under it.
+        ASSERT_GE(y, heightAt(x) + 0.95f) << "step " << i << " at x " << x;
+    }
+    EXPECT_GT(c.getPosition().x, 215.0) << "up the gentle slope";
+    EXPECT_GT(c.getPosition().y, 4.0);
+    EXPECT_LT(c.getPosition().x, 217.5) << "stopped at the foot of the steep one";
+    EXPECT_LT(c.getPosition().y, 12 * gentle + 2.1);
+    EXPECT_TRUE(flags & ControllerCollisionFlag::eCOLLISION_SIDES);
+    EXPECT_NEAR(c.getPosition().z, 4.0, 1e-3) << "pushed straight into the slope, not aside";
+}
+
 TEST_F(PhysicsSDKController, TheFilterAndOtherControllersDecideWhatBlocks)
 {
     RigidStatic& pillar = addStaticBox(Vec3(2, 1, 0), Vec3(0.5f, 1, 0.5f));

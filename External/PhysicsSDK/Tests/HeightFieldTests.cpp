@@ -155,7 +155,6 @@ TEST_F(PhysicsSDKHeightField, RaysHitTheUpperSideOfTheScaledSurface)
     EXPECT_NEAR(b.maximum.y, 9, 1e-4f);
     EXPECT_NEAR(b.minimum.z, -50, 1e-4f);
     EXPECT_NEAR(b.maximum.z, -38, 1e-4f);
-    EXPECT_FALSE(GeometryQuery::overlap(ramp, Transform(), SphereGeometry(100), Transform())) << "not answered yet";
 }
 
 TEST_F(PhysicsSDKHeightField, ModifiedSamplesAreWhatRaysHitAndBoundsOnlyGrow)
@@ -192,6 +191,218 @@ TEST_F(PhysicsSDKHeightField, ModifiedSamplesAreWhatRaysHitAndBoundsOnlyGrow)
     EXPECT_FALSE(field.modifySamples(9, 0, Describe(2, 2, zero))) << "a start past the columns";
     EXPECT_FALSE(field.modifySamples(0, -1, Describe(2, 2, zero))) << "a negative row";
     EXPECT_EQ(errors.count(), before + 2);
+}
+
+// 13 x 13 samples a metre apart over x and z 0..12, heights in millimetres: a pyramid 2 m high
+// peaking at (2, 2), a hollow 2 m deep with a flat bottom over x and z 7..9 (its walls rising from
+// 6 and 10), flat ground at 0 elsewhere.
+int BumpAndHollow(uint32_t r, uint32_t c)
+{
+    if (r >= 7 && r <= 9 && c >= 7 && c <= 9)
+        return -2000;
+    return r == 2 && c == 2 ? 2000 : 0;
+}
+
+TEST_F(PhysicsSDKHeightField, GeometriesOverlapTheSurfaceWhereTheyTouchItOrLieBelowIt)
+{
+    HeightField& field = make(13, 13, Grid(13, 13, BumpAndHollow));
+    const HeightFieldGeometry ground(&field, 0, 0.001f, 1.0f, 1.0f);
+    const Transform moved(Vec3(100, 5, -50));
+    const Quat tiltX = Quat::fromAxisAngle(Vec3(1, 0, 0), 3.14159265f / 4);
+    struct Case
+    {
+        const char* name;
+        GeometryHolder geometry;
+        Transform pose;   // of the geometry, the ground at the origin
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"sphere on the bump's top", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(2, 2.2f, 2)), true},
+        {"sphere just over the bump", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(2, 2.6f, 2)), false},
+        {"sphere in the hollow, below the ground around it", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(8, -1, 8)), false},
+        {"sphere on the hollow's bottom", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(8, -1.6f, 8)), true},
+        // Cells split along the diagonal from (r, c) to (r + 1, c + 1): the one through the peak is
+        // a ridge 1 m high at the cell's centre, the other diagonal would lie flat.
+        {"small sphere under the ridge of the peak's cell", GeometryHolder(SphereGeometry(0.1f)), Transform(Vec3(2.5f, 0.6f, 2.5f)), true},
+        {"small sphere over the flat corner of the peak's cell", GeometryHolder(SphereGeometry(0.1f)), Transform(Vec3(2.5f, 0.6f, 1.5f)), false},
+        {"sphere buried under flat ground", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(4, -3, 4)), true},
+        {"sphere beside the grid, below its level", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(-2, -1, 5)), false},
+        {"sphere over the edge from outside", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(-0.3f, 0.2f, 5)), true},
+        {"sphere past the far corner", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(12.4f, 0, 12.4f)), false},
+        {"capsule through the bump's top", GeometryHolder(CapsuleGeometry(0.2f, 2)), Transform(Vec3(2, 1.9f, 2)), true},
+        {"capsule over the bump's top", GeometryHolder(CapsuleGeometry(0.2f, 2)), Transform(Vec3(2, 2.3f, 2)), false},
+        {"capsule under the grid reaching out of its side", GeometryHolder(CapsuleGeometry(0.2f, 3)), Transform(Vec3(-1, -2, 5)), true},
+        {"box resting into the peak", GeometryHolder(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f))), Transform(Vec3(2, 2.4f, 2)), true},
+        {"box over the peak", GeometryHolder(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f))), Transform(Vec3(2, 2.6f, 2)), false},
+        {"tilted box, an edge under flat ground", GeometryHolder(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f))), Transform(Vec3(5, 0.6f, 5), tiltX), true},
+        {"tilted box, its edge over flat ground", GeometryHolder(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f))), Transform(Vec3(5, 0.8f, 5), tiltX), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GeometryQuery::overlap(c.geometry.any(), c.pose, ground, Transform()), c.overlap) << c.name;
+        EXPECT_EQ(GeometryQuery::overlap(ground, Transform(), c.geometry.any(), c.pose), c.overlap) << c.name << ", swapped";
+        const Transform there(moved.p + c.pose.p, c.pose.q);
+        EXPECT_EQ(GeometryQuery::overlap(c.geometry.any(), there, ground, moved), c.overlap) << c.name << ", moved";
+    }
+    EXPECT_FALSE(GeometryQuery::overlap(ground, Transform(), ground, Transform())) << "two height fields are not answered";
+}
+
+TEST_F(PhysicsSDKHeightField, SweepsMeetTheSurfaceFirstAndHillsBlockThem)
+{
+    HeightField& field = make(13, 13, Grid(13, 13, BumpAndHollow));
+    const HeightFieldGeometry ground(&field, 0, 0.001f, 1.0f, 1.0f);
+    HeightField& rampField = make(5, 5, Grid(5, 5, [](uint32_t r, uint32_t) { return 100 * r; }));
+    const HeightFieldGeometry ramp(&rampField, 0, 0.01f, 2.0f, 3.0f);   // y = x / 2 over x 0..8, z 0..12
+    const Vec3 rampNormal = Vec3(-1, 2, 0).getNormalized();
+    const Vec3 down(0, -1, 0), up(0, 1, 0);
+    struct Case
+    {
+        const char* name;
+        const HeightFieldGeometry* field;
+        GeometryHolder geometry;
+        Vec3 from, dir;
+        bool hit;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"sphere down onto flat ground", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(5, 10, 5), down, true, 9.5f, up},
+        {"sphere down onto the peak", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(2, 10, 2), down, true, 7.5f, up},
+        {"sphere down into the hollow", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(8, 10, 8), down, true, 11.5f, up},
+        {"box down onto flat ground", &ground, GeometryHolder(BoxGeometry(Vec3(0.5f, 0.25f, 0.5f))), Vec3(5, 10, 5), down, true, 9.75f, up},
+        {"capsule down onto flat ground", &ground, GeometryHolder(CapsuleGeometry(0.3f, 1)), Vec3(5, 10, 5), down, true, 9.7f, up},
+        {"sphere along into the ramp", &ramp, GeometryHolder(SphereGeometry(0.5f)), Vec3(-5, 1, 7), Vec3(1, 0, 0), true,
+         5 + 2 - 0.5f * std::sqrt(5.0f), rampNormal},
+        {"sphere starting buried", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(5, -1, 5), up, true, 0, down},
+        {"sphere beside the grid under its level", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(-3, -1, -5), Vec3(0, 0, 1), false, 0, Vec3()},
+        {"sphere passing the edge", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(-1, 0.2f, -5), Vec3(0, 0, 1), false, 0, Vec3()},
+        {"sphere down past the far edge", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(5, 3, 12.6f), down, false, 0, Vec3()},
+        {"sphere down, out of reach", &ground, GeometryHolder(SphereGeometry(0.5f)), Vec3(5, 30, 5), down, false, 0, Vec3()},
+    };
+    for (const Case& c : cases)
+    {
+        SweepHit hit;
+        const bool swept = GeometryQuery::sweep(c.dir, 20, c.geometry.any(), Transform(c.from), *c.field, Transform(), hit);
+        ASSERT_EQ(swept, c.hit) << c.name;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR((hit.normal - c.normal).magnitude(), 0, 1e-3f) << c.name;
+        if (c.distance > 0)
+        {
+            EXPECT_NE(hit.faceIndex, 0xFFFFFFFFu) << c.name;
+            // The contact lies on the surface, the geometry just there touching it.
+            EXPECT_LT(GeometryQuery::pointDistance(hit.position, *c.field, Transform()), 1e-3f) << c.name;
+        }
+    }
+
+    // A sphere rolling along the ground toward a bump is stopped on its side, facing back and up;
+    // moved there it touches, a little short of there it does not. The last cast crosses a large
+    // field diagonally to a bump far away.
+    HeightField& wide = make(129, 129, Grid(129, 129, [](uint32_t r, uint32_t c) { return r == 100 && c == 100 ? 2000 : 0; }));
+    const HeightFieldGeometry far(&wide, 0, 0.001f, 1.0f, 1.0f);
+    const Vec3 diagonal = Vec3(-1, 0, -1).getNormalized();
+    struct Roll
+    {
+        const HeightFieldGeometry* field;
+        Vec3 from, dir;
+        float before, after;   // bounds of the distance travelled
+    };
+    const Roll rolls[] = {
+        {&ground, Vec3(6, 0.6f, 2), Vec3(-1, 0, 0), 2.5f, 3},
+        {&ground, Vec3(2, 0.6f, 2) - diagonal * 4, diagonal, 2.2f, 2.6f},
+        {&far, Vec3(5, 0.6f, 5), -diagonal, 94 * std::sqrt(2.0f) - 1, 94 * std::sqrt(2.0f)},
+    };
+    for (const Roll& roll : rolls)
+    {
+        const SphereGeometry ball(0.5f);
+        SweepHit hit;
+        ASSERT_TRUE(GeometryQuery::sweep(roll.dir, 200, ball, Transform(roll.from), *roll.field, Transform(), hit));
+        EXPECT_GT(hit.distance, roll.before);
+        EXPECT_LT(hit.distance, roll.after);
+        EXPECT_GT(hit.normal.dot(-roll.dir), 0.3f);
+        EXPECT_GT(hit.normal.y, 0.3f);
+        EXPECT_TRUE(GeometryQuery::overlap(ball, Transform(roll.from + roll.dir * (hit.distance + 1e-3f)), *roll.field, Transform()));
+        EXPECT_FALSE(GeometryQuery::overlap(ball, Transform(roll.from + roll.dir * (hit.distance - 1e-2f)), *roll.field, Transform()));
+    }
+}
+
+TEST_F(PhysicsSDKHeightField, ASweepStopsWhereMarchingOverlapsFirstMeetTheHills)
+{
+    // Rolling hills 0.5 to 5.5 m high; spheres cast 4 m up across them, in many directions.
+    HeightField& field = make(129, 129, Grid(129, 129, [](uint32_t r, uint32_t c) {
+        return std::lround(1000 * (3.0f + 2.5f * std::sin(float(r) * 0.05f) * std::cos(float(c) * 0.07f)));
+    }));
+    const HeightFieldGeometry hills(&field, 0, 0.001f, 1.0f, 1.0f);
+    const SphereGeometry ball(0.5f);
+    const float step = 0.02f;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float angle = float(i) * 0.39f;
+        const Vec3 from(64 + 10 * std::cos(angle * 3), 4, 64 + 10 * std::sin(angle * 3));
+        const Vec3 dir(std::cos(angle), 0, std::sin(angle));
+        float marched = -1;
+        for (float t = 0; t <= 60; t += step)
+            if (GeometryQuery::overlap(ball, Transform(from + dir * t), hills, Transform()))
+            {
+                marched = t;
+                break;
+            }
+        SweepHit hit;
+        const bool swept = GeometryQuery::sweep(dir, 60, ball, Transform(from), hills, Transform(), hit);
+        ASSERT_EQ(swept, marched >= 0) << i;
+        if (swept)
+            EXPECT_NEAR(hit.distance, marched, step) << i;
+    }
+}
+
+TEST_F(PhysicsSDKHeightField, PointDistancesFindTheNearestPointOfTheSurface)
+{
+    HeightField& rampField = make(5, 5, Grid(5, 5, [](uint32_t r, uint32_t) { return 100 * r; }));
+    const HeightFieldGeometry ramp(&rampField, 0, 0.01f, 2.0f, 3.0f);   // y = x / 2 over x 0..8, z 0..12
+    const Transform moved(Vec3(100, 5, -50));
+    const Vec3 n = Vec3(-1, 2, 0).getNormalized();
+    const float overRamp = (2 * 10 - 4) / std::sqrt(5.0f);
+    struct Case
+    {
+        const char* name;
+        Vec3 point;
+        float distance;
+        Vec3 closest;
+    };
+    const Case cases[] = {
+        {"above the slope", Vec3(4, 10, 6), overRamp, Vec3(4, 10, 6) - n * overRamp},
+        {"on the surface", Vec3(4, 2, 6), 0, Vec3(4, 2, 6)},
+        {"below it", Vec3(4, -3, 6), 0, Vec3(4, -3, 6)},
+        {"beside the low edge", Vec3(-3, 0, 6), 3, Vec3(0, 0, 6)},
+        {"beyond the high corner", Vec3(11, 4, 15), 3 * std::sqrt(2.0f), Vec3(8, 4, 12)},
+    };
+    for (const Case& c : cases)
+        for (const Transform& pose : {Transform(), moved})
+        {
+            Vec3 closest;
+            const float d = GeometryQuery::pointDistance(pose.transform(c.point), ramp, pose, &closest);
+            EXPECT_NEAR(d, c.distance, 1e-3f) << c.name;
+            EXPECT_NEAR((closest - pose.transform(c.closest)).magnitude(), 0, 1e-3f) << c.name;
+        }
+
+    // Over an uneven field the distance is the radius at which a sphere starts to overlap.
+    HeightField& field = make(13, 13, Grid(13, 13, BumpAndHollow));
+    const HeightFieldGeometry ground(&field, 0, 0.001f, 1.0f, 1.0f);
+    for (float x = -1.5f; x < 14; x += 1.7f)
+        for (float z = -1.5f; z < 14; z += 1.3f)
+            for (float y : {-1.5f, 0.3f, 2.5f, 6.0f})
+            {
+                const Vec3 p(x, y, z);
+                const float d = GeometryQuery::pointDistance(p, ground, Transform());
+                if (d == 0)
+                {
+                    EXPECT_TRUE(GeometryQuery::overlap(SphereGeometry(1e-3f), Transform(p), ground, Transform())) << x << " " << y << " " << z;
+                    continue;
+                }
+                EXPECT_FALSE(GeometryQuery::overlap(SphereGeometry(d * 0.99f), Transform(p), ground, Transform())) << x << " " << y << " " << z;
+                EXPECT_TRUE(GeometryQuery::overlap(SphereGeometry(d * 1.01f + 1e-4f), Transform(p), ground, Transform())) << x << " " << y << " " << z;
+            }
 }
 
 TEST_F(PhysicsSDKHeightField, AShapeOnAStaticActorIsQueriedAndStoodOn)

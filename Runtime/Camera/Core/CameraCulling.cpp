@@ -214,16 +214,24 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     if (CullingGroupManager* groups = CullingGroupManager::s_CullingGroupManager)
         groups->CullAndSendEvents(params, GetInstanceID(), JobFence());
 
-    // The LOD masks of this camera, before its culling jobs read them.
+    // Terrains add this camera's one-frame renderers (height-field patches, details) before the
+    // camera's list is gathered below, and hand over their per-tree renderers.
+    results.treeSceneNodes.clear();
+    results.treeBoundingBoxes.clear();
+    if (ITerrainManager* terrains = GetITerrainManager())
+    {
+        terrains->CullAllTerrains(this, params);
+        terrains->CollectTreeRenderers(this, results.treeSceneNodes, results.treeBoundingBoxes);
+    }
+    params.renderers[kTreeRenderers] =
+        RendererCullData{results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeSceneNodes.size()};
+
+    // The LOD masks of this camera, before its culling jobs read them; after the terrains, whose
+    // tree renderers (and their LOD group managers) the first cull of a camera makes.
     const TimeManager* time = GetTimeManagerPtr();
     params.lodDataArrayCount =
         CalculateLODDataArraysForCamera(params, this, time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataArrays);
     params.lodDataArrays = results.lodDataArrays.data();
-
-    // Terrains add this camera's one-frame renderers (height-field patches, details) before the
-    // camera's list is gathered below.
-    if (ITerrainManager* terrains = GetITerrainManager())
-        terrains->CullAllTerrains(this, params);
 
     RendererScene& scene = GetRendererScene();
     Renderer::UpdateAllRenderersInternal(false);

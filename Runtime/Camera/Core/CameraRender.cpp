@@ -407,6 +407,7 @@ void Camera::DoRender(CullResults& results, int flags)
         SendMessageToGameObject(*this, kPostRender);
         FireCameraOnPostRender(*this);
     }
+    RenderCameraGIDebugOverlays();
     GetGfxDevice().SetBackfaceMode(false);
 }
 

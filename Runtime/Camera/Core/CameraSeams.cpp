@@ -62,6 +62,22 @@ void SetCameraFlareLayerRenderer(void (*render)(Camera& camera))
 
 namespace
 {
+void (*gGIDebugOverlayRenderer)() = nullptr;
+}
+
+void RenderCameraGIDebugOverlays()
+{
+    if (gGIDebugOverlayRenderer != nullptr)
+        gGIDebugOverlayRenderer();
+}
+
+void SetCameraGIDebugOverlayRenderer(void (*render)())
+{
+    gGIDebugOverlayRenderer = render;
+}
+
+namespace
+{
 bool (*gShadowsQuery)(bool) = nullptr;
 }
 

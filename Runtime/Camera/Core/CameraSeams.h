@@ -55,6 +55,10 @@ void SetCameraGUILayerRenderer(void (*render)(Camera& camera));
 // the renderer the flare layer's class installs (nothing while none is installed).
 void RenderCameraFlareLayer(Camera& camera);
 void SetCameraFlareLayerRenderer(void (*render)(Camera& camera));
+// The realtime GI's debug overlays, drawn after the camera's render loop and its post-render
+// callbacks by the renderer the overlay manager installs (nothing while none is installed).
+void RenderCameraGIDebugOverlays();
+void SetCameraGIDebugOverlayRenderer(void (*render)());
 // Whether realtime shadows can be drawn this frame (the device and the quality level allow them;
 // with requireDistance also a positive shadow distance), as the shadows module answers it, which
 // the light's class installs; false while none is installed.

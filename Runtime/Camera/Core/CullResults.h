@@ -73,6 +73,9 @@ struct CullResults
     SceneCullingParameters sceneCullParameters;
     // Each LOD group manager's masks and fades for this camera (the culling parameters point here).
     dynamic_array<LODDataArray> lodDataArrays = dynamic_array<LODDataArray>(kMemCulling);
+    // The terrains' per-tree renderers this camera culls (the tree set of the culling parameters).
+    dynamic_array<SceneNode> treeSceneNodes = dynamic_array<SceneNode>(kMemCulling);
+    dynamic_array<AABB> treeBoundingBoxes = dynamic_array<AABB>(kMemCulling);
     ShaderReplaceData shaderReplaceData;
     // The lights of this camera; the destructor releases their records.
     ActiveLights activeLights;

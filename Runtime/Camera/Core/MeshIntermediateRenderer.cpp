@@ -58,23 +58,27 @@ void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
     DrawMeshRaw(channels, *mesh, m_SubMeshIndex, 0, nullptr);
 }
 
-int MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)
+int AddMeshRendererNode(BaseRenderer& renderer, Mesh& mesh, RenderNodeQueue& queue, int callerValue1, int callerValue2,
+                        int replacementTag)
 {
-    Mesh* mesh = GetMesh();
-    if (mesh == nullptr)
-        return -1;
-    if (mesh->GetVerticesDirty() || mesh->GetIndicesDirty())
-        mesh->CreateMesh();
-    const int index = FlattenToRenderQueue(queue, *this, callerValue1, callerValue2, replacementTag);
+    if (mesh.GetVerticesDirty() || mesh.GetIndicesDirty())
+        mesh.CreateMesh();
+    const int index = renderer.FlattenToRenderQueue(queue, renderer, callerValue1, callerValue2, replacementTag);
     const int32_t dataOffset = queue.ReserveAdditionalData(sizeof(MeshRenderingData));
     MeshRenderingData* data = new (queue.GetAdditionalData(dataOffset)) MeshRenderingData();
-    data->Init(*mesh, nullptr, 0, nullptr);
+    data->Init(mesh, nullptr, 0, nullptr);
     RenderNode& node = queue.GetNode(index);
-    node.meshSmallID = mesh->GetMeshID();
+    node.meshSmallID = mesh.GetMeshID();
     node.rendererDataOffset = dataOffset;
     node.draw = &DrawMeshRawFromNodeQueue;
     node.cleanup = &CleanupDrawMeshRawFromNodeQueue;
     return index;
+}
+
+int MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)
+{
+    Mesh* mesh = GetMesh();
+    return mesh != nullptr ? AddMeshRendererNode(*this, *mesh, queue, callerValue1, callerValue2, replacementTag) : -1;
 }
 
 MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,

@@ -41,6 +41,11 @@ private:
     int m_SubMeshIndex = 0;
 };
 
+// The render node of a renderer drawing `mesh` (uploaded first when it has pending changes): its
+// rendering data and the standard mesh draw calls. Returns the node's index.
+int AddMeshRendererNode(BaseRenderer& renderer, Mesh& mesh, RenderNodeQueue& queue, int callerValue1, int callerValue2,
+                        int replacementTag);
+
 // Queues `mesh` for this frame, into `camera`'s own list or (null) the one every camera draws.
 MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
                                                       PPtr<Derud::Material> material, int layer, uint8_t castShadows,

@@ -10,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Input/TimeSinceStartup.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 
 namespace
@@ -521,10 +522,13 @@ float LODGroupManager::CalculateLODFade(uint32_t groupIndex, uint32_t rendererMa
     return std::clamp(f, 0.0001f, 0.4999f);
 }
 
-void LODGroupManager::CollectAllLODGroupManagers(const Camera*, dynamic_array<LODGroupManager*>& out, bool)
+void LODGroupManager::CollectAllLODGroupManagers(const Camera* camera, dynamic_array<LODGroupManager*>& out, bool skipTerrain)
 {
     out.resize_initialized(std::max<size_t>(gLODGroupManagerIDPool.size(), 1), nullptr);
+    std::fill(out.begin(), out.end(), nullptr);
     out[0] = gLODGroupManager;
+    if (ITerrainManager* terrains = GetITerrainManager(); terrains != nullptr && !skipTerrain)
+        terrains->CollectLODGroupManagers(const_cast<Camera*>(camera), out.data(), out.size());
 }
 
 // --- the global manager -------------------------------------------------------------------------

@@ -113,7 +113,7 @@ public:
     static float CalculateLODFade(uint32_t groupIndex, uint32_t rendererMask, const uint8_t* masks, const float* fades);
 
     // The managers that apply to a camera, indexed by manager id (null where none). Entry 0 is the
-    // global manager; terrain tree managers would follow (there is no terrain here).
+    // global manager; the terrains' tree managers follow at their ids unless skipTerrain.
     static void CollectAllLODGroupManagers(const Camera* camera, dynamic_array<LODGroupManager*>& out, bool skipTerrain);
 
     size_t GetSelectionCount() const { return m_SelectionData.size(); }

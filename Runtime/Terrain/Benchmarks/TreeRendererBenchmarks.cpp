@@ -23,6 +23,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
+#include "Runtime/Terrain/Tests/TreeRendererCollector.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -52,17 +53,7 @@ struct TreeScene : GLESBenchmarkScene
         prototype.prefab = &prefab;
         trees.SetTreePrototypes({prototype});
         // 40 x 50 trees, 25 apart, a little off the grid.
-        for (int i = 0; i < kTrees; ++i)
-        {
-            TreeInstance tree;
-            const float x = 12.5f + 25.0f * (float)(i % 40) + 7.0f * (float)((i * 7) % 3);
-            const float z = 10.0f + 20.0f * (float)(i / 40) + 5.0f * (float)((i * 5) % 3);
-            tree.position = Vector3f(x / 1000.0f, 0, z / 1000.0f);
-            tree.widthScale = tree.heightScale = 0.8f + 0.1f * (float)(i % 5);
-            // A tint of its own: every near tree is a draw of its own, as the anchor issues them.
-            tree.color = ColorRGBA32(255, (uint8_t)(155 + i % 100), 255, 255);
-            trees.GetInstances().push_back(tree);
-        }
+        PlantTreeGrid(trees, kTrees, 1000.0f, 1000.0f, 0.8f, 0.1f);
         trees.ValidateTrees();
 
         Derud::GameObject& sunObject = CreateGameObject("Sun", "Transform", "Light", nullptr);
@@ -78,10 +69,12 @@ struct TreeScene : GLESBenchmarkScene
         camera->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1));
         camera->SetFar(1200.0f);
         renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0, 0, 0));
+        collector.trees = renderer.get();
     }
 
     ~TreeScene()
     {
+        collector.trees = nullptr;
         renderer.reset();
         RemoveAllRenderers();
     }
@@ -100,6 +93,8 @@ struct TreeScene : GLESBenchmarkScene
     Camera* camera = nullptr;
     std::vector<const SharedLightData*> lights;
     std::unique_ptr<TreeRenderer> renderer;
+    // The camera culls the near trees' renderers as a terrain's.
+    TreeRendererCollector collector;
 };
 
 void BM_TreeFrame2000TreesNearAndFar1280x720(benchmark::State& state)

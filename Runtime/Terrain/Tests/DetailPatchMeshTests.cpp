@@ -116,3 +116,27 @@ TEST_F(DetailPatchMeshTest, PrototypesWithoutTheirTextureYieldNothing)
     EXPECT_EQ(0, Count("rror"));
 }
 }
+
+namespace
+{
+TEST_F(DetailPatchMeshTest, ALoadingThreadPacksTheAtlasThatTheMainThreadRegistersAndUploads)
+{
+    DetailDatabase& details = Grass(DetailTerrainLit, 1);
+    ASSERT_EQ(1u, details.GetPreloadTextureAtlasData().size()) << "the atlas's textures are kept for the next load";
+    const std::vector<Vector2f> uvs = details.GetDetailPrototypes()[0].uvs;
+    Texture2D* before = details.GetAtlasTexture();
+    ASSERT_NE(nullptr, before);
+    const int beforeID = before->GetInstanceID();
+
+    details.AwakeFromLoadThreaded();
+    ASSERT_TRUE(details.HasThreadedAtlas());
+    EXPECT_EQ(before, details.GetAtlasTexture()) << "nothing changes before the main thread";
+    details.AwakeFromLoad();
+    EXPECT_FALSE(details.HasThreadedAtlas());
+    Texture2D* atlas = details.GetAtlasTexture();
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_NE(0, atlas->GetInstanceID());
+    EXPECT_EQ(nullptr, Object::IDToPointer(beforeID)) << "the atlas it replaced is destroyed";
+    EXPECT_EQ(uvs, details.GetDetailPrototypes()[0].uvs);
+}
+}

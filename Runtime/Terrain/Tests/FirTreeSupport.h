@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 
 inline Mesh* MakeFirMesh()
 {
@@ -56,4 +57,22 @@ inline Derud::GameObject& MakeFirPrefab(Mesh& mesh, Derud::Material* trunk, Deru
     renderer.SetMaterial(trunk, 0);
     renderer.SetMaterial(crown, 1);
     return prefab;
+}
+
+// `count` trees in rows of 40 across a terrain of `width` x `depth` (50 rows fill it), a little
+// off the grid, scales from `scale` in five steps of `scaleStep`, each with a tint of its own
+// (so every near tree is a draw of its own).
+inline void PlantTreeGrid(TreeDatabase& trees, int count, float width, float depth, float scale, float scaleStep)
+{
+    const float dx = width / 40.0f, dz = depth / 50.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        TreeInstance tree;
+        const float x = dx * (0.5f + (float)(i % 40)) + 7.0f * (float)((i * 7) % 3);
+        const float z = dz * (0.5f + (float)(i / 40)) + 5.0f * (float)((i * 5) % 3);
+        tree.position = Vector3f(x / width, 0, z / depth);
+        tree.widthScale = tree.heightScale = scale + scaleStep * (float)(i % 5);
+        tree.color = ColorRGBA32(255, (uint8_t)(155 + i % 100), 255, 255);
+        trees.GetInstances().push_back(tree);
+    }
 }

@@ -141,3 +141,36 @@ TEST_F(SplatDatabaseTest, MissingTexturesDegradeWithTheirMessages)
     EXPECT_EQ(32, splats.GetAlphamapResolution());
 }
 }
+
+namespace
+{
+TEST_F(SplatDatabaseTest, ALoadingThreadComputesTheBaseMapAndTheMainThreadOnlyUploadsIt)
+{
+    SplatDatabase& splats = MakeData().GetSplatDatabase();
+    splats.SetAlphamapResolution(16);
+    splats.SetBaseMapResolution(16);
+    Texture2D& layer = MakeLayer(4, 4, ColorRGBA32(200, 0, 0, 255));
+    splats.SetSplatPrototypes({Layer(&layer)});
+    const std::vector<ColorRGBA32> red = Pixels(*splats.GetBasemap());
+
+    splats.AwakeFromLoadThreaded();
+    ASSERT_TRUE(splats.HasThreadedBasemap());
+    // What the main thread uploads is what the loading thread computed, not a new blend.
+    std::vector<ColorRGBA32> green(16, ColorRGBA32(0, 200, 0, 255));
+    layer.SetPixels32(0, green.data(), 16);
+    splats.AwakeFromLoad();
+    EXPECT_FALSE(splats.HasThreadedBasemap());
+    EXPECT_EQ(red, Pixels(*splats.GetBasemap()));
+    EXPECT_FALSE(splats.IsBaseMapDirty());
+
+    // A layer texture not loaded yet: nothing is computed off the main thread, which then
+    // blends itself (reporting the missing texture).
+    splats.SetSplatPrototypes({Layer(&layer), Layer(nullptr)});
+    std::vector<SplatPrototype> prototypes = splats.GetSplatPrototypes();
+    prototypes[1].texture = PPtr<Texture2D>(987654);
+    splats.SetSplatPrototypes(prototypes);
+    EXPECT_FALSE(splats.CheckResourcesAvailable());
+    splats.AwakeFromLoadThreaded();
+    EXPECT_FALSE(splats.HasThreadedBasemap());
+}
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -425,4 +426,102 @@ TEST_F(TerrainComponentTest, OlderDataTakesItsMaterialTypeFromTheTemplate)
         DestroySingleObject(&read);
     }
 }
+}
+
+#include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+
+namespace
+{
+// A level-of-detail fir 4 units across: a mesh down to a tenth of the screen's height, then its
+// billboard.
+Derud::GameObject& MakeLODFir()
+{
+    Mesh& mesh = *CreateObjectFromCode<Mesh>();
+    const Vector3f corners[3] = {Vector3f(-1.0f, 0.0f, -1.0f), Vector3f(1.0f, 4.0f, 1.0f), Vector3f(1.0f, 0.0f, -1.0f)};
+    mesh.SetVertices(corners, 3);
+    const uint16_t indices[3] = {0, 1, 2};
+    mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles);
+    mesh.RecalculateBounds();
+    Derud::GameObject& near = CreateGameObject("Near", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    near.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    near.QueryComponent<MeshRenderer>()->SetMaterial(CreateObjectFromCode<Derud::Material>(), 0);
+    BillboardAsset& asset = *CreateObjectFromCode<BillboardAsset>();
+    asset.SetWidth(2);
+    asset.SetHeight(4);
+    asset.SetMaterial(CreateObjectFromCode<Derud::Material>());
+    Derud::GameObject& board = CreateGameObject("Board", "Transform", "BillboardRenderer", nullptr);
+    board.QueryComponent<BillboardRenderer>()->SetBillboard(&asset);
+    Derud::GameObject& fir = CreateGameObject("Fir", "Transform", "LODGroup", nullptr);
+    std::vector<LOD> levels(2);
+    levels[0].screenRelativeHeight = 0.1f;
+    levels[0].renderers.push_back(LODRenderer{near.QueryComponent<MeshRenderer>()});
+    levels[1].renderers.push_back(LODRenderer{board.QueryComponent<BillboardRenderer>()});
+    fir.QueryComponent<LODGroup>()->SetLODArray(levels);
+    fir.QueryComponent<LODGroup>()->SetSize(4.0f);
+    return fir;
+}
+}
+
+// The camera culls a terrain's level-of-detail trees at the level their distance selects in the
+// tree renderer's own LOD group manager, from the first frame on.
+TEST_F(TerrainComponentTest, TheCameraCullsLevelOfDetailTreesAtTheLevelOfTheirDistance)
+{
+    TerrainData& data = MakeData(33, Vector3f(1000.0f, 10.0f, 1000.0f));
+    TreeDatabase& trees = data.GetTreeDatabase();
+    TreePrototype prototype;
+    prototype.prefab = &MakeLODFir();
+    trees.SetTreePrototypes({prototype});
+    for (float z : {20.0f, 900.0f})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(0.5f, 0.0f, z / 1000.0f);
+        trees.GetInstances().push_back(tree);
+    }
+    trees.ValidateTrees();
+    ASSERT_EQ(TreeDatabase::Prototype::kLODTree, trees.GetPrototypes()[0].kind);
+    Terrain& terrain = MakeTerrain(&data);
+    Camera& camera = MakeCamera();
+    camera.QueryComponent<Transform>()->SetPosition(Vector3f(500.0f, 3.0f, 0.0f));
+    camera.SetFar(2000.0f);
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CullResults results;
+        camera.Cull(results);
+        // (tree, kind) of every tree renderer the cull kept.
+        std::vector<std::pair<int, int>> drawn;
+        for (const VisibleNode& node : results.nodes)
+            if (const TreeIntermediateRenderer* tree = dynamic_cast<const TreeIntermediateRenderer*>(node.renderer))
+                drawn.push_back({tree->GetTreeIndex(), tree->GetKind()});
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{0, TreeIntermediateRenderer::kLODMesh}, {1, TreeIntermediateRenderer::kBillboard}}),
+                  drawn)
+            << "frame " << frame;
+    }
+    // Dropped while a camera's results list its trees (a script disabling it before the render):
+    // the tree renderer outlives the results and goes with the next cull.
+    const int live = TreeRenderer::GetLiveCount();
+    {
+        CullResults results;
+        camera.Cull(results);
+        terrain.Flush();
+        EXPECT_TRUE(terrain.GetRenderers().empty());
+        EXPECT_EQ(live, TreeRenderer::GetLiveCount());
+    }
+    CullResults again;
+    camera.Cull(again);
+    EXPECT_EQ(live, TreeRenderer::GetLiveCount()) << "the old one gone, the new entry's made";
+    ASSERT_EQ(1u, terrain.GetRenderers().size());
+    // Both trees' two nodes were collected; the visible ones (the near mesh, the far billboard)
+    // updated their wind.
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}),
+              std::vector<bool>(m_Terrains.manager.GetTreeVisibilityFlags().begin(), m_Terrains.manager.GetTreeVisibilityFlags().end()));
 }

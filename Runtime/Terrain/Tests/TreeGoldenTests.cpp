@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Terrain/Tests/TreeRendererCollector.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
@@ -19,6 +20,7 @@
 namespace
 {
 using gles_scene_test::Name;
+
 
 class TreeGoldenTest : public gles_scene_test::GLESSceneTest
 {
@@ -29,9 +31,11 @@ protected:
         if (HasFatalFailure())
             return;
         Derud::GameObject::InitializeMessageHandlers();
+        m_Collector = std::make_unique<TreeRendererCollector>();
     }
     void ReleaseRenderers() override
     {
+        m_Collector.reset();
         m_Renderer.reset();
         Renderer::UpdateAllRenderersInternal(true);
     }
@@ -75,6 +79,7 @@ protected:
     golden::Image RenderTrees(Camera& camera, const std::vector<const SharedLightData*>& lights, float billboardDistance)
     {
         m_Device->BeginFrame();
+        m_Collector->trees = m_Renderer.get();
         m_Renderer->Render(camera, lights, 400.0f, billboardDistance, 5.0f, 50, 0);
         GetRenderManager().RenderCameras(0);
         m_Device->EndFrame();
@@ -82,6 +87,7 @@ protected:
     }
 
     std::unique_ptr<TreeRenderer> m_Renderer;
+    std::unique_ptr<TreeRendererCollector> m_Collector;
 };
 }
 

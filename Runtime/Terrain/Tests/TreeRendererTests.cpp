@@ -16,21 +16,9 @@ namespace
 // 1024 across, so the tree positions below are exact in world units.
 const Vector3f kSize(1024.0f, 10.0f, 1024.0f);
 
-class TreeRendererTest : public TreeTest
+class TreeRendererTest : public TreeRendererTestBase
 {
 protected:
-    void SetUp() override
-    {
-        TreeTest::SetUp();
-        m_HadRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
-        GetGraphicsCaps().hasRenderToTexture = true;
-    }
-    void TearDown() override
-    {
-        m_Renderer.reset();
-        GetGraphicsCaps().hasRenderToTexture = m_HadRenderToTexture;
-        TreeTest::TearDown();
-    }
     TreeDatabase& Forest()
     {
         return Trees({&MakeMeshTree("Oak")}, kSize);
@@ -40,11 +28,6 @@ protected:
         TreeInstance tree;
         tree.position = Vector3f(worldX / kSize.x, 0.0f, worldZ / kSize.z);
         trees.GetInstances().push_back(tree);
-    }
-    TreeRenderer& MakeRenderer()
-    {
-        m_Renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0.0f, 0.0f, 0.0f));
-        return *m_Renderer;
     }
     Camera& MakeCamera(const Vector3f& position)
     {
@@ -58,9 +41,6 @@ protected:
     {
         m_Renderer->Render(camera, {}, treeDistance, billboardDistance, crossFade, 50, 0);
     }
-
-    std::unique_ptr<TreeRenderer> m_Renderer;
-    bool m_HadRenderToTexture = false;
 };
 
 TEST_F(TreeRendererTest, TreesFallIntoMeshesBillboardsAndNothingByDistance)

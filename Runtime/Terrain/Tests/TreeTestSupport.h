@@ -1,13 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 // Tree prefabs and a tree database over them, for the tree tests.
 class TreeTest : public TerrainDataTest
@@ -52,4 +55,31 @@ protected:
         trees.SetTreePrototypes(prototypes);
         return trees;
     }
+};
+
+// A tree renderer over the data of the last Trees call, with render textures on (so far trees
+// are billboards from the imposter atlas).
+class TreeRendererTestBase : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        m_HadRenderToTexture = GetGraphicsCaps().hasRenderToTexture;
+        GetGraphicsCaps().hasRenderToTexture = true;
+    }
+    void TearDown() override
+    {
+        m_Renderer.reset();
+        GetGraphicsCaps().hasRenderToTexture = m_HadRenderToTexture;
+        TreeTest::TearDown();
+    }
+    TreeRenderer& MakeRenderer()
+    {
+        m_Renderer = std::make_unique<TreeRenderer>(*data, Vector3f(0.0f, 0.0f, 0.0f));
+        return *m_Renderer;
+    }
+
+    std::unique_ptr<TreeRenderer> m_Renderer;
+    bool m_HadRenderToTexture = false;
 };

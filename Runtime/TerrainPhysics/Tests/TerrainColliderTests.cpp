@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/WorldPlaying.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -158,6 +161,95 @@ TEST_F(TerrainColliderTest, RaysHitTheHeightsWhereverTheTerrainStandsAndFollowEd
     EXPECT_EQ(data.GetHeightmap().GetAttachedColliderCount(), 1);
     data.GetHeightmap().SetSize(Vector3f(64, 20, 64));
     EXPECT_NEAR(HitHeight(9, 9), 20, 1e-2f) << "sample (4.5, 4.5) two metres a sample now";
+}
+
+TEST_F(TerrainColliderTest, SphereAndCapsuleQueriesMeetTheSurfaceAndNothingBesideIt)
+{
+    TerrainData& data = MakeData();
+    // A plateau 5 m high over samples 14..18 in x and z, its walls falling to 0 a metre outside.
+    FillHeights(data, [](int x, int y) { return x >= 14 && x <= 18 && y >= 14 && y <= 18 ? 0.5f : 0.0f; });
+    TerrainCollider& collider = MakeCollider(&data);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    PhysicsQuery& query = m_Manager->GetQuery();
+
+    struct Sphere
+    {
+        const char* name;
+        Vector3f centre;
+        bool overlaps;
+    };
+    const Sphere spheres[] = {
+        {"on the plateau", Vector3f(16, 5.3f, 16), true},
+        {"over the plateau", Vector3f(16, 5.6f, 16), false},
+        {"over flat ground", Vector3f(5, 0.8f, 5), false},
+        {"on flat ground", Vector3f(5, 0.3f, 5), true},
+        {"under the ground", Vector3f(5, -2, 5), true},
+        {"beside the terrain", Vector3f(-3, -2, 5), false},
+    };
+    for (const Sphere& s : spheres)
+    {
+        EXPECT_EQ(query.SphereTest(s.centre, 0.5f, -1, 0), s.overlaps) << s.name;
+        const std::vector<Collider*>& found = query.OverlapSphere(s.centre, 0.5f, -1, 0);
+        ASSERT_EQ(found.size(), s.overlaps ? 1u : 0u) << s.name;
+        if (s.overlaps)
+        {
+            EXPECT_EQ(found[0], &collider) << s.name;
+        }
+    }
+
+    // A sphere cast down lands on the heights; a capsule cast along the ground is stopped by the
+    // plateau's wall; past the edge nothing is hit.
+    RaycastHit hit;
+    ASSERT_TRUE(query.CapsuleCast(Vector3f(5, 20, 5), Vector3f(5, 20, 5), 0.5f, Vector3f(0, -1, 0), 100, hit, -1, 0));
+    EXPECT_EQ(hit.collider, &collider);
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+    ASSERT_TRUE(query.CapsuleCast(Vector3f(16, 20, 16), Vector3f(16, 20, 16), 0.5f, Vector3f(0, -1, 0), 100, hit, -1, 0));
+    EXPECT_NEAR(hit.point.y, 5, 1e-3f) << "the plateau";
+    ASSERT_TRUE(query.CapsuleCast(Vector3f(5, 1, 16), Vector3f(5, 2.5f, 16), 0.4f, Vector3f(1, 0, 0), 30, hit, -1, 0));
+    EXPECT_EQ(hit.collider, &collider);
+    EXPECT_GT(hit.point.x, 13);
+    EXPECT_LT(hit.point.x, 14);
+    EXPECT_LT(hit.normal.x, -0.5f) << "the wall faces back along the cast";
+    EXPECT_FALSE(query.CapsuleCast(Vector3f(40, 20, 5), Vector3f(40, 20, 5), 0.5f, Vector3f(0, -1, 0), 100, hit, -1, 0))
+        << "beside the terrain";
+}
+
+TEST_F(TerrainColliderTest, ACharacterWalksUpAGentleSlopeOfTheTerrainAndStopsAtASteepOne)
+{
+    TerrainData& data = MakeData();
+    // Flat to x = 8, rising at 20 degrees to x = 20, then at 60 degrees to x = 23, flat on top.
+    const float gentle = std::tan(20 * 3.14159265f / 180), steep = std::tan(60 * 3.14159265f / 180);
+    const auto heightAt = [&](float x) {
+        if (x <= 8)
+            return 0.0f;
+        if (x <= 20)
+            return (x - 8) * gentle;
+        return 12 * gentle + (std::min(x, 23.0f) - 20) * steep;
+    };
+    FillHeights(data, [&](int x, int) { return heightAt(float(x)) / 10.0f; });
+    MakeCollider(&data);
+    Derud::GameObject& go = CreateGameObject("Walker", "Transform", "CharacterController", nullptr);
+    go.QueryComponent<Transform>()->SetPosition(Vector3f(2, 5, 16));
+    CharacterController& walker = *go.QueryComponent<CharacterController>();
+    ASSERT_NE(walker.GetController(), nullptr);
+    walker.Move(Vector3f(0, -10, 0));
+    EXPECT_TRUE(walker.IsGrounded()) << "landed on the terrain, not through it";
+    const float standing = go.QueryComponent<Transform>()->GetPosition().y;
+    EXPECT_GT(standing, 0.9f);
+    EXPECT_LT(standing, 1.2f);
+    for (int i = 0; i < 600; ++i)
+    {
+        walker.Move(Vector3f(0.05f, -0.05f, 0));
+        const Vector3f p = go.QueryComponent<Transform>()->GetPosition();
+        ASSERT_GE(p.y, heightAt(p.x) + standing - 0.1f) << "step " << i << " at x " << p.x;
+    }
+    const Vector3f end = go.QueryComponent<Transform>()->GetPosition();
+    EXPECT_GT(end.x, 19) << "up the gentle slope";
+    EXPECT_GT(end.y, 12 * gentle);
+    EXPECT_LT(end.x, 21.5f) << "stopped at the foot of the steep one";
+    EXPECT_LT(end.y, 12 * gentle + standing + 1.0f);
 }
 
 TEST_F(TerrainColliderTest, NoShapeWithoutDataOrWhileDisabledAndNoneAfterTheDataIsDestroyed)

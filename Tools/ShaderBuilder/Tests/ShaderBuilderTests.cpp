@@ -159,7 +159,8 @@ TEST_F(ShaderBuilderTest, EveryBuiltInShaderBuildsAtItsTableFileID)
                                         "Movie Filter Old Film", "Hidden/Movie Filter Old Film 1", "Movie Filter Sunset", "Hidden/Movie Filter Sunset 1",
                                         "Movie Filter Dream", "Hidden/Movie Filter Dream 1", "Particles/Alpha Blended",
                                         "MultiSprite/Default",
-                                        "Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur"}),
+                                        "Hidden/CubeBlend", "Hidden/CubeCopy", "Hidden/CubeBlur",
+                                        "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"}),
               byNameOnly);
     // The clear shader's eight passes (one per clear-flag combination) share one vertex record and
     // one empty fragment record.

@@ -1,0 +1,152 @@
+// The per-tree renderers a tree renderer hands to the camera's culling: one per mesh tree, and
+// for a level-of-detail tree one per mesh renderer of its prefab plus its billboard, in the
+// renderer's own LOD group manager.
+#include <memory>
+
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardRenderer.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Terrain/Tests/TreeTestSupport.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+
+namespace
+{
+const Vector3f kSize(1024.0f, 10.0f, 1024.0f);
+
+class TreeInstanceRendererTest : public TreeRendererTestBase
+{
+protected:
+    // Three levels: "Near" in levels 0 and 1, "Far" in level 1, the billboard last.
+    Derud::GameObject& MakeLODTree()
+    {
+        Derud::GameObject& lod = CreateGameObject("Pine", "Transform", "LODGroup", nullptr);
+        Derud::GameObject& near = MakeMeshTree("Near");
+        Derud::GameObject& far = MakeMeshTree("Far");
+        far.QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, 3.0f));
+        for (Derud::GameObject* go : {&near, &far})
+            go->QueryComponent<MeshRenderer>()->SetLightProbeUsage(1);
+        BillboardAsset& asset = *CreateObjectFromCode<BillboardAsset>();
+        asset.SetWidth(2);
+        asset.SetHeight(4);
+        asset.SetMaterial(CreateObjectFromCode<Derud::Material>());
+        Derud::GameObject& board = CreateGameObject("Board", "Transform", "BillboardRenderer", nullptr);
+        board.QueryComponent<BillboardRenderer>()->SetBillboard(&asset);
+        std::vector<LOD> levels(3);
+        levels[0].renderers.push_back(LODRenderer{near.QueryComponent<MeshRenderer>()});
+        levels[1].renderers.push_back(LODRenderer{near.QueryComponent<MeshRenderer>()});
+        levels[1].renderers.push_back(LODRenderer{far.QueryComponent<MeshRenderer>()});
+        levels[2].renderers.push_back(LODRenderer{board.QueryComponent<BillboardRenderer>()});
+        lod.QueryComponent<LODGroup>()->SetLODArray(levels);
+        return lod;
+    }
+    static void Plant(TreeDatabase& trees, float worldX, float worldZ, float heightScale = 1.0f)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(worldX / kSize.x, 0.0f, worldZ / kSize.z);
+        tree.heightScale = heightScale;
+        trees.GetInstances().push_back(tree);
+    }
+    static const TreeIntermediateRenderer& RendererOf(const SceneNode& node)
+    {
+        return *static_cast<const TreeIntermediateRenderer*>(node.renderer);
+    }
+
+};
+
+TEST_F(TreeInstanceRendererTest, LevelOfDetailTreesGetAMeshRendererPerPrefabRendererAndABillboard)
+{
+    TreeDatabase& trees = Trees({&MakeLODTree()}, kSize);
+    ASSERT_EQ(TreeDatabase::Prototype::kLODTree, trees.GetPrototypes()[0].kind);
+    Plant(trees, 100.0f, 100.0f);
+    Plant(trees, 200.0f, 100.0f, 0.0f);
+    Plant(trees, 300.0f, 100.0f);
+    TreeRenderer& renderer = MakeRenderer();
+
+    const dynamic_array<SceneNode>& nodes = renderer.GetLODNodes();
+    ASSERT_EQ(9u, nodes.size());
+    EXPECT_TRUE(renderer.GetMeshTreeNodes().empty());
+    const uint16_t manager = (uint16_t)renderer.GetLODGroupManager()->GetManagerID();
+    EXPECT_NE(0, manager) << "the tree levels are not the global manager's";
+    for (int tree = 0; tree < 3; ++tree)
+    {
+        const int first = renderer.GetTreeFirstNode(tree);
+        ASSERT_EQ(tree * 3, first);
+        // The renderer listed in two levels is one renderer with both bits; the billboard is
+        // the last level.
+        const uint32_t masks[3] = {3u, 2u, 4u};
+        const int kinds[3] = {TreeIntermediateRenderer::kLODMesh, TreeIntermediateRenderer::kLODMesh, TreeIntermediateRenderer::kBillboard};
+        for (int k = 0; k < 3; ++k)
+        {
+            const SceneNode& node = nodes[(size_t)(first + k)];
+            EXPECT_EQ(masks[k], node.lodMask);
+            EXPECT_EQ(manager, node.lodManagerIndex);
+            EXPECT_EQ(tree + 1, node.lodGroupIndex) << "group 0 is the manager's placeholder";
+            EXPECT_EQ(kinds[k], RendererOf(node).GetKind());
+            EXPECT_EQ(tree, RendererOf(node).GetTreeIndex());
+            EXPECT_EQ(tree == 1, node.disable) << "a tree of height scale 0 is kept but disabled";
+        }
+    }
+    // The far renderer stands 3 units behind the tree along z, as in the prefab.
+    EXPECT_FLOAT_EQ(103.0f, renderer.GetLODBounds()[1].m_Center.z);
+    EXPECT_EQ(4u, renderer.GetLODGroupManager()->GetSelectionCount());
+
+    trees.GetInstances()[1].heightScale = 1.0f;
+    renderer.TreeUpdated(1);
+    for (int k = 3; k < 6; ++k)
+        EXPECT_FALSE(nodes[(size_t)k].disable);
+    EXPECT_GT(renderer.GetLODBounds()[3].m_Extent.y, 0.0f);
+
+    // Probes for the first two trees only; the billboard has no light probes.
+    renderer.UpdateProbeIndex(10, 2);
+    for (int tree = 0; tree < 3; ++tree)
+    {
+        const TreeIntermediateRenderer& mesh = RendererOf(nodes[(size_t)(tree * 3)]);
+        EXPECT_EQ(tree < 2 ? 2 : 1, mesh.GetLightProbeUsage());
+        EXPECT_EQ(tree < 2 ? 10 + tree : -1, mesh.GetLightProbeIndex());
+        EXPECT_EQ(0, RendererOf(nodes[(size_t)(tree * 3 + 2)]).GetLightProbeUsage());
+    }
+}
+
+TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRenderers)
+{
+    TreeDatabase& trees = Trees({&MakeMeshTree("Oak", 2)}, kSize);
+    Plant(trees, 0.0f, 32.0f);
+    Plant(trees, 0.0f, 512.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    ASSERT_EQ(2u, renderer.GetMeshTreeNodes().size());
+    EXPECT_EQ(2, RendererOf(renderer.GetMeshTreeNodes()[0]).GetMaterialCount());
+
+    Derud::GameObject& go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    go.QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    Camera& camera = *go.QueryComponent<Camera>();
+    camera.SetFar(2000.0f);
+    renderer.Render(camera, {}, 1000.0f, 64.0f, 0.0f, 50, 5);
+
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(1u, nodes.size()) << "only the near tree is a mesh; the far one is a billboard";
+    EXPECT_EQ(0, RendererOf(nodes[0]).GetTreeIndex());
+    EXPECT_EQ(5, nodes[0].layer);
+    EXPECT_EQ(5, RendererOf(nodes[0]).GetLayer());
+    EXPECT_NE(nullptr, RendererOf(nodes[0]).GetCustomProperties()) << "the per-tree bend and tint";
+    EXPECT_FLOAT_EQ(32.0f, bounds[0].m_Center.z);
+
+    TreeInstance added;
+    added.position = Vector3f(0.0f, 0.0f, 40.0f / kSize.z);
+    ASSERT_TRUE(trees.AddTree(added));
+    renderer.InjectTree(trees.GetInstances().back());
+    EXPECT_EQ(2, renderer.GetTreeFirstNode(2));
+    EXPECT_EQ(3u, renderer.GetMeshTreeNodes().size());
+    renderer.Render(camera, {}, 1000.0f, 64.0f, 0.0f, 50, 5);
+    nodes.clear();
+    bounds.clear();
+    renderer.CollectTreeRenderers(nodes, bounds);
+    EXPECT_EQ(2u, nodes.size());
+    EXPECT_EQ(3u, renderer.GetMeshTreeNodes().size()) << "an injected tree needs no repopulation";
+}
+}
