@@ -253,14 +253,32 @@ if grep -q "^FlagWind: \(no cloth\|the cloth has no vertices\)" "$flag/derud.log
     exit 1
 fi
 compare_scene_frames flag flag 90 1 30 60
-# The terrain (build.json's scene 25): the generated terrain data with its two texture layers,
+# The box room (build.json's scene 25): red left and green right walls, white floor, ceiling and
+# back around a realtime point light, its static walls precomputed into a realtime GI system by
+# the data builder (the scene's GI folder beside its path in the data) and its light probes into
+# a probe set. Its last frame (60) goes under build/run/lighting/ against its reference; the GI
+# store's messages, had a file of the folder failed to load, and BoxRoomProbe's lines (the
+# renderers in the realtime lightmap, the light beside each wall) are shown.
+run_scene box-room 25 60 1
+cp "$build/run/box-room/last-frame.png" "$lighting/box-room-frame-60.png"
+awk '!seen[$0]++' "$build/run/box-room/derud.log" | show_matching "^BoxRoomProbe:|Enlighten|GI (file|output)|system data|Error adding" "run: box room: "
+if grep -qE "Failed (opening GI file|reading from|loading system data)|Error adding (system|probe set)" "$build/run/box-room/derud.log"; then
+    echo "run: box room: its GI data did not load" >&2
+    exit 1
+fi
+if ! grep -q "^BoxRoomProbe: frame 2: 5 renderers in realtime lightmap 0, 18 light probes" "$build/run/box-room/derud.log"; then
+    echo "run: box room: its walls are not in the realtime lightmap, or its light probes are missing" >&2
+    exit 1
+fi
+python3 "$(dirname "$0")/compare-png.py" 2 "$lighting/box-room-frame-60.png" "$goldens/box_room_frame_60.png" | sed 's/^/run: box room: /'
+# The terrain (build.json's scene 26): the generated terrain data with its two texture layers,
 # grass near the camera and firs drawn as meshes near it and as billboards beyond 30 m, under a
 # wind zone; frame 20 (low over the grass) and the last (60, from above the corner, where the
 # probe moved the camera after frame 30) go under build/run/terrain/, each compared with its
 # reference. Rays cast down onto the terrain collider must land at the heights the terrain
 # samples.
 terrain="$build/run/terrain"
-run_scene terrain 25 60 20
+run_scene terrain 26 60 20
 show_matching "^TerrainSceneProbe:" "run: terrain: " < "$terrain/derud.log"
 if ! grep -q "^TerrainSceneProbe: 4 of 4 rays hit the terrain collider at the sampled height" "$terrain/derud.log"; then
     echo "run: terrain: rays cast down did not all hit the terrain collider at the heights the terrain samples" >&2

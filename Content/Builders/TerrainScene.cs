@@ -3,7 +3,7 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The terrain's scene (build.json's scene 25): the generated terrain data of TerrainAsset on a
+    // The terrain's scene (build.json's scene 26): the generated terrain data of TerrainAsset on a
     // Terrain with its TerrainCollider, a WindZone blowing across it, under the scene
     // description's sun and flat ambient. The camera stands low at the south-west edge looking
     // over the grass towards the rocky hill, the nearest firs drawn as meshes and the farther
@@ -11,7 +11,7 @@ namespace DerudContent.Builders
     // then lifts the camera over the corner for a view of the whole terrain.
     public class TerrainScene : IContentBuilder
     {
-        public const int Scene = 25;
+        public const int Scene = 26;
         // Mesh trees up to this distance, billboards beyond.
         const float BillboardDistance = 30;
 

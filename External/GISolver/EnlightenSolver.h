@@ -273,6 +273,9 @@ public:
     IGpuTexture* GetGpuTexture(OutputTextureType type) const { return m_Textures[type]; }
     // The last solved light leaving cluster i (emission plus reflected), linear.
     Geo::v128 GetClusterRadiance(int cluster) const;
+    // The light each cluster received in the last solve, three floats a cluster (none before
+    // the first). The solve writes it: read it in a queued command (EnqueueCommand), between solves.
+    std::vector<float> CopyInputLighting() const { return m_Incident; }
 
 protected:
     Geo::GeoGuid m_Id;

@@ -24,8 +24,6 @@
 
 namespace
 {
-constexpr float kEmissiveRange = 97.0f;
-
 DuvoraDod::FastPropertyName Prop(const char* name)
 {
     DuvoraDod::FastPropertyName id;
@@ -373,7 +371,7 @@ GIAlbedoInputs InputsOf(const AlbedoSystem& system)
     inputs.emissive = system.emissiveTexels.data();
     inputs.width = system.albedoWidth;
     inputs.height = system.albedoHeight;
-    inputs.emissiveRange = kEmissiveRange;
+    inputs.emissiveRange = kGIEmissiveRange;
     return inputs;
 }
 }

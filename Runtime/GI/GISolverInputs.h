@@ -41,6 +41,9 @@ public:
     virtual void UpdateLight(const GISolverLight& light) = 0;
 };
 
+// The range of emission the meta pass encodes (see DecodeGIEmissive).
+constexpr float kGIEmissiveRange = 97.0f;
+
 // One system's rebuilt surface inputs: 8-bit RGBA, row-major, width x height (the albedo size),
 // alpha the coverage. The emissive image holds emission encoded with `emissiveRange`.
 struct GIAlbedoInputs
@@ -50,7 +53,7 @@ struct GIAlbedoInputs
     const uint8_t* emissive = nullptr;
     int width = 0;
     int height = 0;
-    float emissiveRange = 97.0f;
+    float emissiveRange = kGIEmissiveRange;
 };
 
 // The meta pass stores emission e as 255 x sqrt(e / range) (clamped): the square root keeps the

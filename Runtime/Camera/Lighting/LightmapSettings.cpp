@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -88,22 +89,42 @@ void LightmapSettings::PostLoadScene(int sceneHandle, AwakeFromLoadQueue& queue,
         return;
     const bool additive = loadingMode == 1 || loadingMode == 5;
     if (!additive)
-    {
         current->SetSceneHandle(sceneHandle);
-        return;
-    }
+    else
+        MergeLoadedScene(sceneHandle, queue, *current);
+    // The realtime GI follows what the settings now name, whichever way the scene came in.
+    if (IEnlighten* enlighten = GetIEnlighten())
+        enlighten->SyncRuntimeData(sceneHandle);
+}
+
+void LightmapSettings::MergeLoadedScene(int sceneHandle, AwakeFromLoadQueue& queue, LightmapSettings& current)
+{
     LightmapSettings* loaded = nullptr;
     for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(AwakeFromLoadQueue::kManagersQueue))
         if (loaded == nullptr && item.object != nullptr)
             loaded = dynamic_cast<LightmapSettings*>(item.object);
-    if (loaded == nullptr || loaded == current)
+    if (loaded == nullptr || loaded == &current)
         return;
     std::vector<BaseRenderer*> renderers;
     for (int q = 0; q < AwakeFromLoadQueue::kMaxQueues; ++q)
         for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(q))
             if (BaseRenderer* renderer = item.object != nullptr ? dynamic_cast<BaseRenderer*>(item.object) : nullptr)
                 renderers.push_back(renderer);
-    current->MergeLightmapData(sceneHandle, *loaded, renderers);
+    current.MergeLightmapData(sceneHandle, *loaded, renderers);
+}
+
+void LightmapSettings::SetDynamicGILightmapTextures(const RealtimeLightmapIDData* textures, unsigned long count)
+{
+    if (textures == nullptr)
+        count = 0;
+    m_DynamicGILightmapTextures.assign(textures, textures + count);
+}
+
+RealtimeLightmapIDData LightmapSettings::GetDynamicGILightmapTexture(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_DynamicGILightmapTextures.size())
+        return RealtimeLightmapIDData{};
+    return m_DynamicGILightmapTextures[static_cast<size_t>(index)];
 }
 
 void LightmapSettings::DidUnloadSceneStatic(int sceneHandle)
@@ -274,6 +295,9 @@ void LightmapSettings::DidUnloadScene(int sceneHandle, const std::vector<BaseRen
     {
         const std::pair<int, int> moved = m_EnlightenSceneMapping.Erase(range);
         realtime = RemapLightmapIndex{moved.first, moved.second};
+        // What the remaining scenes name stays in the realtime GI, the rest leaves it.
+        if (IEnlighten* enlighten = GetIEnlighten())
+            enlighten->SyncRuntimeData(std::string());
     }
     const RemapLightmapIndex baked = RemoveLightmaps(sceneHandle);
     if (baked.amount == 0 && realtime.amount == 0)

@@ -58,6 +58,16 @@ struct GISettings
     }
 };
 
+// A realtime lightmap's textures, as the realtime GI runtime hands them over: irradiance
+// ("derud_DynamicLightmap"), directionality ("derud_DynamicDirectionality") and normal
+// ("derud_DynamicNormal").
+struct RealtimeLightmapIDData
+{
+    TextureID irradiance;
+    TextureID directional;
+    TextureID directionality;
+};
+
 struct LightmapData
 {
     PPtr<Texture2D> m_Lightmap;
@@ -114,6 +124,11 @@ public:
     Vector4f GetRealtimeLightmapDecodeValues() const;
     // (colour, indirect) per lightmap, the black texture's for references that do not resolve.
     const std::vector<std::pair<TextureID, TextureID>>& GetLightmapTextures() const { return m_LightmapTextures; }
+    // The realtime GI runtime's textures, one triple per system atlas; a count of 0 leaves none.
+    void SetDynamicGILightmapTextures(const RealtimeLightmapIDData* textures, unsigned long count);
+    const std::vector<RealtimeLightmapIDData>& GetDynamicGILightmapTextures() const { return m_DynamicGILightmapTextures; }
+    // What a renderer of that realtime lightmap index binds: the zero ids at or beyond the count.
+    RealtimeLightmapIDData GetDynamicGILightmapTexture(int index) const;
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     GISettings& GetGISettings() { return m_GISettings; }
     int GetLightmapsMode() const { return m_LightmapsMode; }
@@ -143,6 +158,7 @@ protected:
 private:
     static void PostLoadScene(int sceneHandle, class AwakeFromLoadQueue& queue, int loadingMode);
     static void DidUnloadSceneStatic(int sceneHandle);
+    static void MergeLoadedScene(int sceneHandle, class AwakeFromLoadQueue& queue, LightmapSettings& current);
 
     dynamic_array<LightmapData> m_Lightmaps = dynamic_array<LightmapData>(kMemDefault);
     dynamic_array<SceneRange> m_LightmapSceneRanges = dynamic_array<SceneRange>(kMemDefault);
@@ -150,6 +166,7 @@ private:
     GISettings m_GISettings;
     EnlightenSceneMapping m_EnlightenSceneMapping;
     std::vector<std::pair<TextureID, TextureID>> m_LightmapTextures;
+    std::vector<RealtimeLightmapIDData> m_DynamicGILightmapTextures;
 };
 
 DECLARE_MANAGER_ACCESSORS(LightmapSettings)

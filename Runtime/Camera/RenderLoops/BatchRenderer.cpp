@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -68,6 +69,8 @@ struct InstanceVectors
     int boxMin[2] = {BuiltinVector("derud_SpecCube0_BoxMin"), BuiltinVector("derud_SpecCube1_BoxMin")};
     int position[2] = {BuiltinVector("derud_SpecCube0_ProbePosition"), BuiltinVector("derud_SpecCube1_ProbePosition")};
     int specCube[2] = {BuiltinTexEnv("derud_SpecCube0"), BuiltinTexEnv("derud_SpecCube1")};
+    int dynamicLightmap[3] = {BuiltinTexEnv("derud_DynamicLightmap"), BuiltinTexEnv("derud_DynamicDirectionality"),
+                              BuiltinTexEnv("derud_DynamicNormal")};
 };
 
 const InstanceVectors& Vectors()
@@ -258,6 +261,17 @@ void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
     m_Batch.Flush();
     m_Batch.SetBuiltinVector(Vectors().lightmapST, renderer.GetLightmapST(kStaticLightmap));
     m_Batch.SetBuiltinVector(Vectors().dynamicLightmapST, renderer.GetLightmapST(kDynamicLightmap));
+    // The realtime GI's textures of the renderer's atlas, as the lightmap settings hold them
+    // (zero ids past them).
+    const int realtime = renderer.GetLightmapIndexInt(kDynamicLightmap);
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (realtime >= 0 && settings != nullptr)
+    {
+        const RealtimeLightmapIDData textures = settings->GetDynamicGILightmapTexture(realtime);
+        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[0], textures.irradiance, kTexDim2D);
+        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[1], textures.directional, kTexDim2D);
+        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[2], textures.directionality, kTexDim2D);
+    }
     m_IdentityApplied = false;
 }
 

@@ -94,6 +94,7 @@ void SetSHConstants(BatchRenderer& batch, const SphericalHarmonicsL2& sh);
 
 // The lightmap scale-and-offset of the objects drawn one after another: the identity is
 // uploaded once while objects without lightmaps (or statically batched ones) follow each other.
+// An object with a realtime lightmap also binds its atlas's textures from the lightmap settings.
 class LightmapSTCache
 {
 public:

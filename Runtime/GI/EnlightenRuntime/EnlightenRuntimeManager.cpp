@@ -1,5 +1,7 @@
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
+#include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeInputs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,6 +31,7 @@ namespace
 EnlightenRuntimeManager* gRuntimeManagerPtr = nullptr;
 Geo::AnsiAllocator* g_EnlightenAlloc = nullptr;
 IEnlightenInputs gNoInputs;
+EnlightenRuntimeInputs* gSceneInputs = nullptr;
 DynamicGILightmapTexturesSink gLightmapSink = nullptr;
 
 RegisterRuntimeInitializeAndCleanup s_EnlightenRuntimeRegistration(&EnlightenRuntimeManager::InitializeClass, nullptr, 0);
@@ -137,6 +140,9 @@ void EnlightenRuntimeManager::InitializeClass(void*)
     g_EnlightenAlloc = DERUD_NEW(Geo::AnsiAllocator, kMemGI)();
     Geo::SetMemoryAllocator(g_EnlightenAlloc);
     gRuntimeManagerPtr = DERUD_NEW(EnlightenRuntimeManager, kMemGI)();
+    // The scene's lights, environment and materials feed the one runtime.
+    gSceneInputs = DERUD_NEW(EnlightenRuntimeInputs, kMemGI)(*gRuntimeManagerPtr);
+    gRuntimeManagerPtr->SetInputs(gSceneInputs);
     SetIEnlighten(gRuntimeManagerPtr);
     GlobalCallbacks::Get().beforeCleanupAllObjects.Register(&EnlightenRuntimeManager::CleanupClass);
     gPlayerLoopCallbacks.UpdateEnlightenRuntimeManager = &UpdateEnlightenRuntimeManager;
@@ -151,6 +157,8 @@ void EnlightenRuntimeManager::CleanupClass()
         SetIEnlighten(nullptr);
     DERUD_DELETE(gRuntimeManagerPtr, kMemGI);
     gRuntimeManagerPtr = nullptr;
+    DERUD_DELETE(gSceneInputs, kMemGI);
+    gSceneInputs = nullptr;
     Geo::SetMemoryAllocator(nullptr);
     DERUD_DELETE(g_EnlightenAlloc, kMemGI);
     g_EnlightenAlloc = nullptr;
@@ -531,6 +539,8 @@ void EnlightenRuntimeManager::PatchLightmapsOnLightmapSettings()
         }
         m_PatchedLightmaps.push_back(ids);
     }
+    if (LightmapSettings* settings = GetLightmapSettingsPtr())
+        settings->SetDynamicGILightmapTextures(m_PatchedLightmaps.data(), m_PatchedLightmaps.size());
     if (gLightmapSink != nullptr)
         gLightmapSink(m_PatchedLightmaps.data(), static_cast<int>(m_PatchedLightmaps.size()));
 }
@@ -975,13 +985,24 @@ bool EnlightenRuntimeManager::GetRuntimeTextureSize(const Hash128& inputSystemHa
         case kGIIrradianceTexture:
         case kGIDirectionalityTexture:
             return Enlighten::GetTextureSize(data->systemCore, 1.0f, width, height);
+        case kGILitInputPointsTexture:
+        {
+            const int points = GetNumLitDusterPoints(inputSystemHash);
+            if (points <= 0)
+                return false;
+            width = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(points))));
+            height = static_cast<int>(static_cast<float>(points) / static_cast<float>(width) + 1.0f);
+            return true;
+        }
         default:
-            return false;  // lit input points need the solver's debug copy, which it does not offer
+            return false;
     }
 }
 
 bool EnlightenRuntimeManager::GetRuntimeTextureData(const Hash128& inputSystemHash, GITextureType kind, ColorRGBA32* texels, int count)
 {
+    if (kind == kGILitInputPointsTexture)
+        return GetLitInputPointTexels(inputSystemHash, texels, count);
     if (kind != kGIAlbedoTexture && kind != kGIEmissiveTexture)
         return false;
     int width = 0, height = 0;
@@ -1035,4 +1056,71 @@ Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& inputSys
     texture->SetPixels32(0, texels.data(), static_cast<int>(texels.size()));
     texture->UpdateImageDataDontTouchMipmap();
     return texture;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lit input points
+
+int EnlightenRuntimeManager::GetNumLitDusterPoints(const Hash128& inputSystemHash)
+{
+    SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
+    if (data == nullptr || data->inputWorkspace == nullptr)
+        return -1;
+    return Enlighten::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
+}
+
+bool EnlightenRuntimeManager::GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points)
+{
+    points.clear();
+    const Geo::GeoGuid id = Hash128ToGuid(inputSystemHash);
+    auto system = m_Systems.find(id);
+    SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
+    if (system == m_Systems.end() || m_UpdateManager == nullptr || data == nullptr || data->inputWorkspace == nullptr)
+        return false;
+    // The solve writes the lighting: the copy is made on the solver's thread, between solves.
+    std::vector<float> lighting;
+    const Enlighten::CpuSystem* solverSystem = system->second;
+    m_UpdateManager->EnqueueCommand([solverSystem, &lighting] { lighting = solverSystem->CopyInputLighting(); });
+    m_UpdateManager->FlushCommands();
+    const Enlighten::InputWorkspace* workspace = data->inputWorkspace;
+    const int clusters = Enlighten::GetClusterCount(workspace);
+    const int count = Enlighten::GetNumberOfPointsInInputWorkspace(workspace);
+    for (int i = 0; i < count; ++i)
+    {
+        Geo::v128 point;
+        if (!Enlighten::GetInputWorkspaceDebugPoint(workspace, i, point))
+            return false;
+        EnlightenDebugPoint out;
+        const int cluster = static_cast<int>(point.w);
+        out.status = (static_cast<uint32_t>(cluster) & 0xFFFFFFu) | 0x01000000u;
+        out.geometry[0] = point.x;
+        out.geometry[1] = point.y;
+        out.geometry[2] = point.z;
+        if (cluster >= 0 && cluster < clusters)
+        {
+            if (static_cast<size_t>(cluster) * 3 + 2 < lighting.size())
+                for (int c = 0; c < 3; ++c)
+                    out.colour[c] = lighting[static_cast<size_t>(cluster) * 3 + c];
+            // The cluster rows: position xyz, normal xyz, area, 0 (after the count).
+            float normal[3];
+            std::memcpy(normal, static_cast<const uint8_t*>(workspace->m_Blocks[0].m_Data) + 4 + 32 * static_cast<size_t>(cluster) + 12, 12);
+            std::copy(normal, normal + 3, out.geometry + 3);
+        }
+        points.push_back(out);
+    }
+    return true;
+}
+
+bool EnlightenRuntimeManager::GetLitInputPointTexels(const Hash128& inputSystemHash, ColorRGBA32* texels, int count)
+{
+    dynamic_array<EnlightenDebugPoint> points(kMemDynamicArray);
+    if (texels == nullptr || count < 0 || !GetLitDusterPoints(inputSystemHash, points) || points.size() > static_cast<size_t>(count))
+        return false;
+    std::memset(static_cast<void*>(texels), 0, static_cast<size_t>(count) * sizeof(ColorRGBA32));
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const float* c = points[i].colour;
+        texels[i] = ColorRGBA32(ColorRGBAf(std::clamp(c[0], 0.0f, 1.0f), std::clamp(c[1], 0.0f, 1.0f), std::clamp(c[2], 0.0f, 1.0f), 1.0f));
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "External/GISolver/EnlightenSolver.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GI/Enlighten/EnlightenThreads.h"
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
@@ -68,14 +69,18 @@ public:
     virtual bool FastUpdateEmissive(const Geo::GeoGuid&, SystemCoreData*, const ColorRGBAf&) { return false; }
 };
 
-// Where the realtime lightmap textures of each atlas go (the lightmap settings connect it):
-// (irradiance, directional, directionality) texture ids, one triple per atlas.
-struct RealtimeLightmapIDData
+// One lit input point of a system, for the debug views: its status (the lowest three bytes the
+// solver's point, here its cluster; the highest byte 1), the light it receives (linear, alpha 1)
+// and its geometry (position, then its cluster's normal).
+struct EnlightenDebugPoint
 {
-    TextureID irradiance;
-    TextureID directional;
-    TextureID directionality;
+    uint32_t status = 0;
+    float colour[4] = {0, 0, 0, 1};
+    float geometry[6] = {0, 0, 0, 0, 0, 0};
 };
+
+// Who else learns of the realtime lightmap textures of each atlas (the lightmap settings always
+// do): (irradiance, directional, directionality) texture ids, one triple per atlas.
 typedef void (*DynamicGILightmapTexturesSink)(const RealtimeLightmapIDData* textures, int count);
 
 // The one realtime GI runtime: keeps the solver on exactly the systems and probe sets the
@@ -121,6 +126,8 @@ public:
     void SetWorkerProperties(bool force);
     bool ScheduleTerrainMaterialUpdate(int instanceID, const RectT<float>& rect);
     void ClearAlbedoAndEmissiveInputs();
+    // Queues the system's albedo and emissive buffers for its solver system.
+    bool ApplyAlbedoData(const Geo::GeoGuid& id);
     void ScheduleEnvironmentUpdate() { m_EnvironmentHash = AllOnes(); }
     Enlighten::InputLightFalloffTable* GetFalloffTable();
     static void ComputeFalloffTable(Enlighten::InputLightFalloffTable& table);
@@ -136,9 +143,15 @@ public:
     bool GetRuntimeTextureData(const Hash128& inputSystemHash, GITextureType kind, ColorRGBA32* texels, int count);
     Hash128 GetRuntimeTextureHash(const Hash128& inputSystemHash, GITextureType kind) const;
     Texture2D* CreateRuntimeTexture(const Hash128& inputSystemHash, GITextureType kind);
+    // The system's input points, -1 when the runtime does not hold it.
+    int GetNumLitDusterPoints(const Hash128& inputSystemHash);
+    // Each input point with the light the last solve gave it (a copy the solver makes between
+    // solves); false when the runtime, its solver or the system's data is missing.
+    bool GetLitDusterPoints(const Hash128& inputSystemHash, dynamic_array<EnlightenDebugPoint>& points);
 
     // Seams the lead connects; null restores the defaults.
     void SetInputs(IEnlightenInputs* inputs);
+    IEnlightenInputs& GetInputs() const { return *m_Inputs; }
     static void SetDynamicGILightmapTexturesSink(DynamicGILightmapTexturesSink sink);
     // What the last patch handed on (also without a sink).
     const dynamic_array<RealtimeLightmapIDData>& GetPatchedLightmaps() const { return m_PatchedLightmaps; }
@@ -179,13 +192,13 @@ private:
     void DetachProbeSets();
     void UpdateMaterialsScheduled();
     bool UpdateMaterialsForSystem(const Geo::GeoGuid& id);
-    bool ApplyAlbedoData(const Geo::GeoGuid& id);
     void UpdateLights();
     void UpdateLights(const JobArray& jobs);
     Hash128 ComputeHashForEnvironmentLighting();
     void UpdateEnvironmentLighting();
     bool AnySystemStillCounting() const;
     SystemCoreData* GetSystemDataForInputSystemHash(const Hash128& inputSystemHash);
+    bool GetLitInputPointTexels(const Hash128& inputSystemHash, ColorRGBA32* texels, int count);
 
     std::set<Geo::GeoGuid> m_MaterialUpdateSystems;
     std::set<Geo::GeoGuid> m_AlbedoUpdateSystems;

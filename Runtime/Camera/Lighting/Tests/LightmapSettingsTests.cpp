@@ -3,9 +3,13 @@
 // stored form with its older versions.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -286,5 +290,49 @@ TEST_F(LightmapSettingsTest, TheSceneCallbacksOwnAndReleaseTheLoadedLightmaps)
     GlobalCallbacks::Get().didUnloadScene.Invoke(7);
     EXPECT_TRUE(current.GetLightmaps().empty());
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+}
+}
+
+namespace
+{
+// The realtime GI as the settings see it: which synchronisations they asked for.
+class RecordingEnlighten : public IEnlighten
+{
+public:
+    void SyncRuntimeData(int sceneHandle) override { calls.push_back("scene " + std::to_string(sceneHandle)); }
+    void SyncRuntimeData(const std::string& folder) override { calls.push_back("folder '" + folder + "'"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(LightmapSettingsTest, SceneLoadsAndUnloadsKeepTheRealtimeGIInStep)
+{
+    LightmapSettings& current = New();
+    current.GetEnlightenSceneMapping() = Systems(1);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, &current);
+    IEnlighten* const before = GetIEnlighten();
+    RecordingEnlighten enlighten;
+    SetIEnlighten(&enlighten);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Invoke(7, queue, 0);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Invoke(8, queue, 1);  // additive, nothing merged
+    // Unloading a scene without realtime systems asks for nothing; the one with them resyncs.
+    GlobalCallbacks::Get().didUnloadScene.Invoke(8);
+    GlobalCallbacks::Get().didUnloadScene.Invoke(7);
+    EXPECT_EQ((std::vector<std::string>{"scene 7", "scene 8", "folder ''"}), enlighten.calls);
+    SetIEnlighten(before);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+}
+
+TEST_F(LightmapSettingsTest, RealtimeLightmapTexturesBeyondTheCountAreZero)
+{
+    LightmapSettings& settings = New();
+    const RealtimeLightmapIDData textures[2] = {{TextureID(3), TextureID(4), TextureID(5)}, {TextureID(6), TextureID(7), TextureID(8)}};
+    settings.SetDynamicGILightmapTextures(textures, 2);
+    ASSERT_EQ(2u, settings.GetDynamicGILightmapTextures().size());
+    EXPECT_EQ(TextureID(7), settings.GetDynamicGILightmapTexture(1).directional);
+    EXPECT_EQ(TextureID(), settings.GetDynamicGILightmapTexture(2).irradiance);
+    EXPECT_EQ(TextureID(), settings.GetDynamicGILightmapTexture(-1).directionality);
+    settings.SetDynamicGILightmapTextures(textures, 0);
+    EXPECT_TRUE(settings.GetDynamicGILightmapTextures().empty());
 }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -279,6 +280,36 @@ TEST(ConstantCaches, UploadOnlyOnChangeAndFlushTheBatchFirst)
     const float k0 = grey.GetCoefficient(0, 0);
     EXPECT_EQ(Vector4f(0, 0, 0, k0), device.GetBuiltinParamValues().GetVectorParam(63));  // derud_SHAr
     batch.Flush();
+}
+
+TEST(ConstantCaches, RealtimeLightmappedObjectsBindTheirAtlasTextures)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    LightmapSettings* settings = CreateObjectFromCode<LightmapSettings>();
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, settings);
+    const RealtimeLightmapIDData atlases[2] = {{TextureID(21), TextureID(22), TextureID(23)}, {TextureID(31), TextureID(32), TextureID(33)}};
+    settings->SetDynamicGILightmapTextures(atlases, 2);
+
+    NullGfxDevice device;
+    CurrentDevice current(device);
+    std::vector<int> log;
+    CountingRenderer second(true, log, 1), beyond(true, log, 2);
+    second.SetLightmapIndexIntNoDirty(1, kDynamicLightmap);
+    beyond.SetLightmapIndexIntNoDirty(5, kDynamicLightmap);
+    BatchRenderer batch;
+    LightmapSTCache cache(batch);
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    cache.Apply(second, false);
+    // derud_DynamicLightmap, derud_DynamicDirectionality, derud_DynamicNormal
+    EXPECT_EQ(TextureID(31), values.GetTexEnvParam(12).textureID);
+    EXPECT_EQ(TextureID(32), values.GetTexEnvParam(13).textureID);
+    EXPECT_EQ(TextureID(33), values.GetTexEnvParam(14).textureID);
+    cache.Apply(beyond, false);
+    EXPECT_EQ(TextureID(), values.GetTexEnvParam(12).textureID) << "an index past the atlases binds the zero id";
+    batch.Flush();
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
 }
 
 TEST(ConstantCaches, LODFadeKeywordsAndMirroredObjects)

@@ -526,3 +526,45 @@ TEST_F(GIRuntime, RuntimeTextureSizes)
     EXPECT_EQ(irradiance->GetDataWidth(), 10);
     DestroySingleObject(irradiance);
 }
+
+TEST_F(GIRuntime, LitInputPointsCarryTheLightOfTheirClusters)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);  // 20 clusters, one input point each
+    int w = 0, h = 0;
+    EXPECT_FALSE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGILitInputPointsTexture, w, h)) << "not in the runtime yet";
+    EXPECT_EQ(runtime->GetNumLitDusterPoints(SequenceHash(0x10)), -1);
+    Sync();
+    inputs.lights = {LightData{SequenceHash(0x60), 7}};
+    runtime->m_SynchronousMode = true;
+    runtime->Update();
+    EXPECT_EQ(runtime->GetNumLitDusterPoints(SequenceHash(0x10)), 20);
+    ASSERT_TRUE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGILitInputPointsTexture, w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 6);  // 20 / 4 + 1
+
+    dynamic_array<EnlightenDebugPoint> points(kMemDynamicArray);
+    ASSERT_TRUE(runtime->GetLitDusterPoints(SequenceHash(0x10), points));
+    ASSERT_EQ(points.size(), 20u);
+    const AtlasedSystem* system = runtime->GetSystems().begin()->second;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        EXPECT_EQ(points[i].status, 0x01000000u | static_cast<uint32_t>(i));
+        EXPECT_GT(points[i].colour[0], 0.0f) << "the light reaches point " << i;
+        EXPECT_FLOAT_EQ(points[i].colour[3], 1.0f);
+    }
+    // The floor's first cluster faces up, at the room's floor.
+    EXPECT_FLOAT_EQ(points[8].geometry[1], 0.0f);
+    EXPECT_FLOAT_EQ(points[8].geometry[4], 1.0f);
+    EXPECT_GT(system->GetClusterRadiance(8).x, 0.0f);
+
+    std::vector<ColorRGBA32> texels(static_cast<size_t>(w) * h, ColorRGBA32(9, 9, 9, 9));
+    ASSERT_TRUE(runtime->GetRuntimeTextureData(SequenceHash(0x10), kGILitInputPointsTexture, texels.data(), static_cast<int>(texels.size())));
+    EXPECT_EQ(texels[0].a, 255);
+    EXPECT_GT(texels[0].r, 0);
+    EXPECT_EQ(texels[20].a, 0) << "texels past the points are black";
+    EXPECT_FALSE(runtime->GetRuntimeTextureData(SequenceHash(0x10), kGILitInputPointsTexture, texels.data(), 10)) << "too few texels";
+    Texture2D* texture = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGILitInputPointsTexture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 4);
+    DestroySingleObject(texture);
+}
