@@ -355,6 +355,7 @@ void CpuSystem::ResetState()
     m_Radiance[0].assign(n3, 0.0f);
     m_Radiance[1].assign(n3, 0.0f);
     m_Incident.assign(n3, 0.0f);
+    m_Indirect.assign(n3, 0.0f);
     m_Direction.assign(n3, 0.0f);
     m_Written.assign(n3, 0.0f);
     m_Changed.assign(static_cast<size_t>(m_ClusterCount), 0);
@@ -932,17 +933,21 @@ void CpuUpdateManager::SolveCluster(CpuSystem& s, int i, const Environment* envi
     const float* emission =
         s.m_Materials.m_EmissiveBuffer != nullptr ? &s.m_Materials.m_EmissiveBuffer->Colours()[i].x : s.m_DefaultEmission + 4 * i;
 
-    float incident[3] = {0, 0, 0};
+    float direct[3] = {0, 0, 0};
+    float directDirection[3] = {0, 0, 0};
+    AddDirectLight(m_Lights, cluster.position, normal, direct, directDirection);
+    float indirect[3] = {0, 0, 0};
     float direction[3] = {0, 0, 0};
-    AddDirectLight(m_Lights, cluster.position, normal, incident, direction);
     if (environment != nullptr)
-        AddEnvironmentLight(environment->sh, s.m_SkyVisibility[i] * m_Worker.m_EnvironmentScale, normal, incident, direction);
-    AddBouncedLight(s, i, incident, direction);
+        AddEnvironmentLight(environment->sh, s.m_SkyVisibility[i] * m_Worker.m_EnvironmentScale, normal, indirect, direction);
+    AddBouncedLight(s, i, indirect, direction);
     float* next = &s.m_Radiance[1 - s.m_Current][3 * static_cast<size_t>(i)];
     for (int k = 0; k < 3; ++k)
     {
-        next[k] = emission[k] + albedo[k] * incident[k];
-        s.m_Incident[3 * i + k] = incident[k];
+        const float incident = direct[k] + indirect[k];
+        next[k] = emission[k] + albedo[k] * incident;
+        s.m_Incident[3 * i + k] = incident;
+        s.m_Indirect[3 * i + k] = indirect[k];
         s.m_Direction[3 * i + k] = direction[k];
     }
 }
@@ -957,7 +962,7 @@ void CpuUpdateManager::CommitSystem(CpuSystem& s, bool full)
         float value[3];
         for (int k = 0; k < 3; ++k)
         {
-            value[k] = s.m_Incident[3 * i + k] * m_Worker.m_IndirectOutputScale;
+            value[k] = s.m_Indirect[3 * i + k] * m_Worker.m_IndirectOutputScale;
             change = std::max(change, std::fabs(value[k] - s.m_Written[3 * i + k]));
         }
         const bool changed = full || !s.m_Solved || (change > 0.0f && change >= step);
@@ -1002,7 +1007,7 @@ void CpuUpdateManager::CommitSystem(CpuSystem& s, bool full)
                 {
                     float d[3] = {s.m_Direction[3 * c], s.m_Direction[3 * c + 1], s.m_Direction[3 * c + 2]};
                     const float strength = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-                    const float total = Luminance(&s.m_Incident[3 * c]);
+                    const float total = Luminance(&s.m_Indirect[3 * c]);
                     if (!Normalise(d))
                         d[0] = d[1] = d[2] = 0.0f;
                     out[0] = d[0] * 0.5f + 0.5f;

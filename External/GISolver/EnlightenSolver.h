@@ -309,12 +309,15 @@ private:
     const int32_t* m_TexelClusters = nullptr;
     const float* m_FormFactors = nullptr;
     const float* m_SkyVisibility = nullptr;
-    // Solver state: radiance sent out (double-buffered), incident light and its direction.
+    // Solver state: radiance sent out (double-buffered), all the light received, and the
+    // indirect part of it (environment and bounces) with its direction: the outputs carry the
+    // indirect light only, as the realtime lights draw their direct light themselves.
     std::vector<float> m_Radiance[2];
     int m_Current = 0;
     std::vector<float> m_Incident;
+    std::vector<float> m_Indirect;
     std::vector<float> m_Direction;
-    std::vector<float> m_Written;  // incident light last written to the outputs
+    std::vector<float> m_Written;  // indirect light last written to the outputs
     std::vector<uint8_t> m_Changed;
     bool m_Solved = false;
 };

@@ -164,8 +164,10 @@ TEST(GISolver, BounceCarriesTheWallsColourAndScalesWithBounceScale)
 {
     const Bleed none = SolveRoom(0.0f, 8);
     const Bleed bounced = SolveRoom(1.0f, 8);
-    // Without bounce the floor sees only the white light.
-    EXPECT_NEAR(none.red, none.green, 0.03f);
+    // Without bounce the floor's output holds nothing: the lamp's direct light is drawn by the
+    // lamp itself, and only the bounces are indirect.
+    EXPECT_LT(none.red, 0.01f);
+    EXPECT_LT(none.green, 0.01f);
     EXPECT_GT(bounced.red, bounced.green * 1.1f);
     EXPECT_GT(bounced.red, none.red);
     // The probe by the red wall sees it red.
@@ -212,11 +214,43 @@ Enlighten::InputLight Sun(float r, float g, float b)
     sun.m_Colour = Geo::v128{r, g, b, 1.0f};
     return sun;
 }
+
+// A uniform sky over the scene's system whose irradiance on an open surface is (r, g, b): a
+// uniform radiance L gives pi L.
+void SetUniformSky(PlaneScene& scene, float r, float g, float b)
+{
+    constexpr float kPi = 3.14159265f;
+    std::vector<Geo::v128> sky(6 * 8 * 8, Geo::v128{r / kPi, g / kPi, b / kPi, 1.0f});
+    scene.manager->EnqueueUpdateEmissiveEnvironment(Guid(9), 8, sky.data());
+    scene.manager->EnqueueSetObjectParameter(scene.plane.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, Guid(9));
+}
+
+Enlighten::SystemDescription OpenPlane()
+{
+    Enlighten::SystemDescription open = PlaneScene::Description();
+    open.clusters[0].skyVisibility = 1.0f;
+    return open;
+}
+}
+
+// A lone surface under the sun: the sun lights it (what it sends out) but its output, the indirect
+// light, stays empty.
+TEST(GISolver, TheOutputsHoldIndirectLightOnly)
+{
+    PlaneScene scene(PlaneScene::Description());
+    ASSERT_NE(scene.system, nullptr);
+    scene.manager->EnqueueAddLight(Sun(2.0f, 1.0f, 0.5f));
+    scene.manager->Update();
+    EXPECT_GT(scene.system->GetClusterRadiance(0).x, 0.1f);
+    EXPECT_EQ(scene.Irradiance()[3], 0);
+    const std::vector<float> received = scene.system->CopyInputLighting();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_NEAR(received[0], 2.0f, 0.02f);
 }
 
 TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
 {
-    Enlighten::SystemDescription black = PlaneScene::Description();
+    Enlighten::SystemDescription black = OpenPlane();
     black.clusters[0].albedo[0] = black.clusters[0].albedo[1] = black.clusters[0].albedo[2] = 0.0f;
     PlaneScene scene(black);
     ASSERT_NE(scene.system, nullptr);
@@ -225,9 +259,10 @@ TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
         float intensity;
         float expected;
     };
+    // The sky above the upward plane: its light comes from straight up.
     for (const Case& c : {Case{2.0f, 2.0f}, Case{0.25f, 0.25f}, Case{7.0f, 5.0f}})
     {
-        scene.manager->EnqueueAddLight(Sun(c.intensity, c.intensity * 0.5f, 0.0f));
+        SetUniformSky(scene, c.intensity, c.intensity * 0.5f, 0.0f);
         scene.manager->Update();
         const uint8_t* t = scene.Irradiance();
         EXPECT_NEAR(DecodeRgbm(t, 0), c.expected, c.expected * 0.02f) << c.intensity;
@@ -242,12 +277,10 @@ TEST(GISolver, IrradianceIsRgbmOfRangeFiveAndDirectionPointsToTheLight)
 
 TEST(GISolver, UniformSkyGivesPiTimesItsRadiance)
 {
-    Enlighten::SystemDescription open = PlaneScene::Description();
-    open.clusters[0].skyVisibility = 1.0f;
-    PlaneScene scene(open);
+    PlaneScene scene(OpenPlane());
     std::vector<Geo::v128> sky(6 * 8 * 8, Geo::v128{1.0f, 0.5f, 0.25f, 1.0f});
     scene.manager->EnqueueUpdateEmissiveEnvironment(Guid(9), 8, sky.data());
-    scene.manager->EnqueueSetObjectParameter(open.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, Guid(9));
+    scene.manager->EnqueueSetObjectParameter(scene.plane.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, Guid(9));
     scene.manager->Update();
     EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 0), 3.14159f, 0.06f);
     EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 1), 1.5708f, 0.04f);
@@ -259,10 +292,10 @@ TEST(GISolver, UniformSkyGivesPiTimesItsRadiance)
 
 TEST(GISolver, ChangesBelowTheTemporalThresholdAreNotWritten)
 {
-    PlaneScene scene(PlaneScene::Description());
+    PlaneScene scene(OpenPlane());
     Enlighten::CpuUpdateManager& manager = *scene.manager;
     Enlighten::CpuSystem* system = scene.system;
-    manager.EnqueueAddLight(Sun(1.0f, 1.0f, 1.0f));
+    SetUniformSky(scene, 1.0f, 1.0f, 1.0f);
     Enlighten::UpdateManagerWorkerProperties worker;
     worker.m_TemporalCoherenceThreshold = 4.0f;  // four 8-bit steps: 4 * 5 / 255 = 0.078
     manager.EnqueueSetWorkerProperties(worker);
@@ -272,18 +305,18 @@ TEST(GISolver, ChangesBelowTheTemporalThresholdAreNotWritten)
     manager.Update();  // hands the first result over; nothing changed since
     EXPECT_FALSE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
 
-    manager.EnqueueAddLight(Sun(1.05f, 1.05f, 1.05f));
+    SetUniformSky(scene, 1.05f, 1.05f, 1.05f);
     manager.Update();
     EXPECT_FALSE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
     EXPECT_EQ(OutputBytes(system, Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE), first);
 
-    manager.EnqueueAddLight(Sun(1.2f, 1.2f, 1.2f));
+    SetUniformSky(scene, 1.2f, 1.2f, 1.2f);
     manager.Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
     EXPECT_NEAR(DecodeRgbm(scene.Irradiance(), 0), 1.2f, 0.03f);
 
     // A full solve writes whatever the threshold.
-    manager.EnqueueAddLight(Sun(1.22f, 1.22f, 1.22f));
+    SetUniformSky(scene, 1.22f, 1.22f, 1.22f);
     manager.EnqueueSetDoFullSolveNextFrame();
     manager.Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));

@@ -182,6 +182,7 @@ TEST(GIOutputTextures, SystemsWriteIntoTheirAtlasAndLeaveIt)
     Enlighten::SystemDescription plane;
     plane.id = solvertest::Guid(3);
     plane.clusters.resize(1);
+    plane.clusters[0].skyVisibility = 1.0f;  // its output is the sky's light (the indirect light)
     plane.outputWidth = 2;
     plane.outputHeight = 2;
     solvertest::BuiltSystem built(plane);
@@ -201,7 +202,9 @@ TEST(GIOutputTextures, SystemsWriteIntoTheirAtlasAndLeaveIt)
     system->UpdateGpuTexture();  // nothing pending: nothing flagged
     EXPECT_FALSE(atlas.textures.dirty[0] || atlas.textures.dirty[1] || atlas.textures.dirty[2]);
     manager->EnqueueAddSystem(system);
-    manager->EnqueueAddLight(solvertest::PointLight(9, 0.0f, 1.0f, 0.0f, 2.0f, 4.0f));
+    std::vector<Geo::v128> sky(6 * 8 * 8, Geo::v128{0.5f, 0.5f, 0.5f, 1.0f});
+    manager->EnqueueUpdateEmissiveEnvironment(solvertest::Guid(9), 8, sky.data());
+    manager->EnqueueSetObjectParameter(plane.id, &Enlighten::BaseSystem::SetEmissiveEnvironment, solvertest::Guid(9));
     manager->Update();
     EXPECT_TRUE(system->IsUpdatePending(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE));
     EXPECT_NE(atlas.Bytes(0)[3], 0);
