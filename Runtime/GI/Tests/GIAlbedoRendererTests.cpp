@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Terrain/SplatMaterials.h"
+#include "Runtime/GI/Tests/TerrainBaseMapSupport.h"
 #include "Runtime/Terrain/Tests/TerrainSceneSupport.h"
 
 namespace
@@ -299,22 +299,10 @@ TEST_F(GIAlbedoRenderTest, EachTerrainChunkDrawsItsQuarterOfTheBaseMap)
     terrain_scene::ScopedTerrainManager terrains;
     TerrainData& data = terrain_scene::MakeTerrainData(33, Vector3f(32, 4, 32), false);
     Terrain& terrain = terrain_scene::MakeTerrain(data);
-    ASSERT_NE(terrain.GetSplatMaterials(), nullptr);
-    terrain.GetSplatMaterials()->UpdateMaterials();
-    Derud::Material* base = terrain.TryGetSplatBaseMaterial();
-    ASSERT_NE(base, nullptr);
-    // An 8 x 8 base map of four plain quarters, row 0 at v = 0.
     const ColorRGBA32 quarters[4] = {ColorRGBA32(200, 40, 40, 255), ColorRGBA32(40, 200, 40, 255), ColorRGBA32(40, 40, 200, 255),
                                      ColorRGBA32(200, 200, 40, 255)};
-    Texture2D* map = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-    map->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, 1, 0);
-    std::vector<ColorRGBA32> texels(64);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            texels[size_t(y * 8 + x)] = quarters[(y / 4) * 2 + x / 4];
-    map->SetPixels32(0, 0, 8, 8, 0, texels.data());
-    map->Apply(false, false);
-    base->SetTexture(gles_scene_test::Name("_MainTex"), map);
+    Derud::Material* base = terrainbasemap::PaintQuarters(terrain, quarters);
+    ASSERT_NE(base, nullptr);
 
     EnlightenSceneMapping mapping;
     for (int j = 0; j < 4; ++j)

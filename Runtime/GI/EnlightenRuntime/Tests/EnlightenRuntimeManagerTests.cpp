@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/Tests/GIDataTestSupport.h"
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
+#include "Runtime/GI/EnlightenRuntime/Tests/TerrainChunkScene.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Utilities/Word.h"
@@ -153,73 +154,11 @@ protected:
 
     void Sync() { runtime->SyncRuntimeData(folder.Path()); }
 
-    // A terrain (instance `terrain`) of nx x ny chunks, chunk j the system SequenceHash(first + j)
-    // of Patch(clusters(j)), placed in atlas 0 side by side with shared borders, and the terrain's
-    // records in the mapping as the precompute writes them (one renderer record per chunk).
+    // A terrain of nx x ny chunks (TerrainChunkScene.h), its files written unless told not to.
     template <typename Clusters>
     void AddTerrain(int terrain, int nx, int ny, uint8_t first, Clusters&& clusters, bool write = true)
     {
-        EnlightenSceneMapping& m = Mapping();
-        EnlightenTerrainChunksInformation chunks;
-        chunks.firstSystemId = static_cast<int>(m.m_Systems.size());
-        chunks.numChunksInX = nx;
-        chunks.numChunksInY = ny;
-        if (m.m_SystemAtlases.empty())
-        {
-            EnlightenSystemAtlasInformation atlas;
-            atlas.atlasSize = 32;
-            atlas.atlasHash.hash = SequenceHash(0xa0);
-            m.m_SystemAtlases.push_back(atlas);
-        }
-        for (int j = 0; j < nx * ny; ++j)
-        {
-            const Hash128 hash = SequenceHash(static_cast<uint8_t>(first + j));
-            const int n = clusters(j);
-            if (write)
-                WriteSystemFiles(folder.Path(), hash, Patch(n));
-            EnlightenRendererInformation record;
-            record.renderer = PPtr<Object>(terrain);
-            record.systemId = static_cast<int>(m.m_Systems.size());
-            record.instanceHash.hash = SequenceHash(static_cast<uint8_t>(0xc0 + j));
-            EnlightenSystemInformation system;
-            system.rendererIndex = static_cast<unsigned>(m.m_Renderers.size());
-            system.rendererSize = 1;
-            system.atlasIndex = 0;
-            system.atlasOffsetX = (j % nx) * (2 * n - 1);
-            system.atlasOffsetY = (j / nx) * (2 * n - 1);
-            system.inputSystemHash.hash = hash;
-            system.radiositySystemHash.hash = hash;
-            m.m_Renderers.push_back(record);
-            m.m_Systems.push_back(system);
-        }
-        m.m_TerrainChunks.push_back(chunks);
-        m.BuildRemapTables();
-    }
-
-    // A flat chunk of n x n clusters: 2n x 2n output texels, an n x n albedo image.
-    static Enlighten::SystemDescription Patch(int n)
-    {
-        Enlighten::SystemDescription patch;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-            {
-                Enlighten::ClusterDescription c;
-                c.position[0] = (a + 0.5f) / n;
-                c.position[1] = 0.0f;
-                c.position[2] = (b + 0.5f) / n;
-                c.normal[0] = c.normal[2] = 0.0f;
-                c.normal[1] = 1.0f;
-                c.area = 1.0f / (n * n);
-                c.albedo[0] = c.albedo[1] = c.albedo[2] = 0.5f;
-                c.skyVisibility = 1.0f;
-                patch.clusters.push_back(c);
-            }
-        patch.outputWidth = patch.outputHeight = 2 * n;
-        patch.texelClusters.resize(static_cast<size_t>(4 * n * n));
-        for (int y = 0; y < 2 * n; ++y)
-            for (int x = 0; x < 2 * n; ++x)
-                patch.texelClusters[static_cast<size_t>(y * 2 * n + x)] = (y / 2) * n + x / 2;
-        return patch;
+        terrainchunks::AddTerrain(Mapping(), write ? folder.Path() : std::string(), terrain, nx, ny, first, clusters);
     }
 
     // Fills a chunk's albedo image with (j, x, y, 255) at each texel, j its chunk index.
