@@ -253,6 +253,24 @@ if grep -q "^FlagWind: \(no cloth\|the cloth has no vertices\)" "$flag/derud.log
     exit 1
 fi
 compare_scene_frames flag flag 90 1 30 60
+# The box room (build.json's scene 25): red left and green right walls, white floor, ceiling and
+# back around a realtime point light, its static walls precomputed into a realtime GI system by
+# the data builder (the scene's GI folder beside its path in the data) and its light probes into
+# a probe set. Its last frame (60) goes under build/run/lighting/ against its reference; the GI
+# store's messages, had a file of the folder failed to load, and BoxRoomProbe's lines (the
+# renderers in the realtime lightmap, the light beside each wall) are shown.
+run_scene box-room 25 60 1
+cp "$build/run/box-room/last-frame.png" "$lighting/box-room-frame-60.png"
+awk '!seen[$0]++' "$build/run/box-room/derud.log" | show_matching "^BoxRoomProbe:|Enlighten|GI (file|output)|system data|Error adding" "run: box room: "
+if grep -qE "Failed (opening GI file|reading from|loading system data)|Error adding (system|probe set)" "$build/run/box-room/derud.log"; then
+    echo "run: box room: its GI data did not load" >&2
+    exit 1
+fi
+if ! grep -q "^BoxRoomProbe: frame 2: 5 renderers in realtime lightmap 0, 18 light probes" "$build/run/box-room/derud.log"; then
+    echo "run: box room: its walls are not in the realtime lightmap, or its light probes are missing" >&2
+    exit 1
+fi
+python3 "$(dirname "$0")/compare-png.py" 2 "$lighting/box-room-frame-60.png" "$goldens/box_room_frame_60.png" | sed 's/^/run: box room: /'
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents

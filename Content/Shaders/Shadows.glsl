@@ -28,7 +28,17 @@ float ShadowAttenuation(vec3 position)
     vec4 encoded = texture(_ShadowMapTexture, v);
     float stored = dot(encoded, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
     float distance = length(v) * _LightPositionRange.w;
-    return distance * 0.97 < stored ? 1.0 : _LightShadowData.x;
+    // A cube texel holds the distance at its centre direction only: across one texel (about
+    // 2 / face size radians) a surface seen at angle a from the light's ray moves away by
+    // distance x tan(a) x that angle. Without that slope in the bias the lit surfaces at grazing
+    // angles shadow themselves in texel-sized speckles. The surface's normal comes from the
+    // position's screen derivatives, so forward and deferred receivers take the same bias.
+    vec3 n = cross(dFdx(position), dFdy(position));
+    float facing = abs(dot(n, v)) * inversesqrt(max(dot(n, n) * dot(v, v), 1e-20));
+    float c = clamp(facing, 0.1, 1.0);
+    float slope = sqrt(1.0 - c * c) / c;
+    float texel = 2.0 / float(textureSize(_ShadowMapTexture, 0).x);
+    return (distance * (1.0 - slope * texel)) * 0.97 < stored ? 1.0 : _LightShadowData.x;
 #elif defined(SHADOWS_NATIVE)
     vec4 coord = _World2Shadow * vec4(position, 1.0);
     coord.xyz /= coord.w;

@@ -70,6 +70,7 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/GI/LightProbeBaker.h"
+#include "Tools/DataBuilder/GIPrecompute.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/EngineInitialization.h"
@@ -156,6 +157,13 @@ struct SceneAssets
     std::string animationError;
     // Why the scene's light probes could not be made.
     std::string lightProbeError;
+    // The static cubes whose light bounces in the scene's realtime GI, with their colours, and
+    // what its precompute made: the GI folder's files (written with the data) or why it failed.
+    std::vector<std::pair<MeshRenderer*, Mesh*>> giSurfaces;
+    std::vector<ColorRGBAf> giAlbedo;
+    std::string giFolder;
+    std::vector<GIPrecomputeFile> giFiles;
+    std::string giError;
 };
 
 // The clip of an audio source: an object of the scene's assets whose resource slice is its sound
@@ -496,7 +504,7 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     const BuiltShader* built = FindBuiltShader(assets.shaders, c.shader);
     if (built == nullptr)
         return;
-    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(c.scale, c.scale, c.scale));
+    gameObject.QueryComponent<Transform>()->SetLocalScale(Vector3f(c.size[0], c.size[1], c.size[2]) * c.scale);
     Derud::Material* material = MakeColorMaterial(*built->shader, description.name + " Material", c.color, made);
     assets.file->objects.push_back({material, (int64_t)assets.file->objects.size() + 1});
     std::string error;
@@ -504,7 +512,13 @@ void AddCube(const GameObjectDescription& description, Derud::GameObject& gameOb
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(gameObject, "MeshRenderer", &error));
     if (filter == nullptr || renderer == nullptr)
         return;
-    filter->SetSharedMesh(MakeCubeMesh(description.name, made, assets));
+    Mesh* mesh = MakeCubeMesh(description.name, made, assets);
+    filter->SetSharedMesh(mesh);
+    if (c.isStatic)
+    {
+        assets.giSurfaces.push_back({renderer, mesh});
+        assets.giAlbedo.push_back(ColorRGBAf(c.color[0], c.color[1], c.color[2], c.color[3]));
+    }
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Derud::Material>(material), 0);
     if (c.useLightProbes)
@@ -1696,6 +1710,51 @@ bool AddLightProbes(const SceneDescription& scene, const std::vector<Derud::Game
     return true;
 }
 
+// The scene's realtime GI: its static cubes precomputed into one system (and its light probes
+// into a probe set), their realtime lightmap UVs and places set on the meshes and renderers, the
+// mapping and probe sets set on the lightmap settings and light probes; the GI folder's files
+// wait in the scene's assets until the data is written. False with a message on bad input.
+bool AddRealtimeGI(const SceneDescription& scene, LightmapSettings& lightmaps, SceneAssets& assets, std::string& error)
+{
+    std::vector<GIPrecomputeSurface> surfaces;
+    for (size_t i = 0; i < assets.giSurfaces.size(); ++i)
+    {
+        const auto [renderer, mesh] = assets.giSurfaces[i];
+        const Matrix4x4f toWorld = renderer->GetGameObject().QueryComponent<Transform>()->GetLocalToWorldMatrix();
+        GIPrecomputeSurface surface;
+        surface.name = renderer->GetGameObject().GetName();
+        surface.positions.resize(mesh->GetVertexCount());
+        mesh->ExtractVertexArray(surface.positions.data());
+        for (Vector3f& p : surface.positions)
+            p = toWorld.MultiplyPoint3(p);
+        mesh->GetTriangles(surface.triangles);
+        surface.albedo = assets.giAlbedo[i];
+        surfaces.push_back(std::move(surface));
+    }
+    std::vector<Vector3f> probes;
+    for (const std::array<float, 3>& p : scene.lightProbes)
+        probes.push_back(Vector3f(p[0], p[1], p[2]));
+    GIPrecomputeResult result;
+    if (!PrecomputeSceneGI(scene.path, surfaces, probes, result, error))
+        return false;
+    for (size_t i = 0; i < assets.giSurfaces.size(); ++i)
+    {
+        const auto [renderer, mesh] = assets.giSurfaces[i];
+        mesh->SetUv(2, result.lightmapUVs[i].data(), result.lightmapUVs[i].size());
+        renderer->SetLightmapIndexInt(0, kDynamicLightmap);
+        renderer->SetLightmapST(result.atlasST[i], kDynamicLightmap);
+        result.mapping.m_Renderers[i].renderer = PPtr<Object>(renderer);
+    }
+    lightmaps.GetEnlightenSceneMapping() = result.mapping;
+    lightmaps.GetGISettings().m_EnableRealtimeLightmaps = true;
+    if (LightProbes* lightProbes = lightmaps.GetLightProbes())
+        for (const ProbeSetIndex& set : result.probeSets)
+            lightProbes->m_Data.m_ProbeSets.push_back(set);
+    assets.giFolder = GIFolderForScenePath(scene.path);
+    assets.giFiles = std::move(result.files);
+    return true;
+}
+
 void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& made, FileContents& file, SceneAssets& assets)
 {
     std::vector<Derud::GameObject*> roots;
@@ -1708,6 +1767,8 @@ void CollectScene(const SceneDescription& scene, int extraObjects, MadeObjects& 
         std::string error;
         if (!AddLightProbes(scene, roots, settings, *lightmaps, made, assets, error) && assets.lightProbeError.empty())
             assets.lightProbeError = error;
+        else if (scene.realtimeGI && assets.lightProbeError.empty() && !AddRealtimeGI(scene, *lightmaps, assets, error))
+            assets.giError = "realtimeGI: " + error;
         file.objects.push_back({lightmaps, (int64_t)file.objects.size() + 1});
     }
     if (extraObjects <= 0)
@@ -2723,7 +2784,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         const std::string& sceneError = !scripts.error.empty()               ? scripts.error
                                         : !sceneAssets[i].clipError.empty() ? sceneAssets[i].clipError
                                         : !sceneAssets[i].animationError.empty() ? sceneAssets[i].animationError
-                                                                                 : sceneAssets[i].lightProbeError;
+                                        : !sceneAssets[i].lightProbeError.empty() ? sceneAssets[i].lightProbeError
+                                                                                  : sceneAssets[i].giError;
         if (!sceneError.empty())
         {
             error = description.scenes[i].path + ": " + sceneError;
@@ -2737,6 +2799,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     }
     for (const SceneAssets& assets : sceneAssets)
     {
+        if (!assets.giFiles.empty() && !WriteGIFolder(outputFolder, assets.giFolder, assets.giFiles, error))
+            return false;
         if (assets.resource.empty())
             continue;
         const std::string path = outputFolder + "/" + assets.resourceName;

@@ -500,6 +500,14 @@ bool ParseCube(const rapidjson::Value& value, const std::string& where, CubeDesc
     if (!ReadFloats(value, "color", 4, where, out.color, error) || !ReadNumber(value, "scale", 0.001, 1000, where, scale, error))
         return false;
     out.scale = float(scale);
+    if (!ReadFloats(value, "size", 3, where, out.size, error) || !ReadBool(value, "static", where, out.isStatic, error))
+        return false;
+    for (float edge : out.size)
+        if (!(edge >= 0.001f && edge <= 1000.0f))
+        {
+            error = where + ": the cube's \"size\" must hold 3 numbers from 0.001 to 1000";
+            return false;
+        }
     if (value.HasMember("useLightProbes"))
     {
         bool use = false;
@@ -1516,6 +1524,9 @@ bool ParseSceneDescription(const std::string& json, const std::string& source, S
     }
     out.renderSettings = RenderSettingsDescription();
     if (document.HasMember("renderSettings") && !ParseRenderSettings(document["renderSettings"], source, out.renderSettings, error))
+        return false;
+    out.realtimeGI = false;
+    if (!ReadBool(document, "realtimeGI", source, out.realtimeGI, error))
         return false;
     out.lightProbes.clear();
     if (document.HasMember("lightProbes"))

@@ -152,6 +152,11 @@ struct CubeDescription
     // "useLightProbes": true lights the cube from the scene's light probes (blended at its
     // bounds' centre); left out, the renderer keeps its class default.
     std::optional<bool> useLightProbes;
+    // "size": [x, y, z], a box of its own proportions (the local scale, times "scale").
+    float size[3] = {1.0f, 1.0f, 1.0f};
+    // "static": the cube stays in place, so a scene with "realtimeGI" makes it part of its GI
+    // systems (its light bounces off it).
+    bool isStatic = false;
 };
 
 // A polyline drawn by a line renderer in world space, in its vertex colours through a material of
@@ -539,6 +544,8 @@ struct RenderSettingsDescription
 // not all in one plane; at most kMaxLightProbes). The build bakes each probe from the scene's
 // ambient and lights, decomposes the probes' space into cells and writes them as the scene's
 // light probes, which its lightmap settings name.
+// "realtimeGI": true precomputes the scene's realtime global illumination over its static cubes
+// (GIPrecompute.h): its GI folder beside the scene's path, the mapping in its lightmap settings.
 struct SceneDescription
 {
     static constexpr size_t kMaxLightProbes = 4096;
@@ -546,6 +553,7 @@ struct SceneDescription
     std::vector<GameObjectDescription> roots;
     RenderSettingsDescription renderSettings;
     std::vector<std::array<float, 3>> lightProbes;
+    bool realtimeGI = false;
 };
 
 // build.json's "audio": the AudioManager's settings (global slot 3), each optional:

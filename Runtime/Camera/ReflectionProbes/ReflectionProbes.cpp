@@ -317,6 +317,14 @@ ProbeRenderer* ReflectionProbes::AcquireRenderer(const ReflectionProbe* probe)
     const bool mipmaps = IsSmoothnessSupported();
     renderer->texture = AllocateRenderTexture(*probe, mipmaps);
     renderer->scratch = AllocateRenderTexture(*probe, mipmaps);
+    if (mipmaps && probe->m_Type == ReflectionProbe::kTypeQuad)
+    {
+        // A quad's render is a 2D texture, which the cube filters cannot read: its lower levels
+        // are the device's box downsample of each level above, made once the render is done.
+        renderer->texture->Release();
+        renderer->texture->SetGenerateMips(true);
+        renderer->texture->Create();
+    }
     m_Renderers.push_back(renderer);
     return renderer;
 }
@@ -459,7 +467,8 @@ void ProbeRenderer::RenderQuad(ReflectionProbe* probe, RenderTexture* target, in
 
 void ProbeRenderer::Convolve(bool skipPreCopy, int faceMask, unsigned int firstMip, unsigned int lastMip, bool finish)
 {
-    if (texture != nullptr && texture->GetMipMap())
+    // A quad's texture filters its own levels as it is rendered (see AcquireRenderer).
+    if (texture != nullptr && texture->GetMipMap() && texture->GetDimension() == kTexDimCUBE)
         CubemapGPUConvolution(texture, scratch, skipPreCopy, faceMask, firstMip, lastMip, finish);
 }
 

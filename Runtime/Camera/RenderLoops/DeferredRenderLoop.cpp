@@ -126,21 +126,14 @@ void WarnForwardFallbackOnce(const char* what)
 
 // ---- G-buffer ----
 
-bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,
-                   dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers, MinMaxAABB& receiverBounds,
-                   bool deferredReflections)
+// The four G-buffer targets from the pool (in high dynamic range the camera's target is the
+// fourth), listed with the render loop; false, with nothing kept, when one cannot be had.
+bool TakeGBuffers(DeferredFrame& frame)
 {
-    RenderLoopContext& context = *frame.context;
-    Camera& camera = *frame.camera;
-    GfxDevice& device = GetGfxDevice();
-    const float shadowDistance = QualitySettings::GetShadowDistanceForRendering();
-    device.SetBackfaceMode(false);
-    const GfxStencilState gbufferStencil = GBufferStencilState();
     const GraphicsCaps& caps = GetGraphicsCaps();
     const RenderTextureFormat wideFormat = caps.supportsRenderTextureFormat[kRTFormatARGB2101010] ? kRTFormatARGB2101010 : kRTFormatARGB32;
     const RenderTextureFormat formats[4] = {kRTFormatARGB32, kRTFormatARGB32, wideFormat, wideFormat};
     const int readWrite[4] = {kRTReadWriteDefault, kRTReadWriteDefault, kRTReadWriteLinear, kRTReadWriteLinear};
-
     for (int i = 0; i < 4; ++i)
     {
         if (i == 3 && frame.hdr)
@@ -160,9 +153,18 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     for (int i = 0; i < 4; ++i)
     {
         if (frame.gbuffer[i] != frame.target)
-            AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)(10 + i), frame.gbuffer[i]);
+            AddRenderLoopTempBuffer(frame.context->renderLoop, (BuiltinRenderTextureType)(10 + i), frame.gbuffer[i]);
     }
+    return true;
+}
 
+// The G-buffer targets over the camera target's depth, cleared as the camera's clear flags ask. In
+// high dynamic range the camera's target is cleared first (without the skybox) and then kept as
+// the fourth target, so that the emission adds onto it.
+void ActivateAndClearGBuffers(DeferredFrame& frame)
+{
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
     if (frame.hdr)
     {
         RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 1);
@@ -183,27 +185,37 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
     device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     if (frame.hdr)
         RenderTexture::SetActive(4, colors, depth, owners, 0, kCubeFaceUnknown, flags);
+}
 
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
+void AddReceiverBounds(const RenderObjectData& object, MinMaxAABB& receiverBounds)
+{
+    receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMin());
+    receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMax());
+}
 
-    BatchRenderer batch;
-    SHConstantCache ambientCache(batch);
-    LightmapSTCache lightmapCache(batch);
-    // Reflections drawn in their own pass leave the object passes the black cube map; otherwise
-    // each object draws with its own reflection sample.
-    const ReflectionSample defaultReflection = deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample();
-    ReflectionProbeCache reflectionCache(batch, defaultReflection);
-    const ObjectAmbientSource ambient;
+// The G-buffer pass over the sorted objects: batches, the per-object caches (ambient, lightmap,
+// reflection) and the last pass state set, so that a pass is set up only when it changes.
+class GBufferObjectPass
+{
+public:
+    GBufferObjectPass(RenderLoopContext& context, const LightingLayers& layers, bool deferredReflections)
+        : m_Context(context), m_Device(GetGfxDevice()), m_Layers(layers), m_DeferredReflections(deferredReflections),
+          m_ShadowDistance(QualitySettings::GetShadowDistanceForRendering()), m_Stencil(GBufferStencilState()),
+          m_AmbientCache(m_Batch), m_LightmapCache(m_Batch),
+          // Reflections drawn in their own pass leave the object passes the black cube map;
+          // otherwise each object draws with its own reflection sample.
+          m_DefaultReflection(deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample()),
+          m_ReflectionCache(m_Batch, m_DefaultReflection)
+    {
+    }
 
-    remaining.reserve(remaining.size() + objects.size() / 16);
-    forwardShadowReceivers = false;
-    BasicShaderRenderState previous;
-    int lastPass = -1, lastReference = -1;
-    for (RenderObjectData& object : objects)
+    // Draws the object's deferred passes; an object its shader gives no deferred sub-shader goes
+    // to the remaining list (noting a shadow receiver among them) and is drawn forward later.
+    void Draw(RenderObjectData& object, dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers,
+              MinMaxAABB& receiverBounds)
     {
         const int sub = ResolveSubShader(object, kDeferredPathSlot);
-        const bool within = IsWithinShadowDistance(object, context.worldToCamera, shadowDistance);
+        const bool within = IsWithinShadowDistance(object, m_Context.worldToCamera, m_ShadowDistance);
         BaseRenderer& renderer = *object.visibleNode->renderer;
         const bool receives = within && renderer.GetReceiveShadows();
         DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
@@ -211,38 +223,16 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
         {
             if (receives)
             {
-                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMin());
-                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMax());
+                AddReceiverBounds(object, receiverBounds);
                 forwardShadowReceivers = true;
             }
             remaining.push_back(object);
-            continue;
+            return;
         }
         object.subShaderIndex = (uint16_t)((object.subShaderIndex & 0x8000) | sub);
-        const bool usesLightProbes = ambient.UsesLightProbes(renderer);
-        BasicShaderRenderState state;
-        state.Init(object);
-        bool changed;
-        if (state.IsDifferent(previous))
-        {
-            batch.Flush();
-            previous = state;
-            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
-            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
-            changed = true;
-        }
-        else
-        {
-            if (ShaderDisablesBatching(object.shader, state.lodFade))
-                batch.Flush();
-            changed = false;
-        }
-        lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
-        SphericalHarmonicsL2 objectAmbient;
-        ambient.Get(*object.visibleNode, usesLightProbes, objectAmbient);
-        ambientCache.Apply(objectAmbient);
-        if (!deferredReflections)
-            reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
+        const bool usesLightProbes = m_Ambient.UsesLightProbes(renderer);
+        bool changed = ApplyRenderState(object);
+        ApplyObjectValues(object, renderer, usesLightProbes);
 
         DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
         const ChannelAssigns* channels = nullptr;
@@ -251,27 +241,92 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
             DuvoraDod::Pass& pass = subShader.GetPass(p);
             if (pass.GetLightMode() != DuvoraDod::kPassDeferred)
                 continue;
-            const int reference = ObjectStencilReference(object, usesLightProbes, within, layers);
-            if (p != lastPass || reference != lastReference || changed)
+            const int reference = ObjectStencilReference(object, usesLightProbes, within, m_Layers);
+            if (p != m_LastPass || reference != m_LastReference || changed)
             {
-                if (p != lastPass || reference != lastReference)
-                    batch.Flush();
+                if (p != m_LastPass || reference != m_LastReference)
+                    m_Batch.Flush();
                 channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
-                SetDeviceStencil(device, gbufferStencil, reference | device.GetStencilRefWhenSkipped());
+                SetDeviceStencil(m_Device, m_Stencil, reference | m_Device.GetStencilRefWhenSkipped());
                 changed = true;
-                lastReference = reference;
+                m_LastReference = reference;
             }
             if (receives)
-            {
-                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMin());
-                receiverBounds.Encapsulate(object.visibleNode->worldAABB.GetMax());
-            }
+                AddReceiverBounds(object, receiverBounds);
             if (channels != nullptr)
-                batch.Add(renderer, object.visibleNode->worldMatrix, object.visibleNode->transformType, object.subsetIndex, channels);
-            lastPass = p;
+                m_Batch.Add(renderer, object.visibleNode->worldMatrix, object.visibleNode->transformType, object.subsetIndex, channels);
+            m_LastPass = p;
         }
     }
-    batch.Flush();
+
+    void Flush() { m_Batch.Flush(); }
+
+private:
+    // True when the object's render state differs from the last one (the batch is flushed and the
+    // LOD fade and winding set up).
+    bool ApplyRenderState(const RenderObjectData& object)
+    {
+        BasicShaderRenderState state;
+        state.Init(object);
+        if (state.IsDifferent(m_Previous))
+        {
+            m_Batch.Flush();
+            m_Previous = state;
+            SetupLODFade(m_Device, *g_SharedPassContext, state.lodFade);
+            SetupOddNegativeScale(m_Device, (object.subShaderIndex & 0x8000) != 0);
+            return true;
+        }
+        if (ShaderDisablesBatching(object.shader, state.lodFade))
+            m_Batch.Flush();
+        return false;
+    }
+
+    void ApplyObjectValues(const RenderObjectData& object, BaseRenderer& renderer, bool usesLightProbes)
+    {
+        m_LightmapCache.Apply(renderer, object.staticBatchIndex != 0);
+        SphericalHarmonicsL2 objectAmbient;
+        m_Ambient.Get(*object.visibleNode, usesLightProbes, objectAmbient);
+        m_AmbientCache.Apply(objectAmbient);
+        if (!m_DeferredReflections)
+            m_ReflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, m_DefaultReflection);
+    }
+
+    RenderLoopContext& m_Context;
+    GfxDevice& m_Device;
+    const LightingLayers& m_Layers;
+    const bool m_DeferredReflections;
+    const float m_ShadowDistance;
+    const GfxStencilState m_Stencil;
+    BatchRenderer m_Batch;
+    SHConstantCache m_AmbientCache;
+    LightmapSTCache m_LightmapCache;
+    const ReflectionSample m_DefaultReflection;
+    ReflectionProbeCache m_ReflectionCache;
+    const ObjectAmbientSource m_Ambient;
+    BasicShaderRenderState m_Previous;
+    int m_LastPass = -1, m_LastReference = -1;
+};
+
+bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,
+                   dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers, MinMaxAABB& receiverBounds,
+                   bool deferredReflections)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    device.SetBackfaceMode(false);
+    if (!TakeGBuffers(frame))
+        return false;
+    ActivateAndClearGBuffers(frame);
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
+
+    GBufferObjectPass pass(context, layers, deferredReflections);
+    remaining.reserve(remaining.size() + objects.size() / 16);
+    forwardShadowReceivers = false;
+    for (RenderObjectData& object : objects)
+        pass.Draw(object, remaining, forwardShadowReceivers, receiverBounds);
+    pass.Flush();
     ExecuteCameraCommandBuffers(camera, kCameraEventAfterGBuffer, *g_SharedPassContext);
     return true;
 }
@@ -308,11 +363,10 @@ void SetBlend(Derud::Material& material, int src, int dst)
     material.SetFloat(kDst, (float)dst);
 }
 
-RenderTexture* RenderReflections(DeferredFrame& frame)
+// The reflections target from the pool (half floats in high dynamic range, else 10-bit where the
+// device has it), listed with the render loop; null, with a warning, when the pool has none.
+RenderTexture* TakeReflectionsTarget(DeferredFrame& frame)
 {
-    RenderLoopContext& context = *frame.context;
-    Camera& camera = *frame.camera;
-    GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
     RenderTextureFormat format = kRTFormatARGB32;
     if (frame.hdr && caps.supportsRenderTextureFormat[kRTFormatARGBHalf])
@@ -327,76 +381,100 @@ RenderTexture* RenderReflections(DeferredFrame& frame)
         WarningString(text);
         return nullptr;
     }
-    AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)14, reflections);
-    ActivateWithTargetDepth(reflections, frame.target, 0);
-    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    device.SetBackfaceMode(false);
-    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeReflections, *g_SharedPassContext);
+    AddRenderLoopTempBuffer(frame.context->renderLoop, (BuiltinRenderTextureType)14, reflections);
+    return reflections;
+}
 
-    const float nearPlane = camera.GetProjectionNear(), farPlane = camera.GetProjectionFar();
-    Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
-    const float length = Magnitude(axis);
-    axis = length > 1e-5f ? axis / length : Vector3f(0, 0, 0);
-    const Vector3f eye = context.cameraPosition;
-    auto viewDepth = [&](const Vector3f& p) { return -Dot(axis, p - eye); };
-
-    GfxStencilState off = NoStencilState();
-    SetDeviceStencil(device, off, 0);
-    InitLightMeshes();
-    Mesh* cube = GetLightMesh(3);
-
-    Derud::Material& material = *s_ReflectionsMaterial;
-    ShaderPassContext& passContext = *g_SharedPassContext;
-    const float inf = std::numeric_limits<float>::infinity();
-    SetProbeValues(material, passContext,
-                   ProbeValues{builtintex::GetBlackCube(), Vector4f(1, 1, 0, 0), Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1),
-                               Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
+const DuvoraDod::FastPropertyName& LightAsQuadProp()
+{
     static const DuvoraDod::FastPropertyName kLightAsQuad = Prop("_LightAsQuad");
-    passContext.properties.SetFloat(kLightAsQuad, 1.0f, false);
-    SetBlend(material, kBlendOne, kBlendZero);
-    const ChannelAssigns* channels = material.SetPassSlow(0, passContext, 0, true);
-    SetRasterAndDepth(device, kCullBack, kFuncAlways, false);
-    RenderFullScreenQuad(context, channels, 0, 1, 0, 1, nearPlane * 1.001f);
+    return kLightAsQuad;
+}
 
-    dynamic_array<const DeferredReflectionProbe*> probes(s_ReflectionProbes);
-    std::sort(probes.begin(), probes.end(), ReflProbeSorter());
-    s_LastProbeOrder = probes;
-    SetBlend(material, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
-    for (const DeferredReflectionProbe* probe : probes)
+// The probes' volumes, drawn one by one over the default reflection: each probe's box grown by its
+// blend distance, as a full-screen quad when it holds the whole view depth range, as its back faces
+// when it holds the camera, else as a stencil-marked volume.
+class ReflectionProbeVolumes
+{
+public:
+    ReflectionProbeVolumes(DeferredFrame& frame, Derud::Material& material)
+        : m_Context(*frame.context), m_Device(GetGfxDevice()), m_Material(material), m_PassContext(*g_SharedPassContext),
+          m_Near(frame.camera->GetProjectionNear()), m_Far(frame.camera->GetProjectionFar()), m_Eye(frame.context->cameraPosition)
     {
-        const float b = probe->blendDistance;
-        const Vector3f c = probe->globalAABB.m_Center, e = probe->globalAABB.m_Extent;
+        Vector3f axis = frame.camera->GetCameraToWorldMatrix().GetAxisZ();
+        const float length = Magnitude(axis);
+        m_Axis = length > 1e-5f ? axis / length : Vector3f(0, 0, 0);
+        InitLightMeshes();
+        m_Cube = GetLightMesh(3);
+    }
+
+    // Everything starts from the default reflection: the black cube over the whole view, unblended.
+    void DrawDefault()
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        SetProbeValues(m_Material, m_PassContext,
+                       ProbeValues{builtintex::GetBlackCube(), Vector4f(1, 1, 0, 0), Vector4f(-inf, -inf, -inf, 1),
+                                   Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
+        m_PassContext.properties.SetFloat(LightAsQuadProp(), 1.0f, false);
+        SetBlend(m_Material, kBlendOne, kBlendZero);
+        const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
+        RenderFullScreenQuad(m_Context, channels, 0, 1, 0, 1, m_Near * 1.001f);
+    }
+
+    void Draw(const DeferredReflectionProbe& probe)
+    {
+        const float b = probe.blendDistance;
+        const Vector3f c = probe.globalAABB.m_Center, e = probe.globalAABB.m_Extent;
         const Vector3f grown = e + Vector3f(b, b, b);
-        Matrix4x4f volume;
-        volume.SetTranslate(c);
-        Matrix4x4f scale;
-        scale.SetScale(2.0f * grown);
-        volume = volume * scale;
-        SetProbeValues(material, passContext,
-                       ProbeValues{probe->texture, probe->hdrDecode, Vector4f(c - e, 1), Vector4f(c + e, 1),
-                                   Vector4f(probe->position, probe->boxProjection ? 1.0f : 0.0f), Vector4f(0, 0, 0, std::max(b, 0.001f))});
+        SetProbeValues(m_Material, m_PassContext,
+                       ProbeValues{probe.texture, probe.hdrDecode, Vector4f(c - e, 1), Vector4f(c + e, 1),
+                                   Vector4f(probe.position, probe.boxProjection ? 1.0f : 0.0f), Vector4f(0, 0, 0, std::max(b, 0.001f))});
         const float r = Magnitude(grown);
-        const float nearEnd = viewDepth(c) - r, farEnd = viewDepth(c) + r;
-        const bool asQuad = farEnd >= farPlane * 0.999f && nearEnd <= nearPlane * 1.001f;
-        passContext.properties.SetFloat(kLightAsQuad, asQuad ? 1.0f : 0.0f, false);
-        const bool marked = nearEnd > nearPlane * 1.001f && farEnd < farPlane * 0.999f && cube != nullptr;
+        const float nearEnd = ViewDepth(c) - r, farEnd = ViewDepth(c) + r;
+        const bool asQuad = farEnd >= m_Far * 0.999f && nearEnd <= m_Near * 1.001f;
+        m_PassContext.properties.SetFloat(LightAsQuadProp(), asQuad ? 1.0f : 0.0f, false);
+        const bool marked = nearEnd > m_Near * 1.001f && farEnd < m_Far * 0.999f && m_Cube != nullptr;
         if (marked)
         {
-            if (const ChannelAssigns* marking = SetRenderStateForStencilMarking(device, passContext, 0, 0x80))
-                DrawMeshRaw(*marking, *cube, 0, cube->GetInstanceID(), nullptr);
-            RestoreDefaultBlend(device);
+            if (const ChannelAssigns* marking = SetRenderStateForStencilMarking(m_Device, m_PassContext, 0, 0x80))
+                DrawMeshRaw(*marking, *m_Cube, 0, m_Cube->GetInstanceID(), nullptr);
+            RestoreDefaultBlend(m_Device);
         }
-        channels = material.SetPassSlow(0, passContext, 0, true);
-        if (asQuad || cube == nullptr)
+        const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        if (asQuad || m_Cube == nullptr)
         {
-            SetRasterAndDepth(device, kCullBack, kFuncAlways, false);
-            RenderFullScreenQuad(context, channels, 0, 1, 0, 1, nearPlane * 1.001f);
-            continue;
+            SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
+            RenderFullScreenQuad(m_Context, channels, 0, 1, 0, 1, m_Near * 1.001f);
+            return;
         }
-        if (nearEnd <= nearPlane * 1.001f)
-            SetRasterAndDepth(device, kCullFront, kFuncGreater, false);
+        if (nearEnd <= m_Near * 1.001f)
+            SetRasterAndDepth(m_Device, kCullFront, kFuncGreater, false);
         else
-            SetRasterAndDepth(device, kCullBack, kFuncLEqual, false);
+            SetRasterAndDepth(m_Device, kCullBack, kFuncLEqual, false);
+        SetDeviceStencil(m_Device, ProbeStencilState(marked), marked ? 0x90 : 0x80);
+        m_Device.SetWorldMatrix(VolumeMatrix(c, grown));
+        if (channels != nullptr)
+            DrawMeshRaw(*channels, *m_Cube, 0, m_Cube->GetInstanceID(), nullptr);
+    }
+
+private:
+    float ViewDepth(const Vector3f& p) const { return -Dot(m_Axis, p - m_Eye); }
+
+    // The unit light cube scaled to the grown box around its centre.
+    static Matrix4x4f VolumeMatrix(const Vector3f& centre, const Vector3f& grown)
+    {
+        Matrix4x4f volume;
+        volume.SetTranslate(centre);
+        Matrix4x4f scale;
+        scale.SetScale(2.0f * grown);
+        return volume * scale;
+    }
+
+    // Pixels outside reflecting objects (bit 0x80) are left alone; a marked volume also tests and
+    // clears its own mark (0x10), so each pixel inside it is drawn once.
+    static GfxStencilState ProbeStencilState(bool marked)
+    {
         GfxStencilState probeStencil;
         probeStencil.stencilEnable = 1;
         probeStencil.readMask = marked ? 0x90 : 0x80;
@@ -406,13 +484,43 @@ RenderTexture* RenderReflections(DeferredFrame& frame)
         probeStencil.stencilPassOpFront = probeStencil.stencilPassOpBack = op;
         probeStencil.stencilFailOpFront = probeStencil.stencilFailOpBack = op;
         probeStencil.stencilZFailOpFront = probeStencil.stencilZFailOpBack = op;
-        SetDeviceStencil(device, probeStencil, marked ? 0x90 : 0x80);
-        device.SetWorldMatrix(volume);
-        if (channels != nullptr)
-            DrawMeshRaw(*channels, *cube, 0, cube->GetInstanceID(), nullptr);
+        return probeStencil;
     }
+
+    RenderLoopContext& m_Context;
+    GfxDevice& m_Device;
+    Derud::Material& m_Material;
+    ShaderPassContext& m_PassContext;
+    const float m_Near, m_Far;
+    const Vector3f m_Eye;
+    Vector3f m_Axis;
+    Mesh* m_Cube = nullptr;
+};
+
+RenderTexture* RenderReflections(DeferredFrame& frame)
+{
+    RenderTexture* reflections = TakeReflectionsTarget(frame);
+    if (reflections == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    ActivateWithTargetDepth(reflections, frame.target, 0);
+    device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetBackfaceMode(false);
+    ExecuteCameraCommandBuffers(*frame.camera, kCameraEventBeforeReflections, *g_SharedPassContext);
+
+    const GfxStencilState off = NoStencilState();
     SetDeviceStencil(device, off, 0);
-    ExecuteCameraCommandBuffers(camera, kCameraEventAfterReflections, *g_SharedPassContext);
+    ReflectionProbeVolumes volumes(frame, *s_ReflectionsMaterial);
+    volumes.DrawDefault();
+
+    dynamic_array<const DeferredReflectionProbe*> probes(s_ReflectionProbes);
+    std::sort(probes.begin(), probes.end(), ReflProbeSorter());
+    s_LastProbeOrder = probes;
+    SetBlend(*s_ReflectionsMaterial, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
+    for (const DeferredReflectionProbe* probe : probes)
+        volumes.Draw(*probe);
+    SetDeviceStencil(device, off, 0);
+    ExecuteCameraCommandBuffers(*frame.camera, kCameraEventAfterReflections, *g_SharedPassContext);
     return reflections;
 }
 
@@ -426,8 +534,7 @@ void AddReflectionsToEmission(DeferredFrame& frame, RenderTexture* reflections, 
     else
         SetBlend(material, kBlendDstColor, kBlendZero);
     SetGlobalTexture(*g_SharedPassContext, "_CameraReflectionsTexture", reflections);
-    static const DuvoraDod::FastPropertyName kLightAsQuad = Prop("_LightAsQuad");
-    g_SharedPassContext->properties.SetFloat(kLightAsQuad, 1.0f, false);
+    g_SharedPassContext->properties.SetFloat(LightAsQuadProp(), 1.0f, false);
     RenderTexture::SetActive(emission, 0, kCubeFaceUnknown, 0);
     const ChannelAssigns* channels = material.SetPassSlow(1, *g_SharedPassContext, 0, true);
     SetRasterAndDepth(GetGfxDevice(), kCullBack, kFuncAlways, false);

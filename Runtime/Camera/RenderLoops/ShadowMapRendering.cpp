@@ -139,6 +139,7 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
         ShadowMapDrawStats::View& view = gLastStats.view[gLastStats.views];
         MultiplyMatrices4x4(&device.GetDeviceProjectionMatrix(), &device.GetViewMatrix(), &view.deviceViewProjection);
         view.viewport = device.GetViewport();
+        view.casterBias = device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias);
         view.casterEntries = count;
     }
     ++gLastStats.views;

@@ -44,6 +44,7 @@ struct ShadowMapDrawStats
     {
         Matrix4x4f deviceViewProjection;  // the device's projection times the view
         RectInt viewport;
+        Vector4f casterBias;  // "derud_LightShadowBias" while the view's casters are drawn
         int casterEntries = 0;
     };
     static constexpr int kMaxViews = 6;

@@ -26,6 +26,26 @@ TEST(DataDescriptionTest, SceneHierarchyAndPositionsAreRead)
     EXPECT_EQ(scene.roots[0].children[0].position[0], 0.0f);
 }
 
+// A box of its own proportions that stays in place, in a scene asking for realtime GI.
+TEST(DataDescriptionTest, StaticBoxesAndRealtimeGIAreRead)
+{
+    SceneDescription scene;
+    std::string error;
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/A.derud", "realtimeGI": true, "gameObjects": [
+        {"name": "Wall", "cube": {"size": [0.1, 3, 4], "static": true}}, {"name": "Box", "cube": {}}]})",
+                                      "a.json", scene, error))
+        << error;
+    EXPECT_TRUE(scene.realtimeGI);
+    ASSERT_EQ(scene.roots.size(), 2u);
+    EXPECT_TRUE(scene.roots[0].cube.isStatic);
+    EXPECT_EQ(scene.roots[0].cube.size[0], 0.1f);
+    EXPECT_EQ(scene.roots[0].cube.size[2], 4.0f);
+    EXPECT_FALSE(scene.roots[1].cube.isStatic);
+    EXPECT_EQ(scene.roots[1].cube.size[1], 1.0f);
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/B.derud"})", "b.json", scene, error)) << error;
+    EXPECT_FALSE(scene.realtimeGI);
+}
+
 TEST(DataDescriptionTest, BadScenesAreRefusedWithTheFileAndTheFault)
 {
     const struct
@@ -45,6 +65,11 @@ TEST(DataDescriptionTest, BadScenesAreRefusedWithTheFileAndTheFault)
         {R"({"path": "p", "lightProbes": [[0, 0, 0], [1, 0]]})", "s.json: light probe 1 must be a position of 3 numbers"},
         {R"({"path": "p", "lightProbes": [[0, 0, 1e9]]})", "s.json: light probe 0 must be a position of 3 numbers"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "cube": {"useLightProbes": 1}}]})", "s.json: 'A': \"useLightProbes\" must be true or false"},
+        {R"({"path": "p", "realtimeGI": "yes"})", "s.json: \"realtimeGI\" must be true or false"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "cube": {"static": 1}}]})", "s.json: 'A': \"static\" must be true or false"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "cube": {"size": [1, 2]}}]})", "s.json: 'A': \"size\" must be 3 numbers"},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "cube": {"size": [1, 0, 2]}}]})",
+         "s.json: 'A': the cube's \"size\" must hold 3 numbers from 0.001 to 1000"},
     };
     for (const auto& c : cases)
     {

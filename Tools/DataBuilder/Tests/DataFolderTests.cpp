@@ -56,6 +56,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -66,6 +67,9 @@
 #include "Runtime/Resources/ResourceManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/GIPrecompute.h"
+#include "Runtime/GI/Enlighten/RadiosityDataManager.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Tools/Player/PlayerRunner.h"
@@ -76,6 +80,18 @@ bool ConsoleToStandardError(LogType, const char* format, va_list args)
 {
     std::vfprintf(stderr, format, args);
     return false;
+}
+
+// A check that prints what is wrong and counts it in `wrong`.
+auto WrongCounter(int& wrong)
+{
+    return [&wrong](bool ok, const std::string& what) {
+        if (!ok)
+        {
+            ++wrong;
+            std::fprintf(stderr, "wrong: %s\n", what.c_str());
+        }
+    };
 }
 
 // One folder per test run, named by the parent process: the death-test children re-run the
@@ -270,13 +286,7 @@ void CheckLODGroupAndProjectorAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int groups = 0, projectors = 0, lights = 0, wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
         DuvoraDod::FastPropertyName color;
@@ -331,13 +341,7 @@ void CheckSceneSettingsAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int renderSettings = 0, lightmapSettings = 0, reflectionProbes = 0, wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
         for (const char* level : {"level0", "level1"})
@@ -716,13 +720,7 @@ void CheckDescribedAnimationAndExit(const std::string& folder, int frames)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     Transform* slider = nullptr;
     Transform* arm = nullptr;
     Animation* animation = nullptr;
@@ -778,13 +776,7 @@ void CheckLightProbesAndExit(const std::string& folder)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     int wrong = 0;
-    auto check = [&](bool ok, const char* what) {
-        if (!ok)
-        {
-            ++wrong;
-            std::fprintf(stderr, "wrong: %s\n", what);
-        }
-    };
+    const auto check = WrongCounter(wrong);
     int probeCount = 0, cellCount = 0;
     if (PlayerInitEngineNoGraphics(folder, folder))
     {
@@ -833,6 +825,79 @@ void CheckLightProbesAndExit(const std::string& folder)
         }
     }
     std::fprintf(stderr, "light probes: %d probes, %s cells, wrong %d\n", probeCount, cellCount > 0 ? "with" : "no", wrong);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(wrong == 0 ? 0 : 5);
+}
+
+// The box room's realtime GI as the player gets it: the mapping and probe sets of its lightmap
+// settings and light probes, the renderers placed in the realtime lightmap, and the GI folder the
+// mapping names loading through the GI store (from the data folder, where the player runs) with
+// no message.
+void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& scenePath)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    int wrong = 0;
+    const auto check = WrongCounter(wrong);
+    size_t systems = 0, probeSets = 0, placed = 0;
+    if (PlayerInitEngineNoGraphics(folder, folder))
+    {
+        PlayerLoadFirstScene();
+        LightmapSettings* settings = GetLightmapSettingsPtr();
+        check(settings != nullptr, "lightmap settings");
+        if (settings != nullptr)
+        {
+            EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+            check(settings->GetGISettings().m_EnableRealtimeLightmaps, "realtime GI on");
+            check(mapping.m_Systems.size() == 1 && mapping.m_SystemAtlases.size() == 1, "one system in one atlas");
+            for (const EnlightenRendererInformation& info : mapping.m_Renderers)
+            {
+                // Placed: in realtime lightmap 0, found by its instance, its mesh carrying the
+                // realtime lightmap UVs.
+                Renderer* renderer = dynamic_pptr_cast<Renderer>(info.renderer);
+                MeshFilter* filter = renderer != nullptr ? renderer->GetGameObject().QueryComponent<MeshFilter>() : nullptr;
+                Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Resolve() : nullptr;
+                if (renderer != nullptr && renderer->GetLightmapIndexInt(kDynamicLightmap) == 0 &&
+                    mapping.GetRendererInformation(renderer->GetInstanceID()) == &info && mesh != nullptr &&
+                    (mesh->GetAvailableChannels() & (1u << (kVertexChannelTexCoord0 + 2))) != 0)
+                    ++placed;
+            }
+            LightProbes* probes = settings->GetLightProbes();
+            check(probes != nullptr && probes->m_Data.m_ProbeSets.size() == 1 && mapping.m_Probesets.size() == 1 &&
+                      probes->m_Data.m_ProbeSets[0].m_Hash.hash == mapping.m_Probesets[0].hash &&
+                      probes->m_Data.m_ProbeSets[0].m_Size == probes->m_Data.GetNumProbes(),
+                  "the light probes name the probe set of all their probes");
+
+            RadiosityDataManager store;
+            SortedHashArray<Hash128> wantedSystems, wantedProbeSets;
+            dynamic_array<Hash128> hashes(kMemDynamicArray);
+            mapping.GetRadiositySystemHashes(hashes);
+            for (const Hash128& hash : hashes)
+                wantedSystems.push_back(hash);
+            if (probes != nullptr)
+                for (const ProbeSetIndex& set : probes->m_Data.m_ProbeSets)
+                    wantedProbeSets.push_back(set.m_Hash.hash);
+            {
+                ScopedLogCapture log;
+                const std::string giFolder = GIFolderForScenePath(scenePath);
+                check(LoadSystemsData(store, giFolder, wantedSystems), "the systems load");
+                check(LoadProbeSetsData(store, giFolder, wantedProbeSets), "the probe sets load");
+                check(log.GetLines().empty(), "the store logs nothing");
+                for (const std::string& line : log.GetLines())
+                    std::fprintf(stderr, "logged: %s\n", line.c_str());
+            }
+            store.AppendPending();
+            for (const Hash128& hash : hashes)
+                systems += store.GetSystemData(hash) != nullptr && store.GetSystemData(hash)->systemCore != nullptr;
+            for (const Hash128& hash : wantedProbeSets)
+                probeSets += store.GetProbeSetData(hash) != nullptr;
+            SortedHashArray<Hash128> none;
+            store.PurgeSystems(none);
+            store.PurgeProbeSets(none);
+        }
+    }
+    std::fprintf(stderr, "box room GI: %zu systems, %zu probe sets loaded, %zu renderers placed, wrong %d\n", systems, probeSets, placed, wrong);
     PlayerCleanup(true);
     RuntimeCleanup();
     std::_Exit(wrong == 0 ? 0 : 5);
@@ -1233,6 +1298,34 @@ TEST_F(DataFolderDeathTest, DescribedLightProbesLightTheCubeThatUsesThem)
         << error;
     EXPECT_EXIT(BuildDescriptionAndExit(description, TestFolder("flat-light-probes")), ::testing::ExitedWithCode(7),
                 "Assets/Scenes/Flat.derud: light probes all lie in one plane");
+}
+
+// The content's box room: built with its realtime GI precomputed, its data read back by the player
+// and its GI folder loaded through the store. A scene asking for realtime GI without a static
+// surface stops the build, naming the scene, and leaves no GI folder.
+TEST_F(DataFolderDeathTest, TheBoxRoomsRealtimeGIDataLoadsThroughTheStore)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    const auto room = std::find_if(description.scenes.begin(), description.scenes.end(),
+                                   [](const SceneDescription& scene) { return scene.path == "Assets/Scenes/BoxRoom.derud"; });
+    ASSERT_NE(room, description.scenes.end());
+    ASSERT_TRUE(room->realtimeGI);
+    description.scenes = {*room};
+    const std::string folder = TestFolder("box-room");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckBoxRoomGIAndExit(folder, "Assets/Scenes/BoxRoom.derud"), ::testing::ExitedWithCode(0),
+                "box room GI: 1 systems, 1 probe sets loaded, 5 renderers placed, wrong 0");
+
+    ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Bare.derud", "realtimeGI": true,
+        "gameObjects": [{"name": "Moving", "cube": {"shader": "Legacy Shaders/Diffuse"}}]})",
+                                      "bare.json", description.scenes[0], error))
+        << error;
+    const std::string bare = TestFolder("bare-gi");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, bare), ::testing::ExitedWithCode(7),
+                "Assets/Scenes/Bare.derud: realtimeGI: realtime GI asks for static surfaces, and the scene has none");
+    EXPECT_FALSE(std::filesystem::exists(bare + "/Assets"));
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.

@@ -5,7 +5,7 @@
 //   the sorted caster passes per cascade cell, the collect and the lit base pass
 //     vs a hand-written GL loop issuing the same depth, collect and lit draws with the content's
 //     own programs: every cube into the depth texture, into each of the four cells of a 2048
-//     comparison map (the engine's cell matrices and viewports, the cubes meeting the cell) one
+//     comparison map (the engine's cell matrices, viewports and biases, the cubes meeting the cell) one
 //     full-screen collect quad, every cube's lit pass reading the mask into an RGBA8 + D24S8
 //     back buffer                                                                 (within 1.5x)
 #include <benchmark/benchmark.h>
@@ -50,7 +50,8 @@ struct ShadowScene : GLESBenchmarkScene
             return;
         quality = CreateObjectFromCode<QualitySettings>();
         quality->CheckConsistency();
-        QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[0];
+        // The level the frame renders with: the settings start at their default level, not the first.
+        QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[(size_t)quality->GetCurrentIndex()];
         level.shadows = 1;
         level.shadowCascades = 4;
         level.shadowDistance = 40.0f;
@@ -188,6 +189,7 @@ struct HandWrittenShadowFrame
         gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
         gl.glEnableVertexAttribArray(2);
         gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 24, (const void*)12);
+        gl.glBindVertexArray(0);
     }
 
     // The collect quad: position, ray (as the normal) and texture coordinate.
@@ -215,6 +217,9 @@ struct HandWrittenShadowFrame
         gl.glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, 32, (const void*)12);
         gl.glEnableVertexAttribArray(3);
         gl.glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 32, (const void*)24);
+        // The engine's frame (ReadEngineFrame) sets its vertex inputs on whatever array is bound:
+        // left bound, the quad's would lose its attributes and the collect would draw nothing.
+        gl.glBindVertexArray(0);
     }
 
     void MakeDepthTarget(int i, int w, int h, bool compare)
@@ -287,6 +292,7 @@ struct HandWrittenShadowFrame
             {
                 cells[c] = engine.view[c].deviceViewProjection;
                 cellViewports[c] = engine.view[c].viewport;
+                cellBiases[c] = engine.view[c].casterBias;
                 Plane planes[6];
                 ExtractProjectionPlanes(cells[c], planes);
                 for (int i = 0; i < kCasters; ++i)
@@ -331,13 +337,16 @@ struct HandWrittenShadowFrame
             collectSpheres[i] = Uniform(kCollect, kSpheres[i]);
         }
         const float nearClip = 0.3f, farClip = 100.0f;
-        const float z[4] = {1.0f - farClip / nearClip, farClip / nearClip, 0, 0};
+        const float z[4] = {1.0f - farClip / nearClip, farClip / nearClip, (1.0f - farClip / nearClip) / farClip, 1.0f / nearClip};
         const float data[4] = {0.0f, farClip / 40.0f, 1.0f / 8.0f, -32.0f / 8.0f};
         std::copy(z, z + 4, zBuffer);
         std::copy(data, data + 4, shadowData);
         for (int i = 0; i < 4; ++i)
             radii[i] = splitSpheres[i].w;
-        cameraToWorld = s.camera->GetCameraToWorldMatrix();
+        // The ray's z points forward (the view space flipped), so the way back to the world flips it again.
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        cameraToWorld = s.camera->GetCameraToWorldMatrix() * flip;
         litMvp = Uniform(kLit, "glstate_matrix_mvp");
         litWorld = Uniform(kLit, "_Object2World");
         litModelView = Uniform(kLit, "glstate_matrix_modelview0");
@@ -378,19 +387,18 @@ struct HandWrittenShadowFrame
     // The map: every caster into each cell.
     void DrawCasters()
     {
-        static const float kBias[4] = {0.001f, 1, 0.02f, 0};
         gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
         gl.glViewport(0, 0, kMapSize, kMapSize);
         gl.glClear(GL_DEPTH_BUFFER_BIT);
         gl.glEnable(GL_POLYGON_OFFSET_FILL);
         gl.glPolygonOffset(1, 1);
         gl.glUseProgram(names[kCaster]);
-        gl.glUniform4fv(casterBias, 1, kBias);
         int cellDraws = 0;
         for (int c = 0; c < cellCount; ++c)
         {
             const RectInt& r = cellViewports[c];
             gl.glViewport(r.x, r.y, r.width, r.height);
+            gl.glUniform4fv(casterBias, 1, cellBiases[c].GetPtr());
             for (int i : cellCubes[(size_t)c])
             {
                 const Matrix4x4f& world = worlds[(size_t)i];
@@ -504,6 +512,7 @@ struct HandWrittenShadowFrame
     Vector4f splitSpheres[4];
     Matrix4x4f cells[ShadowMapDrawStats::kMaxViews];
     RectInt cellViewports[ShadowMapDrawStats::kMaxViews];
+    Vector4f cellBiases[ShadowMapDrawStats::kMaxViews];
     std::vector<std::vector<int>> cellCubes;
     Matrix4x4f projection, view, viewProjection, cameraToWorld, fullScreen;
     std::vector<Matrix4x4f> worlds;

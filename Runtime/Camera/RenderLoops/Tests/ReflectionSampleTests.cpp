@@ -342,6 +342,25 @@ protected:
         return c;
     }
 
+    // Every texel of one level of a 2D render texture, row by row.
+    std::vector<ColorRGBAf> LevelTexels(RenderTexture* texture, int level)
+    {
+        const int size = std::max(1, texture->GetDataWidth() >> level);
+        m_Device->BeginFrame();
+        Texture2D* pixels = CreateObjectFromCode<Texture2D>();
+        EXPECT_TRUE(pixels->InitTexture(size, size, kTexFormatARGB32, 0, 1, 1, 0));
+        RenderTexture::SetActive(texture, level, kCubeFaceUnknown);
+        pixels->ReadPixels(0, 0, 0, size, size, 0, 0, false, false);
+        RenderTexture::SetActive(nullptr);
+        m_Device->EndFrame();
+        std::vector<ColorRGBAf> texels;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                texels.push_back(pixels->GetPixel(0, x, y));
+        DestroySingleObject(pixels);
+        return texels;
+    }
+
     static RenderTexture* CubeTarget(int size)
     {
         RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
@@ -675,6 +694,29 @@ TEST_F(RealtimeProbeTest, AQuadProbeRendersItsScaledViewOrthographicallyIntoA2DT
     EXPECT_TRUE(Shows(Texel(rendered, -1, 0, 29, 16), ColorRGBAf(0, 1, 0, 1)));
     EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, -1, 0), ColorRGBAf(1, 0, 0, 1))) << "presented";
     EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, -1, 0, 2, 16), ColorRGBAf(0, 1, 0, 1))) << "presented";
+    // The lower levels are the 2D render filtered down (each texel the mean of the four above
+    // it), not a cube filter's reading of a 2D texture: red and green meet in the 1 x 1 level.
+    ASSERT_TRUE(rendered->GetMipMap());
+    std::vector<ColorRGBAf> above = LevelTexels(rendered, 0);
+    for (int level = 1, size = 16; size >= 1; ++level, size /= 2)
+    {
+        SCOPED_TRACE(level);
+        const std::vector<ColorRGBAf> texels = LevelTexels(rendered, level);
+        ASSERT_EQ((size_t)(size * size), texels.size());
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const ColorRGBAf* quad[4] = {&above[(size_t)(2 * y * 2 * size + 2 * x)], &above[(size_t)(2 * y * 2 * size + 2 * x + 1)],
+                                             &above[(size_t)((2 * y + 1) * 2 * size + 2 * x)], &above[(size_t)((2 * y + 1) * 2 * size + 2 * x + 1)]};
+                const ColorRGBAf& t = texels[(size_t)(y * size + x)];
+                EXPECT_NEAR((quad[0]->r + quad[1]->r + quad[2]->r + quad[3]->r) / 4, t.r, 2.5f / 255) << x << ", " << y;
+                EXPECT_NEAR((quad[0]->g + quad[1]->g + quad[2]->g + quad[3]->g) / 4, t.g, 2.5f / 255) << x << ", " << y;
+                EXPECT_NEAR((quad[0]->b + quad[1]->b + quad[2]->b + quad[3]->b) / 4, t.b, 2.5f / 255) << x << ", " << y;
+            }
+        above = texels;
+    }
+    EXPECT_GT(above[0].r, 0.02f);
+    EXPECT_GT(above[0].g, 0.02f);
 
     // A degenerate scale keeps a view of at least 0.01.
     probe.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.0f, 0.0f, 1.0f));
