@@ -161,6 +161,9 @@ struct SceneAssets
     // what its precompute made: the GI folder's files (written with the data) or why it failed.
     std::vector<std::pair<MeshRenderer*, Mesh*>> giSurfaces;
     std::vector<ColorRGBAf> giAlbedo;
+    // The player opens a scene of the build by its level file name ("level<i>"), and the GI
+    // runtime derives the scene's GI folder from that name ("GI/level<i>" in the data folder).
+    std::string levelFileName;
     std::string giFolder;
     std::vector<GIPrecomputeFile> giFiles;
     std::string giError;
@@ -1750,7 +1753,7 @@ bool AddRealtimeGI(const SceneDescription& scene, LightmapSettings& lightmaps, S
     if (LightProbes* lightProbes = lightmaps.GetLightProbes())
         for (const ProbeSetIndex& set : result.probeSets)
             lightProbes->m_Data.m_ProbeSets.push_back(set);
-    assets.giFolder = GIFolderForScenePath(scene.path);
+    assets.giFolder = GIFolderForScenePath(assets.levelFileName);
     assets.giFiles = std::move(result.files);
     return true;
 }
@@ -2772,6 +2775,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     {
         files.push_back({Format("level%d", (int)i), {}, {}});
         FileContents& level = files.back();
+        sceneAssets[i].levelFileName = level.name;
         files.push_back({Format("sharedassets%d.assets", (int)i), {}, {}});
         CollectPreloadData(made, files.back());
         sceneAssets[i].file = &files.back();

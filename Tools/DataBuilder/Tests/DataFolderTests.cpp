@@ -834,7 +834,7 @@ void CheckLightProbesAndExit(const std::string& folder)
 // settings and light probes, the renderers placed in the realtime lightmap, and the GI folder the
 // mapping names loading through the GI store (from the data folder, where the player runs) with
 // no message.
-void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& scenePath)
+void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& levelFileName)
 {
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
@@ -880,7 +880,7 @@ void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& scenePa
                     wantedProbeSets.push_back(set.m_Hash.hash);
             {
                 ScopedLogCapture log;
-                const std::string giFolder = GIFolderForScenePath(scenePath);
+                const std::string giFolder = GIFolderForScenePath(levelFileName);
                 check(LoadSystemsData(store, giFolder, wantedSystems), "the systems load");
                 check(LoadProbeSetsData(store, giFolder, wantedProbeSets), "the probe sets load");
                 check(log.GetLines().empty(), "the store logs nothing");
@@ -1315,7 +1315,8 @@ TEST_F(DataFolderDeathTest, TheBoxRoomsRealtimeGIDataLoadsThroughTheStore)
     description.scenes = {*room};
     const std::string folder = TestFolder("box-room");
     EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
-    EXPECT_EXIT(CheckBoxRoomGIAndExit(folder, "Assets/Scenes/BoxRoom.derud"), ::testing::ExitedWithCode(0),
+    // The room is the build's only scene: the player opens it as "level0".
+    EXPECT_EXIT(CheckBoxRoomGIAndExit(folder, "level0"), ::testing::ExitedWithCode(0),
                 "box room GI: 1 systems, 1 probe sets loaded, 5 renderers placed, wrong 0");
 
     ASSERT_TRUE(ParseSceneDescription(R"({"path": "Assets/Scenes/Bare.derud", "realtimeGI": true,
@@ -1325,7 +1326,7 @@ TEST_F(DataFolderDeathTest, TheBoxRoomsRealtimeGIDataLoadsThroughTheStore)
     const std::string bare = TestFolder("bare-gi");
     EXPECT_EXIT(BuildDescriptionAndExit(description, bare), ::testing::ExitedWithCode(7),
                 "Assets/Scenes/Bare.derud: realtimeGI: realtime GI asks for static surfaces, and the scene has none");
-    EXPECT_FALSE(std::filesystem::exists(bare + "/Assets"));
+    EXPECT_FALSE(std::filesystem::exists(bare + "/GI"));
 }
 
 // A clip whose file the player could not decode stops the build with the scene, clip and file.
