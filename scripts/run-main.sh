@@ -271,6 +271,20 @@ if ! grep -q "^BoxRoomProbe: frame 2: 5 renderers in realtime lightmap 0, 18 lig
     exit 1
 fi
 python3 "$(dirname "$0")/compare-png.py" 2 "$lighting/box-room-frame-60.png" "$goldens/box_room_frame_60.png" | sed 's/^/run: box room: /'
+# The terrain (build.json's scene 26): the generated terrain data with its two texture layers,
+# grass near the camera and firs drawn as meshes near it and as billboards beyond 30 m, under a
+# wind zone; frame 20 (low over the grass) and the last (60, from above the corner, where the
+# probe moved the camera after frame 30) go under build/run/terrain/, each compared with its
+# reference. Rays cast down onto the terrain collider must land at the heights the terrain
+# samples.
+terrain="$build/run/terrain"
+run_scene terrain 26 60 20
+show_matching "^TerrainSceneProbe:" "run: terrain: " < "$terrain/derud.log"
+if ! grep -q "^TerrainSceneProbe: 4 of 4 rays hit the terrain collider at the sampled height" "$terrain/derud.log"; then
+    echo "run: terrain: rays cast down did not all hit the terrain collider at the heights the terrain samples" >&2
+    exit 1
+fi
+compare_scene_frames terrain terrain 60 20
 # The app (build.json's scene 16): the launcher creates the managers, the starter loads the music
 # and the interface banks one after the other and opens the main menu, which offers the demo
 # project on a fresh install; its popup unpacks the demo movie and sounds into the documents

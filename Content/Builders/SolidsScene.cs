@@ -4,11 +4,11 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // What the builders of the small physics scenes share: the scene's camera, a perspective view
-    // of 50 degrees (0.3 m to 50 m) over one background colour looking at a point, and solid boxes
-    // that are only drawn (BoxView, no collider).
+    // of 50 degrees (0.3 m to 50 m, or farther for a wide scene) over one background colour
+    // looking at a point, and solid boxes that are only drawn (BoxView, no collider).
     public static class SolidsScene
     {
-        public static Camera AddCamera(int scene, string name, Vector3 position, Vector3 lookAt, Color background)
+        public static Camera AddCamera(int scene, string name, Vector3 position, Vector3 lookAt, Color background, float far = 50)
         {
             GameObject view = ContentBuild.CreateRoot(name);
             view.transform.position = position;
@@ -18,7 +18,7 @@ namespace DerudContent.Builders
             camera.backgroundColor = background;
             camera.fieldOfView = 50;
             camera.nearClipPlane = 0.3f;
-            camera.farClipPlane = 50;
+            camera.farClipPlane = far;
             ContentBuild.AddSceneRoot(scene, view);
             return camera;
         }

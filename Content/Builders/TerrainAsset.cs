@@ -1,14 +1,16 @@
+using System.Collections.Generic;
 using DerudBuilding;
 using VuzerAroved;
 
 namespace DerudContent.Builders
 {
     // A terrain data asset made through the terrain script API, saved as a resource of its own
-    // (no scene shows it yet): 129 x 129 heights of gentle generated hills over 128 x 24 x 128 m,
+    // (TerrainScene shows it): 129 x 129 heights of gentle generated hills over 128 x 24 x 128 m,
     // two generated texture layers (grass below, rock on the heights and slopes), grass details
     // on the low ground and a grid of trees of one prototype. The generated textures, the
-    // alphamaps the asset makes from its layers and the tree prefab (a capsule collider for the
-    // trees' colliders; its look comes with the tree renderer) are resources beside it. The
+    // alphamaps the asset makes from its layers and the tree prefab (a fir mesh on two
+    // "Nature/Tree Soft Occlusion" materials, drawn as a mesh near the camera and as a billboard
+    // far off, and a capsule collider for the trees' colliders) are resources beside it. The
     // engine demo's TerrainAssetProbe reads it back.
     public class TerrainAsset : IContentBuilder
     {
@@ -19,11 +21,15 @@ namespace DerudContent.Builders
         const int DetailResolution = 128;
         const int LayerTextureSize = 64;
 
+        // The asset this build made, for the terrain scene's builder (which runs after it).
+        public static TerrainData Data { get; private set; }
+
         public int Order { get { return 0; } }
 
         public void Build()
         {
             TerrainData data = new TerrainData();
+            Data = data;
             data.name = "GeneratedTerrain";
             data.heightmapResolution = Resolution;
             data.size = new Vector3(128, 24, 128);
@@ -46,17 +52,25 @@ namespace DerudContent.Builders
             data.SetDetailResolution(DetailResolution, 16);
             data.SetDetailLayer(0, 0, 0, GrassCounts(heights));
 
+            Mesh treeMesh = TreeMesh();
+            Material bark = TreeMaterial("Terrain Tree Bark", new Color(0.5f, 0.34f, 0.2f, 1));
+            Material leaves = TreeMaterial("Terrain Tree Leaves", new Color(0.22f, 0.55f, 0.24f, 1));
             GameObject tree = ContentBuild.CreateRoot("Terrain Tree");
+            tree.AddComponent<MeshFilter>().sharedMesh = treeMesh;
+            tree.AddComponent<MeshRenderer>().sharedMaterials = new[] { bark, leaves };
             CapsuleCollider trunk = tree.AddComponent<CapsuleCollider>();
             trunk.radius = 0.3f;
             trunk.height = 4;
             trunk.center = new Vector3(0, 2, 0);
             data.treePrototypes = new[] { new TreePrototype { prefab = tree, bendFactor = 0.5f } };
-            data.treeInstances = Trees();
+            data.treeInstances = Trees(data);
 
             ContentBuild.AddResource(Folder + "GrassLayer", grass);
             ContentBuild.AddResource(Folder + "RockLayer", rock);
             ContentBuild.AddResource(Folder + "GrassBlade", blade);
+            ContentBuild.AddResource(Folder + "TreeMesh", treeMesh);
+            ContentBuild.AddResource(Folder + "TreeBark", bark);
+            ContentBuild.AddResource(Folder + "TreeLeaves", leaves);
             ContentBuild.AddResource(Folder + "Tree", tree);
             Texture2D[] alphamaps = data.alphamapTextures;
             for (int i = 0; i < alphamaps.Length; i++)
@@ -116,8 +130,9 @@ namespace DerudContent.Builders
             return counts;
         }
 
-        // A 10 x 10 grid of trees, jittered, of sizes that differ a little.
-        static TreeInstance[] Trees()
+        // A 10 x 10 grid of trees, jittered, of sizes that differ a little, standing on the
+        // ground (a tree's height is a fraction of the terrain's, like its x and z).
+        static TreeInstance[] Trees(TerrainData data)
         {
             TreeInstance[] trees = new TreeInstance[100];
             for (int i = 0; i < trees.Length; i++)
@@ -125,12 +140,64 @@ namespace DerudContent.Builders
                 float jitterX = ((i * 37) % 11) / 11f - 0.5f, jitterZ = ((i * 53) % 13) / 13f - 0.5f;
                 float x = (i % 10 + 0.5f + 0.5f * jitterX) / 10f, z = (i / 10 + 0.5f + 0.5f * jitterZ) / 10f;
                 float scale = 0.8f + 0.4f * (((i * 29) % 7) / 6f);
+                float y = data.GetInterpolatedHeight(x, z) / data.size.y;
                 trees[i] = new TreeInstance {
-                    position = new Vector3(x, 0, z), widthScale = scale, heightScale = scale,
+                    position = new Vector3(x, y, z), widthScale = scale, heightScale = scale,
                     color = new Color32(255, 255, 255, 255), lightmapColor = new Color32(255, 255, 255, 255), index = 0,
                 };
             }
             return trees;
+        }
+
+        // A fir 6 m high: a square trunk (sub-mesh 0, the bark) under an eight-sided cone
+        // (sub-mesh 1, the leaves). Every face has vertices of its own, so its normals stay flat
+        // and the sun picks out each face.
+        static Mesh TreeMesh()
+        {
+            var vertices = new List<Vector3>();
+            var parts = new[] { new List<int>(), new List<int>() };
+            System.Action<int, Vector3, Vector3, Vector3> face = (part, a, b, c) => {
+                parts[part].Add(vertices.Count); vertices.Add(a);
+                parts[part].Add(vertices.Count); vertices.Add(b);
+                parts[part].Add(vertices.Count); vertices.Add(c);
+            };
+            const float t = 0.25f;
+            Vector3[] corners = { new Vector3(-t, 0, -t), new Vector3(t, 0, -t), new Vector3(t, 0, t), new Vector3(-t, 0, t) };
+            Vector3 up = new Vector3(0, 2, 0);
+            for (int i = 0; i < 4; i++)
+            {
+                Vector3 a = corners[i], b = corners[(i + 1) % 4];
+                face(0, a, b + up, b);
+                face(0, a, a + up, b + up);
+            }
+            Vector3 tip = new Vector3(0, 6, 0), hub = new Vector3(0, 1.5f, 0);
+            for (int i = 0; i < 8; i++)
+            {
+                float a0 = 2 * Mathf.PI * i / 8, a1 = 2 * Mathf.PI * (i + 1) / 8;
+                Vector3 p0 = new Vector3(1.6f * Mathf.Cos(a0), 1.5f, 1.6f * Mathf.Sin(a0));
+                Vector3 p1 = new Vector3(1.6f * Mathf.Cos(a1), 1.5f, 1.6f * Mathf.Sin(a1));
+                face(1, p0, tip, p1);
+                face(1, p0, p1, hub);
+            }
+            Mesh mesh = new Mesh();
+            mesh.name = "Terrain Tree";
+            mesh.vertices = vertices.ToArray();
+            mesh.subMeshCount = 2;
+            mesh.SetTriangles(parts[0].ToArray(), 0);
+            mesh.SetTriangles(parts[1].ToArray(), 1);
+            mesh.RecalculateNormals();
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+
+        // The tree renderer draws mesh trees with this shader's per-tree bend, scale and tint,
+        // and their billboards through its "BillboardShader" dependency.
+        static Material TreeMaterial(string name, Color color)
+        {
+            Material material = new Material(Shader.Find("Nature/Tree Soft Occlusion"));
+            material.name = name;
+            material.color = color;
+            return material;
         }
 
         // A checker of two tones with a soft speckle, tiling seamlessly.

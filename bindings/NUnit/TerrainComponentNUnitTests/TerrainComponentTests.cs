@@ -260,5 +260,31 @@ namespace TerrainComponentNUnitTests
                 NAssert.IsEmpty(thrown.Message == null ? "" : thrown.Message.Trim(), "call " + i);
             }
         }
+
+        // The scene's wind zone as a builder or a script sets it up: the engine's defaults, then
+        // every value stored as given (no clamp), and the null-reference rule once it is gone.
+        [Test]
+        public void WindZoneStoresItsValuesAsGiven()
+        {
+            GameObject gameObject = new GameObject("Wind");
+            m_Made.Add(gameObject);
+            WindZone zone = gameObject.AddComponent<WindZone>();
+            NAssert.AreEqual(WindZoneMode.Directional, zone.mode);
+            NAssert.AreEqual(new[] { 20f, 1f, 1f, 0.5f, 0.01f },
+                             new[] { zone.radius, zone.windMain, zone.windTurbulence, zone.windPulseMagnitude, zone.windPulseFrequency });
+            zone.mode = WindZoneMode.Spherical;
+            zone.radius = -3f;
+            zone.windMain = 2.5f;
+            zone.windTurbulence = 0f;
+            zone.windPulseMagnitude = 7f;
+            zone.windPulseFrequency = -0.25f;
+            NAssert.AreEqual(WindZoneMode.Spherical, zone.mode);
+            NAssert.AreEqual(new[] { -3f, 2.5f, 0f, 7f, -0.25f },
+                             new[] { zone.radius, zone.windMain, zone.windTurbulence, zone.windPulseMagnitude, zone.windPulseFrequency });
+
+            Object.DestroyImmediate(zone);
+            NAssert.Throws<NullReferenceException>(() => { var unused = zone.windMain; });
+            NAssert.Throws<NullReferenceException>(() => zone.mode = WindZoneMode.Directional);
+        }
     }
 }
