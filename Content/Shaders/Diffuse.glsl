@@ -6,7 +6,11 @@
 // (albedo and coverage, specular, world normal, emission: exp2(-0) in low dynamic range where the
 // lights multiply, 0 in high dynamic range where they add), PREPASS_BASE (world normal), and
 // PREPASS_FINAL (albedo times the light buffer, decoded as the lights encoded it). The forward
-// passes take the scene's fog with FOG_LINEAR, FOG_EXP or FOG_EXP2.
+// passes take the scene's fog with FOG_LINEAR, FOG_EXP or FOG_EXP2. An object with a realtime
+// lightmap (DYNAMICLIGHTMAP_ON, DynamicLightmap.glsl) takes the solved indirect light in place of
+// the ambient: forward base adds it instead of the harmonics, deferred writes it (times the albedo in
+// high dynamic range, as exp2(-light) in low) into the emission target where the lights gather,
+// pre-pass final adds it to the light buffer's light.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec3 _glesNormal;
@@ -16,12 +20,20 @@ uniform mat4 glstate_matrix_modelview0;
 out vec3 worldNormal;
 out vec3 worldPosition;
 out float viewDepth;
+#ifdef DYNAMICLIGHTMAP_ON
+in vec4 _glesMultiTexCoord2;
+uniform vec4 derud_DynamicLightmapST;
+out vec2 dynamicLightmapUV;
+#endif
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     worldNormal = (_Object2World * vec4(_glesNormal, 0.0)).xyz;
     worldPosition = (_Object2World * _glesVertex).xyz;
     viewDepth = -(glstate_matrix_modelview0 * _glesVertex).z;
+#ifdef DYNAMICLIGHTMAP_ON
+    dynamicLightmapUV = _glesMultiTexCoord2.xy * derud_DynamicLightmapST.xy + derud_DynamicLightmapST.zw;
+#endif
 }
 #endif
 #ifdef FRAGMENT
@@ -51,6 +63,7 @@ float FogFactor()
 }
 #endif
 #include "Shadows.glsl"
+#include "DynamicLightmap.glsl"
 #if defined(FORWARD_BASE)
 uniform vec4 _WorldSpaceLightPos0;
 uniform vec4 _LightColor0;
@@ -98,7 +111,11 @@ void main()
 #ifdef SHADOWS_ON
     light *= ShadowAttenuation(worldPosition);
 #endif
+#ifdef DYNAMICLIGHTMAP_ON
+    light += DynamicLightmapIrradiance(n);
+#else
     light += AmbientInFrameSpace(ShadeSH(n));
+#endif
 #ifdef VERTEXLIGHT_ON
     vec4 toX = derud_4LightPosX0 - worldPosition.x;
     vec4 toY = derud_4LightPosY0 - worldPosition.y;
@@ -169,10 +186,15 @@ void main()
     gbuffer0 = vec4(_Color.rgb, 1.0);
     gbuffer1 = vec4(0.0);
     gbuffer2 = vec4(normalize(worldNormal) * 0.5 + 0.5, 1.0);
-#ifdef DERUD_HDR_ON
-    gbuffer3 = vec4(0.0, 0.0, 0.0, 1.0);
+#ifdef DYNAMICLIGHTMAP_ON
+    vec3 indirect = DynamicLightmapIrradiance(normalize(worldNormal));
 #else
-    gbuffer3 = vec4(1.0);
+    vec3 indirect = vec3(0.0);
+#endif
+#ifdef DERUD_HDR_ON
+    gbuffer3 = vec4(_Color.rgb * indirect, 1.0);
+#else
+    gbuffer3 = vec4(exp2(-indirect), 1.0);
 #endif
 }
 #elif defined(PREPASS_BASE)
@@ -186,6 +208,9 @@ void main()
     vec3 light = texture(_LightBuffer, gl_FragCoord.xy / vec2(textureSize(_LightBuffer, 0))).rgb;
 #ifndef DERUD_HDR_ON
     light = -log2(max(light, vec3(1.0 / 1024.0)));
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    light += DynamicLightmapIrradiance(normalize(worldNormal));
 #endif
     fragColor = vec4(_Color.rgb * light, 1.0);
 }

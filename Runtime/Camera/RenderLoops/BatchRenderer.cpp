@@ -1,6 +1,9 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
@@ -271,8 +274,90 @@ void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
         m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[0], textures.irradiance, kTexDim2D);
         m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[1], textures.directional, kTexDim2D);
         m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[2], textures.directionality, kTexDim2D);
+        // Binding the atlas gave "derud_DynamicLightmap_HDR" a plain texture's decode values:
+        // the atlas is RGBM of the realtime range.
+        static DuvoraDod::FastPropertyName decode;
+        if (!decode.IsValid())
+            decode.Init("derud_DynamicLightmap_HDR");
+        m_Batch.SetInstanceVector(decode, settings->GetRealtimeLightmapDecodeValues());
     }
     m_IdentityApplied = false;
+}
+
+namespace
+{
+struct LightmapKeywords
+{
+    int dirOff = Keyword("DIRLIGHTMAP_OFF");
+    int dirCombined = Keyword("DIRLIGHTMAP_COMBINED");
+    int dirSeparate = Keyword("DIRLIGHTMAP_SEPARATE");
+    int staticOff = Keyword("LIGHTMAP_OFF");
+    int staticOn = Keyword("LIGHTMAP_ON");
+    int dynamicOff = Keyword("DYNAMICLIGHTMAP_OFF");
+    int dynamicOn = Keyword("DYNAMICLIGHTMAP_ON");
+    int bakedTextures[2] = {BuiltinTexEnv("derud_Lightmap"), BuiltinTexEnv("derud_LightmapInd")};
+};
+
+const LightmapKeywords& LightmapKeywordIds()
+{
+    static const LightmapKeywords ids;
+    return ids;
+}
+
+void Choose(ShaderKeywordSet& keywords, int on, std::initializer_list<int> group)
+{
+    for (int k : group)
+        if (k != on)
+            keywords.Disable(k);
+    keywords.Enable(on);
+}
+}
+
+void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices, ShaderPassContext& context)
+{
+    const LightmapKeywords& k = LightmapKeywordIds();
+    const uint32_t baked = lightmapIndices & 0xFFFFu, realtime = lightmapIndices >> 16;
+    const bool hasBaked = settings != nullptr && baked < 0xFFFEu;
+    const bool hasRealtime = settings != nullptr && realtime != 0xFFFFu;
+    const int mode = settings != nullptr ? settings->GetLightmapsMode() : 0;
+    int dir = k.dirOff;
+    if (hasBaked || hasRealtime)
+        dir = mode == 2 ? k.dirSeparate : mode == 1 ? k.dirCombined : k.dirOff;
+    Choose(context.keywords, dir, {k.dirOff, k.dirCombined, k.dirSeparate});
+    Choose(context.keywords, hasBaked ? k.staticOn : k.staticOff, {k.staticOn, k.staticOff});
+    Choose(context.keywords, hasRealtime ? k.dynamicOn : k.dynamicOff, {k.dynamicOn, k.dynamicOff});
+    if (hasBaked && IsGfxDevice())
+    {
+        // Past the list: the settings' zero pair.
+        const std::vector<std::pair<TextureID, TextureID>>& list = settings->GetLightmapTextures();
+        const std::pair<TextureID, TextureID> pair = baked < list.size() ? list[baked] : std::pair<TextureID, TextureID>();
+        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+        const TextureID ids[2] = {pair.first, pair.second};
+        for (int i = 0; i < 2; ++i)
+        {
+            if (k.bakedTextures[i] < 0)
+                continue;
+            DuvoraDod::TexEnv env = values.GetTexEnvParam(k.bakedTextures[i]);
+            env.textureID = ids[i];
+            env.texDim = kTexDim2D;
+            values.SetTexEnvParam(k.bakedTextures[i], env);
+        }
+    }
+}
+
+void SetupLightmaps(const LightmapSettings* settings, ShaderPassContext& context)
+{
+    static DuvoraDod::FastPropertyName bakedDecode, realtimeDecode;
+    if (!bakedDecode.IsValid())
+    {
+        bakedDecode.Init("derud_Lightmap_HDR");
+        realtimeDecode.Init("derud_DynamicLightmap_HDR");
+    }
+    context.properties.SetVector(bakedDecode, settings != nullptr ? settings->GetLightmapDecodeValues() : GetTextureDecodeValues(0, 0),
+                                 false);
+    context.properties.SetVector(realtimeDecode,
+                                 settings != nullptr ? settings->GetRealtimeLightmapDecodeValues() : Vector4f(5.0f, 1.0f, 0, 0), false);
+    SetupObjectLightmaps(settings, 0xFFFFFFFFu, context);
 }
 
 void SetReflections(BatchRenderer& batch, const ReflectionSample& sample)

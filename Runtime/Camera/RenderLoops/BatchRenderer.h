@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 class BaseRenderer;
+class LightmapSettings;
 class ChannelAssigns;
 class GfxDevice;
 class ShaderPassContext;
@@ -30,6 +31,9 @@ public:
     void SetBuiltinVector(int param, const Vector4f& value);
     // `param` is one of the device's built-in textures; its name is the property's.
     void SetBuiltinTexture(int param, TextureID texture, TextureDimension dimension);
+    // A value of this sheet alone (no built-in of the device), e.g. the decode values that a
+    // texture's "_HDR" companion would otherwise take from the texture.
+    void SetInstanceVector(DuvoraDod::FastPropertyName name, const Vector4f& value) { m_Properties.SetVector(name, value, false); }
     bool HasInstanceProperties() const { return m_Properties.GetPropertyCount() > 0; }
     // Sends the sheet to the device and empties it.
     void PerformFlushProperties();
@@ -106,6 +110,18 @@ private:
     BatchRenderer& m_Batch;
     bool m_IdentityApplied = false;
 };
+
+// The lightmap keywords of the next object's passes, from its packed lightmap indices (baked in
+// the low half, realtime in the high half, 0xFFFF none): exactly one of "DIRLIGHTMAP_OFF",
+// "DIRLIGHTMAP_COMBINED" and "DIRLIGHTMAP_SEPARATE" (the settings' mode, for objects with any
+// lightmap), "LIGHTMAP_ON" or "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON" or "DYNAMICLIGHTMAP_OFF"; a
+// baked lightmap also binds its pair of textures. No settings: every lightmap keyword is off.
+// The realtime atlas's textures travel with the object's scale-offset (LightmapSTCache).
+void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices, ShaderPassContext& context);
+// Once per loop: the decode values of the baked and realtime lightmaps ("derud_Lightmap_HDR",
+// "derud_DynamicLightmap_HDR") in the pass context, and the keywords of an object without
+// lightmaps, so nothing drawn after an object of the loop takes its lightmap variant.
+void SetupLightmaps(const LightmapSettings* settings, ShaderPassContext& context);
 
 // The reflection sample of the objects drawn one after another: uploaded when the cache starts
 // and again only when an object's sample differs from the last one byte for byte.

@@ -205,8 +205,9 @@ public:
           // Reflections drawn in their own pass leave the object passes the black cube map;
           // otherwise each object draws with its own reflection sample.
           m_DefaultReflection(deferredReflections ? BlackCubeReflectionSample() : GetDefaultReflectionSample()),
-          m_ReflectionCache(m_Batch, m_DefaultReflection)
+          m_ReflectionCache(m_Batch, m_DefaultReflection), m_LightmapSettings(GetLightmapSettingsPtr())
     {
+        SetupLightmaps(m_LightmapSettings, *g_SharedPassContext);
     }
 
     // Draws the object's deferred passes; an object its shader gives no deferred sub-shader goes
@@ -259,7 +260,12 @@ public:
         }
     }
 
-    void Flush() { m_Batch.Flush(); }
+    // The last draws go out, and what is drawn next takes no object's lightmap variant.
+    void Flush()
+    {
+        m_Batch.Flush();
+        SetupObjectLightmaps(m_LightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
+    }
 
 private:
     // True when the object's render state differs from the last one (the batch is flushed and the
@@ -274,6 +280,7 @@ private:
             m_Previous = state;
             SetupLODFade(m_Device, *g_SharedPassContext, state.lodFade);
             SetupOddNegativeScale(m_Device, (object.subShaderIndex & 0x8000) != 0);
+            SetupObjectLightmaps(m_LightmapSettings, object.lightmapIndices, *g_SharedPassContext);
             return true;
         }
         if (ShaderDisablesBatching(object.shader, state.lodFade))
@@ -303,6 +310,7 @@ private:
     const ReflectionSample m_DefaultReflection;
     ReflectionProbeCache m_ReflectionCache;
     const ObjectAmbientSource m_Ambient;
+    const LightmapSettings* m_LightmapSettings;
     BasicShaderRenderState m_Previous;
     int m_LastPass = -1, m_LastReference = -1;
 };

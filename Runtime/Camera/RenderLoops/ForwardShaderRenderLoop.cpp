@@ -697,6 +697,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    SetupLightmaps(lightmapSettings, *g_SharedPassContext);
     const ReflectionSample defaultReflection = GetDefaultReflectionSample();
     ReflectionProbeCache reflectionCache(batch, defaultReflection);
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
@@ -713,6 +715,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         if (object.queue > currentQueue)
         {
             batch.Flush();
+            SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
             DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
             currentQueue = object.queue;
         }
@@ -745,6 +748,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         if (!sameState)
         {
             SetupPassLights(context, lightMode, lights, addLight, receives);
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
             previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
             previousObject = &object;
@@ -759,6 +763,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
     }
     batch.Flush();
+    SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
     DrawRenderables(context, nextRenderable, renderables.end(), context.renderQueueEnd, false, batch);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
@@ -250,6 +251,8 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
     BatchRenderer batch;
     SHConstantCache ambientCache(batch);
     LightmapSTCache lightmapCache(batch);
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    SetupLightmaps(lightmapSettings, *g_SharedPassContext);
     // Each object takes the harmonics its stencil reference counted it by in the base pass.
     const ObjectAmbientSource ambient;
     BasicShaderRenderState previous;
@@ -269,6 +272,7 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
             previous = state;
             SetupLODFade(device, *g_SharedPassContext, state.lodFade);
             SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+            SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
             changed = true;
         }
         BaseRenderer& renderer = *object.visibleNode->renderer;
@@ -294,6 +298,7 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
         }
     }
     batch.Flush();
+    SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
     ExecuteCameraCommandBuffers(camera, kCameraEventAfterFinalPass, *g_SharedPassContext);
 }
 }

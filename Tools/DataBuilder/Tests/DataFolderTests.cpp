@@ -883,9 +883,16 @@ void CheckBoxRoomGIAndExit(const std::string& folder, const std::string& levelFi
                 const std::string giFolder = GIFolderForScenePath(levelFileName);
                 check(LoadSystemsData(store, giFolder, wantedSystems), "the systems load");
                 check(LoadProbeSetsData(store, giFolder, wantedProbeSets), "the probe sets load");
-                check(log.GetLines().empty(), "the store logs nothing");
+                // The scene load's runtime starts its worker threads on its own command thread and
+                // may say so while the capture runs: those lines are not the store's.
+                bool quiet = true;
                 for (const std::string& line : log.GetLines())
-                    std::fprintf(stderr, "logged: %s\n", line.c_str());
+                    if (line.find("worker threads for Enlighten") == std::string::npos && line.find("Thread -> id") == std::string::npos)
+                    {
+                        quiet = false;
+                        std::fprintf(stderr, "logged: %s\n", line.c_str());
+                    }
+                check(quiet, "the store logs nothing");
             }
             store.AppendPending();
             for (const Hash128& hash : hashes)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -310,6 +311,52 @@ TEST(ConstantCaches, RealtimeLightmappedObjectsBindTheirAtlasTextures)
     EXPECT_EQ(TextureID(), values.GetTexEnvParam(12).textureID) << "an index past the atlases binds the zero id";
     batch.Flush();
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
+}
+
+// One keyword of each lightmap group is on for any object: the directional one follows the
+// settings' mode only for objects with some lightmap, and without settings everything is off.
+TEST(ConstantCaches, LightmapKeywordsFollowTheObjectsIndices)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    LightmapSettings* settings = CreateObjectFromCode<LightmapSettings>();
+    NullGfxDevice device;
+    CurrentDevice current(device);
+    const char* const names[] = {"DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE", "LIGHTMAP_OFF", "LIGHTMAP_ON",
+                                 "DYNAMICLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"};
+    struct Case
+    {
+        bool withSettings;
+        int mode;
+        uint32_t indices;  // baked low, realtime high
+        const char* on[3];
+    };
+    const Case cases[] = {
+        {true, 1, 0xFFFFFFFFu, {"DIRLIGHTMAP_OFF", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
+        {true, 1, 0x0000FFFFu, {"DIRLIGHTMAP_COMBINED", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
+        {true, 2, 0x0002FFFFu, {"DIRLIGHTMAP_SEPARATE", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
+        {true, 0, 0x0000FFFFu, {"DIRLIGHTMAP_OFF", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"}},
+        {true, 1, 0xFFFF0003u, {"DIRLIGHTMAP_COMBINED", "LIGHTMAP_ON", "DYNAMICLIGHTMAP_OFF"}},
+        {true, 1, 0xFFFFFFFEu, {"DIRLIGHTMAP_OFF", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},  // the reserved index
+        {true, 1, 0x00010000u, {"DIRLIGHTMAP_COMBINED", "LIGHTMAP_ON", "DYNAMICLIGHTMAP_ON"}},
+        {false, 1, 0x00010000u, {"DIRLIGHTMAP_OFF", "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_OFF"}},
+    };
+    ShaderPassContext context;
+    for (const Case& c : cases)
+    {
+        settings->SetLightmapsMode(c.mode);
+        SetupObjectLightmaps(c.withSettings ? settings : nullptr, c.indices, context);
+        for (const char* name : names)
+        {
+            const bool expected = std::find_if(std::begin(c.on), std::end(c.on), [&](const char* n) { return std::string(n) == name; }) != std::end(c.on);
+            EXPECT_EQ(expected, context.keywords.IsEnabled(keywords::Create(name))) << name << " for " << std::hex << c.indices << " mode " << c.mode;
+        }
+    }
+    // The loop's start leaves the keywords of an object without lightmaps behind.
+    SetupLightmaps(settings, context);
+    EXPECT_TRUE(context.keywords.IsEnabled(keywords::Create("DYNAMICLIGHTMAP_OFF")));
+    EXPECT_FALSE(context.keywords.IsEnabled(keywords::Create("DYNAMICLIGHTMAP_ON")));
 }
 
 TEST(ConstantCaches, LODFadeKeywordsAndMirroredObjects)

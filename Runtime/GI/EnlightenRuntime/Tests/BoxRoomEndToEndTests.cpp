@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeInputs.h"
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
@@ -99,8 +100,10 @@ protected:
 
     // Loads the room's GI folder through the store, renders its albedo, sends the scene's light
     // and environment and solves until the bounces settle, on `workers` worker threads.
-    // `between` runs half-way (a change to the scene), the other half of the frames after it.
-    Solved Solve(int workers, const std::function<void(EnlightenRuntimeManager&)>& between = {})
+    // `between` runs half-way (a change to the scene), the other half of the frames after it;
+    // `solvedThen` runs at the end, while the runtime and its atlases still exist.
+    Solved Solve(int workers, const std::function<void(EnlightenRuntimeManager&)>& between = {},
+                 const std::function<void(EnlightenRuntimeManager&)>& solvedThen = {})
     {
         Solved solved;
         m_Settings->m_RuntimeCPUUsage = 100;
@@ -128,6 +131,8 @@ protected:
         solved.lights = runtime.GetLights().size();
         solved.inputTexturesVersion = runtime.GetInputTexturesVersion();
         EXPECT_NE(inputs.GetAlbedoSystem(m_Scene.system), nullptr);
+        if (solvedThen)
+            solvedThen(runtime);
         return solved;
     }
 
@@ -210,6 +215,129 @@ TEST_F(BoxRoomGI, AnEmissionChangeLightsTheRoomWithoutANewRender)
     const ColorRGBAf before = FloorIrradiance(plain.irradiance, 1), after = FloorIrradiance(glowing.irradiance, 1);
     EXPECT_GT(after.b, before.b * 1.2f) << before.b << " -> " << after.b;
     EXPECT_NEAR(after.r, before.r, 0.05f);
+}
+
+namespace
+{
+// The solved room drawn by a camera looking in through its open side, on every path that draws
+// lit objects (the deferred ones switched on as their tests do).
+class BoxRoomCamera : public BoxRoomGI
+{
+protected:
+    void ConfigureDevice() override { m_SavedCaps = EnableDeferredPaths(); }
+    void SetUp() override
+    {
+        BoxRoomGI::SetUp();
+        if (HasFatalFailure())
+            return;
+        DeferredPrivate::LightMaterial() = Derud::Material::CreateMaterial(*m_ByName["Hidden/Internal-DeferredShading"], 61);
+        DeferredPrivate::PrePassLightMaterial() = Derud::Material::CreateMaterial(*m_ByName["Hidden/Internal-PrePassLighting"], 61);
+        m_Camera = &MakeCamera("Room camera", Vector3f(0.5f * boxroom::kSize, 0.6f * boxroom::kSize, 2.2f * boxroom::kSize),
+                               ColorRGBAf(0, 0, 0, 1));
+        Quaternionf look;
+        ASSERT_TRUE(LookRotationToQuaternion(Vector3f(0.0f, -0.35f, -1.0f), Vector3f(0, 1, 0), &look));
+        m_Camera->GetGameObject().QueryComponent<Transform>()->SetRotation(look);
+        m_Camera->SetFar(50.0f);
+        // Dimmer than the atlas tests' lamp, so the frame keeps the bounced tints below white.
+        m_Scene.light->SetIntensity(0.8f);
+    }
+    void TearDown() override
+    {
+        DeferredPrivate::LightMaterial() = nullptr;
+        DeferredPrivate::PrePassLightMaterial() = nullptr;
+        GetGraphicsCaps() = m_SavedCaps;
+        BoxRoomGI::TearDown();
+    }
+
+    golden::Image Render(int path, bool hdr)
+    {
+        m_Camera->SetRenderingPath(path);
+        m_Camera->SetHDR(hdr);
+        return RenderFrame();
+    }
+
+    // The mean colour of the 5 x 5 pixels around where the floor point (x, z) lands, linear 0..1.
+    ColorRGBAf FloorColour(const golden::Image& image, float x, float z) const
+    {
+        bool ok = false;
+        const Vector3f p = m_Camera->WorldToScreenPoint(Vector3f(x, 0.0f, z), &ok);
+        EXPECT_TRUE(ok);
+        const int cx = static_cast<int>(p.x), cy = static_cast<int>(p.y);
+        ColorRGBAf sum(0, 0, 0, 0);
+        int n = 0;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            for (int x2 = cx - 2; x2 <= cx + 2; ++x2)
+            {
+                if (x2 < 0 || y < 0 || x2 >= image.width || y >= image.height)
+                    continue;
+                const uint8_t* t = &image.rgba[(static_cast<size_t>(y) * image.width + x2) * 4];
+                sum = sum + ColorRGBAf(t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, 0.0f);
+                ++n;
+            }
+        EXPECT_GT(n, 0);
+        return n > 0 ? sum * (1.0f / n) : sum;
+    }
+
+    // How much redder the floor is by the red wall than by the green one: the ratio of the
+    // red-to-green balances of the two places (1 when the room is symmetric).
+    float RedBias(const golden::Image& image) const
+    {
+        const float z = 0.55f * boxroom::kSize;
+        const ColorRGBAf byRed = FloorColour(image, 0.12f * boxroom::kSize, z);
+        const ColorRGBAf byGreen = FloorColour(image, 0.88f * boxroom::kSize, z);
+        EXPECT_GT(byRed.r + byRed.g, 0.05f) << "the floor is lit";
+        return ((byRed.r + 0.01f) / (byRed.g + 0.01f)) / ((byGreen.r + 0.01f) / (byGreen.g + 0.01f));
+    }
+
+    void TurnRealtimeLightmapsOff()
+    {
+        for (MeshRenderer* wall : m_Scene.walls)
+            wall->SetLightmapIndexIntNoDirty(-1, kDynamicLightmap);
+    }
+
+    Camera* m_Camera = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
+}
+
+// Every lit path of "Legacy Shaders/Diffuse" shows the bounced red by the red wall (the realtime
+// lightmap bound and decoded through the object's lightmap variant); the same room without its
+// realtime lightmaps (the ambient in their place) is as red on both sides.
+TEST_F(BoxRoomCamera, TheSolvedBleedingReachesTheCamerasFrame)
+{
+    ScopedLogCapture log;
+    struct Case
+    {
+        int path;
+        bool hdr;
+        const char* golden;  // null: checked by the floor's colours alone
+    };
+    const Case cases[] = {
+        {kRenderPathForward, false, "box-room-camera-forward"},
+        {kRenderPathDeferred, false, "box-room-camera-deferred"},
+        {kRenderPathDeferred, true, nullptr},
+        {kRenderPathPrePass, false, nullptr},
+    };
+    Solve(2, {}, [&](EnlightenRuntimeManager& runtime) {
+        Texture2D* atlas = runtime.GetSystemTexture(m_Scene.system, kDynamicIrradiance);
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_EQ(m_Settings->GetDynamicGILightmapTextures().size(), 1u);
+        EXPECT_EQ(m_Settings->GetDynamicGILightmapTexture(0).irradiance, atlas->GetTextureID()) << "the settings hold the solved atlas";
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string("path ") + std::to_string(c.path) + (c.hdr ? " HDR" : ""));
+            const golden::Image lit = Render(c.path, c.hdr);
+            EXPECT_GT(RedBias(lit), 1.05f);
+            if (c.golden != nullptr)
+                EXPECT_EQ("", Compare(lit, DERUD_GI_RUNTIME_GOLDEN_DIR, c.golden));
+        }
+        TurnRealtimeLightmapsOff();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string("GI off, path ") + std::to_string(c.path) + (c.hdr ? " HDR" : ""));
+            EXPECT_NEAR(RedBias(Render(c.path, c.hdr)), 1.0f, 0.02f);
+        }
+    });
 }
 
 TEST(GIRuntimeInputs, SolverLightsTakeHalfConesAndTheFalloffTable)

@@ -181,8 +181,11 @@ inline Mesh* MakeWallMesh(int w)
     mesh->SetNormals(normals, 4);
     mesh->SetUv(0, uvs, 4);
     mesh->SetUv(2, uvs, 4);
-    const uint16_t faces[6] = {0, 2, 1, 0, 3, 2};
-    mesh->SetIndices(faces, 6, 0, kPrimitiveTriangles);
+    // Front faces towards the room (wound counter-clockwise seen along -normal), so a camera
+    // with back-face culling sees the inside.
+    const uint16_t inward[6] = {0, 2, 1, 0, 3, 2}, outward[6] = {0, 1, 2, 0, 2, 3};
+    const bool faces = Dot(Cross(vertices[2] - vertices[0], vertices[1] - vertices[0]), normals[0]) > 0.0f;
+    mesh->SetIndices(faces ? inward : outward, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }
@@ -224,7 +227,10 @@ Scene BuildScene(LightmapSettings& settings, MakeMaterial&& material)
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(material(wall.albedo), 0);
         renderer->SetLightmapIndexIntNoDirty(0, kDynamicLightmap);
-        renderer->SetLightmapSTNoDirty(Vector4f(1, 1, 0, 0), kDynamicLightmap);
+        // The system's rectangle of its atlas (at the atlas's corner), where the walls' UVs of
+        // the system's lightmap land when the renderers draw.
+        renderer->SetLightmapSTNoDirty(Vector4f(static_cast<float>(kOutputWidth) / kAtlasSize, static_cast<float>(kOutputHeight) / kAtlasSize, 0, 0),
+                                       kDynamicLightmap);
         scene.walls.push_back(renderer);
         EnlightenRendererInformation info;
         info.renderer = renderer;
