@@ -1,5 +1,6 @@
 // Far terrain patches in the diffuse and standard looks: the precomputed base map under the main
 // directional light and the ambient colour.
+// The realtime GI's meta pass draws the base map into the terrain chunks' lightmap space.
 Shader "Hidden/TerrainEngine/Splatmap/Diffuse-Base" {
     Properties {
         _MainTex ("Base (RGB)", 2D) = "white" {}
@@ -12,6 +13,12 @@ Shader "Hidden/TerrainEngine/Splatmap/Diffuse-Base" {
             Name "FORWARD"
             Tags { "LightMode" = "ForwardBase" }
             ZWrite On ZTest LEqual Cull Back
+            @PROGRAMS@
+        }
+        Pass {
+            Name "META"
+            Tags { "LightMode" = "Meta" }
+            ZWrite Off ZTest Always Cull Off
             @PROGRAMS@
         }
     }

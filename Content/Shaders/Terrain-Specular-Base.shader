@@ -1,5 +1,6 @@
 // Far terrain patches in the legacy specular look: the precomputed base map (alpha the gloss)
 // with the highlight of _SpecColor and _Shininess.
+// The realtime GI's meta pass draws the base map into the terrain chunks' lightmap space.
 Shader "Hidden/TerrainEngine/Splatmap/Specular-Base" {
     Properties {
         _SpecColor ("Specular Color", Color) = (0.5, 0.5, 0.5, 1)
@@ -13,6 +14,12 @@ Shader "Hidden/TerrainEngine/Splatmap/Specular-Base" {
             Name "FORWARD"
             Tags { "LightMode" = "ForwardBase" }
             ZWrite On ZTest LEqual Cull Back
+            @PROGRAMS@
+        }
+        Pass {
+            Name "META"
+            Tags { "LightMode" = "Meta" }
+            ZWrite Off ZTest Always Cull Off
             @PROGRAMS@
         }
     }

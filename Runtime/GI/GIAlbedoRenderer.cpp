@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -226,41 +227,69 @@ void RenderAllTheObjects(unsigned renderType, const dynamic_array<AlbedoRenderer
     static const int lightmapST = BuiltinVectorIndex("derud_LightmapST");
     static const int dynamicLightmapST = BuiltinVectorIndex("derud_DynamicLightmapST");
     BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    ITerrainManager* terrains = GetITerrainManager();
     for (const AlbedoRendererObject& object : objects)
     {
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(GetRendererFromInstanceId(object.instanceID));
-        if (renderer == nullptr)
-            continue;  // terrains join once they exist
-        Mesh* mesh = renderer->GetMeshUsedForRendering();
-        const int materialCount = renderer->GetMaterialCount();
-        if (mesh == nullptr || materialCount == 0)
-            continue;
-        if (lightmapST >= 0)
-            builtins.SetVectorParam(lightmapST, object.lightmapST);
-        if (dynamicLightmapST >= 0)
-            builtins.SetVectorParam(dynamicLightmapST, object.lightmapST);
-        Mesh* streams = renderer->GetAdditionalVertexStreams();
-        for (int i = 0; i < materialCount; ++i)
+        // (material, sub-mesh) pairs of the object, its mesh and extra streams.
+        dynamic_array<std::pair<Derud::Material*, int>> pairs(kMemTempAlloc);
+        Mesh* mesh = nullptr;
+        Mesh* streams = nullptr;
+        Derud::Material* terrainMaterial = nullptr;
+        const char* terrainTexture = nullptr;
+        if (MeshRenderer* renderer = static_cast<MeshRenderer*>(GetRendererFromInstanceId(object.instanceID)))
         {
-            Derud::Material* material = renderer->GetMaterial(i).Resolve();
-            int pass = material != nullptr ? GetMetaShaderPassIndex(*material) : -1;
-            if (pass < 0)
+            for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+                pairs.emplace_back(renderer->GetMaterial(i).Resolve(), renderer->GetSubsetIndex(i));
+            mesh = renderer->GetMeshUsedForRendering();
+            streams = renderer->GetAdditionalVertexStreams();
+        }
+        else if (Terrain* terrain = terrains != nullptr ? terrains->ToTerrain(GetTerrainFromInstanceId(object.instanceID)) : nullptr)
+        {
+            terrainMaterial = terrains->TryGetSplatBaseMaterial(terrain);
+            if (terrainMaterial != nullptr)
             {
-                material = fallback;
-                pass = fallbackPass;
+                // The chunk's part of the terrain's base map.
+                terrainTexture = terrains->GetSplatBaseMaterialTextureName();
+                const DuvoraDod::FastPropertyName name = Prop(terrainTexture);
+                terrainMaterial->SetTextureScaleAndOffset(name, Vector2f(object.terrainChunkST.x, object.terrainChunkST.y),
+                                                          Vector2f(object.terrainChunkST.z, object.terrainChunkST.w));
+                pairs.emplace_back(terrainMaterial, 0);
+                mesh = terrains->GetEnlightenProxyMesh(terrain);
             }
-            if (material == nullptr || pass < 0)
+        }
+        if (mesh != nullptr && !pairs.empty())
+        {
+            if (lightmapST >= 0)
+                builtins.SetVectorParam(lightmapST, object.lightmapST);
+            if (dynamicLightmapST >= 0)
+                builtins.SetVectorParam(dynamicLightmapST, object.lightmapST);
+            for (const auto& [own, subMesh] : pairs)
             {
-                printf_console("GI: material does not have Meta pass, and could not find default material. Object will not be affecting GI.\n");
-                continue;
+                Derud::Material* material = own;
+                int pass = material != nullptr ? GetMetaShaderPassIndex(*material) : -1;
+                if (pass < 0)
+                {
+                    material = fallback;
+                    pass = fallbackPass;
+                }
+                if (material == nullptr || pass < 0)
+                {
+                    printf_console("GI: material does not have Meta pass, and could not find default material. Object will not be affecting GI.\n");
+                    continue;
+                }
+                if (target == kEmissiveRenderTexture &&
+                    !(((renderType & kGIRenderRealtimeEmissive) != 0 && gi::HasRealtimeEmissive(*material)) ||
+                      ((renderType & kGIRenderBakedEmissive) != 0 && gi::HasBakedEmissive(*material))))
+                    continue;
+                const ChannelAssigns* channels = material->SetPassSlow(pass, context, 0);
+                if (channels != nullptr)
+                    DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh, streams);
             }
-            if (target == kEmissiveRenderTexture &&
-                !(((renderType & kGIRenderRealtimeEmissive) != 0 && gi::HasRealtimeEmissive(*material)) ||
-                  ((renderType & kGIRenderBakedEmissive) != 0 && gi::HasBakedEmissive(*material))))
-                continue;
-            const ChannelAssigns* channels = material->SetPassSlow(pass, context, 0);
-            if (channels != nullptr)
-                DrawUtil::DrawMeshRaw(*channels, *mesh, renderer->GetSubsetIndex(i), streams);
+        }
+        if (terrainMaterial != nullptr)
+        {
+            const DuvoraDod::FastPropertyName name = Prop(terrainTexture);
+            terrainMaterial->SetTextureScaleAndOffset(name, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         }
     }
 }
@@ -356,6 +385,17 @@ bool CollectAlbedoObjects(const EnlightenSceneMapping& mapping, const Hash128& s
         AlbedoRendererObject object;
         object.instanceID = info.renderer.GetInstanceID();
         object.lightmapST = mapping.GetDynamicLightmapSTInSystem(GetRendererFromInstanceId(object.instanceID), info);
+        // A terrain's system is one of its chunks: its base map is sampled over that chunk and
+        // its lightmap placement is the terrain's chunk placement composed into the system's.
+        ITerrainManager* terrains = GetITerrainManager();
+        Terrain* terrain = terrains != nullptr ? terrains->ToTerrain(GetTerrainFromInstanceId(object.instanceID)) : nullptr;
+        Vector4f chunk;
+        if (terrain != nullptr && mapping.GetTerrainChunkUVST(chunk, object.instanceID, system))
+        {
+            object.terrainChunkST = chunk;
+            const Vector4f s = object.lightmapST, c = terrains->GetChunkDynamicUVST(terrain);
+            object.lightmapST = Vector4f(s.x * c.x, s.y * c.y, s.z + s.x * c.z, s.w + s.y * c.w);
+        }
         out.push_back(object);
     }
     return true;

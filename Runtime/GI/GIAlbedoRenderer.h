@@ -22,9 +22,9 @@ namespace DuvoraDod { class Pass; }
 
 struct AlbedoRendererObject
 {
-    int instanceID = 0;                               // a mesh renderer (terrains wait)
+    int instanceID = 0;                               // a mesh renderer or a terrain
     Vector4f lightmapST = Vector4f(1, 1, 0, 0);       // the dynamic lightmap UVs inside the system
-    Vector4f terrainChunkST = Vector4f(1, 1, 0, 0);
+    Vector4f terrainChunkST = Vector4f(1, 1, 0, 0);   // a terrain's chunk inside the terrain's UVs
 };
 
 // What to draw: bits.

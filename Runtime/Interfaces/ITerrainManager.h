@@ -5,6 +5,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
 class Camera;
 class LODGroupManager;
@@ -75,6 +76,18 @@ public:
     {
         (void)terrain;
         return nullptr;
+    }
+    // The object as a terrain when it is one (core code knows terrains only by their instance).
+    virtual Terrain* ToTerrain(Object* object)
+    {
+        (void)object;
+        return nullptr;
+    }
+    // The scale and offset of a terrain's chunk coordinates inside its dynamic lightmap.
+    virtual Vector4f GetChunkDynamicUVST(Terrain* terrain)
+    {
+        (void)terrain;
+        return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     }
     virtual Derud::GameObject* CreateTerrainGameObject(TerrainData* data)
     {

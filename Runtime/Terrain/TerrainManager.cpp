@@ -313,6 +313,16 @@ Derud::Material* TerrainManager::TryGetSplatBaseMaterial(Terrain* terrain)
     return terrain != nullptr ? terrain->TryGetSplatBaseMaterial() : nullptr;
 }
 
+Terrain* TerrainManager::ToTerrain(Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(Terrain::GetClassIDStatic()) ? static_cast<Terrain*>(object) : nullptr;
+}
+
+Vector4f TerrainManager::GetChunkDynamicUVST(Terrain* terrain)
+{
+    return terrain != nullptr ? terrain->m_ChunkDynamicUVST : Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
 Mesh* TerrainManager::GetEnlightenProxyMesh(Terrain* terrain)
 {
     return terrain != nullptr ? terrain->GetEnlightenProxyMesh() : nullptr;

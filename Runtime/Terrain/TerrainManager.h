@@ -46,6 +46,8 @@ public:
     void ReloadTerrainsToGfxDevice() override;
     Derud::Material* TryGetSplatBaseMaterial(Terrain* terrain) override;
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override;
+    Terrain* ToTerrain(Object* object) override;
+    Vector4f GetChunkDynamicUVST(Terrain* terrain) override;
     AABB GetWorldAABB(const Terrain& terrain) const;
     Derud::GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReconnectTerrainData() override;

@@ -231,6 +231,20 @@ bool EnlightenSceneMapping::GetTerrainChunkUVST(Vector4f& out, int terrainInstan
     return false;
 }
 
+bool EnlightenSceneMapping::GetTerrainNumChunks(int& chunksX, int& chunksY, const Hash128& inputSystemHash) const
+{
+    for (const EnlightenTerrainChunksInformation& entry : m_TerrainChunks)
+    {
+        if (entry.firstSystemId < 0 || (size_t)entry.firstSystemId >= m_Systems.size() ||
+            !(m_Systems[(size_t)entry.firstSystemId].inputSystemHash.hash == inputSystemHash))
+            continue;
+        chunksX = entry.numChunksInX;
+        chunksY = entry.numChunksInY;
+        return true;
+    }
+    return false;
+}
+
 Vector4f EnlightenSceneMapping::GetDynamicLightmapSTInSystem(const BaseRenderer* renderer, const EnlightenRendererInformation& info) const
 {
     const Vector4f& s = info.dynamicLightmapSTInSystem;

@@ -130,6 +130,8 @@ public:
     const EnlightenSystemAtlasInformation* GetSystemAtlasForInputSystemHash(const Hash128& hash) const;
     bool GetTerrainMainChunkSystemId(int& systemId, int terrainInstanceID, int* chunksX = nullptr, int* chunksY = nullptr) const;
     bool GetTerrainChunkUVST(Vector4f& out, int terrainInstanceID, const Hash128& inputSystemHash) const;
+    // The chunk counts of the terrain whose first chunk system has this input hash.
+    bool GetTerrainNumChunks(int& chunksX, int& chunksY, const Hash128& inputSystemHash) const;
     // The stored scale-offset, undone by the renderer's own when its mesh is statically batched.
     Vector4f GetDynamicLightmapSTInSystem(const BaseRenderer* renderer, const EnlightenRendererInformation& info) const;
 

@@ -1030,6 +1030,53 @@ Hash128 EnlightenRuntimeManager::GetRuntimeTextureHash(const Hash128& inputSyste
     return Hash128(seeds[0], seeds[1]);
 }
 
+bool EnlightenRuntimeManager::GetTerrainChunkTexels(int firstSystem, int chunksX, int chunksY, GITextureType kind, int& width, int& height,
+                                                    dynamic_array<ColorRGBA32>& texels)
+{
+    const EnlightenSceneMapping& mapping = SceneMapping();
+    const size_t chunks = static_cast<size_t>(chunksX) * static_cast<size_t>(chunksY);
+    if (firstSystem < 0 || static_cast<size_t>(firstSystem) + chunks > mapping.m_Systems.size())
+        return false;
+    const unsigned record = mapping.m_Systems[static_cast<size_t>(firstSystem)].rendererIndex;
+    if (record >= mapping.m_Renderers.size())
+        return false;
+    const int terrain = mapping.m_Renderers[record].renderer.GetInstanceID();
+    // Chunks need not share the first chunk's size: every cell of the result is as large as
+    // the largest chunk, so no chunk is copied past its cell or the buffer.
+    int cellWidth = 0, cellHeight = 0;
+    dynamic_array<std::pair<int, int>> sizes(chunks, kMemDynamicArray);
+    for (size_t i = 0; i < chunks; ++i)
+    {
+        const Hash128& chunk = mapping.m_Systems[static_cast<size_t>(firstSystem) + i].inputSystemHash.hash;
+        if (!GetRuntimeTextureSize(chunk, kind, sizes[i].first, sizes[i].second) || sizes[i].first <= 0 || sizes[i].second <= 0)
+            return false;
+        cellWidth = std::max(cellWidth, sizes[i].first);
+        cellHeight = std::max(cellHeight, sizes[i].second);
+    }
+    width = chunksX * cellWidth;
+    height = chunksY * cellHeight;
+    texels.clear();
+    texels.resize_initialized(static_cast<size_t>(width) * height, ColorRGBA32(0, 0, 0, 0));
+    dynamic_array<ColorRGBA32> chunkTexels(kMemDynamicArray);
+    for (size_t i = 0; i < chunks; ++i)
+    {
+        const Hash128& chunk = mapping.m_Systems[static_cast<size_t>(firstSystem) + i].inputSystemHash.hash;
+        const int w = sizes[i].first, h = sizes[i].second;
+        chunkTexels.resize_uninitialized(static_cast<size_t>(w) * h);
+        Vector4f st;
+        if (!GetRuntimeTextureData(chunk, kind, chunkTexels.data(), static_cast<int>(chunkTexels.size())) ||
+            !mapping.GetTerrainChunkUVST(st, terrain, chunk) || !(st.x > 0.0f) || !(st.y > 0.0f))
+            return false;
+        const int column = static_cast<int>(std::floor(st.z / st.x + 0.5f)), row = static_cast<int>(std::floor(st.w / st.y + 0.5f));
+        if (column < 0 || column >= chunksX || row < 0 || row >= chunksY)
+            return false;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(chunkTexels.data() + static_cast<size_t>(y) * w, w,
+                        texels.data() + (static_cast<size_t>(row) * cellHeight + y) * width + static_cast<size_t>(column) * cellWidth);
+    }
+    return true;
+}
+
 Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& inputSystemHash, GITextureType kind)
 {
     int width = 0, height = 0;
@@ -1039,16 +1086,35 @@ Texture2D* EnlightenRuntimeManager::CreateRuntimeTexture(const Hash128& inputSys
     const EnlightenSystemInformation* system = mapping.GetEnlightenSystemForInputSystemHash(inputSystemHash);
     if (system == nullptr)
         return nullptr;
-    dynamic_array<ColorRGBA32> texels(static_cast<size_t>(width) * height, kMemDynamicArray);
+    // A terrain's first chunk stands for the whole terrain.
+    int chunksX = 0, chunksY = 0;
+    const bool terrain = mapping.GetTerrainNumChunks(chunksX, chunksY, inputSystemHash) && chunksX > 0 && chunksY > 0;
+    dynamic_array<ColorRGBA32> texels(kMemDynamicArray);
     if (kind == kGIIrradianceTexture || kind == kGIDirectionalityTexture)
     {
         Texture2D* atlas = GetSystemTexture(system->radiositySystemHash.hash, kind == kGIIrradianceTexture ? kDynamicIrradiance : kDynamicDirectional);
-        if (atlas == nullptr || !atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, texels.data(), 0))
+        if (atlas == nullptr)
+            return nullptr;
+        if (terrain)
+        {
+            // The chunks lie side by side in the atlas, neighbours sharing their border texels.
+            width = chunksX * (width - 1) + 1;
+            height = chunksY * (height - 1) + 1;
+        }
+        texels.resize_uninitialized(static_cast<size_t>(width) * height);
+        if (!atlas->GetPixels(system->atlasOffsetX, system->atlasOffsetY, width, height, 0, texels.data(), 0))
             return nullptr;
     }
-    else if (!GetRuntimeTextureData(inputSystemHash, kind, texels.data(), static_cast<int>(texels.size())))
+    else if (terrain)
     {
-        return nullptr;
+        if (!GetTerrainChunkTexels(mapping.GetSystemIdFromInputSystemHash(inputSystemHash), chunksX, chunksY, kind, width, height, texels))
+            return nullptr;
+    }
+    else
+    {
+        texels.resize_uninitialized(static_cast<size_t>(width) * height);
+        if (!GetRuntimeTextureData(inputSystemHash, kind, texels.data(), static_cast<int>(texels.size())))
+            return nullptr;
     }
     Texture2D* texture = BuildSystemTexture(width, height, kind, Format("Derud GI textype:%d (%dx%d)", static_cast<int>(kind), width, height));
     if (texture == nullptr)

@@ -199,6 +199,9 @@ private:
     bool AnySystemStillCounting() const;
     SystemCoreData* GetSystemDataForInputSystemHash(const Hash128& inputSystemHash);
     bool GetLitInputPointTexels(const Hash128& inputSystemHash, ColorRGBA32* texels, int count);
+    // A terrain's chunks' images (albedo, emission, lit points) side by side as the terrain's.
+    bool GetTerrainChunkTexels(int firstSystem, int chunksX, int chunksY, GITextureType kind, int& width, int& height,
+                               dynamic_array<ColorRGBA32>& texels);
 
     std::set<Geo::GeoGuid> m_MaterialUpdateSystems;
     std::set<Geo::GeoGuid> m_AlbedoUpdateSystems;

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/GI/GIAlbedoRenderer.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/GI/Tests/TerrainBaseMapSupport.h"
+#include "Runtime/Terrain/Tests/TerrainSceneSupport.h"
 
 namespace
 {
@@ -287,4 +290,66 @@ TEST_F(GIAlbedoRenderTest, DilationSpreadsTheCoveredHalfIntoTheEmptyOne)
     receiver.albedoResult = false;
     EXPECT_FALSE(UpdateAlbedo(system, false, false, &receiver));
 }
+}
+
+// A terrain of 2 x 2 chunks, one system each: every chunk's system draws the terrain's proxy
+// quad with its own quarter of the base map, composed into the terrain's chunk placement.
+TEST_F(GIAlbedoRenderTest, EachTerrainChunkDrawsItsQuarterOfTheBaseMap)
+{
+    terrain_scene::ScopedTerrainManager terrains;
+    TerrainData& data = terrain_scene::MakeTerrainData(33, Vector3f(32, 4, 32), false);
+    Terrain& terrain = terrain_scene::MakeTerrain(data);
+    const ColorRGBA32 quarters[4] = {ColorRGBA32(200, 40, 40, 255), ColorRGBA32(40, 200, 40, 255), ColorRGBA32(40, 40, 200, 255),
+                                     ColorRGBA32(200, 200, 40, 255)};
+    Derud::Material* base = terrainbasemap::PaintQuarters(terrain, quarters);
+    ASSERT_NE(base, nullptr);
+
+    EnlightenSceneMapping mapping;
+    for (int j = 0; j < 4; ++j)
+    {
+        EnlightenRendererInformation record;
+        record.renderer = PPtr<Object>(&terrain);
+        record.systemId = j;
+        mapping.m_Renderers.push_back(record);
+        EnlightenSystemInformation system;
+        system.rendererIndex = unsigned(j);
+        system.rendererSize = 1;
+        system.inputSystemHash.hash = Hash128(100 + j, 1);
+        mapping.m_Systems.push_back(system);
+    }
+    mapping.m_SystemAtlases.push_back(EnlightenSystemAtlasInformation());
+    mapping.m_TerrainChunks.push_back(EnlightenTerrainChunksInformation{0, 2, 2});
+    mapping.BuildRemapTables();
+
+    // The terrain's chunk placement composes into each record's own.
+    terrain.m_ChunkDynamicUVST = Vector4f(0.5f, 0.25f, 0.5f, 0.25f);
+    mapping.m_Renderers[2].dynamicLightmapSTInSystem = Vector4f(2, 2, 0.5f, 0.25f);
+    dynamic_array<AlbedoRendererObject> objects(kMemTempAlloc);
+    ASSERT_TRUE(CollectAlbedoObjects(mapping, Hash128(102, 1), objects));
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_EQ(terrain.GetInstanceID(), objects[0].instanceID);
+    EXPECT_EQ(Vector4f(0.5f, 0.5f, 0.0f, 0.5f), objects[0].terrainChunkST) << "the third chunk: left, upper row";
+    EXPECT_EQ(Vector4f(1.0f, 0.5f, 1.5f, 0.75f), objects[0].lightmapST);
+    terrain.m_ChunkDynamicUVST = Vector4f(1, 1, 0, 0);
+    mapping.m_Renderers[2].dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+
+    for (int j = 0; j < 4; ++j)
+    {
+        AlbedoSystem system;
+        system.system = Hash128(100 + j, 1);
+        system.albedoWidth = system.albedoHeight = 2;
+        ASSERT_TRUE(CollectAlbedoObjects(mapping, system.system, system.objects));
+        RecordingAlbedoReceiver receiver;
+        ASSERT_TRUE(UpdateAlbedo(system, true, false, &receiver));
+        ASSERT_EQ(16u, receiver.albedo.size());
+        for (size_t i = 0; i < 16; i += 4)
+        {
+            EXPECT_NEAR(quarters[j].r, receiver.albedo[i + 0], 2) << "chunk " << j << " texel " << i / 4;
+            EXPECT_NEAR(quarters[j].g, receiver.albedo[i + 1], 2) << "chunk " << j;
+            EXPECT_NEAR(quarters[j].b, receiver.albedo[i + 2], 2) << "chunk " << j;
+            EXPECT_EQ(255, receiver.albedo[i + 3]) << "the quad covers the chunk's system";
+        }
+        EXPECT_EQ(std::vector<uint8_t>(16, 0), receiver.emissive) << "terrains give off no light";
+    }
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), base->GetTextureScaleAndOffset(gles_scene_test::Name("_MainTex"))) << "the base map's own tiling is back";
 }

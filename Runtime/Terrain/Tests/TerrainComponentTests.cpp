@@ -139,6 +139,43 @@ TEST_F(TerrainComponentTest, RenderersPerCameraFollowTheDataAndTheLayer)
     EXPECT_EQ(nullptr, terrain.GetRenderer(&camera, true)) << "no data, no renderer";
 }
 
+// The height-field patches are lit by the terrain's rectangle of the realtime lightmap: its
+// dynamic scale-offset through "m_DynamicUVST". The chunk placement is the realtime GI's own
+// (its albedo draws), never the patches'.
+TEST_F(TerrainComponentTest, PatchesTakeTheDynamicLightmapRectangleNotTheChunks)
+{
+    TerrainData& data = MakeData();
+    Terrain& terrain = MakeTerrain(&data);
+    Camera& camera = MakeCamera();
+    Terrain::RendererEntry* entry = terrain.GetRenderer(&camera, true);
+    ASSERT_NE(nullptr, entry);
+    terrain.m_DynamicUVST = Vector4f(0.5f, 0.5f, 0.5f, 0.0f);
+    terrain.m_ChunkDynamicUVST = Vector4f(0.25f, 0.25f, 0.75f, 0.75f);
+    terrain.SetLightmapIndices(BaseRenderer::kNoLightmap, 2);
+    terrain.SetLightmapST(Vector4f(2, 2, 0, 0), 1);
+    const Vector4f expected(1.0f, 1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(expected, entry->terrain->GetLightmapST(kDynamicLightmap));
+
+    GetSceneIntermediateRenderers().Clear(0);
+    TerrainLodView view;
+    view.position = Vector3f(16, 20, 16);
+    view.pixelHeight = 768.0f;
+    dynamic_array<Derud::Material*> passes(1, nullptr, kMemTempAlloc);
+    entry->terrain->RenderStep1(view, 0, 1e6f, 1e30f);
+    entry->terrain->RenderStep2();
+    entry->terrain->RenderStep3(nullptr, 0, true, 1, nullptr, passes, nullptr);
+    IntermediateRenderers& queued = GetSceneIntermediateRenderers();
+    ASSERT_GT(queued.GetRendererCount(), 0u);
+    for (size_t i = 0; i < queued.GetRendererCount(); ++i)
+    {
+        const BaseRenderer& patch = *queued.GetSceneNodes()[i].renderer;
+        EXPECT_EQ(2, patch.GetLightmapIndexInt(kDynamicLightmap));
+        EXPECT_EQ(-1, patch.GetLightmapIndexInt(kStaticLightmap));
+        EXPECT_EQ(expected, patch.GetLightmapST(kDynamicLightmap));
+    }
+    queued.Clear(0);
+}
+
 TEST_F(TerrainComponentTest, DataChangesReachTheTerrainThroughItsUsers)
 {
     TerrainData& data = MakeData();

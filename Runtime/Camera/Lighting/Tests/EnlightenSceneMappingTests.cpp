@@ -133,6 +133,10 @@ TEST(EnlightenSceneMapping, TerrainChunksAndStaticBatchScaleOffsets)
     EXPECT_TRUE(m.GetTerrainMainChunkSystemId(system, 77, &x, &y));
     EXPECT_EQ(0, system);
     EXPECT_EQ(2, x * y / 2);
+    x = y = 0;
+    EXPECT_TRUE(m.GetTerrainNumChunks(x, y, HashOf(50)));
+    EXPECT_EQ(std::make_pair(2, 2), std::make_pair(x, y));
+    EXPECT_FALSE(m.GetTerrainNumChunks(x, y, HashOf(51))) << "only the first chunk answers";
 
     class BatchedRenderer : public BaseRenderer
     {

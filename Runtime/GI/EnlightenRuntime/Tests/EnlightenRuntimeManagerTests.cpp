@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/Tests/GIDataTestSupport.h"
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
+#include "Runtime/GI/EnlightenRuntime/Tests/TerrainChunkScene.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Utilities/Word.h"
@@ -150,6 +153,30 @@ protected:
     void SetProbeCount(int count) { Probes().m_Data.m_Positions.resize_initialized(static_cast<size_t>(count)); }
 
     void Sync() { runtime->SyncRuntimeData(folder.Path()); }
+
+    // A terrain of nx x ny chunks (TerrainChunkScene.h), its files written unless told not to.
+    template <typename Clusters>
+    void AddTerrain(int terrain, int nx, int ny, uint8_t first, Clusters&& clusters, bool write = true)
+    {
+        terrainchunks::AddTerrain(Mapping(), write ? folder.Path() : std::string(), terrain, nx, ny, first, clusters);
+    }
+
+    // Fills a chunk's albedo image with (j, x, y, 255) at each texel, j its chunk index.
+    void PaintAlbedo(const Hash128& hash, uint8_t j)
+    {
+        SystemCoreData* data = runtime->GetDataManager().GetSystemData(hash);
+        ASSERT_NE(data, nullptr);
+        int w = 0, h = 0;
+        ASSERT_TRUE(data->GetAlbedoSize(w, h));
+        uint32_t* image = data->GetAlbedoTextureData();
+        ASSERT_NE(image, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const uint8_t texel[4] = {j, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 255};
+                std::memcpy(&image[y * w + x], texel, 4);
+            }
+    }
 
     // Everything logged but the notices of the worker threads' start. The lines are read as a
     // copy: those threads may still be logging.
@@ -567,4 +594,134 @@ TEST_F(GIRuntime, LitInputPointsCarryTheLightOfTheirClusters)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetDataWidth(), 4);
     DestroySingleObject(texture);
+}
+
+// A rectangle of the terrain's [0, 1] square schedules the chunks it touches, row by row.
+TEST_F(GIRuntime, TerrainMaterialUpdatesScheduleTheChunksUnderTheRectangle)
+{
+    constexpr int kTerrain = 4321;
+    AddTerrain(kTerrain, 4, 4, 0x10, [](int) { return 1; }, false);
+    auto scheduled = [this] {
+        std::vector<int> chunks;
+        for (const Geo::GeoGuid& id : runtime->GetMaterialUpdateSystems())
+            chunks.push_back(Mapping().GetSystemIdFromInputSystemHash(GuidToHash128(id)));
+        std::sort(chunks.begin(), chunks.end());
+        return chunks;
+    };
+    struct Case
+    {
+        RectT<float> rect;
+        std::vector<int> chunks;
+    };
+    const Case cases[] = {
+        {RectT<float>(0.3f, 0.6f, 0.3f, 0.1f), {9, 10}},
+        {RectT<float>(0.0f, 0.0f, 0.25f, 0.25f), {0}},
+        {RectT<float>(0.75f, 0.5f, 1.0f, 2.0f), {11, 15}},          // clamped to the terrain
+        {RectT<float>(1.5f, 1.5f, 0.5f, 0.5f), {}},                 // outside: nothing, still true
+        {RectT<float>(-2.0f, -2.0f, 0.5f, 0.5f), {}},
+    };
+    for (const Case& c : cases)
+    {
+        runtime->ScheduleTerrainMaterialUpdate(kTerrain, RectT<float>(0, 0, 0, 0));
+        EXPECT_TRUE(scheduled().empty()) << "an empty rectangle touches no chunk";
+        EXPECT_TRUE(runtime->ScheduleTerrainMaterialUpdate(kTerrain, c.rect));
+        EXPECT_EQ(scheduled(), c.chunks) << c.rect.x << ", " << c.rect.y << ", " << c.rect.width << ", " << c.rect.height;
+        delete runtime;  // a new runtime has nothing scheduled
+        runtime = new EnlightenRuntimeManager();
+        runtime->SetInputs(&inputs);
+    }
+    EXPECT_TRUE(runtime->ScheduleTerrainMaterialUpdate(kTerrain, RectT<float>(0, 0, 1, 1)));
+    EXPECT_EQ(scheduled().size(), 16u) << "the whole terrain";
+
+    // A terrain (or renderer) without chunk records takes the renderer's path.
+    delete runtime;
+    runtime = new EnlightenRuntimeManager();
+    runtime->SetInputs(&inputs);
+    Mapping().m_TerrainChunks.clear();
+    EXPECT_TRUE(runtime->ScheduleTerrainMaterialUpdate(kTerrain, RectT<float>(0.9f, 0.9f, 0.1f, 0.1f)));
+    EXPECT_EQ(scheduled(), std::vector<int>{0}) << "its first record's system";
+    EXPECT_FALSE(runtime->ScheduleTerrainMaterialUpdate(999, RectT<float>(0, 0, 1, 1))) << "in no system";
+}
+
+// The debug views show a terrain as one texture: its first chunk's hash stands for all chunks.
+TEST_F(GIRuntime, ATerrainsRuntimeTexturesJoinItsChunks)
+{
+    constexpr int kTerrain = 4321;
+    AddTerrain(kTerrain, 2, 2, 0x10, [](int) { return 2; });  // 4 x 4 output, 2 x 2 albedo each
+    Sync();
+    ASSERT_EQ(runtime->GetSystems().size(), 4u);
+    for (int j = 0; j < 4; ++j)
+        PaintAlbedo(SequenceHash(static_cast<uint8_t>(0x10 + j)), static_cast<uint8_t>(j));
+
+    Texture2D* albedo = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIAlbedoTexture);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_EQ(albedo->GetDataWidth(), 4);
+    ASSERT_EQ(albedo->GetDataHeight(), 4);
+    std::vector<ColorRGBA32> texels(16);
+    ASSERT_TRUE(albedo->GetPixels32(0, texels.data(), 16));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const ColorRGBA32 t = texels[static_cast<size_t>(y * 4 + x)];
+            EXPECT_EQ(t.r, (y / 2) * 2 + x / 2) << "chunk row by row at " << x << ", " << y;
+            EXPECT_EQ(t.g, x % 2);
+            EXPECT_EQ(t.b, y % 2);
+        }
+    DestroySingleObject(albedo);
+
+    // The outputs are read from the atlas in one piece: neighbours share their border texels.
+    runtime->m_SynchronousMode = true;
+    runtime->Update();
+    Texture2D* irradiance = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIIrradianceTexture);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 7);
+    EXPECT_EQ(irradiance->GetDataHeight(), 7);
+    DestroySingleObject(irradiance);
+    // Another chunk is an ordinary system.
+    Texture2D* second = runtime->CreateRuntimeTexture(SequenceHash(0x11), kGIAlbedoTexture);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetDataWidth(), 2);
+    DestroySingleObject(second);
+}
+
+// A chunk larger than the first gets a cell of its own size: every cell is the largest chunk's,
+// so nothing lands past the texture or in a neighbour's cell.
+TEST_F(GIRuntime, AChunkLargerThanTheFirstStaysInsideItsCell)
+{
+    constexpr int kTerrain = 4321;
+    AddTerrain(kTerrain, 2, 2, 0x10, [](int j) { return j == 3 ? 4 : 2; });  // the last one 4 x 4 albedo
+    Sync();
+    ASSERT_EQ(runtime->GetSystems().size(), 4u);
+    for (int j = 0; j < 4; ++j)
+        PaintAlbedo(SequenceHash(static_cast<uint8_t>(0x10 + j)), static_cast<uint8_t>(j + 1));
+
+    Texture2D* albedo = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIAlbedoTexture);
+    ASSERT_NE(albedo, nullptr);
+    ASSERT_EQ(albedo->GetDataWidth(), 8);
+    ASSERT_EQ(albedo->GetDataHeight(), 8);
+    std::vector<ColorRGBA32> texels(64);
+    ASSERT_TRUE(albedo->GetPixels32(0, texels.data(), 64));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const int chunk = (y / 4) * 2 + x / 4, size = chunk == 3 ? 4 : 2;
+            const int cx = x % 4, cy = y % 4;
+            const ColorRGBA32 t = texels[static_cast<size_t>(y * 8 + x)];
+            if (cx < size && cy < size)
+            {
+                EXPECT_EQ(t.r, chunk + 1) << x << ", " << y;
+                EXPECT_EQ(t.g, cx);
+                EXPECT_EQ(t.b, cy);
+                EXPECT_EQ(t.a, 255);
+            }
+            else
+            {
+                EXPECT_EQ(t.a, 0) << "the rest of a small chunk's cell stays empty at " << x << ", " << y;
+            }
+        }
+    DestroySingleObject(albedo);
+
+    // A chunk without data makes no terrain texture.
+    AddTerrain(kTerrain + 1, 2, 1, 0x20, [](int) { return 2; }, false);
+    EXPECT_EQ(runtime->CreateRuntimeTexture(SequenceHash(0x20), kGIAlbedoTexture), nullptr);
 }
