@@ -365,16 +365,14 @@ std::string GIFolderForScenePath(const std::string& scenePath)
                           DeletePathNameExtension(GetLastPathNameComponent(scenePath)));
 }
 
-bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomputeSurface>& surfaces,
-                       const std::vector<Vector3f>& probePositions, GIPrecomputeResult& out, std::string& error)
+namespace
 {
-    out = GIPrecomputeResult();
-    if (surfaces.empty())
-    {
-        error = "realtime GI asks for static surfaces, and the scene has none";
-        return false;
-    }
-    std::vector<SurfaceLayout> layouts(surfaces.size());
+// Cuts every surface into charts and packs them: each surface's charts into its own rectangle,
+// the rectangles into the system's output; false with a message when the output grows too wide.
+bool LayOutSurfaces(const std::vector<GIPrecomputeSurface>& surfaces, std::vector<SurfaceLayout>& layouts, int& width, int& height,
+                    std::string& error)
+{
+    layouts.assign(surfaces.size(), SurfaceLayout());
     for (size_t s = 0; s < surfaces.size(); ++s)
     {
         if (!MakeCharts(surfaces[s], layouts[s], error))
@@ -385,7 +383,7 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
         layouts[s].width = w;
         layouts[s].height = h;
     }
-    auto [width, height] = PackSquarish(
+    std::tie(width, height) = PackSquarish(
         layouts, [](const SurfaceLayout& l) { return std::make_pair(l.width, l.height); },
         [](SurfaceLayout& l, int x, int y) { l.x = x, l.y = y; });
     // Even edges: the albedo image is half the output, the chart mask twice the albedo.
@@ -396,12 +394,15 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
         error = Format("the scene's static surfaces need a GI output of %d x %d texels, more than %d a side", width, height, kGIMaxOutputEdge);
         return false;
     }
+    return true;
+}
 
-    Enlighten::SystemDescription system;
-    system.outputWidth = width;
-    system.outputHeight = height;
-    system.texelClusters.assign((size_t)width * height, -1);
-    std::vector<int32_t> chartMask((size_t)width * height, -1);
+// One cluster for every output texel a chart's triangles cover, the chart's one-texel border
+// repeating its nearest texel; the chart mask numbers the charts. False past the cluster limit.
+bool MakeClusters(const std::vector<GIPrecomputeSurface>& surfaces, const std::vector<SurfaceLayout>& layouts,
+                  Enlighten::SystemDescription& system, std::vector<int32_t>& chartMask, std::string& error)
+{
+    const int width = system.outputWidth;
     int chartId = 0;
     for (size_t s = 0; s < surfaces.size(); ++s)
     {
@@ -447,6 +448,12 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
             ++chartId;
         }
     }
+    return true;
+}
+
+// Form factors between the clusters, and each cluster's sky: what it does not see of the others.
+void ComputeTransport(Enlighten::SystemDescription& system)
+{
     system.formFactors = Enlighten::ComputeFormFactors(system.clusters);
     const size_t n = system.clusters.size();
     for (size_t i = 0; i < n; ++i)
@@ -456,22 +463,12 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
             received += system.formFactors[i * n + j];
         system.clusters[i].skyVisibility = std::clamp(1.0f - received, 0.0f, 1.0f);
     }
+}
 
-    ContentHash input("input system");
-    input.Add(scenePath);
-    input.Add(width);
-    input.Add(height);
-    input.AddAll(system.clusters);
-    input.AddAll(system.texelClusters);
-    const Hash128 inputHash = input.Final();
-    system.id = ToGuid(inputHash);
-    Hash128 radiosityHash;
-    if (!AddSystemFiles(system, chartMask, out, radiosityHash, error))
-        return false;
-    if (!probePositions.empty() && !AddProbeSetFiles(scenePath, probePositions, system, out, error))
-        return false;
-
-    const int atlasSize = NextPowerOfTwo(std::max(width, height));
+// Each surface's renderer in the mapping, its place in the atlas and its realtime lightmap UVs.
+void AddRenderers(const std::string& scenePath, const std::vector<GIPrecomputeSurface>& surfaces,
+                  const std::vector<SurfaceLayout>& layouts, int width, int height, int atlasSize, GIPrecomputeResult& out)
+{
     for (size_t s = 0; s < surfaces.size(); ++s)
     {
         const SurfaceLayout& layout = layouts[s];
@@ -502,9 +499,14 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
         }
         out.lightmapUVs.push_back(std::move(uvs));
     }
+}
+
+// The mapping's one system in its one atlas.
+void AddSystemMapping(const Hash128& inputHash, const Hash128& radiosityHash, size_t rendererCount, int atlasSize, GIPrecomputeResult& out)
+{
     EnlightenSystemInformation info;
     info.rendererIndex = 0;
-    info.rendererSize = (unsigned)surfaces.size();
+    info.rendererSize = (unsigned)rendererCount;
     info.atlasIndex = 0;
     info.inputSystemHash = StoredHash128(inputHash);
     info.radiositySystemHash = StoredHash128(radiosityHash);
@@ -517,7 +519,51 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
     atlas.atlasHash = StoredHash128(atlasHash.Final());
     atlas.firstSystemId = 0;
     out.mapping.m_SystemAtlases.push_back(atlas);
-    out.clusterCount = (int)n;
+}
+
+} // namespace
+
+bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomputeSurface>& surfaces,
+                       const std::vector<Vector3f>& probePositions, GIPrecomputeResult& out, std::string& error)
+{
+    out = GIPrecomputeResult();
+    if (surfaces.empty())
+    {
+        error = "realtime GI asks for static surfaces, and the scene has none";
+        return false;
+    }
+    std::vector<SurfaceLayout> layouts;
+    int width = 0, height = 0;
+    if (!LayOutSurfaces(surfaces, layouts, width, height, error))
+        return false;
+
+    Enlighten::SystemDescription system;
+    system.outputWidth = width;
+    system.outputHeight = height;
+    system.texelClusters.assign((size_t)width * height, -1);
+    std::vector<int32_t> chartMask((size_t)width * height, -1);
+    if (!MakeClusters(surfaces, layouts, system, chartMask, error))
+        return false;
+    ComputeTransport(system);
+
+    ContentHash input("input system");
+    input.Add(scenePath);
+    input.Add(width);
+    input.Add(height);
+    input.AddAll(system.clusters);
+    input.AddAll(system.texelClusters);
+    const Hash128 inputHash = input.Final();
+    system.id = ToGuid(inputHash);
+    Hash128 radiosityHash;
+    if (!AddSystemFiles(system, chartMask, out, radiosityHash, error))
+        return false;
+    if (!probePositions.empty() && !AddProbeSetFiles(scenePath, probePositions, system, out, error))
+        return false;
+
+    const int atlasSize = NextPowerOfTwo(std::max(width, height));
+    AddRenderers(scenePath, surfaces, layouts, width, height, atlasSize, out);
+    AddSystemMapping(inputHash, radiosityHash, surfaces.size(), atlasSize, out);
+    out.clusterCount = (int)system.clusters.size();
     return true;
 }
 
