@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // The build's own scripts: the main job's log filter and the C# benchmark list. CTest gives the
 // source and build folders in the environment (scripts/CMakeLists.txt).
@@ -103,4 +104,60 @@ TEST(CSharpBenchmarks, EveryDeclaredAssemblyIsListedOnceByTheListsOwner)
     for (const std::string& name : declared)
         EXPECT_EQ(1u, listed.count(name)) << name;
     EXPECT_EQ(declared.size(), listed.size());
+}
+
+// The export checker (export-pictures.py) on a movie of three test patterns: it passes the movie
+// that shows each frame's picture in order, and names the frame of a movie where one is black or
+// two are swapped; a PDF's pictures are read from the PDF's own lines of the log.
+TEST(ExportChecker, ItPassesTheFramesPicturesAndNamesABlackOrSwappedFrame)
+{
+    ASSERT_FALSE(Env("DERUD_SOURCE_DIR").empty()) << "run this test through ctest";
+    const fs::path folder = fs::temp_directory_path() / ("export-checker-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "refs");
+    const std::string in = "cd " + folder.string() + " && ";
+    const char* patterns[] = {"testsrc", "smptehdbars", "mandelbrot"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto [status, output] = Bash(in + "ffmpeg -v error -y -f lavfi -i " + patterns[i] +
+                                           "=size=320x180:rate=1 -frames:v 1 refs/frame-" + std::to_string(i) + ".png");
+        ASSERT_EQ(0, status) << output;
+    }
+    ASSERT_EQ(0, Bash(in + "ffmpeg -v error -y -f lavfi -i color=black:size=320x180 -frames:v 1 black.png").first);
+    std::ofstream log(folder / "export.log");
+    for (int i = 0; i < 3; ++i)
+        log << "Export: movie 0 frame " << i << " (id " << i << ") at video frame " << i << ": 1 video frames, filter 0.\n";
+    log.close();
+
+    struct Case
+    {
+        const char* name;
+        const char* pictures;  // the movie's pictures, in order
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"in order", "refs/frame-0.png refs/frame-1.png refs/frame-2.png", 0, "good.mp4: 3 of 3 frames show their pictures"},
+        {"one black", "refs/frame-0.png black.png refs/frame-2.png", 1, "good.mp4: frame 1 is uniform"},
+        {"two swapped", "refs/frame-0.png refs/frame-2.png refs/frame-1.png", 1, "good.mp4: frame 1 does not show its picture"},
+    };
+    const std::string checker = "python3 " + Env("DERUD_SOURCE_DIR") + "/scripts/export-pictures.py";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string copies = "rm -f seq-*.png";
+        std::istringstream pictures(c.pictures);
+        int count = 0;
+        for (std::string picture; pictures >> picture; ++count)
+            copies += " && cp " + picture + " seq-" + std::to_string(count) + ".png";
+        ASSERT_EQ(0, Bash(in + copies + " && ffmpeg -v error -y -framerate 1 -i seq-%d.png -c:v libx264 -pix_fmt yuv420p good.mp4").first);
+        const auto [status, output] = Bash(in + checker + " movie good.mp4 export.log 0 . refs");
+        EXPECT_EQ(c.status, status) << output;
+        EXPECT_NE(std::string::npos, output.find(c.says)) << output;
+    }
+    // No export of the movie in the log: the checker cannot judge, and says so.
+    const auto [status, output] = Bash(in + checker + " pdf good.mp4 export.log 0 . refs");
+    EXPECT_EQ(2, status) << output;
+    EXPECT_NE(std::string::npos, output.find("no PDF of movie 0")) << output;
+    fs::remove_all(folder);
 }
