@@ -3,11 +3,12 @@ using VuzerAroved;
 
 namespace DerudContent.Builders
 {
-    // The export scene (build.json's scene 13): the render screen's frame scene on a layer of its
-    // own, a panel holding the picture, the filter and its overlay, the credits labels and the
-    // text fields' parent, seen by a disabled orthographic camera (one unit a pixel) that the
-    // export renders into its 1280 x 720 target; and the probe that makes the fixture project and
-    // exports it (Scripts/ExportProbe.cs).
+    // The export scene (build.json's scene 13): the probe that makes the fixture project and
+    // exports it through the render screens' prefabs (Scripts/ExportProbe.cs); and the pieces of
+    // a frame scene, which the render screens build theirs from: a panel holding the picture, the
+    // filter and its overlay, the credits labels and the text fields' parent on a layer of its
+    // own, seen by a disabled orthographic camera (one unit a pixel) that the export renders into
+    // its 1280 x 720 target.
     public class ExportScene : IContentBuilder
     {
         public const int Scene = 13;
@@ -19,18 +20,8 @@ namespace DerudContent.Builders
 
         public void Build()
         {
-            GameObject root = ContentBuild.CreateRoot("Frame Scene");
-            root.layer = FrameLayer;
-            root.transform.localPosition = new Vector3(0f, 0f, 100f);
-            ExportProbe probe = root.AddComponent<ExportProbe>();
-            probe.framePanel = root.AddComponent<UIPanel>();
-            probe.pictureTexture = Texture(root, "Picture", 0);
-            probe.filterTexture = Texture(root, "Filter", 1);
-            probe.filterOverlayTexture = Texture(root, "Filter Overlay", 2);
-            probe.creditsHeaderLabel = Label(root, "Credits Header", new Vector3(0f, 200f), 3);
-            probe.creditsBodyLabel = Label(root, "Credits Body", new Vector3(0f, -60f), 4);
-            probe.textFieldParent = Child(root, "Text Fields");
-            probe.renderCamera = RenderCamera(root);
+            GameObject root = ContentBuild.CreateRoot("Export Probe");
+            root.AddComponent<ExportProbe>();
             ContentBuild.AddSceneRoot(Scene, root);
         }
 

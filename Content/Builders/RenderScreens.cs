@@ -81,10 +81,16 @@ namespace DerudContent.Builders
 
         // Far from the widgets, on the export scene's frame layer, which no screen camera draws;
         // its disabled camera renders into the shared 1280 x 720 target, one screen at a time.
+        // The frame scene and its camera are laid out one world unit a pixel, as in the export
+        // scene: under the screen root's 2 / 720 scale the picture would shrink to a few pixels
+        // of the camera's view and sit nearer the camera than its near plane, so every export
+        // came out black. The scene cancels the root's scale (which the root keeps at any screen
+        // size, its height being fixed).
         static FrameScene AddFrameScene(GameObject root)
         {
             GameObject scene = ExportScene.Child(root, "Frame Scene");
             scene.transform.localPosition = new Vector3(20000f, 0f, 100f);
+            scene.transform.localScale = Vector3.one * (1f / root.transform.localScale.x);
             FrameScene frame = new FrameScene
             {
                 panel = scene.AddComponent<UIPanel>(),
@@ -93,11 +99,24 @@ namespace DerudContent.Builders
                 filterOverlay = ExportScene.Texture(scene, "Filter Overlay", 2),
                 creditsHeader = CreditsLabel(ExportScene.Label(scene, "Credits Header", new Vector3(0f, 200f), 3)),
                 creditsBody = CreditsLabel(ExportScene.Label(scene, "Credits Body", new Vector3(0f, -60f), 4)),
-                textFields = ExportScene.Child(scene, "Text Fields"),
+                textFields = TextPanel(scene),
                 camera = ExportScene.RenderCamera(scene),
             };
             frame.camera.targetTexture = s_Target;
             return frame;
+        }
+
+        // The text cards' panel: a card keeps its place and size as fractions of its panel, so
+        // the panel spans the whole frame as the frame views' panels span theirs, and draws over
+        // the picture and the filter.
+        static GameObject TextPanel(GameObject scene)
+        {
+            GameObject texts = ExportScene.Child(scene, "Text Fields");
+            UIPanel panel = texts.AddComponent<UIPanel>();
+            panel.depth = 1;
+            panel.clipping = UIPanel.Clipping.ConstrainOnly;
+            panel.baseClipRegion = new Vector4(0f, 0f, AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight);
+            return texts;
         }
 
         static void AddRenderTarget()

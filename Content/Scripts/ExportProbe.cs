@@ -5,33 +5,35 @@ using System.IO;
 using AppExport;
 using AppMovie;
 using AppSound;
+using AppScreens;
 using TolvarEngine;
 using VuzerAroved;
 using Debug = VuzerAroved.Debug;
 
 // The export scene's probe: makes the fixture project in the persistent folder through the app's
-// own managers and records (17 frames of the built pictures, the last a credits frame, a text
-// field, a filter, a frame sound and looping music), then plays the render screen's part: adds
-// the two encoding components to the frame scene the builder made and calls EncodeVideo. Logs
-// "ExportProbe:" lines (the movie file and what it must hold) and quits once the bar ends.
+// own managers and records (five camera pictures, an imported photo, two built-in pictures and a
+// credits frame; a text card, the "Sepia" filter, a frame sound and looping music), writes each
+// frame's picture as the app loads it under "References/" (frame-<id>.png, credits frames having
+// none), then exports it through the app's own render screens: the render screen's prefab gives
+// its frame scene, camera, target and encoding hosts to the two encoding components as the screen
+// does, and the PDF screen's prefab its creator, once for each layout. The screens' own behaviours
+// are switched off before they start: the probe plays their part. Logs "ExportProbe:" lines (the
+// references, the movie file, each PDF) and quits once the last PDF is written.
 public class ExportProbe : RezuZarozuzer
 {
-    // The app's built-in pictures (1280 x 720), two frame pictures in turn and the credits
-    // background.
-    static readonly string[] Pictures = { "BuiltInImages/Meadow", "BuiltInImages/Night" };
+    const string RenderMoviePrefab = "Screens/Menus/RenderMovieMenu";
+    const string RenderPdfPrefab = "Screens/Menus/RenderPDFMenu";
     const string CreditsPicture = "BuiltInImages/Credits";
+    // The editors' managers, as the app launches them: with them the export dresses each frame
+    // with its text cards, the movie's filter and the frame's adjustments.
+    static readonly string[] EditorManagers = { "Managers/AdjustEffectController", "Managers/FilterEffectController", "Managers/TextFieldManager" };
+    static readonly string[] BuiltInPictures = { "BuiltInImages/Meadow", "BuiltInImages/Night" };
+    const int CameraPictures = 5;
+    const int SepiaFilter = 1;
     public const int Framerate = 15;
-    // The frames' lengths in video frames; frame 3 has the sound, frame 16 the credits.
-    public static readonly int[] Durations = { 2, 1, 1, 3, 1, 1, 2, 1, 1, 1, 1, 2, 1, 1, 1, 1, 2 };
-
-    public Camera renderCamera;
-    public UIPanel framePanel;
-    public UITexture pictureTexture;
-    public UITexture filterTexture;
-    public UITexture filterOverlayTexture;
-    public UILabel creditsHeaderLabel;
-    public UILabel creditsBodyLabel;
-    public GameObject textFieldParent;
+    // The frames' lengths in video frames: five camera pictures (the second with the text card,
+    // the fourth with the sound), the photo, the two built-in pictures, the credits.
+    public static readonly int[] Durations = { 2, 1, 3, 1, 2, 2, 1, 2, 2 };
 
     float lastProgress;
     bool ended;
@@ -51,16 +53,55 @@ public class ExportProbe : RezuZarozuzer
         FrameManager frames = Add<FrameManager>(managers);
         Add<CustomSoundManager>(managers);
         Add<ZELAudioManager>(managers);
+        foreach (string path in EditorManagers)
+            Instantiate(Resources.Load(path, typeof(GameObject)));
         yield return null;
 
+        MovieSave movie = null;
+        yield return StartCoroutine(MakeFixture(projects, movies, frames, m => movie = m));
+        yield return StartCoroutine(WriteReferences(movies, frames, movie));
+        yield return StartCoroutine(ExportMovie(movie));
+        if (lastProgress >= 1f)
+        {
+            foreach (EImageDistribution layout in System.Enum.GetValues(typeof(EImageDistribution)))
+            {
+                yield return StartCoroutine(ExportPdf(movie, layout));
+                if (lastProgress < 1f)
+                    break;
+            }
+        }
+        Application.Quit();
+    }
+
+    IEnumerator MakeFixture(ProjectManager projects, MovieManager movies, FrameManager frames, System.Action<MovieSave> made)
+    {
         projects.CreateMovie("Export", "Probe", 0, 0);
         MovieSave movie = movies.SelectedMovie;
         for (int i = 0; i < Durations.Length; ++i)
         {
             int duration = Durations[i];
-            bool last = i == Durations.Length - 1;
-            List<string> credits = last ? new List<string> { "Credits", "Probe", "Derud" } : null;
-            yield return movies.CreateFrame(movie.Id, last ? CreditsPicture : Pictures[i % 2], f => { f.Duration = duration; frames.Save(f); }, false, credits);
+            System.Action<FrameSave> timed = f => { f.Duration = duration; frames.Save(f); };
+            if (i < CameraPictures)
+            {
+                Texture2D picture = Picture(i + 1, CameraPictures - i, (byte)(40 * i));
+                yield return movies.CreateFrame(movie.Id, picture, timed, false);
+                Destroy(picture);
+            }
+            else if (i == CameraPictures)
+            {
+                // The photo: taken in by the picker, so shown without the movie's filter.
+                Texture2D photo = Picture(7, 2, 200);
+                yield return movies.CreateFrame(movie.Id, photo, f => { f.IsImported = true; timed(f); }, false);
+                Destroy(photo);
+            }
+            else if (i < Durations.Length - 1)
+            {
+                yield return movies.CreateFrame(movie.Id, BuiltInPictures[i - CameraPictures - 1], timed, false, null);
+            }
+            else
+            {
+                yield return movies.CreateFrame(movie.Id, CreditsPicture, timed, false, new List<string> { "Credits", "Probe", "Derud" });
+            }
         }
         FrameSave texted = frames.LoadFrameById(movie.FrameIdList[1]);
         texted.TextList.Add(new TextData { Text = "Hello" });
@@ -73,35 +114,112 @@ public class ExportProbe : RezuZarozuzer
         WriteMusic(music, 0.7f);
         movie.MusicType = EAudioType.LibraryMusic;
         movie.MusicPath = music;
-        movie.Filter = 2;
+        movie.Filter = SepiaFilter;
         movie.Framerate = Framerate;
         movies.Save(movie, false);
         int videoFrames = 0;
         foreach (int d in Durations)
             videoFrames += d;
         Debug.Log("ExportProbe: the fixture movie has " + Durations.Length + " frames, " + videoFrames + " video frames at " + Framerate + " per second");
+        made(movie);
+    }
 
-        RenderTexture target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 24);
-        renderCamera.targetTexture = target;
-        GameObject screen = new GameObject("Render Screen");
-        Add<AvFoundationManager>(screen);
-        AVFVideoEncodingManager exporter = Add<AVFVideoEncodingManager>(screen);
-        exporter.renderTexture = target;
-        exporter.renderCamera = renderCamera;
-        exporter.framePanel = framePanel;
-        exporter.pictureTexture = pictureTexture;
-        exporter.filterTexture = filterTexture;
-        exporter.filterOverlayTexture = filterOverlayTexture;
-        exporter.creditsHeaderLabel = creditsHeaderLabel;
-        exporter.creditsBodyLabel = creditsBodyLabel;
-        exporter.textFieldParent = textFieldParent;
+    // A camera picture of its own: waves of light and dark, `across` periods left to right and
+    // `down` top to bottom, so no two pictures of the fixture look alike, even in grey and scaled
+    // down, and a filter's darkened edges leave the waves the larger part of what is seen.
+    static Texture2D Picture(int across, int down, byte blue)
+    {
+        int width = AbstractVideoEncodingManager.CaptureWidth, height = AbstractVideoEncodingManager.CaptureHeight;
+        Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
+        Color32[] pixels = new Color32[width * height];
+        for (int y = 0; y < height; ++y)
+        {
+            double row = Math.Cos(2 * Math.PI * down * (y + 0.5) / height);
+            for (int x = 0; x < width; ++x)
+            {
+                double wave = Math.Sin(2 * Math.PI * across * (x + 0.5) / width) * row;
+                pixels[y * width + x] = new Color32((byte)(128 + 110 * wave), (byte)(120 + 90 * wave), (byte)(blue * 0.6 + 50 + 50 * wave), 255);
+            }
+        }
+        texture.SetPixels32(pixels);
+        texture.Apply();
+        return texture;
+    }
+
+    // Each frame's picture as the frame manager loads it, as frame-<id>.png.
+    IEnumerator WriteReferences(MovieManager movies, FrameManager frames, MovieSave movie)
+    {
+        string folder = Path.Combine(Application.persistentDataPath, "References");
+        Directory.CreateDirectory(folder);
+        List<int> ids = movies.GetValidFrameIdList(movie.Id);
+        for (int k = 0; k < ids.Count; ++k)
+        {
+            FrameSave frame = frames.LoadFrameById(ids[k]);
+            if (frame.HasCredits)
+                continue;
+            Texture2D picture = null;
+            yield return StartCoroutine(frames.LoadFrameTexture(frame, t => picture = t, false));
+            string path = Path.Combine(folder, "frame-" + frame.Id + ".png");
+            File.WriteAllBytes(path, picture.EncodeToPNG());
+            if (frame.IsLocalImage)
+                Destroy(picture);
+        }
+        Debug.Log("ExportProbe: the references are in " + folder);
+    }
+
+    // A screen's prefab made with its own behaviour switched off before it starts.
+    static GameObject ScreenOf<T>(string path) where T : Behaviour
+    {
+        GameObject screen = (GameObject)Instantiate(Resources.Load(path, typeof(GameObject)));
+        screen.GetComponent<T>().enabled = false;
+        return screen;
+    }
+
+    IEnumerator ExportMovie(MovieSave movie)
+    {
+        GameObject screen = ScreenOf<RenderMovieMenu>(RenderMoviePrefab);
+        RenderMovieMenu menu = screen.GetComponent<RenderMovieMenu>();
+        Add<AvFoundationManager>(menu.avFoundationHost);
+        AVFVideoEncodingManager exporter = Add<AVFVideoEncodingManager>(menu.encoderHost);
+        exporter.renderTexture = menu.renderTexture;
+        exporter.renderCamera = menu.renderCamera;
+        exporter.framePanel = menu.framePanel;
+        exporter.pictureTexture = menu.pictureTexture;
+        exporter.filterTexture = menu.filterTexture;
+        exporter.filterOverlayTexture = menu.filterOverlayTexture;
+        exporter.creditsHeaderLabel = menu.creditsHeaderLabel;
+        exporter.creditsBodyLabel = menu.creditsBodyLabel;
+        exporter.textFieldParent = menu.textFieldParent;
         exporter.onProgress += Progress;
         yield return null;
+        ended = false;
         exporter.EncodeVideo(movie);
         while (!ended)
             yield return null;
         Debug.Log("ExportProbe: the movie file is " + MovieManager.GetMovieFullPath(movie.Id));
-        Application.Quit();
+        Destroy(screen);
+        yield return null;
+    }
+
+    IEnumerator ExportPdf(MovieSave movie, EImageDistribution layout)
+    {
+        GameObject screen = ScreenOf<RenderPDFMenu>(RenderPdfPrefab);
+        PDFCreator creator = screen.GetComponent<PDFCreator>();
+        creator.ProgressUpdated += Progress;
+        yield return null;
+        ended = false;
+        lastProgress = 0f;
+        creator.Create(movie, layout);
+        while (!ended)
+            yield return null;
+        if (lastProgress >= 1f)
+        {
+            string kept = Path.Combine(Application.persistentDataPath, "Movie_" + layout + ".pdf");
+            File.Copy(PDFCreator.GetPDFExportPath(movie.Id), kept, true);
+            Debug.Log("ExportProbe: the PDF in layout " + layout + " is " + kept);
+        }
+        Destroy(screen);
+        yield return null;
     }
 
     void Progress(float progress, string log)
@@ -112,7 +230,10 @@ public class ExportProbe : RezuZarozuzer
             lastProgress = progress;
         }
         if (progress < 0f || progress >= 1f)
+        {
+            lastProgress = progress;
             ended = true;
+        }
     }
 
     // Half a second of a 440 Hz tone as a recorded sound; its id.

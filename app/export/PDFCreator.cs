@@ -109,6 +109,7 @@ namespace AppExport
                 yield break;
             int width = captureTexture.width, height = captureTexture.height;
             List<int> ids = MovieManager.Instance.GetValidFrameIdList(movie.Id);
+            int pictures = 0;
             for (int i = 0; i < ids.Count; ++i)
             {
                 if (currentFrame != null)
@@ -120,6 +121,7 @@ namespace AppExport
                 FrameManager.Instance.SelectFrame(currentFrame.Id);
                 if (!AddCapture(document, width, height))
                     yield break;
+                Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, pictures++, currentFrame.Id);
                 DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
                 yield return null;
             }

@@ -7,6 +7,8 @@ namespace AppExport
         // {0}: the output folder; {1}: a file name.
         public const string PathFormat = "{0}{1}";
         public const string PictureFileName = "PdfFrame.jpg";
+        // {0}: the movie, {1}: the picture's place in the PDF, {2}: its frame.
+        public const string PictureAddedFormat = "PDF: movie {0} picture {1} (id {2}).";
         // {0}: the movie's title for file names.
         public const string TemporaryNameFormat = "{0}.pdf.part";
         public const string FinalNameFormat = "{0}.pdf";

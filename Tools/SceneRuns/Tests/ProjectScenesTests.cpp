@@ -72,11 +72,25 @@ TEST_F(ProjectScenes, AMovieIsSavedWithItsPicturesAndReadBackUntouched)
         EXPECT_TRUE(after.count(path) == 1 && after.at(path) == bytes) << "reading the movie back changed " << path;
 }
 
-// The movie export (scene 13): the probe makes the fixture project (17 frames of the built-in
-// pictures, a credits frame, a text field, a filter, a frame sound and looping music) and exports
-// it through the video encoding plug-in: a QuickTime movie of one h264 track of as many frames as
-// the probe's movie lasts, and a sound track.
-TEST_F(ProjectScenes, TheExportIsAQuickTimeMovieOfTheProjectsFramesWithASoundTrack)
+// Runs the export checker (scripts/export-pictures.py) over one output of the export scene: the
+// line it prints, and whether every frame showed its picture.
+bool ShowsItsPictures(const std::string& kind, const std::string& output, const std::string& log, const std::string& documents,
+                      const std::string& references, std::string* said)
+{
+    return approad::RunCommand("python3 '" + approad::SourceFile("scripts/export-pictures.py") + "' " + kind + " '" + output + "' '" + log +
+                                   "' 0 '" + documents + "' '" + references + "'",
+                               said);
+}
+
+// The movie export (scene 13): the probe makes the fixture project (five camera pictures, the
+// second with a text card, an imported photo, two built-in pictures and a credits frame, under
+// the "Sepia" filter, a frame sound and looping music) and exports it through the render screen's
+// own frame scene and the video encoding plug-in, then lays it out as a PDF in each layout through
+// the PDF screen's creator: a QuickTime movie of one h264 track of as many frames as the probe's
+// movie lasts and a sound track, whose every frame's run shows that frame's picture, and PDFs
+// holding each frame's picture, in order, one per cell. Without the frame scene laid out as its
+// camera sees it, every frame was black.
+TEST_F(ProjectScenes, TheExportsShowEachFramesPictureInOrder)
 {
     const std::string home = MakeDocuments("documents");
     const approad::ProgramRun run = Run("export", 13, home, {"-frames", "20000"});
@@ -88,6 +102,24 @@ TEST_F(ProjectScenes, TheExportIsAQuickTimeMovieOfTheProjectsFramesWithASoundTra
     EXPECT_NE(std::string::npos, Probe("-show_entries format=format_name", movie).find("mov")) << movie;
     EXPECT_EQ("h264," + videoFrames, Probe("-select_streams v -count_frames -show_entries stream=codec_name,nb_read_frames", movie));
     EXPECT_NE("", Probe("-select_streams a -show_entries stream=codec_name", movie)) << "no sound track in " << movie;
+
+    const std::string references = sceneruns::FirstMatch(run.output, "^ExportProbe: the references are in (.*)$");
+    ASSERT_NE("", references) << run.output;
+    const std::string log = m_Folder + "/export.log";
+    std::ofstream(log) << run.output;
+    const std::string documents = home + "/" + approad::kAppFolder;
+    std::string said;
+    EXPECT_TRUE(ShowsItsPictures("movie", movie, log, documents, references, &said)) << said;
+    EXPECT_TRUE(sceneruns::HasLine(said, "^Movie_0\\.mp4: 9 of 9 frames show their pictures$")) << said;
+    for (const char* layout : {"ONE_BY_ONE", "ONE_BY_TWO", "TWO_BY_TWO", "TWO_BY_THREE"})
+    {
+        const std::string pdf = sceneruns::FirstMatch(run.output, std::string("^ExportProbe: the PDF in layout ") + layout + " is (.*)$");
+        ASSERT_TRUE(fs::is_regular_file(pdf)) << layout << "\n" << run.output;
+        EXPECT_TRUE(ShowsItsPictures("pdf", pdf, log, documents, references, &said)) << layout << ": " << said;
+        // The movie's export removed its credits frame at its end, as every render does (the render
+        // screens make the credits frames anew): the PDFs hold the eight other frames.
+        EXPECT_TRUE(sceneruns::HasLine(said, std::string("^Movie_") + layout + "\\.pdf: 8 of 8 pictures$")) << said;
+    }
 }
 
 // The PDF export (scene 11): a movie of five flat-colour frames laid out two by two by the PDF
