@@ -72,6 +72,7 @@ namespace AppExport
             movieInPlace = completionReported = false;
             EncodingSettings settings = new EncodingSettings(movie.Framerate, CaptureWidth, CaptureHeight, ProjectManager.GetSoundBitRate(), AvFoundationManager.SoundSampleRate);
             string videoPath = MovieManager.GetTempMovieFullPath(movie.Id);
+            MovieFiles.RemoveLeftovers(movie.Id);
             try
             {
                 Directory.CreateDirectory(MovieManager.GetOutputFolder(movie.Id));

@@ -48,6 +48,9 @@ namespace AppExport
         // {0}: the movie file.
         public const string MovieWritten = "Export: the movie is written to {0}.";
 
+        // {0}: the file, {1}: why.
+        public const string LeftoverNotRemoved = "Export: the unfinished export file {0} could not be removed: {1}";
+
         // The export-failure popup.
         public const string ExportFailedTitleKey = "POPUP_EXPORT_FAILED_TITLE";
         public const string ExportFailedTextKey = "POPUP_EXPORT_FAILED_TEXT";

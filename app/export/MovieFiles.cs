@@ -7,6 +7,8 @@ namespace AppExport
     // file they become. Main thread only.
     public static class MovieFiles
     {
+        const string PartSuffix = ".part";
+
         // The mixed movie, or the video-only one when there is none, becomes the movie file. The
         // copy is made beside the movie file and renamed over it, so a copy cut short never
         // replaces the older movie; the temporary movies are deleted once the movie file is in
@@ -19,7 +21,7 @@ namespace AppExport
                 AppExportLog.Log.Error(string.Format(EncoderTexts.NoTemporaryMovie, moviePath));
                 return false;
             }
-            string part = moviePath + ".part";
+            string part = moviePath + PartSuffix;
             try
             {
                 CopyToDisk(source, part);
@@ -49,6 +51,33 @@ namespace AppExport
             {
                 input.CopyTo(output);
                 output.Flush(true);
+            }
+        }
+
+        // What an export killed midway leaves in a movie's output folder: the temporary movies,
+        // the movie copy not yet renamed, the PDF being written and its picture file. Nothing
+        // reads them again, and the finished movie and PDF beside them stay as they were.
+        public static void RemoveLeftovers(int movieId)
+        {
+            string folder = AppMovie.MovieManager.GetOutputFolder(movieId);
+            string pdf = string.Format(PdfExportTexts.TemporaryNameFormat, AppMovie.MovieManager.GetMovieTitleForFilename(movieId));
+            string[] names =
+            {
+                AppMovie.MovieManager.GetMovieFilename(movieId, true, false), AppMovie.MovieManager.GetMovieFilename(movieId, true, true),
+                AppMovie.MovieManager.GetMovieFilename(movieId, false, false) + PartSuffix, pdf, PdfExportTexts.PictureFileName,
+            };
+            foreach (string name in names)
+            {
+                string path = folder + name;
+                try
+                {
+                    if (File.Exists(path))
+                        File.Delete(path);
+                }
+                catch (Exception e)
+                {
+                    AppExportLog.Log.Warn(string.Format(EncoderTexts.LeftoverNotRemoved, path, e.Message));
+                }
             }
         }
 

@@ -43,7 +43,10 @@ namespace AppMovie
             if (ProjectManager.IsInstantiated)
             {
                 foreach (int id in ProjectManager.Instance.GetMovieIdList())
+                {
                     RegisterMovie(id);
+                    AppExport.MovieFiles.RemoveLeftovers(id);
+                }
             }
         }
 

@@ -1,7 +1,8 @@
 // The shell killed (SIGKILL) at each point of the app's road where it writes, then started again
 // on the same documents folder: the movie is still listed, every frame whose snapshot completed
 // is there and decodes, every record loads (the previous save or the new one, never a torn one),
-// and an exported movie or PDF is whole or absent, never a partial file under its final name.
+// an exported movie or PDF is whole or absent, never a partial file under its final name, and
+// the unfinished export's own files are gone.
 // Each kill point waits on what the run did (a log line, a file appearing), never on the clock.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
@@ -93,5 +94,14 @@ TEST_F(KillAndRestart, EveryKillPointLeavesWholeFilesAndARoadThatStartsAgain)
         EXPECT_GE(frames, point.leastFrames) << restart;
         EXPECT_EQ(frames, records) << restart;
         EXPECT_EQ(frames, pictures) << restart;
+        // The start removed what the killed export left: its temporary movies, the copy not yet
+        // renamed, the PDF being written and its picture file.
+        for (const std::string& path : approad::FilesUnder(home + "/" + approad::kAppFolder))
+        {
+            const bool unfinished = path.find("/Output/") != std::string::npos &&
+                                    (path.find("_temp") != std::string::npos || approad::EndsWith(path, ".part") ||
+                                     approad::EndsWith(path, "/PdfFrame.jpg"));
+            EXPECT_FALSE(unfinished) << "the restart kept the unfinished export file " << path;
+        }
     }
 }
