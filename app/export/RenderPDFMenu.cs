@@ -23,6 +23,14 @@ namespace AppExport
         static MovieManager Movies { get { return MovieManager.Instance; } }
         static ProjectManager Projects { get { return ProjectManager.Instance; } }
 
+        // The bar stays empty until a layout is chosen and its pictures are made.
+        protected override void Start()
+        {
+            base.Start();
+            if (progressBar != null)
+                progressBar.value = 0f;
+        }
+
         public void OnOneByOneClicked() { ChooseLayout(EImageDistribution.ONE_BY_ONE); }
         public void OnOneByTwoClicked() { ChooseLayout(EImageDistribution.ONE_BY_TWO); }
         public void OnTwoByTwoClicked() { ChooseLayout(EImageDistribution.TWO_BY_TWO); }
