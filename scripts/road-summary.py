@@ -6,8 +6,10 @@
 DOCUMENTS is the app's documents folder (the one holding Movie<N>/), LOG the shell's log of the
 road, FRAMES_FOLDER where its frames were written as PNG, ALBUM the Videos folder the album save
 copied into. Each movie: its frames as its last export logged them (duration, filter, texts,
-sound), then its movie file as ffprobe reads it and its PDF as pdfinfo does.
+sound), then its movie file as ffprobe reads it and its PDF as pdfinfo does, each with how many
+of its frames show their pictures (export-pictures.py); exits 1 when one does not.
 """
+import importlib.util
 import json
 import os
 import re
@@ -16,6 +18,11 @@ import sys
 
 FRAME = re.compile(r'Export: movie (\d+) frame (\d+) \(id (\d+)\) at video frame (\d+): (-?\d+) video frames, filter (\d+), (\d+) texts, sound (-?\d+) "(.*)"\.')
 TOTAL = re.compile(r'Export: movie (\d+): (\d+) frames lasting (\d+) video frames\.')
+# The export checker (export-pictures.py beside this script): whether each movie and PDF shows its
+# frames' pictures.
+_spec = importlib.util.spec_from_file_location("export_pictures", os.path.join(os.path.dirname(os.path.abspath(__file__)), "export-pictures.py"))
+pictures_check = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pictures_check)
 FILTERS = ["none", "Sepia", "Moonlight", "Old film", "Sunset", "Dream"]
 SOUND_TYPES = {0: "recorded sound", 1: "fun sound", 2: "music"}
 
@@ -83,6 +90,7 @@ def main():
     with open(log_path, encoding="utf-8", errors="replace") as log:
         log_lines = log.readlines()
     print("The app's road made, in %s:" % documents)
+    shown = True
     movies = sorted((int(m.group(1)), name) for name in os.listdir(documents) for m in [re.fullmatch(r"Movie(\d+)", name)] if m)
     for movie, name in movies:
         folder = os.path.join(documents, name)
@@ -103,8 +111,10 @@ def main():
             path = os.path.join(output, entry)
             if entry.endswith((".mp4", ".mov")):
                 print("    movie file %s: %s" % (os.path.relpath(path, documents), describe_movie_file(path)))
+                shown &= show_pictures(pictures_check.check_movie, path, log_path, movie, documents)
             elif entry.endswith(".pdf"):
                 print("    PDF %s: %s" % (os.path.relpath(path, documents), describe_pdf(path)))
+                shown &= show_pictures(pictures_check.check_pdf, path, log_path, movie, documents)
     if album and os.path.isdir(album):
         for root, _, files in os.walk(album):
             for entry in sorted(files):
@@ -112,6 +122,19 @@ def main():
                 print("  saved to the album: %s (%s)" % (os.path.relpath(path, album), size_text(os.path.getsize(path))))
     pngs = sorted(entry for entry in os.listdir(frames_folder) if entry.endswith(".png"))
     print("  %d frames as PNG under %s" % (len(pngs), frames_folder))
+    if not shown:
+        sys.exit("A movie or PDF of the road does not show its frames' pictures (above).")
+
+
+def show_pictures(check, path, log_path, movie, documents):
+    """Prints whether the export at PATH shows its frames' pictures; true when every one does."""
+    try:
+        ok, lines = check(path, log_path, movie, documents, None)
+    except pictures_check.Unreadable as error:
+        ok, lines = False, ["cannot be checked: %s" % error]
+    for line in lines:
+        print("      %s" % line)
+    return ok
 
 
 if __name__ == "__main__":

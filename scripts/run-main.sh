@@ -428,6 +428,12 @@ roadPdfPages=$(pdfinfo "$roadPdf" | sed -n 's/^Pages: *//p')
 [ -n "$roadPdfFrames" ] && [ "$roadPdfPages" -eq $(((roadPdfFrames + 3) / 4)) ] \
     || { echo "run: app road: the PDF has $roadPdfPages pages, not the $(((roadPdfFrames + 3) / 4)) the 2 x 2 layout gives $roadPdfFrames frames"; exit 1; }
 python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: app road: /'
+# The gallery's cell of the new movie (its place in the gallery's frame) shows the movie's poster,
+# the first picture of its movie file.
+ffmpeg -v error -y -i "$roadMovie" -frames:v 1 "$app/road-movie-poster.png"
+galleryCell=$(python3 "$(dirname "$0")/export-pictures.py" picture "$app/road-gallery.png" "$app/road-movie-poster.png" 300:168:752:236) \
+    || { printf '%s\n' "$galleryCell" | sed 's/^/run: app road: gallery: /'; echo "run: app road: the gallery's cell does not show the new movie's poster"; exit 1; }
+echo "run: app road: the gallery's cell shows the new movie's poster"
 # The app started again over the road's documents: the demo, extracted once, is offered no more.
 in_home "$road" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 -output-folder "$app/restart" -frames 80 \
     > "$app/restart.log" 2>&1 || { cat "$app/restart.log"; exit 1; }
@@ -435,6 +441,8 @@ check_app_start "$app/restart.log" "app restarted"
 ! grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/restart.log" || { echo "run: app restarted: the demo was offered again after its extraction"; exit 1; }
 echo "run: app restarted: the main menu, with the demo extracted before"
 # What the app's road made, as a person reads it: each movie's frames as its last export logged
-# them, its movie file as ffprobe reads it, its PDF's pages, the album's copy and the frames kept.
+# them, its movie file as ffprobe reads it, its PDF's pages, the album's copy and the frames kept;
+# how many frames of each movie and pictures of each PDF show their frames' pictures, the job
+# failing when one does not.
 echo
 python3 "$(dirname "$0")/road-summary.py" "$road/zoriv3o" "$app/road.log" "$app" "$app/album"
