@@ -402,4 +402,34 @@ TEST_F(TerrainColliderTest, TheModuleAttachesACollider)
     EXPECT_EQ(bare.QueryComponent<TerrainCollider>()->GetShape(), nullptr);
 }
 
+// The height map's coordinate is the point's place over the terrain from its corner: worked by
+// hand for a 32 x 32 m terrain at (100, 5, -20), then at twice the size.
+TEST_F(TerrainColliderTest, ARaycastOnTheTerrainAnswersTheHeightMapsCoordinate)
+{
+    TerrainData& data = MakeData();
+    FillHeights(data, [](int x, int) { return float(x) / 32.0f; });
+    TerrainCollider& collider = MakeCollider(&data, Vector3f(100, 5, -20));
+    struct Case
+    {
+        float x, z;
+        Vector2f expected;
+    };
+    auto check = [&](const Case& c) {
+        RaycastHit hit;
+        ASSERT_TRUE(m_Manager->GetQuery().Raycast(Ray(Vector3f(c.x, 100, c.z), Vector3f(0, -1, 0)), 1000, hit, -1, 0));
+        ASSERT_EQ(&collider, hit.collider);
+        for (int channel : {0, 1})
+        {
+            const Vector2f got = CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, channel);
+            EXPECT_NEAR(c.expected.x, got.x, 1e-5f) << c.x << ", " << c.z << ", channel " << channel;
+            EXPECT_NEAR(c.expected.y, got.y, 1e-5f) << c.x << ", " << c.z << ", channel " << channel;
+        }
+    };
+    for (const Case& c : {Case{108, 4, {0.25f, 0.75f}}, Case{100.5f, -19, {0.5f / 32, 1.0f / 32}},
+                          Case{131, 11, {31.0f / 32, 31.0f / 32}}})
+        check(c);
+    data.GetHeightmap().SetSize(Vector3f(64, 20, 64));
+    check(Case{108, 4, {0.125f, 0.375f}});
+}
+
 } // namespace
