@@ -188,6 +188,34 @@ TEST_F(JointTest, AMotorTurnsTheHingeAndTheSpringFormHoldsItsTarget)
     EXPECT_NEAR(hinge.GetAngle(), -30.0f, 3.0f);
 }
 
+// A free-spinning motor only pushes: it speeds a slower hinge up to its 90°/s (also one turning
+// backwards) and lets one already turning faster that way run on; without free spin it holds the
+// hinge at 90°/s from either side.
+TEST_F(JointTest, AFreeSpinningMotorSpeedsTheHingeUpAndNeverBrakesAFasterOne)
+{
+    struct Case
+    {
+        int freeSpin;
+        float startDegreesPerSecond, expected;
+    };
+    const Case cases[] = {{0, 360, 90}, {0, 0, 90}, {1, 360, 360}, {1, 0, 90}, {1, -180, 90}, {1, 60, 90}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Wheel", "HingeJoint");
+        Rigidbody& body = BodyOf(hinge.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0);
+        hinge.SetMotor(JointMotor{90, 100, c.freeSpin});
+        hinge.SetUseMotor(true);
+        body.SetAngularVelocity(Vector3f(c.startDegreesPerSecond * kDegToRad, 0, 0));
+        Step(30);
+        EXPECT_NEAR(hinge.GetVelocity(), c.expected, 3.0f)
+            << "free spin " << c.freeSpin << ", starting at " << c.startDegreesPerSecond << "°/s";
+        DestroyObjectHighLevel(&hinge.GetGameObject());
+    }
+}
+
 TEST_F(JointTest, CharacterLimitsPassTheirRules)
 {
     Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Ragdoll", "CharacterJoint");
