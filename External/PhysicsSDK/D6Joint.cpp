@@ -3,6 +3,7 @@
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/JointConstraints.h"
+#include "External/PhysicsSDK/RigidBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +204,80 @@ bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
     if (usesCone())
         static_cast<SwingConeConstraint*>(constraints()[1].get())->setFrames(side0.frame, side1.frame);
     return true;
+}
+
+namespace {
+bool Movable(RigidActor* actor)
+{
+    RigidBody* body = actor ? actor->isRigidBody() : nullptr;
+    return body && !body->isKinematic() && body->getScene();
+}
+
+// The rotation `q` cut to at most `angle` about its own axis.
+Quat TruncateRotation(const Quat& q, float angle)
+{
+    const Quat r = q.w < 0 ? Quat(-q.x, -q.y, -q.z, -q.w) : q;
+    const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    const float full = 2.0f * std::atan2(s, r.w);
+    if (!(full > angle) || !(s > 0))
+        return r;
+    const float h = 0.5f * angle, k = std::sin(h) / s;
+    return Quat(r.x * k, r.y * k, r.z * k, std::cos(h));
+}
+}
+
+void D6Joint::project()
+{
+    // The side that gives way: actor 0 (the joint's own body) unless it cannot move, as a chain
+    // of limbs hangs from its root.
+    const int moving = Movable(actor(0)) ? 0 : (Movable(actor(1)) ? 1 : -1);
+    if (moving < 0)
+        return;
+    const int other = 1 - moving;
+    auto worldFrame = [this](int i) { return actor(i) ? actor(i)->getGlobalPose() * localFrame(i) : localFrame(i); };
+    const Transform fixed = worldFrame(other);
+    Transform frame = worldFrame(moving);
+    bool moved = false;
+
+    // Angular: only with every angular axis locked, so that the joint names one rotation to hold.
+    if (mMotion[D6Axis::eTWIST] == D6Motion::eLOCKED && mMotion[D6Axis::eSWING1] == D6Motion::eLOCKED &&
+        mMotion[D6Axis::eSWING2] == D6Motion::eLOCKED)
+    {
+        // The moving frame's rotation relative to the fixed one, cut back to the tolerance.
+        const Quat relative = (fixed.q.getConjugate() * frame.q).getNormalized();
+        const Quat cut = TruncateRotation(relative, mProjectionAngular);
+        if (cut.x != relative.x || cut.y != relative.y || cut.z != relative.z || cut.w != relative.w)
+        {
+            frame.q = (fixed.q * cut).getNormalized();
+            moved = true;
+        }
+    }
+
+    // Linear: the locked axes' offsets and a limited axes' reach past the limit, measured in frame
+    // 0, cut back to the tolerance's length.
+    const Transform& frame0 = moving == 0 ? frame : fixed;
+    const Vec3 offset = frame0.q.rotateInv((moving == 0 ? fixed.p : frame.p) - (moving == 0 ? frame.p : fixed.p));
+    Vec3 error, limited;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (mMotion[i] == D6Motion::eLOCKED)
+            error[i] = offset[i];
+        else if (mMotion[i] == D6Motion::eLIMITED)
+            limited[i] = offset[i];
+    }
+    const float reach = limited.magnitude();
+    if (reach > mLinear.value)
+        error += limited * (1.0f - mLinear.value / reach);
+    const float length = error.magnitude();
+    if (length > mProjectionLinear)
+    {
+        const Vec3 correction = frame0.q.rotate(error * (1.0f - mProjectionLinear / length));
+        // The offset runs from frame 0 to frame 1: frame 1 comes back by it, frame 0 goes along it.
+        frame.p = moving == 0 ? frame.p + correction : frame.p - correction;
+        moved = true;
+    }
+    if (moved)
+        actor(moving)->setGlobalPose(frame * localFrame(moving).getInverse(), false);
 }
 
 } // namespace PhysicsSDK

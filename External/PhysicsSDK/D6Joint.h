@@ -88,7 +88,10 @@ public:
     Transform getDrivePosition() const { return mDrivePose; }
     void setDriveVelocity(const Vec3& linear, const Vec3& angular);
     void getDriveVelocity(Vec3& linear, Vec3& angular) const;
-    // Stored and answered back.
+    // With the projection flag, after each step that leaves the joint whole: the locked linear
+    // axes' separation (with the limited axes' reach past their limit) is cut to the linear
+    // tolerance and, with every angular axis locked, the turn between the frames to the angular
+    // one, by moving the own body (actor 0), or actor 1 when actor 0 cannot move.
     void setProjectionLinearTolerance(float tolerance) { mProjectionLinear = tolerance; }
     float getProjectionLinearTolerance() const { return mProjectionLinear; }
     void setProjectionAngularTolerance(float tolerance) { mProjectionAngular = tolerance; }
@@ -100,6 +103,7 @@ public:
 private:
     void build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out) override;
     bool refreshFrames(const Side& side0, const Side& side1) override;
+    void project() override;
     bool usesCone() const;
 
     D6Motion::Enum mMotion[6];

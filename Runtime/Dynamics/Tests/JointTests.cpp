@@ -216,6 +216,73 @@ TEST_F(JointTest, AFreeSpinningMotorSpeedsTheHingeUpAndNeverBrakesAFasterOne)
     }
 }
 
+// Projection pulls a joint the solver left apart back to its tolerance after the step: a body
+// torn 2 m from its socket comes back to the projection distance (0.1 m by default); without
+// projection the solver alone leaves most of the gap.
+TEST_F(JointTest, CharacterJointProjectionCutsTheSeparationToTheProjectionDistance)
+{
+    struct Case
+    {
+        bool enable;
+        float distance;
+        float atLeast, atMost;
+    };
+    const Case cases[] = {{false, 0.1f, 0.5f, 2.0f}, {true, 0.1f, 0.0f, 0.1f + 1e-4f}, {true, 0.5f, 0.3f, 0.5f + 1e-4f}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Limb", "CharacterJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        EXPECT_FLOAT_EQ(0.1f, joint.GetProjectionDistance());
+        joint.SetEnableProjection(c.enable);
+        joint.SetProjectionDistance(c.distance);
+        Step(1);
+        body.SetPosition(Vector3f(2, 0, 0));
+        Step(1);
+        const float gap = Magnitude(body.GetPosition());
+        EXPECT_GE(gap, c.atLeast) << "projection " << c.enable << ", distance " << c.distance;
+        EXPECT_LE(gap, c.atMost) << "projection " << c.enable << ", distance " << c.distance;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// With every angular axis locked, projection also cuts the turn between the frames to the
+// projection angle; projection mode 2 is no projection.
+TEST_F(JointTest, ConfigurableJointProjectionCutsTheTurnToTheProjectionAngle)
+{
+    struct Case
+    {
+        int mode;
+        float angle;
+        float atLeast, atMost;
+    };
+    const Case cases[] = {{0, 10, 20, 60}, {2, 10, 20, 60}, {1, 10, 0, 10.01f}, {1, 180, 20, 60}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Block", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        joint.SetXMotion(0);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        joint.SetAngularXMotion(0);
+        joint.SetAngularYMotion(0);
+        joint.SetAngularZMotion(0);
+        joint.SetProjectionMode(c.mode);
+        joint.SetProjectionAngle(c.angle);
+        Step(1);
+        body.SetRotation(AxisAngleToQuaternion(Vector3f(0, 0.6f, 0.8f), 60 * kDegToRad));
+        Step(1);
+        const Quaternionf q = body.GetRotation();
+        const float turn = 2 * std::atan2(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), std::fabs(q.w)) / kDegToRad;
+        EXPECT_GE(turn, c.atLeast) << "mode " << c.mode << ", angle " << c.angle;
+        EXPECT_LE(turn, c.atMost) << "mode " << c.mode << ", angle " << c.angle;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
 TEST_F(JointTest, CharacterLimitsPassTheirRules)
 {
     Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Ragdoll", "CharacterJoint");
