@@ -150,16 +150,11 @@ bool D6Joint::usesCone() const
 void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out)
 {
     SixDofAxes axes;
+    // The limited linear axes share one limit on the distance over all of them: the six-axis
+    // constraint leaves them free and the layer's own limit holds the sphere (or circle).
     for (int i = 0; i < 3; ++i)
-    {
-        if (mMotion[i] == D6Motion::eFREE)
+        if (mMotion[i] != D6Motion::eLOCKED)
             axes.free(i);
-        else if (mMotion[i] == D6Motion::eLIMITED)
-        {
-            axes.limit(i, -mLinear.value, mLinear.value);
-            axes.bounce[i] = mLinear.restitution;
-        }
-    }
     if (mMotion[D6Axis::eTWIST] == D6Motion::eFREE)
         axes.free(3);
     else if (mMotion[D6Axis::eTWIST] == D6Motion::eLIMITED)
@@ -194,15 +189,33 @@ void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::uniqu
         out.push_back(std::make_unique<SwingConeConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
                                                             mSwing.yAngle, mSwing.zAngle, mSwing.stiffness,
                                                             mSwing.damping, mSwing.contactDistance));
+    if (const unsigned limited = limitedLinearAxes())
+        out.push_back(std::make_unique<LinearLimitConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
+                                                              limited, mLinear.value, mLinear.stiffness,
+                                                              mLinear.damping, mLinear.contactDistance,
+                                                              mLinear.restitution));
+}
+
+unsigned D6Joint::limitedLinearAxes() const
+{
+    unsigned axes = 0;
+    for (int i = 0; i < 3; ++i)
+        if (mMotion[i] == D6Motion::eLIMITED)
+            axes |= 1u << i;
+    return axes;
 }
 
 bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
 {
-    if (constraints().size() != (usesCone() ? 2u : 1u))
+    const size_t count = 1u + (usesCone() ? 1u : 0u) + (limitedLinearAxes() ? 1u : 0u);
+    if (constraints().size() != count)
         return false;
     static_cast<btGeneric6DofSpring2Constraint*>(constraints()[0].get())->setFrames(ToBt(side0.frame), ToBt(side1.frame));
+    size_t next = 1;
     if (usesCone())
-        static_cast<SwingConeConstraint*>(constraints()[1].get())->setFrames(side0.frame, side1.frame);
+        static_cast<SwingConeConstraint*>(constraints()[next++].get())->setFrames(side0.frame, side1.frame);
+    if (limitedLinearAxes())
+        static_cast<LinearLimitConstraint*>(constraints()[next].get())->setFrames(side0.frame, side1.frame);
     return true;
 }
 

@@ -4,9 +4,9 @@
 // z, drives towards a target pose and velocity of frame 1 in frame 0.
 //
 // On Bullet: the six-degree-of-freedom spring constraint takes the axes, limits and drives; with
-// both swings limited the layer's own cone constraint holds the ellipse. A limited linear axis is
-// held within ±value on its own (a box, not the sphere of the distance over all of them), and the
-// slerp drive acts as the twist and swing drives of the same values.
+// both swings limited the layer's own cone constraint holds the ellipse, and the layer's linear
+// limit holds the distance over the limited linear axes within the value (a sphere over three, a
+// circle over two). The slerp drive acts as the twist and swing drives of the same values.
 
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/JointLimits.h"
@@ -105,6 +105,8 @@ private:
     bool refreshFrames(const Side& side0, const Side& side1) override;
     void project() override;
     bool usesCone() const;
+    // The limited linear axes as a mask: x 1, y 2, z 4.
+    unsigned limitedLinearAxes() const;
 
     D6Motion::Enum mMotion[6];
     JointLinearLimit mLinear;

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -279,6 +280,85 @@ TEST_F(JointTest, ConfigurableJointProjectionCutsTheTurnToTheProjectionAngle)
         const float turn = 2 * std::atan2(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), std::fabs(q.w)) / kDegToRad;
         EXPECT_GE(turn, c.atLeast) << "mode " << c.mode << ", angle " << c.angle;
         EXPECT_LE(turn, c.atMost) << "mode " << c.mode << ", angle " << c.angle;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// A linear limit bounds the distance over the limited axes, not each axis on its own: a body put
+// at (0.8, 0.8, 0) is 1.13 m out, past a 1 m limit over x and y (or all three) though inside it
+// on each axis, and is never farther out again; within the limit it stays where it is.
+TEST_F(JointTest, ALimitedLinearAxisHoldsTheDistanceOverTheLimitedAxesAsOne)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y, z;   // motions: 0 locked, 1 limited, 2 free
+        Vector3f put;
+        bool pulledBack;   // put past the limit: never beyond it once back
+        float expected;    // else the distance it keeps
+    };
+    const Case cases[] = {
+        {"a sphere over three axes", 1, 1, 1, {0.8f, 0.8f, 0}, true, 0},
+        {"a sphere, off every axis", 1, 1, 1, {0.6f, 0.6f, 0.6f}, true, 0},
+        {"a circle over two axes", 1, 1, 0, {0.8f, 0.8f, 0}, true, 0},
+        {"inside the sphere", 1, 1, 1, {0.5f, 0.5f, 0}, false, 0.7071068f},
+        {"one axis, inside its segment", 1, 2, 0, {0.8f, 0, 0}, false, 0.8f},
+        {"a limited axis beside a free one", 1, 2, 0, {0.8f, 3, 0}, false, 3.1048349f},
+    };
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Bob", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetDrag(0);
+        joint.SetXMotion(c.x);
+        joint.SetYMotion(c.y);
+        joint.SetZMotion(c.z);
+        SoftJointLimit limit;
+        limit.limit = 1;
+        joint.SetLinearLimit(limit);
+        Step(1);
+        body.SetPosition(c.put);
+        // The limit takes the body back within a few steps; what the push back gave it then
+        // carries it inwards, so past that the limit is never exceeded.
+        Step(10);
+        float farthest = 0;
+        for (int i = 0; i < 60; ++i)
+        {
+            Step(1);
+            farthest = std::max(farthest, Magnitude(body.GetPosition()));
+        }
+        if (c.pulledBack)
+            EXPECT_LE(farthest, 1.02f) << c.what;
+        else
+            EXPECT_NEAR(c.expected, farthest, 0.02f) << c.what << ": left where it was put";
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// The linear limit's bounciness sends a body arriving at it back at that share of its speed.
+TEST_F(JointTest, ABouncyLinearLimitSendsTheBodyBack)
+{
+    for (float bounciness : {0.0f, 0.5f, 1.0f})
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Bob", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetDrag(0);
+        joint.SetXMotion(1);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        SoftJointLimit limit;
+        limit.limit = 1;
+        limit.bounciness = bounciness;
+        joint.SetLinearLimit(limit);
+        Step(1);
+        body.SetVelocity(Vector3f(2, 0, 0));
+        Step(40);   // 0.8 s: at the edge after 0.5 s
+        EXPECT_NEAR(-2 * bounciness, body.GetVelocity().x, 0.2f) << "bounciness " << bounciness;
+        EXPECT_LE(body.GetPosition().x, 1.02f) << "bounciness " << bounciness;
         DestroyObjectHighLevel(&joint.GetGameObject());
     }
 }
