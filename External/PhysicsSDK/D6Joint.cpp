@@ -178,12 +178,13 @@ void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::uniqu
         ApplyDrive(axes, i, mDrives[i], mDrivePose.p[i], mDriveLinear[i]);
     // Bullet measures frame 0 against frame 1: angles and angular velocities change sign.
     const Vec3 angles = EulerXYZ(mDrivePose.q);
+    // The slerp drive turns along the shortest path as one drive: the layer's own constraint,
+    // not Bullet's per-angle springs, which would take the target's angles one by one.
     const bool slerp = Active(mDrives[D6Drive::eSLERP]);
-    for (int i = 3; i < 6; ++i)
-    {
-        const D6JointDrive& drive = slerp ? mDrives[D6Drive::eSLERP] : mDrives[i == 3 ? D6Drive::eTWIST : D6Drive::eSWING];
-        ApplyDrive(axes, i, drive, -angles[i - 3], -mDriveAngular[i - 3]);
-    }
+    if (!slerp)
+        for (int i = 3; i < 6; ++i)
+            ApplyDrive(axes, i, mDrives[i == 3 ? D6Drive::eTWIST : D6Drive::eSWING], -angles[i - 3],
+                       -mDriveAngular[i - 3]);
     out.push_back(MakeSixDof(*side0.body, side0.frame, *side1.body, side1.frame, axes));
     if (usesCone())
         out.push_back(std::make_unique<SwingConeConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
@@ -194,6 +195,13 @@ void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::uniqu
                                                               limited, mLinear.value, mLinear.stiffness,
                                                               mLinear.damping, mLinear.contactDistance,
                                                               mLinear.restitution));
+    if (slerp)
+    {
+        const D6JointDrive& drive = mDrives[D6Drive::eSLERP];
+        out.push_back(std::make_unique<SlerpDriveConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
+                                                             mDrivePose.q, mDriveAngular, drive.stiffness,
+                                                             drive.damping, drive.forceLimit));
+    }
 }
 
 unsigned D6Joint::limitedLinearAxes() const
@@ -207,7 +215,8 @@ unsigned D6Joint::limitedLinearAxes() const
 
 bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
 {
-    const size_t count = 1u + (usesCone() ? 1u : 0u) + (limitedLinearAxes() ? 1u : 0u);
+    const bool slerp = Active(mDrives[D6Drive::eSLERP]);
+    const size_t count = 1u + (usesCone() ? 1u : 0u) + (limitedLinearAxes() ? 1u : 0u) + (slerp ? 1u : 0u);
     if (constraints().size() != count)
         return false;
     static_cast<btGeneric6DofSpring2Constraint*>(constraints()[0].get())->setFrames(ToBt(side0.frame), ToBt(side1.frame));
@@ -215,7 +224,9 @@ bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
     if (usesCone())
         static_cast<SwingConeConstraint*>(constraints()[next++].get())->setFrames(side0.frame, side1.frame);
     if (limitedLinearAxes())
-        static_cast<LinearLimitConstraint*>(constraints()[next].get())->setFrames(side0.frame, side1.frame);
+        static_cast<LinearLimitConstraint*>(constraints()[next++].get())->setFrames(side0.frame, side1.frame);
+    if (slerp)
+        static_cast<SlerpDriveConstraint*>(constraints()[next].get())->setFrames(side0.frame, side1.frame);
     return true;
 }
 

@@ -6,7 +6,8 @@
 // On Bullet: the six-degree-of-freedom spring constraint takes the axes, limits and drives; with
 // both swings limited the layer's own cone constraint holds the ellipse, and the layer's linear
 // limit holds the distance over the limited linear axes within the value (a sphere over three, a
-// circle over two). The slerp drive acts as the twist and swing drives of the same values.
+// circle over two). The slerp drive is the layer's own too: one spring about the axis of the whole
+// turn still to go, so the frame turns along the shortest path, never angle by angle.
 
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/JointLimits.h"

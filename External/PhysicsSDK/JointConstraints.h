@@ -81,6 +81,27 @@ private:
     btScalar mRadius, mStiffness, mDamping, mContact, mRestitution;
 };
 
+// Turns frame B towards `target` (its rotation in frame A) as one spring about the axis of the
+// rotation still to go, never as separate angles, and damps the relative angular velocity towards
+// `velocity` (in frame A); each world axis's torque at most the force limit.
+class SlerpDriveConstraint : public btTypedConstraint
+{
+public:
+    SlerpDriveConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
+                         const Quat& target, const Vec3& velocity, float stiffness, float damping, float forceLimit);
+    void setFrames(const Transform& frameA, const Transform& frameB);
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    btTransform mFrameA, mFrameB;
+    btQuaternion mTarget;
+    btVector3 mVelocity;
+    btScalar mStiffness, mDamping, mForceLimit;
+};
+
 // Keeps the distance of two anchors within [minimum - tolerance, maximum + tolerance]; with the
 // spring flag the band's ends pull with the given stiffness and damping.
 class DistanceBandConstraint : public btTypedConstraint

@@ -363,6 +363,81 @@ TEST_F(JointTest, ABouncyLinearLimitSendsTheBodyBack)
     }
 }
 
+// The slerp drive turns the body towards its target along the shortest path, about the one axis
+// of the turn, and comes to the same rest as twist and swing drives of the same values; as a
+// damper it spins the body as they do.
+TEST_F(JointTest, TheSlerpDriveTurnsAlongTheShortestPathAsOneDrive)
+{
+    const Vector3f axis(0, 0.6f, 0.8f);
+    auto make = [&](int mode, const JointDrive& drive, const Quaternionf& target, const Vector3f& spin) -> Rigidbody& {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Head", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0);
+        joint.SetXMotion(0);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        joint.SetRotationDriveMode(mode);
+        if (mode == 0)
+        {
+            joint.SetAngularXDrive(drive);
+            joint.SetAngularYZDrive(drive);
+        }
+        else
+            joint.SetSlerpDrive(drive);
+        joint.SetTargetRotation(target);
+        joint.SetTargetAngularVelocity(spin);
+        return body;
+    };
+    auto angleBetween = [](const Quaternionf& a, const Quaternionf& b) {
+        const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        return 2 * std::acos(std::min(1.0f, d)) / kDegToRad;
+    };
+    const JointDrive spring{20, 3, kFltMax};
+    // A turn about one axis, which the separate drives take exactly too: both come to the same
+    // rest, 40° from where they started.
+    for (const Vector3f& about : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+    {
+        const Quaternionf single = AxisAngleToQuaternion(about, 40 * kDegToRad);
+        Rigidbody& separate = make(0, spring, single, Vector3f(0, 0, 0));
+        Step(400);
+        const Quaternionf restSeparate = separate.GetRotation();
+        Rigidbody& near = make(1, spring, single, Vector3f(0, 0, 0));
+        Step(400);
+        EXPECT_LT(angleBetween(restSeparate, near.GetRotation()), 1.0f) << "about " << about.x << about.y << about.z;
+        EXPECT_NEAR(40.0f, angleBetween(Quaternionf(0, 0, 0, 1), near.GetRotation()), 1.0f);
+    }
+
+    // A large one, all the way about the target's one axis.
+    Rigidbody& slerp = make(1, spring, AxisAngleToQuaternion(axis, 120 * kDegToRad), Vector3f(0, 0, 0));
+    float worstOffAxis = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        Step(1);
+        const Quaternionf q = slerp.GetRotation();
+        const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+        if (2 * std::atan2(s, std::fabs(q.w)) > 5 * kDegToRad)
+        {
+            const float along = std::fabs(q.x * axis.x + q.y * axis.y + q.z * axis.z) / s;
+            worstOffAxis = std::max(worstOffAxis, std::acos(std::min(1.0f, along)) / kDegToRad);
+        }
+    }
+    EXPECT_LT(worstOffAxis, 1.0f) << "the body turns about the target's one axis all the way";
+    EXPECT_NEAR(120.0f, angleBetween(Quaternionf(0, 0, 0, 1), slerp.GetRotation()), 1.0f);
+
+    const JointDrive damper{0, 5, kFltMax};
+    const Vector3f spin(0, 0, 1);
+    Rigidbody& spunSeparate = make(0, damper, Quaternionf(0, 0, 0, 1), spin);
+    Step(100);
+    const Vector3f separateSpin = spunSeparate.GetAngularVelocity();
+    Rigidbody& spunSlerp = make(1, damper, Quaternionf(0, 0, 0, 1), spin);
+    Step(100);
+    const Vector3f slerpSpin = spunSlerp.GetAngularVelocity();
+    EXPECT_GT(Magnitude(slerpSpin), 0.9f) << "the damper spins it";
+    EXPECT_LT(Magnitude(slerpSpin - separateSpin), 0.05f) << "the same way as the separate drives";
+}
+
 TEST_F(JointTest, CharacterLimitsPassTheirRules)
 {
     Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Ragdoll", "CharacterJoint");
