@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
@@ -16,6 +17,14 @@ namespace VuzerAroved
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Spheres meet meshes smoothly always; kept for scripts that still set it.
+        [Obsolete("Configuring smooth sphere collisions is no longer needed. PhysX3 has a better behaviour in place.")]
+        public bool smoothSphereCollisions
+        {
+            get { return true; }
+            set { }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PhysicsQueryGeometry.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Quaternion.h"
@@ -354,12 +355,13 @@ ScriptingObject* ContactPoint_CUSTOM_ColliderFromInstanceId(int instanceID)
     return collider != nullptr ? Scripting::ScriptingWrapperFor(collider) : nullptr;
 }
 
-// Texture coordinates come from meshes and terrains; a primitive collider (or none) gives (0, 0).
+// Texture coordinates come from meshes and terrains; a primitive collider (or none, or a destroyed
+// one) gives (0, 0). Never raises: a miss's hit record asks too.
 void RaycastHit_CUSTOM_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f& result, ScriptCollider collider,
-                                                              const Vector2f&, const Vector3f&, int, int)
+                                                              const Vector2f& uv, const Vector3f& point, int face,
+                                                              int channel)
 {
-    (void)collider.GetPtr();
-    result = Vector2f(0.0f, 0.0f);
+    result = CalculateRaycastTexcoord(collider.GetPtr(), uv, point, uint32_t(face), channel);
 }
 
 struct PhysicsInternalCall

@@ -3,6 +3,7 @@
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/JointConstraints.h"
+#include "External/PhysicsSDK/RigidBody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,16 +150,11 @@ bool D6Joint::usesCone() const
 void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out)
 {
     SixDofAxes axes;
+    // The limited linear axes share one limit on the distance over all of them: the six-axis
+    // constraint leaves them free and the layer's own limit holds the sphere (or circle).
     for (int i = 0; i < 3; ++i)
-    {
-        if (mMotion[i] == D6Motion::eFREE)
+        if (mMotion[i] != D6Motion::eLOCKED)
             axes.free(i);
-        else if (mMotion[i] == D6Motion::eLIMITED)
-        {
-            axes.limit(i, -mLinear.value, mLinear.value);
-            axes.bounce[i] = mLinear.restitution;
-        }
-    }
     if (mMotion[D6Axis::eTWIST] == D6Motion::eFREE)
         axes.free(3);
     else if (mMotion[D6Axis::eTWIST] == D6Motion::eLIMITED)
@@ -182,27 +178,130 @@ void D6Joint::build(const Side& side0, const Side& side1, std::vector<std::uniqu
         ApplyDrive(axes, i, mDrives[i], mDrivePose.p[i], mDriveLinear[i]);
     // Bullet measures frame 0 against frame 1: angles and angular velocities change sign.
     const Vec3 angles = EulerXYZ(mDrivePose.q);
+    // The slerp drive turns along the shortest path as one drive: the layer's own constraint,
+    // not Bullet's per-angle springs, which would take the target's angles one by one.
     const bool slerp = Active(mDrives[D6Drive::eSLERP]);
-    for (int i = 3; i < 6; ++i)
-    {
-        const D6JointDrive& drive = slerp ? mDrives[D6Drive::eSLERP] : mDrives[i == 3 ? D6Drive::eTWIST : D6Drive::eSWING];
-        ApplyDrive(axes, i, drive, -angles[i - 3], -mDriveAngular[i - 3]);
-    }
+    if (!slerp)
+        for (int i = 3; i < 6; ++i)
+            ApplyDrive(axes, i, mDrives[i == 3 ? D6Drive::eTWIST : D6Drive::eSWING], -angles[i - 3],
+                       -mDriveAngular[i - 3]);
     out.push_back(MakeSixDof(*side0.body, side0.frame, *side1.body, side1.frame, axes));
     if (usesCone())
         out.push_back(std::make_unique<SwingConeConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
                                                             mSwing.yAngle, mSwing.zAngle, mSwing.stiffness,
                                                             mSwing.damping, mSwing.contactDistance));
+    if (const unsigned limited = limitedLinearAxes())
+        out.push_back(std::make_unique<LinearLimitConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
+                                                              limited, mLinear.value, mLinear.stiffness,
+                                                              mLinear.damping, mLinear.contactDistance,
+                                                              mLinear.restitution));
+    if (slerp)
+    {
+        const D6JointDrive& drive = mDrives[D6Drive::eSLERP];
+        out.push_back(std::make_unique<SlerpDriveConstraint>(*side0.body, side0.frame, *side1.body, side1.frame,
+                                                             mDrivePose.q, mDriveAngular, drive.stiffness,
+                                                             drive.damping, drive.forceLimit));
+    }
+}
+
+unsigned D6Joint::limitedLinearAxes() const
+{
+    unsigned axes = 0;
+    for (int i = 0; i < 3; ++i)
+        if (mMotion[i] == D6Motion::eLIMITED)
+            axes |= 1u << i;
+    return axes;
 }
 
 bool D6Joint::refreshFrames(const Side& side0, const Side& side1)
 {
-    if (constraints().size() != (usesCone() ? 2u : 1u))
+    const bool slerp = Active(mDrives[D6Drive::eSLERP]);
+    const size_t count = 1u + (usesCone() ? 1u : 0u) + (limitedLinearAxes() ? 1u : 0u) + (slerp ? 1u : 0u);
+    if (constraints().size() != count)
         return false;
     static_cast<btGeneric6DofSpring2Constraint*>(constraints()[0].get())->setFrames(ToBt(side0.frame), ToBt(side1.frame));
+    size_t next = 1;
     if (usesCone())
-        static_cast<SwingConeConstraint*>(constraints()[1].get())->setFrames(side0.frame, side1.frame);
+        static_cast<SwingConeConstraint*>(constraints()[next++].get())->setFrames(side0.frame, side1.frame);
+    if (limitedLinearAxes())
+        static_cast<LinearLimitConstraint*>(constraints()[next++].get())->setFrames(side0.frame, side1.frame);
+    if (slerp)
+        static_cast<SlerpDriveConstraint*>(constraints()[next].get())->setFrames(side0.frame, side1.frame);
     return true;
+}
+
+namespace {
+bool Movable(RigidActor* actor)
+{
+    RigidBody* body = actor ? actor->isRigidBody() : nullptr;
+    return body && !body->isKinematic() && body->getScene();
+}
+
+// The rotation `q` cut to at most `angle` about its own axis.
+Quat TruncateRotation(const Quat& q, float angle)
+{
+    const Quat r = q.w < 0 ? Quat(-q.x, -q.y, -q.z, -q.w) : q;
+    const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    const float full = 2.0f * std::atan2(s, r.w);
+    if (!(full > angle) || !(s > 0))
+        return r;
+    const float h = 0.5f * angle, k = std::sin(h) / s;
+    return Quat(r.x * k, r.y * k, r.z * k, std::cos(h));
+}
+}
+
+void D6Joint::project()
+{
+    // The side that gives way: actor 0 (the joint's own body) unless it cannot move, as a chain
+    // of limbs hangs from its root.
+    const int moving = Movable(actor(0)) ? 0 : (Movable(actor(1)) ? 1 : -1);
+    if (moving < 0)
+        return;
+    const int other = 1 - moving;
+    auto worldFrame = [this](int i) { return actor(i) ? actor(i)->getGlobalPose() * localFrame(i) : localFrame(i); };
+    const Transform fixed = worldFrame(other);
+    Transform frame = worldFrame(moving);
+    bool moved = false;
+
+    // Angular: only with every angular axis locked, so that the joint names one rotation to hold.
+    if (mMotion[D6Axis::eTWIST] == D6Motion::eLOCKED && mMotion[D6Axis::eSWING1] == D6Motion::eLOCKED &&
+        mMotion[D6Axis::eSWING2] == D6Motion::eLOCKED)
+    {
+        // The moving frame's rotation relative to the fixed one, cut back to the tolerance.
+        const Quat relative = (fixed.q.getConjugate() * frame.q).getNormalized();
+        const Quat cut = TruncateRotation(relative, mProjectionAngular);
+        if (cut.x != relative.x || cut.y != relative.y || cut.z != relative.z || cut.w != relative.w)
+        {
+            frame.q = (fixed.q * cut).getNormalized();
+            moved = true;
+        }
+    }
+
+    // Linear: the locked axes' offsets and a limited axes' reach past the limit, measured in frame
+    // 0, cut back to the tolerance's length.
+    const Transform& frame0 = moving == 0 ? frame : fixed;
+    const Vec3 offset = frame0.q.rotateInv((moving == 0 ? fixed.p : frame.p) - (moving == 0 ? frame.p : fixed.p));
+    Vec3 error, limited;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (mMotion[i] == D6Motion::eLOCKED)
+            error[i] = offset[i];
+        else if (mMotion[i] == D6Motion::eLIMITED)
+            limited[i] = offset[i];
+    }
+    const float reach = limited.magnitude();
+    if (reach > mLinear.value)
+        error += limited * (1.0f - mLinear.value / reach);
+    const float length = error.magnitude();
+    if (length > mProjectionLinear)
+    {
+        const Vec3 correction = frame0.q.rotate(error * (1.0f - mProjectionLinear / length));
+        // The offset runs from frame 0 to frame 1: frame 1 comes back by it, frame 0 goes along it.
+        frame.p = moving == 0 ? frame.p + correction : frame.p - correction;
+        moved = true;
+    }
+    if (moved)
+        actor(moving)->setGlobalPose(frame * localFrame(moving).getInverse(), false);
 }
 
 } // namespace PhysicsSDK

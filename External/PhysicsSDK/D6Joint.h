@@ -4,9 +4,10 @@
 // z, drives towards a target pose and velocity of frame 1 in frame 0.
 //
 // On Bullet: the six-degree-of-freedom spring constraint takes the axes, limits and drives; with
-// both swings limited the layer's own cone constraint holds the ellipse. A limited linear axis is
-// held within ±value on its own (a box, not the sphere of the distance over all of them), and the
-// slerp drive acts as the twist and swing drives of the same values.
+// both swings limited the layer's own cone constraint holds the ellipse, and the layer's linear
+// limit holds the distance over the limited linear axes within the value (a sphere over three, a
+// circle over two). The slerp drive is the layer's own too: one spring about the axis of the whole
+// turn still to go, so the frame turns along the shortest path, never angle by angle.
 
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/JointLimits.h"
@@ -88,7 +89,10 @@ public:
     Transform getDrivePosition() const { return mDrivePose; }
     void setDriveVelocity(const Vec3& linear, const Vec3& angular);
     void getDriveVelocity(Vec3& linear, Vec3& angular) const;
-    // Stored and answered back.
+    // With the projection flag, after each step that leaves the joint whole: the locked linear
+    // axes' separation (with the limited axes' reach past their limit) is cut to the linear
+    // tolerance and, with every angular axis locked, the turn between the frames to the angular
+    // one, by moving the own body (actor 0), or actor 1 when actor 0 cannot move.
     void setProjectionLinearTolerance(float tolerance) { mProjectionLinear = tolerance; }
     float getProjectionLinearTolerance() const { return mProjectionLinear; }
     void setProjectionAngularTolerance(float tolerance) { mProjectionAngular = tolerance; }
@@ -100,7 +104,10 @@ public:
 private:
     void build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out) override;
     bool refreshFrames(const Side& side0, const Side& side1) override;
+    void project() override;
     bool usesCone() const;
+    // The limited linear axes as a mask: x 1, y 2, z 4.
+    unsigned limitedLinearAxes() const;
 
     D6Motion::Enum mMotion[6];
     JointLinearLimit mLinear;

@@ -146,9 +146,10 @@ bool IsHeightField(const Geometry& g)
 }
 
 // Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
-// convex mesh whose inside holds the origin answers distance 0.
+// convex mesh whose inside holds the origin answers distance 0. (u, v) are the hit's barycentric
+// weights of the triangle's second and third vertex as the mesh stores them, whatever the scale.
 bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, const MeshScale& scale, bool doubleSided,
-             bool convex, const Transform& pose, float maxDist, Contact& out, uint32_t& face)
+             bool convex, const Transform& pose, float maxDist, Contact& out, uint32_t& face, float& hitU, float& hitV)
 {
     const Vec3 o = pose.transformInv(origin), d = pose.q.rotateInv(dir);
     const bool mirrored = scale.scale.x * scale.scale.y * scale.scale.z < 0;
@@ -183,6 +184,9 @@ bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, con
         best = dist;
         hit = true;
         face = mesh.getTrianglesRemap()[t];
+        // A mirroring scale swapped the second and third vertex above: swap the weights back.
+        hitU = mirrored ? v : u;
+        hitV = mirrored ? u : v;
         out.distance = dist;
         out.position = origin + dir * dist;
         out.normal = pose.rotate((facing > 0 ? -n : n).getNormalized());
@@ -193,6 +197,7 @@ bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, con
         out.position = origin;
         out.normal = -dir;
         face = 0xFFFFFFFFu;
+        hitU = hitV = 0;
         return true;
     }
     return hit;
@@ -208,17 +213,18 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
     Contact c;
     bool hit = false;
     uint32_t face = 0xFFFFFFFFu;
+    float u = 0, v = 0;
     switch (geometry.getType())
     {
     case GeometryType::eCONVEXMESH: {
         const ConvexMeshGeometry& g = static_cast<const ConvexMeshGeometry&>(geometry);
-        hit = RayMesh(origin, unitDir, *g.convexMesh, g.scale, false, true, pose, maxDist, c, face);
+        hit = RayMesh(origin, unitDir, *g.convexMesh, g.scale, false, true, pose, maxDist, c, face, u, v);
         break;
     }
     case GeometryType::eTRIANGLEMESH: {
         const TriangleMeshGeometry& g = static_cast<const TriangleMeshGeometry&>(geometry);
         hit = RayMesh(origin, unitDir, *g.triangleMesh, g.scale, (g.meshFlags & MeshGeometryFlag::eDOUBLE_SIDED) != 0,
-                      false, pose, maxDist, c, face);
+                      false, pose, maxDist, c, face, u, v);
         break;
     }
     case GeometryType::eHEIGHTFIELD:
@@ -246,7 +252,10 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
     RaycastHit& out = rayHits[0];
     Fill(out, c, hitFlags);
     out.faceIndex = face;
-    out.u = out.v = 0;
+    out.u = u;
+    out.v = v;
+    if (hitFlags & HitFlag::eUV)
+        out.flags |= HitFlag::eUV;
     return 1;
 }
 

@@ -252,7 +252,11 @@ bool Joint::finishStep(Scene& scene, float dt)
     const bool overForce = mBreakForce < kNeverBreaks && force.magnitude() > mBreakForce;
     const bool overTorque = mBreakTorque < kNeverBreaks && torque.magnitude() > mBreakTorque;
     if (!overForce && !overTorque)
+    {
+        if (mFlags & ConstraintFlag::ePROJECTION)
+            project();
         return false;
+    }
     mFlags |= ConstraintFlag::eBROKEN;
     detach();
     return true;

@@ -143,6 +143,11 @@ protected:
     virtual bool refreshFrames(const Side& side0, const Side& side1);
     std::vector<std::unique_ptr<btTypedConstraint>>& constraints() { return mBullet; }
     float stepDt() const { return mDt; }
+    // After a step that left the joint whole, with projection on: pulls the bodies back where
+    // the solver left them too far apart. The default does nothing.
+    virtual void project() {}
+    RigidActor* actor(int index) const { return mActors[index]; }
+    const Transform& localFrame(int index) const { return mFrames[index]; }
 
 private:
     Side sideOf(int index) const;

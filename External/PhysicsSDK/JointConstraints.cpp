@@ -140,6 +140,132 @@ void SwingConeConstraint::getInfo2(btConstraintInfo2* info)
     WriteRow(*info, m_rbA, m_rbB, zero, axis, zero, -axis, excess, mStiffness, mDamping);
 }
 
+LinearLimitConstraint::LinearLimitConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b,
+                                             const Transform& frameB, unsigned axes, float radius, float stiffness,
+                                             float damping, float contactDistance, float restitution)
+    : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)), mAxes(axes),
+      mRadius(radius), mStiffness(stiffness), mDamping(damping), mContact(std::max(contactDistance, 0.0f)),
+      mRestitution(restitution)
+{
+}
+
+void LinearLimitConstraint::setFrames(const Transform& frameA, const Transform& frameB)
+{
+    mFrameA = ToBt(frameA);
+    mFrameB = ToBt(frameB);
+}
+
+bool LinearLimitConstraint::violation(btScalar& excess, btVector3& direction, btVector3& anchorA,
+                                      btVector3& anchorB) const
+{
+    const btTransform ta = m_rbA.getCenterOfMassTransform() * mFrameA;
+    const btTransform tb = m_rbB.getCenterOfMassTransform() * mFrameB;
+    anchorA = ta.getOrigin();
+    anchorB = tb.getOrigin();
+    const btVector3 offset = anchorB - anchorA;
+    btVector3 along(0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        if (mAxes & (1u << i))
+        {
+            const btVector3 axis = ta.getBasis().getColumn(i);
+            along += axis * axis.dot(offset);
+        }
+    const btScalar reach = along.length();
+    const btScalar margin = mStiffness > 0 || mDamping > 0 ? 0 : mContact;
+    if (reach <= mRadius - margin || reach < btScalar(1e-9))
+        return false;
+    excess = reach - mRadius;
+    direction = along / reach;
+    return true;
+}
+
+void LinearLimitConstraint::getInfo1(btConstraintInfo1* info)
+{
+    btScalar excess;
+    btVector3 n, pa, pb;
+    info->m_numConstraintRows = violation(excess, n, pa, pb) ? 1 : 0;
+    info->nub = info->m_numConstraintRows ? 0 : 6;
+}
+
+void LinearLimitConstraint::getInfo2(btConstraintInfo2* info)
+{
+    btScalar excess;
+    btVector3 n, pa, pb;
+    if (!violation(excess, n, pa, pb))
+        return;
+    const btVector3 ra = pa - m_rbA.getCenterOfMassPosition();
+    const btVector3 rb = pb - m_rbB.getCenterOfMassPosition();
+    // Pushing the anchors' relative velocity along the reach down brings B back inside.
+    const btVector3 ang1 = ra.cross(n), ang2 = -rb.cross(n);
+    WriteRow(*info, m_rbA, m_rbB, n, ang1, -n, ang2, excess, mStiffness, mDamping);
+    if (mStiffness > 0 || mDamping > 0 || !(mRestitution > 0))
+        return;
+    // An arrival (the row's velocity below 0) that reaches the edge within the step leaves at the
+    // restitution's share of its speed.
+    const btScalar velocity = n.dot(m_rbA.getLinearVelocity()) + ang1.dot(m_rbA.getAngularVelocity()) -
+                              n.dot(m_rbB.getLinearVelocity()) + ang2.dot(m_rbB.getAngularVelocity());
+    if (velocity < 0 && excess - velocity / info->fps >= 0)
+        info->m_constraintError[0] = std::max(info->m_constraintError[0], -mRestitution * velocity);
+}
+
+SlerpDriveConstraint::SlerpDriveConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b,
+                                           const Transform& frameB, const Quat& target, const Vec3& velocity,
+                                           float stiffness, float damping, float forceLimit)
+    : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)),
+      mTarget(ToBt(target)), mVelocity(ToBt(velocity)), mStiffness(stiffness), mDamping(damping),
+      mForceLimit(std::max(forceLimit, 0.0f))
+{
+}
+
+void SlerpDriveConstraint::setFrames(const Transform& frameA, const Transform& frameB)
+{
+    mFrameA = ToBt(frameA);
+    mFrameB = ToBt(frameB);
+}
+
+void SlerpDriveConstraint::getInfo1(btConstraintInfo1* info)
+{
+    info->m_numConstraintRows = 3;
+    info->nub = 0;
+}
+
+void SlerpDriveConstraint::getInfo2(btConstraintInfo2* info)
+{
+    const btTransform ta = m_rbA.getCenterOfMassTransform() * mFrameA;
+    const btTransform tb = m_rbB.getCenterOfMassTransform() * mFrameB;
+    // The turn still to go, in frame A, the short way round.
+    btQuaternion rest = mTarget * (ta.getRotation().inverse() * tb.getRotation()).inverse();
+    if (rest.getW() < 0)
+        rest = -rest;
+    const btScalar s = btVector3(rest.getX(), rest.getY(), rest.getZ()).length();
+    const btVector3 turnA = s > btScalar(1e-9) ? btVector3(rest.getX(), rest.getY(), rest.getZ()) *
+                                                     (2 * std::atan2(s, rest.getW()) / s)
+                                               : btVector3(0, 0, 0);
+    const btVector3 turn = ta.getBasis() * turnA;
+    const btVector3 wanted = ta.getBasis() * mVelocity;
+    const btVector3 relative = m_rbB.getAngularVelocity() - m_rbA.getAngularVelocity();
+    for (int i = 0; i < 3; ++i)
+    {
+        btVector3 e(0, 0, 0);
+        e[i] = 1;
+        btScalar torque = mStiffness * turn[i] - mDamping * (relative[i] - wanted[i]);
+        torque = std::clamp(torque, -mForceLimit, mForceLimit);
+        // One row per world axis, turned to push the way the spring does: rows only push up.
+        const btVector3 axis = torque < 0 ? -e : e;
+        const int row = i * info->rowskip;
+        for (int k = 0; k < 3; ++k)
+        {
+            info->m_J1linearAxis[row + k] = 0;
+            info->m_J1angularAxis[row + k] = -axis[k];
+            info->m_J2linearAxis[row + k] = 0;
+            info->m_J2angularAxis[row + k] = axis[k];
+        }
+        info->m_constraintError[row] = btScalar(1e4);
+        info->m_lowerLimit[row] = 0;
+        info->m_upperLimit[row] = std::fabs(torque) / info->fps;
+    }
+}
+
 DistanceBandConstraint::DistanceBandConstraint(btRigidBody& a, const Vec3& pivotA, btRigidBody& b, const Vec3& pivotB,
                                                const Band& band)
     : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mPivotA(ToBt(pivotA)), mPivotB(ToBt(pivotB)), mBand(band)

@@ -56,6 +56,52 @@ private:
     btScalar mY, mZ, mStiffness, mDamping, mContact;
 };
 
+// Keeps frame B's origin within `radius` of frame A's along frame A's limited linear axes (a mask
+// of x 1, y 2, z 4): a sphere over all three, a circle over two, the segment ±radius over one.
+// Soft when stiffness or damping is above 0; a hard limit starts acting the contact distance
+// before its edge, as the cone does, and sends an arrival back at `restitution` times its speed.
+class LinearLimitConstraint : public btTypedConstraint
+{
+public:
+    LinearLimitConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
+                          unsigned axes, float radius, float stiffness, float damping, float contactDistance,
+                          float restitution);
+    void setFrames(const Transform& frameA, const Transform& frameB);
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    // The reach past the radius along the limited axes and its world direction; false well inside.
+    bool violation(btScalar& excess, btVector3& direction, btVector3& anchorA, btVector3& anchorB) const;
+
+    btTransform mFrameA, mFrameB;
+    unsigned mAxes;
+    btScalar mRadius, mStiffness, mDamping, mContact, mRestitution;
+};
+
+// Turns frame B towards `target` (its rotation in frame A) as one spring about the axis of the
+// rotation still to go, never as separate angles, and damps the relative angular velocity towards
+// `velocity` (in frame A); each world axis's torque at most the force limit.
+class SlerpDriveConstraint : public btTypedConstraint
+{
+public:
+    SlerpDriveConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
+                         const Quat& target, const Vec3& velocity, float stiffness, float damping, float forceLimit);
+    void setFrames(const Transform& frameA, const Transform& frameB);
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    btTransform mFrameA, mFrameB;
+    btQuaternion mTarget;
+    btVector3 mVelocity;
+    btScalar mStiffness, mDamping, mForceLimit;
+};
+
 // Keeps the distance of two anchors within [minimum - tolerance, maximum + tolerance]; with the
 // spring flag the band's ends pull with the given stiffness and damping.
 class DistanceBandConstraint : public btTypedConstraint

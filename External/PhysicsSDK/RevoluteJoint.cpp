@@ -10,6 +10,7 @@ namespace PhysicsSDK {
 
 namespace {
 constexpr float kTwoPi = 6.2831855f;
+constexpr int kTwist = 3;   // the six-axis constraint's angular x
 }
 
 RevoluteJoint* RevoluteJointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0, RigidActor* actor1,
@@ -79,8 +80,7 @@ void RevoluteJoint::build(const Side& side0, const Side& side1, std::vector<std:
         axes.free(3);
     if (mRevoluteFlags & RevoluteJointFlag::eDRIVE_ENABLED)
     {
-        // Free spin is stored only: Bullet's motor also brakes a hinge turning faster.
-        axes.motor[3] = true;
+        axes.motor[3] = driveEngaged(side0, side1);
         // Bullet's motor drives frame 0 against frame 1; the drive is frame 1's turn against frame 0.
         axes.motorVelocity[3] = -mDriveVelocity;
         axes.motorForce[3] = mDriveForceLimit;
@@ -94,7 +94,28 @@ bool RevoluteJoint::refreshFrames(const Side& side0, const Side& side1)
         return false;
     auto* c = static_cast<btGeneric6DofSpring2Constraint*>(constraints()[0].get());
     c->setFrames(ToBt(side0.frame), ToBt(side1.frame));
+    if (mRevoluteFlags & RevoluteJointFlag::eDRIVE_ENABLED)
+        c->enableMotor(kTwist, driveEngaged(side0, side1));
     return true;
+}
+
+float RevoluteJoint::twistSpeed(const Side& side0, const Side& side1)
+{
+    const btVector3 axis = (side0.body->getWorldTransform() * ToBt(side0.frame)).getBasis().getColumn(0);
+    return float((side1.body->getAngularVelocity() - side0.body->getAngularVelocity()).dot(axis));
+}
+
+bool RevoluteJoint::driveEngaged(const Side& side0, const Side& side1) const
+{
+    // Bullet's motor holds the speed both ways. A free-spinning drive only ever pushes towards its
+    // velocity: decided again before every step, it lets go of a hinge already turning faster that
+    // way, and one without a velocity has nothing to push towards.
+    if (!(mRevoluteFlags & RevoluteJointFlag::eDRIVE_FREESPIN))
+        return true;
+    if (mDriveVelocity == 0)
+        return false;
+    const float along = mDriveVelocity > 0 ? twistSpeed(side0, side1) : -twistSpeed(side0, side1);
+    return along < std::fabs(mDriveVelocity);
 }
 
 } // namespace PhysicsSDK

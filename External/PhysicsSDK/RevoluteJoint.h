@@ -44,6 +44,11 @@ public:
 private:
     void build(const Side& side0, const Side& side1, std::vector<std::unique_ptr<btTypedConstraint>>& out) override;
     bool refreshFrames(const Side& side0, const Side& side1) override;
+    // Actor 1's turn rate relative to actor 0 about the hinge's axis, radians per second.
+    static float twistSpeed(const Side& side0, const Side& side1);
+    // Whether the drive acts in the coming step; with free spin, only while the hinge is slower
+    // than the drive velocity in its direction.
+    bool driveEngaged(const Side& side0, const Side& side1) const;
 
     JointAngularLimitPair mLimit;
     float mDriveVelocity = 0;

@@ -59,7 +59,23 @@ const Shape* OwnerShapeOf(const btCollisionObjectWrapper* w, int& childIndex)
     return shape;
 }
 
-// Friction and restitution of a new contact point from the two shapes' materials.
+// Bullet knows one friction coefficient a point. Surfaces that do not slide against each other
+// hold by the materials' static friction, sliding ones by their dynamic friction: the point's
+// relative speed along the surface chooses, below 1% of the tolerance speed (0.1 m/s at the
+// default scale) counting as at rest. Bullet runs this for each point every step it refreshes
+// the point, so a box that starts sliding drops to dynamic friction at once.
+float TangentialSpeed(const btManifoldPoint& cp, const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1)
+{
+    const btVector3& at = cp.getPositionWorldOnB();
+    auto velocityAt = [&at](const btCollisionObjectWrapper* w) {
+        const btRigidBody* body = w ? btRigidBody::upcast(w->getCollisionObject()) : nullptr;
+        return body ? body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    };
+    const btVector3 relative = velocityAt(w0) - velocityAt(w1);
+    const btVector3& n = cp.m_normalWorldOnB;
+    return (relative - n * relative.dot(n)).length();
+}
+
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int)
 {
@@ -70,7 +86,12 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     if (!m0 || !m1)
         return false;
     const bool noFriction = ((m0->getFlags() | m1->getFlags()) & MaterialFlag::eDISABLE_FRICTION) != 0;
+    const Scene* scene = s0->getActor()->getScene();
+    const float restSpeed = 0.01f * (scene ? scene->getPhysics().getTolerancesScale().speed : 10.0f);
+    const bool resting = TangentialSpeed(cp, w0, w1) < restSpeed;
     cp.m_combinedFriction = noFriction ? 0.0f
+                            : resting  ? CombineMode::Combine(m0->getFrictionCombineMode(), m1->getFrictionCombineMode(),
+                                                              m0->getStaticFriction(), m1->getStaticFriction())
                                        : CombineMode::Combine(m0->getFrictionCombineMode(), m1->getFrictionCombineMode(),
                                                               m0->getDynamicFriction(), m1->getDynamicFriction());
     cp.m_combinedRestitution = CombineMode::Combine(m0->getRestitutionCombineMode(), m1->getRestitutionCombineMode(),

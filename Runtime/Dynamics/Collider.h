@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
@@ -61,6 +62,15 @@ public:
     // The shape's world bounds from the SDK (uninflated); without a shape, the transform's
     // position with zero extents.
     virtual AABB GetBounds() const;
+    // The texture coordinate of this collider's surface at a raycast hit: (u, v) the hit's
+    // barycentric weights, the hit point and triangle as the query reported them, channel 1 for
+    // the second uv set. False where the surface has no texture coordinates (primitives).
+    virtual bool CalculateRaycastTexcoord(const Vector2f& uv, const Vector3f& point, uint32_t triangle, int channel,
+                                          Vector2f& texcoord) const
+    {
+        (void)uv, (void)point, (void)triangle, (void)channel, (void)texcoord;
+        return false;
+    }
     // The point of GetBounds' box (computed from the SDK for every kind) nearest `point`, and
     // its squared distance; without a shape the transform's position.
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;

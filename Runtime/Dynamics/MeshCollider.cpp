@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -167,12 +168,39 @@ PhysicsSDK::CollisionMesh* MeshCollider::ExtractMeshGeometry(Vector3f& scale)
     if (IsScaleBakingRequired() || mesh->GetCollisionMeshData().HasVertexDataChanged())
     {
         m_UsesSharedMesh = false;
+        m_CookedMirrored = !m_Convex && (type & kTransformTypeOddNegativeScale) != 0;
         scale = Vector3f(1, 1, 1);
         return CreatePxMeshFromDerudMesh(*mesh, m_Convex, matrix, type);
     }
     scale = Vector3f(matrix.Get(0, 0), matrix.Get(1, 1), matrix.Get(2, 2));
     m_UsesSharedMesh = true;
+    m_CookedMirrored = false;
     return FromModuleMesh(m_Convex ? mesh->GetSharedPxConvexMesh() : mesh->GetSharedPxMesh());
+}
+
+bool MeshCollider::CalculateRaycastTexcoord(const Vector2f& uv, const Vector3f&, uint32_t triangle, int channel,
+                                           Vector2f& texcoord) const
+{
+    const Mesh* mesh = m_Mesh;
+    uint32_t corners[3];
+    if (mesh == nullptr || !mesh->ExtractTriangle(triangle, corners))
+        return false;
+    const uint32_t available = mesh->GetAvailableChannels();
+    int set;
+    if (channel == 1 && (available & (1u << (kVertexChannelTexCoord0 + 1))))
+        set = 1;
+    else if (available & (1u << kVertexChannelTexCoord0))
+        set = 0;
+    else
+        return false;
+    const uint32_t count = mesh->GetVertexCount();
+    if (corners[0] >= count || corners[1] >= count || corners[2] >= count)
+        return false;
+    std::vector<Vector2f> coords(count);
+    mesh->ExtractUvArray(set, &coords[0].x, 2);
+    const float u = m_CookedMirrored ? uv.y : uv.x, v = m_CookedMirrored ? uv.x : uv.y;
+    texcoord = coords[corners[0]] * (1.0f - u - v) + coords[corners[1]] * u + coords[corners[2]] * v;
+    return true;
 }
 
 void MeshCollider::ReleaseIfPrivate(PhysicsSDK::CollisionMesh* mesh, bool shared) const

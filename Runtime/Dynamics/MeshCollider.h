@@ -47,6 +47,10 @@ public:
     void SetConvex(bool convex);
     bool GetConvex() const { return m_Convex; }
     bool UsesSharedMesh() const { return m_UsesSharedMesh; }
+    // The hit triangle's vertices' coordinates of the channel asked for (the first when the mesh
+    // lacks the second), weighted by the hit's barycentric coordinates.
+    bool CalculateRaycastTexcoord(const Vector2f& uv, const Vector3f& point, uint32_t triangle, int channel,
+                                  Vector2f& texcoord) const override;
 
     // The mesh's collision mesh the shape should use, and the mesh scale to go with it (1, 1, 1)
     // for a private mesh with the scale baked in); null for no usable mesh.
@@ -72,6 +76,9 @@ private:
     bool m_Convex = false;
     PPtr<Mesh> m_Mesh;
     bool m_UsesSharedMesh = false;
+    // The private triangles were cooked mirrored (second and third vertex swapped), so a hit's
+    // barycentric weights name the source triangle's vertices the other way round.
+    bool m_CookedMirrored = false;
     int m_MeshAtCreation = 0;
     Mesh::UserNode m_MeshUserNode;
     PhysicsSetupError m_SetupError;

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
 
@@ -33,29 +34,45 @@ struct CollectedShape
 };
 
 // Records every shape the cast filter accepts and reports none to the scene, so one overlap of
-// the batch's box collects the candidates (at most `budget`; later ones are dropped). Height
-// fields would be kept apart and placed last; this module makes none yet.
+// the batch's box collects the candidates. Height fields go to a list of their own, each list
+// holding at most `budget` (later ones are dropped); Take() then puts the terrains last, the first
+// collected in the very last place, so a crowd of small shapes never pushes the ground out.
 class CollectShapes : public QueryFilterCallback
 {
 public:
-    CollectShapes(const CastFilter& filter, std::vector<CollectedShape>& out, size_t budget)
-        : m_Filter(filter), m_Out(out), m_Budget(budget)
+    CollectShapes(const CastFilter& filter, size_t budget) : m_Filter(filter), m_Budget(budget)
     {
+        m_Others.reserve(budget);
+        m_Terrains.reserve(budget);
     }
 
     QueryHitType::Enum preFilter(const FilterData& filterData, const Shape* shape, const RigidActor* actor,
                                  HitFlags&) override
     {
-        if (shape != nullptr && m_Out.size() < m_Budget && m_Filter.Accepts(filterData, *shape, actor))
-            m_Out.push_back(CollectedShape{shape, actor->getGlobalPose() * shape->getLocalPose(), AABB()});
+        if (shape == nullptr || !m_Filter.Accepts(filterData, *shape, actor))
+            return QueryHitType::eNONE;
+        std::vector<CollectedShape>& list =
+            shape->getGeometryType() == GeometryType::eHEIGHTFIELD ? m_Terrains : m_Others;
+        if (list.size() < m_Budget)
+            list.push_back(CollectedShape{shape, actor->getGlobalPose() * shape->getLocalPose(), AABB()});
         return QueryHitType::eNONE;
     }
     QueryHitType::Enum postFilter(const FilterData&, const QueryHit&) override { return QueryHitType::eNONE; }
 
+    void Take(std::vector<CollectedShape>& out)
+    {
+        out = std::move(m_Others);
+        const size_t terrains = m_Terrains.size();
+        if (out.size() + terrains > m_Budget)
+            out.resize(m_Budget - terrains);
+        out.insert(out.end(), m_Terrains.rbegin(), m_Terrains.rend());
+    }
+
 private:
     const CastFilter& m_Filter;
-    std::vector<CollectedShape>& m_Out;
     size_t m_Budget;
+    std::vector<CollectedShape> m_Others;
+    std::vector<CollectedShape> m_Terrains;
 };
 
 AABB WorldBoundsOf(const CollectedShape& collected)
@@ -69,11 +86,12 @@ void BroadPhaseCulling(const Scene& scene, const MinMaxAABB& batchBox, bool incl
                        std::vector<CollectedShape>& shapes, size_t budget)
 {
     const AABB box(batchBox);
-    CollectShapes collect(filter, shapes, budget);
+    CollectShapes collect(filter, budget);
     HitBuffer<OverlapHit> none;
     const QueryFlags flags = QueryFlag::eSTATIC | QueryFlag::ePREFILTER | (includeDynamic ? QueryFlag::eDYNAMIC : 0);
     scene.overlap(BoxGeometry(ToPx(box.GetExtent())), PhysicsSDK::Transform(ToPx(box.GetCenter())), none,
                   QueryFilterData(QueryFlags(flags)), &collect);
+    collect.Take(shapes);
     for (CollectedShape& shape : shapes)
         shape.bounds = WorldBoundsOf(shape);
 }
@@ -128,8 +146,10 @@ BatchedRaycastResult ResultFor(uint32_t index, const SegmentHit& hit)
     result.point = hit.point;
     result.normal = hit.normal;
     result.colliderInstanceID = collider->GetInstanceID();
-    // A collider on a body names the body here once rigid bodies exist.
-    result.bodyInstanceID = collider->GetInstanceID();
+    // What moves is the body: a collider on one (its own or a parent's) names it, and a particle
+    // bouncing off a child collider reports the body it struck.
+    const Rigidbody* body = collider->GetRigidbody();
+    result.bodyInstanceID = body != nullptr ? body->GetInstanceID() : collider->GetInstanceID();
     return result;
 }
 }
@@ -216,8 +236,11 @@ void PhysXRaycast::RaycastAll(const Ray& ray, float distance, int layerMask, int
 
 Derud::GameObject* PhysXRaycast::GetGameObjectForRaycastHit(const ::RaycastHit& hit)
 {
-    // A collider on a body answers the body's game object once rigid bodies exist.
-    if (hit.collider == nullptr || hit.collider->GetGameObjectPtr() == nullptr)
+    // A collider on a body (possibly a parent's) answers the body's game object: that is the
+    // thing that was hit as one moving whole.
+    if (hit.collider == nullptr)
         return nullptr;
+    if (Rigidbody* body = hit.collider->GetRigidbody())
+        return body->GetGameObjectPtr();
     return hit.collider->GetGameObjectPtr();
 }

@@ -54,7 +54,10 @@ Collider* ColliderOf(const QueryHit& hit)
     out.point = FromPx(hit.position);
     out.normal = FromPx(hit.normal);
     out.distance = hit.distance;
-    out.faceID = hit.faceIndex;
+    // Only a triangle mesh names a face of its source; hull faces and height-field cells are no
+    // triangles of anything the caller knows.
+    const bool triangles = hit.shape != nullptr && hit.shape->getGeometryType() == GeometryType::eTRIANGLEMESH;
+    out.faceID = triangles ? hit.faceIndex : 0xFFFFFFFFu;
     return out;
 }
 
@@ -244,6 +247,15 @@ bool RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance
     found.actor = shape->getActor();
     hit = ToRaycastHit(found);
     return true;
+}
+
+Vector2f CalculateRaycastTexcoord(const Collider* collider, const Vector2f& uv, const Vector3f& point,
+                                  uint32_t triangle, int channel)
+{
+    Vector2f texcoord(0.0f, 0.0f);
+    if (collider == nullptr || !collider->CalculateRaycastTexcoord(uv, point, triangle, channel, texcoord))
+        return Vector2f(0.0f, 0.0f);
+    return texcoord;
 }
 
 PhysicsQuery::PhysicsQuery()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Interfaces/RaycastHit.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <vector>
@@ -32,6 +33,12 @@ class RigidBody;
 // The ray against this one collider's shape (the direction as given; +infinity as the largest
 // float): false without a shape and for a ray that starts inside or on it.
 bool RaycastCollider(const Collider& collider, const Ray& ray, float maxDistance, RaycastHit& hit);
+
+// The texture coordinate at a raycast hit on `collider` (the hit's uv, point and face id; channel
+// 1 asks for the second uv set): a mesh collider's interpolated over the hit triangle, a
+// terrain's from the point's place over the terrain; (0, 0) for any other collider or none.
+Vector2f CalculateRaycastTexcoord(const Collider* collider, const Vector2f& uv, const Vector3f& point,
+                                  uint32_t triangle, int channel);
 
 class PhysicsQuery
 {

@@ -144,6 +144,17 @@ void TerrainCollider::CleanupTreeColliders()
     m_TreeActors.clear();
 }
 
+bool TerrainCollider::CalculateRaycastTexcoord(const Vector2f&, const Vector3f& point, uint32_t, int,
+                                              Vector2f& texcoord) const
+{
+    const Transform* transform = GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return false;
+    const Vector3f corner = transform->GetPosition();
+    texcoord = Vector2f((point.x - corner.x) * m_InverseTerrainSize.x, (point.z - corner.z) * m_InverseTerrainSize.z);
+    return true;
+}
+
 void TerrainCollider::TransformChanged(int mask)
 {
     Super::TransformChanged(mask);

@@ -59,6 +59,10 @@ public:
     // One entry per grid cell, null for a cell without trees.
     const std::vector<PhysicsSDK::RigidStatic*>& GetTreeActors() const { return m_TreeActors; }
     const Vector3f& GetInverseTerrainSize() const { return m_InverseTerrainSize; }
+    // The height map's coordinate under the point: its place over the terrain's x and z extent
+    // from the terrain's corner, the same for either channel.
+    bool CalculateRaycastTexcoord(const Vector2f& uv, const Vector3f& point, uint32_t triangle, int channel,
+                                  Vector2f& texcoord) const override;
 
     void OnTerrainChanged(int flags);
 

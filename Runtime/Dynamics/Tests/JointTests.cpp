@@ -15,6 +15,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +187,255 @@ TEST_F(JointTest, AMotorTurnsTheHingeAndTheSpringFormHoldsItsTarget)
     hinge.SetUseSpring(true);
     Step(400);
     EXPECT_NEAR(hinge.GetAngle(), -30.0f, 3.0f);
+}
+
+// A free-spinning motor only pushes: it speeds a slower hinge up to its 90°/s (also one turning
+// backwards) and lets one already turning faster that way run on; without free spin it holds the
+// hinge at 90°/s from either side.
+TEST_F(JointTest, AFreeSpinningMotorSpeedsTheHingeUpAndNeverBrakesAFasterOne)
+{
+    struct Case
+    {
+        int freeSpin;
+        float startDegreesPerSecond, expected;
+    };
+    const Case cases[] = {{0, 360, 90}, {0, 0, 90}, {1, 360, 360}, {1, 0, 90}, {1, -180, 90}, {1, 60, 90}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Wheel", "HingeJoint");
+        Rigidbody& body = BodyOf(hinge.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0);
+        hinge.SetMotor(JointMotor{90, 100, c.freeSpin});
+        hinge.SetUseMotor(true);
+        body.SetAngularVelocity(Vector3f(c.startDegreesPerSecond * kDegToRad, 0, 0));
+        Step(30);
+        EXPECT_NEAR(hinge.GetVelocity(), c.expected, 3.0f)
+            << "free spin " << c.freeSpin << ", starting at " << c.startDegreesPerSecond << "°/s";
+        DestroyObjectHighLevel(&hinge.GetGameObject());
+    }
+}
+
+// Projection pulls a joint the solver left apart back to its tolerance after the step: a body
+// torn 2 m from its socket comes back to the projection distance (0.1 m by default); without
+// projection the solver alone leaves most of the gap.
+TEST_F(JointTest, CharacterJointProjectionCutsTheSeparationToTheProjectionDistance)
+{
+    struct Case
+    {
+        bool enable;
+        float distance;
+        float atLeast, atMost;
+    };
+    const Case cases[] = {{false, 0.1f, 0.5f, 2.0f}, {true, 0.1f, 0.0f, 0.1f + 1e-4f}, {true, 0.5f, 0.3f, 0.5f + 1e-4f}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::CharacterJoint& joint = AddJoint<Derud::CharacterJoint>("Limb", "CharacterJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        EXPECT_FLOAT_EQ(0.1f, joint.GetProjectionDistance());
+        joint.SetEnableProjection(c.enable);
+        joint.SetProjectionDistance(c.distance);
+        Step(1);
+        body.SetPosition(Vector3f(2, 0, 0));
+        Step(1);
+        const float gap = Magnitude(body.GetPosition());
+        EXPECT_GE(gap, c.atLeast) << "projection " << c.enable << ", distance " << c.distance;
+        EXPECT_LE(gap, c.atMost) << "projection " << c.enable << ", distance " << c.distance;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// With every angular axis locked, projection also cuts the turn between the frames to the
+// projection angle; projection mode 2 is no projection.
+TEST_F(JointTest, ConfigurableJointProjectionCutsTheTurnToTheProjectionAngle)
+{
+    struct Case
+    {
+        int mode;
+        float angle;
+        float atLeast, atMost;
+    };
+    const Case cases[] = {{0, 10, 20, 60}, {2, 10, 20, 60}, {1, 10, 0, 10.01f}, {1, 180, 20, 60}};
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Block", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        joint.SetXMotion(0);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        joint.SetAngularXMotion(0);
+        joint.SetAngularYMotion(0);
+        joint.SetAngularZMotion(0);
+        joint.SetProjectionMode(c.mode);
+        joint.SetProjectionAngle(c.angle);
+        Step(1);
+        body.SetRotation(AxisAngleToQuaternion(Vector3f(0, 0.6f, 0.8f), 60 * kDegToRad));
+        Step(1);
+        const Quaternionf q = body.GetRotation();
+        const float turn = 2 * std::atan2(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), std::fabs(q.w)) / kDegToRad;
+        EXPECT_GE(turn, c.atLeast) << "mode " << c.mode << ", angle " << c.angle;
+        EXPECT_LE(turn, c.atMost) << "mode " << c.mode << ", angle " << c.angle;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// A linear limit bounds the distance over the limited axes, not each axis on its own: a body put
+// at (0.8, 0.8, 0) is 1.13 m out, past a 1 m limit over x and y (or all three) though inside it
+// on each axis, and is never farther out again; within the limit it stays where it is.
+TEST_F(JointTest, ALimitedLinearAxisHoldsTheDistanceOverTheLimitedAxesAsOne)
+{
+    struct Case
+    {
+        const char* what;
+        int x, y, z;   // motions: 0 locked, 1 limited, 2 free
+        Vector3f put;
+        bool pulledBack;   // put past the limit: never beyond it once back
+        float expected;    // else the distance it keeps
+    };
+    const Case cases[] = {
+        {"a sphere over three axes", 1, 1, 1, {0.8f, 0.8f, 0}, true, 0},
+        {"a sphere, off every axis", 1, 1, 1, {0.6f, 0.6f, 0.6f}, true, 0},
+        {"a circle over two axes", 1, 1, 0, {0.8f, 0.8f, 0}, true, 0},
+        {"inside the sphere", 1, 1, 1, {0.5f, 0.5f, 0}, false, 0.7071068f},
+        {"one axis, inside its segment", 1, 2, 0, {0.8f, 0, 0}, false, 0.8f},
+        {"a limited axis beside a free one", 1, 2, 0, {0.8f, 3, 0}, false, 3.1048349f},
+    };
+    for (const Case& c : cases)
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Bob", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetDrag(0);
+        joint.SetXMotion(c.x);
+        joint.SetYMotion(c.y);
+        joint.SetZMotion(c.z);
+        SoftJointLimit limit;
+        limit.limit = 1;
+        joint.SetLinearLimit(limit);
+        Step(1);
+        body.SetPosition(c.put);
+        // The limit takes the body back within a few steps; what the push back gave it then
+        // carries it inwards, so past that the limit is never exceeded.
+        Step(10);
+        float farthest = 0;
+        for (int i = 0; i < 60; ++i)
+        {
+            Step(1);
+            farthest = std::max(farthest, Magnitude(body.GetPosition()));
+        }
+        if (c.pulledBack)
+            EXPECT_LE(farthest, 1.02f) << c.what;
+        else
+            EXPECT_NEAR(c.expected, farthest, 0.02f) << c.what << ": left where it was put";
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// The linear limit's bounciness sends a body arriving at it back at that share of its speed.
+TEST_F(JointTest, ABouncyLinearLimitSendsTheBodyBack)
+{
+    for (float bounciness : {0.0f, 0.5f, 1.0f})
+    {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Bob", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetDrag(0);
+        joint.SetXMotion(1);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        SoftJointLimit limit;
+        limit.limit = 1;
+        limit.bounciness = bounciness;
+        joint.SetLinearLimit(limit);
+        Step(1);
+        body.SetVelocity(Vector3f(2, 0, 0));
+        Step(40);   // 0.8 s: at the edge after 0.5 s
+        EXPECT_NEAR(-2 * bounciness, body.GetVelocity().x, 0.2f) << "bounciness " << bounciness;
+        EXPECT_LE(body.GetPosition().x, 1.02f) << "bounciness " << bounciness;
+        DestroyObjectHighLevel(&joint.GetGameObject());
+    }
+}
+
+// The slerp drive turns the body towards its target along the shortest path, about the one axis
+// of the turn, and comes to the same rest as twist and swing drives of the same values; as a
+// damper it spins the body as they do.
+TEST_F(JointTest, TheSlerpDriveTurnsAlongTheShortestPathAsOneDrive)
+{
+    const Vector3f axis(0, 0.6f, 0.8f);
+    auto make = [&](int mode, const JointDrive& drive, const Quaternionf& target, const Vector3f& spin) -> Rigidbody& {
+        FreshScene();
+        Derud::ConfigurableJoint& joint = AddJoint<Derud::ConfigurableJoint>("Head", "ConfigurableJoint");
+        Rigidbody& body = BodyOf(joint.GetGameObject());
+        body.SetUseGravity(false);
+        body.SetAngularDrag(0);
+        joint.SetXMotion(0);
+        joint.SetYMotion(0);
+        joint.SetZMotion(0);
+        joint.SetRotationDriveMode(mode);
+        if (mode == 0)
+        {
+            joint.SetAngularXDrive(drive);
+            joint.SetAngularYZDrive(drive);
+        }
+        else
+            joint.SetSlerpDrive(drive);
+        joint.SetTargetRotation(target);
+        joint.SetTargetAngularVelocity(spin);
+        return body;
+    };
+    auto angleBetween = [](const Quaternionf& a, const Quaternionf& b) {
+        const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        return 2 * std::acos(std::min(1.0f, d)) / kDegToRad;
+    };
+    const JointDrive spring{20, 3, kFltMax};
+    // A turn about one axis, which the separate drives take exactly too: both come to the same
+    // rest, 40° from where they started.
+    for (const Vector3f& about : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+    {
+        const Quaternionf single = AxisAngleToQuaternion(about, 40 * kDegToRad);
+        Rigidbody& separate = make(0, spring, single, Vector3f(0, 0, 0));
+        Step(400);
+        const Quaternionf restSeparate = separate.GetRotation();
+        Rigidbody& near = make(1, spring, single, Vector3f(0, 0, 0));
+        Step(400);
+        EXPECT_LT(angleBetween(restSeparate, near.GetRotation()), 1.0f) << "about " << about.x << about.y << about.z;
+        EXPECT_NEAR(40.0f, angleBetween(Quaternionf(0, 0, 0, 1), near.GetRotation()), 1.0f);
+    }
+
+    // A large one, all the way about the target's one axis.
+    Rigidbody& slerp = make(1, spring, AxisAngleToQuaternion(axis, 120 * kDegToRad), Vector3f(0, 0, 0));
+    float worstOffAxis = 0;
+    for (int i = 0; i < 400; ++i)
+    {
+        Step(1);
+        const Quaternionf q = slerp.GetRotation();
+        const float s = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+        if (2 * std::atan2(s, std::fabs(q.w)) > 5 * kDegToRad)
+        {
+            const float along = std::fabs(q.x * axis.x + q.y * axis.y + q.z * axis.z) / s;
+            worstOffAxis = std::max(worstOffAxis, std::acos(std::min(1.0f, along)) / kDegToRad);
+        }
+    }
+    EXPECT_LT(worstOffAxis, 1.0f) << "the body turns about the target's one axis all the way";
+    EXPECT_NEAR(120.0f, angleBetween(Quaternionf(0, 0, 0, 1), slerp.GetRotation()), 1.0f);
+
+    const JointDrive damper{0, 5, kFltMax};
+    const Vector3f spin(0, 0, 1);
+    Rigidbody& spunSeparate = make(0, damper, Quaternionf(0, 0, 0, 1), spin);
+    Step(100);
+    const Vector3f separateSpin = spunSeparate.GetAngularVelocity();
+    Rigidbody& spunSlerp = make(1, damper, Quaternionf(0, 0, 0, 1), spin);
+    Step(100);
+    const Vector3f slerpSpin = spunSlerp.GetAngularVelocity();
+    EXPECT_GT(Magnitude(slerpSpin), 0.9f) << "the damper spins it";
+    EXPECT_LT(Magnitude(slerpSpin - separateSpin), 0.05f) << "the same way as the separate drives";
 }
 
 TEST_F(JointTest, CharacterLimitsPassTheirRules)

@@ -7,6 +7,8 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -331,4 +333,114 @@ TEST_F(MeshColliderTest, ThePhysicsModuleNamesTheColliderMesh)
     PhysicsModule module;
     EXPECT_EQ(module.GetColliderSharedMeshInstanceID(collider), mesh.GetInstanceID());
 }
+// A 2 x 2 quad in the plane z = 0 facing -z, split along its diagonal from (0, 0) to (2, 2): the
+// first uv set is the position halved, the second puts (0.5, 0.5) on both corners of the bottom
+// edge, (1, 0) top right and (0, 1) top left.
+Mesh& TexturedQuad(bool withSecondSet = true, bool withUvs = true)
+{
+    Mesh& mesh = *CreateObjectFromCode<Mesh>();
+    mesh.SetName("Quad");
+    const Vector3f positions[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    const Vector2f first[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vector2f second[] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 1}};
+    const uint16_t indices[] = {0, 3, 2, 0, 2, 1};
+    mesh.SetVertices(positions, 4);
+    if (withUvs)
+        mesh.SetUv(0, first, 4);
+    if (withUvs && withSecondSet)
+        mesh.SetUv(1, second, 4);
+    mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+    return mesh;
+}
+
+// Worked by hand: local (1.5, 0.5) lies in triangle 1 (corners 0, 2, 1) at barycentric
+// u = 0.25 (corner 2), v = 0.5 (corner 1): first set 0.25 (0, 0) + 0.25 (1, 1) + 0.5 (1, 0) =
+// (0.75, 0.25); second set 0.25 (0.5, 0.5) + 0.25 (1, 0) + 0.5 (0.5, 0.5) = (0.625, 0.375).
+// Local (0.5, 1.5) lies in triangle 0 (corners 0, 3, 2) at u = 0.5 (corner 3), v = 0.25: first
+// set (0.25, 0.75), second 0.25 (0.5, 0.5) + 0.5 (0, 1) + 0.25 (1, 0) = (0.375, 0.625).
+TEST_F(MeshColliderTest, ARaycastOnATexturedMeshAnswersTheHitTrianglesInterpolatedCoordinates)
+{
+    Mesh& mesh = TexturedQuad();
+    struct Case
+    {
+        const char* name;
+        Vector3f scale;
+        Vector2f local;
+        uint32_t triangle;
+        Vector2f first, second;
+    };
+    const Case cases[] = {
+        {"unscaled, lower triangle", {1, 1, 1}, {1.5f, 0.5f}, 1, {0.75f, 0.25f}, {0.625f, 0.375f}},
+        {"unscaled, upper triangle", {1, 1, 1}, {0.5f, 1.5f}, 0, {0.25f, 0.75f}, {0.375f, 0.625f}},
+        {"stretched, sharing the mesh", {2, 3, 1}, {1.5f, 0.5f}, 1, {0.75f, 0.25f}, {0.625f, 0.375f}},
+        {"mirrored in x, baked", {-1, 2, 1}, {1.5f, 0.5f}, 1, {0.75f, 0.25f}, {0.625f, 0.375f}},
+        {"mirrored in x, baked, upper", {-1, 2, 1}, {0.5f, 1.5f}, 0, {0.25f, 0.75f}, {0.375f, 0.625f}},
+        {"turned inside out, sharing the mesh", {-1, -1, -1}, {0.5f, 1.5f}, 0, {0.25f, 0.75f}, {0.375f, 0.625f}},
+    };
+    for (const Case& c : cases)
+    {
+        MeshCollider& collider = Make("Quad");
+        TransformOf(collider).SetLocalScale(c.scale);
+        collider.SetSharedMesh(&mesh);
+        ASSERT_NE(nullptr, collider.GetShape()) << c.name;
+        // The face looks along -z in the mesh; a scale with a negative z turns it to look along +z.
+        const float side = c.scale.z > 0 ? -1.0f : 1.0f;
+        const Vector3f target(c.local.x * c.scale.x, c.local.y * c.scale.y, 0);
+        ::RaycastHit hit;
+        ASSERT_TRUE(m_Manager->GetQuery().Raycast(Ray(target + Vector3f(0, 0, 5 * side), Vector3f(0, 0, -side)), 100,
+                                                  hit, -1, 0))
+            << c.name;
+        EXPECT_EQ(&collider, hit.collider) << c.name;
+        EXPECT_EQ(c.triangle, hit.faceID) << c.name;
+        for (int channel : {0, 1})
+        {
+            const Vector2f expected = channel == 0 ? c.first : c.second;
+            const Vector2f got = CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, channel);
+            EXPECT_NEAR(expected.x, got.x, 1e-5f) << c.name << ", channel " << channel;
+            EXPECT_NEAR(expected.y, got.y, 1e-5f) << c.name << ", channel " << channel;
+        }
+        DestroyObjectHighLevel(&collider.GetGameObject());
+    }
+}
+
+TEST_F(MeshColliderTest, TexcoordsFallBackToTheFirstSetThenToZero)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondSet, uvs, convex;
+        Vector2f first, second;
+    };
+    const Case cases[] = {
+        {"no second set: the first answers both", false, true, false, {0.75f, 0.25f}, {0.75f, 0.25f}},
+        {"no coordinates at all", false, false, false, {0, 0}, {0, 0}},
+        {"a hull names no triangle of the mesh", true, true, true, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& flat = TexturedQuad(c.secondSet, c.uvs);
+        MeshCollider& collider = Make("Quad");
+        if (c.convex)
+        {
+            // A hull needs volume: a point behind the quad.
+            const Vector3f positions[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 1}};
+            const Vector2f uvs[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}};
+            const uint16_t indices[] = {0, 3, 2, 0, 2, 1, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+            flat.SetVertices(positions, 5);
+            flat.SetUv(0, uvs, 5);
+            flat.SetUv(1, uvs, 5);
+            flat.SetIndices(indices, 18, 0, kPrimitiveTriangles);
+            collider.SetConvex(true);
+        }
+        collider.SetSharedMesh(&flat);
+        ::RaycastHit hit;
+        ASSERT_TRUE(m_Manager->GetQuery().Raycast(Ray(Vector3f(1.5f, 0.5f, -5), Vector3f(0, 0, 1)), 100, hit, -1, 0))
+            << c.name;
+        EXPECT_EQ(c.first, CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, 0)) << c.name;
+        EXPECT_EQ(c.second, CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, 1)) << c.name;
+        DestroyObjectHighLevel(&collider.GetGameObject());
+    }
+    EXPECT_EQ(Vector2f(0, 0), CalculateRaycastTexcoord(nullptr, Vector2f(0.2f, 0.3f), Vector3f(1, 1, 1), 0, 0));
+}
+
 } // namespace

@@ -310,6 +310,52 @@ TEST_F(PhysicsQueryTest, BatchIntersectWritesOneResultPerHitSegmentAndNeverPastI
                                          kHitTriggers, false));
 }
 
+// What was hit, for a camera's touch or a particle's collision, is the moving whole: a collider
+// on a body, its own or a parent's, names the body; a static collider names itself.
+TEST_F(PhysicsQueryTest, AHitOnAColliderUnderARigidBodyNamesTheBody)
+{
+    Derud::GameObject& parent = CreateGameObject("Cart", "Transform", "Rigidbody", nullptr);
+    parent.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    BoxCollider& child = Box("Wheel", Vector3f(0, 0, 2));
+    child.GetGameObject().QueryComponent<::Transform>()->SetParent(parent.QueryComponent<::Transform>());
+    Derud::GameObject& own = CreateGameObject("Crate", "Transform", "Rigidbody", "BoxCollider", nullptr);
+    own.QueryComponent<::Transform>()->SetPosition(Vector3f(3, 0, 2));
+    own.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    BoxCollider& still = Box("Wall", Vector3f(-3, 0, 2));
+    ASSERT_EQ(parent.QueryComponent<Rigidbody>(), child.GetRigidbody()) << "the child's shape is on the parent's body";
+
+    struct Case
+    {
+        const char* what;
+        float x;
+        const Collider* collider;
+        const Derud::GameObject* named;
+        int bodyID;
+    };
+    const Case cases[] = {
+        {"a child collider of a body", 0, &child, &parent, parent.QueryComponent<Rigidbody>()->GetInstanceID()},
+        {"a collider on its own body", 3, own.QueryComponent<BoxCollider>(), &own,
+         own.QueryComponent<Rigidbody>()->GetInstanceID()},
+        {"a static collider", -3, &still, &still.GetGameObject(), still.GetInstanceID()},
+    };
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    for (const Case& c : cases)
+    {
+        RaycastHit hit;
+        ASSERT_TRUE(raycast->Raycast(Ray(Vector3f(c.x, 0, 0), Vector3f(0, 0, 1)), 100, -1, kUseGlobal, hit)) << c.what;
+        EXPECT_EQ(c.collider, hit.collider) << c.what;
+        EXPECT_EQ(c.named, raycast->GetGameObjectForRaycastHit(hit)) << c.what;
+
+        const BatchedRaycast segment{0, Vector3f(c.x, 0, 0.5f), Vector3f(c.x, 0, 1.8f)};
+        BatchedRaycastResult result;
+        ASSERT_EQ(1, raycast->BatchIntersect(&segment, 1, &result, 1, 0xFFFFFFFFu, true, 16, kUseGlobal, false))
+            << c.what;
+        EXPECT_EQ(c.collider->GetInstanceID(), result.colliderInstanceID) << c.what;
+        EXPECT_EQ(c.bodyID, result.bodyInstanceID) << c.what;
+    }
+}
+
 TEST_F(PhysicsQueryTest, ASegmentStartingOnASurfaceHitsOnlyWhenZeroDistanceIsAccepted)
 {
     Row();

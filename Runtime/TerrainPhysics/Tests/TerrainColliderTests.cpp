@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/RaycastHit.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -400,6 +401,79 @@ TEST_F(TerrainColliderTest, TheModuleAttachesACollider)
     module.AttachTerrainCollider(bare, nullptr);
     ASSERT_NE(bare.QueryComponent<TerrainCollider>(), nullptr);
     EXPECT_EQ(bare.QueryComponent<TerrainCollider>()->GetShape(), nullptr);
+}
+
+// The height map's coordinate is the point's place over the terrain from its corner: worked by
+// hand for a 32 x 32 m terrain at (100, 5, -20), then at twice the size.
+TEST_F(TerrainColliderTest, ARaycastOnTheTerrainAnswersTheHeightMapsCoordinate)
+{
+    TerrainData& data = MakeData();
+    FillHeights(data, [](int x, int) { return float(x) / 32.0f; });
+    TerrainCollider& collider = MakeCollider(&data, Vector3f(100, 5, -20));
+    struct Case
+    {
+        float x, z;
+        Vector2f expected;
+    };
+    auto check = [&](const Case& c) {
+        RaycastHit hit;
+        ASSERT_TRUE(m_Manager->GetQuery().Raycast(Ray(Vector3f(c.x, 100, c.z), Vector3f(0, -1, 0)), 1000, hit, -1, 0));
+        ASSERT_EQ(&collider, hit.collider);
+        for (int channel : {0, 1})
+        {
+            const Vector2f got = CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, channel);
+            EXPECT_NEAR(c.expected.x, got.x, 1e-5f) << c.x << ", " << c.z << ", channel " << channel;
+            EXPECT_NEAR(c.expected.y, got.y, 1e-5f) << c.x << ", " << c.z << ", channel " << channel;
+        }
+    };
+    for (const Case& c : {Case{108, 4, {0.25f, 0.75f}}, Case{100.5f, -19, {0.5f / 32, 1.0f / 32}},
+                          Case{131, 11, {31.0f / 32, 31.0f / 32}}})
+        check(c);
+    data.GetHeightmap().SetSize(Vector3f(64, 20, 64));
+    check(Case{108, 4, {0.125f, 0.375f}});
+}
+
+// With more shapes near a batch than its budget, the terrains keep their places: a particle
+// stream over a crowd of boxes still lands on the ground.
+TEST_F(TerrainColliderTest, TheBatchedIntersectionKeepsTheTerrainsWhenShapesCrowdTheBudget)
+{
+    TerrainData& data = MakeData();
+    FillHeights(data, [](int, int) { return 0.2f; });
+    // Six boxes inside the batch's box, made before the terrains so the scene reports them first.
+    for (int i = 0; i < 6; ++i)
+    {
+        Derud::GameObject& go = CreateGameObject("Box", "Transform", "BoxCollider", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(Vector3f(3, 5, 5.0f + 5 * i));
+    }
+    TerrainCollider& first = MakeCollider(&data, Vector3f(0, 0, 0));
+    TerrainCollider& second = MakeCollider(&data, Vector3f(0, 0, 40));
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    const std::vector<BatchedRaycast> rays = {
+        {0, Vector3f(2, 3, 2), Vector3f(2, 1, 2)},      // down onto the first terrain
+        {0, Vector3f(3, 6, 5), Vector3f(3, 5, 5)},      // into a box
+        {0, Vector3f(2, 3, 42), Vector3f(2, 1, 42)},    // down onto the second terrain
+    };
+    struct Case
+    {
+        int budget;
+        std::vector<const Collider*> hits;
+    };
+    const Case cases[] = {{2, {&first, &second}}, {4, {&first, &second}}};
+    for (const Case& c : cases)
+    {
+        std::vector<BatchedRaycastResult> results(rays.size());
+        const int written = raycast->BatchIntersect(rays.data(), rays.size(), results.data(), results.size(),
+                                                    0xFFFFFFFFu, false, c.budget, 0, false);
+        std::vector<int> ids;
+        for (int i = 0; i < written; ++i)
+            if (results[i].index != 1)
+                ids.push_back(results[i].colliderInstanceID);
+        ASSERT_EQ(c.hits.size(), ids.size()) << "budget " << c.budget;
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(c.hits[i]->GetInstanceID(), ids[i]) << "budget " << c.budget;
+        EXPECT_NEAR(2.0f, results[0].point.y, 1e-2f) << "budget " << c.budget;
+    }
 }
 
 } // namespace

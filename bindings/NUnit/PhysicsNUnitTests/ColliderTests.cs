@@ -9,6 +9,22 @@ namespace PhysicsNUnitTests
     [TestFixture]
     public class ColliderTests : PhysicsFixture
     {
+        // Smooth sphere collisions are always on: the setting reads true whatever was set, also on
+        // a destroyed collider, since it never reaches the engine.
+        [Test]
+        public void SmoothSphereCollisionsAreAlwaysOn()
+        {
+            MeshCollider collider = MakeObject("Mesh", Vector3.zero).AddComponent<MeshCollider>();
+#pragma warning disable 618
+            Assert.IsTrue(collider.smoothSphereCollisions);
+            collider.smoothSphereCollisions = false;
+            Assert.IsTrue(collider.smoothSphereCollisions);
+            Object.DestroyImmediate(collider);
+            Assert.IsTrue(collider.smoothSphereCollisions);
+            collider.smoothSphereCollisions = false;
+#pragma warning restore 618
+        }
+
         [Test]
         public void BoxSizesCentresAndExtents()
         {

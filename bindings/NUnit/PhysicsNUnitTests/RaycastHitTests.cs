@@ -39,6 +39,33 @@ namespace PhysicsNUnitTests
             }
         }
 
+        // A 2 x 2 quad at z = 3 facing the origin, its first uv set the position halved: the point
+        // (1.5, 0.5) lies at barycentric (0.25, 0.25, 0.5) of the lower triangle, so (0.75, 0.25).
+        // The second set puts (0.5, 0.5) on the bottom corners, (1, 0) and (0, 1) on the top ones:
+        // 0.25 (0.5, 0.5) + 0.25 (1, 0) + 0.5 (0.5, 0.5) = (0.625, 0.375).
+        [Test]
+        public void AHitOnATexturedMeshAnswersItsTextureCoordinates()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(0, 0, 0), new Vector3(2, 0, 0), new Vector3(2, 2, 0), new Vector3(0, 2, 0) };
+            mesh.uv = new[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(1, 1), new Vector2(0, 1) };
+            mesh.uv2 = new[] { new Vector2(0.5f, 0.5f), new Vector2(0.5f, 0.5f), new Vector2(1, 0), new Vector2(0, 1) };
+            mesh.triangles = new[] { 0, 3, 2, 0, 2, 1 };
+            MeshCollider quad = MakeObject("Quad", new Vector3(0.0f, 0.0f, 3.0f)).AddComponent<MeshCollider>();
+            quad.sharedMesh = mesh;
+
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(new Vector3(1.5f, 0.5f, 0.0f), Vector3.forward, out hit));
+            Assert.AreSame(quad, hit.collider);
+            Assert.AreEqual(1, hit.triangleIndex);
+            AreClose(new Vector3(0.25f, 0.25f, 0.5f), hit.barycentricCoordinate, "barycentric");
+            Assert.AreEqual(0.75f, hit.textureCoord.x, 1e-4f);
+            Assert.AreEqual(0.25f, hit.textureCoord.y, 1e-4f);
+            Assert.AreEqual(0.625f, hit.textureCoord2.x, 1e-4f);
+            Assert.AreEqual(0.375f, hit.textureCoord2.y, 1e-4f);
+            Assert.AreEqual(hit.textureCoord2, hit.lightmapCoord, "a collider without a renderer");
+        }
+
         [Test]
         public void AHitOnABodysChildNamesTheBodyAndTheBodysTransform()
         {
