@@ -34,7 +34,10 @@ namespace AppExport
 
         public IEnumerator AddVideoFrame(Texture2D texture, int count) { return ConvertFrame(texture, count); }
 
-        // Spread over about ten displayed frames: one yield after each tenth of the rows.
+        // The conversion reports its progress after each tenth of the rows as before, but no
+        // longer waits a displayed frame at each report: an 8-bit frame is copied row by row in a
+        // few milliseconds, and each displayed frame the export waited drew the whole render
+        // screen again (most of an export's time).
         IEnumerator ConvertFrame(Texture2D texture, int count)
         {
             if (!isInitialized)
@@ -42,25 +45,20 @@ namespace AppExport
                 AppExportLog.Log.Error(EncoderTexts.NotInitialized);
                 yield break;
             }
-            int textureWidth = texture.width;
-            int w = FrameConversion.EvenSide(textureWidth);
+            int w = FrameConversion.EvenSide(texture.width);
             int h = FrameConversion.EvenSide(texture.height);
-            Color[] pixels = texture.GetPixels();
             byte[] rgb = new byte[w * h * 3];
-            int position = 0;
+            if (!FrameConversion.TryCopyRgb24(texture, w, h, rgb))
+                FrameConversion.Convert(texture.GetPixels(), texture.width, w, h, rgb);
             int step = h / 10;
             int nextReport = h - step - 1;
             int reports = 0;
             for (int y = h - 1; y >= 0; --y)
             {
-                position = FrameConversion.WriteRow(pixels, textureWidth, y, w, rgb, position);
-                if (y == nextReport)
-                {
-                    ++reports;
-                    nextReport = y - step;
-                    FunctionUtil.SafeInvoke(videoFrameProgress, (float)reports / (count + 10));
-                    yield return null;
-                }
+                if (y != nextReport)
+                    continue;
+                nextReport = y - step;
+                FunctionUtil.SafeInvoke(videoFrameProgress, (float)++reports / (count + 10));
             }
             yield return EncodeVideoFrameInternal(rgb, count);
             GC.Collect();

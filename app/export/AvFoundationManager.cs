@@ -57,14 +57,19 @@ namespace AppExport
                 AppExportLog.Log.Error(EncoderTexts.NotInitialized);
         }
 
-        // One write per video frame the picture lasts, one displayed frame each.
+        // One write per video frame the picture lasts, a displayed frame after every few: a
+        // repeated picture costs the writer little, and a displayed frame after each one made a
+        // long frame's writes wait on the screen's drawing.
+        const int WritesPerDisplayedFrame = 8;
+
         protected override IEnumerator EncodeVideoFrameInternal(byte[] rgb, int count)
         {
             for (int i = 0; i < count; ++i)
             {
                 plugin.WriteVideoFrame(1, rgb);
                 FunctionUtil.SafeInvoke(videoFrameProgress, (float)(i + 10) / (count + 10));
-                yield return null;
+                if ((i + 1) % WritesPerDisplayedFrame == 0 || i + 1 == count)
+                    yield return null;
             }
         }
 

@@ -18,6 +18,30 @@ namespace AppExport
             return (byte)Math.Max(0.0, Math.Min(255.0, Math.Floor(channel * 255.0)));
         }
 
+        // An RGB24 texture's own bytes are the packed frame, its rows in the other order: each row
+        // is copied whole. False for any other format, whose channels need converting.
+        public static bool TryCopyRgb24(Texture2D texture, int w, int h, byte[] rgb)
+        {
+            if (texture.format != TextureFormat.RGB24)
+                return false;
+            byte[] raw = texture.GetRawTextureData();
+            int stride = texture.width * 3;
+            if (raw == null || raw.Length < stride * texture.height)
+                return false;
+            int row = w * 3;
+            for (int y = h - 1, position = 0; y >= 0; --y, position += row)
+                Buffer.BlockCopy(raw, y * stride, rgb, position, row);
+            return true;
+        }
+
+        // Every row of `pixels` (a texture `textureWidth` wide), the top row first.
+        public static void Convert(Color[] pixels, int textureWidth, int w, int h, byte[] rgb)
+        {
+            int position = 0;
+            for (int y = h - 1; y >= 0; --y)
+                position = WriteRow(pixels, textureWidth, y, w, rgb, position);
+        }
+
         // Writes row `y` (0 is the texture's bottom row) of `pixels`, `textureWidth` wide, as `w`
         // packed pixels at `position`; returns the position after them.
         public static int WriteRow(Color[] pixels, int textureWidth, int y, int w, byte[] rgb, int position)

@@ -87,7 +87,7 @@ namespace AppExportTests
                 expected.Add(i / 12f);
             CollectionAssert.AreEqual(expected, progress);
             Assert.AreEqual(1, done);
-            Assert.GreaterOrEqual(frames, 9, "one displayed frame after each report");
+            Assert.LessOrEqual(frames, 1, "the conversion waits no displayed frame at its reports");
             CollectionAssert.AreEqual(new[] { 2 }, encoder.Counts);
         }
 
