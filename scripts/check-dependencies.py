@@ -20,8 +20,9 @@ Rules (each failure names the file, the include and the modules):
      DEPS and of what derud_link_modules(<name>Tests ...) adds) and those modules' test helpers
      (files in their Tests/). A module that only its tests need is a link-only exception.
      A module's own code never includes a test helper.
-  4. Programs (add_executable + derud_link_modules) include only modules they link (a test
-     harness program may include their test helpers).
+  4. Programs (add_executable + derud_link_modules) include only modules they link. Only a
+     test host (a program in a folder whose name holds "Test", such as Tools/ScriptTestHost)
+     may include their test helpers: a tool that ships data never builds on test code.
   5. Host stays apart: a module under Host/ includes, in its own code and in its tests, only
      Host modules (and system headers). What it needs from the engine moves into Host or goes
      behind an interface the engine fills; a named outside exception allows one include.
@@ -442,6 +443,9 @@ def check(root, exceptions_path):
             return min(tree.modules[m].order for m in ex.groups[g][0] if m in tree.modules)
         return tree.modules[name].order
 
+    def is_test_host(program):
+        return "Test" in os.path.basename(tree.programs[program].folder)
+
     # Who includes what: per owner, the included module with every (file, line, text) that does.
     uses = {}        # (kind, owner, is_test) -> {module: [(file, line, include)]}
     for f in sorted(owners):
@@ -455,6 +459,11 @@ def check(root, exceptions_path):
                 if not (kind == "program" and towner == owner):
                     problems.append(f"{f}:{line}: includes \"{target}\", a file of program {towner}; "
                                     f"code that others include belongs in a module")
+                continue
+            if t_is_test and kind == "program" and not is_test_host(owner):
+                problems.append(f"{f}:{line}: includes \"{target}\", a test helper of module "
+                                f"{describe(towner)}; program {owner} is no test host, and only tests "
+                                f"and test hosts may include test helpers")
                 continue
             if t_is_test and not is_test and towner != owner and kind == "module":
                 problems.append(f"{f}:{line}: includes \"{target}\", a test helper of module "

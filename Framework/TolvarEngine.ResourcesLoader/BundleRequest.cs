@@ -1,8 +1,4 @@
 using System;
-using System.ComponentModel;
-using System.IO;
-using System.Net;
-using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 namespace TolvarEngine
@@ -14,15 +10,13 @@ namespace TolvarEngine
         void Unload(bool unloadAllLoadedObjects);
     }
 
-    // One download of the bundle service with the members of the engine's web request (url,
-    // isDone, progress, error, bytes, assetBundle, Dispose). Until the engine's WWW downloads,
-    // "file://" addresses are read from the disk and other addresses through InternalWebClient.
-    // A cached request (GetCached) is served from the engine's download cache when that holds
-    // its version, without reading anything; otherwise its bytes, once here, go into the cache
-    // and the bundle opens from there, so the next request of that version is served from it.
-    // A plain request opens its bytes with AssetBundle.LoadFromMemory. Bytes that are no bundle
-    // (cut, not an archive) make the request's error, with the reason.
-    // Main thread, apart from the client's notifications, which store one field each.
+    // One download of the bundle service over the engine's web request, with its members (url,
+    // isDone, progress, error, bytes, assetBundle, Dispose). A cached request (GetCached) is the
+    // engine's cached download: a version the download cache holds opens from it without
+    // reading anything, any other is downloaded into the cache and opens from there, so the next
+    // request of that version is served from it. A plain request is a plain engine download
+    // whose bytes open with AssetBundle.LoadFromMemory. Bytes that are no bundle (cut, not an
+    // archive) make the request's error, with the reason. Main thread only.
     public class BundleRequest : IDisposable
     {
         // Tests' stand-in for the engine's bundles: makes a bundle from a request's bytes; null
@@ -30,157 +24,79 @@ namespace TolvarEngine
         public static Func<byte[], string, IBundleHandle> s_Opener;
 
         readonly string m_Url;
-        readonly int m_Version;
-        readonly bool m_UseCache;
-        volatile bool m_Done;
-        volatile string m_Error;
-        volatile byte[] m_Bytes;
-        volatile float m_Progress;
-        InternalWebClient m_Client;
+        readonly bool m_UsesEngineCache;
+        WWW m_WWW;
+        // Why the engine made no download at all (none to make it with, an address it refuses).
+        string m_StartError;
         IBundleHandle m_Bundle;
         bool m_BundleMade;
-        // The engine's cached request, once the cache holds the version; then every answer is its.
-        WWW m_Cached;
-        bool m_Settled;
 
         public static BundleRequest Get(string address) { return new BundleRequest(address, 0, false); }
 
         public static BundleRequest GetCached(string address, int version) { return new BundleRequest(address, version, true); }
 
-        // Puts a downloaded bundle into the engine's download cache under the address and version
-        // (as the engine's cached download does with what it receives): "" when it is there,
-        // else why not.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern string StoreInCache(string url, int version, byte[] bytes);
-
-        bool UsesEngineCache { get { return m_UseCache && s_Opener == null && Caching.enabled; } }
-
         BundleRequest(string address, int version, bool useCache)
         {
             m_Url = address;
-            m_Version = version;
-            m_UseCache = useCache;
-            if (UsesEngineCache && Caching.IsVersionCached(address, version))
-            {
-                m_Cached = WWW.LoadFromCacheOrDownload(address, version);
-                m_Settled = true;
-                return;
-            }
-            if (address.StartsWith(ResourcesLoaderTexts.FileAddressPrefix, StringComparison.Ordinal))
-            {
-                try
-                {
-                    m_Bytes = System.IO.File.ReadAllBytes(address.Substring(ResourcesLoaderTexts.FileAddressPrefix.Length));
-                    m_Progress = 1f;
-                }
-                catch (Exception e)
-                {
-                    m_Error = e.Message;
-                }
-                m_Done = true;
-                return;
-            }
+            m_UsesEngineCache = useCache && s_Opener == null && Caching.enabled;
             try
             {
-                m_Client = new InternalWebClient();
-                m_Client.DownloadProgressChanged += OnProgress;
-                m_Client.DownloadDataCompleted += OnCompleted;
-                m_Client.DownloadDataAsync(new Uri(address));
+                m_WWW = m_UsesEngineCache ? WWW.LoadFromCacheOrDownload(address, version) : new WWW(address);
+                // A request without a native download raises on its first member.
+                Probe(m_WWW.isDone);
             }
             catch (Exception e)
             {
-                m_Error = e.Message;
-                m_Done = true;
+                m_StartError = string.IsNullOrEmpty(e.Message) ? ResourcesLoaderTexts.NoDownload : e.Message;
+                m_WWW = null;
             }
         }
 
-        void OnProgress(object sender, DownloadProgressChangedEventArgs e)
-        {
-            if (e.TotalBytesToReceive > 0)
-                m_Progress = (float)e.BytesReceived / e.TotalBytesToReceive;
-        }
-
-        void OnCompleted(object sender, DownloadDataCompletedEventArgs e)
-        {
-            string shortBody = ResourcesLoader.ShortBody((WebClient)sender, e);
-            if (e.Error != null)
-                m_Error = ResourcesLoader.ErrorText(e.Error);
-            else if (shortBody != null)
-                m_Error = shortBody;
-            else if (e.Cancelled)
-                m_Error = "cancelled";
-            else
-            {
-                m_Bytes = e.Result;
-                m_Progress = 1f;
-            }
-            m_Done = true;
-        }
-
-        // Once the bytes are here: a cached request hands them to the download cache and opens
-        // the cached copy; bytes the cache refuses are no bundle, and the refusal is the error.
-        void Settle()
-        {
-            if (m_Settled || !m_Done)
-                return;
-            m_Settled = true;
-            if (!UsesEngineCache || m_Error != null || m_Bytes == null)
-                return;
-            string refused = StoreInCache(m_Url, m_Version, m_Bytes);
-            if (string.IsNullOrEmpty(refused))
-                m_Cached = WWW.LoadFromCacheOrDownload(m_Url, m_Version);
-            else
-                m_Error = refused;
-        }
+        static void Probe(bool value) { }
 
         public string url { get { return m_Url; } }
 
-        public bool isDone
-        {
-            get
-            {
-                Settle();
-                return m_Cached != null ? m_Cached.isDone : m_Done;
-            }
-        }
+        public bool isDone { get { return m_WWW == null || m_WWW.isDone; } }
 
-        public float progress { get { return m_Cached != null ? m_Cached.progress : m_Progress; } }
+        public float progress { get { return m_WWW != null ? m_WWW.progress : 0f; } }
 
         public string error
         {
             get
             {
-                Settle();
-                if (m_Cached != null)
-                    return m_Cached.isDone ? m_Cached.error : null;
-                return m_Error;
+                if (m_WWW == null)
+                    return m_StartError;
+                if (!m_WWW.isDone)
+                    return null;
+                string text = m_WWW.error;
+                return string.IsNullOrEmpty(text) ? null : text;
             }
         }
 
-        // The downloaded bytes; none for a request served from the cache.
-        public byte[] bytes { get { return m_Bytes; } }
+        bool Succeeded { get { return m_WWW != null && m_WWW.isDone && error == null; } }
 
-        // Made on first access; none when the content gives no bundle.
+        // The downloaded bytes; none for a request of the download cache, whose bytes are the
+        // cache's, and none before the download succeeded.
+        public byte[] bytes { get { return !m_UsesEngineCache && Succeeded ? m_WWW.bytes : null; } }
+
+        // Made on first access once the download succeeded; none when the content gives no bundle.
         public IBundleHandle assetBundle
         {
             get
             {
-                Settle();
-                if (m_BundleMade)
+                if (m_BundleMade || !Succeeded)
                     return m_Bundle;
-                if (m_Cached != null)
+                m_BundleMade = true;
+                if (m_UsesEngineCache)
                 {
-                    if (!m_Cached.isDone || !string.IsNullOrEmpty(m_Cached.error))
-                        return null;
-                    m_BundleMade = true;
-                    AssetBundle cached = m_Cached.assetBundle;
+                    AssetBundle cached = m_WWW.assetBundle;
                     m_Bundle = cached != null ? new EngineBundle(cached) : null;
-                    return m_Bundle;
                 }
-                if (m_Done && m_Error == null && m_Bytes != null)
+                else
                 {
-                    m_BundleMade = true;
-                    m_Bundle = s_Opener != null ? s_Opener(m_Bytes, m_Url) : Open(m_Bytes);
+                    byte[] body = m_WWW.bytes;
+                    if (body != null)
+                        m_Bundle = s_Opener != null ? s_Opener(body, m_Url) : Open(body);
                 }
                 return m_Bundle;
             }
@@ -194,20 +110,10 @@ namespace TolvarEngine
 
         public void Dispose()
         {
-            if (m_Client != null)
+            if (m_WWW != null)
             {
-                m_Client.DownloadProgressChanged -= OnProgress;
-                m_Client.DownloadDataCompleted -= OnCompleted;
-                if (!m_Done)
-                    m_Client.CancelAsync();
-                m_Client.Dispose();
-                m_Client = null;
-            }
-            m_Bytes = null;
-            if (m_Cached != null)
-            {
-                m_Cached.Dispose();
-                m_Cached = null;
+                m_WWW.Dispose();
+                m_WWW = null;
             }
         }
     }

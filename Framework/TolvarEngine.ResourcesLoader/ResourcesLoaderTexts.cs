@@ -73,6 +73,8 @@ namespace TolvarEngine
         public const string UnopenedFormat = "Bundles: the bundle {0} (version {1}) does not open ({2}); its assets load from the resources";
         public const string NoBundleOpener = "asset bundles cannot be opened by this engine yet";
 
+        // A bundle request the engine made no download for.
+        public const string NoDownload = "the engine made no download of the address";
         public const string ObsoleteGetInstance = "This method has been moved to an internal class. Use ResourcesLoader.Instance instead";
         public const string ObsoleteLoadResources = "This method has been moved to an internal class. Use Rdata.Load instead";
         public const string ObsoleteLoadLevel = "This method has been moved to an internal class and should not be used anymore.";

@@ -26,7 +26,7 @@ bool ReadEntry(const std::string& line, const std::string& key, const std::strin
     std::string text = line.substr(prefix.size(), end - prefix.size());
     if (text.compare(0, 5, "$HOME") == 0)
         text = home + text.substr(5);
-    // The specification of the file allows only absolute paths or ones under $HOME.
+    // The user-dirs file format allows only absolute paths or ones under $HOME.
     if (text.empty() || text[0] != '/')
         return false;
     value = text;

@@ -1,5 +1,9 @@
 #include "Host/UI/Application.h"
 
+#include <chrono>
+#include <limits>
+#include <vector>
+
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/UI/ViewController.h"
@@ -61,6 +65,7 @@ void Application::EnterBackground()
     if (m_State != kInactive)
         return;
     m_State = kBackground;
+    m_BackgroundSince = m_BackgroundClock();
     if (m_Delegate)
         m_Delegate->DidEnterBackground();
     Post(kApplicationDidEnterBackgroundNotification);
@@ -136,8 +141,71 @@ bool Application::DeliverEscapeKey()
     return false;
 }
 
+Application::BackgroundTaskIdentifier Application::BeginBackgroundTask(std::function<void()> expirationHandler)
+{
+    BackgroundTaskIdentifier task = m_NextBackgroundTask++;
+    if (task == kInvalidBackgroundTask)
+        task = m_NextBackgroundTask++;
+    m_BackgroundTasks[task].expirationHandler = std::move(expirationHandler);
+    return task;
+}
+
+void Application::EndBackgroundTask(BackgroundTaskIdentifier task)
+{
+    m_BackgroundTasks.erase(task);
+}
+
+double Application::GetBackgroundTimeRemaining() const
+{
+    if (m_State != kBackground)
+        return std::numeric_limits<double>::max();
+    const double left = kBackgroundTimeAllowed - (m_BackgroundClock() - m_BackgroundSince);
+    return left > 0 ? left : 0;
+}
+
+void Application::CheckBackgroundTime()
+{
+    if (m_State != kBackground || m_BackgroundTasks.empty() || GetBackgroundTimeRemaining() > 0)
+        return;
+    // A handler may end, or begin, tasks: the due ones are taken first, each handler runs once.
+    std::vector<BackgroundTaskIdentifier> due;
+    for (auto& [task, record] : m_BackgroundTasks)
+    {
+        if (!record.expiring)
+        {
+            record.expiring = true;
+            due.push_back(task);
+        }
+    }
+    for (BackgroundTaskIdentifier task : due)
+    {
+        auto found = m_BackgroundTasks.find(task);
+        if (found == m_BackgroundTasks.end())
+            continue;
+        std::function<void()> handler = found->second.expirationHandler;
+        if (handler)
+            handler();
+    }
+    for (BackgroundTaskIdentifier task : due)
+        m_BackgroundTasks.erase(task);
+}
+
+double Application::SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Application::SetBackgroundClock(std::function<double()> clock)
+{
+    m_BackgroundClock = clock ? std::move(clock) : std::function<double()>(&Application::SteadySeconds);
+}
+
 void Application::Reset()
 {
+    m_BackgroundTasks.clear();
+    m_NextBackgroundTask = 1;
+    SetBackgroundClock(nullptr);
+    m_BackgroundSince = 0;
     m_RequestedNotificationTypes = 0;
     m_Delegate = nullptr;
     m_State = kNotRunning;

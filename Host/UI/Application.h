@@ -2,6 +2,7 @@
 
 #include <any>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "Host/UI/Geometry.h"
@@ -111,11 +112,42 @@ public:
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
 
+    // Background tasks: work that asks to go on while the application is in the background.
+    // Each background stay allows kBackgroundTimeAllowed seconds; once they have passed, every
+    // task still begun gets its expiry handler called (main thread), which should end it, and
+    // a task its handler left is ended after it. Ending an unknown or already ended task, or
+    // kInvalidBackgroundTask, does nothing.
+    using BackgroundTaskIdentifier = unsigned;
+    static constexpr BackgroundTaskIdentifier kInvalidBackgroundTask = 0;
+    static constexpr double kBackgroundTimeAllowed = 180.0;
+    BackgroundTaskIdentifier BeginBackgroundTask(std::function<void()> expirationHandler);
+    void EndBackgroundTask(BackgroundTaskIdentifier task);
+    bool IsBackgroundTaskRunning(BackgroundTaskIdentifier task) const { return m_BackgroundTasks.count(task) != 0; }
+    size_t GetBackgroundTaskCount() const { return m_BackgroundTasks.size(); }
+    // Seconds of background time left in this background stay; the largest double outside the
+    // background, where the time is not counted.
+    double GetBackgroundTimeRemaining() const;
+    // Expires the tasks once the background time is used up; the backends call it every pass.
+    void CheckBackgroundTime();
+    // Where background time is read, in seconds (a monotonic clock; tests put in their own).
+    void SetBackgroundClock(std::function<double()> clock);
+
     // Back to the state at process start (tests).
     void Reset();
 
 private:
     void Post(const char* name);
+
+    struct BackgroundTask
+    {
+        std::function<void()> expirationHandler;
+        bool expiring = false;
+    };
+    std::map<BackgroundTaskIdentifier, BackgroundTask> m_BackgroundTasks;
+    BackgroundTaskIdentifier m_NextBackgroundTask = 1;
+    static double SteadySeconds();
+    std::function<double()> m_BackgroundClock = &Application::SteadySeconds;
+    double m_BackgroundSince = 0;
 
     ApplicationDelegate* m_Delegate = nullptr;
     State m_State = kNotRunning;

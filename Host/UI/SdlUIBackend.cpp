@@ -96,6 +96,7 @@ int SdlUIBackend::Run(Application& application)
     {
         if (!PumpEvents(application))
             break;
+        application.CheckBackgroundTime();
         if (m_Frames >= 0 && ((m_Counter && m_Counter() >= m_Frames) || (!m_Counter && refreshes >= m_Frames) || refreshes >= limit))
             break;
         if (m_BeforeRefresh)

@@ -176,6 +176,16 @@ SoundHandle AudioClip::CreateSound()
     return m_SoundHandle;
 }
 
+// A playback asked for before the download's data sufficed finds no sound: it tries again now,
+// so a source played once the first bytes are in is heard without polling the clip first.
+void AudioClip::LoadMissingSound()
+{
+    if (m_Legacy != nullptr && m_Legacy->externalSource && m_Legacy->download != nullptr)
+        LoadSound();
+    else
+        SampleClip::LoadMissingSound();
+}
+
 bool AudioClip::ReadyToPlay()
 {
     if (IsAudioSwitchedOff())

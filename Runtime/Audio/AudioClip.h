@@ -34,6 +34,8 @@ public:
     float GetLengthSec() const override;
     SoundHandle CreateSound();
     bool ReadyToPlay();
+    // A download's sound is made again from what has arrived; others as the base clip does.
+    void LoadMissingSound() override;
 
     bool GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples);
     bool SetData(const float* samples, uint32_t sampleCount, uint32_t offsetSamples);

@@ -103,14 +103,22 @@ bool AudioClip::InitStream(WWW* download, bool stream, bool compressed, SoundTyp
     return true;
 }
 
-// The download's sound once it can be made: a stream at once (it plays while the body arrives),
-// anything else only when the body is complete. Empty until then, and when the engine refuses
-// the data (the sound manager has logged why).
+// The download's sound once it can be made: a stream as soon as its first bytes are in (it plays
+// while the rest arrives), anything else only when the body is complete. Empty until then, with
+// nothing logged since waiting is no fault, and when the engine refuses the data (the sound
+// manager has logged why).
 SoundHandle AudioClip::CreateDownloadSoundHandle()
 {
     WWW* download = m_Legacy->download;
-    if (!m_Legacy->streamDownload && download->GetProgress() != 1.0f)
+    const bool complete = download->GetProgress() == 1.0f;
+    if (!m_Legacy->streamDownload && !complete)
         return SoundHandle();
+    if (!complete)
+    {
+        PartialDataLock lock(*download);
+        if (download->GetPartialSize() == 0)
+            return SoundHandle();
+    }
     AudioManager* manager = GetAudioManagerPtr();
     SoundManager* sounds = GetSoundManager();
     if (manager == nullptr || sounds == nullptr)

@@ -123,7 +123,7 @@ int SampleClip::GetLoadState() const
 SoundChannel SampleClip::AllocateChannel(bool paused, unsigned long long startTime)
 {
     if (!m_SoundHandle.IsValid())
-        LoadBaseSound();
+        LoadMissingSound();
     SoundChannel channel = m_SoundHandle.CreateChannel(paused);
     if (channel && startTime != 0)
     {

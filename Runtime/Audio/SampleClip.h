@@ -35,8 +35,11 @@ public:
     bool UnloadAudioData();
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }
     int GetLoadState() const;
-    // A new playback for an audio source; startTime (DSP clock) 0 means no start delay.
+    // A new playback for an audio source; startTime (DSP clock) 0 means no start delay. A clip
+    // without a sound tries to make it first (LoadMissingSound).
     SoundChannel AllocateChannel(bool paused, unsigned long long startTime);
+    // Makes the sound a playback needs when the clip has none: the imported resource's here.
+    virtual void LoadMissingSound() { LoadBaseSound(); }
 
     SoundSystem::Mode CalculateFMODMode() const;
     unsigned CalculateFlags() const;

@@ -67,6 +67,11 @@ void WWW::SetFactory(Factory factory)
     gFactory.store(factory);
 }
 
+WWW::Factory WWW::GetFactory()
+{
+    return gFactory.load();
+}
+
 WWW* WWW::Create(const char* url, const void* postData, size_t postLength, const char* headers, bool flag, bool cached,
                  const Hash128& hash, uint32_t crc)
 {

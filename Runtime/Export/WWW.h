@@ -36,6 +36,8 @@ public:
     typedef WWW* (*Factory)(const char* url, const void* postData, size_t postLength, const char* headers, bool flag,
                             bool cached, const Hash128& hash, uint32_t crc);
     static void SetFactory(Factory factory);
+    // The factory in place (null when none), so that one put in for a while can be put back.
+    static Factory GetFactory();
     static WWW* Create(const char* url, const void* postData, size_t postLength, const char* headers, bool flag,
                        bool cached, const Hash128& hash, uint32_t crc);
     // The header lines a download of url sends: the caller's (one value per exact name), and for

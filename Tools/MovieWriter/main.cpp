@@ -1,16 +1,15 @@
 // movie-writer PATH FRAMES FPS WIDTH HEIGHT
 //
 // Writes the movie the data folder ships for the handheld demo (Content/Scenes/HandheldDemo.json
-// plays it full screen): the movie players' own test movie (Motion JPEG in a QuickTime file, one
-// grey level a frame), so what the handheld demo plays is a file the player tests already decode. The
-// file is written beside PATH first and renamed over it, so a failed write leaves no movie that
-// looks whole.
+// plays it full screen): Motion JPEG in a QuickTime file, one grey level a frame, the form of the
+// movies the player tests decode. The file is written beside PATH first and renamed over it, so a
+// failed write leaves no movie that looks whole.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "Host/MoviePlayer/Tests/TestMovieWriter.h"
+#include "Tools/MovieWriter/GreyLevelMovie.h"
 
 namespace
 {
@@ -36,7 +35,7 @@ int main(int argc, char** argv)
     }
     const std::string path = argv[1];
     const std::string partial = path + ".partial";
-    if (!WriteTestMovie(partial, frames, fps, width, height) || std::rename(partial.c_str(), path.c_str()) != 0)
+    if (!WriteGreyLevelMovie(partial, frames, fps, width, height) || std::rename(partial.c_str(), path.c_str()) != 0)
     {
         std::remove(partial.c_str());
         std::fprintf(stderr, "movie-writer: could not write %s\n", path.c_str());

@@ -1,11 +1,13 @@
 // Native bodies of DerudTesting.Engine's asset-bundle services (Runner/EngineBundles.cs): the
 // services bundle loads stand on, bundles of text assets written as the data builder writes
 // bundles (one "CAB-" serialized file in an archive, the AssetBundle object at local id 1), and
-// one step of the preload manager for asynchronous loads. Main thread.
+// one frame's step of what the player loop runs for bundle loads: the preload manager's
+// asynchronous loads and the poll of the downloads that stream bundles. Main thread.
 
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/DerudWebStream.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Caching/CachingManager.h"
@@ -108,6 +110,7 @@ void PumpBundleLoads()
 {
     if (PreloadManager* preload = GetPreloadManager())
         preload->UpdatePreloading();
+    DerudWebStream::UpdateAllDerudWebStreams();
 }
 
 void RegisterBundlesHostCalls()

@@ -1,8 +1,9 @@
 // Native bodies of DerudTesting.Engine's download services (Runner/EngineDownloads.cs): the web
-// layer's download factory replaced by downloads served from memory, done when created unless their
-// URL is held (then running, with nothing received, until it is let go). With the cache flag the bytes go through a stream operation into the download cache under the URL's
-// cache key, as the web layer's bundle handler does. What the last download was asked to send
-// is kept for the tests. Main thread.
+// layer's download factory replaced, until switched off again, by downloads served from memory,
+// done when created unless their URL is held (then running, with nothing received, until it is
+// let go). With the cache flag the bytes go through a stream operation into the download cache
+// under the URL's cache key, as the web layer's bundle handler does. What the last download was
+// asked to send is kept for the tests. Main thread.
 
 #include <atomic>
 #include <map>
@@ -82,15 +83,49 @@ WWW* CreateMemoryDownload(const char* url, const void* postData, size_t postLeng
     return new MemoryDownload(url, cached, hash, crc);
 }
 
-// Off leaves no factory at all: a suite never reaches the network by accident.
+// The factory that was in place before the first replacement (the platform's, which the host
+// links, or one a test put in): switching a replacement off puts it back, so a suite that used
+// memory downloads for a while still has the downloads it had before.
+WWW::Factory gPutBack = nullptr;
+bool gReplaced = false;
+
+void ReplaceFactory(WWW::Factory factory)
+{
+    if (!gReplaced)
+    {
+        gPutBack = WWW::GetFactory();
+        gReplaced = true;
+    }
+    WWW::SetFactory(factory);
+}
+
+void PutFactoryBack()
+{
+    if (!gReplaced)
+        return;
+    WWW::SetFactory(gPutBack);
+    gReplaced = false;
+}
+
 void UseMemoryDownloads(unsigned char on)
 {
-    WWW::SetFactory(on ? &CreateMemoryDownload : nullptr);
-    if (!on)
+    if (on)
     {
-        gServed.clear();
-        gHeld.clear();
+        ReplaceFactory(&CreateMemoryDownload);
+        return;
     }
+    PutFactoryBack();
+    gServed.clear();
+    gHeld.clear();
+}
+
+// No factory at all while on: a WWW then has no download behind it.
+void UseNoDownloads(unsigned char on)
+{
+    if (on)
+        ReplaceFactory(nullptr);
+    else
+        PutFactoryBack();
 }
 
 void HoldDownload(ICallString url, unsigned char held)
@@ -131,6 +166,7 @@ int LiveDownloads()
 void RegisterDownloadsHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::UseMemoryDownloads", (const void*)&UseMemoryDownloads);
+    scripting_add_internal_call("DerudTesting.Engine::UseNoDownloads", (const void*)&UseNoDownloads);
     scripting_add_internal_call("DerudTesting.Engine::ServeDownload", (const void*)&ServeDownload);
     scripting_add_internal_call("DerudTesting.Engine::HoldDownload", (const void*)&HoldDownload);
     scripting_add_internal_call("DerudTesting.Engine::LastDownloadHeaders", (const void*)&LastDownloadHeaders);

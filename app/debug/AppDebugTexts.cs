@@ -14,6 +14,8 @@ namespace AppDebug
         public const string LogEntry = "[{0}] {1}";
         // {0}: the local date-time.
         public const string LogClosing = "=== engine log closed {0:yyyy-MM-dd HH:mm:ss} ===";
+        // The layer of the main menus, whose screens DebuggingUtil lists and reloads by default.
+        public const string MainScreenLayer = "Main";
         // {0}: the path; {1}: what failed.
         public const string LogWriteFailed = "UnEngDbgListener: cannot write the engine log to {0} ({1}); the copy stops here.";
     }

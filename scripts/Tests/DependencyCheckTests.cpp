@@ -141,6 +141,10 @@ TEST_F(FixtureTree, EachPlantedFaultFailsWithFileIncludeAndModules)
          {"Mid/Mid.cpp:1: includes \"Low/Tests/LowTestSupport.h\", a test helper of module Low"}},
         {"program includes what it does not link", "High/main.cpp", "#include \"High/Sub/Sub.h\"\n",
          {"High/main.cpp:1: includes \"High/Sub/Sub.h\": program high-tool includes HighSub"}},
+        {"a tool includes a test helper of a module it links", "High/main.cpp",
+         "#include \"High/High.h\"\n#include \"Low/Tests/LowTestSupport.h\"\n",
+         {"High/main.cpp:2: includes \"Low/Tests/LowTestSupport.h\", a test helper of module Low (Low); "
+          "program high-tool is no test host"}},
     };
     for (const Planted& planted : cases)
     {
@@ -158,6 +162,18 @@ TEST_F(FixtureTree, EachPlantedFaultFailsWithFileIncludeAndModules)
         Write(planted.file, original);
     }
     EXPECT_EQ(0, RunCheck(m_Root).status) << "the fixture is whole again after each case";
+}
+
+// A test host (a program in a folder named for tests) builds on the test helpers of what it links.
+TEST_F(FixtureTree, ATestHostMayIncludeTheTestHelpersOfWhatItLinks)
+{
+    Write("CMakeLists.txt", "set(DERUD_FOLDERS\n    Low\n    Mid\n    High\n    High/Sub\n    LowTestHost\n)\n"
+                            "foreach(folder ${DERUD_FOLDERS})\n    add_subdirectory(${folder})\nendforeach()\n");
+    Write("LowTestHost/CMakeLists.txt", "add_executable(low-test-host main.cpp)\nderud_link_modules(low-test-host Low)\n");
+    Write("LowTestHost/main.cpp", "#include \"Low/Low.h\"\n#include \"Low/Tests/LowTestSupport.h\"\n");
+    CheckResult result = RunCheck(m_Root);
+    EXPECT_EQ(0, result.status) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find("4 modules and 2 programs")) << result.output;
 }
 
 TEST_F(FixtureTree, AnUpwardIncludeFailsNamingFileIncludeAndBothModules)

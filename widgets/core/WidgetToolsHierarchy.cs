@@ -28,6 +28,16 @@ public static partial class WidgetTools
         return go;
     }
 
+    // Undo records and dirty marks belong to an editor; at run time there is none, so these do
+    // nothing. They stay so that toolkit code written for editing runs unchanged in the player.
+    public static void RegisterUndo(Object obj) { }
+
+    public static void RegisterUndo(Object obj, string name) { }
+
+    public static void SetDirty(Object obj) { }
+
+    public static void SetDirty(Object obj, string undoName) { }
+
     static void PlaceUnder(GameObject go, GameObject parent)
     {
         Transform t = go.transform;

@@ -139,6 +139,21 @@ namespace TolvarEngineResourcesLoaderTests
             }
         }
 
+        // Frames until the condition holds, letting the engine's download threads read the
+        // installed file (an open is the engine's download of it, done when the file was read).
+        int FramesUntil(Func<bool> condition, string what)
+        {
+            int frames = 0;
+            for (; !condition(); ++frames)
+            {
+                Assert.Less(frames, 20000, "never happened: " + what);
+                Frames(1);
+                if (!condition())
+                    System.Threading.Thread.Sleep(1);
+            }
+            return frames;
+        }
+
         [Test]
         public void TheRegisteredLoaderIsTheService()
         {
@@ -152,20 +167,23 @@ namespace TolvarEngineResourcesLoaderTests
         public void TwoLoadsOfOneBundleOpenItOnceAndItClosesTenSecondsAfterTheLast()
         {
             Coroutine<VuzerAroved.Object> first = loader.m_InternalLoader.StartCoroutine<VuzerAroved.Object>(loader.m_InternalLoader.LoadResources(Hat));
-            Frames(20);
+            FramesUntil(() => first.isDone, "the first load");
             Coroutine<VuzerAroved.Object> second = loader.m_InternalLoader.StartCoroutine<VuzerAroved.Object>(loader.m_InternalLoader.LoadResources(Cap));
-            Frames(2);
+            int secondFrames = FramesUntil(() => second.isDone, "the second load");
+            Assert.Less(secondFrames, 3, "the open bundle serves the second asset at once");
             Assert.AreEqual("Hat", first.Value.name);
             Assert.AreEqual("Cap", second.Value.name);
             Assert.AreEqual(1, FakeBundle.Opened);
             Assert.IsTrue(loader.m_OpenedBundles.ContainsKey("hats.assets"));
-            int frames = 0;
+            // Counted from the start of the last load; the timer's half-second steps need not line
+            // up with it, so the bundle closes within half a second of the 10 s.
+            int frames = secondFrames;
             while (loader.m_OpenedBundles.ContainsKey("hats.assets"))
             {
                 Frames(1);
                 Assert.Less(++frames, 200);
             }
-            Assert.That(frames * 0.1, Is.InRange(9.5, 10.6), "closed about 10 s after the last load");
+            Assert.That(frames * 0.1, Is.InRange(9.45, 10.6), "closed about 10 s after the last load");
             Assert.AreEqual(1, FakeBundle.Unloaded);
             Assert.AreEqual(0, loader.m_TimedBundles.Count);
         }
@@ -185,6 +203,7 @@ namespace TolvarEngineResourcesLoaderTests
         public void ABundleWithoutATimerClosesAtItsLastUse()
         {
             BundleRequest request = loader.OpenBundle("hats.assets");
+            FramesUntil(() => request.isDone, "the open");
             Assert.IsNotNull(request.assetBundle);
             loader.OpenBundle("hats.assets");
             loader.CloseBundle("hats.assets");
@@ -209,7 +228,8 @@ namespace TolvarEngineResourcesLoaderTests
                 Engine.EndLogCapture();
             }
             Assert.AreEqual(1, Enumerable.Range(0, Engine.LogEntryCount()).Count(i => Engine.LogEntryType(i) == (int)LogType.Error));
-            loader.OpenBundle("hats.assets");
+            BundleRequest request = loader.OpenBundle("hats.assets");
+            FramesUntil(() => request.isDone, "the open");
             Assert.AreEqual("Hat", loader.m_InternalLoader.GetResources(Hat).name);
             Assert.AreEqual(1, loader.m_OpenedBundles["hats.assets"].m_RefCount, "the synchronous load released its use");
         }

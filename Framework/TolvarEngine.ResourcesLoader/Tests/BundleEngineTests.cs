@@ -160,6 +160,39 @@ namespace TolvarEngineResourcesLoaderTests
             }
             Assert.IsTrue(Caching.IsVersionCached(address, 1));
             Assert.IsFalse(Caching.IsVersionCached(address, 2));
+            // The one download was the engine's own, as the player makes it: it names the engine.
+            Assert.AreEqual(1, m_Server.HeaderLines.Count(line => line.StartsWith("X-Derud-Version: ", StringComparison.OrdinalIgnoreCase)),
+                            string.Join(" | ", m_Server.HeaderLines));
+        }
+
+        // A plain request (the direct downloads') is the engine's download too: its bytes come from
+        // the server and open as a bundle, and nothing goes into the cache.
+        [Test]
+        public void APlainRequestIsTheEnginesDownloadAndOpensItsBytes()
+        {
+            byte[] published = HatBundle("a plain hat");
+            PublishBundle(published);
+            string address = m_Server.Address + "/game/bundles/1/" + m_Name;
+            using (BundleRequest request = BundleRequest.Get(address))
+            {
+                Finish(request);
+                Assert.IsNull(request.error);
+                CollectionAssert.AreEqual(published, request.bytes);
+                IBundleHandle bundle = request.assetBundle;
+                Assert.IsNotNull(bundle);
+                Assert.AreEqual("a plain hat", TextOf(bundle.LoadAsset("Hat", typeof(TextAsset))));
+                bundle.Unload(false);
+            }
+            Assert.AreEqual(1, m_Server.Requests);
+            Assert.AreEqual(1, m_Server.HeaderLines.Count(line => line.StartsWith("X-Derud-Version: ", StringComparison.OrdinalIgnoreCase)));
+            Assert.IsFalse(Caching.IsVersionCached(address, 1));
+            using (BundleRequest missing = BundleRequest.Get(m_Server.Address + "/404/" + m_Name))
+            {
+                Finish(missing);
+                Assert.IsNotNull(missing.error, "a missing file is the request's error");
+                Assert.IsNull(missing.bytes);
+                Assert.IsNull(missing.assetBundle);
+            }
         }
 
         [Test]

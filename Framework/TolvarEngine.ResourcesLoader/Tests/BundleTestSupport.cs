@@ -209,6 +209,10 @@ namespace TolvarEngineResourcesLoaderTests
         readonly ManualResetEvent m_Stop = new ManualResetEvent(false);
         readonly string m_Folder;
         public int Requests;
+        // The header lines of every request, in arrival order (the answering threads add them).
+        readonly List<string> m_HeaderLines = new List<string>();
+
+        public string[] HeaderLines { get { lock (m_HeaderLines) return m_HeaderLines.ToArray(); } }
 
         public LoopbackServer(string folder = null)
         {
@@ -247,7 +251,9 @@ namespace TolvarEngineResourcesLoaderTests
                     NetworkStream stream = client.GetStream();
                     StreamReader reader = new StreamReader(stream, Encoding.ASCII);
                     string requestLine = reader.ReadLine() ?? string.Empty;
-                    while (!string.IsNullOrEmpty(reader.ReadLine())) { }
+                    for (string line = reader.ReadLine(); !string.IsNullOrEmpty(line); line = reader.ReadLine())
+                        lock (m_HeaderLines)
+                            m_HeaderLines.Add(line);
                     string path = requestLine.Split(' ').Length > 1 ? requestLine.Split(' ')[1] : "/";
                     if (path.StartsWith("/stall/"))
                     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,3 +341,71 @@ TEST(HostCompositor, ImagesScaleOverTheirFramesAndHiddenViewsAreSkipped)
     EXPECT_EQ(255, px(4, 0)[3]);
 }
 }
+
+namespace
+{
+// Background tasks over a clock the test moves: the time counts only in the background, a task
+// ended in time never hears of its expiry, and once the allowance is used up each task still
+// begun gets its handler once and is ended, whether or not the handler ended it.
+TEST_F(HostUITest, BackgroundTasksExpireWhenTheBackgroundTimeIsUsedUp)
+{
+    Application& app = Application::Shared();
+    double now = 1000.0;
+    app.SetBackgroundClock([&] { return now; });
+    std::vector<std::string> expired;
+    app.FinishLaunching();
+    app.BecomeActive();
+
+    const Application::BackgroundTaskIdentifier ended = app.BeginBackgroundTask([&] { expired.push_back("ended"); });
+    Application::BackgroundTaskIdentifier self = Application::kInvalidBackgroundTask;
+    self = app.BeginBackgroundTask([&] {
+        expired.push_back("self");
+        app.EndBackgroundTask(self);
+        self = Application::kInvalidBackgroundTask;
+    });
+    const Application::BackgroundTaskIdentifier stubborn = app.BeginBackgroundTask([&] { expired.push_back("stubborn"); });
+    EXPECT_NE(Application::kInvalidBackgroundTask, ended);
+    EXPECT_NE(ended, self);
+    EXPECT_NE(self, stubborn);
+    EXPECT_EQ(3u, app.GetBackgroundTaskCount());
+    EXPECT_EQ(std::numeric_limits<double>::max(), app.GetBackgroundTimeRemaining()) << "not counted in the foreground";
+
+    now += 500.0;   // a long foreground stay uses none of the background time
+    app.ResignActive();
+    app.EnterBackground();
+    EXPECT_DOUBLE_EQ(Application::kBackgroundTimeAllowed, app.GetBackgroundTimeRemaining());
+    app.EndBackgroundTask(ended);
+    app.EndBackgroundTask(ended);                              // twice: nothing
+    app.EndBackgroundTask(Application::kInvalidBackgroundTask);   // nothing
+    now += Application::kBackgroundTimeAllowed - 1.0;
+    app.CheckBackgroundTime();
+    EXPECT_DOUBLE_EQ(1.0, app.GetBackgroundTimeRemaining());
+    EXPECT_TRUE(expired.empty());
+    EXPECT_EQ(2u, app.GetBackgroundTaskCount());
+
+    now += 1.0;
+    app.CheckBackgroundTime();
+    EXPECT_EQ(0.0, app.GetBackgroundTimeRemaining());
+    EXPECT_EQ((std::vector<std::string>{"self", "stubborn"}), expired);
+    EXPECT_EQ(Application::kInvalidBackgroundTask, self);
+    EXPECT_FALSE(app.IsBackgroundTaskRunning(stubborn)) << "a task its handler left is ended after it";
+    EXPECT_EQ(0u, app.GetBackgroundTaskCount());
+    app.CheckBackgroundTime();
+    EXPECT_EQ(2u, expired.size()) << "each handler runs once";
+
+    // Back in the foreground and away again: a new stay has the whole allowance.
+    app.EnterForeground();
+    app.BecomeActive();
+    const Application::BackgroundTaskIdentifier later = app.BeginBackgroundTask([&] { expired.push_back("later"); });
+    EXPECT_TRUE(app.IsBackgroundTaskRunning(later));
+    app.ResignActive();
+    app.EnterBackground();
+    now += Application::kBackgroundTimeAllowed / 2;
+    app.CheckBackgroundTime();
+    EXPECT_TRUE(app.IsBackgroundTaskRunning(later));
+    app.EndBackgroundTask(later);
+    now += Application::kBackgroundTimeAllowed;
+    app.CheckBackgroundTime();
+    EXPECT_EQ(2u, expired.size());
+}
+}  // namespace

@@ -141,6 +141,50 @@ TEST_F(DownloadClipTest, AStreamedDownloadIsReadyWithPartOfTheBody)
     EXPECT_EQ(0, FakeDownload::s_Alive);
 }
 
+// A stream asked for before its first byte: nothing to open yet, which is no error; a source
+// played then stays silent, and played again once bytes are in it is heard, without the clip
+// being polled in between.
+TEST_F(DownloadClipTest, AStreamAskedForBeforeItsFirstBytePlaysOnceBytesArrive)
+{
+    Start();
+    std::vector<uint8_t> wav = MakeWav(std::vector<float>(24000, 0.5f), 1, 24000, 16);
+    FakeDownload* download = Download("http://example.org/late.wav", wav);
+    AudioClip* clip = nullptr;
+    AudioSource* source = nullptr;
+    {
+        ScopedLogCapture log;
+        clip = module.CreateAudioClipFromWWW(*download, true, false, 0);
+        ASSERT_NE(nullptr, clip);
+        EXPECT_FALSE(clip->GetSoundHandle().IsValid());
+        source = MakeSource(clip);
+        source->SetSpatialBlendMix(0.0f);
+        source->Play();
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ("", log.Text()) << "waiting for the first byte is reported as nothing";
+    }
+    const std::vector<float> before = TakeOutput();
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float v) { return v == 0.0f; })) << "nothing to hear yet";
+
+    download->Arrive(wav.size() / 4, 0.25f);
+    source->Play();
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(clip->GetSoundHandle().IsValid());
+    EXPECT_EQ(AudioClip::LegacyData::kSoundCreated, clip->GetLegacyData()->readyState);
+    const std::vector<float> out = TakeOutput();
+    ASSERT_GE(out.size(), size_t(2 * 4800));
+    EXPECT_GT(std::fabs(out[2 * 4000]), 0.1f) << "the stream is heard once its bytes are in";
+
+    source->Stop(true);
+    DestroySingleObject(clip);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(1, download->GetRefCount());
+    download->Release();
+    EXPECT_EQ(0, FakeDownload::s_Alive);
+}
+
 // What the URL and the type allow, with the exact messages; a refused stream leaves no clip and
 // no reference behind.
 TEST_F(DownloadClipTest, RefusedDownloadsLogTheirReasonAndLeaveNoClip)

@@ -15,6 +15,8 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern uint WriteTextBundle(string path, string cabName, string[] keys, string[] texts);
 
+        // One frame of the player loop's bundle work: the preload manager's step and the poll of
+        // the downloads streaming bundles (a cached download finishes only through it).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PumpBundleLoads();
     }

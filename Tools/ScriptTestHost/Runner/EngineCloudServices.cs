@@ -10,8 +10,7 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseCloudServiceManager(bool on);
 
-        // The platform's downloads over the shell's HTTP connections, as the player has them
-        // (UseMemoryDownloads(false) leaves none).
+        // The platform's downloads over the shell's HTTP connections, as the player has them.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UsePlatformDownloads();
 

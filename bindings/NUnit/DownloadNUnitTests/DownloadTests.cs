@@ -133,9 +133,49 @@ namespace DerudTests.Downloads
             NullReferenceException raised = NAssert.Throws<NullReferenceException>(() => { bool done = www.isDone; });
             NAssert.AreEqual("WWW class has already been disposed.", raised.Message);
 
+            Engine.UseNoDownloads(true);
+            try
+            {
+                WWW none = new WWW(Url);
+                NAssert.Throws<NullReferenceException>(() => { string text = none.text; });
+            }
+            finally
+            {
+                Engine.UseNoDownloads(false);
+            }
+        }
+
+        // Memory downloads stand in for a while: switched off, the platform's downloads the suite
+        // had before are back (over the loopback server), and switching off twice changes nothing.
+        [Test]
+        public void SwitchingMemoryDownloadsOffPutsBackThePlatformsDownloads()
+        {
             Engine.UseMemoryDownloads(false);
-            WWW none = new WWW(Url);
-            NAssert.Throws<NullReferenceException>(() => { string text = none.text; });
+            int server = Engine.StartHttpServer(false);
+            try
+            {
+                Engine.ServeHttp(server, "/real.txt", 200, "Content-Type: text/plain", Encoding.UTF8.GetBytes("from the server"));
+                string url = Engine.HttpServerBaseUrl(server) + "/real.txt";
+                Engine.UseMemoryDownloads(true);
+                using (WWW www = new WWW(url))
+                    NAssert.AreEqual("404 Not Found", www.error, "memory downloads serve nothing under that name");
+                Engine.UseMemoryDownloads(false);
+                Engine.UseMemoryDownloads(false);
+                using (WWW www = new WWW(url))
+                {
+                    var clock = System.Diagnostics.Stopwatch.StartNew();
+                    while (!www.isDone && clock.Elapsed.TotalSeconds < 60)
+                        System.Threading.Thread.Sleep(1);
+                    NAssert.IsTrue(www.isDone, "the loopback download never ended");
+                    NAssert.IsNull(www.error);
+                    NAssert.AreEqual("from the server", www.text);
+                }
+                NAssert.AreEqual(1, Engine.HttpRequestCount(server, "/real.txt"));
+            }
+            finally
+            {
+                Engine.StopHttpServer(server);
+            }
         }
 
         [Test]

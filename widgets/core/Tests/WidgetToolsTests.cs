@@ -208,6 +208,32 @@ namespace WidgetsCoreTests
             Assert.AreSame(panel.drawCalls[0], quad.drawCall);
         }
 
+        // Editing bookkeeping that a player has not: an object marked is left exactly as it was,
+        // and no object at all is no error.
+        [Test]
+        public void UndoRecordsAndDirtyMarksChangeNothingAtRunTime()
+        {
+            UIPanel panel = MakePanel("marked");
+            TestQuad quad = MakeQuad(panel, MakeMaterial("Test/A"), 4);
+            quad.cachedTransform.localPosition = new Vector3(1f, 2f, 3f);
+            Action<VuzerAroved.Object>[] marks =
+            {
+                o => WidgetTools.RegisterUndo(o), o => WidgetTools.RegisterUndo(o, "Move"),
+                o => WidgetTools.SetDirty(o), o => WidgetTools.SetDirty(o, "Move"),
+            };
+            foreach (Action<VuzerAroved.Object> mark in marks)
+            {
+                foreach (VuzerAroved.Object target in new VuzerAroved.Object[] { quad, quad.gameObject, quad.cachedTransform, null })
+                    Assert.DoesNotThrow(() => mark(target));
+                Assert.AreEqual("marked", panel.name);
+                Assert.AreEqual(4, quad.depth);
+                Assert.AreEqual(new Vector3(1f, 2f, 3f), quad.cachedTransform.localPosition);
+                Assert.IsTrue(quad.enabled && quad.gameObject.activeSelf);
+                Assert.AreEqual(HideFlags.None, quad.hideFlags);
+                Assert.AreEqual(0, panel.drawCalls.Count, "no draw call made or dropped");
+            }
+        }
+
         [Test]
         public void PixelPerfectRoundsEverythingButRootsAndTheirScale()
         {

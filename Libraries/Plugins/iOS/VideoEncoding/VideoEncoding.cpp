@@ -53,14 +53,21 @@ void VideoEncoding::WaitForStage()
     m_StageDone.wait(hold, [this] { return !m_StageRunning; });
 }
 
-// This machine has no background execution to ask for: the count only pairs the calls.
-void VideoEncoding::InitializeMuxing() { ++m_BackgroundTasks; }
+void VideoEncoding::InitializeMuxing()
+{
+    host::Application& application = host::Application::Shared();
+    application.EndBackgroundTask(m_BackgroundRenderingID);
+    m_BackgroundRenderingID = application.BeginBackgroundTask([this] {
+        host::Application::Shared().EndBackgroundTask(m_BackgroundRenderingID);
+        m_BackgroundRenderingID = host::Application::kInvalidBackgroundTask;
+    });
+}
 
 void VideoEncoding::FinalizeMuxing()
 {
     WaitForStage();
-    if (m_BackgroundTasks > 0)
-        --m_BackgroundTasks;
+    host::Application::Shared().EndBackgroundTask(m_BackgroundRenderingID);
+    m_BackgroundRenderingID = host::Application::kInvalidBackgroundTask;
 }
 
 void VideoEncoding::InitializeVideoSession(const std::string& videoPath)

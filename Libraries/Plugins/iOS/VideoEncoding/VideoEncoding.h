@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "Host/UI/Application.h"
 #include "Host/VideoEncoding/Composition.h"
 
 namespace host
@@ -35,8 +36,12 @@ public:
 
     void SetFrameRate(int fps) { m_FPS = fps; }
     void SetVideoSize(int width, int height);
+    // The export's background task, so that it may go on while the application is in the
+    // background: begun by InitializeMuxing (ending one a previous export left), ended by
+    // FinalizeMuxing or, when the background time runs out first, by its own expiry.
     void InitializeMuxing();
     void FinalizeMuxing();
+    host::Application::BackgroundTaskIdentifier GetBackgroundRenderingID() const { return m_BackgroundRenderingID; }
 
     void InitializeVideoSession(const std::string& videoPath);
     // Writes the trailer before it returns, so the first stage finds a whole movie.
@@ -76,7 +81,7 @@ private:
     std::atomic<bool> m_IsAudioExported{false};
     std::atomic<bool> m_AudioExportFailed{false};
     std::atomic<int> m_FPS{0};
-    int m_BackgroundTasks = 0;
+    host::Application::BackgroundTaskIdentifier m_BackgroundRenderingID = host::Application::kInvalidBackgroundTask;
 
     std::mutex m_StageLock;
     std::condition_variable m_StageDone;

@@ -239,3 +239,44 @@ TEST_F(VideoEncodingPlugin, WriterFailuresAreLoggedAndDropTheFrames)
     AVFFinalizeVideoSession();
     EXPECT_EQ(2, VideoEncoding::GetInstance().GetLastTime());
 }
+
+// The export's background task: held from the start of muxing to its end; when the background
+// time runs out first, its expiry ends it and clears the identifier; a new start ends a task the
+// last export left.
+TEST_F(VideoEncodingPlugin, TheExportHoldsABackgroundTaskUntilItEndsOrItsTimeRunsOut)
+{
+    using host::Application;
+    Application& application = Application::Shared();
+    VideoEncoding& encoding = VideoEncoding::GetInstance();
+    const Application::BackgroundTaskIdentifier first = encoding.GetBackgroundRenderingID();
+    ASSERT_NE(Application::kInvalidBackgroundTask, first);
+    EXPECT_TRUE(application.IsBackgroundTaskRunning(first));
+    AVFFinalizeMuxing();
+    EXPECT_FALSE(application.IsBackgroundTaskRunning(first));
+    EXPECT_EQ(Application::kInvalidBackgroundTask, encoding.GetBackgroundRenderingID());
+    AVFFinalizeMuxing();   // twice: nothing more to end
+
+    double now = 0;
+    application.SetBackgroundClock([&] { return now; });
+    application.FinishLaunching();
+    application.BecomeActive();
+    AVFInitializeMuxing("unused");
+    const Application::BackgroundTaskIdentifier second = encoding.GetBackgroundRenderingID();
+    EXPECT_NE(first, second);
+    application.ResignActive();
+    application.EnterBackground();
+    now += Application::kBackgroundTimeAllowed - 1;
+    application.CheckBackgroundTime();
+    EXPECT_TRUE(application.IsBackgroundTaskRunning(second)) << "time is left";
+    now += 1;
+    application.CheckBackgroundTime();
+    EXPECT_FALSE(application.IsBackgroundTaskRunning(second));
+    EXPECT_EQ(Application::kInvalidBackgroundTask, encoding.GetBackgroundRenderingID());
+
+    AVFInitializeMuxing("unused");
+    const Application::BackgroundTaskIdentifier third = encoding.GetBackgroundRenderingID();
+    AVFInitializeMuxing("unused");
+    EXPECT_FALSE(application.IsBackgroundTaskRunning(third)) << "a start ends the task an unfinished export left";
+    EXPECT_EQ(1u, application.GetBackgroundTaskCount());
+    application.Reset();
+}
