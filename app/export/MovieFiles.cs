@@ -54,25 +54,25 @@ namespace AppExport
             }
         }
 
-        // What an export killed midway leaves in a movie's output folder: the temporary movies,
-        // the movie copy not yet renamed, the PDF being written and its picture file. Nothing
-        // reads them again, and the finished movie and PDF beside them stay as they were.
+        // What an export killed midway leaves in a movie's output folder: the temporary movies
+        // and any file being written beside its final name (the movie's copy, the mixed movie's,
+        // the PDF), and the PDF's picture file. Nothing reads them again, and the finished movie
+        // and PDF beside them stay as they were.
         public static void RemoveLeftovers(int movieId)
         {
             string folder = AppMovie.MovieManager.GetOutputFolder(movieId);
-            string pdf = string.Format(PdfExportTexts.TemporaryNameFormat, AppMovie.MovieManager.GetMovieTitleForFilename(movieId));
-            string[] names =
+            if (!Directory.Exists(folder))
+                return;
+            foreach (string path in Directory.GetFiles(folder))
             {
-                AppMovie.MovieManager.GetMovieFilename(movieId, true, false), AppMovie.MovieManager.GetMovieFilename(movieId, true, true),
-                AppMovie.MovieManager.GetMovieFilename(movieId, false, false) + PartSuffix, pdf, PdfExportTexts.PictureFileName,
-            };
-            foreach (string name in names)
-            {
-                string path = folder + name;
+                string name = Path.GetFileName(path);
+                bool unfinished = name.Contains(AppMovie.MovieFiles.TemporaryMovieMarker) || name.EndsWith(PartSuffix, StringComparison.Ordinal) ||
+                                  name == PdfExportTexts.PictureFileName;
+                if (!unfinished)
+                    continue;
                 try
                 {
-                    if (File.Exists(path))
-                        File.Delete(path);
+                    File.Delete(path);
                 }
                 catch (Exception e)
                 {
