@@ -37,6 +37,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -1489,6 +1490,74 @@ TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCache
             EXPECT_NEAR(0.0f, event.intersection.y, 1e-3f);
         }
         EXPECT_EQ(c.voxelSize > 0.0f && c.quality > 0, collision.UsesPlaneCache()) << c.what;
+    }
+}
+
+// The 2D world's side of the batch as its interface reads: one result per ray that crosses the
+// floor y = 0, stopping after the result at lastIndex.
+class FloorPhysics2D : public IPhysics2D
+{
+public:
+    int BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t lastIndex,
+                       int) override
+    {
+        lastIndices.push_back(lastIndex);
+        size_t n = 0;
+        for (size_t i = 0; i < rayCount && n <= lastIndex; ++i)
+        {
+            const BatchedRaycast& ray = rays[i];
+            if ((ray.from.y >= 0.0f) == (ray.to.y >= 0.0f))
+                continue;
+            const float t = ray.from.y / (ray.from.y - ray.to.y);
+            results[n].index = (uint32_t)ray.index;
+            results[n].point = ray.from + (ray.to - ray.from) * t;
+            results[n].normal = Vector3f(0, 1, 0);
+            results[n].colliderInstanceID = 7;
+            results[n].bodyInstanceID = 8;
+            ++n;
+        }
+        return (int)n;
+    }
+    std::vector<size_t> lastIndices;
+};
+
+struct Physics2DScope
+{
+    explicit Physics2DScope(IPhysics2D* physics) : saved(GetIPhysics2D()) { SetIPhysics2D(physics); }
+    ~Physics2DScope() { SetIPhysics2D(saved); }
+    IPhysics2D* saved;
+};
+
+TEST_F(ParticleSystemTest, The2DWorldAnswersAtMostTheCollisionShapeLimit)
+{
+    struct Case
+    {
+        int maxCollisionShapes;
+        size_t bounced;
+    } const cases[] = {{256, 6}, {6, 6}, {2, 2}, {1, 1}, {0, 0}, {-3, 0}};
+    for (const Case& c : cases)
+    {
+        FloorPhysics2D floor;
+        Physics2DScope scope(&floor);
+        RaycastScope no3D(nullptr);
+        ParticleSystem& system = MakeSystem();
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = kCollisionWorld;
+        collision.collisionMode = 1;
+        collision.quality = 0;
+        collision.maxCollisionShapes = c.maxCollisionShapes;
+        ParticleSystemParticles& p = system.GetParticles();
+        FallenThroughTheFloor(p, 6, 0.0f);
+        collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+        size_t up = 0;
+        for (size_t q = 0; q < p.array_size(); ++q)
+            up += p.velocity[q].y > 0.0f ? 1 : 0;
+        EXPECT_EQ(c.bounced, up) << c.maxCollisionShapes;
+        // The batch is never told it may write past its six results.
+        for (size_t last : floor.lastIndices)
+            EXPECT_LT(last, 6u) << c.maxCollisionShapes;
+        DestroyObjectHighLevel(&system.GetGameObject());
     }
 }
 
