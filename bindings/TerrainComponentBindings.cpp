@@ -1,6 +1,7 @@
 // Native bodies of the terrain component's internal calls ("VuzerAroved.Terrain::") over the
-// engine's Terrain (Runtime/Terrain). Every instance member resolves its terrain first: a null or
-// destroyed one raises NullReferenceException with an empty message and nothing else happens.
+// engine's Terrain (Runtime/Terrain), and the tree component's ("VuzerAroved.Tree::"). Every
+// instance member resolves its component first: a null or destroyed one raises
+// NullReferenceException with an empty message and nothing else happens.
 // The settings are stored as given; the terrain's own setters clamp or refuse where they do.
 // Main thread.
 
@@ -25,12 +26,14 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/Tree.h"
 #include "bindings/ReflectionProbeBindings.h"
 
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<Terrain> ScriptTerrain;
 typedef ReadOnlyScriptingObjectOfType<TerrainData> ScriptTerrainData;
+typedef ReadOnlyScriptingObjectOfType<Tree> ScriptTree;
 
 int InstanceIDOf(ScriptingObject* wrapper)
 {
@@ -302,6 +305,26 @@ ScriptingObject* Terrain_CUSTOM_CreateTerrainGameObject(ScriptTerrainData data)
     return Scripting::ScriptingWrapperFor(manager->CreateTerrainGameObject(data.GetPtr()));
 }
 
+// ---- Tree ------------------------------------------------------------------------------------
+
+ScriptingObject* Tree_Get_Custom_PropData(ScriptTree self)
+{
+    const Tree* tree = self.GetReference();
+    return tree != nullptr ? Scripting::ScriptingWrapperFor(tree->GetTreeData()) : nullptr;
+}
+
+void Tree_Set_Custom_PropData(ScriptTree self, ScriptingObject* data)
+{
+    if (Tree* tree = self.GetReference())
+        tree->SetTreeData(PPtr<Object>(InstanceIDOf(data)).Resolve());
+}
+
+bool Tree_Get_Custom_PropHasSpeedTreeWind(ScriptTree self)
+{
+    const Tree* tree = self.GetReference();
+    return tree != nullptr && tree->HasSpeedTreeWind();
+}
+
 namespace
 {
 struct TerrainCall
@@ -354,6 +377,9 @@ const TerrainCall kTerrainCalls[] = {
     {"VuzerAroved.Terrain::get_activeTerrain", (const void*)&Terrain_Get_Custom_PropActiveTerrain},
     {"VuzerAroved.Terrain::get_activeTerrains", (const void*)&Terrain_Get_Custom_PropActiveTerrains},
     DERUD_TERRAIN_METHOD(CreateTerrainGameObject),
+    {"VuzerAroved.Tree::get_data", (const void*)&Tree_Get_Custom_PropData},
+    {"VuzerAroved.Tree::set_data", (const void*)&Tree_Set_Custom_PropData},
+    {"VuzerAroved.Tree::get_hasSpeedTreeWind", (const void*)&Tree_Get_Custom_PropHasSpeedTreeWind},
 };
 
 #undef DERUD_TERRAIN_PROPERTY

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace box2d_adapter
 {
@@ -10,6 +13,25 @@ namespace
 {
 float gVelocityThreshold = kDefaultVelocityThreshold;
 float gPolygonRadius = kDefaultPolygonRadius;
+float gTimeToSleep = kDefaultTimeToSleep;
+float gLinearSleepTolerance = kDefaultLinearSleepTolerance;
+float gAngularSleepTolerance = kDefaultAngularSleepTolerance;
+// How long each awake body has been still; a body missing here counts from 0.
+std::unordered_map<const b2Body*, float> gStillTimes;
+
+// The position solver's own test of a solved contact: nothing deeper than three linear slops.
+bool ContactPositionSolved(b2Contact& contact)
+{
+    const b2Manifold* manifold = contact.GetManifold();
+    if (manifold->pointCount == 0)
+        return true;
+    b2WorldManifold world;
+    contact.GetWorldManifold(&world);
+    for (int i = 0; i < manifold->pointCount; ++i)
+        if (world.separations[i] < -3.0f * b2_linearSlop)
+            return false;
+    return true;
+}
 
 struct FixtureMassSum
 {
@@ -194,9 +216,80 @@ void* GetBodyUserData(const b2Body& body)
     return reinterpret_cast<void*>(const_cast<b2Body&>(body).GetUserData().pointer);
 }
 
+void PrepareWorld(b2World& world)
+{
+    world.SetAllowSleeping(false);
+}
+
 void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations)
 {
     world.Step(timeStep, velocityIterations, positionIterations);
+    if (!world.GetAllowSleeping())
+        UpdateSleep(world, timeStep);
+}
+
+void UpdateSleep(b2World& world, float timeStep)
+{
+    if (!(timeStep > 0.0f) || !std::isfinite(timeStep))
+        return;
+    const float linearSquared = gLinearSleepTolerance * gLinearSleepTolerance;
+    const float angularSquared = gAngularSleepTolerance * gAngularSleepTolerance;
+    std::unordered_map<const b2Body*, float> stillTimes;
+    std::unordered_set<const b2Body*> visited;
+    std::vector<b2Body*> island, stack;
+    for (b2Body* seed = world.GetBodyList(); seed != nullptr; seed = seed->GetNext())
+    {
+        if (seed->GetType() == b2_staticBody || !seed->IsAwake() || !seed->IsEnabled() || visited.count(seed) != 0)
+            continue;
+        island.clear();
+        stack.assign(1, seed);
+        visited.insert(seed);
+        bool positionSolved = true;
+        while (!stack.empty())
+        {
+            b2Body* body = stack.back();
+            stack.pop_back();
+            island.push_back(body);
+            for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+            {
+                b2Contact& contact = *edge->contact;
+                if (!contact.IsEnabled() || !contact.IsTouching() || contact.GetFixtureA()->IsSensor() ||
+                    contact.GetFixtureB()->IsSensor())
+                    continue;
+                positionSolved = positionSolved && ContactPositionSolved(contact);
+                b2Body* other = edge->other;
+                if (other->GetType() != b2_staticBody && visited.insert(other).second)
+                    stack.push_back(other);
+            }
+            for (b2JointEdge* edge = body->GetJointList(); edge != nullptr; edge = edge->next)
+            {
+                b2Body* other = edge->other;
+                if (other->IsEnabled() && other->GetType() != b2_staticBody && visited.insert(other).second)
+                    stack.push_back(other);
+            }
+        }
+        float leastStill = b2_maxFloat;
+        for (b2Body* body : island)
+        {
+            const b2Vec2 v = body->GetLinearVelocity();
+            const float w = body->GetAngularVelocity();
+            float still = 0.0f;
+            if (body->IsSleepingAllowed() && w * w <= angularSquared && b2Dot(v, v) <= linearSquared)
+            {
+                const auto found = gStillTimes.find(body);
+                still = (found != gStillTimes.end() ? found->second : 0.0f) + timeStep;
+            }
+            leastStill = std::min(leastStill, still);
+            stillTimes[body] = still;
+        }
+        if (leastStill >= gTimeToSleep && positionSolved)
+            for (b2Body* body : island)
+            {
+                body->SetAwake(false);
+                stillTimes.erase(body);
+            }
+    }
+    gStillTimes.swap(stillTimes);
 }
 
 void SetVelocityThreshold(float threshold)
@@ -219,6 +312,28 @@ void RefreshRestitutionThresholds(b2World& world)
     // A contact mixes its fixtures' thresholds when it is made; live ones mix them again.
     for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
         contact->ResetRestitutionThreshold();
+}
+
+void SetSleepTunables(float timeToSleep, float linearTolerance, float angularTolerance)
+{
+    gTimeToSleep = timeToSleep;
+    gLinearSleepTolerance = linearTolerance;
+    gAngularSleepTolerance = angularTolerance;
+}
+
+float GetTimeToSleep()
+{
+    return gTimeToSleep;
+}
+
+float GetLinearSleepTolerance()
+{
+    return gLinearSleepTolerance;
+}
+
+float GetAngularSleepTolerance()
+{
+    return gAngularSleepTolerance;
 }
 
 void SetPolygonRadius(float radius)

@@ -14,10 +14,14 @@
 //   those rules (Box2DMassRules) and setting the mass data explicitly.
 // - Fixtures. CreateFixture adds a fixture without any mass reset: it is made with density 0 and
 //   given its density afterwards; the caller resets the mass once it has built all its fixtures.
-// - Tunables. 2.4.1 compiles its solver tunables in. Of the run-time ones the settings push, two
-//   reach the solver: the velocity threshold (every fixture's and live contact's restitution
-//   threshold) and the polygon radius (the skin of every polygon and edge shape built here, and
-//   the half-size of the queries' point boxes). Iteration counts go to each Step.
+// - Tunables. 2.4.1 compiles its solver tunables in. Of the run-time ones the settings push, five
+//   reach the world: the velocity threshold (every fixture's and live contact's restitution
+//   threshold), the polygon radius (the skin of every polygon and edge shape built here, and
+//   the half-size of the queries' point boxes), and the sleep time and the two sleep tolerances:
+//   worlds made ready here (PrepareWorld) leave sleeping to the adapter, whose Step puts islands
+//   to sleep as the library would, with these values. The correction limits, the translation and
+//   rotation limits and the two Baumgarte factors are used inside the library's solver only and
+//   stay as compiled. Iteration counts go to each Step.
 // - Disabled contacts: see Box2DDisabledContacts.
 // - Joints. 2.4.1 replaced the frequency and damping ratio of soft joints by stiffness and
 //   damping, dropped the rope joint and the limit states of hinges and sliders, and derives the
@@ -30,6 +34,9 @@ namespace box2d_adapter
 // The tunables' values before the settings push theirs (the library's compiled-in values).
 inline constexpr float kDefaultVelocityThreshold = 1.0f;
 inline constexpr float kDefaultPolygonRadius = 0.01f;
+inline constexpr float kDefaultTimeToSleep = 0.5f;
+inline constexpr float kDefaultLinearSleepTolerance = 0.01f;
+inline constexpr float kDefaultAngularSleepTolerance = 2.0f / 180.0f * b2_pi;   // radians
 
 // The rigid body's side of a mass reset. `mass` is in and out: with automatic mass the reset
 // writes the fixtures' mass (clamped) back into it.
@@ -112,8 +119,19 @@ float InverseJointTimeStep(float timeStep);
 b2Vec2 JointReactionForce(const b2Joint& joint, float timeStep);
 float JointReactionTorque(const b2Joint& joint, float timeStep);
 
-// One world step with the iteration counts of this step.
+// Makes a new world ready for Step: the library's own sleeping is switched off (it would use its
+// compiled-in sleep tunables), Step does it instead.
+void PrepareWorld(b2World& world);
+// One world step with the iteration counts of this step; then, for a prepared world, sleep.
 void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations);
+// Sleep after a step of `timeStep` seconds, the library's rule with the run-time tunables: each
+// island of awake bodies (joined by touching non-trigger contacts and by joints, static bodies
+// joining nothing) counts each of its bodies' time below both tolerances, or 0 for a body that
+// moves faster or may not sleep; when every body of the island has been still for the sleep time
+// and no contact of it is deeper than the position solver accepts, the whole island sleeps. A
+// body that wakes starts counting from 0. Step calls it for prepared worlds; the times are kept
+// for one world (the 2D world), by body.
+void UpdateSleep(b2World& world, float timeStep);
 
 // Run-time tunables. Setting the velocity threshold changes what new fixtures get; call
 // RefreshRestitutionThresholds for the fixtures and contacts a world already has.
@@ -123,6 +141,13 @@ void RefreshRestitutionThresholds(b2World& world);
 // The skin radius of polygon and edge shapes built from now on (built shapes keep theirs).
 void SetPolygonRadius(float radius);
 float GetPolygonRadius();
+// How long an island must be still before it sleeps (seconds), and the linear (units per
+// second) and angular (radians per second) speeds below which a body counts as still. They apply
+// from the next step on.
+void SetSleepTunables(float timeToSleep, float linearTolerance, float angularTolerance);
+float GetTimeToSleep();
+float GetLinearSleepTolerance();
+float GetAngularSleepTolerance();
 
 // Shapes with the polygon radius as their skin.
 void SetAsBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2Vec2& center, float angle);

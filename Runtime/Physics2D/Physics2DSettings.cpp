@@ -17,6 +17,8 @@ DEFINE_MANAGER_ACCESSORS(Physics2DSettings, ManagerContext::kPhysics2DSettings)
 namespace
 {
 constexpr int kHighestLayer = Physics2DSettings::kLayerCount - 1;
+// The factor the settings turn their degrees into the tunables' radians with (pi / 180 as a float).
+constexpr float kDegreesToRadians = 0.0174533f;
 
 // NaN compares false with everything, so "not at least the minimum" also catches it.
 float ClampTunable(float value, float maximum)
@@ -215,6 +217,7 @@ void Physics2DSettings::UpdateBox2DProperties()
     const bool thresholdChanged = box2d_adapter::GetVelocityThreshold() != m_VelocityThreshold;
     box2d_adapter::SetVelocityThreshold(m_VelocityThreshold);
     box2d_adapter::SetPolygonRadius(m_MinPenetrationForPenalty);
+    box2d_adapter::SetSleepTunables(m_TimeToSleep, m_LinearSleepTolerance, m_AngularSleepTolerance * kDegreesToRadians);
     b2World* world = GetPhysicsWorld2D();
     if (thresholdChanged && world != nullptr)
         box2d_adapter::RefreshRestitutionThresholds(*world);

@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/Physics2DState.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
@@ -17,6 +18,7 @@ Physics2DState::~Physics2DState()
 void Physics2DState::CreateWorld(const b2Vec2& gravity)
 {
     m_World = DERUD_NEW(b2World, kMemPhysics2D)(gravity);
+    box2d_adapter::PrepareWorld(*m_World);
     m_World->SetContactFilter(&m_Filter);
     m_World->SetContactListener(&m_Listener);
     b2BodyDef ground;   // static, at the origin, no user data

@@ -29,6 +29,8 @@ public:
     // The script property Tree.data: no data in this system.
     Object* GetTreeData() const { return nullptr; }
     void SetTreeData(Object*) {}
+    // The script property Tree.hasSpeedTreeWind: the stored wind asset reference resolves.
+    bool HasSpeedTreeWind() const { return m_SpeedTreeWindAsset.Resolve() != nullptr; }
 
 protected:
     ~Tree() override;

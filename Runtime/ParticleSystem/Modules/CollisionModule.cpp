@@ -231,8 +231,13 @@ void WorldCollision(CollisionInfo& info, const ParticleSystemReadOnlyState& read
         if (params.raycast != nullptr)
             found = params.raycast->BatchIntersect(rays.data(), rays.size(), results.data(), results.size(), layerMask,
                                                    collidesWithDynamic, maxCollisionShapes, 0, interiorCollisions);
-        else if (params.physics2D != nullptr)
-            found = params.physics2D->BatchIntersect(rays.data(), rays.size(), results.data(), results.size() - 1, (int)layerMask);
+        else if (params.physics2D != nullptr && maxCollisionShapes > 0)
+        {
+            // The 2D world answers one result per ray that hits; the limit caps those results as
+            // the 3D budget caps the shapes, and never lets the batch write past the array.
+            const size_t limit = std::min((size_t)maxCollisionShapes, results.size());
+            found = params.physics2D->BatchIntersect(rays.data(), rays.size(), results.data(), limit - 1, (int)layerMask);
+        }
     }
     found = std::clamp(found, 0, (int)results.size());
     for (int r = 0; r < found; ++r)

@@ -5,7 +5,9 @@
 
 #include "Runtime/Geometry/TriangleArea.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
+#include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/VertexChannelsInfo.h"
 #include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -82,13 +84,51 @@ struct MeshViews
     StrideIterator<Vector3f> normals;
     StrideIterator<ColorRGBA32> colors;     // stride 0: no per-vertex colour
     ColorRGBA32 white = ColorRGBA32(255, 255, 255, 255);
+    const SkinMeshInfo* skin = nullptr;    // bone poses of a skinned source, or none
 };
+
+void AddWeighted(Matrix4x4f& sum, const Matrix4x4f& m, float weight)
+{
+    for (int k = 0; k < 16; ++k)
+        sum.m_Data[k] += m.m_Data[k] * weight;
+}
+
+// The vertex's bone matrices blended by its weights (one bone: that bone's matrix).
+Matrix4x4f BlendedPose(const SkinMeshInfo& skin, int vertex)
+{
+    const Matrix4x4f* poses = skin.cachedPose;
+    if (skin.bonesPerVertex == 1)
+        return poses[static_cast<const int32_t*>(skin.compactSkin)[vertex]];
+    Matrix4x4f sum;
+    for (float& e : sum.m_Data)
+        e = 0.0f;
+    if (skin.bonesPerVertex == 2)
+    {
+        const BoneInfluence2& influence = static_cast<const BoneInfluence2*>(skin.compactSkin)[vertex];
+        for (int b = 0; b < 2; ++b)
+            AddWeighted(sum, poses[influence.boneIndex[b]], influence.weight[b]);
+    }
+    else
+    {
+        const BoneInfluence& influence = static_cast<const BoneInfluence*>(skin.compactSkin)[vertex];
+        for (int b = 0; b < 4; ++b)
+            AddWeighted(sum, poses[influence.boneIndex[b]], influence.weight[b]);
+    }
+    return sum;
+}
 
 void CalculateVertexData(const MeshViews& views, int vertex, Vector3f& p, Vector3f& n, ColorRGBA32& c)
 {
     p = views.positions[(size_t)vertex];
     n = views.normals.IsNull() ? Vector3f::zero : views.normals[(size_t)vertex];
     c = views.colors.stride == 0 ? *views.colors : views.colors[(size_t)vertex];
+    if (views.skin != nullptr)
+    {
+        // Left as the blend gives it: a normal the weights shorten is not renormalized.
+        const Matrix4x4f pose = BlendedPose(*views.skin, vertex);
+        p = pose.MultiplyPoint3(p);
+        n = pose.MultiplyVector3(n);
+    }
 }
 
 // A triangle corner, every corner alike.
@@ -395,6 +435,7 @@ void ShapeModule::StartMesh(const ParticleSystemState& state, ParticleSystemPart
     }
     if (views.positions.IsNull())
         return;
+    views.skin = m_SkinInfo;
     for (size_t i = from; i < to; ++i)
     {
         Vector3f p, n;
@@ -629,7 +670,7 @@ void ShapeModule::DidDeleteMesh(ParticleSystem*)
     m_CachedMesh = nullptr;
 }
 
-void ShapeModule::AcquireMeshData(const Matrix4x4f&)
+void ShapeModule::AcquireMeshData(const Matrix4x4f& worldToLocal)
 {
     if (!IsMeshType() || m_SharedData != nullptr)
         return;
@@ -642,8 +683,16 @@ void ShapeModule::AcquireMeshData(const Matrix4x4f&)
     }
     if (m_CachedMesh == nullptr)
         UpdateCachedMesh();
-    if (m_CachedMesh != nullptr)
-        m_SharedData = m_CachedMesh->AcquireSharedMeshData();
+    if (m_CachedMesh == nullptr)
+        return;
+    m_SharedData = m_CachedMesh->AcquireSharedMeshData();
+    // The bones as they stand now, relative to the system: the job samples the skinned surface
+    // in the system's own space. Without bones (or poses) the mesh is sampled as it is stored.
+    if (type == kShapeSkinnedMeshRenderer)
+        if (SkinnedMeshRenderer* renderer = skinnedMeshRenderer.Resolve())
+            // The influences are the renderer's cached mesh's: only they index this table.
+            if (renderer->GetCachedMesh() == m_CachedMesh)
+                m_SkinInfo = renderer->PrepareSkinCustom(worldToLocal);
 }
 
 void ShapeModule::ReleaseMeshData()
@@ -651,6 +700,8 @@ void ShapeModule::ReleaseMeshData()
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
+    SkinMeshInfo::Deallocate(m_SkinInfo);
+    m_SkinInfo = nullptr;
 }
 
 void ShapeModule::MainThreadCleanup()

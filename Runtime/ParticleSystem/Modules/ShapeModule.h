@@ -38,6 +38,7 @@ enum ParticleSystemShapeType
 
 class ParticleSystem;
 class SharedMeshData;
+struct SkinMeshInfo;
 struct ParticleSystemParticles;
 struct ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -97,6 +98,8 @@ public:
     void ReleaseMeshData();
     void MainThreadCleanup();
     bool HoldsMeshData() const { return m_SharedData != nullptr; }
+    // The bone poses a skinned renderer's shape samples through, held with the mesh data.
+    const SkinMeshInfo* GetSkinInfo() const { return m_SkinInfo; }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     const dynamic_array<MeshTriangleData>& GetTriangles() const { return m_Triangles; }
     float GetTotalArea() const { return m_TotalArea; }
@@ -158,6 +161,7 @@ private:
     AABB m_CachedBounds = AABB::zero;
     float m_TotalArea = 0.0f;
     SharedMeshData* m_SharedData = nullptr;
+    SkinMeshInfo* m_SkinInfo = nullptr;
     dynamic_array<MeshTriangleData> m_Triangles{kMemParticles};
 };
 

@@ -33,7 +33,11 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -1489,6 +1493,74 @@ TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCache
     }
 }
 
+// The 2D world's side of the batch as its interface reads: one result per ray that crosses the
+// floor y = 0, stopping after the result at lastIndex.
+class FloorPhysics2D : public IPhysics2D
+{
+public:
+    int BatchIntersect(const BatchedRaycast* rays, size_t rayCount, BatchedRaycastResult* results, size_t lastIndex,
+                       int) override
+    {
+        lastIndices.push_back(lastIndex);
+        size_t n = 0;
+        for (size_t i = 0; i < rayCount && n <= lastIndex; ++i)
+        {
+            const BatchedRaycast& ray = rays[i];
+            if ((ray.from.y >= 0.0f) == (ray.to.y >= 0.0f))
+                continue;
+            const float t = ray.from.y / (ray.from.y - ray.to.y);
+            results[n].index = (uint32_t)ray.index;
+            results[n].point = ray.from + (ray.to - ray.from) * t;
+            results[n].normal = Vector3f(0, 1, 0);
+            results[n].colliderInstanceID = 7;
+            results[n].bodyInstanceID = 8;
+            ++n;
+        }
+        return (int)n;
+    }
+    std::vector<size_t> lastIndices;
+};
+
+struct Physics2DScope
+{
+    explicit Physics2DScope(IPhysics2D* physics) : saved(GetIPhysics2D()) { SetIPhysics2D(physics); }
+    ~Physics2DScope() { SetIPhysics2D(saved); }
+    IPhysics2D* saved;
+};
+
+TEST_F(ParticleSystemTest, The2DWorldAnswersAtMostTheCollisionShapeLimit)
+{
+    struct Case
+    {
+        int maxCollisionShapes;
+        size_t bounced;
+    } const cases[] = {{256, 6}, {6, 6}, {2, 2}, {1, 1}, {0, 0}, {-3, 0}};
+    for (const Case& c : cases)
+    {
+        FloorPhysics2D floor;
+        Physics2DScope scope(&floor);
+        RaycastScope no3D(nullptr);
+        ParticleSystem& system = MakeSystem();
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = kCollisionWorld;
+        collision.collisionMode = 1;
+        collision.quality = 0;
+        collision.maxCollisionShapes = c.maxCollisionShapes;
+        ParticleSystemParticles& p = system.GetParticles();
+        FallenThroughTheFloor(p, 6, 0.0f);
+        collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
+        size_t up = 0;
+        for (size_t q = 0; q < p.array_size(); ++q)
+            up += p.velocity[q].y > 0.0f ? 1 : 0;
+        EXPECT_EQ(c.bounced, up) << c.maxCollisionShapes;
+        // The batch is never told it may write past its six results.
+        for (size_t last : floor.lastIndices)
+            EXPECT_LT(last, 6u) << c.maxCollisionShapes;
+        DestroyObjectHighLevel(&system.GetGameObject());
+    }
+}
+
 TEST_F(ParticleSystemTest, PlanesRaysFoundFillTheCacheForParticlesCrossingTheSameCell)
 {
     FloorRaycast floor;
@@ -1769,6 +1841,92 @@ TEST_F(ParticleSystemTest, AMeshWithoutNormalsStopsItsParticlesAndAMissingOrUnus
         shape.ReleaseMeshData();
         EXPECT_EQ(Vector3f(0, 0, -3), p.position[0]);
         EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[0]);
+    }
+}
+
+TEST_F(ParticleSystemTest, ASkinnedRendererShapeEmitsFromTheSkinnedSurfaceInTheSystemsSpace)
+{
+    // The near triangle follows bone 0 (left where it was), the far one bone 1, moved up and
+    // turned a quarter about y; the system itself stands off the origin.
+    Mesh& mesh = MakeShapeMesh(true, false);
+    std::vector<BoneInfluence> skin;
+    for (int v = 0; v < 6; ++v)
+        skin.push_back(BoneInfluence{{1, 0, 0, 0}, {v < 3 ? 0 : 1, 0, 0, 0}});
+    mesh.SetBoneWeights(skin.data(), skin.size());
+    const Matrix4x4f bind[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh.SetBindposes(bind, 2);
+    mesh.UpdateVertexFormat();
+    Derud::GameObject& skinned = CreateGameObject("Skinned", "Transform", nullptr);
+    SkinnedMeshRenderer& renderer =
+        *static_cast<SkinnedMeshRenderer*>(AddComponent(skinned, CLASS_SkinnedMeshRenderer, nullptr, nullptr));
+    renderer.SetMesh(&mesh);
+    dynamic_array<PPtr<Transform>> bones;
+    Transform* boneTransforms[2];
+    for (int b = 0; b < 2; ++b)
+    {
+        Derud::GameObject& go = CreateGameObject(b == 0 ? "Bone0" : "Bone1", "Transform", nullptr);
+        boneTransforms[b] = go.QueryComponent<Transform>();
+        bones.push_back(PPtr<Transform>(boneTransforms[b]));
+    }
+    boneTransforms[1]->SetPositionAndRotation(Vector3f(0, 5, 0), AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f));
+    renderer.SetBones(bones);
+
+    const Vector3f far[3] = {Vector3f(10, 0, 0), Vector3f(10, 2, 0), Vector3f(10, 0, 2)};
+    const Vector3f near[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    const Vector3f systemAt(0, 0, 3);
+    for (int bonesPerVertex : {1, 2, 4})
+    {
+        renderer.SetQuality(bonesPerVertex);
+        ParticleSystem& system = MakeSystem();
+        system.GetGameObject().QueryComponent<Transform>()->SetPosition(systemAt);
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = kShapeSkinnedMeshRenderer;
+        shape.skinnedMeshRenderer = &renderer;
+        shape.placementMode = 0;
+        shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+        ASSERT_EQ(&mesh, shape.GetCachedMesh());
+        Matrix4x4f worldToLocal;
+        worldToLocal.SetTranslate(-systemAt);
+        shape.AcquireMeshData(worldToLocal);
+        ASSERT_NE(nullptr, shape.GetSkinInfo()) << bonesPerVertex;
+        ParticleSystemParticles& p = system.GetParticles();
+        p.array_resize(0);
+        p.array_resize(200);
+        for (size_t q = 0; q < 200; ++q)
+        {
+            p.position[q] = Vector3f::zero;
+            p.velocity[q] = Vector3f(0, 0, 2);
+        }
+        shape.Start(system.GetReadOnlyState(), system.GetState(), p, Matrix4x4f::identity, 0, 0.0f, true);
+        shape.ReleaseMeshData();
+        EXPECT_EQ(nullptr, shape.GetSkinInfo()) << "freed with the mesh data";
+        const Matrix4x4f boneToSystem = worldToLocal * boneTransforms[1]->GetLocalToWorldMatrix();
+        size_t onFar = 0, onNear = 0;
+        for (size_t q = 0; q < 200; ++q)
+        {
+            const Vector3f at = p.position[q];
+            bool known = false;
+            for (const Vector3f& corner : far)
+                if (Magnitude(at - boneToSystem.MultiplyPoint3(corner)) < 1e-4f)
+                {
+                    known = true;
+                    ++onFar;
+                    // The stored normal +z turned with the bone: +x.
+                    EXPECT_NEAR(2.0f, p.velocity[q].x, 1e-4f) << q;
+                    EXPECT_NEAR(0.0f, p.velocity[q].z, 1e-4f) << q;
+                }
+            for (const Vector3f& corner : near)
+                if (Magnitude(at - (corner - systemAt)) < 1e-4f)
+                {
+                    known = true;
+                    ++onNear;
+                    EXPECT_NEAR(2.0f, p.velocity[q].z, 1e-4f) << q;
+                }
+            EXPECT_TRUE(known) << "not a skinned corner: " << at.x << " " << at.y << " " << at.z;
+        }
+        EXPECT_GT(onFar, 0u);
+        EXPECT_GT(onNear, 0u);
+        DestroyObjectHighLevel(&system.GetGameObject());
     }
 }
 

@@ -382,3 +382,121 @@ TEST(Box2DAdapterParallelogram, TheDirectParallelogramIsTheLibrarysPolygonOrRefu
         }
     }
 }
+
+namespace
+{
+// A prepared world without gravity: the adapter, not the library, decides who sleeps.
+class Box2DSleepTest : public ::testing::Test
+{
+protected:
+    Box2DSleepTest() { PrepareWorld(m_World); }
+    ~Box2DSleepTest() override
+    {
+        SetSleepTunables(kDefaultTimeToSleep, kDefaultLinearSleepTolerance, kDefaultAngularSleepTolerance);
+    }
+
+    b2Body* MakeBody(b2BodyType type, b2Vec2 velocity, float spin)
+    {
+        b2BodyDef definition;
+        definition.type = type;
+        definition.position = b2Vec2(m_Next, 0.0f);
+        m_Next += 10.0f;
+        definition.linearVelocity = velocity;
+        definition.angularVelocity = spin;
+        b2Body* body = m_World.CreateBody(&definition);
+        b2CircleShape circle;
+        circle.m_radius = 0.5f;
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        fixture.density = 1.0f;
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
+    // Steps of 0.02 s until `body` sleeps, at most `limit`; the count, or -1 when it stays awake.
+    int StepsUntilAsleep(b2Body& body, int limit)
+    {
+        for (int step = 1; step <= limit; ++step)
+        {
+            Step(m_World, 0.02f, 8, 3);
+            if (!body.IsAwake())
+                return step;
+        }
+        return -1;
+    }
+
+    b2World m_World{b2Vec2(0.0f, 0.0f)};
+    float m_Next = 0.0f;
+};
+}
+
+TEST_F(Box2DSleepTest, AStillBodySleepsAfterTheTimeToSleep)
+{
+    EXPECT_FALSE(m_World.GetAllowSleeping()) << "the library's sleep with its compiled-in values is off";
+    struct Case
+    {
+        float timeToSleep;
+        int steps;   // of 0.02 s
+    } const cases[] = {{0.5f, 25}, {0.1f, 5}, {2.0f, 100}};
+    for (const Case& c : cases)
+    {
+        SetSleepTunables(c.timeToSleep, kDefaultLinearSleepTolerance, kDefaultAngularSleepTolerance);
+        b2Body* body = MakeBody(b2_dynamicBody, b2Vec2(0.0f, 0.0f), 0.0f);
+        // The float sum of the steps may land a step either side of the exact count.
+        const int steps = StepsUntilAsleep(*body, 400);
+        EXPECT_NEAR(c.steps, steps, 1) << c.timeToSleep;
+        m_World.DestroyBody(body);
+    }
+}
+
+TEST_F(Box2DSleepTest, TheTolerancesDecideWhatCountsAsStill)
+{
+    struct Case
+    {
+        b2Vec2 velocity;
+        float spin;                  // radians per second
+        float linearTolerance;
+        float angularToleranceDegrees;
+        bool sleeps;
+    } const cases[] = {
+        {b2Vec2(0.05f, 0.0f), 0.0f, 0.01f, 2.0f, false},   // faster than the default tolerance
+        {b2Vec2(0.05f, 0.0f), 0.0f, 0.1f, 2.0f, true},
+        {b2Vec2(0.0f, 0.0f), 0.1f, 0.01f, 2.0f, false},    // 5.7 degrees a second
+        {b2Vec2(0.0f, 0.0f), 0.1f, 0.01f, 10.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SetSleepTunables(0.5f, c.linearTolerance, c.angularToleranceDegrees * 0.0174533f);
+        b2Body* body = MakeBody(b2_dynamicBody, c.velocity, c.spin);
+        const int steps = StepsUntilAsleep(*body, 100);
+        if (c.sleeps)
+        {
+            EXPECT_NEAR(25, steps, 1) << c.linearTolerance << " " << c.angularToleranceDegrees;
+            EXPECT_EQ(0.0f, body->GetLinearVelocity().Length()) << "a sleeping body stops";
+        }
+        else
+            EXPECT_EQ(-1, steps) << c.linearTolerance << " " << c.angularToleranceDegrees;
+        m_World.DestroyBody(body);
+    }
+}
+
+TEST_F(Box2DSleepTest, AnIslandSleepsWholeOrNotAtAllAndAWokenBodyCountsAgain)
+{
+    // A still body pinned by a hinge to a kinematic one that turns in place: the turning body
+    // keeps both awake, though the pinned one alone would sleep.
+    b2Body* turning = MakeBody(b2_kinematicBody, b2Vec2(0.0f, 0.0f), 1.0f);
+    b2Body* pinned = MakeBody(b2_dynamicBody, b2Vec2(0.0f, 0.0f), 0.0f);
+    pinned->SetTransform(turning->GetPosition(), 0.0f);
+    b2RevoluteJointDef hinge;
+    hinge.Initialize(turning, pinned, turning->GetPosition());
+    m_World.CreateJoint(&hinge);
+    b2Body* alone = MakeBody(b2_dynamicBody, b2Vec2(0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(-1, StepsUntilAsleep(*pinned, 60));
+    EXPECT_FALSE(alone->IsAwake()) << "a body on its own sleeps by itself";
+    turning->SetAngularVelocity(0.0f);
+    EXPECT_NEAR(25, StepsUntilAsleep(*pinned, 60), 1);
+    EXPECT_FALSE(turning->IsAwake());
+    // Woken, a body starts its count again.
+    alone->SetAwake(true);
+    EXPECT_NEAR(25, StepsUntilAsleep(*alone, 60), 1);
+}

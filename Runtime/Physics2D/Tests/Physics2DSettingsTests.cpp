@@ -67,6 +67,8 @@ protected:
     {
         box2d_adapter::SetVelocityThreshold(box2d_adapter::kDefaultVelocityThreshold);
         box2d_adapter::SetPolygonRadius(box2d_adapter::kDefaultPolygonRadius);
+        box2d_adapter::SetSleepTunables(box2d_adapter::kDefaultTimeToSleep, box2d_adapter::kDefaultLinearSleepTolerance,
+                                        box2d_adapter::kDefaultAngularSleepTolerance);
     }
 
     Physics2DSettings& Settings() { return MakeManager<Physics2DSettings>(ManagerContext::kPhysics2DSettings); }
@@ -381,6 +383,53 @@ TEST_F(Physics2DSettingsTest, ANewVelocityThresholdReachesTheWorldsFixtures)
     b2Body* body = SleepingBody();
     settings.SetVelocityThreshold(4.0f);
     EXPECT_FLOAT_EQ(4.0f, body->GetFixtureList()->GetRestitutionThreshold());
+}
+
+TEST_F(Physics2DSettingsTest, TheSleepSettingsDecideWhenTheWorldsBodiesSleep)
+{
+    Physics2DSettings& settings = Settings();
+    World().SetGravity(b2Vec2(0.0f, 0.0f));
+    // Steps of 0.02 s until the body sleeps (at most 200), or -1.
+    auto stepsUntilAsleep = [this](b2Body& body) {
+        for (int step = 1; step <= 200; ++step)
+        {
+            box2d_adapter::Step(World(), 0.02f, 8, 3);
+            if (!body.IsAwake())
+                return step;
+        }
+        return -1;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        b2Vec2 velocity;
+        float spin;
+        int steps;
+    } const cases[] = {
+        {"the defaults", [] {}, b2Vec2(0.0f, 0.0f), 0.0f, 25},
+        {"time to sleep 1 s", [&] { settings.SetTimeToSleep(1.0f); }, b2Vec2(0.0f, 0.0f), 0.0f, 50},
+        {"drifting at 0.05", [] {}, b2Vec2(0.05f, 0.0f), 0.0f, -1},
+        {"drifting, linear tolerance 0.1", [&] { settings.SetLinearSleepTolerance(0.1f); }, b2Vec2(0.05f, 0.0f), 0.0f, 25},
+        {"turning 0.1 rad/s", [] {}, b2Vec2(0.0f, 0.0f), 0.1f, -1},
+        {"turning, angular tolerance 10 degrees", [&] { settings.SetAngularSleepTolerance(10.0f); }, b2Vec2(0.0f, 0.0f), 0.1f, 25},
+    };
+    for (const Case& c : cases)
+    {
+        settings.Reset();
+        World().SetGravity(b2Vec2(0.0f, 0.0f));
+        c.set();
+        b2Body* body = SleepingBody();
+        body->SetAwake(true);
+        body->SetLinearVelocity(c.velocity);
+        body->SetAngularVelocity(c.spin);
+        const int steps = stepsUntilAsleep(*body);
+        if (c.steps < 0)
+            EXPECT_EQ(-1, steps) << c.what;
+        else
+            EXPECT_NEAR(c.steps, steps, 1) << c.what;
+        World().DestroyBody(body);
+    }
 }
 
 TEST_F(Physics2DSettingsTest, AwakeFromLoadPushesGravityAndTunablesIntoTheWorld)

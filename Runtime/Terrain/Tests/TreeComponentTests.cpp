@@ -1,7 +1,11 @@
+#include <cstring>
+
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/Tree.h"
@@ -64,4 +68,28 @@ TEST_F(TreeComponentTest, WindReachesTheRendererInTheTreesOwnSpace)
     DestroyObjectHighLevel(&component);
     EXPECT_EQ(Vector4f(-1, -1, -1, -1), Wind(renderer));
 }
+}
+
+TEST_F(TreeComponentTest, SpeedTreeWindIsThereWhileTheStoredWindAssetResolves)
+{
+    Derud::GameObject& tree = MakeMeshTree("Palm");
+    Tree& component = *static_cast<Tree*>(AddComponent(tree, "Tree", nullptr));
+    EXPECT_FALSE(component.HasSpeedTreeWind());
+    EXPECT_EQ(nullptr, component.GetTreeData());
+
+    // The stored reference ends the record ("m_FileID" then "m_PathID", 12 bytes): point it at
+    // an object that stands in for the wind asset, then read the record back.
+    Derud::GameObject& asset = CreateGameObject("Wind asset", nullptr);
+    sertest::Bytes bytes = sertest::WriteToBytes(component);
+    ASSERT_GE(bytes.size(), 12u);
+    const size_t at = bytes.size() - 12;
+    for (size_t i = at; i < bytes.size(); ++i)
+        ASSERT_EQ(0, bytes[i]) << "a null reference ends the record";
+    const int32_t id = asset.GetInstanceID();
+    std::memcpy(&bytes[at], &id, sizeof(id));
+    sertest::ReadFromBytes(bytes, component);
+    EXPECT_TRUE(component.HasSpeedTreeWind());
+
+    DestroyObjectHighLevel(&asset);
+    EXPECT_FALSE(component.HasSpeedTreeWind()) << "a reference to a destroyed object resolves to nothing";
 }

@@ -11,6 +11,11 @@ using Object = VuzerAroved.Object;
 
 namespace TerrainComponentNUnitTests
 {
+    // Any scriptable object, offered to a tree as its data.
+    public class TreeDataStandIn : ScriptableObject
+    {
+    }
+
     // The terrain component as script code sees it: its settings stored as given (or clamped
     // where the engine clamps), the active list, and the null-reference rule for a destroyed one.
     [TestFixture]
@@ -285,6 +290,41 @@ namespace TerrainComponentNUnitTests
             Object.DestroyImmediate(zone);
             NAssert.Throws<NullReferenceException>(() => { var unused = zone.windMain; });
             NAssert.Throws<NullReferenceException>(() => zone.mode = WindZoneMode.Directional);
+        }
+
+        // A tree prefab's component: no data asset in this engine (setting one keeps none) and no
+        // SpeedTree wind without its asset; gone, it raises the null reference like the others.
+        [Test]
+        public void TreeHasNoDataAndNoSpeedTreeWindWithoutItsAsset()
+        {
+            GameObject gameObject = new GameObject("Tree");
+            m_Made.Add(gameObject);
+            Tree tree = gameObject.AddComponent<Tree>();
+            NAssert.IsNotNull(tree);
+            NAssert.AreSame(tree, gameObject.GetComponent<Tree>());
+            NAssert.IsNull(tree.data);
+            NAssert.IsFalse(tree.hasSpeedTreeWind);
+
+            var asset = ScriptableObject.CreateInstance<TreeDataStandIn>();
+            NAssert.IsNotNull(asset);
+            m_Made.Add(asset);
+            tree.data = asset;
+            NAssert.IsNull(tree.data, "the data is not kept");
+            tree.data = null;
+            NAssert.IsNull(tree.data);
+            NAssert.IsFalse(tree.hasSpeedTreeWind, "a data object is no wind asset");
+
+            Object.DestroyImmediate(tree);
+            var calls = new Action[] {
+                () => { var unused = tree.data; },
+                () => tree.data = asset,
+                () => { var unused = tree.hasSpeedTreeWind; },
+            };
+            for (int i = 0; i < calls.Length; i++)
+            {
+                var thrown = NAssert.Throws<NullReferenceException>(() => calls[i](), "call " + i);
+                NAssert.IsEmpty(thrown.Message == null ? "" : thrown.Message.Trim(), "call " + i);
+            }
         }
     }
 }

@@ -523,6 +523,50 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
     return task;
 }
 
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCustom(const Matrix4x4f& root)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh || mesh->GetVertexCount() == 0)
+        return nullptr;
+    const int bones = static_cast<int>(mesh->GetBindposes().size());
+    // No animator in this build: the poses come from the bone transforms or not at all.
+    if (bones == 0 || mesh->GetBoneWeights().empty() || m_Bones.empty())
+        return nullptr;
+    // The caller indexes its matrices by the influences without checking them.
+    if (!mesh->VerifyBoneIndices(static_cast<uint32_t>(bones)))
+    {
+        ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
+        return nullptr;
+    }
+    int blendShapes = 0;
+    const int weighted = std::min<int>(static_cast<int>(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
+    for (int i = weighted - 1; i >= 0; --i)
+        if (m_BlendShapeWeights[i] > kBlendShapeMinimumWeight)
+        {
+            blendShapes = i + 1;
+            break;
+        }
+    SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
+    task->vertexCount = static_cast<int>(mesh->GetVertexCount());
+    task->boneCount = bones;
+    task->bonesPerVertex = BonesPerVertex();
+    task->compactSkin = mesh->GetSkinInfluence(task->bonesPerVertex);
+    // The influences live in the mesh data: the reference keeps them while a job reads them.
+    task->meshData = mesh->AcquireSharedMeshData();
+    if (!task->compactSkin || !CalculateSkinningMatrices(root, task->cachedPose, size_t(bones)))
+    {
+        SkinMeshInfo::Deallocate(task);
+        return nullptr;
+    }
+    if (blendShapes > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + blendShapes, task->blendshapeWeights);
+        task->blendshapeCount = blendShapes;
+        task->blendshapes = &mesh->GetBlendShapeData();
+    }
+    return task;
+}
+
 void SkinnedMeshRenderer::EndSkinningInstance()
 {
     if (m_SkinningInstance == 0)

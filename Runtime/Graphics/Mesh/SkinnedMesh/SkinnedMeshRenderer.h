@@ -117,6 +117,12 @@ public:
     SkinMeshInfo* PrepareSkinCommon(int flags, JobBatchDispatcher* dispatcher);
     // PrepareSkinCommon, and for a task the device skins, the mesh's skin as a device buffer.
     SkinMeshInfo* PrepareSkinGPU(int flags, JobBatchDispatcher* dispatcher);
+    // A task for a caller that blends the bones itself (a particle shape sampling the skinned
+    // surface): the bones per vertex, the influences and the skinning matrices relative to `root`
+    // (root x pose x bind pose), with a reference on the mesh data the influences live in; no
+    // input or output vertices. Null without bind poses, influences or bone transforms, or when
+    // an influence names a bone past the bind poses. Free it with SkinMeshInfo::Deallocate.
+    SkinMeshInfo* PrepareSkinCustom(const Matrix4x4f& root);
     // No cloth, a pose buffer from the device, the player setting gpuSkinning and the device's
     // GPU skinning.
     bool DoesQualifyForGPUSkinning() const;
