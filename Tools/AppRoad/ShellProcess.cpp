@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 
@@ -21,10 +23,14 @@ namespace approad
 {
 namespace
 {
-// A guard against a run that hangs, far above any run of the app's scenes: without it a broken
-// build would hold the suite until ctest's own limit. Never a point a test waits for.
-constexpr int kHangGuardMilliseconds = 15 * 60 * 1000;
 constexpr uint32_t kWatchedEvents = IN_CREATE | IN_MOVED_TO;
+
+long long NowMs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
 }
 
 ShellProcess::~ShellProcess()
@@ -125,7 +131,16 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
         return false;
     }
     m_ChildFd = (int)::syscall(SYS_pidfd_open, m_Child, 0);
-    return m_ChildFd >= 0;
+    m_DeadlineMs = NowMs() + (long long)m_DeadlineSeconds * 1000;
+    m_CommandLine.clear();
+    for (const std::string& a : arguments)
+        m_CommandLine += (m_CommandLine.empty() ? "" : " ") + a;
+    if (m_ChildFd < 0)
+    {
+        Kill();
+        return false;
+    }
+    return true;
 }
 
 void ShellProcess::ReadOutput()
@@ -169,18 +184,41 @@ void ShellProcess::ReadEvents()
     }
 }
 
-bool ShellProcess::Pump()
+void ShellProcess::EndAtDeadline()
+{
+    Kill();
+    ReadEvents();
+    ReadOutput();
+    const std::string line = "approad: hang guard: still running after " + std::to_string(m_DeadlineSeconds) +
+                             " s, killed with SIGKILL: " + m_CommandLine;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (!m_Partial.empty())
+    {
+        m_Lines.push_back(m_Partial);
+        m_Output += "\n";
+        m_Partial.clear();
+    }
+    m_Output += line + "\n";
+    m_Lines.push_back(line);
+    m_TimedOut = true;
+    m_Status = 128 + SIGKILL;
+    m_Ended = true;
+}
+
+bool ShellProcess::Pump(int maxWaitMilliseconds)
 {
     if (m_Ended || m_ChildFd < 0)
         return false;
-    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, kHangGuardMilliseconds);
-    if (ready == 0)
+    const long long left = m_DeadlineMs - NowMs();
+    if (left <= 0)
     {
-        std::fprintf(stderr, "approad: the run made no output and no file for 15 minutes\n");
-        m_Ended = true;
+        EndAtDeadline();
         return false;
     }
+    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, (int)std::min<long long>(left, std::max(0, maxWaitMilliseconds)));
+    if (ready == 0)
+        return true;
     if (ready < 0)
         return errno == EINTR;
     if (fds[1].revents & POLLIN)
@@ -252,6 +290,11 @@ void ShellProcess::Kill()
     m_Child = -1;
 }
 
+bool ShellProcess::Signal(int signal)
+{
+    return m_Child > 0 && ::kill(m_Child, signal) == 0;
+}
+
 void ShellProcess::Terminate()
 {
     if (m_Child > 0)
@@ -263,6 +306,8 @@ int ShellProcess::Finish()
     while (Pump())
     {
     }
+    if (m_TimedOut)
+        return m_Status;
     if (m_Child <= 0)
         return -1;
     int status = 0;
@@ -275,13 +320,30 @@ int ShellProcess::Finish()
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
-ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath)
+void ShellProcess::SetDeadlineFromNow(int seconds)
+{
+    m_DeadlineSeconds = seconds;
+    m_DeadlineMs = NowMs() + (long long)seconds * 1000;
+}
+
+bool ShellProcess::WaitForEnd(int milliseconds)
+{
+    const long long until = NowMs() + milliseconds;
+    for (long long now = NowMs(); !m_Ended && now < until; now = NowMs())
+        Pump((int)(until - now));
+    return m_Ended;
+}
+
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath,
+                    int deadlineSeconds)
 {
     ShellProcess process;
+    process.SetDeadline(deadlineSeconds);
     ProgramRun run;
     if (!process.Start(arguments, environment, logPath))
         return run;
     run.status = process.Finish();
+    run.timedOut = process.TimedOut();
     run.output = process.Output();
     return run;
 }
