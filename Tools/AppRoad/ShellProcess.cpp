@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -122,7 +123,12 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
     posix_spawn_file_actions_adddup2(&actions, log, 1);
     posix_spawn_file_actions_adddup2(&actions, log, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(log);
     if (spawned != 0)
@@ -282,6 +288,7 @@ void ShellProcess::Kill()
 {
     if (m_Child <= 0)
         return;
+    ::kill(-m_Child, SIGKILL);
     ::kill(m_Child, SIGKILL);
     int status = 0;
     while (::waitpid(m_Child, &status, 0) < 0 && errno == EINTR)
@@ -348,20 +355,27 @@ ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector
     return run;
 }
 
+ProgramRun RunShellCommand(const std::string& command, int deadlineSeconds)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/approad-command-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return ProgramRun();
+    ::close(fd);
+    const ProgramRun run = RunToEnd({"/bin/sh", "-c", command}, {}, path.data(), deadlineSeconds);
+    ::unlink(path.data());
+    return run;
+}
+
 bool RunCommand(const std::string& command, std::string* output)
 {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return false;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
+    const ProgramRun run = RunShellCommand(command);
     if (output)
-        *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        *output = run.output;
+    return run.status == 0;
 }
 
 int CountOf(const std::string& within, const std::string& text)

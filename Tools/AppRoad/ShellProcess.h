@@ -36,8 +36,9 @@ public:
     void SetDeadline(int seconds) { m_DeadlineSeconds = seconds; }
     static constexpr int kDefaultDeadlineSeconds = 15 * 60;
 
-    // Starts `arguments[0]` with the rest as its arguments and `environment` ("NAME=value")
-    // added to this process's; its standard output and error go to `logPath`.
+    // Starts `arguments[0]` (a path) with the rest as its arguments and `environment`
+    // ("NAME=value") added to this process's; its standard output and error go to `logPath`. The
+    // child leads a process group of its own, so that a wrapper's children end with it.
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath);
 
     // Reads the output until a line containing `text`; false when the output ends first. The
@@ -48,7 +49,8 @@ public:
     // the watched folders; false when the output ends first. Its path goes to `found`.
     bool WaitForFile(const FileTest& test, std::string* found = nullptr);
 
-    // SIGKILL, then the child is reaped.
+    // SIGKILL (to the child's process group: what it started goes too), then the child is
+    // reaped.
     void Kill();
     // Sends `signal` to the running child; false when there is none.
     bool Signal(int signal);
@@ -108,8 +110,13 @@ struct ProgramRun
 ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath,
                     int deadlineSeconds = ShellProcess::kDefaultDeadlineSeconds);
 
+// A command line of the shell (`/bin/sh -c`: variables, redirections, wrappers such as
+// xvfb-run) run to its end under the same deadline; at the deadline the whole process group it
+// made is killed. Its output (standard output and error) in `output`.
+ProgramRun RunShellCommand(const std::string& command, int deadlineSeconds = ShellProcess::kDefaultDeadlineSeconds);
+
 // Tools the checks call: true when the command exits 0; its output (standard output and error)
-// in `output`.
+// in `output`. Under the default deadline.
 bool RunCommand(const std::string& command, std::string* output = nullptr);
 
 // How often `text` occurs in `within`.
