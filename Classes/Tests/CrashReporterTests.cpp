@@ -106,7 +106,11 @@ TEST_F(CrashReportsTest, ReadingRewritesLinesOnlyForOurOwnImage)
         EXPECT_EQ("kept", keptText) << bad;
     }
     ASSERT_EQ(8u, log.GetLines().size());
-    EXPECT_EQ("CrashReporter: failed to init crash report\n", log.GetLines()[0]);
+    for (const ScopedLogCapture::Entry& entry : log.Entries())
+    {
+        EXPECT_EQ("CrashReporter: failed to init crash report\n", entry.text);
+        EXPECT_EQ(LogType_Warning, entry.type) << "a failure, not plain console text";
+    }
     EXPECT_FALSE(RemoveCrashReport("../" + m_Caches.substr(m_Caches.rfind('/') + 1)));
     EXPECT_FALSE(RemoveCrashReport(".."));
 }

@@ -13,17 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Host/UI/ImageFile.h"
+#include "Tools/AppRoad/ShellProcess.h"
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Far above a run of these few hundred frames.
+constexpr int kShellDeadlineSeconds = 10 * 60;
 
 void Put(std::ofstream& out, uint32_t value, int bytes)
 {
@@ -86,16 +86,19 @@ struct ShellRun
     std::string log;
 };
 
-// derud headless over the built bundle with `options`, its persistent folder and log in `folder`.
+// derud headless over the built bundle with `options` (words without spaces), its persistent
+// folder and log in `folder`, under the runner's hang guard.
 ShellRun RunShell(const std::string& folder, const std::string& options)
 {
-    const std::string log = folder + "/log.txt";
-    const std::string command = "XDG_DATA_HOME=" + folder + " XDG_CONFIG_HOME=" + folder + " " + DERUD_SHELL_BINARY + " -headless -bundle " + DERUD_SHELL_BUNDLE +
-                                " " + options + " > " + log + " 2>&1";
-    const int status = std::system(command.c_str());
+    std::vector<std::string> arguments{DERUD_SHELL_BINARY, "-headless", "-bundle", DERUD_SHELL_BUNDLE};
+    std::istringstream words(options);
+    for (std::string word; words >> word;)
+        arguments.push_back(word);
+    const approad::ProgramRun program =
+        approad::RunToEnd(arguments, {"XDG_DATA_HOME=" + folder, "XDG_CONFIG_HOME=" + folder}, folder + "/log.txt", kShellDeadlineSeconds);
     ShellRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = ReadText(log);
+    run.status = program.status;
+    run.log = program.output;
     return run;
 }
 

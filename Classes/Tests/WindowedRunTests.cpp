@@ -9,23 +9,10 @@
 #include <string>
 
 #include "Host/UI/ImageFile.h"
+#include "Tools/AppRoad/ShellProcess.h"
 
 namespace
 {
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 // True when some pixel within `radius` of (x, y) is within `tolerance` of the colour in every
 // channel: the ribbon is a few pixels wide and its edges are blended, so no exact spot is safe.
 bool ColourNear(const host::Image& image, int x, int y, int radius, const uint8_t (&rgb)[3], int tolerance)
@@ -76,14 +63,14 @@ TEST(WindowedRun, PresentsTheEngineDemoWithItsRibbonUnderAVirtualDisplay)
     char pattern[] = "/tmp/derud-windowed-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string output = pattern;
-    // The player's persistent folder goes under the run's own folder, not the user's home.
+    // The player's persistent folder goes under the run's own folder, not the user's home. The
+    // runner's hang guard ends the display and the shell with it (one process group).
     const std::string command = "XDG_DATA_HOME=" + output + " xvfb-run -a -s '-screen 0 1334x750x24' " +
                                 DERUD_SHELL_BINARY + " -windowed -bundle " + DERUD_SHELL_BUNDLE + " -first-scene 4 -frames 5 -output-folder " +
-                                output + " > " + output + "/log.txt 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string log = ReadText(output + "/log.txt");
-    ASSERT_TRUE(WIFEXITED(status)) << log;
-    EXPECT_EQ(0, WEXITSTATUS(status)) << log;
+                                output;
+    const approad::ProgramRun run = approad::RunShellCommand(command, 10 * 60);
+    const std::string& log = run.output;
+    EXPECT_EQ(0, run.status) << log;
     EXPECT_NE(std::string::npos, log.find("derud: contexts: EGL on an X11 window")) << log;
     EXPECT_NE(std::string::npos, log.find("run: 5 frames presented")) << log;
     EXPECT_NE(std::string::npos, log.find("last presented frame written to")) << log;

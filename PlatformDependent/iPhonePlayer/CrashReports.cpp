@@ -11,6 +11,7 @@
 #include "External/CrashReporter/CrashReporter.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogHandlers.h"
 
 namespace
 {
@@ -90,7 +91,9 @@ bool GetCrashReportData(const std::string& name, double& time, std::string& text
     }
     if (!decoded)
     {
-        printf_console("CrashReporter: failed to init crash report\n");
+        // A warning of the log, not plain console text: the log's handlers (the shell's system
+        // log on standard error among them) see a failure.
+        InternalWarningConsole("CrashReporter: failed to init crash report\n");
         return false;
     }
     if (MainImageIsOurs(report.text))

@@ -164,13 +164,15 @@ void Animator::CreateObject()
 }
 
 // A controller's change message may arrive here: unlinking this animator's own link while the
-// controller walks its users is allowed.
+// controller walks its users is allowed. So may the animator's own clean-up after its game
+// object was deleted in the same pass: the game object is read only while it lives.
 void Animator::ClearObject()
 {
     m_ControllerLink.Clear();
     ClearBindings();
     ClearPlayableMemory();
-    if (!(GetEnabled() && GetGameObjectPtr() != nullptr && GetGameObject().IsActive()))
+    const Derud::GameObject* gameObject = GetLiveGameObjectPtr();
+    if (!(GetEnabled() && gameObject != nullptr && gameObject->IsActive()))
         Stop();
 }
 

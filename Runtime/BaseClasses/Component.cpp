@@ -19,6 +19,20 @@ Component::~Component()
 void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    NoteGameObjectInstanceID();
+}
+
+void Component::NoteGameObjectInstanceID()
+{
+    m_GameObjectInstanceID = m_GameObject.GetInstanceID();
+}
+
+GameObject* Component::GetLiveGameObjectPtr() const
+{
+    if (m_GameObject.GetPointer() == nullptr || m_GameObjectInstanceID == 0)
+        return nullptr;
+    return Object::IDToPointer(m_GameObjectInstanceID) == static_cast<Object*>(m_GameObject.GetPointer()) ? m_GameObject.GetPointer()
+                                                                                                          : nullptr;
 }
 
 void Component::CheckConsistency()

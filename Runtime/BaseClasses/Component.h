@@ -60,6 +60,11 @@ public:
     virtual void Deactivate(DeactivateOperation operation);
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
+    // The game object while it lives, found through its instance id: null once its destruction
+    // has begun or it is gone. Clean-up code reads the game object through this: when a pass
+    // destroys many objects (at quit, an unused-asset sweep) the game object may have been
+    // deleted before its component, and its memory must not be read.
+    GameObject* GetLiveGameObjectPtr() const;
     GameObject& GetGameObject() const { return *m_GameObject; }
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     // Whether the owning game object is active in the hierarchy (false while detached).
@@ -75,10 +80,19 @@ public:
     void ThreadedCleanup() {}
 
     // The attach operations of the game object set this; everything else reads it.
-    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    void SetGameObjectInternal(GameObject* gameObject)
+    {
+        m_GameObject = gameObject;
+        NoteGameObjectInstanceID();
+    }
 
 private:
+    void NoteGameObjectInstanceID();
+
     ImmediatePtr<GameObject> m_GameObject;
+    // m_GameObject's instance id, noted whenever the pointer is set (attach, transfer, load), so
+    // that the game object is checked without reading it.
+    int m_GameObjectInstanceID = 0;
 };
 }
 
@@ -92,5 +106,9 @@ void Derud::Component::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     const int kTransferInMemoryCopy = 0x4000;
     if ((transfer.GetFlags() & kTransferInMemoryCopy) == 0)
+    {
         transfer.Transfer(m_GameObject, "m_GameObject", (TransferMetaFlags)0x10041);
+        // Reading and remapping set the pointer to a live (or preallocated) object.
+        NoteGameObjectInstanceID();
+    }
 }

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <mono/jit/jit.h>
 #include <mono/metadata/environment.h>
 #include <mono/metadata/mono-config.h>
 #include <mono/metadata/profiler.h>
@@ -82,6 +83,28 @@ void WritePerfMapEntry(MonoProfiler*, MonoMethod* method, MonoJitInfo* info)
     mono_free(name);
 }
 
+// The runtime's report of a crash in native code (a native stack trace written by a debugger it
+// forks, then an abort) runs inside the signal handler. When the crashed thread holds malloc's
+// lock the fork never returns and the process sleeps for ever instead of ending. Two settings
+// keep a crash short: with signal chaining the runtime hands every fault outside script code to
+// the handlers installed before it (the crash collector's, which writes its report and lets the
+// signal end the process); and, for a process without such handlers, "no-gdb-backtrace" in
+// MONO_DEBUG (read at the runtime's start, added to what the user set there) stops the fork.
+void KeepNativeCrashesShort()
+{
+    mono_set_signal_chaining(true);
+    const char* const kNoDebugger = "no-gdb-backtrace";
+    const char* current = std::getenv("MONO_DEBUG");
+    std::string options = current != nullptr ? current : "";
+    if (options.find(kNoDebugger) == std::string::npos)
+    {
+        if (!options.empty())
+            options += ",";
+        options += kNoDebugger;
+        ::setenv("MONO_DEBUG", options.c_str(), 1);
+    }
+}
+
 void StartPerfMapIfAsked()
 {
     if (std::getenv("DERUD_PERF_MAP") == nullptr)
@@ -110,6 +133,7 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
     StartPerfMapIfAsked();
+    KeepNativeCrashesShort();
     gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kRuntimeVersion);
     if (gRootDomain == nullptr)
         return false;

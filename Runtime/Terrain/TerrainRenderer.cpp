@@ -63,6 +63,9 @@ TerrainRenderer::~TerrainRenderer()
 {
     for (QuadTreeNode& node : m_Nodes)
         RemoveMesh(node);
+    // The buffers are the device's: a device that stopped first took them with it.
+    if (!IsGfxDevice())
+        return;
     GfxDevice& device = GetGfxDevice();
     for (GfxBuffer* buffer : m_FreeVertexBuffers)
         device.DeleteBuffer(buffer);

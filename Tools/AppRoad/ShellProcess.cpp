@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -21,10 +24,14 @@ namespace approad
 {
 namespace
 {
-// A guard against a run that hangs, far above any run of the app's scenes: without it a broken
-// build would hold the suite until ctest's own limit. Never a point a test waits for.
-constexpr int kHangGuardMilliseconds = 15 * 60 * 1000;
 constexpr uint32_t kWatchedEvents = IN_CREATE | IN_MOVED_TO;
+
+long long NowMs()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
 }
 
 ShellProcess::~ShellProcess()
@@ -116,7 +123,12 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
     posix_spawn_file_actions_adddup2(&actions, log, 1);
     posix_spawn_file_actions_adddup2(&actions, log, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = ::posix_spawn(&m_Child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(log);
     if (spawned != 0)
@@ -125,7 +137,16 @@ bool ShellProcess::Start(const std::vector<std::string>& arguments, const std::v
         return false;
     }
     m_ChildFd = (int)::syscall(SYS_pidfd_open, m_Child, 0);
-    return m_ChildFd >= 0;
+    m_DeadlineMs = NowMs() + (long long)m_DeadlineSeconds * 1000;
+    m_CommandLine.clear();
+    for (const std::string& a : arguments)
+        m_CommandLine += (m_CommandLine.empty() ? "" : " ") + a;
+    if (m_ChildFd < 0)
+    {
+        Kill();
+        return false;
+    }
+    return true;
 }
 
 void ShellProcess::ReadOutput()
@@ -169,18 +190,41 @@ void ShellProcess::ReadEvents()
     }
 }
 
-bool ShellProcess::Pump()
+void ShellProcess::EndAtDeadline()
+{
+    Kill();
+    ReadEvents();
+    ReadOutput();
+    const std::string line = "approad: hang guard: still running after " + std::to_string(m_DeadlineSeconds) +
+                             " s, killed with SIGKILL: " + m_CommandLine;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (!m_Partial.empty())
+    {
+        m_Lines.push_back(m_Partial);
+        m_Output += "\n";
+        m_Partial.clear();
+    }
+    m_Output += line + "\n";
+    m_Lines.push_back(line);
+    m_TimedOut = true;
+    m_Status = 128 + SIGKILL;
+    m_Ended = true;
+}
+
+bool ShellProcess::Pump(int maxWaitMilliseconds)
 {
     if (m_Ended || m_ChildFd < 0)
         return false;
-    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, kHangGuardMilliseconds);
-    if (ready == 0)
+    const long long left = m_DeadlineMs - NowMs();
+    if (left <= 0)
     {
-        std::fprintf(stderr, "approad: the run made no output and no file for 15 minutes\n");
-        m_Ended = true;
+        EndAtDeadline();
         return false;
     }
+    pollfd fds[2] = {{m_ChildFd, POLLIN, 0}, {m_Notify, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, (int)std::min<long long>(left, std::max(0, maxWaitMilliseconds)));
+    if (ready == 0)
+        return true;
     if (ready < 0)
         return errno == EINTR;
     if (fds[1].revents & POLLIN)
@@ -244,12 +288,18 @@ void ShellProcess::Kill()
 {
     if (m_Child <= 0)
         return;
+    ::kill(-m_Child, SIGKILL);
     ::kill(m_Child, SIGKILL);
     int status = 0;
     while (::waitpid(m_Child, &status, 0) < 0 && errno == EINTR)
     {
     }
     m_Child = -1;
+}
+
+bool ShellProcess::Signal(int signal)
+{
+    return m_Child > 0 && ::kill(m_Child, signal) == 0;
 }
 
 void ShellProcess::Terminate()
@@ -263,6 +313,8 @@ int ShellProcess::Finish()
     while (Pump())
     {
     }
+    if (m_TimedOut)
+        return m_Status;
     if (m_Child <= 0)
         return -1;
     int status = 0;
@@ -275,31 +327,55 @@ int ShellProcess::Finish()
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
-ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath)
+void ShellProcess::SetDeadlineFromNow(int seconds)
+{
+    m_DeadlineSeconds = seconds;
+    m_DeadlineMs = NowMs() + (long long)seconds * 1000;
+}
+
+bool ShellProcess::WaitForEnd(int milliseconds)
+{
+    const long long until = NowMs() + milliseconds;
+    for (long long now = NowMs(); !m_Ended && now < until; now = NowMs())
+        Pump((int)(until - now));
+    return m_Ended;
+}
+
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath,
+                    int deadlineSeconds)
 {
     ShellProcess process;
+    process.SetDeadline(deadlineSeconds);
     ProgramRun run;
     if (!process.Start(arguments, environment, logPath))
         return run;
     run.status = process.Finish();
+    run.timedOut = process.TimedOut();
     run.output = process.Output();
+    return run;
+}
+
+ProgramRun RunShellCommand(const std::string& command, int deadlineSeconds)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/approad-command-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0)
+        return ProgramRun();
+    ::close(fd);
+    const ProgramRun run = RunToEnd({"/bin/sh", "-c", command}, {}, path.data(), deadlineSeconds);
+    ::unlink(path.data());
     return run;
 }
 
 bool RunCommand(const std::string& command, std::string* output)
 {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return false;
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
+    const ProgramRun run = RunShellCommand(command);
     if (output)
-        *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        *output = run.output;
+    return run.status == 0;
 }
 
 int CountOf(const std::string& within, const std::string& text)

@@ -29,8 +29,16 @@ public:
     // before Start, so that nothing the run does is missed. The folder must exist.
     bool Watch(const std::string& folder);
 
-    // Starts `arguments[0]` with the rest as its arguments and `environment` ("NAME=value")
-    // added to this process's; its standard output and error go to `logPath`.
+    // The longest the child may run, from Start: past it the child is killed with SIGKILL, the
+    // waits end false, Finish answers 128 + SIGKILL and the output ends with a line naming the
+    // child (its command line) and the deadline. The default is far above any run of the
+    // build's scenes: a hang costs minutes, not the whole suite. Before Start.
+    void SetDeadline(int seconds) { m_DeadlineSeconds = seconds; }
+    static constexpr int kDefaultDeadlineSeconds = 15 * 60;
+
+    // Starts `arguments[0]` (a path) with the rest as its arguments and `environment`
+    // ("NAME=value") added to this process's; its standard output and error go to `logPath`. The
+    // child leads a process group of its own, so that a wrapper's children end with it.
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath);
 
     // Reads the output until a line containing `text`; false when the output ends first. The
@@ -41,21 +49,32 @@ public:
     // the watched folders; false when the output ends first. Its path goes to `found`.
     bool WaitForFile(const FileTest& test, std::string* found = nullptr);
 
-    // SIGKILL, then the child is reaped.
+    // SIGKILL (to the child's process group: what it started goes too), then the child is
+    // reaped.
     void Kill();
+    // Sends `signal` to the running child; false when there is none.
+    bool Signal(int signal);
+    // True once the deadline ended the child.
+    bool TimedOut() const { return m_TimedOut; }
     // SIGTERM: the child ends its own way (the windowed shell's SDL makes it a quit); Finish
     // then reaps it.
     void Terminate();
     // Reads the output to its end and reaps the child: its exit status, or 128 + the signal
     // that ended it.
     int Finish();
+    // Moves the deadline to `seconds` from now.
+    void SetDeadlineFromNow(int seconds);
+    // Reads the output for up to `milliseconds` or until the child ended (or its deadline
+    // ended it): true once it ended. Finish then gives its status.
+    bool WaitForEnd(int milliseconds);
 
     const std::string& Output() const { return m_Output; }
 
 private:
-    // One round of waiting on the output and the watch; false once the child ended (or the
-    // guard against a run that hangs ran out).
-    bool Pump();
+    // One round of waiting on the output and the watch; false once the child ended (or its
+    // deadline ended it).
+    bool Pump(int maxWaitMilliseconds = 60 * 1000);
+    void EndAtDeadline();
     void ReadOutput();
     void ReadEvents();
     void AddWatchTree(const std::string& folder);
@@ -73,18 +92,31 @@ private:
     std::vector<std::string> m_Created;
     size_t m_NextCreated = 0;
     bool m_Ended = false;
+    int m_DeadlineSeconds = kDefaultDeadlineSeconds;
+    long long m_DeadlineMs = 0;  // CLOCK_MONOTONIC
+    std::string m_CommandLine;
+    bool m_TimedOut = false;
+    int m_Status = -1;  // once reaped by the deadline
 };
 
-// The program's output and status when run to its end.
+// The program's output and status when run to its end (or killed at its deadline: then
+// `timedOut`, status 128 + SIGKILL, and the output's last line names the program).
 struct ProgramRun
 {
     int status = -1;
+    bool timedOut = false;
     std::string output;
 };
-ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath);
+ProgramRun RunToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const std::string& logPath,
+                    int deadlineSeconds = ShellProcess::kDefaultDeadlineSeconds);
+
+// A command line of the shell (`/bin/sh -c`: variables, redirections, wrappers such as
+// xvfb-run) run to its end under the same deadline; at the deadline the whole process group it
+// made is killed. Its output (standard output and error) in `output`.
+ProgramRun RunShellCommand(const std::string& command, int deadlineSeconds = ShellProcess::kDefaultDeadlineSeconds);
 
 // Tools the checks call: true when the command exits 0; its output (standard output and error)
-// in `output`.
+// in `output`. Under the default deadline.
 bool RunCommand(const std::string& command, std::string* output = nullptr);
 
 // How often `text` occurs in `within`.

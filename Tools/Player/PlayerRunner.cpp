@@ -197,10 +197,14 @@ int RunPlayer(const PlayerRunOptions& options, PlayerRunReport* reportOut)
         if (!options.framePath.empty())
             printf_console("player: last frame %s %s\n", WriteBackBufferPNG(options.framePath) ? "written to" : "could not be written to",
                            options.framePath.c_str());
-        StopHeadlessGraphics();
     }
 
+    // The objects script code sees and their components go before the device: their clean-up
+    // (scripts reading Camera.pixelWidth as they are disabled, a terrain's buffers, textures'
+    // GL objects) still finds it, as on the phone, where the device outlives the engine.
     PlayerCleanup(true);
+    if (graphics)
+        StopHeadlessGraphics();
     if (options.headlessGraphics)
         SetPlayerScreen(nullptr);
     audio.End();

@@ -56,7 +56,9 @@ ScriptingString* CrashChildWritingReport()
     if (child == 0)
     {
         // The runtime's own fault handlers (which would start a debugger for a native trace)
-        // must not be the collector's previous handlers: the child dies by the signal.
+        // must not be the collector's previous handlers: the child dies by the signal. The host
+        // installed the collector at its start; it is installed afresh over the defaults.
+        crashreporter::UninstallCrashHandlers();
         for (int signal : {SIGILL, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGTRAP})
             ::signal(signal, SIG_DFL);
         crashreporter::InstallCrashHandlers(folder);

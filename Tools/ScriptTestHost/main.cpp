@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "External/CrashReporter/CrashReporter.h"
+#include "PlatformDependent/iPhonePlayer/CrashReports.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -122,6 +124,11 @@ int main(int argc, char** argv)
         std::filesystem::remove(summary, error);
     }
 
+    // Before the runtime: it keeps these handlers and hands them every fault outside script code,
+    // so a crashed host writes its report into the suite's caches folder and ends at once, never
+    // hanging a suite in the runtime's own crash dump.
+    if (!crashreporter::InstallCrashHandlers(GetCrashReportsPath()))
+        std::fprintf(stderr, "script-test-host: no crash reports: %s cannot be made\n", GetCrashReportsPath().c_str());
     std::vector<const char*> runtimeArguments(argv, argv + argc);
     if (!InitializeScriptingRuntimeFromMain(DERUD_MANAGED_DIR, DERUD_MANAGED_DIR, argc, runtimeArguments.data()))
     {

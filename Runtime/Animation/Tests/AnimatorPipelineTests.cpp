@@ -215,3 +215,33 @@ TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
     }
 }
 }
+
+// At quit and in the next scene load's unused-asset sweep one pass deletes objects by id, and a
+// game object may go before its animator. The animator's clean-up then finds no game object
+// through its instance id and reads nothing of the deleted one (under AddressSanitizer, the use
+// after free that ended such a quit); it stops, and the director plays nothing of it after.
+TEST_F(AnimatorPipelineTest, AnAnimatorDeletedAfterItsGameObjectInOnePassReadsNothingOfIt)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    Animator& animator = Animated(root, ramp);
+    Transform& rootTransform = TransformOf(root);
+    Frame(0.25);
+    ASSERT_EQ(&root, animator.GetLiveGameObjectPtr());
+    ASSERT_GT(X(face), 0.0f) << "the animator played before the pass";
+
+    // Out of the pass: only the puppet's own objects go.
+    TransformOf(face).SetParent(nullptr);
+    const int faceID = face.GetInstanceID();
+    delete_object_internal_step1(&root);
+    EXPECT_EQ(nullptr, animator.GetLiveGameObjectPtr()) << "a game object whose destruction began is not live";
+    delete_object_internal_step2(&root);
+    delete_object_internal(&animator);
+    delete_object_internal(&rootTransform);
+    ASSERT_NE(nullptr, Object::IDToPointer(faceID));
+    const float before = X(face);
+    Frame(0.25);
+    EXPECT_EQ(before, X(face)) << "the deleted animator still wrote";
+    DestroyObjectHighLevel(&face);
+}

@@ -711,13 +711,19 @@ float Camera::GetStereoSeparation() const
 Vector2f Camera::GetTargetSize() const
 {
     if (RenderTexture* texture = GetTargetTexture())
-        return Vector2f((float)texture->GetDataWidth(), (float)texture->GetDataHeight());
-    if (m_TargetColorBuffers[0].IsValid() && !m_TargetColorBuffers[0]->backBuffer)
-        return Vector2f((float)m_TargetColorBuffers[0]->width, (float)m_TargetColorBuffers[0]->height);
+        return m_LastTargetSize = Vector2f((float)texture->GetDataWidth(), (float)texture->GetDataHeight());
+    if (m_TargetColorBuffers[0].IsValid())
+    {
+        // The surfaces went with the device.
+        if (GetGfxDevicePtr() == nullptr)
+            return m_LastTargetSize;
+        if (!m_TargetColorBuffers[0]->backBuffer)
+            return m_LastTargetSize = Vector2f((float)m_TargetColorBuffers[0]->width, (float)m_TargetColorBuffers[0]->height);
+    }
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return Vector2f(0, 0);
-    return Vector2f((float)screen->GetWidth(), (float)screen->GetHeight());
+    return m_LastTargetSize = Vector2f((float)screen->GetWidth(), (float)screen->GetHeight());
 }
 
 Rectf Camera::GetCameraRect() const

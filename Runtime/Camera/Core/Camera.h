@@ -225,7 +225,9 @@ public:
     float GetStereoSeparation() const;
 
     // ---- rectangles and conversions ----
-    // The target's size: target texture, first target surface, display, else the screen.
+    // The target's size: target texture, first target surface, display, else the screen. A
+    // target surface is the device's: once the device has stopped (at quit, scripts still read
+    // Camera.pixelWidth) the size last answered stands, and the freed surface is never read.
     Vector2f GetTargetSize() const;
     Rectf GetCameraRect() const;
     RectInt GetScreenViewportRectInt() const;
@@ -400,6 +402,7 @@ private:
     mutable Matrix4x4f m_SkyboxProjectionMatrix = Matrix4x4f::identity;
     mutable Matrix4x4f m_StereoViewMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     mutable Matrix4x4f m_StereoProjectionMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mutable Vector2f m_LastTargetSize = Vector2f(0, 0);
     mutable bool m_DirtyWorldToCameraMatrix = true;
     mutable bool m_DirtyProjectionMatrix = true;
     mutable bool m_DirtyWorldToClipMatrix = true;

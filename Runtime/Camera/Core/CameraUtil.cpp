@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -11,14 +12,23 @@
 
 namespace
 {
+// A rectangle of NaN or of a size past int (a camera read with no screen, a degenerate
+// viewport) gives 0 rather than the undefined result of converting it.
+constexpr float kIntLimit = 2147483520.0f;  // the largest float below 2^31
+
 // The unsigned conversion of an edge: what truncation to unsigned means for a negative value.
 int TruncateEdge(float v)
 {
-    return v <= 0.0f ? 0 : (int)v;
+    if (!(v > 0.0f))
+        return 0;
+    return v >= kIntLimit ? (int)kIntLimit : (int)v;
 }
 
 int RoundDown(float v)
 {
+    if (std::isnan(v))
+        return 0;
+    v = std::clamp(v, -kIntLimit, kIntLimit);
     // Truncation rounds towards zero; for a negative sum go down instead.
     return v >= 0.0f ? (int)v : (int)(v - 0.99999994f);
 }

@@ -42,6 +42,10 @@ RenderTexture* EnsureRenderTextureIsCreated(RenderTexture* rt)
 
 bool RenderTexture::SetActive(RenderTexture* rt, int mipLevel, CubemapFace face, unsigned flags)
 {
+    // Batch mode has no device, and so no target to make active (scripts still set
+    // RenderTexture.active there).
+    if (!IsGfxDevice())
+        return false;
     GfxDevice& device = GetGfxDevice();
     rt = EnsureRenderTextureIsCreated(rt);
     RenderSurfaceHandle color, depth;
@@ -63,6 +67,8 @@ bool RenderTexture::SetActive(RenderTexture* rt, int mipLevel, CubemapFace face,
 bool RenderTexture::SetActive(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, RenderTexture** rts,
                               int mipLevel, CubemapFace face, unsigned flags)
 {
+    if (!IsGfxDevice())
+        return false;
     GfxDevice& device = GetGfxDevice();
     GfxRenderTargetSetup setup;
     const bool rtt = GetGraphicsCaps().hasRenderToTexture;
@@ -99,6 +105,8 @@ bool RenderTexture::SetActive(int count, RenderSurfaceHandle* colors, RenderSurf
 
 bool RenderTexture::SetActive(const GfxRenderTargetSetup& setup, RenderTexture** rts, unsigned flags)
 {
+    if (!IsGfxDevice())
+        return false;
     GfxDevice& device = GetGfxDevice();
     RenderTexture* rt = rts != nullptr ? rts[0] : nullptr;
     if (rt != nullptr && rt->GetDimension() == kTexDim3D)

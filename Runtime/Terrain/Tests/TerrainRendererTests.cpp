@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
@@ -242,4 +243,21 @@ TEST_F(TerrainRendererTest, DeferredErrorsSplitToTheMaximumLevelAndRebuildEveryP
     DrawFrame();
     EXPECT_GE(device.CountCalls("UpdateBuffer"), 1u) << "the deferred patch is rebuilt while deferred";
 }
+}
+
+// At quit a terrain may go after the device stopped: its buffers went with the device, and the
+// renderer's end asks for no device (before, it called through a null one and the quit ended
+// with SIGSEGV).
+TEST_F(TerrainRendererTest, ARendererEndingAfterTheDeviceStoppedLeavesItsBuffersToIt)
+{
+    TerrainData& data = MakeBumpy();
+    auto renderer = std::make_unique<TerrainRenderer>(PPtr<TerrainData>(&data), Vector3f(0, 0, 0));
+    Frame(*renderer, Vector3f(64.0f, 30.0f, 64.0f), 4.0f);
+    DrawFrame();
+    const size_t live = device.GetLiveBufferCount();
+    ASSERT_GT(live, 0u) << "the frame made the patches' buffers";
+    SetGfxDevice(nullptr);
+    renderer.reset();
+    SetGfxDevice(&device);
+    EXPECT_EQ(live, device.GetLiveBufferCount()) << "no buffer was deleted through a device that had stopped";
 }

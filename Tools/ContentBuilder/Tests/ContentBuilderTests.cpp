@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Tools/AppRoad/ShellProcess.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -25,18 +27,14 @@ struct ProcessRun
     std::string output;
 };
 
+// The builder and the player run under the runner's hang guard: far above a build of the
+// content, then killed with a failure naming the command.
 ProcessRun RunCommand(const std::string& command)
 {
+    const approad::ProgramRun program = approad::RunShellCommand(command, 15 * 60);
     ProcessRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = program.status;
+    run.output = program.output;
     return run;
 }
 

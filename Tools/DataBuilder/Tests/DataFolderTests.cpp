@@ -70,6 +70,7 @@
 #include "Tools/DataBuilder/GIPrecompute.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Tools/AppRoad/ShellProcess.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Tools/Player/PlayerRunner.h"
@@ -1434,13 +1435,10 @@ TEST_F(DataFolderDeathTest, TheShellOverDataWithoutItsFrameManagersStopsAtTheGra
     DataBuildOptions options;
     options.wrongClassSlot = ManagerContext::kTimeManager;
     Build(bundle + "/Data", options);
-    const std::string log = bundle + "/log.txt";
-    const std::string command = std::string(DERUD_SHELL_BINARY) + " -headless -bundle " + bundle + " -frames 1 > " + log + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(1, WEXITSTATUS(status)) << output;
+    const approad::ProgramRun run =
+        approad::RunToEnd({DERUD_SHELL_BINARY, "-headless", "-bundle", bundle, "-frames", "1"}, {}, bundle + "/log.txt", 10 * 60);
+    const std::string& output = run.output;
+    EXPECT_EQ(1, run.status) << output;
     EXPECT_NE(std::string::npos, output.find("PlayerInitEngineGraphics: TimeManager is missing (internal index #7)")) << output;
     EXPECT_NE(std::string::npos, output.find("   gfx intialization failed\n")) << output;
     EXPECT_EQ(std::string::npos, output.find("gfx device intialization failed")) << output;

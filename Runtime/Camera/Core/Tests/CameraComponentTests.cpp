@@ -112,6 +112,28 @@ TEST_F(CameraTest, ScreenViewportRectOnAScreenOfWidthZeroInvalidatesTheCamera)
     InitScreenManager();
 }
 
+// At quit the device stops (taking its back buffer, the target surface of a camera drawing to
+// the screen) and then the screen goes; script code reading Camera.pixelWidth after that gets the
+// size last answered, never the freed surface.
+TEST_F(CameraTest, APixelSizeReadAfterTheDeviceStoppedIsTheLastOne)
+{
+    auto device = std::make_unique<NullGfxDevice>();
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(device.get());
+    Camera& camera = MakeCamera();
+    camera.SetTargetTexture(nullptr);
+    ASSERT_TRUE(camera.GetTargetColorBuffer(0).IsValid()) << "the camera draws to the device's back buffer";
+    const RectInt before = camera.GetScreenViewportRectInt();
+    ASSERT_GT(before.width, 0);
+    SetGfxDevice(previous);
+    device.reset();
+    ReleaseScreenManager();
+    const RectInt after = camera.GetScreenViewportRectInt();
+    EXPECT_EQ(before.width, after.width);
+    EXPECT_EQ(before.height, after.height);
+    InitScreenManager();
+}
+
 TEST_F(CameraTest, ValidityToRender)
 {
     Camera& camera = MakeCamera();
@@ -146,6 +168,9 @@ TEST(CameraUtil, RectfToRectInt)
         {Rectf(0, 0, 1280, 720), RectInt(0, 0, 1280, 720)},
         {Rectf(639.5f, 359.5f, 640, 360), RectInt(640, 360, 640, 360)},
         {Rectf(-3.0f, -3.0f, 1, 1), RectInt(-3, -3, 3, 3)},
+        // A camera read with no screen in batch mode: a NaN viewport is no rectangle.
+        {Rectf(NAN, NAN, NAN, NAN), RectInt(0, 0, 0, 0)},
+        {Rectf(0, 0, NAN, NAN), RectInt(0, 0, 0, 0)},
     };
     for (const Case& c : cases)
     {

@@ -174,6 +174,18 @@ TEST_F(RenderTextureTest, SetActiveClampsMipsAndSetsTheViewport)
     EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
 }
 
+// Batch mode has no device: script code setting RenderTexture.active there (the PDF and export
+// scenes do) makes nothing active and goes on, where it once ended the process with SIGSEGV.
+TEST_F(RenderTextureTest, WithoutADeviceNothingBecomesActive)
+{
+    RenderTexture& target = Make(64, 64);
+    SetGfxDevice(nullptr);
+    EXPECT_FALSE(RenderTexture::SetActive(&target));
+    EXPECT_FALSE(RenderTexture::SetActive(nullptr));
+    SetGfxDevice(&device);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+}
+
 TEST_F(RenderTextureTest, LeavingAMultisampledTargetResolvesIt)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
