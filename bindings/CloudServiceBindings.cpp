@@ -5,6 +5,7 @@
 #include "Runtime/DirirIzoVovavora/Container/DirirIzoVovavoraManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -131,13 +132,21 @@ void CloudService_CUSTOM_InternalCreate(ScriptingCloudService self, int type)
     self.SetPtr(handler);
 }
 
+void ReleaseHandler(void* handler)
+{
+    static_cast<CloudServiceHandler*>(handler)->Release();
+}
+
+// Dispose calls this on the main thread, the finaliser on the runtime's own: once the manager has
+// let go of its handler, the script's reference is the last, and the handler (its files, its
+// dispatcher, the manager's tick list) may only be torn down on the main thread.
 void CloudService_CUSTOM_InternalDestroy(ScriptingCloudService self)
 {
     CloudServiceHandler* handler = self.GetPtr();
     if (handler == nullptr)
         return;
     self.SetPtr(nullptr);
-    handler->Release();
+    Scripting::ReleaseOnMainThread(&ReleaseHandler, handler);
 }
 
 bool CloudService_CUSTOM_Initialize(ScriptingCloudService self, ICallString projectId)

@@ -17,6 +17,19 @@ endif()
 # stop the run, so each one is kept as a reproducer.
 add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
                     -fno-omit-frame-pointer)
+# Third-party header code whose sanitizer findings are not ours (cmake/fuzz-ignorelist.txt, each
+# entry with its reason), for every target: the headers are compiled into whichever module
+# includes them (the JSON parser reaches the content builder through the description reader, the
+# shader builder and the script runtime's JSON serialization alike).
+# ccache (4.7) does not hash the list's content, and the worktrees share one cache: the
+# compilers read a copy named after the list's hash, so a changed list is a changed compiler
+# option (a cache miss) rather than objects built under the old list. (A definition would not
+# do: ccache leaves preprocessor options out when the preprocessed text is unchanged.)
+set(DERUD_FUZZ_IGNORELIST_SOURCE ${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
+file(SHA1 ${DERUD_FUZZ_IGNORELIST_SOURCE} ignorelistHash)
+set(DERUD_FUZZ_IGNORELIST ${CMAKE_BINARY_DIR}/fuzz-ignorelist-${ignorelistHash}.txt)
+configure_file(${DERUD_FUZZ_IGNORELIST_SOURCE} ${DERUD_FUZZ_IGNORELIST} COPYONLY)
+add_compile_options(-fsanitize-ignorelist=${DERUD_FUZZ_IGNORELIST})
 # clang does not inline the 16-byte compare-and-swap of Runtime/Threads from a function's
 # target attribute alone (gcc does); without the flag it calls a libatomic function.
 add_compile_options(-mcx16)
@@ -32,15 +45,7 @@ set(DERUD_TOOL_LAUNCHER ${CMAKE_COMMAND} -E env
     "ASAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/asan-suppressions.txt:print_suppressions=0"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
 
-# Third-party code whose sanitizer findings are not ours (cmake/fuzz-ignorelist.txt, each entry
-# with its reason): the JSON parser of the description reader and of the shader builder, which
-# the content builder runs when the fuzz build makes its data folder.
 function(derud_fuzz_harnesses)
-    foreach(reader DataBuilder ShaderBuilder)
-        if(TARGET ${reader})
-            target_compile_options(${reader} PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
-        endif()
-    endforeach()
     get_property(modules GLOBAL PROPERTY DERUD_MODULES)
     set(listing "")
     foreach(m ${modules})
@@ -52,7 +57,6 @@ function(derud_fuzz_harnesses)
             derud_link_modules(${name} ${m})
             target_link_options(${name} PRIVATE -fsanitize=fuzzer)
             add_dependencies(fuzzers ${name})
-            target_compile_options(${name} PRIVATE -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz-ignorelist.txt)
             string(APPEND listing "${name} $<TARGET_FILE:${name}> ${dir}/Fuzz/corpus/${name}\n")
         endforeach()
     endforeach()

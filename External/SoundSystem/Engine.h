@@ -143,6 +143,7 @@ struct StreamState {
     MemBlock<float> ring{MEMORY_STREAM_DECODE};   // capacity frames x channels
     uint32_t capacity = 0;
     uint64_t written = 0, read = 0;   // frame counts since the last seek
+    bool wrapped = false;             // the decoder was just sent back to the start (stream thread)
     bool eof = false;
     Result error = OK;
     int64_t seekTo = -1;          // pending seek (frame), taken by the stream thread

@@ -265,6 +265,7 @@ bool FillStream(SoundImpl* s)
             seek = st.seekTo;
             st.seekTo = -1;
             st.read = st.written = 0;
+            st.wrapped = false;
             st.eof = false;
             st.error = OK;
         }
@@ -290,7 +291,11 @@ bool FillStream(SoundImpl* s)
     uint32_t got = 0;
     Result r = st.decoder->read(st.scratch.data(), kStreamChunk, &got);
     bool atEnd = r == OK && got < kStreamChunk;
-    if (atEnd && loop)
+    // A loop over no frames at all (an empty data chunk) would wrap for ever and never fill the
+    // ring: the non-real-time mixer, which waits for frames, would never return. Nothing read
+    // straight after a wrap is such a loop; it ends, as the same stream does when it does not loop.
+    const bool emptyLoop = atEnd && loop && got == 0 && st.wrapped;
+    if (atEnd && loop && !emptyLoop)
         r = st.decoder->seek(0);
     std::vector<float> frames(size_t(got) * size_t(s->channels));
     ToFloat(st.scratch.data(), st.decoder->format, frames.data(), frames.size());
@@ -302,10 +307,11 @@ bool FillStream(SoundImpl* s)
         std::copy(&frames[size_t(f) * size_t(s->channels)], &frames[size_t(f) * size_t(s->channels)] + s->channels, dst);
     }
     st.written += got;
+    st.wrapped = atEnd && loop && !emptyLoop;
     if (r != OK) {
         st.eof = true;   // a failing read ends the stream cleanly; its channel ends with it
         st.error = r;
-    } else if (atEnd && !loop) {
+    } else if (atEnd && (!loop || emptyLoop)) {
         st.eof = true;
     }
     st.cv.notify_all();

@@ -140,18 +140,29 @@ std::string PlistValue::GetString(const std::string& key, const std::string& fal
     return v && v->m_Type == kString ? v->m_String : fallback;
 }
 
+bool PlistValue::ToInteger(int64_t& out) const
+{
+    if (m_Type == kInteger)
+    {
+        out = m_Integer;
+        return true;
+    }
+    // The bounds are exact doubles; not a number fails both comparisons.
+    if (m_Type == kReal && m_Real >= -0x1p63 && m_Real < 0x1p63)
+    {
+        out = (int64_t)m_Real;
+        return true;
+    }
+    return false;
+}
+
 int64_t PlistValue::GetInteger(const std::string& key, int64_t fallback) const
 {
-    const PlistValue* v = Find(key);
-    if (!v)
-        return fallback;
-    if (v->m_Type == kInteger)
-        return v->m_Integer;
-    // A real no 64-bit integer holds (infinite, not a number, or beyond 2^63) converts to
-    // nothing defined: it reads as absent. The bounds are exact doubles.
-    if (v->m_Type == kReal && v->m_Real >= -0x1p63 && v->m_Real < 0x1p63)
-        return (int64_t)v->m_Real;
-    return fallback;
+    // A real no 64-bit integer holds converts to nothing defined: it reads as absent.
+    int64_t value = fallback;
+    if (const PlistValue* v = Find(key))
+        v->ToInteger(value);
+    return value;
 }
 
 bool PlistValue::GetBool(const std::string& key, bool fallback) const

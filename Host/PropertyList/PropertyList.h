@@ -41,6 +41,10 @@ public:
     bool GetBool() const { return m_Bool; }
     // The number's type code ('c' for booleans, 0 for values that are no number).
     char GetNumberType() const;
+    // An integer as it is, a real truncated; false (and `out` untouched) for any other value and
+    // for a real no 64-bit integer holds (infinite, not a number, or beyond 2^63), whose
+    // conversion would be undefined.
+    bool ToInteger(int64_t& out) const;
     // A date's seconds since the reference date; 0 for a date whose text is no ISO 8601 time.
     double GetDateSeconds() const { return m_Real; }
     const std::vector<uint8_t>& GetData() const { return m_Data; }

@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -24,16 +25,16 @@ std::vector<std::unique_ptr<iPhoneRemoteNotification>> gRemoteNotifications;
 std::optional<std::vector<uint8_t>> gDeviceToken;
 std::string gRegistrationError;
 
-// A number's value as an integer; false for anything that is no number.
+// A number's value as an integer; false for anything that is no number, and for a real no
+// 64-bit integer holds (a payload comes from outside: its value is not trusted).
 bool NumberValue(const host::PlistValue& v, int64_t& out)
 {
-    switch (v.GetType())
+    if (v.GetType() == host::PlistValue::kBool)
     {
-        case host::PlistValue::kInteger: out = v.GetInteger(); return true;
-        case host::PlistValue::kReal: out = (int64_t)v.GetReal(); return true;
-        case host::PlistValue::kBool: out = v.GetBool() ? 1 : 0; return true;
-        default: return false;
+        out = v.GetBool() ? 1 : 0;
+        return true;
     }
+    return v.ToInteger(out);
 }
 }
 
@@ -246,7 +247,9 @@ iPhoneRemoteNotification::iPhoneRemoteNotification(const host::PlistValue& paylo
             }
         }
         int64_t badge = 0;
-        if (const host::PlistValue* b = value.Find("badge"); b && NumberValue(*b, badge))
+        // A badge no int holds is skipped like a badge of another kind, not cut to its low bits.
+        if (const host::PlistValue* b = value.Find("badge");
+            b && NumberValue(*b, badge) && badge >= INT32_MIN && badge <= INT32_MAX)
             m_ApplicationIconBadgeNumber = (int)badge;
         const host::PlistValue* sound = value.Find("sound");
         if (sound && sound->GetType() == host::PlistValue::kString)

@@ -135,9 +135,18 @@ bool NumberToScript(const host::PlistValue& v, ScriptingObject*& out)
 {
     const ScriptClasses& c = Classes();
     const bool integral = v.GetType() != host::PlistValue::kReal;
-    const int64_t i = v.GetType() == host::PlistValue::kBool ? (v.GetBool() ? 1 : 0) : integral ? v.GetInteger() : (int64_t)v.GetReal();
+    int64_t i = v.GetType() == host::PlistValue::kBool && v.GetBool() ? 1 : 0;
+    const bool hasInteger = v.GetType() == host::PlistValue::kBool || v.ToInteger(i);
     const double d = integral ? (double)i : v.GetReal();
-    switch (v.GetNumberType())
+    const char type = v.GetNumberType();
+    // A real stored under an integer's type code that no 64-bit integer holds has no integer
+    // value to box: the pair is left out, as a date outside the calendar is.
+    if (!hasInteger && (type == 'c' || type == 'i' || type == 'q'))
+    {
+        out = nullptr;
+        return true;
+    }
+    switch (type)
     {
         case 'c': out = Box<uint8_t>(c.boolean, i != 0 ? 1 : 0); break;
         case 'd': out = Box<double>(c.doubleClass, d); break;

@@ -134,7 +134,15 @@ bool IsValidControllerConstant(const ControllerConstant& controller, uint32_t cl
             return (error = "a layer names a motion set that does not exist"), false;
     }
     for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
-        if (!CheckStateMachine(*controller.m_StateMachineArray[i].Get(), clipCount, error))
+    {
+        // Every motion set belongs to a layer that plays the machine (its own or a synced one), so
+        // a machine has at most as many as the controller has layers. A stored count beyond that
+        // is damage, and the player would allocate a weight per motion set of it.
+        const StateMachineConstant& machine = *controller.m_StateMachineArray[i].Get();
+        if (machine.m_MotionSetCount > controller.m_LayerCount)
+            return (error = "a state machine has more motion sets than there are layers"), false;
+        if (!CheckStateMachine(machine, clipCount, error))
             return false;
+    }
     return true;
 }

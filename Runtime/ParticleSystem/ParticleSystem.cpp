@@ -1660,7 +1660,7 @@ void ParticleSystem::Simulate(float t, bool restart)
     if (!restart)
     {
         state.playing = true;
-        Update(t, false, false);
+        Update(t, true, false);
     }
     else
     {
@@ -1685,7 +1685,7 @@ void ParticleSystem::Simulate(float t, bool restart)
             RemoveFromManager();
             return;
         }
-        Update(simulateTime, false, CheckSupportsProcedural());
+        Update(simulateTime, true, CheckSupportsProcedural());
     }
     state.playing = false;
     state.stopped = false;

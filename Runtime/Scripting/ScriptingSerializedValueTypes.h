@@ -285,7 +285,10 @@ struct AnimationCurveValue
             value.Swap(stored);
             value.SetPreInfinityInternal(preInfinity);
             value.SetPostInfinityInternal(postInfinity);
-            value.SetRotationOrder((math::RotationOrder)rotationOrder);
+            // Text from outside (JSON, a script's stored fields) may hold any integer here: one
+            // that names no order reads as the default, as it does from a serialized file.
+            value.SetRotationOrder(math::IsValidRotationOrder(rotationOrder) ? (math::RotationOrder)rotationOrder
+                                                                            : math::kRotationOrderDefault);
             value.InvalidateCache();
         }
     }

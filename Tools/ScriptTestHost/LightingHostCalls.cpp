@@ -1,6 +1,6 @@
 // Native bodies of Runner/EngineLighting.cs: the scene's render and lightmap settings managers,
-// light-probe assets with given positions, and a render-side hold on a light's record. Main
-// thread.
+// light-probe assets with given positions, a render-side hold on a light's record, and the
+// device's built-in vector values. Main thread.
 
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -83,6 +85,17 @@ void ReleaseLightRecords()
     gHeldRecords.clear();
 }
 
+// A built-in vector shader value as the device holds it, by its table name; false (and the
+// vector left as it is) for a name that is no built-in vector.
+bool BuiltinVector(ScriptingString* name, Vector4f* value)
+{
+    int index = -1;
+    if (!IsVectorBuiltinParam(scripting_cpp_string_for(name).c_str(), &index))
+        return false;
+    *value = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index);
+    return true;
+}
+
 void RegisterLightingHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::ResetLightingManagers", (const void*)&ResetLightingManagers);
@@ -90,6 +103,7 @@ void RegisterLightingHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::HoldLightRecord", (const void*)&HoldLightRecord);
     scripting_add_internal_call("DerudTesting.Engine::INTERNAL_HeldLightRecordColor", (const void*)&HeldLightRecordColor);
     scripting_add_internal_call("DerudTesting.Engine::ReleaseLightRecords", (const void*)&ReleaseLightRecords);
+    scripting_add_internal_call("DerudTesting.Engine::INTERNAL_BuiltinVector", (const void*)&BuiltinVector);
 }
 
 InternalCallRegistration sLightingHostCalls(&RegisterLightingHostCalls);

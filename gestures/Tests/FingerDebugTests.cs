@@ -168,6 +168,32 @@ namespace GestureKitTests
             Frame();
             GUIPass(debug, EventType.Layout);
             GUIPass(debug, EventType.Repaint);
+
+            // The laid-out tree: the area at the panel's rectangle, holding one column of the
+            // touch lines, the gap and the cluster lines, top to bottom inside the area (the
+            // host has no font, so the lines themselves measure no text).
+            object cache = typeof(GUILayoutUtility).GetField("current", BindingFlags.Static | BindingFlags.NonPublic).GetValue(null);
+            GUILayoutGroup areas = (GUILayoutGroup)cache.GetType().GetField("windows", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(cache);
+            Assert.AreEqual(1, areas.entries.Count, "one area");
+            GUILayoutGroup area = (GUILayoutGroup)areas.entries[0];
+            Assert.AreEqual(debug.infoArea, area.rect);
+            Assert.AreEqual(1, area.entries.Count, "one column");
+            List<GUILayoutEntry> rows = ((GUILayoutGroup)area.entries[0]).entries;
+            int touchLines = debug.TouchLines().Count;
+            int clusterLines = FingerDebug.ClusterLines(GestureKit.DefaultClusterManager).Count;
+            Assert.AreEqual(5, touchLines, "two fingers, their states and their distance");
+            Assert.AreEqual(touchLines + 1 + clusterLines, rows.Count, "the lines and the gap");
+            Assert.AreEqual(5f, rows[touchLines].rect.height, "the gap");
+            float below = 0f;
+            for (int i = 0; i < rows.Count; ++i)
+            {
+                Rect r = rows[i].rect;
+                Assert.GreaterOrEqual(r.y, below, "row " + i + " lies below the one before");
+                Assert.GreaterOrEqual(r.x, 0f, "row " + i);
+                Assert.LessOrEqual(r.xMax, debug.infoArea.width, "row " + i + " within the area");
+                Assert.LessOrEqual(r.yMax, debug.infoArea.height, "row " + i + " within the area");
+                below = r.yMax;
+            }
         }
     }
 }

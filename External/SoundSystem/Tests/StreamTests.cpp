@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace SoundSystemTests {
 
@@ -56,6 +57,41 @@ TEST_F(Streams, LoopingStreamWrapsSeamlessly)
     unsigned pos = 0;
     c.getPosition(&pos, TIMEUNIT_PCM);
     EXPECT_EQ(10240u % 3000u, pos);
+}
+
+// A stream with nothing to play, looping or not, ends its channel at once: the non-real-time
+// mixer waits for the stream's frames, and a loop over none would keep it waiting for ever.
+TEST_F(Streams, AnEmptyStreamEndsItsChannelEvenWhenItLoops)
+{
+    const auto empty = MakeWav({}, 2, kRate, 16);
+    for (Mode loop : {Mode(MODE_LOOP_OFF), Mode(MODE_LOOP_NORMAL)}) {
+        Sound* s = SoundFrom(empty, MODE_2D | MODE_CREATESTREAM | loop);
+        ASSERT_NE(nullptr, s);
+        unsigned len = 1;
+        s->getLength(&len, TIMEUNIT_PCM);
+        EXPECT_EQ(0u, len);
+        Channel c = Play(s);
+        // The update runs on a thread of its own so that a mixer that never returns fails the
+        // test by name instead of hanging the suite; the process cannot go on past it.
+        std::atomic<bool> mixed{false};
+        std::vector<float> out;
+        std::thread mixer([&] {
+            out = Mix(4);
+            mixed = true;
+        });
+        if (!WaitUntil([&] { return mixed.load(); })) {
+            ADD_FAILURE() << "the mixer's update never returned on an empty stream (loop mode " << loop << ")";
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        mixer.join();
+        ASSERT_EQ(size_t(4 * framesPerUpdate * 2), out.size());
+        for (float v : out)
+            ASSERT_EQ(0.0f, v);
+        bool playing = true;
+        EXPECT_EQ(ERR_INVALID_HANDLE, c.isPlaying(&playing)) << "the channel has ended, loop mode " << loop;
+        s->release();
+    }
 }
 
 // File callbacks over a file on disk, made to fail after a number of reads. The stream thread

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/iPhoneNotificationsScripting.h"
@@ -207,6 +208,31 @@ TEST(NotificationsScripting, SixtyFourBitIntegersKeepTheirValue)
     const PlistValue back = FromScript(boxed);
     EXPECT_EQ(big, back.GetInteger());
     EXPECT_EQ('q', back.GetNumberType());
+}
+
+// A real under an integer's type code (a payload's number) becomes the integer it truncates
+// to; one that no 64-bit integer holds has no integer to box, and its pair is left out.
+TEST(NotificationsScripting, RealsUnderIntegerCodesOutsideTheIntegersAreLeftOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    PlistValue info = PlistValue::EmptyDict();
+    info.Set("huge", PlistValue::Number(1e300, 'q'));
+    info.Set("edge", PlistValue::Number(0x1p63, 'q'));
+    info.Set("nan", PlistValue::Number(nan, 'i'));
+    info.Set("inf", PlistValue::Number(-inf, 'q'));
+    info.Set("flag", PlistValue::Number(nan, 'c'));
+    info.Set("kept", PlistValue::Number(41.9, 'q'));
+    info.Set("small", PlistValue::Number(-3.5, 'i'));
+    ScriptingObject* table = nullptr;
+    ASSERT_TRUE(TryNSDictionaryToMono(&info, table));
+    EXPECT_EQ(2, Count(table));
+    for (const char* gone : {"huge", "edge", "nan", "inf", "flag"})
+        EXPECT_EQ(nullptr, Item(table, gone)) << gone;
+    ASSERT_STREQ("Int64", ClassName(Item(table, "kept")));
+    EXPECT_EQ(41, *static_cast<int64_t*>(scripting_object_unbox(Item(table, "kept"))));
+    ASSERT_STREQ("Int32", ClassName(Item(table, "small")));
+    EXPECT_EQ(-3, *static_cast<int32_t*>(scripting_object_unbox(Item(table, "small"))));
 }
 
 TEST(NotificationsScripting, ValuesOutsideTheTablesAreRefused)

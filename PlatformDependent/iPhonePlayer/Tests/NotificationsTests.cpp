@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,37 @@ TEST_F(NotificationsTest, ValuesOfOtherKindsAreSkipped)
     EXPECT_STREQ("", odd.GetAlertBody());
     iPhoneRemoteNotification none(PlistValue::String("no payload"));
     EXPECT_TRUE(none.GetUserInfo().GetDict().empty());
+}
+
+// A payload's badge comes from outside: a real is truncated, and a number no int holds (or no
+// number at all) is skipped like a badge of another kind, never cut to its low bits.
+TEST_F(NotificationsTest, BadgesOutsideTheIntegersAreSkipped)
+{
+    const struct
+    {
+        const char* name;
+        PlistValue badge;
+        int expected;
+    } cases[] = {
+        {"integer", PlistValue::Integer(9), 9},
+        {"real", PlistValue::Real(6.7), 6},
+        {"negative real", PlistValue::Real(-2.5), -2},
+        {"real beyond 32 bits", PlistValue::Real(4294967298.0), 0},
+        {"integer beyond 32 bits", PlistValue::Integer((int64_t(1) << 40) + 3), 0},
+        {"real beyond 64 bits", PlistValue::Real(1e300), 0},
+        {"infinite", PlistValue::Real(-std::numeric_limits<double>::infinity()), 0},
+        {"not a number", PlistValue::Real(std::numeric_limits<double>::quiet_NaN()), 0},
+    };
+    for (const auto& c : cases)
+    {
+        iPhoneRemoteNotification n(Dict({{"aps", Dict({{"badge", c.badge}})}}));
+        EXPECT_EQ(c.expected, n.GetApplicationIconBadgeNumber()) << c.name;
+    }
+    iPhoneRemoteNotification shown(
+        Dict({{"aps", Dict({{"alert", Dict({{"show-view", PlistValue::Real(std::numeric_limits<double>::quiet_NaN())}})}})}}));
+    EXPECT_TRUE(shown.HasAction()) << "a show-view that is no number keeps the action";
+    iPhoneRemoteNotification hidden(Dict({{"aps", Dict({{"alert", Dict({{"show-view", PlistValue::Real(0.5)}})}})}}));
+    EXPECT_FALSE(hidden.HasAction()) << "0.5 truncates to 0";
 }
 
 TEST_F(NotificationsTest, ClearingAListLeavesCopiesValid)

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Fuzz/FuzzCorpus.h"
 
 using namespace sertest;
 
@@ -602,6 +606,34 @@ TEST_F(AnimationClipTransferTest, TheTolerantReadMakesBindingsFromTheMuscleClips
         EXPECT_EQ(0u, bindings[2].path);
         EXPECT_EQ(777u, bindings[2].attribute);
         EXPECT_EQ(CLASS_Animator, bindings[2].classID);
+    }
+}
+
+// The fuzz harness's kept corpus: a full clip in both byte orders and an empty one.
+TEST_F(AnimationClipTransferTest, TheKeptFuzzInputsReadWithinTheirData)
+{
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/AnimationClipFuzzer");
+    ASSERT_EQ(3u, inputs.size());
+    LogCapture quiet;
+    for (const fuzzcorpus::Input& input : inputs)
+        EXPECT_EQ(nullptr, clipfuzz::FuzzAnimationClip(input.bytes.data(), input.bytes.size())) << input.name;
+}
+
+// Writes the corpus seeds (run once with --gtest_also_run_disabled_tests and
+// CLIP_SEED_DIR=Runtime/Animation/Fuzz/corpus/AnimationClipFuzzer).
+TEST_F(AnimationClipTransferTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("CLIP_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    AnimationClip& clip = FullClip();
+    const Bytes empty = Write(NewClip("Empty"));
+    const std::pair<const char*, Bytes> seeds[] = {{"seed-full", Write(clip)}, {"seed-full-big-endian", WriteToBytes<true>(clip)}, {"seed-empty", empty}};
+    for (const auto& [name, bytes] : seeds)
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << name;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
     }
 }
 

@@ -55,6 +55,9 @@ TEST(ControllerConstantCheckTests, EveryIndexOutsideItsArrayIsRefused)
         {"layer motion set", 2,
          [](TwoStateController& m) { m.controller->m_LayerArray[0].Get()->m_StateMachineMotionSetIndex = 1; }, "motion set"},
         {"default state", 2, [](TwoStateController& m) { m.Machine().m_DefaultState = 2; }, "default state"},
+        // A count near 2^32 would have the player allocate 16 GiB of motion-set weights.
+        {"motion sets near 2^32", 2, [](TwoStateController& m) { m.Machine().m_MotionSetCount = 0xFFFFFFF0u; }, "motion sets"},
+        {"more motion sets than layers", 2, [](TwoStateController& m) { m.Machine().m_MotionSetCount = 2; }, "motion sets"},
         {"transition destination", 2,
          [](TwoStateController& m) { m.State(0).m_TransitionConstantArray[0].Get()->m_DestinationState = 5; },
          "transition leads"},

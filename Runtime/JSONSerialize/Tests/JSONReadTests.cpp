@@ -242,6 +242,38 @@ TEST(JSONReadTests, RenamedFieldsAreFoundUnderTheirOldNames)
     EXPECT_EQ(1.0f, vector.x);
 }
 
+// Any integer may stand in the text as a curve's rotation order: only the six orders are kept,
+// anything else reads as the default order (and the keys still read).
+TEST(JSONReadTests, CurveRotationOrdersOutsideTheOrdersReadAsTheDefault)
+{
+    const struct
+    {
+        const char* stored;
+        math::RotationOrder expected;
+    } cases[] = {
+        {"0", math::kRotationOrderXYZ},
+        {"3", (math::RotationOrder)3},
+        {"5", (math::RotationOrder)5},
+        {"6", math::kRotationOrderDefault},
+        {"-1", math::kRotationOrderDefault},
+        {"2147483647", math::kRotationOrderDefault},
+        {"-2147483648", math::kRotationOrderDefault},
+        {"4294967302", math::kRotationOrderDefault},
+    };
+    for (const auto& c : cases)
+    {
+        AnimationCurveValue curve;
+        curve.value.SetRotationOrder(math::kRotationOrderXYZ);
+        const std::string text = std::string("{\"v\":{\"m_Curve\":[{\"time\":0.5,\"value\":2,\"inSlope\":0,\"outSlope\":0}],"
+                                             "\"m_PreInfinity\":2,\"m_PostInfinity\":2,\"m_RotationOrder\":")
+                                 + c.stored + "}}";
+        ASSERT_TRUE(ReadOne(text, curve)) << c.stored;
+        EXPECT_EQ(c.expected, curve.value.GetRotationOrder()) << c.stored;
+        ASSERT_EQ(1, curve.value.GetKeyCount()) << c.stored;
+        EXPECT_EQ(2.0f, curve.value.GetKey(0).value) << c.stored;
+    }
+}
+
 TEST(JSONReadTests, GradientsWithTooFewKeysAreRepaired)
 {
     GradientValue gradient;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,9 @@ inline const char* CheckSettings(ParticleSystem& system)
         return "the speed is negative";
     if (system.GetEmissionModule().GetEmissionData().burstCount > ParticleSystemEmissionData::kMaxBursts)
         return "more bursts than slots";
+    const Vector2f rate = system.GetEmissionModule().GetEmissionData().rate.FindMinMax();
+    if (!std::isfinite(rate.x) || !std::isfinite(rate.y))
+        return "an emission rate that is no finite number";
     if (system.GetInitialModule().maxNumParticles < 0)
         return "a negative particle cap";
     const float lifetime = system.GetInitialModule().startLifetime.GetScalar();

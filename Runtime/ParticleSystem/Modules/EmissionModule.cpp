@@ -1,12 +1,27 @@
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/ParticleSystem/ParticleSystemUtils.h"
 
 namespace
 {
+// Keys whose times and values are finite and whose slopes are numbers (an infinite slope is a
+// step, which is allowed).
+bool KeysAreNumbers(const AnimationCurve& curve)
+{
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+    {
+        const AnimationCurve::Keyframe& key = curve.GetKey(i);
+        if (!std::isfinite(key.time) || !std::isfinite(key.value) || std::isnan(key.inSlope) || std::isnan(key.outSlope))
+            return false;
+    }
+    return true;
+}
+
 float RateAt(const ParticleSystemEmissionData& data, float t, float length, float random)
 {
     return std::max(data.rate.Evaluate(t / length, random), 0.0f);
@@ -78,8 +93,20 @@ void EmissionModule::Emit(ParticleSystemEmissionState& state, uint32_t& total, u
 
 void EmissionModule::CheckConsistency()
 {
-    if (!(m_Data.rate.GetScalar() > 0.0f))
+    if (!(m_Data.rate.GetScalar() > 0.0f) || !std::isfinite(m_Data.rate.GetScalar()))
         m_Data.rate.SetScalar(0.0f);  // rebuilds the optimized form
+    // Keys that are no finite number (or none at all) make every count derived from the rate
+    // undefined: the particle store is sized from its maximum, the emission counts from its
+    // value. The curves are replaced by the default ones; a constant rate keeps its value, a
+    // curve-driven one emits nothing.
+    const Vector2f range = m_Data.rate.FindMinMax();
+    if (!std::isfinite(range.x) || !std::isfinite(range.y) || !KeysAreNumbers(m_Data.rate.GetMaxCurve())
+        || !KeysAreNumbers(m_Data.rate.GetMinCurve()))
+    {
+        const float constant = m_Data.rate.GetMode() == kMMCScalar ? m_Data.rate.GetScalar() : 0.0f;
+        m_Data.rate = MinMaxCurve();
+        m_Data.rate.SetScalar(constant);
+    }
     // Four slots: a larger stored count would read past them.
     m_Data.burstCount = std::min<uint8_t>(m_Data.burstCount, ParticleSystemEmissionData::kMaxBursts);
     for (int i = 0; i < m_Data.burstCount; ++i)
@@ -99,7 +126,10 @@ uint32_t CalculateMaxActiveParticles(const ParticleSystemEmissionData& data, con
 {
     const float lifetime = startLifetime.FindMinMax().y;
     const float rate = data.rate.FindMinMax().y;
-    const uint32_t continuous = (uint32_t)std::max(std::ceil(rate * lifetime), 0.0f);
+    // The product saturates: a lifetime or rate curve beyond the unsigned range (or no number at
+    // all) must not reach the conversion, whose result would be undefined.
+    const float owed = std::ceil(rate * lifetime);
+    const uint32_t continuous = owed > 0.0f ? (owed < 4294967296.0f ? (uint32_t)owed : UINT32_MAX) : 0u;
     const int used = std::min<int>(data.burstCount, ParticleSystemEmissionData::kMaxBursts);
     uint32_t largestBurst = 0;
     for (int i = 0; i < used; ++i)
@@ -110,5 +140,5 @@ uint32_t CalculateMaxActiveParticles(const ParticleSystemEmissionData& data, con
                 sum += data.burstParticleMaxCount[j];
         largestBurst = std::max(largestBurst, sum);
     }
-    return continuous + largestBurst;
+    return largestBurst > UINT32_MAX - continuous ? UINT32_MAX : continuous + largestBurst;
 }

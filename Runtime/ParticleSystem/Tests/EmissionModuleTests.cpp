@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
@@ -132,6 +135,78 @@ TEST(EmissionModule, MaximumActiveParticles)
     EXPECT_EQ(50u, CalculateMaxActiveParticles(data, lifetime));
     data.rate.SetScalar(10.0f);
     EXPECT_EQ(70u, CalculateMaxActiveParticles(data, lifetime));
+}
+
+// Rates and lifetimes whose product no unsigned count holds saturate instead of wrapping (or
+// converting a value that is no number, which is undefined).
+TEST(EmissionModule, MaximumActiveParticlesSaturate)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float rate, lifetime;
+        uint32_t expected;  // with one burst of 30
+    } cases[] = {
+        {1e10f, 1.0f, UINT32_MAX},
+        {4294967000.0f, 2.0f, UINT32_MAX},
+        {inf, 2.0f, UINT32_MAX},
+        {nan, 2.0f, 30u},
+        {10.0f, nan, 30u},
+        {-inf, 2.0f, 30u},
+        {10.0f, 2.0f, 50u},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemEmissionData data = RateData(c.rate);
+        AddBurst(data, 0.0f, 30, 30);
+        MinMaxCurve lifetime;
+        lifetime.SetScalar(c.lifetime);
+        EXPECT_EQ(c.expected, CalculateMaxActiveParticles(data, lifetime)) << c.rate << " x " << c.lifetime;
+    }
+}
+
+// A stored rate that is no finite number, as a damaged file holds it: the read's consistency
+// check leaves a rate whose range and values are numbers.
+TEST(EmissionModule, ARateThatIsNoNumberReadsAsANumber)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        short mode;
+        float scalar, key;
+        float expected;  // the rate read back at any time
+    } cases[] = {
+        {"infinite constant", kMMCScalar, inf, 1.0f, 0.0f},
+        {"curve with a key that is no number", kMMCCurve, 5.0f, nan, 0.0f},
+        {"curve with an infinite key", kMMCCurve, 5.0f, inf, 0.0f},
+        {"constant over a key that is no number", kMMCScalar, 5.0f, nan, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionModule written;
+        MinMaxCurve& rate = written.GetEmissionData().rate;
+        AnimationCurve keys;
+        keys.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f));
+        keys.AddKey(AnimationCurve::Keyframe(1.0f, c.key));
+        rate.SetCurves(keys, AnimationCurve());
+        rate.SetMode(c.mode);
+        rate.SetScalar(c.scalar);
+        const sertest::Bytes bytes = sertest::WriteToBytes(written);
+        EmissionModule read;
+        ASSERT_EQ(bytes.size(), sertest::ReadFromBytes(bytes, read)) << c.name;
+        read.CheckConsistency();
+        const MinMaxCurve& got = read.GetEmissionData().rate;
+        const Vector2f range = got.FindMinMax();
+        EXPECT_TRUE(std::isfinite(range.x) && std::isfinite(range.y)) << c.name << ": " << range.x << ", " << range.y;
+        for (float t : {0.0f, 0.5f, 1.0f})
+            EXPECT_EQ(c.expected, got.Evaluate(t)) << c.name << " at " << t;
+        MinMaxCurve lifetime;
+        lifetime.SetScalar(2.0f);
+        EXPECT_EQ((uint32_t)std::ceil(c.expected * 2.0f), CalculateMaxActiveParticles(read.GetEmissionData(), lifetime)) << c.name;
+    }
 }
 
 TEST(EmissionModule, ConsistencyClamps)

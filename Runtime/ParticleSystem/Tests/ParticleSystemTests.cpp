@@ -287,7 +287,19 @@ TEST_F(ParticleSystemTest, SimulateRunsAtOnceAndLeavesTheSystemPaused)
     EXPECT_EQ(-1, system.GetManagerIndex());
     // Half a second at ten per second; where the fifth falls depends on the steps' rounding.
     EXPECT_NEAR(5.0, (double)system.GetParticleCount(), 1.0);
-    EXPECT_NEAR(0.5f, system.GetState().t, 1e-4f);
+    // In fixed steps of the engine's fixed delta time: the clock stands at the whole steps that
+    // fit (in float, as the update counts them), and the rest waits for the next update.
+    TimeManager* time = GetTimeManagerPtr();
+    const float step = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    float pending = 0.5f, whole = 0.0f;
+    while (pending >= step)
+    {
+        whole += step;
+        pending -= step;
+    }
+    EXPECT_NEAR(whole, system.GetState().t, 1e-5f);
+    EXPECT_NEAR(pending, system.GetState().accumulatedDt, 1e-5f);
+    EXPECT_GT(system.GetState().t, 0.5f - step - 1e-5f);
 }
 
 TEST_F(ParticleSystemTest, ACulledLoopSeenAgainAfterThreeSecondsIsReSimulatedForAllItMissed)

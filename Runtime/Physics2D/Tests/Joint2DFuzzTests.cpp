@@ -2,7 +2,11 @@
 // out of their clamps, then randomised corruptions of it, through the entry the fuzz harness calls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -98,6 +102,37 @@ TEST_F(Joint2DFuzzTest, CorruptedInputsKeepTheClamps)
             const char* failure = physics2dfuzz::FuzzJoint2DAndEffector2D(bytes.data(), bytes.size());
             ASSERT_EQ(failure, nullptr) << "round " << round << ": " << failure;
         }
+    }
+}
+// The harness's kept corpus (its seeds are Seeds() above) through the harness's entry.
+TEST_F(Joint2DFuzzTest, KeptInputsKeepTheClamps)
+{
+    const std::vector<fuzzcorpus::Input> inputs = fuzzcorpus::Load(std::string(DERUD_FUZZ_CORPUS_DIR) + "/Joint2DFuzzer");
+    ASSERT_EQ(Seeds().size(), inputs.size()) << "one seed per damaged class";
+    ScopedLogCapture quiet;
+    for (const fuzzcorpus::Input& input : inputs)
+    {
+        const char* failure = physics2dfuzz::FuzzJoint2DAndEffector2D(input.bytes.data(), input.bytes.size());
+        EXPECT_EQ(failure, nullptr) << input.name << ": " << failure;
+    }
+}
+
+// Writes the corpus seeds, Seeds() above (run once with --gtest_also_run_disabled_tests and
+// JOINT2D_SEED_DIR=Runtime/Physics2D/Fuzz/corpus/Joint2DFuzzer).
+TEST_F(Joint2DFuzzTest, DISABLED_WriteFuzzSeeds)
+{
+    const char* folder = std::getenv("JOINT2D_SEED_DIR");
+    ASSERT_NE(folder, nullptr);
+    const char* const names[] = {"seed-hinge", "seed-wheel", "seed-relative", "seed-target", "seed-slider", "seed-distance",
+                                 "seed-point-effector", "seed-area-effector", "seed-platform-effector", "seed-buoyancy-effector"};
+    const std::vector<std::vector<uint8_t>> seeds = Seeds();
+    ASSERT_EQ(std::size(names), seeds.size());
+    for (size_t i = 0; i < seeds.size(); ++i)
+    {
+        FILE* f = std::fopen((std::string(folder) + "/" + names[i]).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << names[i];
+        std::fwrite(seeds[i].data(), 1, seeds[i].size(), f);
+        std::fclose(f);
     }
 }
 } // namespace

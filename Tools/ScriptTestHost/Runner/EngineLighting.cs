@@ -31,5 +31,18 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ReleaseLightRecords();
+
+        // A built-in vector shader value ("derud_VertexLightParams", "derud_LightColor0" ...) as
+        // the device holds it now.
+        public static Vector4 BuiltinVector(string name)
+        {
+            Vector4 value = new Vector4();
+            if (!INTERNAL_BuiltinVector(name, ref value))
+                throw new System.ArgumentException("no built-in vector is called " + name);
+            return value;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_BuiltinVector(string name, ref Vector4 value);
     }
 }

@@ -162,10 +162,20 @@ namespace DerudTests.ApplicationApi
             NAssert.AreEqual(typeof(TextAsset[]), all.GetType());
         }
 
+        // A null or destroyed wrapper raises nothing and unloads nothing: every asset of the
+        // table still loads, with its content.
         [Test]
         public void UnloadAssetOfNullDoesNothing()
         {
-            Resources.UnloadAsset(null);
+            TextAsset destroyed = Engine.CreateTextAsset("destroyed", Encoding.UTF8.GetBytes("gone"));
+            Object.DestroyImmediate(destroyed);
+            NAssert.DoesNotThrow(() => Resources.UnloadAsset(null));
+            NAssert.DoesNotThrow(() => Resources.UnloadAsset(destroyed));
+            NAssert.AreSame(m_Text, Resources.Load<TextAsset>("texts/greeting"));
+            NAssert.AreEqual("hello", m_Text.text);
+            NAssert.AreSame(m_Sibling, Resources.Load<TextAsset>("a/bc"));
+            NAssert.AreEqual("sibling", m_Sibling.text);
+            NAssert.AreSame(m_Prefab, Resources.Load<GameObject>("prefabs/thing"));
         }
 
         [Test]

@@ -139,10 +139,32 @@ namespace DerudTests.CloudServices
             {
                 GC.Collect();
                 GC.WaitForPendingFinalizers();
+                Engine.DrainMainThreadReleases();   // as the player loop does once a frame
             }
             // The conservative stack scan may keep one alive; none may go below the live ones.
             NAssert.LessOrEqual(Engine.CloudServiceReferenceCount(1), 3);
             NAssert.GreaterOrEqual(Engine.CloudServiceReferenceCount(1), 2);
+        }
+
+        // Once the manager has let go of its handler, a collected script object holds the last
+        // reference: its finaliser queues the release for the main thread instead of tearing the
+        // handler down on the runtime's finaliser thread.
+        [Test]
+        public void AServiceCollectedAfterItsManagerIsGoneGivesItsHandlerBackOnTheMainThread()
+        {
+            DropUndisposed(10);
+            Engine.UseCloudServiceManager(false);
+            Engine.DrainMainThreadReleases();
+            int queued = 0;
+            for (int round = 0; round < 100 && queued == 0; ++round)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                queued = Engine.QueuedMainThreadReleases();
+            }
+            NAssert.Greater(queued, 0, "the finaliser thread queued the handler's release");
+            Engine.DrainMainThreadReleases();
+            NAssert.AreEqual(0, Engine.QueuedMainThreadReleases(), "the main thread applied it");
         }
 
         [Test]

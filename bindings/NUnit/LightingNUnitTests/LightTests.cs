@@ -268,15 +268,33 @@ namespace LightingNUnitTests
             NAssert.IsTrue(SystemInfo.supportsImageEffects);
         }
 
+        // Destroyed lights and null entries take no vertex-light slot: the kept light alone is
+        // set up, in the first slot, and the slots after it are dark.
         [Test]
         public void VertexLightsSkipGoneLights()
         {
             Light kept = Make<Light>("kept");
+            kept.type = LightType.Point;
+            kept.color = new Color(0.5f, 0.25f, 1f, 1f);
             Light gone = Make<Light>("gone");
+            gone.color = new Color(1f, 1f, 0f, 1f);
+            Graphics.SetupVertexLights(new[] { kept });
+            Color keptColor = (Color)Engine.BuiltinVector("derud_LightColor0");
+            NAssert.AreNotEqual(new Color(0f, 0f, 0f, 0f), keptColor, "a live light lights its slot");
             Object.DestroyImmediate(gone);
-            Graphics.SetupVertexLights(new[] { kept, gone, null });
+
+            Graphics.SetupVertexLights(new[] { gone, null, kept, gone });
+            NAssert.AreEqual(1f, Engine.BuiltinVector("derud_VertexLightParams").x, "one light counted");
+            NAssert.AreEqual(keptColor, (Color)Engine.BuiltinVector("derud_LightColor0"), "the kept light in the first slot");
+            NAssert.AreEqual(new Color(0f, 0f, 0f, 0f), (Color)Engine.BuiltinVector("derud_LightColor1"), "no light after it");
+
             Graphics.SetupVertexLights(new Light[0]);
+            NAssert.AreEqual(0f, Engine.BuiltinVector("derud_VertexLightParams").x, "an empty array sets no light");
+            NAssert.AreEqual(new Color(0f, 0f, 0f, 0f), (Color)Engine.BuiltinVector("derud_LightColor0"));
+            Graphics.SetupVertexLights(new[] { kept });
             Graphics.SetupVertexLights(null);
+            NAssert.AreEqual(0f, Engine.BuiltinVector("derud_VertexLightParams").x, "no array sets no light");
+            NAssert.AreEqual(new Color(0f, 0f, 0f, 0f), (Color)Engine.BuiltinVector("derud_LightColor0"));
         }
 
         [Test]

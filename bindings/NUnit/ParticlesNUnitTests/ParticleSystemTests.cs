@@ -182,7 +182,26 @@ namespace DerudTests.Particles
             system.Simulate(1.0f);
             NAssert.IsTrue(system.isPaused);
             NAssert.That(system.particleCount, Is.InRange(9, 11));
-            NAssert.That(system.time, Is.GreaterThan(0.9f).And.LessThanOrEqualTo(1.0f));
+            // The simulation runs in fixed steps: the clock stands at the whole steps that fit.
+            NAssert.AreEqual(WholeFixedSteps(1.0f), system.time, 1e-5f);
+            // A time between steps leaves its remainder for later (steps cut to fit the time
+            // would reach 1.01).
+            system.Simulate(1.01f);
+            NAssert.AreEqual(WholeFixedSteps(1.01f), system.time, 1e-5f);
+            NAssert.Less(system.time, 1.005f);
+        }
+
+        // The clock after simulating t seconds in the engine's fixed steps, counted in float as
+        // the update counts them.
+        static float WholeFixedSteps(float t)
+        {
+            float step = Time.fixedDeltaTime, whole = 0f;
+            while (t >= step)
+            {
+                whole += step;
+                t -= step;
+            }
+            return whole;
         }
 
         [Test]

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
 
@@ -55,9 +56,13 @@ protected:
 class NullDeviceCameraTest : public CameraTest
 {
 protected:
+    // The mesh formats cache each device's vertex declarations: they are forgotten whenever the
+    // device is swapped, or the null device's (deleted with it) would be handed to the next
+    // test's device.
     void SetUp() override
     {
         m_Previous = GetUncheckedGfxDevice();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
         SetGfxDevice(&m_Device);
         CameraTest::SetUp();
         Derud::GameObject::InitializeMessageHandlers();
@@ -65,6 +70,7 @@ protected:
     void TearDown() override
     {
         CameraTest::TearDown();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
         SetGfxDevice(m_Previous);
     }
 

@@ -6,13 +6,16 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Session/SessionContainer.h"
 #include "Runtime/Utilities/SpookyV2.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 namespace
 {
@@ -32,6 +35,31 @@ void WriteAll(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// The local files with deletes refused at and below one folder (the local handler mounted for
+// that folder alone); writes still work. Unmounted when released or destroyed.
+class UndeletableFiles : public LocalFileSystemPosix
+{
+public:
+    explicit UndeletableFiles(std::string folder) : m_Folder(std::move(folder)) { GetFileSystem()->MountHandler(this); }
+    ~UndeletableFiles() override { Release(); }
+    void Release()
+    {
+        if (m_Mounted)
+            GetFileSystem()->UnmountHandler(this);
+        m_Mounted = false;
+    }
+    bool CanHandle(const char* path) override
+    {
+        return path != nullptr && std::strncmp(path, m_Folder.c_str(), m_Folder.size()) == 0
+            && (path[m_Folder.size()] == '\0' || path[m_Folder.size()] == '/');
+    }
+    bool Delete(FileEntryData&, bool) override { return false; }
+
+private:
+    std::string m_Folder;
+    bool m_Mounted = true;
+};
 
 class SessionContainerTest : public ::testing::Test
 {
@@ -302,16 +330,15 @@ TEST_F(SessionContainerTest, DispatchedMarkerAndDelete)
 
 TEST_F(SessionContainerTest, UndeletableFolderIsReportedAndEmptied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     Add("a", 0);
     ASSERT_TRUE(m_Container.Archive());
     std::string name = m_Container.GetFolderName();
     std::string folder = m_Root + "/" + name;
-    // A folder whose entries cannot be removed: its own write permission is gone.
-    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    // A folder whose entries cannot be removed. Taking its write permission away does not stop
+    // root, which every run here is, so the file system refuses the deletes instead.
+    UndeletableFiles undeletable(folder);
     EXPECT_FALSE(m_Container.DeleteArchive(name));
-    chmod(folder.c_str(), 0700);
+    undeletable.Release();
     const SessionContainer::DeleteReport& report = m_Container.GetDeleteReport();
     EXPECT_FALSE(report.eventsDeleted);
     EXPECT_FALSE(report.headerDeleted);
