@@ -620,8 +620,7 @@ void SetFadeAndAmbient(const Vector4f& fade, const Vector4f& centerAndType, bool
                                              kShadowFade = Prop("derud_ShadowFadeCenterAndType");
     ShaderPassContext& context = *g_SharedPassContext;
     context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
-    // No render settings exist: the flat ambient is black (its linear form alike).
-    context.properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
+    context.properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
     context.properties.SetVector(kShadowFade, centerAndType, false);
 }
 }

@@ -328,7 +328,7 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
         kShadowFade.Init("derud_ShadowFadeCenterAndType");
     }
     g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
-    g_SharedPassContext->properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
+    g_SharedPassContext->properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
     g_SharedPassContext->properties.SetVector(kShadowFade, centerAndType, false);
 
     PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
