@@ -4,7 +4,8 @@
 // pixel lies. The cascade is chosen by view depth (_LightSplitsNear / _LightSplitsFar) or, with
 // SHADOWS_SPLIT_SPHERES, by the first split sphere holding the point; the map is compared with
 // SHADOWS_NATIVE (a comparison sampler) or by hand. PCF_5X5 takes a tent of 5 x 5 texels. The
-// shadow fades out towards the end of the shadow distance (_LightShadowData).
+// shadow fades out towards the end of the shadow distance (_LightShadowData), measured from the
+// shadow sphere's centre with a stable fit (derud_ShadowFadeCenterAndType).
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec3 _glesNormal;
@@ -114,7 +115,10 @@ void main()
     if (dot(weights, vec4(1.0)) < 0.5)
         shadow = 1.0;
     shadow = mix(_LightShadowData.x, 1.0, shadow);
-    float fade = clamp(view.z * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    // A stable fit's shadows end at the shadow sphere: they fade with the distance from its
+    // centre (type 1), otherwise with the view depth.
+    float fadeDistance = mix(view.z, distance(world, derud_ShadowFadeCenterAndType.xyz), derud_ShadowFadeCenterAndType.w);
+    float fade = clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     fragColor = vec4(mix(shadow, 1.0, fade));
 }
 #endif

@@ -83,6 +83,12 @@ public:
         (void)object;
         return nullptr;
     }
+    // The box of the terrain in world space (empty at the origin until the module answers).
+    virtual AABB GetWorldAABB(const Terrain& terrain) const
+    {
+        (void)terrain;
+        return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    }
     // The scale and offset of a terrain's chunk coordinates inside its dynamic lightmap.
     virtual Vector4f GetChunkDynamicUVST(Terrain* terrain)
     {

@@ -48,7 +48,7 @@ public:
     Mesh* GetEnlightenProxyMesh(Terrain* terrain) override;
     Terrain* ToTerrain(Object* object) override;
     Vector4f GetChunkDynamicUVST(Terrain* terrain) override;
-    AABB GetWorldAABB(const Terrain& terrain) const;
+    AABB GetWorldAABB(const Terrain& terrain) const override;
     Derud::GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReconnectTerrainData() override;
     // Each pair: indices below 65534 and not below `first` move by `offset`.

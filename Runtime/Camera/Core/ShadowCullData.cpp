@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Core/ShadowCullData.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -69,6 +70,27 @@ float CalculateShadowSphereOffset(const Camera& camera, float fieldOfView)
     if (t > 1.0f)
         return 0.4f;
     return 0.4f * t;
+}
+
+float CalculateLightShadowCenterAndType(const Camera& camera, Vector4f& outCenterAndType, float& outShadowDistance,
+                                        float& outShadowRange)
+{
+    outShadowDistance = outShadowRange = CalculateShadowDistance(camera);
+    Vector3f center = camera.GetPosition();
+    const float type = CalculateSphericalShadowRange(camera, center, outShadowRange) ? 1.0f : 0.0f;
+    outCenterAndType = Vector4f(center.x, center.y, center.z, type);
+    return type;
+}
+
+void CalculateLightShadowFade(const Camera& camera, float strength, float shadowDistance, float shadowRange, Vector4f& out)
+{
+    out = Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    if (shadowRange > 0.0f)
+    {
+        out.y = camera.GetFar() / shadowDistance;
+        out.z = 1.0f / (0.2f * shadowDistance);
+        out.w = -(shadowRange - 0.2f * shadowDistance) * out.z;
+    }
 }
 
 void SetupShadowCullData(Camera& camera, const Vector3f& eyePosition, const ShaderReplaceData& replaceData,

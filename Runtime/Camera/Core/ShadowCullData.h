@@ -49,3 +49,12 @@ void SetupShadowCullData(Camera& camera, const Vector3f& eyePosition, const Shad
 // The forward offset fraction of the shadow sphere: 0.4 orthographic, else 0.4 x (1 - fov / 180)
 // held to [0, 0.4].
 float CalculateShadowSphereOffset(const Camera& camera, float fieldOfView);
+// Where shadows fade from: with a stable fit the shadow sphere's centre (out = centre, 1) and its
+// radius as the range, else the camera's position (out = position, 0) and the shadow distance.
+// Returns the type (1 or 0). Both distances go to CalculateLightShadowFade.
+float CalculateLightShadowCenterAndType(const Camera& camera, Vector4f& outCenterAndType, float& outShadowDistance,
+                                        float& outShadowRange);
+// (1 - strength, far / distance, 1 / (0.2 distance), -(range - 0.2 distance) / (0.2 distance)):
+// the fade band is a fifth of the shadow distance wide and ends at the range; a range of 0 or
+// less gives (1 - strength, +inf, 0, 1).
+void CalculateLightShadowFade(const Camera& camera, float strength, float shadowDistance, float shadowRange, Vector4f& out);

@@ -12,6 +12,8 @@
 #include "Runtime/Camera/Core/SkyboxSun.h"
 #include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -564,7 +566,16 @@ ReflectionProbe* ReflectionProbes::FindProbeFromAnchor(Transform* anchor, AABB& 
     if (ReflectionProbe* probe = anchor->GetGameObject().QueryComponent<ReflectionProbe>())
         if (probe->m_Type == ReflectionProbe::kTypeCube && probe->m_LookupIndex != -1)
             return probe;
-    // Terrains' bounds wait for the terrain manager; every anchor moves the box to itself.
+    // A terrain anchors its renderers to the probes around the whole terrain; any other anchor
+    // moves the box to itself.
+    const Derud::GameObject& go = anchor->GetGameObject();
+    if (ITerrainManager* terrains = GetITerrainManager())
+        if (Derud::Component* component = go.QueryComponentImplementation(CLASS_Terrain))
+            if (const Terrain* terrain = terrains->ToTerrain(component))
+            {
+                bounds = terrains->GetWorldAABB(*terrain);
+                return nullptr;
+            }
     bounds.GetCenter() = anchor->GetPosition();
     return nullptr;
 }

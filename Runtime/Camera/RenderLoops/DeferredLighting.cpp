@@ -435,6 +435,17 @@ bool IsLinearColorSpace()
     return settings != nullptr && settings->GetValidatedColorSpace() == 1;
 }
 
+Vector4f FlatAmbientShaderValue()
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return Vector4f(0, 0, 0, 0);
+    const ColorRGBAf c = settings->GetFlatAmbientColor();
+    if (!IsLinearColorSpace())
+        return Vector4f(c.r, c.g, c.b, c.a);
+    return Vector4f(GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a);
+}
+
 int ResolveSubShader(const RenderObjectData& object, int pathSlot)
 {
     const int own = object.subShaderIndex & 0x7FFF;

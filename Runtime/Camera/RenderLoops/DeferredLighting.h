@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/SphericalHarmonics.h"
+#include "Runtime/Math/Vector4.h"
 
 class BaseRenderer;
 class GfxDevice;
@@ -137,6 +138,9 @@ void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& co
 // sRGB to linear for the ambient colour in the linear colour space.
 float GammaToLinear(float v);
 bool IsLinearColorSpace();
+// "derud_Ambient": the scene's flat ambient colour (red, green and blue to linear in the linear
+// colour space); black without render settings.
+Vector4f FlatAmbientShaderValue();
 // The object's subshader for a path slot (4 deferred, 2 pre-pass) when its own is the none value.
 int ResolveSubShader(const RenderObjectData& object, int pathSlot);
 // The first stencil reference bits of an object: covered, no baked lighting, beyond shadows,

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -602,17 +603,25 @@ void RenderFinalPass(DeferredFrame& frame, RenderTexture* lightBuffer)
     device.SetWireframe(wireframe);
 }
 
-void SetFadeAndAmbient(const Camera& camera, const Vector4f& fade, bool fullFade)
+// The camera's shadow fade (with a stable fit towards the shadow sphere's rim), which the lights
+// take too.
+Vector4f CameraShadowFade(const Camera& camera, Vector4f& centerAndType)
+{
+    Vector4f fade;
+    float distance = 0.0f, range = 0.0f;
+    CalculateLightShadowCenterAndType(camera, centerAndType, distance, range);
+    CalculateLightShadowFade(camera, 1.0f, distance, range, fade);
+    return fade;
+}
+
+void SetFadeAndAmbient(const Vector4f& fade, const Vector4f& centerAndType, bool fullFade)
 {
     static const DuvoraDod::FastPropertyName kLightmapFade = Prop("derud_LightmapFade"), kAmbient = Prop("derud_Ambient"),
                                              kShadowFade = Prop("derud_ShadowFadeCenterAndType");
     ShaderPassContext& context = *g_SharedPassContext;
     context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
-    // No render settings exist: the flat ambient is black (its linear form alike).
-    context.properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
-    // The shadows fade with the distance from the camera (type 0: no shadow sphere).
-    const Vector3f centre = camera.GetPosition();
-    context.properties.SetVector(kShadowFade, Vector4f(centre.x, centre.y, centre.z, 0), false);
+    context.properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
+    context.properties.SetVector(kShadowFade, centerAndType, false);
 }
 }
 
@@ -673,7 +682,8 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     SortObjects(objects, UseDistanceBucketing(camera), false);
-    const Vector4f fade = CalculateLightShadowFade(camera, 1.0f);
+    Vector4f centerAndType;
+    const Vector4f fade = CameraShadowFade(camera, centerAndType);
 
     DeferredFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), {}, camera.GetUsingHDR()};
     if (frame.target != nullptr)
@@ -686,7 +696,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
                                      settings->m_DeferredReflections.m_Mode != BuiltinShaderSettings::kBuiltinShaderDisabled;
 
     g_SharedPassContext->stencilStateAllowed = false;
-    SetFadeAndAmbient(camera, fade, false);
+    SetFadeAndAmbient(fade, centerAndType, false);
 
     MinMaxAABB receiverBounds;
     bool forwardShadowReceivers = false;
@@ -719,7 +729,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
             AddReflectionsToEmission(frame, reflections, frame.gbuffer[3]);
     }
 
-    SetFadeAndAmbient(camera, fade, true);
+    SetFadeAndAmbient(fade, centerAndType, true);
     RenderLighting(frame, lighting, fade, layers, forwardShadowReceivers);
 
     g_SharedPassContext->stencilStateAllowed = true;

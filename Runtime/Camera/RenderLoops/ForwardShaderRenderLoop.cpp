@@ -648,6 +648,9 @@ void SetupPassLights(RenderLoopContext& context, int lightMode, const ForwardLig
         const float blend = addLight == lights.addLightCount - 1 ? lights.lastAddLightBlend : 1.0f;
         const ActiveLight* light = lights.GetLights()[addLight];
         SetupForwardAddLight(*light->lightData, blend, *g_SharedPassContext);
+        // An additive pass only adds light where the light reaches: pixels outside its screen
+        // bounds would add nothing, so they are not shaded at all.
+        SetLightScissorRect(light->screenRect, context.renderRectangle, false, GetGfxDevice());
         SetupPassShadows(camera, light, FindLightShadow(context.renderLoop, *light), receives, *g_SharedPassContext);
     }
     else
@@ -709,12 +712,23 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     const ChannelAssigns* channels = nullptr;
     uint64_t previousLightState = 0;
     int disableBatchingMode = 0;
+    // The scissor an additive pass sets is taken back before any other draw, to what the caller
+    // had (a camera drawing into part of its target may have one on).
+    const bool callerScissor = device.IsScissorEnabled();
+    const RectInt callerScissorRect = device.GetScissorRect();
+    bool lightScissor = false;
+    auto endLightScissor = [&] {
+        if (lightScissor)
+            ClearScissorRect(callerScissor, callerScissorRect, device);
+        lightScissor = false;
+    };
     for (const RenderPassData& passData : passes)
     {
         const RenderObjectData& object = objects[passData.objectIndex];
         if (object.queue > currentQueue)
         {
             batch.Flush();
+            endLightScissor();
             SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
             DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
             currentQueue = object.queue;
@@ -747,7 +761,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             ambientCache.Apply(lights.sh);
         if (!sameState)
         {
+            endLightScissor();
             SetupPassLights(context, lightMode, lights, addLight, receives);
+            lightScissor = lightMode == DuvoraDod::kPassForwardAdd;
             SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
             previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
@@ -763,6 +779,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
     }
     batch.Flush();
+    endLightScissor();
     SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
     DrawRenderables(context, nextRenderable, renderables.end(), context.renderQueueEnd, false, batch);
     device.SetViewMatrix(context.worldToCamera);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
@@ -314,7 +315,11 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     SortObjects(objects, UseDistanceBucketing(camera), true);
-    const Vector4f fade = CalculateLightShadowFade(camera, 1.0f);
+    // With a stable fit the shadows fade towards the shadow sphere's rim.
+    Vector4f fade, centerAndType;
+    float shadowDistance = 0.0f, shadowRange = 0.0f;
+    CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, shadowRange);
+    CalculateLightShadowFade(camera, 1.0f, shadowDistance, shadowRange, fade);
     static DuvoraDod::FastPropertyName kLightmapFade, kAmbient, kShadowFade;
     if (!kLightmapFade.IsValid())
     {
@@ -323,10 +328,8 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
         kShadowFade.Init("derud_ShadowFadeCenterAndType");
     }
     g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
-    g_SharedPassContext->properties.SetVector(kAmbient, Vector4f(0, 0, 0, 0), false);
-    // The shadows fade with the distance from the camera (type 0: no shadow sphere).
-    const Vector3f centre = camera.GetPosition();
-    g_SharedPassContext->properties.SetVector(kShadowFade, Vector4f(centre.x, centre.y, centre.z, 0), false);
+    g_SharedPassContext->properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
+    g_SharedPassContext->properties.SetVector(kShadowFade, centerAndType, false);
 
     PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
     if (frame.target != nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -455,20 +456,6 @@ RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLig
     return mask;
 }
 
-Vector4f CalculateLightShadowFade(const Camera& camera, float strength)
-{
-    // The shadow fades out over the last fifth of the shadow distance.
-    const float distance = CalculateShadowDistance(camera);
-    Vector4f fade(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
-    if (distance > 0.0f)
-    {
-        fade.y = camera.GetFar() / distance;
-        fade.z = 1.0f / (0.2f * distance);
-        fade.w = -(distance - 0.2f * distance) * fade.z;
-    }
-    return fade;
-}
-
 ShadowCachingData MakeShadowCachingData(const ShadowMapJobHeader& header, RenderTexture* texture)
 {
     const ShadowMapLayout& layout = header.layout;
@@ -491,11 +478,14 @@ void SetLightShadowProps(const Camera& camera, const SharedLightData& light, Ren
     if (shadowTexture != nullptr)
         SetTextureProperty(context.properties, ShadowMapTextureProp(), *shadowTexture);
     SetShadowShaderMatrix(context, "_World2Shadow", worldToShadow);
-    const Vector4f fade = CalculateLightShadowFade(camera, light.m_Shadows.m_Strength);
+    // With a stable fit the shadows end at the shadow sphere, so they fade towards its rim.
+    Vector4f centerAndType, fade;
+    float distance = 0.0f, range = 0.0f;
+    CalculateLightShadowCenterAndType(camera, centerAndType, distance, range);
+    CalculateLightShadowFade(camera, light.m_Shadows.m_Strength, distance, range, fade);
     SetShadowShaderVector(context, "_LightShadowData", fade);
     SetShadowShaderVector(context, "derud_LightmapFade", fade);
-    const Vector3f centre = camera.GetPosition();
-    SetShadowShaderVector(context, "derud_ShadowFadeCenterAndType", Vector4f(centre.x, centre.y, centre.z, 0.0f));
+    SetShadowShaderVector(context, "derud_ShadowFadeCenterAndType", centerAndType);
     Vector4f offsets[4];
     CalculateShadowOffsets(mapWidth, mapHeight, offsets);
     static const char* const kOffsets[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};

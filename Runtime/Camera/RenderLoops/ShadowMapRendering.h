@@ -66,9 +66,6 @@ const ShadowMapDrawStats& GetLastShadowMapDrawStats();
 RenderTexture* ComputeScreenSpaceShadowMap(const Camera& camera, const SharedLightData& light, RenderTexture* shadowMap,
                                            int shadowType, ShaderPassContext& context);
 
-// (1 - strength, far / distance, 1 / (0.2 distance), -0.8 distance / (0.2 distance)): the
-// shadow fades out over the last fifth of the camera's shadow distance.
-Vector4f CalculateLightShadowFade(const Camera& camera, float strength);
 // The cache record of a drawn map: the texture the receivers use with the header's matrices,
 // splits and cascade count.
 ShadowCachingData MakeShadowCachingData(const ShadowMapJobHeader& header, RenderTexture* texture);

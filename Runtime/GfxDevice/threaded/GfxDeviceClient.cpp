@@ -859,6 +859,80 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     delete b;
 }
 
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ThreadedSkinPoseBuffer* pose = new ThreadedSkinPoseBuffer();
+    MarkRecordFailed();
+    if (m_Serialize)
+    {
+        Record<ThreadedCmdCreateGPUSkinPoseBuffer>().pose = pose;
+        Finish<ThreadedCmdCreateGPUSkinPoseBuffer>();
+    }
+    else
+        pose->realBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
+    return pose;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    ThreadedSkinPoseBuffer* pose = static_cast<ThreadedSkinPoseBuffer*>(buffer);
+    if (!pose)
+        return;
+    MarkRecordFailed();
+    if (m_Serialize)
+    {
+        // The worker deletes the proxy after the real buffer: records before this one still name it.
+        Record<ThreadedCmdDeleteGPUSkinPoseBuffer>().pose = pose;
+        Finish<ThreadedCmdDeleteGPUSkinPoseBuffer>();
+        return;
+    }
+    if (pose->realBuffer)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(pose->realBuffer);
+    delete pose;
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount)
+{
+    ThreadedSkinPoseBuffer* pose = static_cast<ThreadedSkinPoseBuffer*>(buffer);
+    if (!pose)
+        return;
+    if (matrices == nullptr || boneCount < 0)
+        boneCount = 0;
+    pose->SetBoneCount(boneCount);
+    if (!m_Serialize)
+        return m_RealDevice->UpdateSkinPoseBuffer(pose->realBuffer, matrices, boneCount);
+    ThreadedCmdUpdateSkinPoseBuffer& c = Record<ThreadedCmdUpdateSkinPoseBuffer>();
+    c.pose = pose;
+    c.boneCount = boneCount;
+    c.dataSize = static_cast<uint64_t>(boneCount) * sizeof(Matrix4x4f);
+    WriteBlob(matrices, static_cast<size_t>(c.dataSize), false);
+    Finish<ThreadedCmdUpdateSkinPoseBuffer>();
+}
+
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose,
+                                GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelMask,
+                                bool lastOfBatch)
+{
+    ThreadedBuffer* from = static_cast<ThreadedBuffer*>(source.buffer);
+    ThreadedBuffer* skin = static_cast<ThreadedBuffer*>(skinBuffer);
+    ThreadedSkinPoseBuffer* bones = static_cast<ThreadedSkinPoseBuffer*>(pose);
+    ThreadedBuffer* to = static_cast<ThreadedBuffer*>(destination);
+    if (!m_Serialize)
+        return m_RealDevice->SkinOnGPU(VertexStreamSource{RealBuffer(from), source.stride}, RealBuffer(skin), RealPoseBuffer(bones),
+                                       RealBuffer(to), vertexCount, bonesPerVertex, channelMask, lastOfBatch);
+    ThreadedCmdSkinOnGPU& c = Record<ThreadedCmdSkinOnGPU>();
+    c.source = from;
+    c.sourceStride = source.stride;
+    c.skinBuffer = skin;
+    c.pose = bones;
+    c.destination = to;
+    c.vertexCount = vertexCount;
+    c.bonesPerVertex = bonesPerVertex;
+    c.channelMask = channelMask;
+    c.lastOfBatch = lastOfBatch ? 1 : 0;
+    Finish<ThreadedCmdSkinOnGPU>();
+}
+
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
     ThreadedVertexDeclaration* decl = static_cast<ThreadedVertexDeclaration*>(m_DeclarationCache->GetVertexDecl(channels));

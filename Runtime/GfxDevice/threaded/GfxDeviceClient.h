@@ -274,6 +274,13 @@ public:
                            const void* data) override;
     void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
+    // GPU skinning: the pose buffer is a proxy the worker fills; the bone matrices travel with
+    // their record, so the caller may reuse its array at once.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
+                   int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastOfBatch) override;
     void SetStereoTarget(int eye) override;
     int GetMultiGPUCount() const override;
     int GetCurrentGPU() const override { return m_CurrentGPU; }

@@ -439,6 +439,23 @@ struct GfxDeviceWorkerExec
             d.DeleteBuffer(c.buffer->realBuffer);
         delete c.buffer;
     }
+    void Run(const ThreadedCmdCreateGPUSkinPoseBuffer& c) { c.pose->realBuffer = d.CreateGPUSkinPoseBuffer(); }
+    void Run(const ThreadedCmdDeleteGPUSkinPoseBuffer& c)
+    {
+        if (c.pose->realBuffer)
+            d.DeleteGPUSkinPoseBuffer(c.pose->realBuffer);
+        delete c.pose;
+    }
+    void Run(const ThreadedCmdUpdateSkinPoseBuffer& c)
+    {
+        const uint8_t* data = Blob(c.dataSize, false);
+        d.UpdateSkinPoseBuffer(c.pose->realBuffer, reinterpret_cast<const Matrix4x4f*>(data), data ? c.boneCount : 0);
+    }
+    void Run(const ThreadedCmdSkinOnGPU& c)
+    {
+        d.SkinOnGPU(VertexStreamSource{RealBuffer(c.source), c.sourceStride}, RealBuffer(c.skinBuffer), RealPoseBuffer(c.pose),
+                    RealBuffer(c.destination), c.vertexCount, c.bonesPerVertex, c.channelMask, c.lastOfBatch != 0);
+    }
     void Run(const ThreadedCmdUpdateBuffer& c)
     {
         const uint8_t* data = c.hasData ? Blob(c.dataSize, (c.flags & 1u) != 0) : nullptr;

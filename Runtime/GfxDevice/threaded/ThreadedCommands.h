@@ -31,6 +31,7 @@ struct ClientDeviceStencilState;
 struct ClientDeviceRasterState;
 struct ClientDeviceRenderSurface;
 class ThreadedBuffer;
+class ThreadedSkinPoseBuffer;
 class ThreadedVertexDeclaration;
 class ThreadedDisplayList;
 

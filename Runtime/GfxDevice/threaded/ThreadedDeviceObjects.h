@@ -48,6 +48,16 @@ public:
     bool created = false;  // client thread only: the creating record was written
 };
 
+// A skinned mesh's pose buffer: the bone count the engine reads back, then the real buffer (none
+// when the real device does not skin on the GPU).
+class ThreadedSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    void SetBoneCount(int count) { m_BoneCount = count; }
+    GPUSkinPoseBuffer* realBuffer = nullptr;
+};
+
 inline RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* s) { return s ? s->realSurface : nullptr; }
 inline GfxBuffer* RealBuffer(const ThreadedBuffer* b) { return b ? b->realBuffer : nullptr; }
 inline VertexDeclaration* RealDeclaration(const ThreadedVertexDeclaration* d) { return d ? d->realDeclaration : nullptr; }
+inline GPUSkinPoseBuffer* RealPoseBuffer(const ThreadedSkinPoseBuffer* p) { return p ? p->realBuffer : nullptr; }

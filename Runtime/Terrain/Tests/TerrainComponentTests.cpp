@@ -10,6 +10,8 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -255,6 +257,45 @@ TEST_F(TerrainComponentTest, InterpolatedHeightAndLightmapOffsets)
     manager.ClearLightmapsOnAllTerrains();
     EXPECT_EQ(65535, a.GetLightmapIndex(0));
     EXPECT_EQ(65535, b.GetLightmapIndex(1));
+}
+
+// Renderers anchored to a terrain (its trees, details and patches) share the probes around the
+// whole terrain, not those at its corner.
+TEST_F(TerrainComponentTest, ATerrainAsAProbeAnchorGivesItsWorldBounds)
+{
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        ReflectionProbes::InitializeClass();
+    TerrainData& data = MakeData(33, Vector3f(32, 10, 32));
+    Terrain& terrain = MakeTerrain(&data);
+    Transform* anchor = terrain.GetGameObjectPtr()->QueryComponent<Transform>();
+    anchor->SetPosition(Vector3f(100, 2, 100));
+    const AABB world = terrain.GetWorldAABB();
+    ASSERT_EQ(116.0f, world.GetCenter().x);
+    ASSERT_EQ(116.0f, world.GetCenter().z);
+
+    // A probe in the middle of the terrain, far from its corner.
+    Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
+    go.QueryComponent<Transform>()->SetPosition(world.GetCenter());
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+    probe.m_BoxSize = Vector3f(4, 4, 4);
+    ReflectionProbes& probes = *GetReflectionProbes();
+    probes.UpdateSampleData();
+
+    const AABB object(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    AABB lookup = object;
+    EXPECT_EQ(nullptr, probes.FindProbeFromAnchor(anchor, lookup));
+    EXPECT_EQ(world.GetCenter(), lookup.GetCenter());
+    EXPECT_EQ(world.GetExtent(), lookup.GetExtent()) << "the terrain's box replaces the renderer's";
+
+    ReflectionSample sample;
+    probes.GetSample(object, PPtr<Transform>(anchor), kReflectionProbesBlendProbes, sample);
+    EXPECT_EQ(world.GetCenter(), sample.entries[0].bounds.GetCenter()) << "the probe inside the terrain";
+    EXPECT_EQ(1.0f, sample.blendFactor);
+
+    DestroyObjectHighLevel(&go);
+    if (ownManager)
+        ReflectionProbes::CleanupClass();
 }
 
 TEST_F(TerrainComponentTest, CullingLinksOnlyNeighboursTheCameraDraws)

@@ -3,6 +3,7 @@
 // lists whatever the number of job workers.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -353,5 +355,62 @@ TEST_F(LightCullingTest, TheShadowRangeEndsAtTheShadowDistance)
     const Vector3f beyondShadows(0, 0, data.shadowDistance + 1.0f);
     EXPECT_LT(data.shadowCullPlanes[5].GetDistanceToPoint(beyondShadows), 0.0f);
     EXPECT_NEAR(100.0f, data.cameraCullPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 0)), 1e-4f) << "the camera's far plane";
+}
+}
+
+namespace
+{
+TEST_F(LightCullingTest, WithAStableFitTheShadowsFadeTowardsTheShadowSpheresRim)
+{
+    // Camera at (1, 2, 3) looking along +z, shadow distance 50: a 60-degree view puts the sphere's
+    // centre 0.4 x (1 - 60 / 180) x 50 = 13.33 ahead with radius 50 - 13.33 = 36.67.
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>(kDefaultAwakeFromLoad);
+    quality->CheckConsistency();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    QualitySettings::QualitySetting& level = quality->GetLevelsForEditing()[(size_t)quality->GetCurrentIndex()];
+    level.shadowDistance = 50.0f;
+    m_Camera->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(1, 2, 3));
+    m_Camera->SetFov(60.0f);
+    const float offset = 0.4f * (1.0f - 60.0f / 180.0f) * 50.0f;
+    const struct
+    {
+        int projection;
+        bool orthographic;
+        Vector4f centerAndType;
+        float range;
+    } cases[] = {
+        {1, false, Vector4f(1, 2, 3 + offset, 1), 50.0f - offset},  // stable fit
+        {1, true, Vector4f(1, 2, 3 + 20.0f, 1), 30.0f},            // orthographic: offset 0.4
+        {0, false, Vector4f(1, 2, 3, 0), 50.0f},                    // close fit: the camera and its depth
+    };
+    for (const auto& c : cases)
+    {
+        level.shadowProjection = c.projection;
+        m_Camera->SetOrthographic(c.orthographic);
+        Vector4f centerAndType;
+        float distance = 0.0f, range = 0.0f;
+        EXPECT_EQ(c.centerAndType.w, CalculateLightShadowCenterAndType(*m_Camera, centerAndType, distance, range));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.centerAndType[i], centerAndType[i], 1e-4f) << c.projection << " " << i;
+        EXPECT_FLOAT_EQ(50.0f, distance);
+        EXPECT_NEAR(c.range, range, 1e-4f);
+        // The band is a fifth of the shadow distance (10) wide and ends at the range: half faded
+        // 5 before it, wholly at it.
+        Vector4f fade;
+        CalculateLightShadowFade(*m_Camera, 0.75f, distance, range, fade);
+        EXPECT_FLOAT_EQ(0.25f, fade.x);
+        EXPECT_FLOAT_EQ(100.0f / 50.0f, fade.y) << "far clip / shadow distance";
+        EXPECT_NEAR(0.5f, (c.range - 5.0f) * fade.z + fade.w, 1e-5f);
+        EXPECT_NEAR(1.0f, c.range * fade.z + fade.w, 1e-5f);
+    }
+    // A shadow range of 0: nothing fades in.
+    Vector4f fade;
+    CalculateLightShadowFade(*m_Camera, 0.75f, 0.0f, 0.0f, fade);
+    EXPECT_EQ(0.25f, fade.x);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), fade.y);
+    EXPECT_EQ(0.0f, fade.z);
+    EXPECT_EQ(1.0f, fade.w);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroySingleObject(quality);
 }
 }

@@ -5,6 +5,8 @@
 // the camera events of the final pass, the missing light mesh, and the pre-pass light buffer.
 #include <gtest/gtest.h>
 
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -576,6 +578,26 @@ TEST_F(DeferredLoopTest, EachObjectDrawsWithItsProbeOrTheAmbientAndAProbeLitObje
         ASSERT_FALSE(gGBuffer.stencil.empty()) << c.usage;
         EXPECT_FLOAT_EQ(c.light.sh[0] - c.light.sh[6], gRedAmbient) << "usage " << c.usage;
         EXPECT_EQ(c.stencil, gGBuffer.stencil[(size_t)64 * gGBuffer.width + 64]) << "usage " << c.usage;
+    }
+}
+
+// Both paths hand their passes the scene's flat ambient colour (colour x intensity).
+TEST_F(DeferredLoopTest, BothPathsGiveTheirPassesTheFlatAmbientColour)
+{
+    AmbientAndOneProbe lighting;
+    lighting.render.SetAmbientIntensity(1.5f);
+    DuvoraDod::FastPropertyName ambient;
+    ambient.Init("derud_Ambient");
+    for (int path : {kRenderPathDeferred, kRenderPathPrePass})
+    {
+        Camera& camera = MakeDeferredCamera(path, false);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+        g_SharedPassContext->properties.SetVector(ambient, Vector4f(-1, -1, -1, -1), false);
+        RenderWithLights(camera, {});
+        ASSERT_EQ(path, m_LastPath);
+        const int offset = g_SharedPassContext->properties.FindPropertyOffset(ambient, ShaderPropertySheet::kVector);
+        ASSERT_GE(offset, 0) << path;
+        EXPECT_EQ(Vector4f(0.75f, 0.375f, 0.1875f, 1.5f), g_SharedPassContext->properties.GetVector(offset)) << "path " << path;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,12 +94,33 @@ protected:
     }
     void ReleaseRenderers() override { m_Renderers.clear(); }
 
+    // Notes the device's scissor as each of its draws finds it.
+    class ScissorWatchingRenderer : public TestMeshRenderer
+    {
+    public:
+        using TestMeshRenderer::TestMeshRenderer;
+        void Render(int subset, const ChannelAssigns& channels) override
+        {
+            const GfxDevice& device = GetGfxDevice();
+            scissors.push_back(device.IsScissorEnabled() ? ToString(device.GetScissorRect()) : "off");
+            TestMeshRenderer::Render(subset, channels);
+        }
+        static std::string ToString(const RectInt& r)
+        {
+            return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " + std::to_string(r.height);
+        }
+        std::vector<std::string> scissors;
+    };
+
     TestMeshRenderer& AddCube(const ColorRGBAf& color, const Vector3f& position, float scale = 1.3f,
                               const char* shader = "Legacy Shaders/Diffuse")
     {
         Matrix4x4f world;
         world.SetTRS(position, Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(scale, scale, scale));
-        m_Renderers.push_back(std::make_unique<TestMeshRenderer>(m_Cube, MakeMaterial(shader, color), world));
+        if (m_WatchScissor)
+            m_Renderers.push_back(std::make_unique<ScissorWatchingRenderer>(m_Cube, MakeMaterial(shader, color), world));
+        else
+            m_Renderers.push_back(std::make_unique<TestMeshRenderer>(m_Cube, MakeMaterial(shader, color), world));
         TestMeshRenderer& renderer = *m_Renderers.back();
         AABB bounds;
         renderer.GetWorldAABB(bounds);
@@ -175,6 +197,8 @@ protected:
                         continue;
                     light->AddRef();  // the cull results release one reference per listed light
                     active.lights.push_back(Active(*light));
+                    if (const auto rect = m_ScreenRects.find(light); rect != m_ScreenRects.end())
+                        active.lights.back().screenRect = rect->second;
                     active.lights.back().insideShadowRange = shadows;
                     // The deferred paths draw a light whose volume holds the camera from inside.
                     active.lights.back().intersectsNear = m_LightsReachNear && type != kLightDirectional;
@@ -293,6 +317,9 @@ protected:
     }
 
     bool m_LightsReachNear = false;
+    bool m_WatchScissor = false;
+    // Screen bounds given to lights instead of the whole view.
+    std::map<const SharedLightData*, Rectf> m_ScreenRects;
 
     static int Brightness(const golden::Image& image, int x, int y)
     {
@@ -334,6 +361,62 @@ TEST_F(ForwardLightingTest, PointLightsAreAddedOnePassEachOverTheDirectionalLigh
     // Each cube is in reach of both lights: its base pass and one additive pass per light.
     EXPECT_EQ(3, m_Renderers[0]->renders);
     EXPECT_EQ(3, m_Renderers[1]->renders);
+}
+
+TEST_F(ForwardLightingTest, EachAdditivePassIsScissoredToItsLightsScreenBounds)
+{
+    // The whole view as the lights' bounds: the same picture, each additive draw inside the
+    // view's scissor and every other draw, and the caller after the camera, without one.
+    m_WatchScissor = true;
+    Camera& camera = MakeForwardCamera();
+    const golden::Image whole = RenderWithLights(camera, AdditivePointsScene());
+    EXPECT_EQ("", Compare(whole, "forward-lit-additive-points"));
+    const std::vector<std::string> expected = {"off", "0 0 128 128", "0 0 128 128"};
+    for (const auto& renderer : m_Renderers)
+        EXPECT_EQ(expected, static_cast<ScissorWatchingRenderer&>(*renderer).scissors) << "base pass, then two lights";
+    EXPECT_FALSE(GetGfxDevice().IsScissorEnabled()) << "the last light's scissor is taken back";
+}
+
+TEST_F(ForwardLightingTest, AnAdditiveLightAddsNothingOutsideItsScreenBounds)
+{
+    // Both point lights said to cover the left half of the view only: the left half is the lit
+    // picture, the right half the directional light's base pass alone.
+    m_WatchScissor = true;
+    Camera& camera = MakeForwardCamera();
+    const std::vector<const SharedLightData*> lights = AdditivePointsScene();
+    const golden::Image whole = RenderWithLights(camera, lights);
+    const golden::Image baseOnly = RenderWithLights(camera, {lights[0]});
+    m_ScreenRects[lights[1]] = Rectf(0, 0, 0.5f, 1);
+    m_ScreenRects[lights[2]] = Rectf(0, 0, 0.5f, 1);
+    for (const auto& renderer : m_Renderers)
+        static_cast<ScissorWatchingRenderer&>(*renderer).scissors.clear();
+    const golden::Image half = RenderWithLights(camera, lights);
+    int leftDiffers = 0, rightDiffers = 0, lightsChangeRight = 0;
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+        {
+            const size_t at = ((size_t)y * half.width + x) * 4;
+            auto differs = [&](const golden::Image& other) {
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs((int)half.rgba[at + c] - (int)other.rgba[at + c]) > 2)
+                        return true;
+                return false;
+            };
+            if (x < 64)
+                leftDiffers += differs(whole);
+            else
+            {
+                rightDiffers += differs(baseOnly);
+                lightsChangeRight += differs(whole);
+            }
+        }
+    EXPECT_EQ(0, leftDiffers) << "inside the bounds the lights add as before";
+    EXPECT_EQ(0, rightDiffers) << "outside them only the base pass is drawn";
+    EXPECT_GT(lightsChangeRight, 200) << "the right cube is lit by the point lights when they reach it";
+    const std::vector<std::string> expected = {"off", "0 0 64 128", "0 0 64 128"};
+    for (const auto& renderer : m_Renderers)
+        EXPECT_EQ(expected, static_cast<ScissorWatchingRenderer&>(*renderer).scissors);
+    EXPECT_FALSE(GetGfxDevice().IsScissorEnabled());
 }
 
 TEST_F(ForwardLightingTest, SpotLightLightsARoundConeAndNothingBehindIt)

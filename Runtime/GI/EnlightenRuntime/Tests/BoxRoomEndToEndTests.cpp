@@ -13,6 +13,7 @@
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeInputs.h"
 #include "Runtime/GI/EnlightenRuntime/EnlightenRuntimeManager.h"
 #include "Runtime/GI/EnlightenRuntime/Tests/BoxRoomScene.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
@@ -338,6 +339,24 @@ TEST_F(BoxRoomCamera, TheSolvedBleedingReachesTheCamerasFrame)
             EXPECT_NEAR(RedBias(Render(c.path, c.hdr)), 1.0f, 0.02f);
         }
     });
+}
+
+// "Standard" samples its albedo texture, which falls back to the built-in white texture when the
+// material has none: with the built-in textures made, as the player makes them at graphics start,
+// its forward pass shows the bounced red too (without them the albedo samples nothing and the
+// room is black).
+TEST_F(BoxRoomCamera, TheStandardShaderShowsTheBleedingWithItsAlbedoFallingBackToWhite)
+{
+    builtintex::GenerateBuiltinTextures();
+    Solve(2, {}, [&](EnlightenRuntimeManager&) {
+        const std::vector<boxroom::Wall>& walls = boxroom::Walls();
+        for (size_t i = 0; i < m_Scene.walls.size(); ++i)
+            m_Scene.walls[i]->SetMaterial(MakeMaterial("Standard", walls[i].albedo), 0);
+        EXPECT_GT(RedBias(Render(kRenderPathForward, false)), 1.05f);
+        TurnRealtimeLightmapsOff();
+        EXPECT_NEAR(RedBias(Render(kRenderPathForward, false)), 1.0f, 0.02f) << "the flat ambient in their place";
+    });
+    builtintex::ResetBuiltinTextures();
 }
 
 TEST(GIRuntimeInputs, SolverLightsTakeHalfConesAndTheFalloffTable)

@@ -82,7 +82,8 @@ TEST(ThreadedCommandTable, NamesSizesAndHandling)
     EXPECT_STREQ("SkinOnGPU", GetThreadedCommandName(10050));
     EXPECT_EQ(nullptr, GetThreadedCommandName(10002));
     EXPECT_TRUE(IsThreadedCommandHandled(10163));
-    EXPECT_FALSE(IsThreadedCommandHandled(10050));  // no such device operation here
+    EXPECT_TRUE(IsThreadedCommandHandled(10050));
+    EXPECT_FALSE(IsThreadedCommandHandled(10143));  // no such device operation here
     EXPECT_FALSE(IsThreadedCommandHandled(10118));
     EXPECT_EQ(60u, ThreadedCmdDrawBuffers::kSize);
     EXPECT_EQ(96u, ThreadedCmdDynamicVBODraw::kSize);  // 84 with 4-byte pointers

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Image.h"
@@ -364,4 +365,124 @@ TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
             EXPECT_EQ(std::this_thread::get_id(), other.markerThread);
         }
     }
+}
+
+namespace
+{
+// A strip from x = -0.8 to 0.8, 0.2 high, on two bones: bone 0 (identity) holds the left column,
+// bone 1 (a quarter turn about z) the right one, the middle column half each. Skinned by the
+// device into a stream-out buffer, then drawn from it in white over black.
+std::vector<uint8_t> SkinAndDrawStrip(int flags)
+{
+    HeadlessContexts contexts;
+    EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
+    ColorReader reader;
+    reader.color = Vector4f(1, 1, 1, 1);
+    SetShaderPropertyReader(&reader);
+    ScopedLogCapture quiet;
+    std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
+    EXPECT_NE(nullptr, device);
+    std::vector<uint8_t> pixels;
+    if (!device)
+        return pixels;
+    SetGfxDevice(device.get());
+    GfxDevice& dev = *device;
+    EXPECT_TRUE(GetGraphicsCaps().hasGPUSkinning);
+
+    struct Skin2
+    {
+        float weights[2];
+        int32_t indices[2];
+    };
+    const float positions[6][3] = {{-0.8f, -0.1f, 0}, {0, -0.1f, 0}, {0.8f, -0.1f, 0}, {-0.8f, 0.1f, 0}, {0, 0.1f, 0}, {0.8f, 0.1f, 0}};
+    const Skin2 skin[6] = {{{1, 0}, {0, 1}}, {{0.5f, 0.5f}, {0, 1}}, {{0, 1}, {0, 1}},
+                           {{1, 0}, {0, 1}}, {{0.5f, 0.5f}, {0, 1}}, {{0, 1}, {0, 1}}};
+    const uint16_t indices[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    Matrix4x4f bones[2];
+    bones[0].SetIdentity();
+    bones[1].SetIdentity();
+    bones[1].Get(0, 0) = 0;
+    bones[1].Get(0, 1) = -1;
+    bones[1].Get(1, 0) = 1;
+    bones[1].Get(1, 1) = 0;
+
+    GfxBuffer* source = dev.CreateVertexBuffer();
+    dev.UpdateBuffer(source, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(positions), positions, 0);
+    GfxBuffer* skinBuffer = dev.CreateVertexBuffer();
+    dev.UpdateBuffer(skinBuffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(skin), skin, 0);
+    GfxBuffer* skinned = dev.CreateVertexBuffer();
+    dev.UpdateBuffer(skinned, kGfxBufferModeStreamOut, kGfxBufferLabelDefault, sizeof(positions), nullptr, 0);
+    GfxBuffer* ib = dev.CreateIndexBuffer();
+    dev.UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+    GPUSkinPoseBuffer* pose = dev.CreateGPUSkinPoseBuffer();
+    EXPECT_NE(nullptr, pose);
+    Matrix4x4f scratch[2] = {bones[0], bones[1]};
+    dev.UpdateSkinPoseBuffer(pose, scratch, 2);
+    // The matrices went with the call: what the caller writes afterwards is not skinned with.
+    scratch[1].SetIdentity();
+    dev.SkinOnGPU(VertexStreamSource{source, 12}, skinBuffer, pose, skinned, 6, 2, TransformFeedbackSkinning::kChannelVertexBit, true);
+
+    CreateGpuProgramOutput output;
+    GpuProgram* program = dev.CreateGpuProgram(kShaderGpuProgramGLES3, kColorProgram, output);
+    EXPECT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    const ChannelAssigns channels = *output.GetChannelAssigns();
+    VertexChannelsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = dev.GetVertexDeclaration(info);
+
+    dev.BeginFrame();
+    GfxRenderTargetSetup back;
+    back.color[0] = dev.GetBackBufferColorSurface();
+    back.depth = dev.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    dev.SetRenderTargets(back);
+    dev.SetViewport(RectInt(0, 0, 64, 64));
+    dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    dev.SetDepthState(dev.CreateDepthState(noDepth));
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    dev.SetRasterState(dev.CreateRasterState(noCull));
+    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
+    dev.SetWorldMatrix(Matrix4x4f::identity);
+    SetProgram(dev, program, params.get());
+    VertexStreamSource stream{skinned, 12};
+    DrawBuffersRange range;
+    range.indexCount = 12;
+    range.vertexCount = 6;
+    dev.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+    dev.EndFrame();
+    pixels.assign(64 * 64 * 4, 0);
+    ImageReference image(64, 64, 256, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(dev.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+    dev.PresentFrame();
+
+    dev.DeleteGPUSkinPoseBuffer(pose);
+    for (GfxBuffer* buffer : {source, skinBuffer, skinned, ib})
+        dev.DeleteBuffer(buffer);
+    dev.DestroyGpuProgram(program);
+    dev.FinishRendering();
+    SetGfxDevice(nullptr);
+    device.reset();
+    SetShaderPropertyReader(nullptr);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    return pixels;
+}
+}
+
+// The skinning records reach the GL device on its worker: the strip comes out bent as the
+// direct device bends it, pixel for pixel.
+TEST(ThreadedGLESDevice, GPUSkinningThroughTheWorkerBendsTheStripAsTheDirectDeviceDoes)
+{
+    const std::vector<uint8_t> direct = SkinAndDrawStrip(kGfxDeviceUseRealDevice);
+    ASSERT_EQ(64u * 64u * 4u, direct.size());
+    // Pixel (x, y) of clip point (c, d): (32 + 32c, 32 + 32d).
+    EXPECT_EQ(255, Pixel(direct, 64, 16, 32)[0]) << "the left half, held by bone 0";
+    EXPECT_EQ(255, Pixel(direct, 64, 32, 50)[0]) << "the right half, turned up by bone 1";
+    EXPECT_EQ(0, Pixel(direct, 64, 50, 32)[0]) << "nothing where the unbent right half would lie";
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+        EXPECT_TRUE(direct == SkinAndDrawStrip(flags)) << "flags " << flags;
 }
