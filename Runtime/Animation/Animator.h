@@ -226,6 +226,7 @@ private:
     void UpdateSkeletonPose();
     void WriteExposedTransforms();
     void ProcessAnimationsStep();
+    void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
     void WriteStep();
@@ -255,6 +256,8 @@ private:
     bool m_HasEvaluated = false;
     bool m_WritePending = false;
     AnimatorEvaluationScratch m_Scratch;
+    // The clips whose events the last evaluation played over, fired on the main thread.
+    std::vector<AnimationClipEventInfo> m_ClipEvents;
     bool m_Wrote = false;        // the last write step stored values still to be notified
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -25,6 +26,16 @@ Quaternionf ReadRotation(const std::vector<float>& values, int slot)
 {
     return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
 }
+
+class ImmediateDestructionOff
+{
+public:
+    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
+
+private:
+    bool m_Previous;
+};
 
 // An animator's step takes a few microseconds, about what scheduling a job costs: the animators
 // go to the workers in runs of at least this many.
@@ -75,9 +86,13 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     for (Animator* animator : batch)
         CompleteFenceInternal(animator->m_SkeletonPoseFence);
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
-    // Script messages may destroy or disable animators of the batch: each is asked in turn.
+    // Script messages may destroy or disable animators of the batch: each is asked in turn,
+    // and destruction waits until the batch is through.
+    ImmediateDestructionOff destructionOff;
     for (Animator* animator : batch)
     {
+        if (animator->IsInitialized())
+            animator->FireAnimationEvents();
         // Behaviours may change the list: it is read afresh at every step.
         for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
             animator->m_ControllerPlayables[i]->FireStateMachineBehaviours(*animator);
@@ -116,11 +131,33 @@ void Animator::ProcessAnimationsStep()
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
+    m_ClipEvents.clear();
+    // Without firing nothing is gathered, so the generic path pays nothing for events.
+    if (m_FireEvents)
+        m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
     UpdateSkeletonPose();
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
     m_WritePending = true;
+}
+
+// Receivers may change the clip's events, disable events or tear the animator down: each
+// entry checks again. Clips stay alive while immediate destruction is off.
+void Animator::FireAnimationEvents()
+{
+    std::vector<AnimationClipEventInfo> events;
+    events.swap(m_ClipEvents);
+    for (AnimationClipEventInfo& info : events)
+    {
+        if (!IsInitialized() || !m_FireEvents)
+            break;
+        AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(info.clipInstanceID));
+        if (clip == nullptr)
+            continue;
+        AnimatorClipInfo clipInfo{info.clipInstanceID, info.weight};
+        clip->FireAnimationEvents(info.previousTime, info.time, *this, &info.stateInfo, &clipInfo, info.reverse);
+    }
 }
 
 // A script that handles "OnAnimatorMove" takes over the root: the animator leaves it alone.

@@ -260,6 +260,12 @@ void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& binding
         m_LayerMixer->Evaluate(bindings, out, scratch);
 }
 
+void AnimatorControllerPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const
+{
+    if (m_LayerMixer != nullptr)
+        m_LayerMixer->PrepareAnimationEvents(weight, events);
+}
+
 void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
 {
     for (AnimationClip* clip : m_Clips)

@@ -74,6 +74,7 @@ public:
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.
     int SetFloat(int id, float value);
