@@ -475,6 +475,65 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
     }
 }
 
+void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
+                                                      float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
+        return;
+    float v[4];
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        float* dst = out.Slot(ref.slot);
+        switch (ref.set)
+        {
+            case CurveRef::kPosition:
+            case CurveRef::kScale:
+            {
+                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+                Vector3f value, reference;
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                dst[0] += weight * (value.x - reference.x);
+                dst[1] += weight * (value.y - reference.y);
+                dst[2] += weight * (value.z - reference.z);
+                break;
+            }
+            case CurveRef::kRotation:
+            case CurveRef::kEuler:
+            {
+                Quaternionf value, reference;
+                if (ref.set == CurveRef::kRotation)
+                {
+                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                    value = NormalizeSafe(value);
+                    reference = NormalizeSafe(reference);
+                }
+                else
+                {
+                    Vector3f degrees, referenceDegrees;
+                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, referenceDegrees);
+                    value = EulerCurveValueToQuaternion(degrees);
+                    reference = EulerCurveValueToQuaternion(referenceDegrees);
+                }
+                StoreQuaternion(v, NormalizeSafe(Inverse(reference) * value));
+                AddRotation(dst, v, weight);
+                break;
+            }
+            case CurveRef::kFloat:
+            {
+                float value, reference;
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                dst[0] += weight * (value - reference);
+                break;
+            }
+        }
+        out.weights[ref.slot] += weight;
+    }
+}
+
 void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
     if (weight == 0.0f)
@@ -519,6 +578,54 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             for (int k = 0; k < 4; ++k)
                 dst[k] = keep * dst[k] + std::min(weight, 1.0f) * src[k];
         out.weights[s] = keep * out.weights[s] + std::min(weight, 1.0f) * w;
+    }
+}
+
+void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+{
+    if (weight <= 0.0f)
+        return;
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const float reached = layer.weights[s];
+        if (reached == 0.0f)
+            continue;
+        float* dst = out.Slot(s);
+        const float* change = layer.Slot(s);
+        const float* fallback = m_Defaults.data() + 4 * s;
+        // What the layers below hold, finished as Finish would: the default fills their gaps.
+        const float rest = std::max(0.0f, 1.0f - out.weights[s]);
+        if (IsRotationSlot(s))
+        {
+            Quaternionf below = ReadQuaternion(dst);
+            if (rest > 0.0f)
+                AccumulateRotation(below, ReadQuaternion(fallback), rest);
+            below = FinishRotation(below);
+            // The change where the layer's own weights leave a gap is no change.
+            Quaternionf delta = ReadQuaternion(change);
+            if (reached < 1.0f)
+                AccumulateRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
+            delta = NormalizeSafe(delta);
+            const Quaternionf scaled = NormalizeSafe(Quaternionf(weight * delta.x, weight * delta.y, weight * delta.z, delta.w));
+            StoreQuaternion(dst, NormalizeSafe(below * scaled));
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                dst[k] = dst[k] + rest * fallback[k] + weight * change[k];
+        out.weights[s] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
+{
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const uint32_t path = m_Transforms[s].path;
+        if ((path == 0 && !paths.empty()) || std::binary_search(paths.begin(), paths.end(), path))
+            continue;
+        layer.weights[s] = 0.0f;
+        std::fill_n(layer.Slot(s), 4, 0.0f);
     }
 }
 

@@ -51,6 +51,9 @@ public:
     AnimatorValueBuffer& Take(size_t slotCount);
     void Give() { --m_Used; }
 
+    // Set while an additive layer evaluates: clips then sample their change from their start.
+    bool additive = false;
+
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
     size_t m_Used = 0;
@@ -131,10 +134,21 @@ public:
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
     // The same, added into `out` by `weight` (as Accumulate of the sample would).
     void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
+    // scales and floats by difference, rotations as conj(reference) * rotation.
+    void SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, float weight,
+                                 AnimatorValueBuffer& out) const;
     // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
     void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
     void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // An additive layer of changes over what `out` holds so far (its uncovered part the
+    // default): vectors and floats b + weight * d, rotations b * (weight-scaled d), as the
+    // kernel's layer add. The slots the layer reaches are then wholly covered.
+    void AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
+    // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
+    void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
 

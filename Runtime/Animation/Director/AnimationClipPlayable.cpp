@@ -41,20 +41,29 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     return start + wrapped;
 }
 
-void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch&) const
+void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                     AnimatorEvaluationScratch& scratch) const
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop), out);
+    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    // `out` arrives reset, so the weighted change with weight 1 is the change itself.
+    if (scratch.additive)
+        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
+    else
+        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                             AnimatorEvaluationScratch&) const
+                                             AnimatorEvaluationScratch& scratch) const
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop),
-                                weight, out);
+    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    if (scratch.additive)
+        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
+    else
+        bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
 }
 
 void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

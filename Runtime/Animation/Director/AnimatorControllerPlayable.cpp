@@ -134,6 +134,27 @@ void AnimatorControllerPlayable::ClearMemory()
 }
 
 // One layer mixer below this playable; layer i's mixer is its input i.
+namespace
+{
+// Blending mode 1 is additive. A layer with a skeleton mask reaches the transforms whose path
+// has a weight above 0 in it (and the root while any has); floats are never masked.
+AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConstant& layer)
+{
+    AnimationLayerMixerPlayable::LayerParameters parameters;
+    parameters.additive = layer.m_LayerBlendingMode == 1;
+    const SkeletonMask* mask = layer.m_SkeletonMask.Get();
+    if (mask != nullptr && mask->m_Count > 0 && !mask->m_Data.IsNull())
+    {
+        parameters.masked = true;
+        for (uint32_t i = 0; i < mask->m_Count; ++i)
+            if (mask->m_Data[i].m_Weight > 0.0f)
+                parameters.maskPaths.push_back(mask->m_Data[i].m_PathHash);
+        std::sort(parameters.maskPaths.begin(), parameters.maskPaths.end());
+    }
+    return parameters;
+}
+}
+
 void AnimatorControllerPlayable::GenerateGraph()
 {
     m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
@@ -148,6 +169,8 @@ void AnimatorControllerPlayable::GenerateGraph()
         const LayerConstant* layer = m_Constant->m_LayerArray[l].Get();
         AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
         Playable::Connect(mixer, m_LayerMixer, 0, -1);
+        if (layer != nullptr)
+            m_LayerMixer->SetLayerParameters((int)l, LayerParametersOf(*layer));
         if (layer != nullptr && layer->m_StateMachineIndex < m_MotionSetMixers.size() &&
             layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
             m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
