@@ -253,6 +253,7 @@ private:
     AnimatorValueBuffer m_Blend;
     std::vector<float> m_Values;
     std::vector<float> m_PreviousValues;
+    std::vector<int32_t> m_ObjectValues;   // the chosen object references, by object slot
     bool m_HasEvaluated = false;
     bool m_WritePending = false;
     AnimatorEvaluationScratch m_Scratch;

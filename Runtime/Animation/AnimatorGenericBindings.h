@@ -36,6 +36,10 @@ struct AnimatorValueBuffer
 {
     std::vector<float> values;
     std::vector<float> weights;
+    // Object-reference slots, apart: an instance id is chosen, never blended. The one of the
+    // greatest weight so far holds the slot. Sized by the first sample that writes one.
+    std::vector<int32_t> objects;
+    std::vector<float> objectWeights;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -114,6 +118,8 @@ public:
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
     size_t GetTransformCount() const { return m_Transforms.size(); }
     size_t GetFloatCount() const { return m_Floats.size(); }
+    size_t GetObjectCount() const { return m_Objects.size(); }
+    const FloatBinding& GetObject(size_t i) const { return m_Objects[i]; }
     size_t GetClipCount() const { return m_ClipCurves.size(); }
     const TransformBinding& GetTransform(size_t i) const { return m_Transforms[i]; }
     const FloatBinding& GetFloat(size_t i) const { return m_Floats[i]; }
@@ -151,6 +157,8 @@ public:
     void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
+    // The chosen instance id of each object-reference slot, 0 where nothing animated it.
+    void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
     // Stores the transform values without notification (skip: the animator's own transform, which
     // root motion moves); NotifyWrittenTransforms then tells each written transform once, with
@@ -158,6 +166,8 @@ public:
     void WriteTransforms(const std::vector<float>& values, const Transform* skip) const;
     void NotifyWrittenTransforms(const Transform* skip) const;
     void WriteFloats(const std::vector<float>& values) const;
+    // Sets each bound object reference that an id names and that holds another (main thread).
+    void WriteObjects(const std::vector<int32_t>& objects) const;
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     void ReadDefaultsFromHierarchy();
@@ -174,6 +184,12 @@ private:
     std::vector<TransformBinding> m_Transforms;
     std::vector<FloatBinding> m_Floats;
     std::vector<std::vector<CurveRef>> m_ClipCurves;
+    // Object-reference curves (sprite swaps and the like): per clip, (curve index, slot).
+    std::vector<FloatBinding> m_Objects;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_ClipObjects;
+    void SampleObjects(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;

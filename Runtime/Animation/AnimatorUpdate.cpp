@@ -131,6 +131,8 @@ void Animator::ProcessAnimationsStep()
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
+    if (m_Bindings.GetObjectCount() > 0)
+        m_Bindings.FinishObjects(m_Blend, m_ObjectValues);
     m_ClipEvents.clear();
     // Without firing nothing is gathered, so the generic path pays nothing for events.
     if (m_FireEvents)
@@ -233,6 +235,7 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     m_Bindings.WriteFloats(m_Values);
+    m_Bindings.WriteObjects(m_ObjectValues);
     WriteExposedTransforms();
 }
 
