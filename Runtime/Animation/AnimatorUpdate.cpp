@@ -95,7 +95,13 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
             animator->FireAnimationEvents();
         // Behaviours may change the list: it is read afresh at every step.
         for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
-            animator->m_ControllerPlayables[i]->FireStateMachineBehaviours(*animator);
+        {
+            AnimatorControllerPlayable& playable = *animator->m_ControllerPlayables[i];
+            playable.TakeStateMachineMessages();
+            playable.FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateMachineEnter | dizozud::statemachine::kStateMachineExit |
+                                                           dizozud::statemachine::kStateEnter | dizozud::statemachine::kStateUpdate |
+                                                           dizozud::statemachine::kStateExit);
+        }
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
     }
@@ -162,17 +168,23 @@ void Animator::FireAnimationEvents()
     }
 }
 
-// A script that handles "OnAnimatorMove" takes over the root: the animator leaves it alone.
+// A script that handles "OnAnimatorMove", or a state machine behaviour overriding "OnStateMove"
+// (called after it), takes over the root: the animator leaves it alone.
 void Animator::ApplyOnAnimatorMove()
 {
     Derud::GameObject& gameObject = GetGameObject();
-    if (gameObject.WillHandleMessage(kAnimatorMove))
+    const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
+    if (receiver)
     {
         MessageData none;
         gameObject.SendMessageAny(kAnimatorMove, none);
-        return;
     }
-    if (!IsInitialized())
+    bool behaviourMoved = false;
+    std::vector<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
+    for (size_t i = 0; IsInitialized() && i < playables.size(); ++i)
+        if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), playables[i]) != m_ControllerPlayables.end())
+            behaviourMoved |= playables[i]->FireStateMachineBehaviours(*this, dizozud::statemachine::kStateMove);
+    if (receiver || behaviourMoved || !IsInitialized())
         return;
     if (m_ApplyRootMotion)
     {

@@ -202,6 +202,8 @@ void AnimatorControllerPlayable::UpdateGraph(float step)
         return;
     if (m_Workspace->m_TriggerResetFlags != nullptr)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
+    // Messages of an update that was never followed by an evaluation are not kept.
+    m_StateMachineMessages.clear();
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
         const StateMachineConstant* machine = m_Constant->m_StateMachineArray[i].Get();
