@@ -117,6 +117,13 @@ public:
     void SetHasTransformHierarchy(bool hasHierarchy);
     // An avatar is set and valid.
     bool IsOptimizable() const;
+    // The avatar's answers: false, false and 1 without one.
+    bool IsHuman() const;
+    bool HasRootMotion() const;
+    float GetHumanScale() const;
+    // The built-in root motion, for an "OnAnimatorMove" receiver that wants it after all: does
+    // nothing outside that callback.
+    void ApplyBuiltinRootMotionFromScript();
     // The transform below this one that best matches the avatar's skeleton, else this animator's
     // own transform (also without an avatar skeleton).
     Transform* GetAvatarRoot();
@@ -260,6 +267,7 @@ private:
     // The clips whose events the last evaluation played over, fired on the main thread.
     std::vector<AnimationClipEventInfo> m_ClipEvents;
     bool m_Wrote = false;        // the last write step stored values still to be notified
+    bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
     bool m_Visible = false;

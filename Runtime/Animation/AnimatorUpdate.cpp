@@ -172,6 +172,12 @@ void Animator::FireAnimationEvents()
 // (called after it), takes over the root: the animator leaves it alone.
 void Animator::ApplyOnAnimatorMove()
 {
+    struct Pass
+    {
+        bool& flag;
+        explicit Pass(bool& f) : flag(f) { flag = true; }
+        ~Pass() { flag = false; }
+    } pass(m_InRootMotionPass);
     Derud::GameObject& gameObject = GetGameObject();
     const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
     if (receiver)
@@ -199,6 +205,12 @@ void Animator::ApplyOnAnimatorMove()
         root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
     if (slots.scale >= 0)
         root.SetLocalScale(ReadVector(m_Values, slots.scale));
+}
+
+void Animator::ApplyBuiltinRootMotionFromScript()
+{
+    if (m_InRootMotionPass && IsInitialized())
+        ApplyBuiltinRootMotion();
 }
 
 // The root's own curves move it by what they changed since the last evaluation. A physics body
