@@ -258,6 +258,10 @@ namespace VuzerAroved
         public Vector3 deltaPosition { get { Vector3 value = Vector3.zero; INTERNAL_get_deltaPosition(out value); return value; } }
         public Quaternion deltaRotation { get { Quaternion value = Quaternion.identity; INTERNAL_get_deltaRotation(out value); return value; } }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaPosition(out Vector3 value);
+        public Vector3 velocity { get { Vector3 value = Vector3.zero; INTERNAL_get_velocity(out value); return value; } }
+        public Vector3 angularVelocity { get { Vector3 value = Vector3.zero; INTERNAL_get_angularVelocity(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_angularVelocity(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaRotation(out Quaternion value);
     }
 }

@@ -432,6 +432,18 @@ void Animator_CUSTOM_INTERNAL_get_deltaPosition(ICallAnimator self, Vector3f* va
         *value = animator->GetDeltaPosition();
 }
 
+void Animator_CUSTOM_INTERNAL_get_velocity(ICallAnimator self, Vector3f* value)
+{
+    if (Animator* animator = self.GetReference())
+        *value = animator->GetVelocity();
+}
+
+void Animator_CUSTOM_INTERNAL_get_angularVelocity(ICallAnimator self, Vector3f* value)
+{
+    if (Animator* animator = self.GetReference())
+        *value = animator->GetAngularVelocity();
+}
+
 void Animator_CUSTOM_INTERNAL_get_deltaRotation(ICallAnimator self, Quaternionf* value)
 {
     if (Animator* animator = self.GetReference())
@@ -554,6 +566,8 @@ void RegisterAnimatorBindings()
     DERUD_ICALL("get_hasTransformHierarchy", Animator_Get_Custom_PropHasTransformHierarchy);
     DERUD_ICALL("get_recorderMode", Animator_Get_Custom_PropRecorderMode);
     DERUD_ICALL("INTERNAL_get_deltaPosition", Animator_CUSTOM_INTERNAL_get_deltaPosition);
+    DERUD_ICALL("INTERNAL_get_velocity", Animator_CUSTOM_INTERNAL_get_velocity);
+    DERUD_ICALL("INTERNAL_get_angularVelocity", Animator_CUSTOM_INTERNAL_get_angularVelocity);
     DERUD_ICALL("get_isOptimizable", Animator_Get_Custom_PropIsOptimizable);
     DERUD_ICALL("get_isHuman", Animator_Get_Custom_PropIsHuman);
     DERUD_ICALL("get_hasRootMotion", Animator_Get_Custom_PropHasRootMotion);

@@ -154,6 +154,10 @@ public:
     int GetRecorderMode() const { return m_RecorderMode; }
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // The root's motion of the last evaluation per second of its step (0 for a step of 0), in the
+    // space of the delta position; the angular velocity is axis times radians per second.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
     // How many animators sit on the ancestors of this one: writes go outermost first.
     int GetNestingDepth() const { return m_NestingDepth; }
 
@@ -233,6 +237,7 @@ private:
     void UpdateSkeletonPose();
     void WriteExposedTransforms();
     void ProcessAnimationsStep();
+    void ComputeRootMotion();
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
@@ -255,6 +260,9 @@ private:
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;

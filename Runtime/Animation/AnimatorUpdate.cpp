@@ -1,6 +1,7 @@
 // The animator's passes: evaluation on jobs and root motion on the main thread; writing on jobs,
 // outermost animators first, then notifications and properties on the main thread.
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -60,7 +61,11 @@ void Animator::OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
         if (animator != nullptr)
+        {
             animator->FollowPlayedGraph(job.root);
+            const FrameData* frame = job.controller != nullptr ? &job.controller->GetFrameData() : nullptr;
+            animator->m_EvaluationStep = frame != nullptr ? (float)(frame->time - frame->lastTime) : 0.0f;
+        }
         if (animator != nullptr && animator->Prepare() && !animator->IsCulledFromEvaluation())
             animators.push_back(animator);
     }
@@ -131,6 +136,8 @@ void Animator::ProcessAnimationsStep()
 {
     m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     if (m_BoundPlayable == nullptr)
         return;
     m_PreviousValues.swap(m_Values);
@@ -147,6 +154,7 @@ void Animator::ProcessAnimationsStep()
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
+    ComputeRootMotion();
     m_WritePending = true;
 }
 
@@ -207,6 +215,28 @@ void Animator::ApplyOnAnimatorMove()
         root.SetLocalScale(ReadVector(m_Values, slots.scale));
 }
 
+// What the root's own curves changed since the last evaluation, and that change per second.
+void Animator::ComputeRootMotion()
+{
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
+    if (slots.position >= 0)
+        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
+    if (slots.rotation >= 0)
+        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
+    if (!(m_EvaluationStep > 0.0f))
+        return;
+    m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
+    // The short way round: q and -q turn alike.
+    Quaternionf q = m_DeltaRotation.w < 0.0f ? Quaternionf(-m_DeltaRotation.x, -m_DeltaRotation.y, -m_DeltaRotation.z, -m_DeltaRotation.w)
+                                             : m_DeltaRotation;
+    const float sine = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (sine > 0.0f)
+    {
+        const float angle = 2.0f * std::atan2(sine, q.w);
+        m_AngularVelocity = Vector3f(q.x, q.y, q.z) * (angle / (sine * m_EvaluationStep));
+    }
+}
+
 void Animator::ApplyBuiltinRootMotionFromScript()
 {
     if (m_InRootMotionPass && IsInitialized())
@@ -220,10 +250,6 @@ void Animator::ApplyBuiltinRootMotion()
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0)
-        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
-    if (slots.rotation >= 0)
-        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
     if (slots.position < 0 && slots.rotation < 0)
         return;
     const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
@@ -274,6 +300,7 @@ void Animator::UpdateWithDelta(float delta)
     FrameData frame;
     frame.lastTime = 0.0;
     frame.time = (double)delta;
+    m_EvaluationStep = delta;
     frame.updateId = 1;
     RecursivePlayableTraverser traverser;
     traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;

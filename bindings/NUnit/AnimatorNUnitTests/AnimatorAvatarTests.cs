@@ -56,6 +56,23 @@ namespace AnimatorNUnitTests
             }
         }
 
+        // The ramp walks one unit a second, whatever the step.
+        [Test]
+        public void VelocityIsTheRootsChangePerSecond()
+        {
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
+            m_Animator.Update(0f);
+            NAssert.AreEqual(Vector3.zero, m_Animator.velocity);
+            foreach (float step in new[] { 0.1f, 0.25f })
+            {
+                m_Animator.Update(step);
+                NAssert.AreEqual(1f, m_Animator.velocity.x, 1e-3f, step.ToString());
+                NAssert.AreEqual(step, m_Animator.deltaPosition.x, 1e-4f, step.ToString());
+                NAssert.AreEqual(Vector3.zero, m_Animator.angularVelocity);
+            }
+        }
+
         [Test]
         public void ApplyBuiltinRootMotionMovesTheRootOnlyInsideOnAnimatorMove()
         {
