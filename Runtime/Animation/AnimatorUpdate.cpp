@@ -193,11 +193,10 @@ void Animator::ApplyOnAnimatorMove()
         MessageData none;
         gameObject.SendMessageAny(kAnimatorMove, none);
     }
+    // Behaviours may change the list: it is read afresh at every step.
     bool behaviourMoved = false;
-    std::vector<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
-    for (size_t i = 0; IsInitialized() && i < playables.size(); ++i)
-        if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), playables[i]) != m_ControllerPlayables.end())
-            behaviourMoved |= playables[i]->FireStateMachineBehaviours(*this, dizozud::statemachine::kStateMove);
+    for (size_t i = 0; IsInitialized() && i < m_ControllerPlayables.size(); ++i)
+        behaviourMoved |= m_ControllerPlayables[i]->FireStateMachineBehaviours(*this, dizozud::statemachine::kStateMove);
     if (receiver || behaviourMoved || !IsInitialized())
         return;
     if (m_ApplyRootMotion)

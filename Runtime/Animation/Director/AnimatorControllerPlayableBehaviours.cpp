@@ -108,7 +108,8 @@ void AnimatorControllerPlayable::TakeStateMachineMessages()
 {
     m_TakenStateMachineMessages.clear();
     m_TakenStateMachineMessages.swap(m_StateMachineMessages);
-    if (!IsInitialized())
+    // Without behaviours there is no one to tell: the common case costs nothing.
+    if (!IsInitialized() || m_Behaviours.empty())
     {
         m_RecordedMessages.clear();
         return;
