@@ -247,9 +247,21 @@ namespace VuzerAroved
         public extern bool hasTransformHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern AnimatorRecorderMode recorderMode { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        public extern bool isOptimizable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool isHuman { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool hasRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float humanScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern Avatar avatar { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The built-in root motion, from inside OnAnimatorMove; nothing anywhere else.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void ApplyBuiltinRootMotion();
+
         public Vector3 deltaPosition { get { Vector3 value = Vector3.zero; INTERNAL_get_deltaPosition(out value); return value; } }
         public Quaternion deltaRotation { get { Quaternion value = Quaternion.identity; INTERNAL_get_deltaRotation(out value); return value; } }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaPosition(out Vector3 value);
+        public Vector3 velocity { get { Vector3 value = Vector3.zero; INTERNAL_get_velocity(out value); return value; } }
+        public Vector3 angularVelocity { get { Vector3 value = Vector3.zero; INTERNAL_get_angularVelocity(out value); return value; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_angularVelocity(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_deltaRotation(out Quaternion value);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -383,10 +384,64 @@ int Animator_Get_Custom_PropRecorderMode(ICallAnimator self)
     return animator != nullptr ? animator->GetRecorderMode() : 0;
 }
 
+bool Animator_Get_Custom_PropIsOptimizable(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->IsOptimizable();
+}
+
+bool Animator_Get_Custom_PropIsHuman(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->IsHuman();
+}
+
+bool Animator_Get_Custom_PropHasRootMotion(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->HasRootMotion();
+}
+
+float Animator_Get_Custom_PropHumanScale(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetHumanScale() : 1.0f;
+}
+
+ScriptingObject* Animator_Get_Custom_PropAvatar(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? Scripting::ScriptingWrapperFor(animator->GetAvatar()) : nullptr;
+}
+
+void Animator_Set_Custom_PropAvatar(ICallAnimator self, ReadOnlyScriptingObjectOfType<Avatar> avatar)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetAvatar(avatar.GetPtr());
+}
+
+void Animator_CUSTOM_ApplyBuiltinRootMotion(ICallAnimator self)
+{
+    if (Animator* animator = self.GetReference())
+        animator->ApplyBuiltinRootMotionFromScript();
+}
+
 void Animator_CUSTOM_INTERNAL_get_deltaPosition(ICallAnimator self, Vector3f* value)
 {
     if (Animator* animator = self.GetReference())
         *value = animator->GetDeltaPosition();
+}
+
+void Animator_CUSTOM_INTERNAL_get_velocity(ICallAnimator self, Vector3f* value)
+{
+    if (Animator* animator = self.GetReference())
+        *value = animator->GetVelocity();
+}
+
+void Animator_CUSTOM_INTERNAL_get_angularVelocity(ICallAnimator self, Vector3f* value)
+{
+    if (Animator* animator = self.GetReference())
+        *value = animator->GetAngularVelocity();
 }
 
 void Animator_CUSTOM_INTERNAL_get_deltaRotation(ICallAnimator self, Quaternionf* value)
@@ -511,6 +566,15 @@ void RegisterAnimatorBindings()
     DERUD_ICALL("get_hasTransformHierarchy", Animator_Get_Custom_PropHasTransformHierarchy);
     DERUD_ICALL("get_recorderMode", Animator_Get_Custom_PropRecorderMode);
     DERUD_ICALL("INTERNAL_get_deltaPosition", Animator_CUSTOM_INTERNAL_get_deltaPosition);
+    DERUD_ICALL("INTERNAL_get_velocity", Animator_CUSTOM_INTERNAL_get_velocity);
+    DERUD_ICALL("INTERNAL_get_angularVelocity", Animator_CUSTOM_INTERNAL_get_angularVelocity);
+    DERUD_ICALL("get_isOptimizable", Animator_Get_Custom_PropIsOptimizable);
+    DERUD_ICALL("get_isHuman", Animator_Get_Custom_PropIsHuman);
+    DERUD_ICALL("get_hasRootMotion", Animator_Get_Custom_PropHasRootMotion);
+    DERUD_ICALL("get_humanScale", Animator_Get_Custom_PropHumanScale);
+    DERUD_ICALL("get_avatar", Animator_Get_Custom_PropAvatar);
+    DERUD_ICALL("set_avatar", Animator_Set_Custom_PropAvatar);
+    DERUD_ICALL("ApplyBuiltinRootMotion", Animator_CUSTOM_ApplyBuiltinRootMotion);
     DERUD_ICALL("INTERNAL_get_deltaRotation", Animator_CUSTOM_INTERNAL_get_deltaRotation);
 }
 #undef DERUD_ICALL

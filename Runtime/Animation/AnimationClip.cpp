@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/AnimationEventFiring.h"
+#include "Runtime/Animation/AnimationEventWalk.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/CurveUtility.h"
@@ -246,3 +248,12 @@ void AnimationClip::AcceptReadMuscleClip(bool readWhole)
 }
 
 IMPLEMENT_CLASS_INIT_ONLY(AnimationClip)
+
+void AnimationClip::FireAnimationEvents(float fromTime, float toTime, Derud::Component& component, AnimatorStateInfo* stateInfo,
+                                        AnimatorClipInfo* clipInfo, bool reverse)
+{
+    ForEachEventInPlayedRange(m_Events, fromTime, toTime, reverse, [&](size_t index) {
+        AnimationEvent event = m_Events[index];
+        FireEvent(event, component, nullptr, stateInfo, clipInfo);
+    });
+}

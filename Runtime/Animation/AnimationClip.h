@@ -18,6 +18,11 @@
 #include "Runtime/dizozud/ChainedAllocator.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 
+namespace Derud
+{
+class Component;
+}
+
 class AnimationState;
 class CompressedAnimationCurve;
 
@@ -188,6 +193,11 @@ public:
     void SetRuntimeEvents(const std::vector<AnimationEvent>& events);
     // Inserts before every event of equal or later time, then tells the users and the states.
     void AddRuntimeEvent(const AnimationEvent& event);
+    // Fires the events the played range passes over (`ForEachEventInPlayedRange`) at the game
+    // object of `component`, each carrying the animator's state and clip info. Receivers get a
+    // copy and may change the events: the list is read afresh at every step. Main thread.
+    void FireAnimationEvents(float fromTime, float toTime, Derud::Component& component, AnimatorStateInfo* stateInfo,
+                             AnimatorClipInfo* clipInfo, bool reverse);
 
     // The legacy states playing the clip (they link their own nodes).
     StateList& GetStateListeners() { return m_StateListeners; }

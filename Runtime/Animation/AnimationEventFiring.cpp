@@ -20,7 +20,13 @@ namespace
 class EventSenders
 {
 public:
-    EventSenders(AnimationEvent& event, AnimationState* state) : m_Event(event) { m_Event.animationState = state; }
+    EventSenders(AnimationEvent& event, AnimationState* state, AnimatorStateInfo* stateInfo, AnimatorClipInfo* clipInfo)
+        : m_Event(event)
+    {
+        m_Event.animationState = state;
+        m_Event.animatorStateInfo = stateInfo;
+        m_Event.animatorClipInfo = clipInfo;
+    }
     ~EventSenders()
     {
         m_Event.animationState = nullptr;
@@ -118,7 +124,8 @@ void CallReceiver(AnimationEvent& event, RezuZarozuzer& behaviour)
 }
 }
 
-bool FireEvent(AnimationEvent& event, Derud::Component& component, AnimationState* state)
+bool FireEvent(AnimationEvent& event, Derud::Component& component, AnimationState* state, AnimatorStateInfo* stateInfo,
+               AnimatorClipInfo* clipInfo)
 {
     Derud::GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
@@ -127,7 +134,7 @@ bool FireEvent(AnimationEvent& event, Derud::Component& component, AnimationStat
     {
         if (!Object::IsDerivedFromClassID(gameObject->GetComponentClassIDAtIndex(i), CLASS_RezuZarozuzer))
             continue;
-        EventSenders senders(event, state);
+        EventSenders senders(event, state, stateInfo, clipInfo);
         CallReceiver(event, *static_cast<RezuZarozuzer*>(gameObject->GetComponentPtrAtIndex(i)));
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 struct AnimationEvent;
+struct AnimatorStateInfo;
+struct AnimatorClipInfo;
 class AnimationState;
 namespace Derud
 {
@@ -14,7 +16,9 @@ class Component;
 // behaviour is skipped. An exception a receiver throws is logged and the walk goes on; an
 // enumerator it returns runs as a coroutine. Immediate destruction is off during each call.
 // `state` is the firing legacy state (null for the animator); the event carries it only during
-// the calls. False when the game object is inactive (nothing is called), else true.
+// the calls, as it carries the firing animator's state and clip info (null for a legacy state).
+// False when the game object is inactive (nothing is called), else true.
 //
 // Main thread. Receivers may add components: the count is read afresh at every step.
-bool FireEvent(AnimationEvent& event, Derud::Component& component, AnimationState* state);
+bool FireEvent(AnimationEvent& event, Derud::Component& component, AnimationState* state,
+               AnimatorStateInfo* stateInfo = nullptr, AnimatorClipInfo* clipInfo = nullptr);

@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorClipInfo.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingFieldAccess.h"
@@ -61,6 +63,11 @@ ScriptingObject* NewScriptAnimationEvent(const AnimationEvent& event)
         source = kFiredByAnimator;
     SetValue(object, klass, "m_Source", source);
     SetRef(object, klass, "m_StateSender", AnimationStateToScript(event.animationState));
+    // The script structs are laid out as these records.
+    if (event.animatorStateInfo != nullptr)
+        SetValue(object, klass, "m_AnimatorStateInfo", *event.animatorStateInfo);
+    if (event.animatorClipInfo != nullptr)
+        SetValue(object, klass, "m_AnimatorClipInfo", *event.animatorClipInfo);
     return object;
 }
 

@@ -387,6 +387,24 @@ bool Animator::IsOptimizable() const
     return avatar != nullptr && avatar->IsValid();
 }
 
+bool Animator::IsHuman() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr && avatar->IsHuman();
+}
+
+bool Animator::HasRootMotion() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr && avatar->HasRootMotion();
+}
+
+float Animator::GetHumanScale() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr ? avatar->GetHumanScale() : 1.0f;
+}
+
 void Animator::SetHasTransformHierarchy(bool hasHierarchy)
 {
     if (hasHierarchy == m_HasTransformHierarchy)

@@ -117,6 +117,13 @@ public:
     void SetHasTransformHierarchy(bool hasHierarchy);
     // An avatar is set and valid.
     bool IsOptimizable() const;
+    // The avatar's answers: false, false and 1 without one.
+    bool IsHuman() const;
+    bool HasRootMotion() const;
+    float GetHumanScale() const;
+    // The built-in root motion, for an "OnAnimatorMove" receiver that wants it after all: does
+    // nothing outside that callback.
+    void ApplyBuiltinRootMotionFromScript();
     // The transform below this one that best matches the avatar's skeleton, else this animator's
     // own transform (also without an avatar skeleton).
     Transform* GetAvatarRoot();
@@ -147,6 +154,10 @@ public:
     int GetRecorderMode() const { return m_RecorderMode; }
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
+    // The root's motion of the last evaluation per second of its step (0 for a step of 0), in the
+    // space of the delta position; the angular velocity is axis times radians per second.
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
     // How many animators sit on the ancestors of this one: writes go outermost first.
     int GetNestingDepth() const { return m_NestingDepth; }
 
@@ -226,6 +237,8 @@ private:
     void UpdateSkeletonPose();
     void WriteExposedTransforms();
     void ProcessAnimationsStep();
+    void ComputeRootMotion();
+    void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
     void WriteStep();
@@ -247,15 +260,22 @@ private:
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;
     std::vector<float> m_Values;
     std::vector<float> m_PreviousValues;
+    std::vector<int32_t> m_ObjectValues;   // the chosen object references, by object slot
     bool m_HasEvaluated = false;
     bool m_WritePending = false;
     AnimatorEvaluationScratch m_Scratch;
+    // The clips whose events the last evaluation played over, fired on the main thread.
+    std::vector<AnimationClipEventInfo> m_ClipEvents;
     bool m_Wrote = false;        // the last write step stored values still to be notified
+    bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
     bool m_Visible = false;

@@ -147,6 +147,8 @@ uint32_t AnimatorPathHash(const std::string& path)
 
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
+    std::fill(objects.begin(), objects.end(), 0);
+    std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
     {
         std::fill(values.begin(), values.end(), 0.0f);
@@ -196,7 +198,10 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     std::map<FloatKey, uint32_t> floatSlots;
     std::vector<std::pair<std::string, size_t>> transformPaths;
     std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
+    std::map<FloatKey, uint32_t> objectSlots;
+    std::vector<const AnimationClip::PPtrCurve*> objectCurves;
     m_ClipCurves.resize(clips.size());
+    m_ClipObjects.resize(clips.size());
     for (size_t c = 0; c < clips.size(); ++c)
     {
         AnimationClip* clip = clips[c];
@@ -227,6 +232,18 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             if (inserted.second)
                 floatCurves.emplace_back(&floats[i], floatSlots.size() - 1);
             refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
+        }
+        const std::vector<AnimationClip::PPtrCurve>& objects = clip->GetPPtrCurves();
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            if (objects[i].curve.empty())
+                continue;
+            const FloatKey key{AnimatorPathHash(objects[i].path), objects[i].classID, objects[i].script.GetInstanceID(),
+                               dizozud::CRC32(objects[i].attribute.data(), objects[i].attribute.size())};
+            auto inserted = objectSlots.emplace(key, (uint32_t)objectSlots.size());
+            if (inserted.second)
+                objectCurves.push_back(&objects[i]);
+            m_ClipObjects[c].emplace_back((uint32_t)i, inserted.first->second);
         }
     }
     for (const auto& entry : transformPaths)
@@ -274,6 +291,23 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             continue;
         cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, false, binding.binding);
         if (cache->BindGeneric(binding.binding, *target, binding.bound) == VuzerAroved::Animation::kBindNothing ||
+            binding.bound.targetObject == nullptr)
+        {
+            binding.bound.Clear();
+            continue;
+        }
+        Watch(binding.bound.targetObject);
+    }
+    m_Objects.resize(objectCurves.size());
+    for (size_t i = 0; i < objectCurves.size(); ++i)
+    {
+        const AnimationClip::PPtrCurve& curve = *objectCurves[i];
+        FloatBinding& binding = m_Objects[i];
+        Transform* target = FindTarget(root, curve.path);
+        if (cache == nullptr || target == nullptr)
+            continue;
+        cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, true, binding.binding);
+        if (cache->BindPPtrGeneric(binding.binding, *target, binding.bound) == VuzerAroved::Animation::kBindNothing ||
             binding.bound.targetObject == nullptr)
         {
             binding.bound.Clear();
@@ -359,6 +393,8 @@ void AnimatorGenericBindings::Clear()
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
+    m_Objects.clear();
+    m_ClipObjects.clear();
     m_Defaults.clear();
     m_RootSlots = RootSlots();
 }
@@ -423,6 +459,73 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
         }
         out.weights[ref.slot] = 1.0f;
     }
+    SampleObjects(clipIndex, clip, time, 1.0f, out);
+}
+
+// A stepped curve: the key at or before the time holds (the first key before it).
+void AnimatorGenericBindings::SampleObjects(size_t clipIndex, AnimationClip& clip, float time, float weight,
+                                            AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipObjects.size() || m_ClipObjects[clipIndex].empty() || !(weight > 0.0f))
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    const std::vector<AnimationClip::PPtrCurve>& curves = clip.GetPPtrCurves();
+    for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
+    {
+        if (curveIndex >= curves.size() || curves[curveIndex].curve.empty() || weight <= out.objectWeights[slot])
+            continue;
+        const std::vector<AnimationClip::PPtrKeyframe>& keys = curves[curveIndex].curve;
+        auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                      [](float t, const AnimationClip::PPtrKeyframe& key) { return t < key.time; });
+        const AnimationClip::PPtrKeyframe& key = after == keys.begin() ? keys.front() : *(after - 1);
+        out.objects[slot] = key.value.GetInstanceID();
+        out.objectWeights[slot] = weight;
+    }
+}
+
+// The input's choices, at their weight times `weight`, where they outweigh the output's.
+void AnimatorGenericBindings::TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
+{
+    if (input.objects.empty())
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    for (size_t s = 0; s < input.objects.size() && s < out.objects.size(); ++s)
+    {
+        const float w = input.objectWeights[s] * weight;
+        if (w > 0.0f && w > out.objectWeights[s])
+        {
+            out.objects[s] = input.objects[s];
+            out.objectWeights[s] = w;
+        }
+    }
+}
+
+void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const
+{
+    objects.assign(m_Objects.size(), 0);
+    for (size_t s = 0; s < blended.objects.size() && s < objects.size(); ++s)
+        if (blended.objectWeights[s] > 0.0f)
+            objects[s] = blended.objects[s];
+}
+
+void AnimatorGenericBindings::WriteObjects(const std::vector<int32_t>& objects) const
+{
+    for (size_t i = 0; i < m_Objects.size() && i < objects.size(); ++i)
+    {
+        const BoundCurve& bound = m_Objects[i].bound;
+        if (objects[i] == 0 || bound.targetObject == nullptr)
+            continue;
+        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i])
+            VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]);
+    }
 }
 
 void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight,
@@ -473,12 +576,75 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
         }
         out.weights[ref.slot] += weight;
     }
+    SampleObjects(clipIndex, clip, time, weight, out);
+}
+
+void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
+                                                      float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
+        return;
+    float v[4];
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        float* dst = out.Slot(ref.slot);
+        switch (ref.set)
+        {
+            case CurveRef::kPosition:
+            case CurveRef::kScale:
+            {
+                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+                Vector3f value, reference;
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                curves[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                dst[0] += weight * (value.x - reference.x);
+                dst[1] += weight * (value.y - reference.y);
+                dst[2] += weight * (value.z - reference.z);
+                break;
+            }
+            case CurveRef::kRotation:
+            case CurveRef::kEuler:
+            {
+                Quaternionf value, reference;
+                if (ref.set == CurveRef::kRotation)
+                {
+                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                    value = NormalizeSafe(value);
+                    reference = NormalizeSafe(reference);
+                }
+                else
+                {
+                    Vector3f degrees, referenceDegrees;
+                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, referenceDegrees);
+                    value = EulerCurveValueToQuaternion(degrees);
+                    reference = EulerCurveValueToQuaternion(referenceDegrees);
+                }
+                StoreQuaternion(v, NormalizeSafe(Inverse(reference) * value));
+                AddRotation(dst, v, weight);
+                break;
+            }
+            case CurveRef::kFloat:
+            {
+                float value, reference;
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
+                dst[0] += weight * (value - reference);
+                break;
+            }
+        }
+        out.weights[ref.slot] += weight;
+    }
+    // An object reference has no change to add: an additive layer chooses it as any layer does.
+    SampleObjects(clipIndex, clip, time, weight, out);
 }
 
 void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
     if (weight == 0.0f)
         return;
+    TakeObjects(out, input, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -500,6 +666,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
 {
     if (weight <= 0.0f)
         return;
+    LayerObjects(out, layer, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -519,6 +686,74 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             for (int k = 0; k < 4; ++k)
                 dst[k] = keep * dst[k] + std::min(weight, 1.0f) * src[k];
         out.weights[s] = keep * out.weights[s] + std::min(weight, 1.0f) * w;
+    }
+}
+
+// A layer's object references replace those below it once its weight passes one half, as the
+// kernel layers integers.
+void AnimatorGenericBindings::LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+{
+    if (layer.objects.empty() || !(weight > 0.5f))
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    for (size_t s = 0; s < layer.objects.size() && s < out.objects.size(); ++s)
+        if (layer.objectWeights[s] > 0.0f)
+        {
+            out.objects[s] = layer.objects[s];
+            out.objectWeights[s] = std::max(out.objectWeights[s], layer.objectWeights[s]);
+        }
+}
+
+void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+{
+    if (weight <= 0.0f)
+        return;
+    LayerObjects(out, layer, weight);
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count; ++s)
+    {
+        const float reached = layer.weights[s];
+        if (reached == 0.0f)
+            continue;
+        float* dst = out.Slot(s);
+        const float* change = layer.Slot(s);
+        const float* fallback = m_Defaults.data() + 4 * s;
+        // What the layers below hold, finished as Finish would: the default fills their gaps.
+        const float rest = std::max(0.0f, 1.0f - out.weights[s]);
+        if (IsRotationSlot(s))
+        {
+            Quaternionf below = ReadQuaternion(dst);
+            if (rest > 0.0f)
+                AccumulateRotation(below, ReadQuaternion(fallback), rest);
+            below = FinishRotation(below);
+            // The change where the layer's own weights leave a gap is no change.
+            Quaternionf delta = ReadQuaternion(change);
+            if (reached < 1.0f)
+                AccumulateRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
+            delta = NormalizeSafe(delta);
+            const Quaternionf scaled = NormalizeSafe(Quaternionf(weight * delta.x, weight * delta.y, weight * delta.z, delta.w));
+            StoreQuaternion(dst, NormalizeSafe(below * scaled));
+        }
+        else
+            for (int k = 0; k < 4; ++k)
+                dst[k] = dst[k] + rest * fallback[k] + weight * change[k];
+        out.weights[s] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
+{
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const uint32_t path = m_Transforms[s].path;
+        if ((path == 0 && !paths.empty()) || std::binary_search(paths.begin(), paths.end(), path))
+            continue;
+        layer.weights[s] = 0.0f;
+        std::fill_n(layer.Slot(s), 4, 0.0f);
     }
 }
 
@@ -610,6 +845,9 @@ void AnimatorGenericBindings::Forget(const Object* target)
         if (binding.transform == target)
             binding.transform = nullptr;
     for (FloatBinding& binding : m_Floats)
+        if (binding.bound.targetObject == target)
+            binding.bound.Clear();
+    for (FloatBinding& binding : m_Objects)
         if (binding.bound.targetObject == target)
             binding.bound.Clear();
     m_Notified.erase(std::remove_if(m_Notified.begin(), m_Notified.end(), [&](const auto& n) { return n.first == target; }),

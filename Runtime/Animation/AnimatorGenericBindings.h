@@ -36,6 +36,10 @@ struct AnimatorValueBuffer
 {
     std::vector<float> values;
     std::vector<float> weights;
+    // Object-reference slots, apart: an instance id is chosen, never blended. The one of the
+    // greatest weight so far holds the slot. Sized by the first sample that writes one.
+    std::vector<int32_t> objects;
+    std::vector<float> objectWeights;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -50,6 +54,9 @@ public:
     // A buffer reset to `slotCount` slots; valid until the matching Give.
     AnimatorValueBuffer& Take(size_t slotCount);
     void Give() { --m_Used; }
+
+    // Set while an additive layer evaluates: clips then sample their change from their start.
+    bool additive = false;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -111,6 +118,8 @@ public:
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
     size_t GetTransformCount() const { return m_Transforms.size(); }
     size_t GetFloatCount() const { return m_Floats.size(); }
+    size_t GetObjectCount() const { return m_Objects.size(); }
+    const FloatBinding& GetObject(size_t i) const { return m_Objects[i]; }
     size_t GetClipCount() const { return m_ClipCurves.size(); }
     const TransformBinding& GetTransform(size_t i) const { return m_Transforms[i]; }
     const FloatBinding& GetFloat(size_t i) const { return m_Floats[i]; }
@@ -131,12 +140,25 @@ public:
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
     // The same, added into `out` by `weight` (as Accumulate of the sample would).
     void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
+    // scales and floats by difference, rotations as conj(reference) * rotation.
+    void SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, float weight,
+                                 AnimatorValueBuffer& out) const;
     // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
     void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
     void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // An additive layer of changes over what `out` holds so far (its uncovered part the
+    // default): vectors and floats b + weight * d, rotations b * (weight-scaled d), as the
+    // kernel's layer add. The slots the layer reaches are then wholly covered.
+    void AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
+    // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
+    void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
+    // The chosen instance id of each object-reference slot, 0 where nothing animated it.
+    void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
     // Stores the transform values without notification (skip: the animator's own transform, which
     // root motion moves); NotifyWrittenTransforms then tells each written transform once, with
@@ -144,6 +166,8 @@ public:
     void WriteTransforms(const std::vector<float>& values, const Transform* skip) const;
     void NotifyWrittenTransforms(const Transform* skip) const;
     void WriteFloats(const std::vector<float>& values) const;
+    // Sets each bound object reference that an id names and that holds another (main thread).
+    void WriteObjects(const std::vector<int32_t>& objects) const;
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     void ReadDefaultsFromHierarchy();
@@ -160,6 +184,12 @@ private:
     std::vector<TransformBinding> m_Transforms;
     std::vector<FloatBinding> m_Floats;
     std::vector<std::vector<CurveRef>> m_ClipCurves;
+    // Object-reference curves (sprite swaps and the like): per clip, (curve index, slot).
+    std::vector<FloatBinding> m_Objects;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_ClipObjects;
+    void SampleObjects(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;

@@ -1,8 +1,10 @@
 // The animator's passes: evaluation on jobs and root motion on the main thread; writing on jobs,
 // outermost animators first, then notifications and properties on the main thread.
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -25,6 +27,16 @@ Quaternionf ReadRotation(const std::vector<float>& values, int slot)
 {
     return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
 }
+
+class ImmediateDestructionOff
+{
+public:
+    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
+
+private:
+    bool m_Previous;
+};
 
 // An animator's step takes a few microseconds, about what scheduling a job costs: the animators
 // go to the workers in runs of at least this many.
@@ -49,7 +61,11 @@ void Animator::OnEvaluateStage(const dynamic_array<DirectorJob, 8>& jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
         if (animator != nullptr)
+        {
             animator->FollowPlayedGraph(job.root);
+            const FrameData* frame = job.controller != nullptr ? &job.controller->GetFrameData() : nullptr;
+            animator->m_EvaluationStep = frame != nullptr ? (float)(frame->time - frame->lastTime) : 0.0f;
+        }
         if (animator != nullptr && animator->Prepare() && !animator->IsCulledFromEvaluation())
             animators.push_back(animator);
     }
@@ -75,12 +91,22 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     for (Animator* animator : batch)
         CompleteFenceInternal(animator->m_SkeletonPoseFence);
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
-    // Script messages may destroy or disable animators of the batch: each is asked in turn.
+    // Script messages may destroy or disable animators of the batch: each is asked in turn,
+    // and destruction waits until the batch is through.
+    ImmediateDestructionOff destructionOff;
     for (Animator* animator : batch)
     {
+        if (animator->IsInitialized())
+            animator->FireAnimationEvents();
         // Behaviours may change the list: it is read afresh at every step.
         for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
-            animator->m_ControllerPlayables[i]->FireStateMachineBehaviours(*animator);
+        {
+            AnimatorControllerPlayable& playable = *animator->m_ControllerPlayables[i];
+            playable.TakeStateMachineMessages();
+            playable.FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateMachineEnter | dizozud::statemachine::kStateMachineExit |
+                                                           dizozud::statemachine::kStateEnter | dizozud::statemachine::kStateUpdate |
+                                                           dizozud::statemachine::kStateExit);
+        }
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
     }
@@ -110,30 +136,68 @@ void Animator::ProcessAnimationsStep()
 {
     m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     if (m_BoundPlayable == nullptr)
         return;
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
+    if (m_Bindings.GetObjectCount() > 0)
+        m_Bindings.FinishObjects(m_Blend, m_ObjectValues);
+    m_ClipEvents.clear();
+    // Without firing nothing is gathered, so the generic path pays nothing for events.
+    if (m_FireEvents)
+        m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
     UpdateSkeletonPose();
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
+    ComputeRootMotion();
     m_WritePending = true;
 }
 
-// A script that handles "OnAnimatorMove" takes over the root: the animator leaves it alone.
+// Receivers may change the clip's events, disable events or tear the animator down: each
+// entry checks again. Clips stay alive while immediate destruction is off.
+void Animator::FireAnimationEvents()
+{
+    std::vector<AnimationClipEventInfo> events;
+    events.swap(m_ClipEvents);
+    for (AnimationClipEventInfo& info : events)
+    {
+        if (!IsInitialized() || !m_FireEvents)
+            break;
+        AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(info.clipInstanceID));
+        if (clip == nullptr)
+            continue;
+        AnimatorClipInfo clipInfo{info.clipInstanceID, info.weight};
+        clip->FireAnimationEvents(info.previousTime, info.time, *this, &info.stateInfo, &clipInfo, info.reverse);
+    }
+}
+
+// A script that handles "OnAnimatorMove", or a state machine behaviour overriding "OnStateMove"
+// (called after it), takes over the root: the animator leaves it alone.
 void Animator::ApplyOnAnimatorMove()
 {
+    struct Pass
+    {
+        bool& flag;
+        explicit Pass(bool& f) : flag(f) { flag = true; }
+        ~Pass() { flag = false; }
+    } pass(m_InRootMotionPass);
     Derud::GameObject& gameObject = GetGameObject();
-    if (gameObject.WillHandleMessage(kAnimatorMove))
+    const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
+    if (receiver)
     {
         MessageData none;
         gameObject.SendMessageAny(kAnimatorMove, none);
-        return;
     }
-    if (!IsInitialized())
+    // Behaviours may change the list: it is read afresh at every step.
+    bool behaviourMoved = false;
+    for (size_t i = 0; IsInitialized() && i < m_ControllerPlayables.size(); ++i)
+        behaviourMoved |= m_ControllerPlayables[i]->FireStateMachineBehaviours(*this, dizozud::statemachine::kStateMove);
+    if (receiver || behaviourMoved || !IsInitialized())
         return;
     if (m_ApplyRootMotion)
     {
@@ -150,6 +214,34 @@ void Animator::ApplyOnAnimatorMove()
         root.SetLocalScale(ReadVector(m_Values, slots.scale));
 }
 
+// What the root's own curves changed since the last evaluation, and that change per second.
+void Animator::ComputeRootMotion()
+{
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
+    if (slots.position >= 0)
+        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
+    if (slots.rotation >= 0)
+        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
+    if (!(m_EvaluationStep > 0.0f))
+        return;
+    m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
+    // The short way round: q and -q turn alike.
+    Quaternionf q = m_DeltaRotation.w < 0.0f ? Quaternionf(-m_DeltaRotation.x, -m_DeltaRotation.y, -m_DeltaRotation.z, -m_DeltaRotation.w)
+                                             : m_DeltaRotation;
+    const float sine = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (sine > 0.0f)
+    {
+        const float angle = 2.0f * std::atan2(sine, q.w);
+        m_AngularVelocity = Vector3f(q.x, q.y, q.z) * (angle / (sine * m_EvaluationStep));
+    }
+}
+
+void Animator::ApplyBuiltinRootMotionFromScript()
+{
+    if (m_InRootMotionPass && IsInitialized())
+        ApplyBuiltinRootMotion();
+}
+
 // The root's own curves move it by what they changed since the last evaluation. A physics body
 // on the object (a handler of the built-in move message) takes the motion; otherwise the
 // animator moves the transform itself.
@@ -157,10 +249,6 @@ void Animator::ApplyBuiltinRootMotion()
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0)
-        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
-    if (slots.rotation >= 0)
-        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
     if (slots.position < 0 && slots.rotation < 0)
         return;
     const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
@@ -196,6 +284,7 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     m_Bindings.WriteFloats(m_Values);
+    m_Bindings.WriteObjects(m_ObjectValues);
     WriteExposedTransforms();
 }
 
@@ -210,6 +299,7 @@ void Animator::UpdateWithDelta(float delta)
     FrameData frame;
     frame.lastTime = 0.0;
     frame.time = (double)delta;
+    m_EvaluationStep = delta;
     frame.updateId = 1;
     RecursivePlayableTraverser traverser;
     traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;

@@ -27,6 +27,10 @@ public:
     const dizozud::animation::AvatarConstant* GetAsset() const { return m_Avatar; }
     bool IsValid() const { return m_Avatar != nullptr; }
     bool IsHuman() const { return m_Avatar != nullptr && dizozud::animation::IsHuman(*m_Avatar); }
+    // Valid and a root motion node is named.
+    bool HasRootMotion() const { return m_Avatar != nullptr && m_Avatar->m_RootMotionBoneIndex != -1; }
+    // The human's scale; 1 for a generic or invalid avatar.
+    float GetHumanScale() const { return IsHuman() ? m_Avatar->m_Human->m_Scale : 1.0f; }
     // The transform path of a hash; "" when unknown.
     std::string TOSFind(uint32_t pathHash) const;
     const std::map<uint32_t, std::string>& GetTOS() const { return m_TOS; }

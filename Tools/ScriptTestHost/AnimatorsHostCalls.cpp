@@ -15,6 +15,9 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
+#include "Runtime/dizozud/animation/BlendTree.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+#include "Runtime/dizozud/statemachine/StateMachineConstant.h"
 
 namespace
 {
@@ -48,6 +51,49 @@ ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* s
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+uint32_t PathHash(const std::string& text)
+{
+    return dizozud::CRC32(text.data(), text.size());
+}
+
+ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingArray* clipArray)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    using namespace dizozud::statemachine;
+    if (clipArray == nullptr || GetScriptingArraySize(clipArray) != 2)
+        return nullptr;
+    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+    controller->SetName(scripting_cpp_string_for(name).c_str());
+    memory::Allocator& alloc = controller->GetAllocator();
+    const char* names[2] = {"Idle", "Inside"};
+    const std::string paths[2] = {"Base Layer.Idle", "Base Layer.Sub.Inside"};
+    StateConstant* states[2];
+    for (uint32_t s = 0; s < 2; ++s)
+    {
+        TransitionConstant* toSub = CreateTransitionConstant(nullptr, 0, kSelectorStateEncoding, 0.0f, 0.0f, 1.0f, true, false, 0, false,
+                                                             false, alloc);
+        BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
+        states[s] = CreateStateConstant(&toSub, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
+                                        PathHash(names[s]), PathHash(paths[s]), PathHash(paths[s]), 0, true, alloc);
+        controller->GetTOS()[PathHash(names[s])] = names[s];
+        controller->GetTOS()[PathHash(paths[s])] = paths[s];
+    }
+    SelectorTransitionConstant* entry = CreateSelectorTransitionConstant(1, nullptr, 0, alloc);
+    SelectorStateConstant* selector = CreateSelectorStateConstant(&entry, 1, PathHash("Base Layer.Sub"), true, alloc);
+    StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, &selector, 1, 1, alloc);
+    LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
+    layer->m_Binding = PathHash("Base Layer");
+    layer->m_DefaultWeight = 1.0f;
+    controller->GetTOS()[layer->m_Binding] = "Base Layer";
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, alloc);
+    controller->SetAsset(CreateControllerConstant(1, &layer, 1, &machine, values, CreateValueArray(values, alloc), alloc));
+    for (uintptr_t i = 0; i < 2; ++i)
+        controller->GetAnimationClipsForEditing().push_back(
+            PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))));
+    return Scripting::ScriptingWrapperFor(controller);
+}
+
 // Attaches the behaviour to state `state` of the controller's first layer, as the only behaviour
 // of that state. False for a controller, state or behaviour that is not there.
 bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorController> controllerObject, ScriptingString* state,
@@ -73,6 +119,7 @@ void RegisterAnimatorsHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
+    scripting_add_internal_call("DerudTesting.Engine::MakeSubStateMachineController", (const void*)&MakeSubStateMachineController);
 }
 InternalCallRegistration sAnimatorsHostCalls(&RegisterAnimatorsHostCalls);
 }

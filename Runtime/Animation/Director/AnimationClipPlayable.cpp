@@ -41,20 +41,64 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     return start + wrapped;
 }
 
-void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch&) const
+void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                     AnimatorEvaluationScratch& scratch) const
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop), out);
+    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    // `out` arrives reset, so the weighted change with weight 1 is the change itself.
+    if (scratch.additive)
+        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
+    else
+        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                             AnimatorEvaluationScratch&) const
+                                             AnimatorEvaluationScratch& scratch) const
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop),
-                                weight, out);
+    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    if (scratch.additive)
+        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
+    else
+        bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
+}
+
+void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const
+{
+    using namespace dizozud::statemachine;
+    if (m_Clip == nullptr || m_Clip->GetEvents().empty())
+        return;
+    // A state entered or left this frame still passes over its events at zero weight.
+    if (!(weight > 0.0f) && (m_Message & (kStateEnter | kStateExit)) == 0)
+        return;
+    AnimationClipEventInfo info;
+    info.clipInstanceID = m_Clip->GetInstanceID();
+    info.weight = weight;
+    info.reverse = m_State.time < m_State.previousTime;
+    info.time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    info.previousTime = SampleTime(m_State.previousTime, m_RangeStart, m_RangeStop, m_State.loop);
+    // On entry the range is opened at the boundary it starts from, so an event standing at the
+    // clip's start (or, played backward, its end) fires once, on the first frame.
+    if ((m_Message & kStateEnter) != 0)
+    {
+        if (info.time == 0.0f || info.previousTime == 0.0f)
+            info.previousTime = -0.000001f;
+        else if (info.time == 1.0f || info.previousTime == 1.0f)
+            info.previousTime = 1.0000010f;
+    }
+    info.stateInfo.nameHash = (int32_t)m_State.stateNameID;
+    info.stateInfo.pathHash = (int32_t)m_State.statePathID;
+    info.stateInfo.fullPathHash = (int32_t)m_State.stateFullPathID;
+    info.stateInfo.normalizedTime = m_State.normalizedTime;
+    info.stateInfo.length = m_State.stateDuration;
+    info.stateInfo.speed = m_State.stateSpeed;
+    info.stateInfo.speedMultiplier = m_State.speedParameterValue;
+    info.stateInfo.tagHash = (int32_t)m_State.stateTagID;
+    info.stateInfo.loop = m_State.loop ? 1 : 0;
+    events.push_back(info);
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -30,6 +30,7 @@ public:
                           AnimatorEvaluationScratch& scratch) const override;
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the
     // prepare jobs, where neither references nor clip ranges may be resolved.
     void Bind(int clipIndex, float rangeStart, float rangeStop);

@@ -1,5 +1,21 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 
+#include <utility>
+
+void AnimationLayerMixerPlayable::SetLayerParameters(int port, LayerParameters parameters)
+{
+    if (port < 0)
+        return;
+    if ((size_t)port >= m_Layers.size())
+        m_Layers.resize((size_t)port + 1);
+    m_Layers[(size_t)port] = std::move(parameters);
+}
+
+const AnimationLayerMixerPlayable::LayerParameters* AnimationLayerMixerPlayable::GetLayerParameters(int port) const
+{
+    return port >= 0 && (size_t)port < m_Layers.size() ? &m_Layers[(size_t)port] : nullptr;
+}
+
 void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                            AnimatorEvaluationScratch& scratch) const
 {
@@ -9,14 +25,26 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const float weight = Playable::GetInputWeight(port);
         if (child == nullptr || weight <= 0.0f)
             continue;
-        if (port == 0)
+        const LayerParameters* layer = GetLayerParameters(port);
+        const bool additive = layer != nullptr && layer->additive;
+        const bool masked = layer != nullptr && layer->masked;
+        // A plain base layer adds itself straight into the output: the common case costs no copy.
+        if (port == 0 && !additive && !masked)
         {
             child->EvaluateWeighted(bindings, out, weight, scratch);
             continue;
         }
-        AnimatorValueBuffer& layer = scratch.Take(bindings.GetSlotCount());
-        child->Evaluate(bindings, layer, scratch);
-        bindings.Override(out, layer, weight);
+        AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
+        const bool outerAdditive = scratch.additive;
+        scratch.additive = additive;
+        child->Evaluate(bindings, values, scratch);
+        scratch.additive = outerAdditive;
+        if (masked)
+            bindings.MaskTransforms(values, layer->maskPaths);
+        if (additive)
+            bindings.AddAdditive(out, values, weight);
+        else
+            bindings.Override(out, values, weight);
         scratch.Give();
     }
 }

@@ -1,17 +1,36 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
 // Stacks its inputs as layers: input 0 is the base, each later input overrides what it animates
-// by its weight (a layer of weight 1 replaces the layers below it there).
+// by its weight (a layer of weight 1 replaces the layers below it there), or, when additive,
+// adds its clips' change from their start onto the layers below. A masked layer reaches only
+// the transforms of its mask.
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
+    struct LayerParameters
+    {
+        bool additive = false;
+        bool masked = false;
+        std::vector<uint32_t> maskPaths;   // sorted path hashes of weight above 0, when masked
+    };
+
     explicit AnimationLayerMixerPlayable(ScriptingObject* instance = nullptr) : AnimationPlayable(instance) {}
+    // Main thread, outside evaluation.
+    void SetLayerParameters(int port, LayerParameters parameters);
+    const LayerParameters* GetLayerParameters(int port) const;
+
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                           AnimatorEvaluationScratch& scratch) const override
     {
         EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
     }
+
+private:
+    std::vector<LayerParameters> m_Layers;
 };

@@ -57,6 +57,13 @@ void AnimationPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
             child->CollectClips(clips);
 }
 
+void AnimationPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const
+{
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (const AnimationPlayable* child = GetAnimationInput(port))
+            child->PrepareAnimationEvents(weight * Playable::GetInputWeight(port), events);
+}
+
 void AnimationPlayable::CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables)
 {
     for (int port = 0; port < Playable::GetInputCount(); ++port)

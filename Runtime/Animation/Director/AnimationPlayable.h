@@ -3,11 +3,24 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/dizozud/statemachine/StateMachinePlayables.h"
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+
+// A clip whose events the last evaluation played over: what the animator fires on the main
+// thread afterwards. Times are clip times in seconds, wrapped as the clip was sampled.
+struct AnimationClipEventInfo
+{
+    float time = 0.0f;
+    float previousTime = 0.0f;
+    AnimatorStateInfo stateInfo{};
+    int32_t clipInstanceID = 0;
+    float weight = 0.0f;
+    bool reverse = false;
+};
 
 // A playable that produces animation values: clips, mixers, layer mixers, poses and controllers.
 // Evaluation walks the inputs depth first and blends what each produced by its input weight;
@@ -38,6 +51,10 @@ public:
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
     // Index of the clip in the clip list the bindings were built from: set when bound.
     virtual void AssignClipIndices(const std::vector<AnimationClip*>& clips);
+    // Appends the clips with events that this evaluation played, with their weight in the
+    // result; the default passes the weight on to its inputs by their weights. Reads only
+    // the graph and the clips' event lists, so it runs on the animator's job.
+    virtual void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const;
 
 protected:
     // EvaluateWeighted for playables whose own blend is not a weighted sum.

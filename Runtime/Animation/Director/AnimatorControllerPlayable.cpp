@@ -134,6 +134,27 @@ void AnimatorControllerPlayable::ClearMemory()
 }
 
 // One layer mixer below this playable; layer i's mixer is its input i.
+namespace
+{
+// Blending mode 1 is additive. A layer with a skeleton mask reaches the transforms whose path
+// has a weight above 0 in it (and the root while any has); floats are never masked.
+AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConstant& layer)
+{
+    AnimationLayerMixerPlayable::LayerParameters parameters;
+    parameters.additive = layer.m_LayerBlendingMode == 1;
+    const SkeletonMask* mask = layer.m_SkeletonMask.Get();
+    if (mask != nullptr && mask->m_Count > 0 && !mask->m_Data.IsNull())
+    {
+        parameters.masked = true;
+        for (uint32_t i = 0; i < mask->m_Count; ++i)
+            if (mask->m_Data[i].m_Weight > 0.0f)
+                parameters.maskPaths.push_back(mask->m_Data[i].m_PathHash);
+        std::sort(parameters.maskPaths.begin(), parameters.maskPaths.end());
+    }
+    return parameters;
+}
+}
+
 void AnimatorControllerPlayable::GenerateGraph()
 {
     m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
@@ -148,6 +169,8 @@ void AnimatorControllerPlayable::GenerateGraph()
         const LayerConstant* layer = m_Constant->m_LayerArray[l].Get();
         AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
         Playable::Connect(mixer, m_LayerMixer, 0, -1);
+        if (layer != nullptr)
+            m_LayerMixer->SetLayerParameters((int)l, LayerParametersOf(*layer));
         if (layer != nullptr && layer->m_StateMachineIndex < m_MotionSetMixers.size() &&
             layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
             m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
@@ -179,6 +202,8 @@ void AnimatorControllerPlayable::UpdateGraph(float step)
         return;
     if (m_Workspace->m_TriggerResetFlags != nullptr)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
+    // Messages of an update that was never followed by an evaluation are not kept.
+    m_StateMachineMessages.clear();
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
         const StateMachineConstant* machine = m_Constant->m_StateMachineArray[i].Get();
@@ -258,6 +283,12 @@ void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& binding
     m_LastBindings = &bindings;
     if (m_LayerMixer != nullptr)
         m_LayerMixer->Evaluate(bindings, out, scratch);
+}
+
+void AnimatorControllerPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const
+{
+    if (m_LayerMixer != nullptr)
+        m_LayerMixer->PrepareAnimationEvents(weight, events);
 }
 
 void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -74,6 +74,7 @@ public:
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.
     int SetFloat(int id, float value);
@@ -119,7 +120,13 @@ public:
     // shared between animators; the messages of the last update fired once to them.
     void SetupStateMachineBehaviours();
     void CleanupStateMachineBehaviours();
-    void FireStateMachineBehaviours(Animator& animator);
+    // After each evaluation, on the main thread: takes the messages the state machines left
+    // (state messages per layer, state machine enter and exit in the order they came), then
+    // fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
+    // until the next take, so the move pass fires from the same update. True when a behaviour
+    // overriding a move or IK method was called.
+    void TakeStateMachineMessages();
+    bool FireStateMachineBehaviours(Animator& animator, uint32_t messages);
     const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
 
     const dizozud::animation::ControllerMemory* GetControllerMemory() const { return m_Memory; }
@@ -136,8 +143,10 @@ private:
     void DestroyRecursive(dizozud::statemachine::IStateMachinePlayable* playable) override;
     float GetAverageDuration(AnimationClip* clip) override;
     bool IsSenderEnabled() const override { return IsInitialized(); }
-    bool HasStateMachineBehaviour() const override { return false; }
-    void FireStateMachineBehaviour(uint32_t, int, uint32_t) override {}
+    // State machine enter and exit come from inside the state machine's update (a prepare job):
+    // they are queued and fired with the state messages on the main thread.
+    bool HasStateMachineBehaviour() const override { return !m_Behaviours.empty(); }
+    void FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message) override;
 
     void BuildMemory();
     void ClearMemory();
@@ -149,7 +158,8 @@ private:
     dizozud::statemachine::StateMachineMemory* GetLayerMemory(int layer) const;
     bool ValidateGoToState(int& layer, int stateHash) const;
     bool GetStateInfoFromIndex(int layer, int32_t stateIndex, AnimatorStateInfo& info) const;
-    void FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message);
+    bool FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message);
+    void FireStateMachineMessage(Animator& animator, uint32_t fullPathID, int layer, uint32_t message);
     const dizozud::ValueConstant* FindParameter(int id) const;
     template<class T>
     int SetValue(int id, T value, uint32_t type, uint32_t altType);
@@ -178,4 +188,20 @@ private:
     std::vector<PPtr<RezuZarozuzer>> m_Behaviours;   // by the controller's behaviour index
     std::vector<PPtr<RezuZarozuzer>> m_OwnedCopies;
     std::vector<int32_t> m_EnteredStates;   // per layer: the state whose enter was sent, -1 none
+    struct RecordedMessages
+    {
+        uint32_t current = dizozud::statemachine::kNoMessage;
+        uint32_t next = dizozud::statemachine::kNoMessage;
+        int32_t currentState = -1;
+        int32_t nextState = -1;
+    };
+    std::vector<RecordedMessages> m_RecordedMessages;   // per layer, from the last update
+    struct StateMachineMessage
+    {
+        uint32_t fullPathID;
+        int layer;
+        uint32_t message;
+    };
+    std::vector<StateMachineMessage> m_StateMachineMessages;   // queued by the update
+    std::vector<StateMachineMessage> m_TakenStateMachineMessages;
 };

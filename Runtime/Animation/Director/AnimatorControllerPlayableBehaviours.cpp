@@ -35,8 +35,30 @@ const char* MethodFor(uint32_t bit)
         case kStateEnter: return "OnStateEnter";
         case kStateUpdate: return "OnStateUpdate";
         case kStateExit: return "OnStateExit";
+        case kStateMove: return "OnStateMove";
+        case kStateIK: return "OnStateIK";
+        case kStateMachineEnter: return "OnStateMachineEnter";
+        case kStateMachineExit: return "OnStateMachineExit";
         default: return nullptr;
     }
+}
+
+// The behaviour's own override of a message: the short form (`arguments` parameters) or the
+// long one that also takes the controller playable. The base class's empty methods are no
+// receivers, so a behaviour that does not override "OnStateMove" leaves the root motion alone.
+ScriptingMethod FindOverride(ScriptingClass* klass, const char* name, int arguments, bool& takesPlayable)
+{
+    ScriptingClass* base = GetCoreScriptingClasses().stateMachineBehaviour;
+    for (int count : {arguments, arguments + 1})
+    {
+        ScriptingMethod method = scripting_class_get_method_from_name(klass, name, count);
+        if (method && scripting_method_get_class(method) != base)
+        {
+            takesPlayable = count != arguments;
+            return method;
+        }
+    }
+    return ScriptingMethod::Null;
 }
 }
 
@@ -75,15 +97,25 @@ void AnimatorControllerPlayable::CleanupStateMachineBehaviours()
     m_EnteredStates.clear();
 }
 
-// The state machines leave one message for the current state and one for the next: an exit
-// belongs to the state just left. A state that became current through a completed transition
-// carries the enter messages once more in the next update: a state hears its entering once
-// until it is left.
-void AnimatorControllerPlayable::FireStateMachineBehaviours(Animator& animator)
+void AnimatorControllerPlayable::FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message)
 {
+    m_StateMachineMessages.push_back(StateMachineMessage{fullPathID, layerIndex, message});
+}
+
+// The state machines leave one message for the current state and one for the next: an exit
+// belongs to the state just left.
+void AnimatorControllerPlayable::TakeStateMachineMessages()
+{
+    m_TakenStateMachineMessages.clear();
+    m_TakenStateMachineMessages.swap(m_StateMachineMessages);
+    // Without behaviours there is no one to tell: the common case costs nothing.
     if (!IsInitialized() || m_Behaviours.empty())
+    {
+        m_RecordedMessages.clear();
         return;
-    for (uint32_t l = 0; l < m_Constant->m_LayerCount && IsInitialized(); ++l)
+    }
+    m_RecordedMessages.assign(m_Constant->m_LayerCount, RecordedMessages());
+    for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
     {
         const LayerConstant* layer = GetLayer((int)l);
         if (layer == nullptr || layer->m_StateMachineIndex >= m_Constant->m_StateMachineCount || layer->m_StateMachineMotionSetIndex != 0)
@@ -92,42 +124,103 @@ void AnimatorControllerPlayable::FireStateMachineBehaviours(Animator& animator)
         const StateMachineMemory* memory = GetLayerMemory((int)l);
         if (output == nullptr || memory == nullptr)
             continue;
-        const uint32_t current = output->m_CurrentStateMessage;
-        const uint32_t next = output->m_NextStateMessage;
+        RecordedMessages& recorded = m_RecordedMessages[l];
+        recorded.current = output->m_CurrentStateMessage;
+        recorded.next = output->m_NextStateMessage;
+        recorded.currentState = (recorded.current & kStateExit) != 0 ? memory->m_ExitStateIndex : memory->m_CurrentStateIndex;
+        recorded.nextState = memory->m_InTransition ? memory->m_NextStateIndex : memory->m_CurrentStateIndex;
         output->m_CurrentStateMessage = kNoMessage;
         output->m_NextStateMessage = kNoMessage;
-        FireStateMessage(animator, (int)l, (current & kStateExit) != 0 ? memory->m_ExitStateIndex : memory->m_CurrentStateIndex, current);
-        FireStateMessage(animator, (int)l, memory->m_InTransition ? memory->m_NextStateIndex : memory->m_CurrentStateIndex, next);
     }
 }
 
-void AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message)
+// A state that became current through a completed transition carries the enter messages once
+// more in the next update: a state hears its entering once until it is left.
+bool AnimatorControllerPlayable::FireStateMachineBehaviours(Animator& animator, uint32_t messages)
+{
+    if (!IsInitialized() || m_Behaviours.empty())
+        return false;
+    if ((messages & (kStateMachineEnter | kStateMachineExit)) != 0)
+        for (size_t i = 0; i < m_TakenStateMachineMessages.size() && IsInitialized(); ++i)
+        {
+            const StateMachineMessage queued = m_TakenStateMachineMessages[i];
+            if ((queued.message & messages) != 0)
+                FireStateMachineMessage(animator, queued.fullPathID, queued.layer, queued.message);
+        }
+    bool handled = false;
+    for (size_t l = 0; l < m_RecordedMessages.size() && IsInitialized(); ++l)
+    {
+        const RecordedMessages recorded = m_RecordedMessages[l];
+        if (recorded.current != kNoMessage && (recorded.current & messages) != 0)
+            handled |= FireStateMessage(animator, (int)l, recorded.currentState, recorded.current & messages);
+        if (recorded.next != kNoMessage && (recorded.next & messages) != 0 && IsInitialized())
+            handled |= FireStateMessage(animator, (int)l, recorded.nextState, recorded.next & messages);
+    }
+    return handled;
+}
+
+void AnimatorControllerPlayable::FireStateMachineMessage(Animator& animator, uint32_t fullPathID, int layer, uint32_t message)
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
+    const StateRange range = description.GetRange(StateKey{fullPathID, layer});
+    ScriptingObject* animatorObject = Scripting::ScriptingWrapperFor(&animator);
+    for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
+    {
+        const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
+        RezuZarozuzer* behaviour = index < m_Behaviours.size() ? (RezuZarozuzer*)m_Behaviours[index] : nullptr;
+        ScriptingObject* instance = behaviour != nullptr && behaviour->GetEnabled() ? behaviour->GetInstance() : nullptr;
+        ScriptingClass* klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+        if (instance == nullptr || klass == nullptr)
+            continue;
+        bool takesPlayable = false;
+        ScriptingMethod method = FindOverride(klass, MethodFor(message), 2, takesPlayable);
+        if (!method)
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.object = instance;
+        invocation.contextInstanceID = behaviour->GetInstanceID();
+        invocation.arguments.AddObject(animatorObject);
+        invocation.arguments.AddInt((int)fullPathID);
+        if (takesPlayable)
+            invocation.arguments.AddObject(GetInstance());
+        ScriptingException* exception = nullptr;
+        invocation.Invoke(&exception);
+        if (exception != nullptr)
+            Scripting::LogException(exception, behaviour->GetInstanceID(), std::string());
+    }
+}
+
+bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message)
 {
     if (message == kNoMessage || !IsInitialized())
-        return;
+        return false;
     const StateMachineConstant* machine = GetLayerStateMachine(layer);
     const StateConstant* state = machine != nullptr ? GetState(*machine, (uint32_t)stateIndex) : nullptr;
     RuntimeAnimatorController* controller = m_Controller;
     AnimatorStateInfo info{};
     if (state == nullptr || controller == nullptr || !GetStateInfoFromIndex(layer, stateIndex, info))
-        return;
+        return false;
     const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
     const StateRange range = description.GetRange(StateKey{state->m_FullPathID, layer});
     ScriptingObject* animatorObject = Scripting::ScriptingWrapperFor(&animator);
     if ((size_t)layer >= m_EnteredStates.size())
         m_EnteredStates.resize((size_t)layer + 1, -1);
-    int32_t& entered = m_EnteredStates[(size_t)layer];
-    for (uint32_t bit : {(uint32_t)kStateEnter, (uint32_t)kStateUpdate, (uint32_t)kStateExit})
+    bool handled = false;
+    for (uint32_t bit : {(uint32_t)kStateEnter, (uint32_t)kStateUpdate, (uint32_t)kStateExit, (uint32_t)kStateMove, (uint32_t)kStateIK})
     {
         if ((message & bit) == 0)
             continue;
+        int32_t& entered = m_EnteredStates[(size_t)layer];
         if (bit == kStateEnter && entered == stateIndex)
             continue;
         if (bit == kStateEnter)
             entered = stateIndex;
         else if (bit == kStateExit && entered == stateIndex)
             entered = -1;
-        for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled(); ++k)
+        for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
         {
             const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
             RezuZarozuzer* behaviour = index < m_Behaviours.size() ? (RezuZarozuzer*)m_Behaviours[index] : nullptr;
@@ -135,15 +228,21 @@ void AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
             ScriptingClass* klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
             if (instance == nullptr || klass == nullptr)
                 continue;
-            ScriptingMethod method = scripting_class_get_method_from_name(klass, MethodFor(bit), 3);
+            bool takesPlayable = false;
+            ScriptingMethod method = FindOverride(klass, MethodFor(bit), 3, takesPlayable);
             if (!method)
                 continue;
+            if (bit == kStateMove || bit == kStateIK)
+                handled = true;
             ScriptingInvocation invocation(method);
             invocation.object = instance;
             invocation.contextInstanceID = behaviour->GetInstanceID();
             invocation.arguments.AddObject(animatorObject);
             invocation.arguments.AddStruct(&info);
             invocation.arguments.AddInt(layer);
+            // The long form gets the playable's script object: none for the animator's own.
+            if (takesPlayable)
+                invocation.arguments.AddObject(GetInstance());
             // A throwing behaviour is reported and the next one is called.
             ScriptingException* exception = nullptr;
             invocation.Invoke(&exception);
@@ -151,4 +250,5 @@ void AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
                 Scripting::LogException(exception, behaviour->GetInstanceID(), std::string());
         }
     }
+    return handled;
 }

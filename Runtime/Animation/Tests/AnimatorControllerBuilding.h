@@ -58,6 +58,9 @@ struct TestLayer
     std::vector<TestState> states;
     std::vector<TestTransition> transitions;
     float defaultWeight = 1.0f;
+    bool additive = false;
+    // A skeleton mask: transform paths and their weights (none: the layer is not masked).
+    std::vector<std::pair<const char*, float>> mask;
 };
 
 // A controller blob made through the kernel's create functions in the controller's allocator:
@@ -100,6 +103,20 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
         LayerConstant* constant = CreateLayerConstant((uint32_t)l, 0, alloc);
         constant->m_Binding = Hash(layer.name);
         constant->m_DefaultWeight = layer.defaultWeight;
+        constant->m_LayerBlendingMode = layer.additive ? 1 : 0;
+        if (!layer.mask.empty())
+        {
+            SkeletonMask* mask = alloc.Construct<SkeletonMask>();
+            SkeletonMaskElement* elements = alloc.ConstructArray<SkeletonMaskElement>(layer.mask.size());
+            for (size_t e = 0; e < layer.mask.size(); ++e)
+            {
+                elements[e].m_PathHash = Hash(layer.mask[e].first);
+                elements[e].m_Weight = layer.mask[e].second;
+            }
+            mask->m_Count = (uint32_t)layer.mask.size();
+            mask->m_Data.Set(elements);
+            constant->m_SkeletonMask.Set(mask);
+        }
         layerConstants.push_back(constant);
         controller->GetTOS()[Hash(layer.name)] = layer.name;
     }

@@ -94,6 +94,29 @@ TEST(ControllerConstantCheckTests, EveryIndexOutsideItsArrayIsRefused)
     }
 }
 
+// The state machine's memory and workspace take one block per motion set from this count, so a
+// stored count near 2^32 must stop at the load, not at the allocation.
+TEST(ControllerConstantCheckTests, AMotionSetCountPastTheLayersIsRefused)
+{
+    struct Case
+    {
+        uint32_t motionSets;
+        bool valid;
+    } cases[] = {{1, true}, {2, false}, {0xFFFFFFFFu, false}, {0x80000001u, false}};
+    for (const Case& c : cases)
+    {
+        TwoStateController made;
+        made.Machine().m_MotionSetCount = c.motionSets;
+        const char* error = nullptr;
+        EXPECT_EQ(c.valid, IsValidControllerConstant(*made.controller, 2, error)) << c.motionSets;
+        if (!c.valid)
+        {
+            ASSERT_NE(nullptr, error) << c.motionSets;
+            EXPECT_NE(std::string::npos, std::string(error).find("motion sets")) << error;
+        }
+    }
+}
+
 TEST(ControllerConstantCheckTests, LeavesWithoutAClipAndTransitionsWithoutADestinationPass)
 {
     for (uint32_t destination : {kNoDestination, kSelectorStateEncoding})

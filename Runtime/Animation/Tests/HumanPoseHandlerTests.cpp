@@ -245,3 +245,53 @@ TEST_F(HumanPoseHandlerTest, AnUnnormalisedBodyRotationPosesTheBodyAsItsDirectio
     }
 }
 }
+
+namespace
+{
+// A handler opened before the avatar's limits or tuning change poses as one opened after: the
+// changes are written into the blob in place, which the handler reads on every call.
+TEST_F(HumanPoseHandlerTest, AHandlerOpenDuringALimitOrParameterChangeFollowsIt)
+{
+    Derud::GameObject& top = Rig();
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler open(&avatar, &TransformOf(top));
+    int armMuscle = -1;
+    for (int m = 0; m < human::kLastDoF && armMuscle < 0; ++m)
+        if (humantrait::BoneFromMuscle(m) == human::kLeftUpperArm)
+            armMuscle = m;
+    ASSERT_GE(armMuscle, 0);
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    muscles[armMuscle] = 0.5f;
+    Transform& arm = *FindTransformWithName(&TransformOf(top), NameOfBone(human::kLeftUpperArm).c_str());
+    Transform& hand = *FindTransformWithName(&TransformOf(top), NameOfBone(human::kLeftHand).c_str());
+    ASSERT_TRUE(open.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    const Quaternionf before = arm.GetLocalRotation();
+
+    const std::function<void()> changes[] = {
+        [&] { avatar.SetMuscleMinMax(armMuscle, -90.0f, 120.0f); },
+        [&] { avatar.SetParameter(4, 0.2f); },   // arm stretch
+    };
+    for (const auto& change : changes)
+    {
+        change();
+        ASSERT_TRUE(open.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+        const Quaternionf openArm = arm.GetLocalRotation();
+        const Vector3f openHand = hand.GetPosition();
+        HumanPoseHandler fresh(&avatar, &TransformOf(top));
+        ASSERT_TRUE(fresh.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+        EXPECT_NEAR(openArm.x, arm.GetLocalRotation().x, 1e-6f);
+        EXPECT_NEAR(openArm.y, arm.GetLocalRotation().y, 1e-6f);
+        EXPECT_NEAR(openArm.z, arm.GetLocalRotation().z, 1e-6f);
+        EXPECT_NEAR(openHand.x, hand.GetPosition().x, 1e-6f);
+        EXPECT_NEAR(openHand.y, hand.GetPosition().y, 1e-6f);
+        float back[HumanPoseHandler::kMuscleCount] = {};
+        Vector3f position;
+        Quaternionf rotation;
+        ASSERT_TRUE(open.GetHumanPose(position, rotation, back));
+        EXPECT_NEAR(back[armMuscle], 0.5f, 5e-3f);
+    }
+    const Quaternionf after = arm.GetLocalRotation();
+    EXPECT_GT(std::fabs(before.x - after.x) + std::fabs(before.y - after.y) + std::fabs(before.z - after.z), 1e-3f)
+        << "the wider limit turns the arm further for the same muscle value";
+}
+}

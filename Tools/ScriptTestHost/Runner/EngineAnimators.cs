@@ -12,6 +12,12 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips);
 
+        // "Idle" (clips[0], looping) leads at its end into the sub state machine "Sub" (path
+        // "Base Layer.Sub"), whose entry leads on to "Inside" (clips[1]). The compiler has no sub
+        // state machines: this one is made by hand. Null without two clips.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RuntimeAnimatorController MakeSubStateMachineController(string name, AnimationClip[] clips);
+
         // The behaviour becomes the only one of the named state of the controller's first layer;
         // the controller's players rebuild.
         [MethodImpl(MethodImplOptions.InternalCall)]

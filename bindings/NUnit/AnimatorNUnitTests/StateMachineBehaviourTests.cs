@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -78,5 +79,163 @@ namespace AnimatorNUnitTests
 
     public class LoggingBehaviourSubclass : LoggingBehaviour
     {
+    }
+
+    // Logs the state messages it overrides; the move in its long form, with the playable.
+    public class MoveLoggingBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) { Log.Add("enter"); }
+        public override void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) { Log.Add("update"); }
+        public override void OnStateMove(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, AnimatorControllerPlayable controller)
+        {
+            Log.Add("move " + stateInfo.IsName("Walk") + " " + layerIndex + " " + (controller == null));
+        }
+    }
+
+    public class MoveLogger : RezuZarozuzer
+    {
+        void OnAnimatorMove() { MoveLoggingBehaviour.Log.Add("OnAnimatorMove"); }
+    }
+
+    // OnStateMove: after the state's enter or update and after "OnAnimatorMove", once per update;
+    // a behaviour that overrides it takes the root motion over, one that does not leaves it.
+    [TestFixture]
+    public class StateMoveTests
+    {
+        GameObject m_Object;
+        Animator m_Animator;
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(MoveLoggingBehaviour));
+            Engine.EnsureScriptAsset(typeof(LoggingBehaviour));
+            Engine.EnsureScriptAsset(typeof(MoveLogger));
+            MoveLoggingBehaviour.Log.Clear();
+            m_Object = new GameObject("Walker");
+            m_Animator = m_Object.AddComponent<Animator>();
+        }
+
+        [TearDown]
+        public void End()
+        {
+            Object.DestroyImmediate(m_Object);
+        }
+
+        void GiveWalk(StateMachineBehaviour behaviour)
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Walker", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Walk", behaviour));
+            m_Animator.runtimeAnimatorController = controller;
+        }
+
+        // Each update: the state's own messages (whichever the state machine left), then
+        // "OnAnimatorMove", then the move, once.
+        [Test]
+        public void TheMoveComesAfterTheStatesMessagesAndOnAnimatorMove()
+        {
+            GiveWalk(ScriptableObject.CreateInstance<MoveLoggingBehaviour>());
+            Engine.AddScriptComponent(m_Object, typeof(MoveLogger));
+            var heard = new List<string>();
+            foreach (float step in new[] { 0f, 0.25f, 0.25f, 0.25f })
+            {
+                MoveLoggingBehaviour.Log.Clear();
+                m_Animator.Update(step);
+                string[] log = MoveLoggingBehaviour.Log.ToArray();
+                NAssert.GreaterOrEqual(log.Length, 2, string.Join(" | ", log));
+                CollectionAssert.AreEqual(new[] { "OnAnimatorMove", "move True 0 True" }, new[] { log[log.Length - 2], log[log.Length - 1] },
+                                          string.Join(" | ", log));
+                for (int k = 0; k < log.Length - 2; k++)
+                    NAssert.IsTrue(log[k] == "enter" || log[k] == "update", string.Join(" | ", log));
+                heard.AddRange(log);
+            }
+            NAssert.AreEqual(1, heard.FindAll(x => x == "enter").Count, "the state is entered once");
+        }
+
+        [Test]
+        public void ABehaviourOverridingTheMoveTakesTheRootMotion()
+        {
+            var cases = new[]
+            {
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<MoveLoggingBehaviour>(), X = 0f },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LoggingBehaviour>(), X = 0.5f },
+            };
+            foreach (var c in cases)
+            {
+                m_Object.transform.localPosition = Vector3.zero;
+                GiveWalk(c.Behaviour);
+                m_Animator.applyRootMotion = true;
+                m_Animator.Update(0f);
+                m_Animator.Update(0.5f);
+                NAssert.AreEqual(c.X, m_Object.transform.localPosition.x, 1e-4f, c.Behaviour.GetType().Name);
+            }
+        }
+    }
+
+    // Logs the state machine messages in both forms: the short one's hash, the long one's playable.
+    public class SubMachineBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash)
+        {
+            Log.Add("machine enter " + (stateMachinePathHash == Animator.StringToHash("Base Layer.Sub")));
+        }
+    }
+
+    public class LongSubMachineBehaviour : StateMachineBehaviour
+    {
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash, AnimatorControllerPlayable controller)
+        {
+            SubMachineBehaviour.Log.Add("long machine enter " + (stateMachinePathHash == Animator.StringToHash("Base Layer.Sub")) + " " +
+                                        (controller == null));
+        }
+    }
+
+    // Entering a sub state machine through its entry calls its behaviours' OnStateMachineEnter,
+    // on the main thread after the update that went in.
+    [TestFixture]
+    public class StateMachineEnterTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(SubMachineBehaviour));
+            Engine.EnsureScriptAsset(typeof(LongSubMachineBehaviour));
+            SubMachineBehaviour.Log.Clear();
+        }
+
+        [Test]
+        public void GoingIntoASubStateMachineCallsItsEnterInEitherForm()
+        {
+            var cases = new[]
+            {
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<SubMachineBehaviour>(), Heard = "machine enter True" },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LongSubMachineBehaviour>(), Heard = "long machine enter True True" },
+            };
+            foreach (var c in cases)
+            {
+                SubMachineBehaviour.Log.Clear();
+                RuntimeAnimatorController controller = Engine.MakeSubStateMachineController(
+                    "Nested", new[] { TestClips.Ramp("Idle", 0f, 1f, 1f), TestClips.Ramp("Inside", 1f, 2f, 1f) });
+                NAssert.IsNotNull(controller);
+                NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Sub", c.Behaviour));
+                GameObject gameObject = new GameObject("Nested");
+                Animator animator = gameObject.AddComponent<Animator>();
+                animator.runtimeAnimatorController = controller;
+                animator.Update(0f);
+                animator.Update(0.5f);
+                NAssert.AreEqual(0, SubMachineBehaviour.Log.Count, "still in Idle");
+                animator.Update(0.6f);
+                CollectionAssert.AreEqual(new[] { c.Heard }, SubMachineBehaviour.Log);
+                NAssert.IsTrue(animator.GetCurrentAnimatorStateInfo(0).IsName("Inside"));
+                Object.DestroyImmediate(gameObject);
+            }
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,10 +177,12 @@ void SpriteRenderer::InitializeClass()
     s_AlphaTex.Init("_AlphaTex");
     s_MainTexTexelSize.Init("_MainTex_TexelSize");
     GlobalCallbacks::Get().initializedEngineGraphics.Register(&FindDefaultSpriteMaterial);
+    InitializeSpriteRendererAnimationBindingInterface();
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    CleanupSpriteRendererAnimationBindingInterface();
     SetGameObjectSpriteOutlineFunction(nullptr);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&FindDefaultSpriteMaterial);
     s_DefaultSpriteMaterial = PPtr<Derud::Material>();

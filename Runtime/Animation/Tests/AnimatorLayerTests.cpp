@@ -1,0 +1,136 @@
+#include <cmath>
+
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/dizozud/Float4Math.h"
+
+using namespace animatortest;
+
+namespace
+{
+// A puppet with a body and an arm under an animator whose base layer walks the body.
+class AnimatorLayerTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        root = &NewObject("Puppet");
+        body = &TransformOf(NewObject("Body", &TransformOf(*root), false));
+        arm = &TransformOf(NewObject("Arm", &TransformOf(*root), false));
+        arm->SetLocalRotation(AxisAngle(Vector3f(1, 0, 0), 10.0f));
+    }
+
+    static Quaternionf AxisAngle(const Vector3f& axis, float degrees)
+    {
+        const float half = degrees * 0.5f * 3.14159265f / 180.0f;
+        return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+    }
+
+    AnimationClip& TwoPathClip(const char* name, std::pair<float, float> bodyX, std::pair<float, float> armX)
+    {
+        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, bodyX.first}, {1.0f, bodyX.second}});
+        AnimationClip::Vector3Curve record;
+        record.path = "Arm";
+        record.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(armX.first, 0.0f, 0.0f)));
+        record.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(armX.second, 0.0f, 0.0f)));
+        LinearTangents(record.curve);
+        clip.GetPositionCurves().push_back(record);
+        clip.ClipWasModified();
+        return clip;
+    }
+
+    void PlayHalfASecond(const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
+    {
+        Animator& animator = AnimatorOf(*root);
+        animator.SetRuntimeAnimatorController(MakeController("Layers", {}, layers, clips));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.5f);
+    }
+
+    Derud::GameObject* root = nullptr;
+    Transform* body = nullptr;
+    Transform* arm = nullptr;
+};
+
+// The base walks the body from 0 to 2; the additive layer (weight 0.5) moves it from 5 to 9 and
+// turns the arm from 30 to 90 degrees about z. At 0.5 s the body is 1 + 0.5 * (7 - 5) = 2, and
+// the arm, which the base leaves at its default, takes half the turn its clip made since its
+// start: default * scaled(conj(start) * now), as the kernel adds a layer.
+TEST_F(AnimatorLayerTest, AnAdditiveLayerAddsItsClipsChangeOverTheBase)
+{
+    AnimationClip& walk = PositionClip("Walk", "Body", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip& lean = PositionClip("Lean", "Body", {{0.0f, 5.0f}, {1.0f, 9.0f}});
+    AnimationClip::QuaternionCurve turn;
+    turn.path = "Arm";
+    turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), 30.0f)));
+    turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), 90.0f)));
+    lean.GetRotationCurves().push_back(turn);
+    lean.ClipWasModified();
+
+    TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+    TestLayer additive{"Lean", {{"Lean", 1}}, {}, 0.5f, true};
+    PlayHalfASecond({base, additive}, {&walk, &lean});
+    EXPECT_NEAR(2.0f, body->GetLocalPosition().x, 1e-5f);
+
+    Quaternionf now;
+    lean.GetRotationCurves()[0].curve.EvaluateWithoutCache(0.5f, now);
+    using math::float4;
+    const Quaternionf start = AxisAngle(Vector3f(0, 0, 1), 30.0f);
+    const Quaternionf fallback = AxisAngle(Vector3f(1, 0, 0), 10.0f);
+    const float4 d = math::quatNormalize(math::quatMul(
+        math::quatConj(float4(start.x, start.y, start.z, start.w)),
+        math::quatNormalize(float4(now.x, now.y, now.z, now.w))));
+    const float4 expected = math::quatNormalize(math::quatMul(
+        float4(fallback.x, fallback.y, fallback.z, fallback.w), math::quatNormalize(float4(0.5f * d.x, 0.5f * d.y, 0.5f * d.z, d.w))));
+    Quaternionf got = arm->GetLocalRotation();
+    if (got.w * expected.w < 0.0f)
+        got = Quaternionf(-got.x, -got.y, -got.z, -got.w);
+    EXPECT_NEAR(expected.x, got.x, 1e-5f);
+    EXPECT_NEAR(expected.y, got.y, 1e-5f);
+    EXPECT_NEAR(expected.z, got.z, 1e-5f);
+    EXPECT_NEAR(expected.w, got.w, 1e-5f);
+    EXPECT_GT(std::fabs(got.z), 0.1f) << "the arm turned about z";
+}
+
+// The override layer animates both paths, but its mask gives the body weight 0: at 0.5 s the arm
+// takes the layer's 10 and the body keeps the base's 1. A mask naming nothing above 0 reaches
+// no transform at all.
+TEST_F(AnimatorLayerTest, AMaskedLayerReachesOnlyTheTransformsOfItsMask)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char*, float>> mask;
+        float bodyX, armX;
+    } cases[] = {
+        {{{"Arm", 1.0f}, {"Body", 0.0f}}, 1.0f, 10.0f},
+        {{{"Arm", 0.0f}}, 1.0f, 2.0f},
+        {{}, 7.0f, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& walk = TwoPathClip("Walk", {0.0f, 2.0f}, {0.0f, 4.0f});
+        AnimationClip& wave = TwoPathClip("Wave", {7.0f, 7.0f}, {10.0f, 10.0f});
+        TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+        TestLayer upper{"Upper", {{"Wave", 1}}, {}, 1.0f, false, c.mask};
+        PlayHalfASecond({base, upper}, {&walk, &wave});
+        EXPECT_NEAR(c.bodyX, body->GetLocalPosition().x, 1e-5f) << c.mask.size();
+        EXPECT_NEAR(c.armX, arm->GetLocalPosition().x, 1e-5f) << c.mask.size();
+    }
+}
+
+// The additive layer sits over a masked override layer: the change is added to what the layers
+// below made of each transform.
+TEST_F(AnimatorLayerTest, AnAdditiveLayerOverAMaskedLayerAddsToWhatItLeft)
+{
+    AnimationClip& walk = TwoPathClip("Walk", {0.0f, 2.0f}, {0.0f, 4.0f});
+    AnimationClip& wave = TwoPathClip("Wave", {7.0f, 7.0f}, {10.0f, 10.0f});
+    AnimationClip& nudge = TwoPathClip("Nudge", {1.0f, 3.0f}, {0.0f, -4.0f});
+    TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+    TestLayer upper{"Upper", {{"Wave", 1}}, {}, 1.0f, false, {{"Arm", 1.0f}}};
+    TestLayer additive{"Nudge", {{"Nudge", 2}}, {}, 1.0f, true};
+    PlayHalfASecond({base, upper, additive}, {&walk, &wave, &nudge});
+    EXPECT_NEAR(1.0f + 1.0f, body->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(10.0f - 2.0f, arm->GetLocalPosition().x, 1e-5f);
+}
+}

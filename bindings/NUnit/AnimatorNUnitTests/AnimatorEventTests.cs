@@ -1,0 +1,117 @@
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace AnimatorNUnitTests
+{
+    // Records each event the animator fires at it, with the update it came in.
+    public class StepReceiver : RezuZarozuzer
+    {
+        public static readonly List<string> Heard = new List<string>();
+        public static int Update;
+
+        void OnStep(AnimationEvent e)
+        {
+            Heard.Add(Update + " " + e.intParameter + " " + e.isFiredByAnimator + " " + e.isFiredByLegacy + " " +
+                      e.animatorStateInfo.IsName("Walk") + " " + e.animatorStateInfo.normalizedTime.ToString("F2") + " " +
+                      e.animatorClipInfo.weight.ToString("F2"));
+        }
+
+        void OnFloat(float value) { Heard.Add(Update + " float " + value); }
+    }
+
+    // Animation events of the clips an animator plays: each fires once per loop, when the played
+    // range passes its time, carrying its parameter and the animator's state and clip.
+    [TestFixture]
+    public class AnimatorEventTests
+    {
+        GameObject m_Object;
+        Animator m_Animator;
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(StepReceiver));
+            StepReceiver.Heard.Clear();
+            StepReceiver.Update = 0;
+            m_Object = new GameObject("Walker");
+            m_Animator = m_Object.AddComponent<Animator>();
+            Engine.AddScriptComponent(m_Object, typeof(StepReceiver));
+        }
+
+        [TearDown]
+        public void End()
+        {
+            if (m_Object != null)
+                Object.DestroyImmediate(m_Object);
+        }
+
+        static AnimationEvent Event(float time, string function, int intParameter, float floatParameter)
+        {
+            AnimationEvent e = new AnimationEvent();
+            e.time = time;
+            e.functionName = function;
+            e.intParameter = intParameter;
+            e.floatParameter = floatParameter;
+            return e;
+        }
+
+        // A looping one-second state in steps of 0.2 s: the event at 0.3 lies in the steps that
+        // end at 0.4, 1.4 and 2.4 s (updates 2, 7 and 12) and in no other.
+        void PlayWalk(AnimationEvent[] events, int updates)
+        {
+            AnimationClip clip = TestClips.Ramp("Walk", 0f, 1f, 1f);
+            clip.events = events;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Walker", new[] { "Walk" }, new[] { clip });
+            m_Animator.Update(0f);
+            for (StepReceiver.Update = 1; StepReceiver.Update <= updates; StepReceiver.Update++)
+                m_Animator.Update(0.2f);
+        }
+
+        [Test]
+        public void AnEventFiresOncePerLoopAtItsTimeWithItsParameter()
+        {
+            PlayWalk(new[] { Event(0.3f, "OnStep", 7, 0f) }, 15);
+            CollectionAssert.AreEqual(new[]
+            {
+                "2 7 True False True 0.40 1.00",
+                "7 7 True False True 1.40 1.00",
+                "12 7 True False True 2.40 1.00",
+            }, StepReceiver.Heard);
+        }
+
+        // Entering the state opens the played range just before the clip's start, so an event
+        // standing at 0 fires with the state's first step (0 to 0.2 s) and not again in the loop.
+        [Test]
+        public void AnEventAtTheStartFiresOnEntry()
+        {
+            PlayWalk(new[] { Event(0f, "OnStep", 3, 0f) }, 3);
+            CollectionAssert.AreEqual(new[] { "1 3 True False True 0.20 1.00" }, StepReceiver.Heard);
+        }
+
+        [Test]
+        public void EventsOfOneStepFireInTimeOrderAndNotWithoutFireEvents()
+        {
+            PlayWalk(new[] { Event(0.7f, "OnFloat", 0, 2.5f), Event(0.65f, "OnFloat", 0, 1.5f) }, 4);
+            CollectionAssert.AreEqual(new[] { "4 float 1.5", "4 float 2.5" }, StepReceiver.Heard);
+
+            StepReceiver.Heard.Clear();
+            m_Animator.fireEvents = false;
+            for (int i = 0; i < 5; i++)
+                m_Animator.Update(0.2f);
+            NAssert.AreEqual(0, StepReceiver.Heard.Count, "the step from 1.6 s to 1.8 s passes both events unfired");
+            m_Animator.fireEvents = true;
+            m_Animator.Update(0.2f);
+            m_Animator.Update(0.2f);
+            NAssert.AreEqual(0, StepReceiver.Heard.Count, "1.8 s to 2.2 s passes no event");
+            m_Animator.Update(0.2f);
+            m_Animator.Update(0.2f);
+            m_Animator.Update(0.2f);
+            NAssert.AreEqual(2, StepReceiver.Heard.Count, "2.6 s to 2.8 s passes both again, once each");
+        }
+    }
+}
