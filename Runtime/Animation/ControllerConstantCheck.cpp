@@ -135,18 +135,14 @@ bool IsValidControllerConstant(const ControllerConstant& controller, uint32_t cl
         if (layer.m_StateMachineMotionSetIndex >= machine.m_MotionSetCount)
             return (error = "a layer names a motion set that does not exist"), false;
     }
-    // A motion set is a layer playing the machine, so a machine cannot have more of them than
-    // there are layers; the memory and workspace allocate per motion set from this count.
-    for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
-        if (controller.m_StateMachineArray[i].Get()->m_MotionSetCount > std::max<uint32_t>(controller.m_LayerCount, 1))
-            return (error = "a state machine has more motion sets than the controller has layers"), false;
     for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
     {
         // Every motion set belongs to a layer that plays the machine (its own or a synced one), so
-        // a machine has at most as many as the controller has layers. A stored count beyond that
-        // is damage, and the player would allocate a weight per motion set of it.
+        // a machine has at most as many as the controller has layers (one, for a controller
+        // without layers). A stored count beyond that is damage, and the memory and workspace
+        // would allocate a weight per motion set of it.
         const StateMachineConstant& machine = *controller.m_StateMachineArray[i].Get();
-        if (machine.m_MotionSetCount > controller.m_LayerCount)
+        if (machine.m_MotionSetCount > std::max<uint32_t>(controller.m_LayerCount, 1))
             return (error = "a state machine has more motion sets than there are layers"), false;
         if (!CheckStateMachine(machine, clipCount, error))
             return false;
