@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -91,7 +92,8 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> data, const Vector3f& position)
             m_Materials[mode].Reset(CreateTerrainMaterial(*shader));
             m_Materials[mode].Get()->SetFloat(Names().cutoff, 0.375f);
         }
-        m_Properties[mode] = new ShaderPropertySheet(kMemTerrain);
+        // Released through ThreadSharedObject::Release, which frees through the engine allocator.
+        m_Properties[mode] = DERUD_NEW(ShaderPropertySheet, kMemTerrain)(kMemTerrain);
     }
     if (replaced)
         ErrorString(SplatMaterials::kMissingShadersMessage);
