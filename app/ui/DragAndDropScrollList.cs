@@ -26,6 +26,9 @@ namespace AppUI
         public Action<List<object>> ItemUnselected;
         public Action<bool> MultiselectChanged;
 
+        // The spring that brings a tapped entry into view, as the screens scroll to theirs.
+        const float ShowEntryStrength = 10f;
+
         readonly List<object> selected = new List<object>();
         readonly List<DataModelScroll> previewModels = new List<DataModelScroll>();
         bool multiselect;
@@ -617,6 +620,19 @@ namespace AppUI
                 else
                     AddItemToSelection(Children[i].DataModel.Data);
             }
+        }
+
+        // An entry the window shows only in part slides fully into view (centred, within the
+        // list's bounds), so that the frame a child taps is the one they see whole.
+        public void ShowEntry(object data)
+        {
+            int index = IndexOfData(data);
+            if (!IsInited || index < 0 || ScrolledTransform == null || IsDragging)
+                return;
+            Vector2 border = GetBorderPos(index);
+            float centre = ScrollCoordinate(ScrolledTransform.localPosition), half = SizePixelView / 2f;
+            if (border.x < centre - half || border.y > centre + half)
+                ScrollTo(index, ShowEntryStrength, null);
         }
 
         public void EnableDrag() { SwitchDrag(true); }

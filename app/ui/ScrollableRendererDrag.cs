@@ -108,7 +108,10 @@ namespace AppUI
                 if (m_ScrollList.IsDragging)
                     m_Toggle.value = false;
                 else
+                {
                     m_ScrollList.SelectEntry(data);
+                    m_ScrollList.ShowEntry(data);
+                }
             }
             if (m_Toggle.value)
                 return;

@@ -43,7 +43,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite), typeof(DragAndDropItem), typeof(UIDragScrollCamera) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -650,8 +650,11 @@ namespace AppUiTests
 
         DragAndDropScrollList DragList(params string[] names) { return DragList(false, names); }
 
-        // `toggled`: each entry has a toggle, which selects it as a finger does.
-        DragAndDropScrollList DragList(bool toggled, params string[] names)
+        DragAndDropScrollList DragList(bool toggled, params string[] names) { return DragList(toggled, false, names); }
+
+        // `toggled`: each entry has a toggle, which selects it as a finger does. `swiped`: each
+        // entry also has a drag item and a drag area, as the editors' frame entries do.
+        DragAndDropScrollList DragList(bool toggled, bool swiped, params string[] names)
         {
             Build(dragList: true);
             GameObject prefab = Make("Drag prefab");
@@ -662,6 +665,11 @@ namespace AppUiTests
             view.SizorGuide = guide;
             if (toggled)
                 view.m_Toggle = Add<UIToggle>(prefab);
+            if (swiped)
+            {
+                view.m_DragItem = Add<DragAndDropItem>(prefab);
+                Add<UIDragScrollCamera>(prefab);
+            }
             Engine.ActivateGameObject(prefab, false);
             loader.Assets["Drag"] = prefab;
             RData reference = Reference("Drag");
@@ -856,6 +864,66 @@ namespace AppUiTests
             Vector2 limits = drag.CamBorderConstraint();
             Assert.That(drag.ScrolledTransform.localPosition.x, Is.InRange(limits.x, limits.y));
             drag.ItemDropped(view);
+        }
+
+        // Twelve entries in the 1024-unit view: the camera at 0 shows -512 .. 512, so entry 5
+        // (450 .. 550) only in part. A tap on it slides it to the middle; a tap on a whole
+        // entry leaves the list where it is.
+        [TestCase("C", 0f)]
+        [TestCase("F", 500f)]
+        [TestCase("A", 0f)]
+        public void ATapOnAnEntryShownInPartBringsItWholeIntoView(string tapped, float camera)
+        {
+            DragAndDropScrollList drag = DragList(true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
+            drag.MinSelectedCount = 1;
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            Assert.AreEqual(0f, drag.ScrolledTransform.localPosition.x, 1e-3f);
+            ViewOf(drag, tapped).m_Toggle.value = true;
+            FramesUntil(() => drag.ScrolledTransform.GetComponent<SpringPosition>() == null || !drag.ScrolledTransform.GetComponent<SpringPosition>().enabled, "the spring");
+            Assert.AreEqual(new object[] { tapped }, drag.SelectedItemList.ToArray());
+            Assert.AreEqual(camera, drag.ScrolledTransform.localPosition.x, 1f);
+            CheckInvariants();
+        }
+
+        // The drag notices the event camera sends to the entry under a finger moving 50 units
+        // left a notice: on an entry not selected the list scrolls (the camera follows the finger
+        // after the first move, which only starts the drag) and no entry is lifted; on the
+        // selected one the entry is lifted and the list stays.
+        [TestCase(false, 100f, false)]
+        [TestCase(true, 0f, true)]
+        public void ASwipeScrollsTheListUnlessItBeginsOnTheSelectedEntry(bool onSelected, float camera, bool lifted)
+        {
+            DragAndDropScrollList drag = DragList(true, true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
+            drag.MinSelectedCount = 1;
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            GameObject touched = ViewOf(drag, onSelected ? "B" : "C").gameObject;
+            Assert.AreSame(drag.DragCamera, touched.GetComponent<UIDragScrollCamera>().draggableCamera, "the list hands its camera to the entry's drag area");
+            bool wasLifted = false;
+            UICamera.currentTouch = new UICamera.MouseOrTouch();
+            UICamera.currentTouchID = 1;
+            try
+            {
+                touched.SendMessage("OnPress", true, SendMessageOptions.DontRequireReceiver);
+                touched.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                for (int i = 0; i < 3; i++)
+                {
+                    touched.SendMessage("OnDrag", new Vector2(-50f, 0f), SendMessageOptions.DontRequireReceiver);
+                    wasLifted |= drag.IsDragging;
+                }
+                touched.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+                touched.SendMessage("OnPress", false, SendMessageOptions.DontRequireReceiver);
+            }
+            finally
+            {
+                UICamera.currentTouch = null;
+                UICamera.currentTouchID = -1;
+            }
+            Assert.AreEqual(lifted, wasLifted, "an entry lifted");
+            Assert.AreEqual(camera, drag.ScrolledTransform.localPosition.x, 1e-3f);
+            Assert.IsFalse(drag.IsDragging);
+            Assert.AreEqual(string.Join(",", Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray()), Order(drag), "the order kept");
         }
     }
 }
