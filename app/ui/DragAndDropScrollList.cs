@@ -69,6 +69,8 @@ namespace AppUI
         {
             base.LateUpdate();
             ScrollCamera();
+            if (IsDragging && scrollVelocity != Vector3.zero)
+                UpdatePreviewAtFinger();
         }
 
         // ---- Pool hooks ----------------------------------------------------------------------
@@ -152,8 +154,16 @@ namespace AppUI
                 UpdateScroll(item);
             else
                 scrollVelocity = Vector3.zero;
+            UpdatePreviewAtFinger();
+        }
+
+        // Also while the camera scrolls under a finger held still in an end zone: the entries
+        // pass under it, and the preview, and so the release, follow them.
+        void UpdatePreviewAtFinger()
+        {
             if (IsDraggedItemViewPort() && m_ScrollCamera != null)
             {
+                PlaceAtFinger(dragged);
                 int closest = FindClosestItemIndex(m_ScrollCamera.ScreenToWorldPoint(Input.mousePosition));
                 if (closest != lastClosestIndex)
                 {
@@ -179,6 +189,13 @@ namespace AppUI
                     DropSeveral(target);
                 else
                     DropOne(target);
+            }
+            else
+            {
+                // Nothing moves: the preview goes and every entry, the lifted one too, is laid
+                // back in its slot rather than left where the finger let go.
+                RemoveDropPreview(previewIndex);
+                RefreshPositionDisplay();
             }
             HighlightDraggedItems(false);
             dragged = null;
@@ -321,6 +338,13 @@ namespace AppUI
                 ScrollableRenderer view = Children[i].Renderer;
                 if (view == null)
                     break;
+                // The lifted entry stands under the finger, not in its slot: counted, it would
+                // end the search there and no place after it could ever be found.
+                if (IsDragging && ReferenceEquals(view, dragged))
+                {
+                    found = i;
+                    continue;
+                }
                 Vector3 world = view.transform.position;
                 bool candidate = m_Vertical ? world.y + Children[i].Bounds.extents.y > coordinate : world.x < coordinate;
                 if (!candidate)
