@@ -27,6 +27,8 @@ namespace AppUI
         public const string DiskFullNoSizeTextKey = "POPUP_DISK_FULL_TEXT_NO_SIZE";
         public const string SaveFailedTitleKey = "POPUP_SAVE_FAILED_TITLE";
         public const string SaveFailedTextKey = "POPUP_SAVE_FAILED_TEXT";
+        public const string PhotoUnreadableTitleKey = "POPUP_PHOTO_UNREADABLE_TITLE";
+        public const string PhotoUnreadableTextKey = "POPUP_PHOTO_UNREADABLE_TEXT";
         public const string GalleryTitleKey = "POPUP_GALLERY_TITLE";
         public const string GalleryTextKey = "POPUP_GALLERY_TEXT";
         public const string GateInstructionsKey = "POPUP_GATE_INSTRUCTIONS";

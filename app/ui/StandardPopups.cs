@@ -50,6 +50,13 @@ namespace AppUI
             return popup;
         }
 
+        public static PopupData PhotoUnreadable()
+        {
+            PopupData popup = Make(AppUiTexts.PhotoUnreadableTitleKey, Localization.Get(AppUiTexts.PhotoUnreadableTextKey));
+            popup.AddCommand(Localization.Get(AppUiTexts.OkKey), Acknowledge, AppUiTexts.ConfirmTag);
+            return popup;
+        }
+
         public static PopupData AddedToGallery()
         {
             PopupData popup = Make(AppUiTexts.GalleryTitleKey, Localization.Get(AppUiTexts.GalleryTextKey));
