@@ -648,6 +648,28 @@ namespace AppUiTests
             Assert.AreEqual(24, toggles.SelectedIndex);
         }
 
+        // A list sorted for showing keeps each entry's own index (the sound lists sort their
+        // entries by title): the selection names that index, and the view of the entry carrying
+        // it shows it, wherever the entry stands.
+        [Test]
+        public void TheSelectedIndexShowsOnTheEntryCarryingItInASortedList()
+        {
+            Build(toggles: true);
+            ToggleScrollList toggles = (ToggleScrollList)list;
+            RData item = ItemPrefab();
+            int[] indexes = { 2, 0, 4, 1, 3 };
+            List<DataModelScroll> data = Enumerable.Range(0, 5).Select(i => new DataModelScroll(item, new ItemData { Name = ((char)('A' + i)).ToString(), Index = indexes[i] })).ToList();
+            toggles.InitScrollList(0, 20, data);
+            FramesUntil(() => toggles.IsInited, "the fill");
+            Frames(2);
+            toggles.SetSelectedIndex(4);
+            Assert.AreEqual(4, toggles.SelectedIndex);
+            Assert.AreEqual(2, toggles.PositionOf(4));
+            string shownOn = string.Join(",", toggles.Children.Where(c => ((ItemScrollListContent)c.Renderer).m_Toggle.value).Select(c => ((ItemData)c.DataModel.Data).Name).ToArray());
+            Assert.AreEqual("C", shownOn, "the entry of index 4 shows the selection, and only it");
+            Assert.AreEqual(-1, toggles.PositionOf(7));
+        }
+
         DragAndDropScrollList DragList(params string[] names) { return DragList(false, names); }
 
         DragAndDropScrollList DragList(bool toggled, params string[] names) { return DragList(toggled, false, names); }
