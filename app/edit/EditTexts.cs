@@ -30,8 +30,6 @@ namespace AppEdit
         // {0}: the duration in video frames.
         public const string DurationKey = "EDIT_FRAME_DURATION";
         public const string DurationPlaceholder = "{0}";
-        // The frame sound a frame change stops.
-        public const string FrameSoundItem = "FrameSound";
 
         // {0}: the typed length, {1}: the character limit.
         public const string CounterKey = "EDIT_TEXT_COUNTER";

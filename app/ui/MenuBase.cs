@@ -85,14 +85,24 @@ namespace AppUI
             FrameManager.Instance.SaveUnsavedModifications();
         }
 
+        // These answer app-wide messages, raised by whatever writes the files: a scene without a
+        // popup manager gets the message in the log, and the sender goes on.
         public void OnDiskFullError(ulong bytes)
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.DiskFull(bytes));
+            ShowMessagePopup(StandardPopups.DiskFull(bytes));
         }
 
         public void OnSaveFailed()
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.SaveFailed());
+            ShowMessagePopup(StandardPopups.SaveFailed());
+        }
+
+        static void ShowMessagePopup(PopupData popup)
+        {
+            if (PopupManager.IsInstantiated)
+                PopupManager.Instance.ShowPopup(popup);
+            else
+                VuzerAroved.Debug.LogWarning(string.Format(AppUiTexts.NoPopupManager, popup.Title, popup.Description));
         }
 
         public void ExtractDemoProject()

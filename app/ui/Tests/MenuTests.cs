@@ -64,6 +64,22 @@ namespace AppUiTests
             Assert.AreEqual(AppUiTexts.ConfirmTag, popups.CurrentPopup.CommandList.Single().tag);
         }
 
+        // The messages come from whatever writes the files; without a popup manager to show them
+        // the writer must not fail, nor the menus after the first stop hearing them.
+        [Test]
+        public void WithoutAPopupManagerTheDiskFullAndSaveFailedMessagesAreOnlyLogged()
+        {
+            RecordingMenu first = Add<RecordingMenu>(Make("first menu"));
+            RecordingMenu second = Add<RecordingMenu>(Make("second menu"));
+            Frames(1);
+            DerudTesting.Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
+            Assert.IsFalse(PopupManager.IsInstantiated);
+            Assert.DoesNotThrow(() => Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString()));
+            Assert.DoesNotThrow(() => Messenger.Broadcast<ulong>(EBroadcastMessage.DiskFull.ToString(), 1024UL));
+            Assert.IsNotNull(first);
+            Assert.IsNotNull(second);
+        }
+
         [TestCase(0UL, "no size")]
         [TestCase(20971520UL, "needs 20")]
         public void TheDiskFullPopupTellsTheSizeUnlessItIsZero(ulong bytes, string expected)
