@@ -329,6 +329,9 @@ namespace DerudContent.Builders
             entry.SizorGuide = guide;
             entry.m_Toggle = root.AddComponent<UIToggle>();
             entry.m_DragItem = root.AddComponent<DragAndDropItem>();
+            // A drag that begins on an entry scrolls the strip unless the entry is one the drag
+            // item takes (a selected, movable frame); the list hands its camera to this area.
+            root.AddComponent<UIDragScrollCamera>();
             entry.highlight = Tinted(root, "Highlight", "button", Vector3.zero, EntryWidth + 8, EntryHeight + 8, 0, Accent);
             entry.highlight.gameObject.SetActive(false);
             entry.frameBorder = Tinted(root, "Border", "button", Vector3.zero, EntryWidth, EntryHeight, 1, Color.white);
@@ -388,6 +391,14 @@ namespace DerudContent.Builders
             list.m_Padding = new Vector2(8f, 0f);
             menu.frameList = list;
             menu.frameItemPrefab = ContentBuild.Reference(entryPath, typeof(GameObject));
+            // The strip's empty parts: a drag there scrolls it too. The area rides on the list's
+            // camera, behind the entries, so only that camera sees it and an entry under the
+            // finger takes the touch first.
+            UIWidget area = Child(list.m_ScrollCamera.gameObject, "Frame List Drag Area", Vector3.zero).AddComponent<UIWidget>();
+            area.SetDimensions(1260, EntryHeight + 12);
+            area.depth = -10;
+            WidgetTools.AddWidgetCollider(area.gameObject, true);
+            area.gameObject.AddComponent<UIDragScrollCamera>().draggableCamera = list.m_ScrollCamera.GetComponent<UIDraggableScrollCamera>();
 
             GameObject zoom = Tinted(root, "Zoom", "disc", new Vector3(ViewWidth / 2f - 30f, ViewCentre.y + ViewHeight / 2f - 30f), 48, 48, 12, Grey).gameObject;
             WidgetTools.AddWidgetCollider(zoom, true);

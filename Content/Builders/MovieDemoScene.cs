@@ -9,7 +9,7 @@ namespace DerudContent.Builders
 {
     // The saving animation screen ("Screens/SavingAnimationScreen", the screens table's
     // SAVING_ANIMATION on the notification layer): a sliced bar turning a quarter at a time
-    // over a "Saving" label. And the movie demo scene (build.json's scene 9): the launcher of
+    // beside a "Saving" label. And the movie demo scene (build.json's scene 9): the launcher of
     // the profile and movie managers, the app's screen manager, the resolution definitions and a
     // backdrop camera, with the demo that makes a movie of built-in and drawn pictures and saves
     // it, or reads back the movie a first run saved.
@@ -56,6 +56,9 @@ namespace DerudContent.Builders
         }
 #pragma warning restore 618
 
+        // The saving screen's spinner and label, in the 1280 x 720 layout.
+        static readonly Vector3 SpinnerCentre = new Vector3(0f, 326f, 0f);
+
         // Four quarter turns of 0.4 s each, eased, then round again.
         static void AddSavingScreen()
         {
@@ -65,10 +68,13 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 5f);
             screen.m_Cameras = new List<Camera> { camera };
 
-            screen.RotatingObject = WidgetParts.TurningSprite(root, "Turning Bar", new Vector3(0f, 40f, 0f), 220, 70, screen, "OnAnimationStepFinished");
+            // Small, in the middle of the top edge: the band every screen keeps for its title
+            // between its corner buttons, so it never draws over a control a child can press (the
+            // screen's centre holds the main menu's buttons, the progress bars and the popups).
+            screen.RotatingObject = WidgetParts.TurningSprite(root, "Turning Bar", SpinnerCentre + new Vector3(-56f, 0f, 0f), 52, 16, screen, "OnAnimationStepFinished");
             screen.Steps.AddRange(WidgetParts.QuarterTurns(0.4f));
 
-            WidgetParts.Label(root, "Label", new Vector3(0f, -120f, 0f), 300, 50, 32, 2).text = "Saving";
+            WidgetParts.Label(root, "Label", SpinnerCentre + new Vector3(30f, 0f, 0f), 110, 36, 26, 2).text = "Saving";
             ContentBuild.AddResource(ScreenPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
             // gives such a request its GUID.

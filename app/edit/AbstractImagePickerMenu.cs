@@ -55,6 +55,7 @@ namespace AppEdit
         protected Vector2 baseImageSize;
         protected BuiltInImageItem firstItem;
         bool listening;
+        bool importRefused;
 
         public static string ImportedImagePath
         {
@@ -170,6 +171,7 @@ namespace AppEdit
         public virtual void OnSelected(string imageName)
         {
             selectedImageName = imageName;
+            importRefused = false;
             DestroyTexture();
             if (imageName != null)
                 ShowBuiltInImage(imageName);
@@ -261,6 +263,37 @@ namespace AppEdit
                 yield break;
             EditLog.Log.WarnFormat(EditTexts.PhotoNotLoaded, url, loadError);
             ShowPlaceholder();
+            RefuseImport();
+        }
+
+        // A photo that cannot be read is no photo: the import is dropped and nothing is chosen,
+        // so done never makes a frame of the placeholder, and the child is told why their photo
+        // did not come.
+        void RefuseImport()
+        {
+            ImportedImagePath = string.Empty;
+            selectedImageName = string.Empty;
+            importRefused = true;
+            if (imageDrag != null)
+                imageDrag.enabled = false;
+            ShowPhotoUnreadable();
+        }
+
+        static void ShowPhotoUnreadable()
+        {
+            if (PopupManager.IsInstantiated)
+                PopupManager.Instance.ShowPopup(StandardPopups.PhotoUnreadable());
+        }
+
+        // A refused photo leaves nothing chosen until another picture is: done then only says
+        // so again.
+        protected bool RefusesDone()
+        {
+            if (!importRefused || IsImageImported || !string.IsNullOrEmpty(selectedImageName))
+                return false;
+            EditLog.Log.Warn(EditTexts.NothingChosen);
+            ShowPhotoUnreadable();
+            return true;
         }
 
         // A refused picture leaves the texture in the decoder's error state: a new placeholder
@@ -382,6 +415,8 @@ namespace AppEdit
 
         public virtual void DoneClickedInternal()
         {
+            if (RefusesDone())
+                return;
             if (!DeviceManager.CheckFreeSpace())
                 return;
             if (MovieManager.Instance.IsInReplacing)

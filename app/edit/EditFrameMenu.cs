@@ -30,6 +30,7 @@ namespace AppEdit
         public Component textDrawZone;
 
         protected AudioSource audioSource;
+        string listenedSound;
         protected int frameWidth;
         protected int shownDuration;
         protected float indicatorTweenDuration = 0.2f;
@@ -96,8 +97,7 @@ namespace AppEdit
             if (durationSlider != null)
                 durationSlider.IsEnabled = !frame.HoldForSoundLength;
             AdjustEffectController.Instance.InitAdjustementValues(data.FrameId);
-            if (AudioManager.IsInstantiated)
-                AudioManager.Instance.StopSound(EditTexts.FrameSoundItem);
+            StopListenedSound();
             InitFrame(data.FrameId);
         }
 
@@ -298,15 +298,28 @@ namespace AppEdit
 
         public void OnListenClicked()
         {
-            if (audioSource != null)
-                audioSource.Stop();
+            StopListenedSound();
             FrameSave frame = FrameManager.Instance.SelectedFrame;
             if (frame == null)
                 return;
             if (frame.AudioType == EAudioType.CustomSound)
                 PlayRecording(frame.AudioPath);
             else if (frame.AudioType == EAudioType.QuarrowSound && AudioManager.IsInstantiated)
+            {
                 AudioManager.Instance.PlaySound(frame.AudioPath, 1f, 0f, 0f);
+                listenedSound = frame.AudioPath;
+            }
+        }
+
+        // The sound listened to belongs to the frame it was played for: another frame shown, or
+        // another listen, stops it, by the name its bank holds it under.
+        void StopListenedSound()
+        {
+            if (audioSource != null)
+                audioSource.Stop();
+            if (!string.IsNullOrEmpty(listenedSound) && AudioManager.IsInstantiated)
+                AudioManager.Instance.StopSound(listenedSound);
+            listenedSound = null;
         }
 
         void PlayRecording(string path)

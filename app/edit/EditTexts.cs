@@ -30,8 +30,6 @@ namespace AppEdit
         // {0}: the duration in video frames.
         public const string DurationKey = "EDIT_FRAME_DURATION";
         public const string DurationPlaceholder = "{0}";
-        // The frame sound a frame change stops.
-        public const string FrameSoundItem = "FrameSound";
 
         // {0}: the typed length, {1}: the character limit.
         public const string CounterKey = "EDIT_TEXT_COUNTER";
@@ -62,6 +60,7 @@ namespace AppEdit
         public const string PhotoNotLoaded = "Photo: {0} could not be loaded: {1}";
         // {0}: the photo's path.
         public const string PhotoNotAJpeg = "{0} is not a whole JPEG photo.";
+        public const string NothingChosen = "Photo: done with no picture chosen (the photo could not be read); no frame is made.";
         // {0}: the gesture's name.
         public const string GestureEnded = "Photo: the {0} ended; the picture can be dragged again.";
 

@@ -161,7 +161,7 @@ namespace AppEdit
         // Done runs once: its button goes off as soon as done is accepted.
         public override void DoneClickedInternal()
         {
-            if (!DeviceManager.CheckFreeSpace())
+            if (RefusesDone() || !DeviceManager.CheckFreeSpace())
                 return;
             if (doneButton != null)
                 doneButton.enabled = false;

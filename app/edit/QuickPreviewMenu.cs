@@ -261,6 +261,12 @@ namespace AppEdit
             if (!string.IsNullOrEmpty(movie.MusicPath) && Audio != null)
                 Audio.PlayMusic(movie.MusicPath, 1f, 0f, 0f);
             isPaused = false;
+            // The frame shown when the play begins was loaded before it (the first one on the
+            // screen's start), so only a later frame's loading would start a sound: a play
+            // from that frame's start plays its sound here.
+            if (currentFrame != null && !string.IsNullOrEmpty(currentFrame.AudioPath) && CurrentFrameIndex < frameStartTimes.Count &&
+                playStartValue * Duration <= frameStartTimes[CurrentFrameIndex] + 1e-4f)
+                PlayFrameSound(currentFrame);
         }
 
         public void Pause()

@@ -34,7 +34,7 @@ namespace AppSound
             if (PreselectedIndex == -1)
                 return;
             SoundScrollList.SetSelectedIndex(PreselectedIndex);
-            SoundScrollList.ScrollTo(PreselectedIndex, 10f);
+            SoundScrollList.ScrollTo(SoundScrollList.PositionOf(PreselectedIndex), 10f);
         }
 
         public void OnSoundSelectionChanged(int index) { SoundCues.Click(); }

@@ -27,6 +27,8 @@ namespace AppUI
         public const string DiskFullNoSizeTextKey = "POPUP_DISK_FULL_TEXT_NO_SIZE";
         public const string SaveFailedTitleKey = "POPUP_SAVE_FAILED_TITLE";
         public const string SaveFailedTextKey = "POPUP_SAVE_FAILED_TEXT";
+        public const string PhotoUnreadableTitleKey = "POPUP_PHOTO_UNREADABLE_TITLE";
+        public const string PhotoUnreadableTextKey = "POPUP_PHOTO_UNREADABLE_TEXT";
         public const string GalleryTitleKey = "POPUP_GALLERY_TITLE";
         public const string GalleryTextKey = "POPUP_GALLERY_TEXT";
         public const string GateInstructionsKey = "POPUP_GATE_INSTRUCTIONS";
@@ -82,6 +84,7 @@ namespace AppUI
         public const string ListWindowOutOfStep = "Scroll list {0}: {1} views for {2} entries at most {3}";
         public const string PrefabWithoutRenderer = "Scroll list: the prefab {0} has no ScrollableRenderer";
         public const string PrefabWithoutPool = "Scroll list: no pool for the prefab {0}";
+        public const string NoPopupManager = "No popup manager to show \"{0}\": {1}";
         public const string NoSizorGuide = "List view {0}: no SizorGuide widget; it counts as empty";
         public const string ScrollIndexOutOfRange = "Scroll list {0}: no entry {1} to scroll to";
         public const string EntryIndexOutOfRange = "Scroll list {0}: no entry {1} among {2}";

@@ -30,6 +30,19 @@ namespace AppUI
 
         static bool RightButtonDrag { get { return UICamera.currentTouchID == RightButton; } }
 
+        public bool IsDragging { get { return touchID != NoDrag; } }
+
+        // Whether a drag beginning now on this item would lift it: the drag areas beside it leave
+        // the touch to it then, and scroll the list otherwise.
+        public bool TakesDrag()
+        {
+            if (!enabled)
+                return false;
+            if (ForwardItem != null)
+                return true;
+            return IsDragging || (EntryMovable() && RestrictionAllows());
+        }
+
         protected override void Start()
         {
             if (RightButtonDrag)
@@ -70,7 +83,19 @@ namespace AppUI
             if (renderer == null || renderer.m_ScrollList == null)
                 return true;
             int index = renderer.m_ScrollList.FindIndexInChildren(renderer.DataModel);
-            return index >= 0 && index >= renderer.m_ScrollList.FirstMovableIndex;
+            if (index < 0 || index < renderer.m_ScrollList.FirstMovableIndex)
+                return false;
+            // On a view that also scrolls its list, only a selected entry is lifted: a swipe
+            // over the others moves the list, as a child expects of a strip.
+            return !HasDragArea(renderer) || renderer.IsSelected(renderer.DataModel);
+        }
+
+        static bool HasDragArea(ScrollableRenderer renderer)
+        {
+            foreach (UIDragScrollCamera area in renderer.UIDragCameras)
+                if (area != null && area.enabled && area.draggableCamera != null)
+                    return true;
+            return false;
         }
 
         bool RestrictionAllows()

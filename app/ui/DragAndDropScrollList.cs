@@ -26,6 +26,9 @@ namespace AppUI
         public Action<List<object>> ItemUnselected;
         public Action<bool> MultiselectChanged;
 
+        // The spring that brings a tapped entry into view, as the screens scroll to theirs.
+        const float ShowEntryStrength = 10f;
+
         readonly List<object> selected = new List<object>();
         readonly List<DataModelScroll> previewModels = new List<DataModelScroll>();
         bool multiselect;
@@ -66,6 +69,8 @@ namespace AppUI
         {
             base.LateUpdate();
             ScrollCamera();
+            if (IsDragging && scrollVelocity != Vector3.zero)
+                UpdatePreviewAtFinger();
         }
 
         // ---- Pool hooks ----------------------------------------------------------------------
@@ -149,8 +154,16 @@ namespace AppUI
                 UpdateScroll(item);
             else
                 scrollVelocity = Vector3.zero;
+            UpdatePreviewAtFinger();
+        }
+
+        // Also while the camera scrolls under a finger held still in an end zone: the entries
+        // pass under it, and the preview, and so the release, follow them.
+        void UpdatePreviewAtFinger()
+        {
             if (IsDraggedItemViewPort() && m_ScrollCamera != null)
             {
+                PlaceAtFinger(dragged);
                 int closest = FindClosestItemIndex(m_ScrollCamera.ScreenToWorldPoint(Input.mousePosition));
                 if (closest != lastClosestIndex)
                 {
@@ -176,6 +189,13 @@ namespace AppUI
                     DropSeveral(target);
                 else
                     DropOne(target);
+            }
+            else
+            {
+                // Nothing moves: the preview goes and every entry, the lifted one too, is laid
+                // back in its slot rather than left where the finger let go.
+                RemoveDropPreview(previewIndex);
+                RefreshPositionDisplay();
             }
             HighlightDraggedItems(false);
             dragged = null;
@@ -318,6 +338,13 @@ namespace AppUI
                 ScrollableRenderer view = Children[i].Renderer;
                 if (view == null)
                     break;
+                // The lifted entry stands under the finger, not in its slot: counted, it would
+                // end the search there and no place after it could ever be found.
+                if (IsDragging && ReferenceEquals(view, dragged))
+                {
+                    found = i;
+                    continue;
+                }
                 Vector3 world = view.transform.position;
                 bool candidate = m_Vertical ? world.y + Children[i].Bounds.extents.y > coordinate : world.x < coordinate;
                 if (!candidate)
@@ -617,6 +644,19 @@ namespace AppUI
                 else
                     AddItemToSelection(Children[i].DataModel.Data);
             }
+        }
+
+        // An entry the window shows only in part slides fully into view (centred, within the
+        // list's bounds), so that the frame a child taps is the one they see whole.
+        public void ShowEntry(object data)
+        {
+            int index = IndexOfData(data);
+            if (!IsInited || index < 0 || ScrolledTransform == null || IsDragging)
+                return;
+            Vector2 border = GetBorderPos(index);
+            float centre = ScrollCoordinate(ScrolledTransform.localPosition), half = SizePixelView / 2f;
+            if (border.x < centre - half || border.y > centre + half)
+                ScrollTo(index, ShowEntryStrength, null);
         }
 
         public void EnableDrag() { SwitchDrag(true); }

@@ -12,6 +12,8 @@ namespace AppUI
         [HideInInspector] public DragAndDropScrollList m_ScrollList;
         public int m_State;
         DragAndDropItem[] dragItems;
+        // Selecting the entry a drag lifts: the list stays where the finger holds it.
+        bool lifting;
 
         public DragAndDropItem[] DragAndDropItems { get { return dragItems ?? DragAndDropItemsRefresh(); } }
 
@@ -78,15 +80,24 @@ namespace AppUI
         public void Select() { if (m_Toggle != null) m_Toggle.value = true; }
         public void Unselect() { if (m_Toggle != null) m_Toggle.value = false; }
 
+        // The list moves its selection: an entry lifted while another was selected becomes the
+        // selection first, or the release would move that other entry and leave this one faded
+        // out of its slot.
         public virtual void DragStarted()
         {
             if (m_ScrollList == null)
                 return;
-            if (!m_ScrollList.SelectedItemList.Contains(DataModel) && m_DragItem != null && m_DragItem.ClonedFrom != null)
+            if (!m_ScrollList.SelectedItemList.Contains(DataModel))
             {
-                ScrollableRendererDrag original = m_DragItem.ClonedFrom.GetComponent<ScrollableRendererDrag>();
+                ScrollableRendererDrag original = m_DragItem != null && m_DragItem.ClonedFrom != null ? m_DragItem.ClonedFrom.GetComponent<ScrollableRendererDrag>() : this;
                 if (original != null)
-                    original.Select();
+                {
+                    lifting = true;
+                    try { original.Select(); }
+                    finally { lifting = false; }
+                    if (!m_ScrollList.SelectedItemList.Contains(original.DataModel))
+                        m_ScrollList.SelectEntry(original.DataModel);
+                }
             }
             Refresh(2);
             m_ScrollList.ItemDragged(this);
@@ -108,7 +119,11 @@ namespace AppUI
                 if (m_ScrollList.IsDragging)
                     m_Toggle.value = false;
                 else
+                {
                     m_ScrollList.SelectEntry(data);
+                    if (!lifting)
+                        m_ScrollList.ShowEntry(data);
+                }
             }
             if (m_Toggle.value)
                 return;

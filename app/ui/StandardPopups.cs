@@ -22,7 +22,7 @@ namespace AppUI
 
         // The close-and-acknowledge command shared by the acknowledging popups; one method group,
         // so two raised popups carry equal actions.
-        static void Acknowledge()
+        public static void Acknowledge()
         {
             Close();
             SoundCues.Back();
@@ -43,9 +43,19 @@ namespace AppUI
             return popup;
         }
 
-        public static PopupData SaveFailed()
+        public static PopupData SaveFailed() { return SaveFailed(Acknowledge); }
+
+        // `acknowledged` closes the popup itself; one method group for equal popups.
+        public static PopupData SaveFailed(Action acknowledged)
         {
             PopupData popup = Make(AppUiTexts.SaveFailedTitleKey, Localization.Get(AppUiTexts.SaveFailedTextKey));
+            popup.AddCommand(Localization.Get(AppUiTexts.OkKey), acknowledged, AppUiTexts.ConfirmTag);
+            return popup;
+        }
+
+        public static PopupData PhotoUnreadable()
+        {
+            PopupData popup = Make(AppUiTexts.PhotoUnreadableTitleKey, Localization.Get(AppUiTexts.PhotoUnreadableTextKey));
             popup.AddCommand(Localization.Get(AppUiTexts.OkKey), Acknowledge, AppUiTexts.ConfirmTag);
             return popup;
         }

@@ -39,12 +39,31 @@ namespace AppUI
                 SelectedIndex = -1;
         }
 
+        // The selection is an entry's own index, which a sorted list no longer holds at that
+        // position: the entry carrying it is found, and its view shows it.
         public void SetSelectedIndex(int index)
         {
-            ToggleScrollListContent view = index >= 0 && index < Children.Count ? Children[index].Renderer as ToggleScrollListContent : null;
+            int position = PositionOf(index);
+            ToggleScrollListContent view = position >= 0 ? Children[position].Renderer as ToggleScrollListContent : null;
             if (view != null && view.m_Toggle != null)
                 view.m_Toggle.value = true;
             SelectedIndex = index;
+        }
+
+        // Where the entry of selection index `index` stands in the list; entries whose data
+        // carries no index count by position. -1 when none does.
+        public int PositionOf(int index)
+        {
+            if (index < 0)
+                return -1;
+            for (int i = 0; i < Children.Count; i++)
+            {
+                object data = Children[i].DataModel != null ? Children[i].DataModel.Data : null;
+                int own = data is FileItemData ? ((FileItemData)data).Index : data is ItemData ? ((ItemData)data).Index : i;
+                if (own == index)
+                    return i;
+            }
+            return -1;
         }
     }
 }

@@ -9,22 +9,29 @@ namespace AppUI
     {
         public UIDraggableScrollCamera draggableCamera;
 
+        DragAndDropItem item;
+
         bool Live { get { return enabled && gameObject.activeInHierarchy && draggableCamera != null; } }
+
+        // A drag item on the same object lifting its entry keeps the touch: the list stays
+        // where it is under the entry being moved.
+        bool LeftToItem { get { return item != null && item.TakesDrag(); } }
 
         void Awake()
         {
             if (draggableCamera == null)
                 draggableCamera = WidgetTools.FindInParents<UIDraggableScrollCamera>(gameObject);
+            item = GetComponent<DragAndDropItem>();
         }
 
         void OnPress(bool isPressed) { if (Live) draggableCamera.Press(isPressed); }
-        void OnDrag(Vector2 delta) { if (Live) draggableCamera.Drag(delta); }
+        void OnDrag(Vector2 delta) { if (Live && !LeftToItem) draggableCamera.Drag(delta); }
         void OnScroll(float delta) { if (Live) draggableCamera.Scroll(delta); }
 
         // The rest of the drag goes to the list's touch receiver instead of the entry it began on.
         void OnDragStart()
         {
-            if (!Live || draggableCamera.ScrollRef == null || draggableCamera.ScrollRef.m_TouchReceiver == null || UICamera.currentTouch == null)
+            if (!Live || LeftToItem || draggableCamera.ScrollRef == null || draggableCamera.ScrollRef.m_TouchReceiver == null || UICamera.currentTouch == null)
                 return;
             UIScrollList list = draggableCamera.ScrollRef;
             GameObject receiver = list.m_TouchReceiver.gameObject;

@@ -84,6 +84,8 @@ TEST_F(CaptureAndEdit, TheShotsAreWholePicturesAndTheEditorsChangesAreReadBack)
     const approad::ProgramRun edit = Run("edit", 19, edited,
                                          {"-frames", "1600", "-touch-script", TouchScript("edit.txt"), "-pick-image", photo, "-audio-output", "nrt:" + mix},
                                          kEditFrames);
+    // Every sound the editors start or stop is one their banks hold.
+    EXPECT_FALSE(sceneruns::HasLine(edit.output, "AudioKit: no item has the audio ID")) << edit.output;
     for (const char* screen :
          {"EditMovieMenu", "EditFrameMenu", "EditTextMenu", "NewFrameMenu", "SelectImageMenu", "QuickPreviewMenu", "CreditsMenu"})
         EXPECT_TRUE(sceneruns::HasLine(edit.output, std::string("ScreenManager: instantiated ") + screen + "$")) << screen << " was not shown";

@@ -380,24 +380,28 @@ namespace AppEditTests
             return -1f;
         }
 
-        // Frames 1 and 3 carry recordings shorter than a frame, so each onset stands alone.
-        [Test]
-        public void EachFramesRecordingStartsWithinOneVideoFrameOfItsFrame()
+        // Two of five frames carry recordings shorter than a frame, so each onset stands alone;
+        // the first frame's among them, shown before the play begins.
+        [TestCase(1, 3)]
+        [TestCase(0, 2)]
+        public void EachFramesRecordingStartsWithinOneVideoFrameOfItsFrame(int first, int second)
         {
             projects.Project.NextCustomSoundId = 3;
             projects.CreateCustomSound("first", Tone(440f, 0.1f));
             projects.CreateCustomSound("second", Tone(660f, 0.1f));
-            Frame(3);
-            Frame(3, EAudioType.CustomSound, "3");
-            Frame(3);
-            Frame(3, EAudioType.CustomSound, "4");
-            Frame(3);
+            for (int i = 0; i < 5; ++i)
+            {
+                if (i == first || i == second)
+                    Frame(3, EAudioType.CustomSound, i == first ? "3" : "4");
+                else
+                    Frame(3);
+            }
             Open();
             FramesUntil(() => menu.frameView.mainTexture != null, "the first picture");
             float videoFrame = 1f / movies.LoadMovieById(movieId).Framerate;
             menu.Play();
             float[] mix = PlayAndRecord(200);
-            float[] starts = { menu.FrameStartTimes[1], menu.FrameStartTimes[3] };
+            float[] starts = { menu.FrameStartTimes[first], menu.FrameStartTimes[second] };
             float searchFrom = 0f;
             foreach (float start in starts)
             {

@@ -7,6 +7,12 @@ using VuzerAroved;
 
 namespace AppUiTests
 {
+    // The home menu a failed save brings the child back to.
+    public class HomeMenu : MenuBase
+    {
+        protected override bool IsHome { get { return true; } }
+    }
+
     [TestFixture]
     public class MenuTests : UiKitFixture
     {
@@ -62,6 +68,50 @@ namespace AppUiTests
             Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
             Assert.AreEqual(1, popups.Queue.Count);
             Assert.AreEqual(AppUiTexts.ConfirmTag, popups.CurrentPopup.CommandList.Single().tag);
+        }
+
+        // The messages come from whatever writes the files; without a popup manager to show them
+        // the writer must not fail, nor the menus after the first stop hearing them.
+        [Test]
+        public void WithoutAPopupManagerTheDiskFullAndSaveFailedMessagesAreOnlyLogged()
+        {
+            RecordingMenu first = Add<RecordingMenu>(Make("first menu"));
+            RecordingMenu second = Add<RecordingMenu>(Make("second menu"));
+            Frames(1);
+            DerudTesting.Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
+            Assert.IsFalse(PopupManager.IsInstantiated);
+            Assert.DoesNotThrow(() => Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString()));
+            Assert.DoesNotThrow(() => Messenger.Broadcast<ulong>(EBroadcastMessage.DiskFull.ToString(), 1024UL));
+            Assert.IsNotNull(first);
+            Assert.IsNotNull(second);
+        }
+
+        // Whatever fails to be written after it (each frame shot, each change) is not told
+        // again: the popup's OK takes the child home, where it is not told either; a screen
+        // opened from home is a new attempt, whose failure is told again.
+        [Test]
+        public void AFailedSaveIsToldOnceAndItsOkTakesTheChildHome()
+        {
+            DerudTesting.Engine.EnsureScriptAsset(typeof(HomeMenu));
+            RData entry = EScreen.MAIN_MENU.ToRData();
+            RDataDictionary.AddValue("screen-home", new RDataValue(entry.path, entry.name, typeof(GameObject)));
+            RData home = Prefab("screen-home", typeof(HomeMenu));
+            Screen<RecordingMenu>("Menu");
+            for (int i = 0; i < 3; ++i)
+                Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
+            Assert.AreEqual(1, popups.Queue.Count, "told once");
+            popups.CloseCurrentPopupWithDefaultCommand();
+            Idle();
+            Assert.IsFalse(popups.IsDisplayingPopup);
+            Assert.IsNotNull(screens.GetScreen(home), "home");
+            Assert.IsNull(screens.GetScreen(Reference("Menu")), "the screen where nothing more is stored left");
+            Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
+            Assert.IsFalse(popups.IsDisplayingPopup, "not told again at home");
+            Screen<RecordingMenu>("Next");
+            Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
+            Assert.IsTrue(popups.IsDisplayingPopup, "a new attempt's failure is told");
+            popups.CloseCurrentPopup();
+            Idle();
         }
 
         [TestCase(0UL, "no size")]

@@ -43,7 +43,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite), typeof(DragAndDropItem), typeof(UIDragScrollCamera) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -648,10 +648,37 @@ namespace AppUiTests
             Assert.AreEqual(24, toggles.SelectedIndex);
         }
 
+        // A list sorted for showing keeps each entry's own index (the sound lists sort their
+        // entries by title): the selection names that index, and the view of the entry carrying
+        // it shows it, wherever the entry stands.
+        [Test]
+        public void TheSelectedIndexShowsOnTheEntryCarryingItInASortedList()
+        {
+            Build(toggles: true);
+            ToggleScrollList toggles = (ToggleScrollList)list;
+            RData item = ItemPrefab();
+            int[] indexes = { 2, 0, 4, 1, 3 };
+            List<DataModelScroll> data = Enumerable.Range(0, 5).Select(i => new DataModelScroll(item, new ItemData { Name = ((char)('A' + i)).ToString(), Index = indexes[i] })).ToList();
+            toggles.InitScrollList(0, 20, data);
+            FramesUntil(() => toggles.IsInited, "the fill");
+            Frames(2);
+            toggles.SetSelectedIndex(4);
+            Assert.AreEqual(4, toggles.SelectedIndex);
+            Assert.AreEqual(2, toggles.PositionOf(4));
+            string shownOn = string.Join(",", toggles.Children.Where(c => ((ItemScrollListContent)c.Renderer).m_Toggle.value).Select(c => ((ItemData)c.DataModel.Data).Name).ToArray());
+            Assert.AreEqual("C", shownOn, "the entry of index 4 shows the selection, and only it");
+            Assert.AreEqual(-1, toggles.PositionOf(7));
+        }
+
         DragAndDropScrollList DragList(params string[] names) { return DragList(false, names); }
 
-        // `toggled`: each entry has a toggle, which selects it as a finger does.
-        DragAndDropScrollList DragList(bool toggled, params string[] names)
+        DragAndDropScrollList DragList(bool toggled, params string[] names) { return DragList(toggled, false, names); }
+
+        DragAndDropScrollList DragList(bool toggled, bool swiped, params string[] names) { return DragList(toggled, swiped, swiped, names); }
+
+        // `toggled`: each entry has a toggle, which selects it as a finger does. `lifted`: each
+        // entry has a drag item; `swiped`: and a drag area, as the editors' frame entries do.
+        DragAndDropScrollList DragList(bool toggled, bool lifted, bool swiped, params string[] names)
         {
             Build(dragList: true);
             GameObject prefab = Make("Drag prefab");
@@ -662,6 +689,10 @@ namespace AppUiTests
             view.SizorGuide = guide;
             if (toggled)
                 view.m_Toggle = Add<UIToggle>(prefab);
+            if (lifted)
+                view.m_DragItem = Add<DragAndDropItem>(prefab);
+            if (swiped)
+                Add<UIDragScrollCamera>(prefab);
             Engine.ActivateGameObject(prefab, false);
             loader.Assets["Drag"] = prefab;
             RData reference = Reference("Drag");
@@ -856,6 +887,138 @@ namespace AppUiTests
             Vector2 limits = drag.CamBorderConstraint();
             Assert.That(drag.ScrolledTransform.localPosition.x, Is.InRange(limits.x, limits.y));
             drag.ItemDropped(view);
+        }
+
+        // Twelve entries in the 1024-unit view: the camera at 0 shows -512 .. 512, so entry 5
+        // (450 .. 550) only in part. A tap on it slides it to the middle; a tap on a whole
+        // entry leaves the list where it is.
+        [TestCase("C", 0f)]
+        [TestCase("F", 500f)]
+        [TestCase("A", 0f)]
+        public void ATapOnAnEntryShownInPartBringsItWholeIntoView(string tapped, float camera)
+        {
+            DragAndDropScrollList drag = DragList(true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
+            drag.MinSelectedCount = 1;
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            Assert.AreEqual(0f, drag.ScrolledTransform.localPosition.x, 1e-3f);
+            ViewOf(drag, tapped).m_Toggle.value = true;
+            FramesUntil(() => drag.ScrolledTransform.GetComponent<SpringPosition>() == null || !drag.ScrolledTransform.GetComponent<SpringPosition>().enabled, "the spring");
+            Assert.AreEqual(new object[] { tapped }, drag.SelectedItemList.ToArray());
+            Assert.AreEqual(camera, drag.ScrolledTransform.localPosition.x, 1f);
+            CheckInvariants();
+        }
+
+        // The drag notices the event camera sends to the entry under a finger moving 50 units
+        // left a notice: on an entry not selected the list scrolls (the camera follows the finger
+        // after the first move, which only starts the drag) and no entry is lifted; on the
+        // selected one the entry is lifted and the list stays.
+        [TestCase(false, 100f, false)]
+        [TestCase(true, 0f, true)]
+        public void ASwipeScrollsTheListUnlessItBeginsOnTheSelectedEntry(bool onSelected, float camera, bool lifted)
+        {
+            DragAndDropScrollList drag = DragList(true, true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
+            drag.MinSelectedCount = 1;
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            GameObject touched = ViewOf(drag, onSelected ? "B" : "C").gameObject;
+            Assert.AreSame(drag.DragCamera, touched.GetComponent<UIDragScrollCamera>().draggableCamera, "the list hands its camera to the entry's drag area");
+            bool wasLifted = Swipe(drag, touched, -50f);
+            Assert.AreEqual(lifted, wasLifted, "an entry lifted");
+            Assert.AreEqual(camera, drag.ScrolledTransform.localPosition.x, 1e-3f);
+            Assert.IsFalse(drag.IsDragging);
+            Assert.AreEqual(string.Join(",", Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray()), Order(drag), "the order kept");
+        }
+
+        // The notices the event camera sends to `touched` under a finger pressed, moved three
+        // times by `step` units and let go; whether an entry was lifted meanwhile.
+        static bool Swipe(DragAndDropScrollList drag, GameObject touched, float step)
+        {
+            bool lifted = false;
+            UICamera.currentTouch = new UICamera.MouseOrTouch();
+            UICamera.currentTouchID = 1;
+            try
+            {
+                touched.SendMessage("OnPress", true, SendMessageOptions.DontRequireReceiver);
+                touched.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                for (int i = 0; i < 3; i++)
+                {
+                    touched.SendMessage("OnDrag", new Vector2(step, 0f), SendMessageOptions.DontRequireReceiver);
+                    lifted |= drag.IsDragging;
+                }
+                touched.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+                touched.SendMessage("OnPress", false, SendMessageOptions.DontRequireReceiver);
+            }
+            finally
+            {
+                UICamera.currentTouch = null;
+                UICamera.currentTouchID = -1;
+            }
+            return lifted;
+        }
+
+        // Entries without a drag area lift under any drag: one that was not selected becomes the
+        // selection, and let go where nothing moves, every entry is back in its slot in its
+        // normal look (no faded copy, no gap).
+        [Test]
+        public void AnUnselectedEntryLiftedAndLetGoBecomesTheSelectionBackInItsSlot()
+        {
+            DragAndDropScrollList drag = DragList(true, true, false, "A", "B", "C", "D", "E");
+            drag.MinSelectedCount = 1;
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            Assert.IsTrue(Swipe(drag, ViewOf(drag, "C").gameObject, 2f), "the entry lifted");
+            Assert.AreEqual(new object[] { "C" }, drag.SelectedItemList.ToArray());
+            Assert.AreEqual(-1, drag.PreviewIndex);
+            Assert.AreEqual("A,B,C,D,E", Order(drag));
+            foreach (ChildData child in drag.Children)
+            {
+                ScrollableRendererDrag view = (ScrollableRendererDrag)child.Renderer;
+                Assert.AreEqual(0, view.m_State, (string)child.DataModel.Data + "'s look");
+                Assert.AreEqual(child.Position.x, view.transform.localPosition.x, 1e-3f, (string)child.DataModel.Data + " in its slot");
+            }
+            CheckInvariants();
+        }
+
+        // As on the editors' strip, whose cameras see two world units high (a root unit is a
+        // pixel of the 768-pixel screen). The finger, 488 pixels right of the middle, holds the
+        // entry still inside the right-hand end zone while the camera scrolls: the entries
+        // passing under it move the preview along, and the release moves the entry there, every
+        // entry in its slot.
+        [Test]
+        public void AnEntryHeldInTheEndZoneLandsWhereTheScrollBroughtThePreview()
+        {
+            DragAndDropScrollList drag = DragList(Enumerable.Range(0, 30).Select(i => "e" + i).ToArray());
+            Camera screenCamera = Make("screen camera").AddComponent<Camera>();
+            foreach (Camera camera in new[] { screenCamera, listCamera })
+            {
+                camera.orthographic = true;
+                camera.orthographicSize = 1f;
+            }
+            drag.ViewPort.sourceCamera = screenCamera;
+            drag.ViewPort.topLeft.position = new Vector3(-512f / 384f, 1f, 0f);
+            drag.ViewPort.bottomRight.position = new Vector3(512f / 384f, -1f, 0f);
+            drag.transform.parent.position = new Vector3(8000f, 0f, 0f);
+            Engine.SetMousePosition(612f, 384f);
+            Frames(1);
+            drag.SelectEntry(drag.Children[1].DataModel.Data);
+            ScrollableRendererDrag view = ViewOf(drag, "e1");
+            drag.ItemDragged(view);
+            Engine.SetMousePosition(1000f, 384f);
+            Frames(1);
+            drag.ItemMoved(view, Vector3.zero);
+            Assert.Greater(drag.ScrollVelocity.x, 0f, "in the end zone");
+            int first = drag.PreviewIndex;
+            Frames(30);
+            Assert.Greater(drag.ScrolledTransform.localPosition.x, 300f, "the camera scrolled");
+            Assert.Greater(drag.PreviewIndex, first + 2, "the preview followed the entries under the finger");
+            drag.ItemDropped(view);
+            Assert.AreEqual(-1, drag.PreviewIndex);
+            int landed = drag.Children.FindIndex(c => (string)c.DataModel.Data == "e1");
+            Assert.Greater(landed, first + 1, Order(drag));
+            for (int i = drag.IndexStart; i <= drag.IndexEnd; i++)
+                Assert.AreEqual(drag.Children[i].Position.x, drag.Children[i].Renderer.transform.localPosition.x, 1e-3f, "entry " + i + " in its slot");
+            CheckInvariants();
         }
     }
 }

@@ -1,0 +1,74 @@
+// The movie editor's frame strip under a child's finger (Content/TouchScripts/strip.txt, played
+// into the editors' demo over the eight frames shoot.txt shot on the capture scene): a tap on the
+// frame shown only in part brings it whole into view, and a swipe begun on a frame that is not
+// selected, or on the strip's empty part, scrolls the strip without lifting any frame. What the
+// screen shows after each step, settled, is compared with its reference.
+
+#include "Tools/AppRoad/Tests/AppRoadSupport.h"
+
+namespace
+{
+// The editors' demo: the movie editor over the documents folder's movie 0.
+constexpr int kEditDemoScene = 19;
+// The capture scene on the File Camera.
+constexpr int kCaptureScene = 14;
+
+// A refresh to keep, after a step has settled, and its reference.
+struct Step
+{
+    int at;
+    const char* golden;
+    const char* what;
+};
+
+class FrameStrip : public approad::RoadFolder
+{
+public:
+    // The shell on the editors' demo over `home`, playing `script`, keeping each step's frame.
+    approad::ProgramRun Edit(const std::string& home, const std::string& script, int frames, const std::vector<Step>& steps, const std::string& name)
+    {
+        std::vector<std::string> options{"-frames", std::to_string(frames), "-touch-script", script};
+        for (const Step& step : steps)
+        {
+            options.push_back("-frame-png-at");
+            options.push_back(std::to_string(step.at));
+            options.push_back(Kept(step));
+        }
+        std::vector<std::string> environment = HomeEnvironment(home);
+        environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        return approad::RunToEnd(ShellArguments(kEditDemoScene, options), environment, m_Folder + "/" + name + ".log");
+    }
+    std::string Kept(const Step& step) const { return m_Folder + "/" + step.golden; }
+
+    // A documents folder holding movie 0 of eight frames shot on the capture scene.
+    std::string ShotMovie(const std::string& name)
+    {
+        const std::string home = MakeDocuments(name);
+        const approad::ProgramRun capture = approad::RunToEnd(
+            ShellArguments(kCaptureScene, {"-frames", "220", "-touch-script", approad::SourceFile("Content/TouchScripts/shoot.txt")}),
+            HomeEnvironment(home), m_Folder + "/" + name + "-capture.log");
+        EXPECT_EQ(0, capture.status) << capture.output;
+        return home;
+    }
+};
+}
+
+TEST_F(FrameStrip, ATapBringsAFrameIntoViewAndASwipeScrollsTheStrip)
+{
+    const std::string home = ShotMovie("strip");
+    ASSERT_FALSE(HasFailure());
+    const std::vector<Step> steps = {
+        {320, "road_strip_tapped.png", "the partly shown third frame tapped: in the middle and selected"},
+        {440, "road_strip_swiped_on.png", "a swipe to the left on an unselected frame: the strip scrolled on, nothing lifted"},
+        {620, "road_strip_swiped_back.png", "a swipe to the right on an unselected frame: the strip scrolled back, nothing lifted"},
+        {740, "road_strip_empty_swiped.png", "a swipe to the left on the empty strip: the strip scrolled on"},
+    };
+    const approad::ProgramRun run = Edit(home, approad::SourceFile("Content/TouchScripts/strip.txt"), 760, steps, "strip");
+    ASSERT_EQ(0, run.status) << run.output;
+    ASSERT_NE(std::string::npos, run.output.find("EditDemo: edit movie screen shown")) << run.output;
+    // A swipe moves the strip, never a frame: no drag begins, no drop preview appears.
+    EXPECT_EQ(0, approad::CountOf(run.output, ": drag started")) << run.output;
+    EXPECT_EQ(0, approad::CountOf(run.output, ": drop preview at")) << run.output;
+    for (const Step& step : steps)
+        EXPECT_EQ("", approad::MatchGolden(Kept(step), step.golden)) << step.what;
+}
