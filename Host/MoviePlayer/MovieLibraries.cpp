@@ -29,38 +29,6 @@ FFmpegLibraryHandles OpenHandles()
     handles.avformat = avformat;
     return handles;
 }
-
-struct OpenResult
-{
-    MovieLibraries functions;
-    std::string error;
-    bool ok = false;
-};
-
-OpenResult Open()
-{
-    OpenResult result;
-    const FFmpegLibraryHandles& handles = OpenFFmpegLibraryHandles();
-    if (handles.avformat == nullptr)
-    {
-        result.error = "the movie libraries cannot be loaded: " + handles.error;
-        return result;
-    }
-#define DERUD_MOVIE_LIBRARY_LOOKUP(library, name)                                                   \
-    result.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name));     \
-    if (result.functions.name == nullptr)                                                          \
-    {                                                                                              \
-        result.error = "the movie libraries have no function " #name;                              \
-        return result;                                                                             \
-    }
-    DERUD_MOVIE_LIBRARY_FUNCTIONS(DERUD_MOVIE_LIBRARY_LOOKUP)
-#undef DERUD_MOVIE_LIBRARY_LOOKUP
-    // The libraries' own warnings (damaged frames they conceal) stay off the console; what
-    // fails reaches the caller as an error.
-    result.functions.av_log_set_level(AV_LOG_ERROR);
-    result.ok = true;
-    return result;
-}
 }
 
 const FFmpegLibraryHandles& OpenFFmpegLibraryHandles()
@@ -71,13 +39,11 @@ const FFmpegLibraryHandles& OpenFFmpegLibraryHandles()
 
 const MovieLibraries* OpenMovieLibraries(std::string* error)
 {
-    static const OpenResult opened = Open();
-    if (!opened.ok)
-    {
-        if (error != nullptr)
-            *error = opened.error;
-        return nullptr;
-    }
-    return &opened.functions;
+    static const FFmpegFunctionSet<MovieLibraries> opened =
+        OpenFFmpegFunctions<MovieLibraries>([](const FFmpegLibraryHandles& handles, MovieLibraries& functions) -> const char* {
+            DERUD_MOVIE_LIBRARY_FUNCTIONS(DERUD_FFMPEG_LOOK_UP)
+            return nullptr;
+        });
+    return OpenedFunctions(opened, error);
 }
 }

@@ -69,4 +69,53 @@ struct FFmpegLibraryHandles
     std::string error;
 };
 const FFmpegLibraryHandles& OpenFFmpegLibraryHandles();
+
+// One set of FFmpeg functions (the movies', the encoder's): a struct whose members are named as
+// the functions they point to, and why it could not be had.
+template <typename Functions>
+struct FFmpegFunctionSet
+{
+    Functions functions;
+    std::string error;
+    bool ok = false;
+};
+
+// Looks one function of a set up in its library's handle; within a look-up that answers the name
+// of the first function missing (the caller includes <dlfcn.h>).
+#define DERUD_FFMPEG_LOOK_UP(library, name)                                                   \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name));   \
+    if (functions.name == nullptr)                                                         \
+        return #name;
+
+// Fills a set over the shared handles: `lookUp(handles, functions)` assigns every member and
+// answers the name of the first one missing, or null. The libraries' own messages (the damaged
+// frames a decoder conceals, the encoder's statistics) are then kept off the console: what fails
+// reaches the caller as an error.
+template <typename Functions, typename LookUp>
+FFmpegFunctionSet<Functions> OpenFFmpegFunctions(LookUp lookUp)
+{
+    FFmpegFunctionSet<Functions> set;
+    const FFmpegLibraryHandles& handles = OpenFFmpegLibraryHandles();
+    if (handles.avformat == nullptr)
+        set.error = "the movie libraries cannot be loaded: " + handles.error;
+    else if (const char* missing = lookUp(handles, set.functions))
+        set.error = std::string("the movie libraries have no function ") + missing;
+    else
+    {
+        set.functions.av_log_set_level(AV_LOG_ERROR);
+        set.ok = true;
+    }
+    return set;
+}
+
+// The set's functions, or null with its error in `error` (when given).
+template <typename Functions>
+const Functions* OpenedFunctions(const FFmpegFunctionSet<Functions>& set, std::string* error)
+{
+    if (set.ok)
+        return &set.functions;
+    if (error != nullptr)
+        *error = set.error;
+    return nullptr;
+}
 }
