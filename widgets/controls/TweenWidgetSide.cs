@@ -1,0 +1,57 @@
+using VuzerAroved;
+
+// Tweens one side of the widget on the object (TweenWidth, TweenHeight), rounded to whole units
+// halves to even.
+public abstract class TweenWidgetSide : UITweener
+{
+    public int from = 100;
+    public int to = 100;
+    // The enclosing table lays out again after each change.
+    public bool updateTable = false;
+
+    UIWidget mWidget;
+    UITable mTable;
+
+    public UIWidget cachedWidget
+    {
+        get
+        {
+            if (mWidget == null)
+                mWidget = GetComponent<UIWidget>();
+            return mWidget;
+        }
+    }
+
+    // The side this tween moves, of `widget`.
+    protected abstract int SideOf(UIWidget widget);
+    protected abstract void SetSide(UIWidget widget, int side);
+
+    public int value
+    {
+        get { return SideOf(cachedWidget); }
+        set { SetSide(cachedWidget, value); }
+    }
+
+    protected override void OnUpdate(float factor, bool isFinished)
+    {
+        value = Mathf.RoundToInt(from * (1f - factor) + to * factor);
+        RepositionTable(ref updateTable, ref mTable);
+    }
+
+    protected static T Begin<T>(UIWidget widget, float duration, int side) where T : TweenWidgetSide
+    {
+        T comp = UITweener.Begin<T>(widget.gameObject, duration);
+        comp.from = comp.SideOf(widget);
+        comp.to = side;
+        comp.FinishIfInstant();
+        return comp;
+    }
+
+    public override void SetStartToCurrentValue() { from = value; }
+
+    public override void SetEndToCurrentValue() { to = value; }
+
+    public void SetCurrentValueToStart() { value = from; }
+
+    public void SetCurrentValueToEnd() { value = to; }
+}
