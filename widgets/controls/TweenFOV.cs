@@ -1,22 +1,9 @@
 using VuzerAroved;
 
 // Tweens the field of view of the camera on the object.
-public class TweenFOV : UITweener
+public class TweenFOV : TweenCameraValue
 {
-    public float from = 45f;
-    public float to = 45f;
-
-    Camera mCam;
-
-    public Camera cachedCamera
-    {
-        get
-        {
-            if (mCam == null)
-                mCam = GetComponent<Camera>();
-            return mCam;
-        }
-    }
+    public TweenFOV() : base(45f) { }
 
     public float fov
     {
@@ -24,31 +11,9 @@ public class TweenFOV : UITweener
         set { this.value = value; }
     }
 
-    public float value
-    {
-        get { return cachedCamera.fieldOfView; }
-        set { cachedCamera.fieldOfView = value; }
-    }
+    protected override float ValueOf(Camera camera) { return camera.fieldOfView; }
 
-    protected override void OnUpdate(float factor, bool isFinished)
-    {
-        value = from * (1f - factor) + to * factor;
-    }
+    protected override void SetValue(Camera camera, float value) { camera.fieldOfView = value; }
 
-    public static TweenFOV Begin(GameObject go, float duration, float to)
-    {
-        TweenFOV comp = UITweener.Begin<TweenFOV>(go, duration);
-        comp.from = comp.value;
-        comp.to = to;
-        comp.FinishIfInstant();
-        return comp;
-    }
-
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
+    public static TweenFOV Begin(GameObject go, float duration, float to) { return Begin<TweenFOV>(go, duration, to); }
 }

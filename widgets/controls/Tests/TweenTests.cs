@@ -183,6 +183,30 @@ namespace WidgetsControlsTests
             Assert.IsFalse(wide.enabled);
         }
 
+        // A new camera tween starts at its value's usual setting, begins from the camera's value
+        // and moves that value, not the other.
+        [Test]
+        public void CameraTweensMoveTheirOwnValue()
+        {
+            Camera camera = Add<Camera>(Make("camera"));
+            Assert.AreEqual(45f, Add<TweenFOV>(Make("fov")).from);
+            Assert.AreEqual(1f, Add<TweenOrthoSize>(Make("size")).to);
+
+            camera.fieldOfView = 60f;
+            camera.orthographicSize = 5f;
+            TweenFOV fov = TweenFOV.Begin(camera.gameObject, 1f, 30f);
+            Assert.AreEqual(60f, fov.from);
+            fov.animationCurve = null;
+            fov.Sample(0.5f, false);
+            Assert.AreEqual(45f, camera.fieldOfView, 1e-4f);
+            Assert.AreEqual(5f, camera.orthographicSize, "the field of view's tween leaves the size");
+
+            TweenOrthoSize size = TweenOrthoSize.Begin(camera.gameObject, 0f, 2f);
+            Assert.AreEqual(2f, camera.orthographicSize, "a zero duration applies the end");
+            Assert.AreEqual(2f, size.orthoSize);
+            Assert.AreEqual(45f, camera.fieldOfView, 1e-4f);
+        }
+
         [Test]
         public void ConcreteTweensMapTheFactorToTheirProperty()
         {
