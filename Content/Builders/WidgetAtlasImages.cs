@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using VuzerAroved;
 
 namespace DerudContent.Builders
@@ -80,6 +81,92 @@ namespace DerudContent.Builders
             float r = 7.5f * k, cx = 8f * k, cy = 8f * k;
             Paint(image, (x, y) => ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r) ? 1f : 0f, new Color32(250, 200, 40, 255));
             return image;
+        }
+
+        // A white disc whose edge is shaded by its exact distance from the circle, so it stays
+        // smooth when a screen draws it several times its size; widgets tint it.
+        public static AtlasImage Round(int k)
+        {
+            AtlasImage image = new AtlasImage("round", 64 * k, 64 * k);
+            float c = 32f * k, r = 31f * k;
+            Smooth(image, (x, y) => Mathf.Sqrt((x - c) * (x - c) + (y - c) * (y - c)) - r);
+            return image;
+        }
+
+        // The capture controls' icons: white strokes and shapes in a 24-unit square, shaded by
+        // their distance like the round disc, which widgets tint.
+        public const string IconBack = "icon back", IconPreview = "icon preview", IconDone = "icon done", IconTimer = "icon timer",
+                            IconLines = "icon lines", IconOnion = "icon onion", IconFocus = "icon focus", IconDelete = "icon delete",
+                            IconClose = "icon close";
+
+        public static AtlasImage[] Icons(int k)
+        {
+            float t = 1.4f * k;
+            Func<float, float, Vector2> P = (x, y) => new Vector2(x * k, y * k);
+            Func<Vector2[], Func<float, float, float>> Strokes = points => (x, y) =>
+            {
+                float d = float.MaxValue;
+                for (int i = 0; i + 1 < points.Length; i += 2)
+                    d = Mathf.Min(d, Segment(x, y, points[i], points[i + 1]));
+                return d - t;
+            };
+            Vector2 centre = P(12f, 12f);
+            Func<float, float, float> ring = (x, y) => Mathf.Abs((new Vector2(x, y) - centre).magnitude - 8.5f * k) - t;
+            Func<float, float, float> hands = Strokes(new[] { centre, P(12f, 6.5f), centre, P(16f, 14f) });
+            List<Vector2> wave = new List<Vector2>();
+            for (int i = 0; i < 16; ++i)
+            {
+                wave.Add(P(3f + 18f * i / 16f, 12f - 6f * Mathf.Sin(i * Mathf.PI / 8f)));
+                wave.Add(P(3f + 18f * (i + 1) / 16f, 12f - 6f * Mathf.Sin((i + 1) * Mathf.PI / 8f)));
+            }
+            Vector2[] play = { P(8f, 5f), P(19f, 12f), P(8f, 19f) };
+            return new[]
+            {
+                Icon(IconBack, k, Strokes(new[] { P(15f, 5f), P(8f, 12f), P(8f, 12f), P(15f, 19f) })),
+                Icon(IconPreview, k, (x, y) => Convex(x, y, play)),
+                Icon(IconDone, k, Strokes(new[] { P(5f, 12.5f), P(10f, 17.5f), P(10f, 17.5f), P(19.5f, 6.5f) })),
+                Icon(IconTimer, k, (x, y) => Mathf.Min(ring(x, y), hands(x, y))),
+                Icon(IconLines, k, Strokes(wave.ToArray())),
+                Icon(IconOnion, k, Strokes(new[] { P(4f, 4f), P(15f, 4f), P(15f, 4f), P(15f, 15f), P(15f, 15f), P(4f, 15f), P(4f, 15f), P(4f, 4f),
+                                                   P(9f, 19f), P(20f, 19f), P(20f, 19f), P(20f, 9f) })),
+                Icon(IconFocus, k, (x, y) => Mathf.Min(Strokes(new[] { P(4f, 9f), P(4f, 4f), P(4f, 4f), P(9f, 4f), P(15f, 4f), P(20f, 4f), P(20f, 4f), P(20f, 9f),
+                                                                        P(20f, 15f), P(20f, 20f), P(20f, 20f), P(15f, 20f), P(9f, 20f), P(4f, 20f), P(4f, 20f), P(4f, 15f) })(x, y),
+                                                       (new Vector2(x, y) - centre).magnitude - 2.2f * k)),
+                Icon(IconDelete, k, Strokes(new[] { P(6f, 6f), P(18f, 18f), P(18f, 6f), P(6f, 18f) })),
+                Icon(IconClose, k, Strokes(new[] { P(5f, 15f), P(12f, 8f), P(12f, 8f), P(19f, 15f) })),
+            };
+        }
+
+        static AtlasImage Icon(string name, int k, Func<float, float, float> distance)
+        {
+            AtlasImage image = new AtlasImage(name, 24 * k, 24 * k);
+            Smooth(image, distance);
+            return image;
+        }
+
+        // Inside a convex outline given clockwise on the screen (y down): the largest distance
+        // past any of its edges, negative inside.
+        static float Convex(float x, float y, Vector2[] corners)
+        {
+            float d = float.MinValue;
+            for (int i = 0; i < corners.Length; ++i)
+            {
+                Vector2 a = corners[i], b = corners[(i + 1) % corners.Length], edge = (b - a).normalized;
+                d = Mathf.Max(d, (x - a.x) * edge.y - (y - a.y) * edge.x);
+            }
+            return d;
+        }
+
+        // White, each pixel as opaque as the part of it inside the shape, read from the signed
+        // distance (in pixels, negative inside) at its centre.
+        static void Smooth(AtlasImage image, Func<float, float, float> distance)
+        {
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x)
+                {
+                    float a = Mathf.Clamp01(0.5f - distance(x + 0.5f, y + 0.5f));
+                    image.Set(x, y, a <= 0f ? Clear : new Color32(255, 255, 255, (byte)Mathf.RoundToInt(a * 255f)));
+                }
         }
 
         // A diamond drawn inside a 16-unit square whose transparent 2-unit margins are trimmed:

@@ -36,11 +36,13 @@ namespace DerudContent.Builders
 
         static List<AtlasImage> ControlImages(int k)
         {
-            return new List<AtlasImage>
+            List<AtlasImage> images = new List<AtlasImage>
             {
                 WidgetAtlasImages.White(k), WidgetAtlasImages.Button(k), WidgetAtlasImages.Check(k),
-                WidgetAtlasImages.Disc(k), WidgetAtlasImages.Padded(k),
+                WidgetAtlasImages.Disc(k), WidgetAtlasImages.Padded(k), WidgetAtlasImages.Round(k),
             };
+            images.AddRange(WidgetAtlasImages.Icons(k));
+            return images;
         }
 
         static List<AtlasImage> WalkImages(int k)
