@@ -27,6 +27,16 @@ namespace DerudContent.Builders
         static readonly Color Backdrop = new Color(0.1f, 0.1f, 0.12f, 1f);
         static readonly Color Grey = new Color(0.3984375f, 0.3984375f, 0.3984375f, 1f);
         static readonly Color Accent = new Color(1f, 0.78f, 0.2f, 1f);
+        static readonly Color Light = new Color(0.85f, 0.85f, 0.85f, 1f);
+        static readonly Color Dark = new Color(0.13f, 0.13f, 0.15f, 0.85f);
+        // The round sprite drawn smooth for the screen's discs, which show several times the
+        // size of the atlas's small disc.
+        const string Round = "round";
+        // The screen's texts, looked up in the localisation table in the chosen language.
+        public const string ShootHintKey = "CAPTURE_SHOOT_HINT";
+        public const string FocusHintKey = "CAPTURE_FOCUS";
+        public const string FocusTextKey = "CAPTURE_FOCUS_TEXT";
+        public const string SpeedKey = "CAPTURE_SPEED";
         // Colour 0 stands for none and is not offered.
         static readonly Color[] LineColours =
         {
@@ -68,6 +78,8 @@ namespace DerudContent.Builders
 
             GameObject demo = ContentBuild.CreateRoot("CaptureDemo");
             demo.AddComponent<CaptureDemo>().launcher = launcher;
+            // The screen's texts in the device's language, as the app shows them.
+            demo.AddComponent<global::App.LocalizationLoader>();
             // The sound kit places every sound at the listener and plays none without one.
             demo.AddComponent<AudioListener>();
             ContentBuild.AddSceneRoot(Scene, demo);
@@ -104,6 +116,21 @@ namespace DerudContent.Builders
             return label;
         }
 
+        // A label showing the table's text for `key` in the chosen language, following a change of
+        // language while it shows.
+        static UILabel Localised(GameObject parent, string name, string key, Vector3 position, int size, int depth)
+        {
+            UILabel label = Label(parent, name, key, position, size, depth);
+            label.gameObject.AddComponent<UILocalize>().key = key;
+            return label;
+        }
+
+        // What a button does, drawn over it.
+        static UISprite Icon(GameObject button, string icon, int size, Color colour)
+        {
+            return Sprite(button, "Icon", icon, Vector3.zero, size, size, 11, colour);
+        }
+
         static T Button<T>(GameObject parent, string name, string sprite, Vector3 position, int size, Color colour, TakePictureMenu menu, string handler)
             where T : UIButton
         {
@@ -122,14 +149,19 @@ namespace DerudContent.Builders
             return button;
         }
 
-        // Three looks: the normal one grey, the second and third in the accent and in white.
-        static MultiStateButton StateButton(GameObject parent, string name, Vector3 position, TakePictureMenu menu, string handler)
+        // A dark disc with the button's icon in three looks: the normal one a light grey icon, the
+        // second and third a disc in the accent or in white under the icon in dark, so that a mode
+        // switched on shows at a glance.
+        static MultiStateButton StateButton(GameObject parent, string name, string icon, Vector3 position, TakePictureMenu menu, string handler)
         {
-            MultiStateButton button = Button<MultiStateButton>(parent, name, "disc", position, 96, Color.white, menu, handler);
-            Color[] looks = { Grey, Accent, Color.white };
+            MultiStateButton button = Button<MultiStateButton>(parent, name, Round, position, 96, Dark, menu, handler);
+            Color[] looks = { Light, Accent, Color.white };
             for (int i = 0; i < looks.Length; ++i)
             {
-                UISprite mark = Sprite(button.gameObject, "State " + i, i == 0 ? "disc" : "padded", Vector3.zero, 56, 56, 11, looks[i]);
+                UISprite mark = i == 0 ? Sprite(button.gameObject, "State " + i, icon, Vector3.zero, 60, 60, 11, looks[i])
+                                       : Sprite(button.gameObject, "State " + i, Round, Vector3.zero, 84, 84, 11, looks[i]);
+                if (i > 0)
+                    Sprite(mark.gameObject, "Icon", icon, Vector3.zero, 60, 60, 12, Dark).color = new Color(Dark.r, Dark.g, Dark.b, 1f);
                 button.states.Add(new VisualState { normalColor = looks[i], hoverColor = looks[i], pressedColor = Color.white, disabledColor = Grey, stateObject = mark.gameObject });
             }
             return button;
@@ -191,7 +223,7 @@ namespace DerudContent.Builders
             Sprite(shutter, TopBlade, "white", new Vector3(0f, BladeOpen), 1600, 400, 40, Color.black);
             Sprite(shutter, BottomBlade, "white", new Vector3(0f, -BladeOpen), 1600, 400, 40, Color.black);
             Sprite(shutter, Flash, "white", Vector3.zero, 1600, 900, 41, Color.white).gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
-            Sprite(shutter, Stored, "disc", ShutterButton, 140, 140, 41, Color.white).gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            Sprite(shutter, Stored, Round, ShutterButton, 140, 140, 41, Color.white).gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
             menu.shutterAnimator = shutter.AddComponent<Animator>();
             menu.shutterAnimator.runtimeAnimatorController = ShutterController();
         }
@@ -348,23 +380,24 @@ namespace DerudContent.Builders
         {
             GameObject controls = Child(root, "Capture Controls", Vector3.zero);
             menu.captureControls = controls;
-            Button<UIButton>(controls, "Shutter", "disc", new Vector3(560f, 0f), 140, new Color(0.9f, 0.25f, 0.25f), menu, "TakePicture");
-            menu.timerButton = StateButton(controls, "Timer", new Vector3(560f, 200f), menu, "OnRemoteTriggerClicked");
-            menu.onionSkinButton = StateButton(controls, "Onion Skin Button", new Vector3(560f, -200f), menu, "OnOnionSkinClicked");
+            UIButton shutter = Button<UIButton>(controls, "Shutter", Round, new Vector3(560f, 0f), 140, Color.white, menu, "TakePicture");
+            Sprite(shutter.gameObject, "Lens", Round, Vector3.zero, 112, 112, 11, new Color(0.9f, 0.25f, 0.25f));
+            menu.timerButton = StateButton(controls, "Timer", WidgetAtlasImages.IconTimer, new Vector3(560f, 200f), menu, "OnRemoteTriggerClicked");
+            menu.onionSkinButton = StateButton(controls, "Onion Skin Button", WidgetAtlasImages.IconOnion, new Vector3(560f, -200f), menu, "OnOnionSkinClicked");
             menu.timerIconA = Label(menu.timerButton.gameObject, "Timer A", "3", new Vector3(0f, -70f), 28, 12).gameObject;
             menu.timerIconB = Label(menu.timerButton.gameObject, "Timer B", "10", new Vector3(0f, -70f), 28, 12).gameObject;
             menu.timerIconA.SetActive(false);
             menu.timerIconB.SetActive(false);
-            menu.splineButton = StateButton(root, "Guide Line Button", new Vector3(-560f, -40f), menu, "OnSplinesClicked");
-            menu.focusButton = StateButton(root, "Focus Button", new Vector3(-560f, 120f), menu, "OnFocusClicked");
+            menu.splineButton = StateButton(root, "Guide Line Button", WidgetAtlasImages.IconLines, new Vector3(-560f, -40f), menu, "OnSplinesClicked");
+            menu.focusButton = StateButton(root, "Focus Button", WidgetAtlasImages.IconFocus, new Vector3(-560f, 120f), menu, "OnFocusClicked");
             GameObject leave = Child(root, "Leave", Vector3.zero);
             menu.replaceHidden = Child(leave, "Replace Hidden", Vector3.zero);
-            Button<UIButton>(leave, "Back", "button", new Vector3(-560f, 280f), 90, Grey, menu, "OnBackClicked");
-            Button<UIButton>(menu.replaceHidden, "Preview", "button", new Vector3(-560f, -200f), 90, Grey, menu, "OnPreviewClicked");
-            Button<UIButton>(menu.replaceHidden, "Done", "button", new Vector3(-560f, -300f), 90, new Color(0.3f, 0.75f, 0.35f), menu, "OnDoneClicked");
-            UILabel hint = Label(root, "Shoot Hint", "Tap to shoot", new Vector3(0f, -320f), 32, 12);
+            Icon(Button<UIButton>(leave, "Back", "button", new Vector3(-560f, 280f), 90, Grey, menu, "OnBackClicked").gameObject, WidgetAtlasImages.IconBack, 64, Color.white);
+            Icon(Button<UIButton>(menu.replaceHidden, "Preview", "button", new Vector3(-560f, -200f), 90, Grey, menu, "OnPreviewClicked").gameObject, WidgetAtlasImages.IconPreview, 64, Color.white);
+            Icon(Button<UIButton>(menu.replaceHidden, "Done", "button", new Vector3(-560f, -300f), 90, new Color(0.3f, 0.75f, 0.35f), menu, "OnDoneClicked").gameObject, WidgetAtlasImages.IconDone, 64, Color.white);
+            UILabel hint = Localised(root, "Shoot Hint", ShootHintKey, new Vector3(0f, -320f), 32, 12);
             menu.shootHint = hint;
-            menu.countdownBackground = Sprite(root, "Countdown Background", "disc", Vector3.zero, 220, 220, 20, new Color(0f, 0f, 0f, 0.6f));
+            menu.countdownBackground = Sprite(root, "Countdown Background", Round, Vector3.zero, 220, 220, 20, new Color(0f, 0f, 0f, 0.6f));
             menu.countdownLabel = Label(root, "Countdown", "", Vector3.zero, 120, 21);
             menu.countdownLabel.SetDimensions(220, 140);
             menu.countdownBackground.gameObject.SetActive(false);
@@ -392,7 +425,7 @@ namespace DerudContent.Builders
             GameObject go = Child(parent, name, position);
             UISprite swatch = go.AddComponent<UISprite>();
             swatch.atlasReference = s_Controls;
-            swatch.spriteName = "disc";
+            swatch.spriteName = Round;
             swatch.SetDimensions(64, 64);
             swatch.depth = 14;
             swatch.color = colour;
@@ -443,13 +476,13 @@ namespace DerudContent.Builders
                 Toggle(speeds.gameObject, "Speed " + i, new Vector3(36f + 72f * i, 0f), Color.Lerp(Grey, Color.white, i / 2f), i, menu, "OnSpeedChanged", 31).startsActive = i == 0;
                 Toggle(accelerations, "Acceleration " + i, new Vector3(72f * i, 0f), Color.Lerp(Grey, Accent, i / 2f), i, menu, "OnAccelerationChanged", 32).startsActive = i == 0;
             }
-            GameObject options = Label(scroll, "Options", "Speed", new Vector3(160f, -60f), 24, 16).gameObject;
+            GameObject options = Localised(scroll, "Options", SpeedKey, new Vector3(160f, -60f), 24, 16).gameObject;
             menu.speedAccelerationPanel = new[] { speeds.gameObject, accelerations, options };
             foreach (GameObject part in menu.speedAccelerationPanel)
                 part.SetActive(false);
             // Below the panel's row, where the hidden capture controls leave room.
-            Button<UIButton>(panel.gameObject, "Delete Lines", "button", new Vector3(440f, -90f), 70, new Color(0.8f, 0.3f, 0.3f), menu, "OnDeleteSplinesClicked");
-            Button<UIButton>(panel.gameObject, "Close Lines", "button", new Vector3(560f, -90f), 70, Grey, menu, "OnCloseSplinesClicked");
+            Icon(Button<UIButton>(panel.gameObject, "Delete Lines", "button", new Vector3(440f, -90f), 70, new Color(0.8f, 0.3f, 0.3f), menu, "OnDeleteSplinesClicked").gameObject, WidgetAtlasImages.IconDelete, 50, Color.white);
+            Icon(Button<UIButton>(panel.gameObject, "Close Lines", "button", new Vector3(560f, -90f), 70, Grey, menu, "OnCloseSplinesClicked").gameObject, WidgetAtlasImages.IconClose, 50, Color.white);
         }
 
         static void AddFocus(GameObject root, TakePictureMenu menu)
@@ -457,9 +490,9 @@ namespace DerudContent.Builders
             GameObject overlay = Child(root, "Focus Overlay", Vector3.zero);
             Sprite(overlay, "Frame", "button", Vector3.zero, 1100, 660, 3, new Color(1f, 1f, 1f, 0.25f));
             menu.focusModeOverlay = overlay;
-            menu.focusText = Label(overlay, "Focus Text", "Tap where to focus", new Vector3(0f, 300f), 32, 12);
+            menu.focusText = Localised(overlay, "Focus Text", FocusTextKey, new Vector3(0f, 300f), 32, 12);
             overlay.SetActive(false);
-            menu.focusHint = Label(root, "Focus Hint", "Focus", new Vector3(-560f, 60f), 24, 12).gameObject;
+            menu.focusHint = Localised(root, "Focus Hint", FocusHintKey, new Vector3(-560f, 60f), 24, 12).gameObject;
             menu.focusFeedbackParent = Child(root, "Focus Indicators", Vector3.zero).transform;
             GameObject indicator = ContentBuild.CreateRoot("FocusFeedback");
             indicator.layer = UILayer;

@@ -40,7 +40,10 @@ TEST_F(SavingSpinner, TheSpinnerDrawsOverNoControl)
             options.push_back("-touch-script");
             options.push_back(approad::SourceFile(shown.script));
         }
-        const approad::ProgramRun run = approad::RunToEnd(ShellArguments(shown.scene, options), HomeEnvironment(home), m_Folder + "/" + name + ".log");
+        // The capture scene takes the device's language: its texts in English whatever the machine's.
+        std::vector<std::string> environment = HomeEnvironment(home);
+        environment.push_back("LANGUAGE=en_US");
+        const approad::ProgramRun run = approad::RunToEnd(ShellArguments(shown.scene, options), environment, m_Folder + "/" + name + ".log");
         ASSERT_EQ(0, run.status) << run.output;
         ASSERT_NE(std::string::npos, run.output.find("ScreenManager: instantiated SavingAnimationScreen")) << run.output;
         EXPECT_EQ("", approad::MatchGolden(frame, shown.golden));

@@ -61,6 +61,10 @@ TEST_F(CaptureAndEdit, TheShotsAreWholePicturesAndTheEditorsChangesAreReadBack)
     }
     EXPECT_EQ(3, frames) << capture.output;
 
+    // On a French device the screen's texts are French; its controls' icons are the same.
+    const approad::ProgramRun french = Run("capture-french", 14, MakeDocuments("french"), {"-frames", "30"}, {{30, "capture_live_french.png"}}, "fr_FR");
+    EXPECT_TRUE(sceneruns::HasLine(french.output, "Localization: the language is French\\.")) << french.output;
+
     // The device held in the other landscape: the camera reports its picture turned half a turn
     // and the live view turns with it, over the file camera's scene, which does not.
     Run("capture-other-landscape", 14, MakeDocuments("other-landscape"), {"-orientation", "LandscapeRight", "-frames", "30"},

@@ -57,10 +57,11 @@ class SceneRun : public approad::RoadFolder
 {
 public:
     // The shell on `scene` over the documents folder `home` (its cache folder beside the
-    // documents), with `options`, keeping `frames`; its output goes to <folder>/<name>.log. The
-    // run must end with status 0; each kept frame must then match its reference.
+    // documents), with `options`, keeping `frames`, the device's language `language` whatever
+    // the machine's; its output goes to <folder>/<name>.log. The run must end with status 0;
+    // each kept frame must then match its reference.
     approad::ProgramRun Run(const std::string& name, int scene, const std::string& home, std::vector<std::string> options,
-                            const std::vector<KeptFrame>& frames = {})
+                            const std::vector<KeptFrame>& frames = {}, const std::string& language = "en_US")
     {
         for (const KeptFrame& frame : frames)
         {
@@ -70,6 +71,7 @@ public:
         }
         std::vector<std::string> environment = HomeEnvironment(home);
         environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        environment.push_back("LANGUAGE=" + language);
         const approad::ProgramRun run = approad::RunToEnd(ShellArguments(scene, options), environment, m_Folder + "/" + name + ".log");
         EXPECT_EQ(0, run.status) << name << ":\n" << run.output;
         for (const KeptFrame& frame : frames)
