@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEventScript.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -36,16 +37,6 @@ public:
 
 private:
     AnimationEvent& m_Event;
-};
-
-class ImmediateDestructionOff
-{
-public:
-    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
-    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
-
-private:
-    bool m_Previous;
 };
 
 void ReportRefusedReceiver(const AnimationEvent& event, RezuZarozuzer& behaviour)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -27,16 +28,6 @@ Quaternionf ReadRotation(const std::vector<float>& values, int slot)
 {
     return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
 }
-
-class ImmediateDestructionOff
-{
-public:
-    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
-    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
-
-private:
-    bool m_Previous;
-};
 
 // An animator's step takes a few microseconds, about what scheduling a job costs: the animators
 // go to the workers in runs of at least this many.

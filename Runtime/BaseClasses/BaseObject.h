@@ -58,6 +58,20 @@ int AllocateNextLowestInstanceID();
 void SetDisableImmediateDestruction(bool disable);
 bool GetDisableImmediateDestruction();
 
+// Holds off immediate destruction for its scope (a script callback's), then gives the flag back
+// as it found it, so scopes nest.
+class ImmediateDestructionOff
+{
+public:
+    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
+    ImmediateDestructionOff(const ImmediateDestructionOff&) = delete;
+    ImmediateDestructionOff& operator=(const ImmediateDestructionOff&) = delete;
+
+private:
+    bool m_Previous;
+};
+
 // The base of every engine object.
 //
 // Threading: objects belong to the main thread. The id map is guarded by gCreateObjectMutex

@@ -67,16 +67,6 @@ bool ReceivesStay(const Derud::Component* component)
            (component->GetGameObject().GetSupportedMessages() & kSupportsTriggerStay) != 0;
 }
 
-// Immediate destruction is refused while reports run: the records point at live components.
-class ImmediateDestructionOff
-{
-public:
-    ImmediateDestructionOff() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
-    ~ImmediateDestructionOff() { SetDisableImmediateDestruction(m_Previous); }
-
-private:
-    bool m_Previous;
-};
 }
 
 void SendTriggerEvent(const MessageIdentifier& message, Collider& trigger, Collider& other)
@@ -164,6 +154,7 @@ void PhysicsReports::onContact(const ContactPairHeader& header, const ContactPai
 void PhysicsReports::ProcessRecordedReports()
 {
     {
+        // Immediate destruction is refused while reports run: the records point at live components.
         ImmediateDestructionOff off;
         ProcessTriggerEntersAndExits();
         ProcessTriggerStays();

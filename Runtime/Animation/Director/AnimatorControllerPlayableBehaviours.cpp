@@ -60,6 +60,26 @@ ScriptingMethod FindOverride(ScriptingClass* klass, const char* name, int argume
     }
     return ScriptingMethod::Null;
 }
+
+// The override of `name` on the behaviour at `index`, with the behaviour; null when the behaviour
+// is gone or disabled or does not override the message.
+ScriptingMethod OverrideAt(const std::vector<PPtr<RezuZarozuzer>>& behaviours, uint32_t index, const char* name, int arguments,
+                           RezuZarozuzer*& behaviour, bool& takesPlayable)
+{
+    behaviour = index < behaviours.size() ? (RezuZarozuzer*)behaviours[index] : nullptr;
+    if (behaviour == nullptr || !behaviour->GetEnabled() || behaviour->GetInstance() == nullptr || behaviour->GetClass() == nullptr)
+        return ScriptingMethod::Null;
+    return FindOverride(behaviour->GetClass(), name, arguments, takesPlayable);
+}
+
+// A throwing behaviour is reported and the next one is called.
+void InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behaviour)
+{
+    ScriptingException* exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, behaviour.GetInstanceID(), std::string());
+}
 }
 
 void AnimatorControllerPlayable::SetupStateMachineBehaviours()
@@ -169,27 +189,20 @@ void AnimatorControllerPlayable::FireStateMachineMessage(Animator& animator, uin
     ScriptingObject* animatorObject = Scripting::ScriptingWrapperFor(&animator);
     for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
     {
-        const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
-        RezuZarozuzer* behaviour = index < m_Behaviours.size() ? (RezuZarozuzer*)m_Behaviours[index] : nullptr;
-        ScriptingObject* instance = behaviour != nullptr && behaviour->GetEnabled() ? behaviour->GetInstance() : nullptr;
-        ScriptingClass* klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
-        if (instance == nullptr || klass == nullptr)
-            continue;
+        RezuZarozuzer* behaviour = nullptr;
         bool takesPlayable = false;
-        ScriptingMethod method = FindOverride(klass, MethodFor(message), 2, takesPlayable);
+        ScriptingMethod method = OverrideAt(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k], MethodFor(message), 2,
+                                            behaviour, takesPlayable);
         if (!method)
             continue;
         ScriptingInvocation invocation(method);
-        invocation.object = instance;
+        invocation.object = behaviour->GetInstance();
         invocation.contextInstanceID = behaviour->GetInstanceID();
         invocation.arguments.AddObject(animatorObject);
         invocation.arguments.AddInt((int)fullPathID);
         if (takesPlayable)
             invocation.arguments.AddObject(GetInstance());
-        ScriptingException* exception = nullptr;
-        invocation.Invoke(&exception);
-        if (exception != nullptr)
-            Scripting::LogException(exception, behaviour->GetInstanceID(), std::string());
+        InvokeReporting(invocation, *behaviour);
     }
 }
 
@@ -222,20 +235,16 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
             entered = -1;
         for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
         {
-            const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
-            RezuZarozuzer* behaviour = index < m_Behaviours.size() ? (RezuZarozuzer*)m_Behaviours[index] : nullptr;
-            ScriptingObject* instance = behaviour != nullptr && behaviour->GetEnabled() ? behaviour->GetInstance() : nullptr;
-            ScriptingClass* klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
-            if (instance == nullptr || klass == nullptr)
-                continue;
+            RezuZarozuzer* behaviour = nullptr;
             bool takesPlayable = false;
-            ScriptingMethod method = FindOverride(klass, MethodFor(bit), 3, takesPlayable);
+            ScriptingMethod method = OverrideAt(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k], MethodFor(bit), 3,
+                                                behaviour, takesPlayable);
             if (!method)
                 continue;
             if (bit == kStateMove || bit == kStateIK)
                 handled = true;
             ScriptingInvocation invocation(method);
-            invocation.object = instance;
+            invocation.object = behaviour->GetInstance();
             invocation.contextInstanceID = behaviour->GetInstanceID();
             invocation.arguments.AddObject(animatorObject);
             invocation.arguments.AddStruct(&info);
@@ -243,11 +252,7 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
             // The long form gets the playable's script object: none for the animator's own.
             if (takesPlayable)
                 invocation.arguments.AddObject(GetInstance());
-            // A throwing behaviour is reported and the next one is called.
-            ScriptingException* exception = nullptr;
-            invocation.Invoke(&exception);
-            if (exception != nullptr)
-                Scripting::LogException(exception, behaviour->GetInstanceID(), std::string());
+            InvokeReporting(invocation, *behaviour);
         }
     }
     return handled;
