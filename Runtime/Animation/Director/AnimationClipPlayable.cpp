@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
@@ -47,6 +48,11 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
     const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    if (BlendsLoop())
+    {
+        EvaluateLoopBlended(bindings, out, time, 1.0f, scratch);
+        return;
+    }
     // `out` arrives reset, so the weighted change with weight 1 is the change itself.
     if (scratch.additive)
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
@@ -60,10 +66,44 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
     const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    if (BlendsLoop())
+    {
+        EvaluateLoopBlended(bindings, out, time, weight, scratch);
+        return;
+    }
     if (scratch.additive)
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
     else
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
+}
+
+bool AnimationClipPlayable::BlendsLoop() const
+{
+    return m_State.loop && m_RangeStop > m_RangeStart && ClipBlendsItsLoop(*m_Clip);
+}
+
+// The clip alone (or its change, in an additive layer), corrected by its values at both ends,
+// then added by weight: only clips that blend their loop pay for the two extra samples.
+void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time,
+                                                float weight, AnimatorEvaluationScratch& scratch) const
+{
+    if (weight == 0.0f)
+        return;
+    const size_t slots = bindings.GetSlotCount();
+    AnimatorValueBuffer& own = scratch.Take(slots);
+    AnimatorValueBuffer& start = scratch.Take(slots);
+    AnimatorValueBuffer& stop = scratch.Take(slots);
+    if (scratch.additive)
+        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, own);
+    else
+        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
+    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStart, start);
+    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStop, stop);
+    ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    bindings.Accumulate(out, own, weight);
+    scratch.Give();
+    scratch.Give();
+    scratch.Give();
 }
 
 void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

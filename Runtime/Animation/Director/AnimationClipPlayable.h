@@ -6,7 +6,8 @@
 
 // Plays one clip at its time: the state machine writes the time of the clips of its states
 // (and their loop flag); a clip playable made by script code advances by the frame's step times
-// its speed. Sampling loops over the clip's range when the clip loops, else clamps to it.
+// its speed. Sampling loops over the clip's range when the clip loops, else clamps to it; a
+// looping clip that blends its loop is bent toward a seamless loop (AnimatorLoopBlend.h).
 class AnimationClipPlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachineClipPlayable>
 {
 public:
@@ -38,6 +39,10 @@ public:
     static float SampleTime(double time, float start, float stop, bool loop);
 
 private:
+    bool BlendsLoop() const;
+    void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
+                             AnimatorEvaluationScratch& scratch) const;
+
     PPtr<AnimationClip> m_ClipReference;
     AnimationClip* m_Clip;   // resolved when bound; null once the clip is gone
     int m_ClipIndex = -1;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+
+namespace animatortest
+{
+// The stored muscle clip fields of a clip.
+struct MuscleClipFields
+{
+    AnimationClip* clip;
+    static const char* GetTypeString() { return "AnimationClip"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        clip->TransferMuscleClip(transfer);
+    }
+};
+
+// Gives a clip made in code a muscle clip, as a read would: the default one, stored with a size
+// above 0 (which marks it present), running over [start, stop]. Null when the read refused it.
+inline dizozud::animation::ClipMuscleConstant* GiveMuscleClip(AnimationClip& clip, float start = 0.0f, float stop = 1.0f)
+{
+    AnimationClip& source = *CreateObjectFromCode<AnimationClip>();
+    MuscleClipFields sourceFields{&source};
+    sertest::Bytes bytes = sertest::WriteToBytes(sourceFields);
+    DestroySingleObject(&source);
+    const uint32_t size = 2048;
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = (uint8_t)(size >> (8 * i));
+    MuscleClipFields fields{&clip};
+    sertest::ReadFromBytes(bytes, fields);
+    dizozud::animation::ClipMuscleConstant* muscle = clip.GetRuntimeAsset();
+    if (muscle != nullptr)
+    {
+        muscle->m_StartTime = start;
+        muscle->m_StopTime = stop;
+    }
+    return muscle;
+}
+}
