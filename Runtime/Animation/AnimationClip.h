@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
+#include "Runtime/Animation/AnimationClipStats.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/GameCode/LinkedList.h"
@@ -209,6 +210,9 @@ public:
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     // What each curve of the muscle clip drives; emptied with the muscle clip.
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
+    // Counts of the muscle clip's bound curves by kind and by storage (AnimationClipStats.h);
+    // only the size is filled (0) without a muscle clip.
+    void GetStats(AnimationClipStats& stats);
     // The stored fields "m_MuscleClipSize" and "m_MuscleClip", in that order, for the clip's
     // field list. Reading replaces the muscle clip: the earlier one's blocks are returned first.
     // Writing a clip without one writes (and keeps) a default one.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClipStats.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
@@ -151,6 +152,11 @@ public:
     void SetFireEvents(bool fire) { m_FireEvents = fire; }
     bool GetLogWarnings() const { return m_LogWarnings; }
     void SetLogWarnings(bool log) { m_LogWarnings = log; }
+    // The summed statistics of the played clips (all zero when not initialized), and as text:
+    // the clip count, the curves by kind, and by storage with each one's share of all curves;
+    // "Not initialized" when the animator could not be prepared (AnimationClipStats.cpp).
+    AnimationClipStats GetClipStats() const;
+    std::string GetStats();
     int GetRecorderMode() const { return m_RecorderMode; }
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
@@ -219,6 +225,8 @@ private:
     void ClearPlayableMemory();
     void DestroyOwnControllerPlayable();
     bool EnsureControllerPlayables();
+    // The clips of the played graph (the own controller's list), nulls kept.
+    std::vector<AnimationClip*> GetClipCache() const;
     int ComputeNestingDepth() const;
 
     // Visibility culling (AnimatorCulling.cpp).
