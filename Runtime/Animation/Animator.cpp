@@ -184,6 +184,7 @@ void Animator::CreatePlayableMemory()
         if (m_ControllerPlayable == nullptr)
             m_ControllerPlayable = DERUD_NEW(AnimatorControllerPlayable, kMemDirector)();
         m_ControllerPlayable->SetAnimatorController(controller);
+        SetControllerInPlayback(IsPlayingBack());
         m_ControllerPlayable->SetupStateMachineBehaviours();
         m_ControllerPlayable->SetSpeed(m_Speed);
         m_BoundPlayable = m_ControllerPlayable;
@@ -322,6 +323,7 @@ void Animator::SetUpdateMode(int mode)
 }
 
 // Without a recording, backward play has nothing to replay: speeds below 0 stop the animator.
+// While recording, a speed below 0 replays what was recorded.
 void Animator::SetSpeed(float speed)
 {
     if (m_RecorderMode == kRecorderOff && !(speed > 0.0f))
@@ -329,6 +331,9 @@ void Animator::SetSpeed(float speed)
     m_Speed = speed;
     if (m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetSpeed(speed);
+    // Recording backward replays the recording: the state machines hold still meanwhile.
+    if (m_RecorderMode == kRecorderRecord)
+        SetControllerInPlayback(speed < 0.0f);
 }
 
 DirectorUpdateMode Animator::GetTimeUpdateMode() const

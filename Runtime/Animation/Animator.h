@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipStats.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
@@ -158,6 +159,20 @@ public:
     AnimationClipStats GetClipStats() const;
     std::string GetStats();
     int GetRecorderMode() const { return m_RecorderMode; }
+    // The recorder (AnimatorRecorder.cpp). Recording keeps every written frame's pose, up to
+    // `frameCount` frames in a ring (a growing list for 0 or less); it needs evaluation data and
+    // is refused while playing back. Playback, refused while recording, holds the state machines
+    // still and poses the hierarchy from the frame at or before the playback time (-1 outside
+    // playback). The start and stop times are the recording's first and last frame times, -1
+    // while nothing is recorded. Stopping either with a negative speed leaves the speed 0.
+    void StartRecording(int frameCount);
+    void StopRecording();
+    void StartPlayback();
+    void StopPlayback();
+    float GetPlaybackTime() const;
+    void SetPlaybackTime(float time);
+    float GetRecorderStartTime() const;
+    float GetRecorderStopTime() const;
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
     // The root's motion of the last evaluation per second of its step (0 for a step of 0), in the
@@ -251,6 +266,15 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteStep();
     void WriteStepMainThread();
+    void WriteRootSlots();
+
+    // Recorder (AnimatorRecorder.cpp).
+    bool IsPlayingBack() const;
+    void SetControllerInPlayback(bool inPlayback);
+    void Record(float step);
+    void SetPlaybackTimeInternal(float time);
+    void StepRecordedReplay(float step);
+    void PlaceRootFromPlayback();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -264,6 +288,11 @@ private:
     bool m_LogWarnings = true;
     bool m_FireEvents = true;
     int m_RecorderMode = kRecorderOff;
+    AvatarPlayback m_Recorder{kMemAnimation};
+    float m_PlaybackTime = 0.0f;
+    bool m_HasPlaybackPose = false;
+    Vector3f m_PlaybackRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_PlaybackRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     bool m_Initialized = false;
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);

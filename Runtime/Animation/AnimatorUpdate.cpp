@@ -78,6 +78,9 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
 void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    // A recording played backward puts its frame in place before the evaluation reads it.
+    for (Animator* animator : batch)
+        animator->StepRecordedReplay(animator->m_EvaluationStep);
     // Skinning jobs may still read the skeleton poses the evaluation is about to write.
     for (Animator* animator : batch)
         CompleteFenceInternal(animator->m_SkeletonPoseFence);
@@ -120,7 +123,10 @@ void Animator::WriteAnimators(const std::vector<Animator*>& animators)
     }
     for (Animator* animator : batch)
         if (animator->IsInitialized())
+        {
             animator->WriteStepMainThread();
+            animator->Record(animator->m_EvaluationStep);
+        }
 }
 
 void Animator::ProcessAnimationsStep()
@@ -131,6 +137,13 @@ void Animator::ProcessAnimationsStep()
     m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     if (m_BoundPlayable == nullptr)
         return;
+    // Playing back, the values are the recorded frame's, written as they are.
+    if (IsPlayingBack())
+    {
+        m_ClipEvents.clear();
+        m_WritePending = true;
+        return;
+    }
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
@@ -177,6 +190,15 @@ void Animator::ApplyOnAnimatorMove()
         explicit Pass(bool& f) : flag(f) { flag = true; }
         ~Pass() { flag = false; }
     } pass(m_InRootMotionPass);
+    // A played-back pose is the recording's: no script or behaviour moves the root meanwhile.
+    if (IsPlayingBack())
+    {
+        if (m_ApplyRootMotion)
+            PlaceRootFromPlayback();
+        else
+            WriteRootSlots();
+        return;
+    }
     Derud::GameObject& gameObject = GetGameObject();
     const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
     if (receiver)
@@ -195,7 +217,13 @@ void Animator::ApplyOnAnimatorMove()
         ApplyBuiltinRootMotion();
         return;
     }
-    Transform& root = *gameObject.QueryComponent<Transform>();
+    WriteRootSlots();
+}
+
+// The root's own curves pose it when no root motion moves it.
+void Animator::WriteRootSlots()
+{
+    Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position >= 0)
         root.SetLocalPosition(ReadVector(m_Values, slots.position));
