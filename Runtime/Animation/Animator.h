@@ -123,6 +123,11 @@ public:
     bool IsHuman() const;
     bool HasRootMotion() const;
     float GetHumanScale() const;
+    // The root's own position or rotation is animated by a curve of the played clips.
+    bool IsRootTranslationOrRotationControllerByCurves() const
+    {
+        return IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
+    }
     // The built-in root motion, for an "OnAnimatorMove" receiver that wants it after all: does
     // nothing outside that callback.
     void ApplyBuiltinRootMotionFromScript();

@@ -1,0 +1,101 @@
+using System;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace AnimatorNUnitTests
+{
+    // The recorder, the statistics and the root queries as script code reaches them.
+    [TestFixture]
+    public class AnimatorRecordingTests
+    {
+        GameObject m_Object;
+        Animator m_Animator;
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            m_Object = new GameObject("Walker");
+            m_Animator = m_Object.AddComponent<Animator>();
+            // The object walks along x from 0 to 10 in a looping second.
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walker", new[] { "Walk", "Rest" }, new[] { TestClips.Ramp("Walk", 0f, 10f, 1f), TestClips.Ramp("Rest", 0f, 0f, 1f) });
+        }
+
+        [TearDown]
+        public void End()
+        {
+            if (m_Object != null)
+                Object.DestroyImmediate(m_Object);
+        }
+
+        float X { get { return m_Object.transform.localPosition.x; } }
+
+        [Test]
+        public void ARecordingPlaysBackThePosesItRecorded()
+        {
+            NAssert.AreEqual(-1f, m_Animator.recorderStartTime);
+            m_Animator.StartRecording(0);
+            NAssert.AreEqual(AnimatorRecorderMode.Record, m_Animator.recorderMode);
+            m_Animator.Update(0f);
+            for (int i = 0; i < 3; ++i)
+                m_Animator.Update(0.25f);
+            m_Animator.StopRecording();
+            NAssert.AreEqual(0f, m_Animator.recorderStartTime);
+            NAssert.AreEqual(0.75f, m_Animator.recorderStopTime, 1e-6f);
+            m_Animator.recorderStartTime = 5f;
+            NAssert.AreEqual(0f, m_Animator.recorderStartTime, "the recording's own times stay");
+            NAssert.AreEqual(7.5f, X, 1e-4f);
+
+            m_Animator.StartPlayback();
+            NAssert.AreEqual(AnimatorRecorderMode.Playback, m_Animator.recorderMode);
+            m_Animator.playbackTime = 0.3f;
+            NAssert.AreEqual(0.3f, m_Animator.playbackTime);
+            m_Animator.Update(0.5f);
+            NAssert.AreEqual(2.5f, X, 1e-4f, "the frame recorded at 0.25 s");
+            m_Animator.playbackTime = 0.5f;
+            m_Animator.Update(0f);
+            NAssert.AreEqual(5f, X, 1e-4f);
+            m_Animator.StopPlayback();
+            NAssert.AreEqual(-1f, m_Animator.playbackTime);
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(8.5f, X, 1e-4f, "the walk goes on from where recording left it");
+        }
+
+        [Test]
+        public void StatisticsCountThePlayedClips()
+        {
+            // Clips made by script code have no muscle clip: they add to the count only.
+            NAssert.AreEqual("Clip Count: 2\n" +
+                             "Curves Pos: 0 Quat: 0 Euler: 0 Scale: 0 Muscles: 0 Generic: 0 PPtr: 0\n" +
+                             "Curves Count: 0 Constant: 0 (0.0%) Dense: 0 (0.0%) Stream: 0 (0.0%)\n",
+                             m_Animator.GetStats());
+            GameObject bare = new GameObject("Bare");
+            NAssert.AreEqual("Not initialized", bare.AddComponent<Animator>().GetStats());
+            Object.DestroyImmediate(bare);
+        }
+
+        [Test]
+        public void TheRootQueriesAnswerForTheAnimatorsOwnTransform()
+        {
+            NAssert.AreSame(m_Object.transform, m_Animator.avatarRoot);
+            m_Animator.Update(0f);
+            NAssert.IsTrue(m_Animator.isRootPositionOrRotationControlledByCurves);
+            NAssert.IsFalse(m_Animator.IsControlled(m_Object.transform));
+            m_Animator.runtimeAnimatorController = null;
+            NAssert.IsFalse(m_Animator.isRootPositionOrRotationControlledByCurves);
+        }
+
+        [Test]
+        public void ADestroyedAnimatorRaises()
+        {
+            Object.DestroyImmediate(m_Animator);
+            NAssert.Throws<NullReferenceException>(() => m_Animator.StartRecording(1));
+            NAssert.Throws<NullReferenceException>(() => { float t = m_Animator.playbackTime; });
+            NAssert.Throws<NullReferenceException>(() => m_Animator.GetStats());
+        }
+    }
+}
