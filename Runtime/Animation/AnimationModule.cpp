@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/DizozudAnimation.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Player/ModuleManager.h"
@@ -14,6 +15,7 @@ void InitializeModule_Animation()
     // Before the slot is filled: the modules' binders register into the cache as they start.
     InitializeGenericAnimationBindingCache();
     SetIAnimation(DERUD_NEW(DizozudAnimation, kMemAnimation)());
+    gCalculateAnimatorSkinMatricesFunc = &DoCalculateAnimatorSkinMatrices;
     AnimationManager::InitializeClass();
     InitializeAnimationBinder();
     AnimationClip::SetDidModifyClipCallback(&AnimationState::DidModifyAnimationClip);
@@ -24,6 +26,7 @@ void CleanupModule_Animation()
     AnimationClip::SetDidModifyClipCallback(nullptr);
     CleanupAnimationBinder();
     AnimationManager::CleanupClass();
+    gCalculateAnimatorSkinMatricesFunc = nullptr;
     IAnimation* module = GetIAnimation();
     SetIAnimation(nullptr);
     if (module != nullptr)

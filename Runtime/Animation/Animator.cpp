@@ -168,6 +168,9 @@ void Animator::CreateObject()
 // object was deleted in the same pass: the game object is read only while it lives.
 void Animator::ClearObject()
 {
+    // Kind 3: whoever reads the evaluation data (skinned renderers bound to the skeleton pose)
+    // lets go of it.
+    InvokeEvent(3);
     m_ControllerLink.Clear();
     ClearBindings();
     ClearPlayableMemory();

@@ -76,8 +76,9 @@ Matrix4x4f InverseWithoutScale(const math::affineX& root)
 void DoCalculateAnimatorSkinMatrices(void* userData)
 {
     CalculateSkinMatricesTask* task = static_cast<CalculateSkinMatricesTask*>(userData);
+    Animator* animator = dynamic_cast<Animator*>(task->animator);
     Animator::AffinePose* toFree = nullptr;
-    const Animator::AffinePose* pose = task->animator != nullptr ? task->animator->GetGlobalSpaceSkeletonPose(&toFree) : nullptr;
+    const Animator::AffinePose* pose = animator != nullptr ? animator->GetGlobalSpaceSkeletonPose(&toFree) : nullptr;
     const int boneCount = task->boneCount;
     const bool bonesInPose = pose != nullptr && (int)task->boneIndices.size() >= boneCount;
     if (!bonesInPose)

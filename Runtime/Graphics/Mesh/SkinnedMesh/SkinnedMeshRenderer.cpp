@@ -136,6 +136,7 @@ void SkinnedMeshRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
+    ClearCachedAnimatorBinding();
     m_UserNode.RemoveFromList();
     m_ActiveNode.RemoveFromList();
     EndSkinningInstance();
@@ -161,6 +162,7 @@ void SkinnedMeshRenderer::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     m_ActiveNode.RemoveFromList();
+    ClearCachedAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::UpdateRenderer()
@@ -235,6 +237,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         if (mesh)
             mesh->AddObjectUser(m_UserNode);
         m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+        ClearCachedAnimatorBinding();
         UpdateClothData();
         return;
     }
@@ -303,6 +306,7 @@ void SkinnedMeshRenderer::UploadCloths(const dynamic_array<SkinnedMeshRenderer*>
 
 void SkinnedMeshRenderer::OnMeshDeleted()
 {
+    ClearCachedAnimatorBinding();
     m_CachedMesh = nullptr;
     m_BlendShapeChannelCount = 0;
 }
@@ -310,6 +314,8 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
 {
     m_Bones = bones;
+    if (!m_Bones.empty())
+        ClearCachedAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
@@ -369,7 +375,9 @@ int SkinnedMeshRenderer::BonesPerVertex() const
 
 bool SkinnedMeshRenderer::CalculateAnimatedPoses(Matrix4x4f* out, size_t count)
 {
-    // No animator here: the poses are the bone transforms'.
+    // Without bone transforms an optimised animator's pose may stand for them.
+    if (m_Bones.empty())
+        return m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty() && CalculateAnimatorPoses(out, count);
     if (count < 1 || count > m_Bones.size())
         return false;
     bool any = false;
@@ -445,8 +453,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
             ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
             return nullptr;
         }
-        // Without bone transforms (and no animator in this build) the mesh is not skinned.
-        if (mesh->GetBoneWeights().empty() || m_Bones.empty())
+        // Without bone transforms, and no optimised animator whose pose stands for them, the
+        // mesh is not skinned.
+        if (mesh->GetBoneWeights().empty() || (m_Bones.empty() && !HasAnimatorBinding() && !CreateCachedAnimatorBinding()))
             bones = 0;
     }
 
@@ -529,8 +538,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCustom(const Matrix4x4f& root)
     if (!mesh || mesh->GetVertexCount() == 0)
         return nullptr;
     const int bones = static_cast<int>(mesh->GetBindposes().size());
-    // No animator in this build: the poses come from the bone transforms or not at all.
-    if (bones == 0 || mesh->GetBoneWeights().empty() || m_Bones.empty())
+    // The poses come from the bone transforms or an optimised animator's pose, or not at all.
+    if (bones == 0 || mesh->GetBoneWeights().empty() || (m_Bones.empty() && !HasAnimatorBinding() && !CreateCachedAnimatorBinding()))
         return nullptr;
     // The caller indexes its matrices by the influences without checking them.
     if (!mesh->VerifyBoneIndices(static_cast<uint32_t>(bones)))

@@ -146,6 +146,13 @@ public:
 
     void OnMeshDeleted();
 
+    // Below an optimised animator, with no bone transforms: the mesh's bones as the animator's
+    // skeleton nodes (SkinnedMeshAnimatorBinding.cpp). Made when first needed; dropped when the
+    // bones or the mesh change, the renderer deactivates, or the animator drops its data.
+    bool CreateCachedAnimatorBinding();
+    void ClearCachedAnimatorBinding();
+    bool HasAnimatorBinding() const;
+
 protected:
     ~SkinnedMeshRenderer() override;
 
@@ -158,6 +165,8 @@ private:
     // job whose instruction goes to `instruction` (scheduled by the caller) or, without one, is
     // scheduled at once.
     void SkinMesh(SkinMeshInfo* task, bool lastGPUTask, GeometryJobInstruction* instruction);
+    bool CalculateAnimatorPoses(Matrix4x4f* out, size_t count);
+    static void OnAnimatorEvent(void* userData, void* sender, int eventType);
 
     int m_Quality = 0;
     bool m_UpdateWhenOffscreen = false;
@@ -183,6 +192,9 @@ private:
     ListNode<SkinnedMeshRenderer> m_ActiveNode;
     Derud::Cloth* m_Cloth = nullptr;
     bool m_ClothUploaded = false;   // the buffer holds the cloth's last result
+    Derud::Component* m_BoundAnimator = nullptr;
+    int m_AnimatorRootIndex = 0;
+    dynamic_array<uint16_t> m_AnimatorBoneIndices;
 };
 
 template<class TransferFunction>

@@ -1,0 +1,3 @@
+#include "Runtime/Interfaces/AnimatorSkinMatricesTask.h"
+
+CalculateAnimatorSkinMatricesFunc gCalculateAnimatorSkinMatricesFunc = nullptr;
