@@ -23,6 +23,32 @@ public:
         return avatar;
     }
     static float Length(const Quaternionf& q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
+
+    static Quaternionf Turn(const Vector3f& axis, float degrees)
+    {
+        const float half = degrees * 0.5f * 3.14159265f / 180.0f;
+        return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+    }
+
+    // The rig with its chest leaning 10 degrees forward and turned 15 degrees: the arms hang
+    // from a chest whose frame is not the world's. (In a T-pose every frame is the world's, and
+    // measuring a shoulderless arm against the chest, the world or an absent shoulder is alike.)
+    Derud::GameObject& TurnedChestRig(const std::set<int>& absent)
+    {
+        Derud::GameObject& top = Rig(absent);
+        Transform* chest = FindTransformWithName(&TransformOf(top), NameOfBone(human::kChest).c_str());
+        EXPECT_NE(nullptr, chest);
+        if (chest != nullptr)
+            chest->SetLocalRotation(Turn(Vector3f(1, 0, 0), 10.0f) * Turn(Vector3f(0, 1, 0), 15.0f));
+        return top;
+    }
+
+    Quaternionf WorldRotation(Derud::GameObject& top, int bone)
+    {
+        Transform* t = FindTransformWithName(&TransformOf(top), NameOfBone(bone).c_str());
+        EXPECT_NE(nullptr, t) << human::BoneName(bone);
+        return t != nullptr ? t->GetRotation() : Quaternionf(0, 0, 0, 1);
+    }
 };
 
 TEST_F(HumanPoseHandlerTest, SetThenGetGivesBackTheMusclesAndANormalisedRotation)
@@ -106,7 +132,7 @@ TEST_F(HumanPoseHandlerTest, ARebuiltOrDestroyedAvatarMakesTheCallsFail)
 TEST_F(HumanPoseHandlerTest, RigsWithoutShouldersAndWithTranslationDoFMeasure)
 {
     m_Desc.m_HasTDoF = true;
-    Derud::GameObject& top = Rig({human::kLeftShoulder, human::kRightShoulder});
+    Derud::GameObject& top = TurnedChestRig({human::kLeftShoulder, human::kRightShoulder});
     Avatar& avatar = BuiltAvatar(top);
     ASSERT_TRUE(avatar.IsHuman());
     HumanPoseHandler handler(&avatar, &TransformOf(top));
@@ -139,6 +165,20 @@ TEST_F(HumanPoseHandlerTest, RigsWithoutShouldersAndWithTranslationDoFMeasure)
     ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
     for (int m : armMuscles)
         EXPECT_NEAR(back[m], arms[m], 5e-3f) << human::MuscleName(m);
+
+    // Not only back: the arms stand as on the same rig with shoulders, whose shoulders at rest
+    // add no turn, so the same arm muscles give the same arm in the world.
+    m_Desc = HumanDescription();
+    m_Desc.m_HasTDoF = true;
+    Derud::GameObject& whole = TurnedChestRig({});
+    Avatar& wholeAvatar = BuiltAvatar(whole);
+    HumanPoseHandler wholeHandler(&wholeAvatar, &TransformOf(whole));
+    ASSERT_TRUE(wholeHandler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), arms));
+    for (int bone = human::kLeftUpperArm; bone <= human::kRightHand; ++bone)
+    {
+        const Quaternionf a = WorldRotation(top, bone), b = WorldRotation(whole, bone);
+        EXPECT_NEAR(1.0f, std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1e-4f) << human::BoneName(bone);
+    }
 }
 
 TEST_F(HumanPoseHandlerTest, MeasuringWithoutTranslationDoFLeavesTheOffsetsAlone)
