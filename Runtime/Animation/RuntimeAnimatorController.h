@@ -11,7 +11,7 @@
 class AnimationClip;
 class MessageIdentifier;
 class RezuZarozuzer;
-namespace dizozud { namespace animation { struct ControllerConstant; } }
+namespace dizozud { namespace animation { struct ControllerConstant; } namespace memory { class Allocator; } }
 
 // What a player of controllers asks of any controller kind (class 93, abstract): the compiled
 // blob, the clips its indices follow, the names behind its ids and the state machine behaviours;
@@ -45,6 +45,15 @@ public:
 
     UserList& GetUsers() { return m_Users; }
     UserList& GetUsedClips() { return m_UsedClips; }
+
+    // A controller that plays `clip` alone (CustomController.cpp): one layer, one looping state
+    // named after the clip playing clip index 0, the parameters of `layout` with its defaults,
+    // so the parameter values of the controller `layout` came from fit it unchanged. All from
+    // `allocator`; null when it runs out. DestroyCustomController frees it (null is ignored).
+    static dizozud::animation::ControllerConstant* BuildCustomController(AnimationClip& clip,
+                                                                         const dizozud::animation::ControllerConstant& layout,
+                                                                         dizozud::memory::Allocator& allocator);
+    static void DestroyCustomController(dizozud::animation::ControllerConstant* controller, dizozud::memory::Allocator& allocator);
 
 protected:
     ~RuntimeAnimatorController() override;
