@@ -68,6 +68,19 @@ public class BetterList<T>
         size = start + count;
     }
 
+    // Makes room for `count` more items at the end and returns where they start: the caller
+    // writes them into `buffer`. The storage grows as with Append.
+    internal int Extend(int count)
+    {
+        int start = size;
+        if (count <= 0)
+            return start;
+        while (buffer == null || start + count > buffer.Length)
+            AllocateMore();
+        size = start + count;
+        return start;
+    }
+
     public void Insert(int index, T item)
     {
         if (buffer == null || size == buffer.Length)
