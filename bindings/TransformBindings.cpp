@@ -416,9 +416,9 @@ void Transform_CUSTOM_INTERNAL_CALL_LookAt(ScriptingTransformPtr self, const Vec
 namespace
 {
 #define DERUD_TRANSFORM_ICALL(member, body) {"VuzerAroved.Transform::" member, reinterpret_cast<const void*>(&body)}
-// Getters that read one field of the transform (after the wrapper's pointer) take no lock and
-// allocate nothing but the exception of a destroyed transform, so they are called without the
-// runtime's GC-safe switch, which costs more than the read: a panel asks every widget's
+// Getters that read a field of the transform, or its matrix formed up its parents, take no lock
+// and allocate nothing but the exception of a destroyed transform, so they are called without
+// the runtime's GC-safe switch, which costs more than the read: a panel asks every widget's
 // transform each frame.
 #define DERUD_TRANSFORM_RAW_ICALL(member, body) {"VuzerAroved.Transform::" member, reinterpret_cast<const void*>(&body), true}
 
@@ -446,7 +446,7 @@ const TransformInternalCall kTransformInternalCalls[] = {
     DERUD_TRANSFORM_ICALL("INTERNAL_set_localScale", Transform_CUSTOM_INTERNAL_set_localScale),
     DERUD_TRANSFORM_ICALL("INTERNAL_get_lossyScale", Transform_CUSTOM_INTERNAL_get_lossyScale),
     DERUD_TRANSFORM_ICALL("INTERNAL_get_worldToLocalMatrix", Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix),
-    DERUD_TRANSFORM_ICALL("INTERNAL_get_localToWorldMatrix", Transform_CUSTOM_INTERNAL_get_localToWorldMatrix),
+    DERUD_TRANSFORM_RAW_ICALL("INTERNAL_get_localToWorldMatrix", Transform_CUSTOM_INTERNAL_get_localToWorldMatrix),
     DERUD_TRANSFORM_ICALL("get_parentInternal", Transform_Get_Custom_PropParentInternal),
     DERUD_TRANSFORM_ICALL("set_parentInternal", Transform_Set_Custom_PropParentInternal),
     DERUD_TRANSFORM_ICALL("SetParent", Transform_CUSTOM_SetParent),
