@@ -30,7 +30,10 @@ namespace
 {
 void RegisterBehaviourBindings()
 {
-    scripting_add_internal_call("VuzerAroved.Behaviour::get_enabled",
+    // The getter reads one flag (nothing locked, nothing allocated but the exception of a
+    // destroyed behaviour), so it is called without the runtime's GC-safe switch, which costs
+    // more than the read: a panel asks every widget each frame.
+    scripting_add_raw_internal_call("VuzerAroved.Behaviour::get_enabled",
         reinterpret_cast<const void*>(&Behaviour_Get_Custom_PropEnabled));
     scripting_add_internal_call("VuzerAroved.Behaviour::set_enabled",
         reinterpret_cast<const void*>(&Behaviour_Set_Custom_PropEnabled));

@@ -374,11 +374,17 @@ void GameObject_CUSTOM_BroadcastMessage(ICallGameObject self, ICallString method
 namespace
 {
 #define DERUD_GAMEOBJECT_ICALL(member, body) {"VuzerAroved.GameObject::" member, reinterpret_cast<const void*>(&body)}
+// activeInHierarchy reads the game object's cached state (walking up its parents only when that
+// is unknown): no lock, nothing allocated but the exception of a destroyed object. It is called
+// without the runtime's GC-safe switch, which costs more than the read: widgets ask it whenever
+// a panel refills them.
+#define DERUD_GAMEOBJECT_RAW_ICALL(member, body) {"VuzerAroved.GameObject::" member, reinterpret_cast<const void*>(&body), true}
 
 struct GameObjectInternalCall
 {
     const char* name;
     const void* function;
+    bool raw = false;
 };
 
 const GameObjectInternalCall kGameObjectInternalCalls[] = {
@@ -399,7 +405,7 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
     DERUD_GAMEOBJECT_ICALL("set_active", GameObject_Set_Custom_PropActive),
     DERUD_GAMEOBJECT_ICALL("SetActive", GameObject_CUSTOM_SetActive),
     DERUD_GAMEOBJECT_ICALL("get_activeSelf", GameObject_Get_Custom_PropActiveSelf),
-    DERUD_GAMEOBJECT_ICALL("get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy),
+    DERUD_GAMEOBJECT_RAW_ICALL("get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy),
     DERUD_GAMEOBJECT_ICALL("SetActiveRecursively", GameObject_CUSTOM_SetActiveRecursively),
     DERUD_GAMEOBJECT_ICALL("get_isStatic", GameObject_Get_Custom_PropIsStatic),
     DERUD_GAMEOBJECT_ICALL("set_isStatic", GameObject_Set_Custom_PropIsStatic),
@@ -417,12 +423,18 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
 };
 
 #undef DERUD_GAMEOBJECT_ICALL
+#undef DERUD_GAMEOBJECT_RAW_ICALL
 
 // Registered under the plain names; the runtime's lookup by full signature falls back to them.
 void RegisterGameObjectBindings()
 {
     for (const GameObjectInternalCall& call : kGameObjectInternalCalls)
-        scripting_add_internal_call(call.name, call.function);
+    {
+        if (call.raw)
+            scripting_add_raw_internal_call(call.name, call.function);
+        else
+            scripting_add_internal_call(call.name, call.function);
+    }
 }
 
 InternalCallRegistration sGameObjectBindingsRegistration(&RegisterGameObjectBindings);

@@ -416,11 +416,17 @@ void Transform_CUSTOM_INTERNAL_CALL_LookAt(ScriptingTransformPtr self, const Vec
 namespace
 {
 #define DERUD_TRANSFORM_ICALL(member, body) {"VuzerAroved.Transform::" member, reinterpret_cast<const void*>(&body)}
+// Getters that read a field of the transform, or its matrix formed up its parents, take no lock
+// and allocate nothing but the exception of a destroyed transform, so they are called without
+// the runtime's GC-safe switch, which costs more than the read: a panel asks every widget's
+// transform each frame.
+#define DERUD_TRANSFORM_RAW_ICALL(member, body) {"VuzerAroved.Transform::" member, reinterpret_cast<const void*>(&body), true}
 
 struct TransformInternalCall
 {
     const char* name;
     const void* function;
+    bool raw = false;
 };
 
 const TransformInternalCall kTransformInternalCalls[] = {
@@ -440,7 +446,7 @@ const TransformInternalCall kTransformInternalCalls[] = {
     DERUD_TRANSFORM_ICALL("INTERNAL_set_localScale", Transform_CUSTOM_INTERNAL_set_localScale),
     DERUD_TRANSFORM_ICALL("INTERNAL_get_lossyScale", Transform_CUSTOM_INTERNAL_get_lossyScale),
     DERUD_TRANSFORM_ICALL("INTERNAL_get_worldToLocalMatrix", Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix),
-    DERUD_TRANSFORM_ICALL("INTERNAL_get_localToWorldMatrix", Transform_CUSTOM_INTERNAL_get_localToWorldMatrix),
+    DERUD_TRANSFORM_RAW_ICALL("INTERNAL_get_localToWorldMatrix", Transform_CUSTOM_INTERNAL_get_localToWorldMatrix),
     DERUD_TRANSFORM_ICALL("get_parentInternal", Transform_Get_Custom_PropParentInternal),
     DERUD_TRANSFORM_ICALL("set_parentInternal", Transform_Set_Custom_PropParentInternal),
     DERUD_TRANSFORM_ICALL("SetParent", Transform_CUSTOM_SetParent),
@@ -455,7 +461,7 @@ const TransformInternalCall kTransformInternalCalls[] = {
     DERUD_TRANSFORM_ICALL("GetSiblingIndex", Transform_CUSTOM_GetSiblingIndex),
     DERUD_TRANSFORM_ICALL("Find", Transform_CUSTOM_Find),
     DERUD_TRANSFORM_ICALL("IsChildOf", Transform_CUSTOM_IsChildOf),
-    DERUD_TRANSFORM_ICALL("get_hasChanged", Transform_Get_Custom_PropHasChanged),
+    DERUD_TRANSFORM_RAW_ICALL("get_hasChanged", Transform_Get_Custom_PropHasChanged),
     DERUD_TRANSFORM_ICALL("set_hasChanged", Transform_Set_Custom_PropHasChanged),
     DERUD_TRANSFORM_ICALL("INTERNAL_CALL_TransformDirection", Transform_CUSTOM_INTERNAL_CALL_TransformDirection),
     DERUD_TRANSFORM_ICALL("INTERNAL_CALL_InverseTransformDirection", Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection),
@@ -470,12 +476,18 @@ const TransformInternalCall kTransformInternalCalls[] = {
 };
 
 #undef DERUD_TRANSFORM_ICALL
+#undef DERUD_TRANSFORM_RAW_ICALL
 
 // Registered under the plain names; the runtime's lookup by full signature falls back to them.
 void RegisterTransformBindings()
 {
     for (const TransformInternalCall& call : kTransformInternalCalls)
-        scripting_add_internal_call(call.name, call.function);
+    {
+        if (call.raw)
+            scripting_add_raw_internal_call(call.name, call.function);
+        else
+            scripting_add_internal_call(call.name, call.function);
+    }
 }
 
 InternalCallRegistration sTransformBindingsRegistration(&RegisterTransformBindings);

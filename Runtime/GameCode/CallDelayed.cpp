@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/CallDelayed.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -84,15 +85,84 @@ DelayedCallManager::Container::iterator DelayedCallManager::CallDelayed(DelayedC
     callback.object = object;
     callback.mode = mode;
     callback.timeStamp = m_TimeStamp;
-    // A multiset inserts an equal key after the equal ones already there.
-    return m_CallObjects.insert(callback);
+    return InsertEntry(callback);
+}
+
+namespace
+{
+// Lists left empty are swept out once there are at least this many and more than lists in use.
+const size_t kMostEmptyListsKept = 64;
+
+bool DueBefore(double time, DelayedCallManager::Container::iterator entry)
+{
+    return time < entry->time;
+}
+
+bool DueAfter(DelayedCallManager::Container::iterator entry, double time)
+{
+    return entry->time < time;
+}
+}
+
+DelayedCallManager::Container::iterator DelayedCallManager::InsertEntry(const Callback& callback)
+{
+    // A multiset inserts an equal key after the equal ones already there; the object's list takes
+    // it after its own entries of that time, so both keep the same order.
+    Container::iterator it = m_CallObjects.insert(callback);
+    std::pair<ObjectIndex::iterator, bool> slot = m_ByObject.try_emplace(callback.object.GetInstanceID());
+    ObjectEntries& entries = slot.first->second;
+    if (!slot.second && entries.empty())
+        --m_EmptyLists;
+    entries.insert(std::upper_bound(entries.begin(), entries.end(), callback.time, &DueBefore), it);
+    return it;
+}
+
+void DelayedCallManager::UnindexEntry(Container::iterator it)
+{
+    ObjectIndex::iterator slot = m_ByObject.find(it->object.GetInstanceID());
+    if (slot == m_ByObject.end())
+        return;
+    ObjectEntries& entries = slot->second;
+    ObjectEntries::iterator at = std::lower_bound(entries.begin(), entries.end(), it->time, &DueAfter);
+    at = std::find(at, entries.end(), it);
+    if (at == entries.end())
+        return;
+    entries.erase(at);
+    if (!entries.empty())
+        return;
+    ++m_EmptyLists;
+    if (m_EmptyLists < kMostEmptyListsKept || m_EmptyLists * 2 <= m_ByObject.size())
+        return;
+    for (ObjectIndex::iterator list = m_ByObject.begin(); list != m_ByObject.end();)
+    {
+        if (list->second.empty())
+            list = m_ByObject.erase(list);
+        else
+            ++list;
+    }
+    m_EmptyLists = 0;
+}
+
+const DelayedCallManager::ObjectEntries* DelayedCallManager::EntriesOf(int instanceID) const
+{
+    ObjectIndex::const_iterator slot = m_ByObject.find(instanceID);
+    return slot != m_ByObject.end() ? &slot->second : nullptr;
 }
 
 void DelayedCallManager::EraseEntry(Container::iterator it)
 {
     if (m_NextIterator == it)
         ++m_NextIterator;
+    UnindexEntry(it);
     m_CallObjects.erase(it);
+}
+
+void DelayedCallManager::TakeAllEntries(Container& into)
+{
+    into.swap(m_CallObjects);
+    m_NextIterator = m_CallObjects.end();
+    m_ByObject.clear();
+    m_EmptyLists = 0;
 }
 
 // The pass:
@@ -147,7 +217,7 @@ void DelayedCallManager::Update(int passBits)
             copy.time += copy.repeatRate;
             if (copy.mode & kWaitForNextFrame)
                 copy.frame = frame + 1;
-            m_CallObjects.insert(copy);
+            InsertEntry(copy);
             EraseEntry(it);
             call(object, userData);
         }
@@ -167,21 +237,51 @@ void DelayedCallManager::Update(int passBits)
 template<class Matcher>
 void DelayedCallManager::CancelMatching(int instanceID, Matcher matches)
 {
-    // Clean-ups run after the walk: a clean-up is foreign code and may itself cancel or add
-    // entries, which must not happen under the walk's iterator.
-    dynamic_array<PendingCleanup> cleanups(kMemTempAlloc);
-    Container::iterator it = m_CallObjects.begin();
-    while (it != m_CallObjects.end())
+    const ObjectEntries* entries = EntriesOf(instanceID);
+    if (entries == nullptr || entries->empty())
+        return;
+    // The matches are taken first: erasing edits the object's list. Clean-ups run after every
+    // erase: a clean-up is foreign code and may itself cancel or add entries. A cancel mostly
+    // takes one or two entries, gathered without an allocation.
+    const size_t kInlineMatches = 8;
+    Container::iterator inlineMatched[kInlineMatches];
+    dynamic_array<Container::iterator> moreMatched(kMemTempAlloc);
+    size_t count = 0;
+    for (size_t i = 0; i < entries->size(); ++i)
     {
-        Container::iterator current = it++;
-        if (current->object.GetInstanceID() != instanceID || !matches(*current))
+        Container::iterator entry = (*entries)[i];
+        if (!matches(*entry))
             continue;
-        if (current->cleanup != nullptr)
-            cleanups.push_back(PendingCleanup{current->cleanup, current->userData});
-        EraseEntry(current);
+        if (count < kInlineMatches)
+            inlineMatched[count] = entry;
+        else
+            moreMatched.push_back(entry);
+        ++count;
     }
-    for (size_t i = 0; i < cleanups.size(); ++i)
-        cleanups[i].cleanup(cleanups[i].userData);
+    if (count == 0)
+        return;
+    PendingCleanup inlineCleanups[kInlineMatches];
+    dynamic_array<PendingCleanup> moreCleanups(kMemTempAlloc);
+    size_t cleanupCount = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Container::iterator entry = i < kInlineMatches ? inlineMatched[i] : moreMatched[i - kInlineMatches];
+        if (entry->cleanup != nullptr)
+        {
+            const PendingCleanup pending{entry->cleanup, entry->userData};
+            if (cleanupCount < kInlineMatches)
+                inlineCleanups[cleanupCount] = pending;
+            else
+                moreCleanups.push_back(pending);
+            ++cleanupCount;
+        }
+        EraseEntry(entry);
+    }
+    for (size_t i = 0; i < cleanupCount; ++i)
+    {
+        const PendingCleanup& pending = i < kInlineMatches ? inlineCleanups[i] : moreCleanups[i - kInlineMatches];
+        pending.cleanup(pending.userData);
+    }
 }
 
 void DelayedCallManager::CancelCallDelayed(PPtr<Object> object, DelayedCall* call, ShouldCancelCall* shouldCancel,
@@ -202,11 +302,13 @@ void DelayedCallManager::CancelCallDelayed2(PPtr<Object> object, DelayedCall* ca
 bool DelayedCallManager::HasDelayedCall(PPtr<Object> object, DelayedCall* call, ShouldCancelCall* shouldCancel,
                                         void* cancelUserData) const
 {
-    const int instanceID = object.GetInstanceID();
-    for (Container::const_iterator it = m_CallObjects.begin(); it != m_CallObjects.end(); ++it)
+    const ObjectEntries* entries = EntriesOf(object.GetInstanceID());
+    if (entries == nullptr)
+        return false;
+    for (size_t i = 0; i < entries->size(); ++i)
     {
-        if (it->object.GetInstanceID() == instanceID && it->call == call &&
-            (shouldCancel == nullptr || shouldCancel(it->userData, cancelUserData)))
+        const Callback& entry = *(*entries)[i];
+        if (entry.call == call && (shouldCancel == nullptr || shouldCancel(entry.userData, cancelUserData)))
             return true;
     }
     return false;
@@ -220,8 +322,7 @@ void DelayedCallManager::ClearAll()
     // runs exactly once, below), and entries registered meanwhile are dropped with their
     // clean-ups after the walk.
     Container entries;
-    entries.swap(m_CallObjects);
-    m_NextIterator = m_CallObjects.end();
+    TakeAllEntries(entries);
 
     for (Container::iterator it = entries.begin(); it != entries.end(); ++it)
     {
@@ -241,8 +342,7 @@ void DelayedCallManager::ClearAll()
     while (!m_CallObjects.empty())
     {
         Container late;
-        late.swap(m_CallObjects);
-        m_NextIterator = m_CallObjects.end();
+        TakeAllEntries(late);
         for (Container::iterator it = late.begin(); it != late.end(); ++it)
         {
             if (it->cleanup != nullptr)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -108,8 +110,20 @@ protected:
     ~DelayedCallManager() override;
 
 private:
+    // One object's entries in the set's order. Deactivating a behaviour cancels its calls, so a
+    // cancel must cost what the object has pending, not what the whole set holds.
+    typedef std::vector<Container::iterator> ObjectEntries;
+    typedef std::unordered_map<int, ObjectEntries> ObjectIndex;
+
+    // Inserts into the set (after the entries with the same due time) and into the object's list.
+    Container::iterator InsertEntry(const Callback& callback);
     // Erases one entry, first moving the update's next iterator past it when it points at it.
     void EraseEntry(Container::iterator it);
+    void UnindexEntry(Container::iterator it);
+    // The object's entries, or null when it has none.
+    const ObjectEntries* EntriesOf(int instanceID) const;
+    // Empties the set and the index together (the nodes go with the set).
+    void TakeAllEntries(Container& into);
     // Removes every entry of `object` that `matches` accepts, then runs their clean-ups.
     template<class Matcher>
     void CancelMatching(int instanceID, Matcher matches);
@@ -117,6 +131,10 @@ private:
     Container m_CallObjects;
     Container::iterator m_NextIterator;
     int m_TimeStamp;
+    // Lists left empty stay for the object's next call (a coroutine waits anew every frame) until
+    // there are more of them than lists in use; then they are dropped in one sweep.
+    ObjectIndex m_ByObject;
+    size_t m_EmptyLists = 0;
 };
 
 // The manager in context slot 8: the reference for callers that know it is loaded, the pointer

@@ -53,8 +53,8 @@ public class BetterList<T>
     }
 
     // The first `count` items of `items` at the end; the storage grows through the same
-    // capacities as that many Adds would take it. A plain loop: the runtime's Array.Copy costs
-    // more than it saves on a widget's few vertices.
+    // capacities as that many Adds would take it. A plain loop for a widget's few vertices, where
+    // the runtime's Array.Copy costs more than it saves; the copy for a nine-slice's and longer.
     internal void Append(T[] items, int count)
     {
         if (count <= 0)
@@ -63,9 +63,31 @@ public class BetterList<T>
             AllocateMore();
         T[] target = buffer;
         int start = size;
-        for (int i = 0; i < count; ++i)
-            target[start + i] = items[i];
+        if (count >= LongAppend)
+        {
+            Array.Copy(items, 0, target, start, count);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                target[start + i] = items[i];
+        }
         size = start + count;
+    }
+
+    const int LongAppend = 32;
+
+    // Makes room for `count` more items at the end and returns where they start: the caller
+    // writes them into `buffer`. The storage grows as with Append.
+    internal int Extend(int count)
+    {
+        int start = size;
+        if (count <= 0)
+            return start;
+        while (buffer == null || start + count > buffer.Length)
+            AllocateMore();
+        size = start + count;
+        return start;
     }
 
     public void Insert(int index, T item)

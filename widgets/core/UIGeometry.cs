@@ -32,29 +32,46 @@ public class UIGeometry
     }
 
     // Without vertices the normal and tangent keep their previous values. The points are the
-    // matrix's affine part applied in place (no call a vertex: this runs for every quad a fade
-    // or a move touches), and the back and right axes are its negated third and its first
-    // column, normalized as Vector3.normalized does.
+    // matrix's affine part applied while they are copied (no call a vertex: this runs for every
+    // quad a fade or a move touches), and the back and right axes are its negated third and its
+    // first column, normalized as Vector3.normalized does; they are normalized again only when
+    // those columns changed (a refill in place keeps them).
     public void ApplyTransform(Matrix4x4 widgetToPanel)
     {
         panelVertices.Clear();
         int count = vertices.size;
         if (count == 0)
             return;
-        Matrix4x4 m = widgetToPanel;
-        panelVertices.Append(vertices.buffer, count);
+        float m00 = widgetToPanel.m00, m01 = widgetToPanel.m01, m02 = widgetToPanel.m02, m03 = widgetToPanel.m03;
+        float m10 = widgetToPanel.m10, m11 = widgetToPanel.m11, m12 = widgetToPanel.m12, m13 = widgetToPanel.m13;
+        float m20 = widgetToPanel.m20, m21 = widgetToPanel.m21, m22 = widgetToPanel.m22, m23 = widgetToPanel.m23;
+        panelVertices.Extend(count);
+        Vector3[] local = vertices.buffer;
         Vector3[] points = panelVertices.buffer;
         for (int i = 0; i < count; ++i)
         {
-            Vector3 v = points[i];
-            points[i] = new Vector3(m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03,
-                                    m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13,
-                                    m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23);
+            float x = local[i].x, y = local[i].y, z = local[i].z;
+            points[i].x = m00 * x + m01 * y + m02 * z + m03;
+            points[i].y = m10 * x + m11 * y + m12 * z + m13;
+            points[i].z = m20 * x + m21 * y + m22 * z + m23;
         }
-        panelNormal = Normalized(-m.m02, -m.m12, -m.m22);
-        Vector3 tangent = Normalized(m.m00, m.m10, m.m20);
+        if (mAxesKnown && m02 == mAxes02 && m12 == mAxes12 && m22 == mAxes22 && m00 == mAxes00 && m10 == mAxes10 && m20 == mAxes20)
+            return;
+        panelNormal = Normalized(-m02, -m12, -m22);
+        Vector3 tangent = Normalized(m00, m10, m20);
         panelTangent = new Vector4(tangent.x, tangent.y, tangent.z, -1f);
+        mAxesKnown = true;
+        mAxes00 = m00;
+        mAxes10 = m10;
+        mAxes20 = m20;
+        mAxes02 = m02;
+        mAxes12 = m12;
+        mAxes22 = m22;
     }
+
+    // The matrix columns the normal and tangent were last made from.
+    bool mAxesKnown;
+    float mAxes00, mAxes10, mAxes20, mAxes02, mAxes12, mAxes22;
 
     static Vector3 Normalized(float x, float y, float z)
     {

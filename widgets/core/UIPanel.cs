@@ -597,7 +597,21 @@ public partial class UIPanel : UIRect
     // Removing a widget at the edge of its call's depth range forces a full rebuild.
     public void RemoveWidget(UIWidget w)
     {
-        if (!widgets.Remove(w) || w.drawCall == null)
+        // By reference: a widget has one script object, which the list's equality (a virtual call
+        // and a cast an entry) would find the same.
+        int at = -1;
+        for (int i = 0, imax = widgets.Count; i < imax; ++i)
+        {
+            if ((object)widgets[i] == (object)w)
+            {
+                at = i;
+                break;
+            }
+        }
+        if (at < 0)
+            return;
+        widgets.RemoveAt(at);
+        if (w.drawCall == null)
             return;
         int depth = w.depth;
         if (depth == w.drawCall.minDepth || depth == w.drawCall.maxDepth)

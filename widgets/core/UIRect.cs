@@ -238,7 +238,7 @@ public abstract class UIRect : RezuZarozuzer
     protected virtual void OnDisable()
     {
         if (mParent)
-            mParent.mChildren.Remove(this);
+            RemoveChild(mParent.mChildren, this);
         mParent = null;
         mRoot = null;
         mRootSet = false;
@@ -378,13 +378,27 @@ public abstract class UIRect : RezuZarozuzer
         if (mParent != pt)
         {
             if (mParent)
-                mParent.mChildren.Remove(this);
+                RemoveChild(mParent.mChildren, this);
             mParent = pt;
             if (mParent)
                 mParent.mChildren.Add(this);
         }
         mParentFound = true;
         mRootSet = false;
+    }
+
+    // By reference: a rectangle has one script object, which the list's equality (a virtual call
+    // and a cast an entry, at every switch of a pooled view) would find the same.
+    static void RemoveChild(BetterList<UIRect> children, UIRect child)
+    {
+        for (int i = 0; i < children.size; ++i)
+        {
+            if ((object)children.buffer[i] == (object)child)
+            {
+                children.RemoveAt(i);
+                return;
+            }
+        }
     }
 
     protected abstract void OnStart();

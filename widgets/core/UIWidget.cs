@@ -227,8 +227,11 @@ public class UIWidget : UIRect
     {
         get
         {
+            // WidgetTools.GetActive's test with the game object this widget keeps: a panel asks
+            // this of every widget it refills, and the engine query for the game object cost as
+            // much as the two others together.
             return mIsVisibleByPanel && mIsVisibleByAlpha && mIsInFront && finalAlpha > VisibleAlpha &&
-                   WidgetTools.GetActive(this);
+                   this && enabled && cachedGameObject.activeInHierarchy;
         }
     }
 

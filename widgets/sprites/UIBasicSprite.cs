@@ -290,18 +290,26 @@ public abstract partial class UIBasicSprite : UIWidget
     static void AddQuad(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
                         float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color32 c)
     {
-        verts.Add(new Vector3(x0, y0));
-        verts.Add(new Vector3(x0, y1));
-        verts.Add(new Vector3(x1, y1));
-        verts.Add(new Vector3(x1, y0));
-        uvs.Add(new Vector2(u0, v0));
-        uvs.Add(new Vector2(u0, v1));
-        uvs.Add(new Vector2(u1, v1));
-        uvs.Add(new Vector2(u1, v0));
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
+        // Written in place, one capacity check a list: a screen of nine-slices runs this for
+        // every quad it refills.
+        int at = verts.Extend(4);
+        Vector3[] v = verts.buffer;
+        v[at].x = x0; v[at].y = y0; v[at].z = 0f;
+        v[at + 1].x = x0; v[at + 1].y = y1; v[at + 1].z = 0f;
+        v[at + 2].x = x1; v[at + 2].y = y1; v[at + 2].z = 0f;
+        v[at + 3].x = x1; v[at + 3].y = y0; v[at + 3].z = 0f;
+        at = uvs.Extend(4);
+        Vector2[] u = uvs.buffer;
+        u[at].x = u0; u[at].y = v0;
+        u[at + 1].x = u0; u[at + 1].y = v1;
+        u[at + 2].x = u1; u[at + 2].y = v1;
+        u[at + 3].x = u1; u[at + 3].y = v0;
+        at = cols.Extend(4);
+        Color32[] k = cols.buffer;
+        k[at] = c;
+        k[at + 1] = c;
+        k[at + 2] = c;
+        k[at + 3] = c;
     }
 
     // One quad in the standard corner order, its colour given as floats.

@@ -425,6 +425,108 @@ TEST_F(CallDelayedTest, CancelOfEitherOfTwoFunctions)
     EXPECT_EQ(1u, m_DelayedCalls->GetCallCount());
 }
 
+// The target's entries are spread among many other objects' and registered out of due order:
+// the cancel takes exactly the target's, its clean-ups in due order (equal times in registration
+// order), and the others still run in theirs.
+TEST_F(CallDelayedTest, CancelOfOneObjectAmongManyTakesOnlyItsEntriesInDueOrder)
+{
+    TestNamedAsset& target = MakeTarget();
+    std::vector<TestNamedAsset*> others;
+    std::vector<std::unique_ptr<CallData>> otherData;
+    for (int i = 0; i < 40; ++i)
+    {
+        others.push_back(&MakeTarget());
+        otherData.push_back(std::make_unique<CallData>(("o" + std::to_string(i)).c_str()));
+        Register(*otherData.back(), *others.back(), 0.5f + 0.1f * (float)(i % 7), DCM::kRunDynamicFrameRate);
+    }
+    CallData late{"t3"}, firstAtOne{"t1a"}, middle{"t2"}, secondAtOne{"t1b"}, repeating{"tr"};
+    Register(late, target, 3.0f, DCM::kRunDynamicFrameRate);
+    Register(firstAtOne, target, 1.0f, DCM::kRunDynamicFrameRate);
+    Register(middle, target, 2.0f, DCM::kRunDynamicFrameRate);
+    Register(secondAtOne, target, 1.0f, DCM::kRunDynamicFrameRate);
+    // Run once before the cancel: its re-inserted copy is due at 1.5.
+    Register(repeating, target, 0.0f, DCM::kRunFixedFrameRate, 1.5f);
+    TestClock::SetAll(0.0);
+    EXPECT_EQ((Words{"call:tr"}), Run(1));
+
+    TestJournal().clear();
+    m_DelayedCalls->CancelCallDelayed(PPtr<Object>(&target), &RecordCall);
+    EXPECT_EQ((Words{"cleanup:t1a", "cleanup:t1b", "cleanup:tr", "cleanup:t2", "cleanup:t3"}), TestJournal());
+    EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(&target), &RecordCall));
+    ASSERT_EQ(40u, m_DelayedCalls->GetCallCount());
+
+    Words expected;
+    for (int step = 0; step < 7; ++step)
+        for (int i = step; i < 40; i += 7)
+            expected.push_back("o" + std::to_string(i));
+    TestClock::SetAll(10.0);
+    EXPECT_EQ(expected, (Run(2), Journal("call:")));
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+}
+
+// More entries of one object than a cancel gathers in place: all go, clean-ups in due order.
+TEST_F(CallDelayedTest, CancelOfManyEntriesOfOneObjectRunsEveryCleanupInDueOrder)
+{
+    TestNamedAsset& target = MakeTarget();
+    std::vector<std::unique_ptr<CallData>> data;
+    for (int i = 0; i < 20; ++i)
+    {
+        data.push_back(std::make_unique<CallData>(("e" + std::to_string(19 - i)).c_str()));
+        Register(*data.back(), target, (float)(19 - i), DCM::kRunDynamicFrameRate);
+    }
+    Words expected;
+    for (int i = 0; i < 20; ++i)
+        expected.push_back("cleanup:e" + std::to_string(i));
+    TestJournal().clear();
+    m_DelayedCalls->CancelCallDelayed(PPtr<Object>(&target), &RecordCall);
+    EXPECT_EQ(expected, TestJournal());
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+}
+
+// Objects whose every entry went (many of them, so that their emptied lists are swept out), a
+// repeating call moved on by passes, and a manager cleared and used again: cancels and questions
+// still find exactly what is pending.
+TEST_F(CallDelayedTest, CancelFindsWhatIsPendingAfterSweepsRepeatsAndClear)
+{
+    std::vector<std::unique_ptr<CallData>> gone;
+    for (int i = 0; i < 300; ++i)
+    {
+        TestNamedAsset& passing = MakeTarget();
+        gone.push_back(std::make_unique<CallData>("gone"));
+        Register(*gone.back(), passing, 1.0f, DCM::kRunDynamicFrameRate);
+        m_DelayedCalls->CancelCallDelayed(PPtr<Object>(&passing), &RecordCall);
+        EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(&passing), &RecordCall));
+    }
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+
+    TestNamedAsset& target = MakeTarget();
+    CallData tick{"tick"}, once{"once"};
+    Register(tick, target, 1.0f, DCM::kRunDynamicFrameRate, 1.0f);
+    Register(once, target, 5.0f, DCM::kRunDynamicFrameRate);
+    for (int pass = 1; pass <= 3; ++pass)
+    {
+        TestClock::SetAll((double)pass);
+        EXPECT_EQ((Words{"call:tick"}), Run(2));
+    }
+    EXPECT_TRUE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(&target), &RecordCall));
+    TestJournal().clear();
+    m_DelayedCalls->CancelCallDelayed(PPtr<Object>(&target), &RecordCall);
+    EXPECT_EQ((Words{"cleanup:tick", "cleanup:once"}), TestJournal());
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+
+    CallData before{"before"}, after{"after"};
+    Register(before, target, 1.0f, DCM::kRunDynamicFrameRate);
+    m_DelayedCalls->ClearAll();
+    EXPECT_EQ(1, before.cleanups);
+    EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(&target), &RecordCall));
+    Register(after, target, 1.0f, DCM::kRunDynamicFrameRate);
+    EXPECT_TRUE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(&target), &RecordCall));
+    m_DelayedCalls->CancelCallDelayed(PPtr<Object>(&target), &RecordCall);
+    EXPECT_EQ(1, after.cleanups);
+    EXPECT_EQ(1, before.cleanups);
+    EXPECT_EQ(0u, m_DelayedCalls->GetCallCount());
+}
+
 TEST_F(CallDelayedTest, CleanupThatCancelsAnotherEntryIsSafe)
 {
     TestNamedAsset& target = MakeTarget();

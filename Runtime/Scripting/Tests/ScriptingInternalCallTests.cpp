@@ -97,6 +97,30 @@ INSTANTIATE_TEST_SUITE_P(
                     RaiseCase{8, "ignored", "System.NullReferenceException: (null)"},
                     RaiseCase{9, "ignored", "none"}));
 
+// Bodies called without the GC-safe switch (the engine's hot getters) raise the same way: a
+// destroyed object's NullReferenceException reaches the calling script, after the native frame
+// unwound, and a body that raises nothing leaves none.
+TEST(ScriptingRaise, RawBodyRaisesIntoTheCallingScript)
+{
+    const RaiseCase cases[] = {
+        {2, "nothing there", "System.NullReferenceException: nothing there"},
+        {7, "ignored", "System.NullReferenceException: "},
+        {0, "engine rule broken", "VuzerAroved.DerudException: engine rule broken"},
+        {9, "ignored", "none"},
+    };
+    for (const RaiseCase& c : cases)
+    {
+        const int destructionsBefore = gRaiseGuardDestructions;
+        ScriptingInvocation call(TestMethod("NativeCalls", "CatchRaisedRaw", 2));
+        call.arguments.AddInt(c.kind);
+        call.arguments.AddString(c.message);
+        ScriptingException* exception = nullptr;
+        EXPECT_EQ(c.expected, ToString(call.Invoke(&exception))) << "kind " << c.kind;
+        EXPECT_EQ(nullptr, exception);
+        EXPECT_EQ(destructionsBefore + 1, gRaiseGuardDestructions) << "kind " << c.kind;
+    }
+}
+
 TEST(ScriptingRaise, ArgumentNullNamesTheParameter)
 {
     ScriptingInvocation call(TestMethod("NativeCalls", "CatchRaised", 2));

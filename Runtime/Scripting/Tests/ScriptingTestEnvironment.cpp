@@ -53,6 +53,7 @@ void RegisterTestInternalCalls()
     scripting_add_internal_call("DerudTests.NativeCalls::NativeEmpty", (const void*)&scripting_test::NativeEmpty);
     scripting_add_raw_internal_call("DerudTests.NativeCalls::NativeRawAdd(int,int)", (const void*)&scripting_test::NativeAdd);
     scripting_add_internal_call("DerudTests.NativeCalls::NativeRaise", (const void*)&scripting_test::NativeRaise);
+    scripting_add_raw_internal_call("DerudTests.NativeCalls::NativeRawRaise", (const void*)&scripting_test::NativeRaise);
     scripting_add_internal_call("DerudTests.NativeCalls::NativeEchoUtf8", (const void*)&scripting_test::NativeEchoUtf8);
     scripting_add_internal_call("DerudTests.NativeCalls/Nested::NativeNested", (const void*)&scripting_test::NativeNested);
     scripting_add_internal_call("DerudTests.NativeCalls::NativeLog", (const void*)&scripting_test::NativeLog);

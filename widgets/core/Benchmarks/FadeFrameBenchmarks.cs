@@ -88,6 +88,7 @@ namespace WidgetsBenchmarks
         static UIPanel BuildPanel()
         {
             GameObject root = Engine.CreateGameObject("bench panel");
+            BenchScenes.Enter(root);
             UIPanel panel = (UIPanel)Engine.AddScriptComponent(root, typeof(UIPanel));
             for (int i = 0; i < Quads; ++i)
             {

@@ -99,5 +99,76 @@ namespace WidgetsCoreTests
             Assert.AreEqual(0f, (normal - geometry.panelNormal).magnitude, 1e-6f);
             Assert.AreEqual(0f, (tangent - (Vector3)geometry.panelTangent).magnitude, 1e-6f);
         }
+
+        // One geometry moved through matrices one after another, some sharing their axes with the
+        // one before (a move, the same matrix again): after each, its points and axes are those of
+        // that matrix.
+        [Test]
+        public void EachTransformGivesThePointsAndAxesOfItsOwnMatrix()
+        {
+            Matrix4x4 turned = Matrix4x4.TRS(new Vector3(1f, 2f, 3f), Quaternion.Euler(0f, 0f, 30f), Vector3.one);
+            Matrix4x4[] matrices =
+            {
+                turned,
+                turned,
+                Matrix4x4.TRS(new Vector3(-8f, 5f, 0f), Quaternion.Euler(0f, 0f, 30f), Vector3.one),
+                Matrix4x4.TRS(Vector3.zero, Quaternion.Euler(40f, 0f, -75f), new Vector3(3f, 1f, 0.5f)),
+                Matrix4x4.identity,
+                Matrix4x4.TRS(Vector3.zero, Quaternion.identity, Vector3.zero),
+                turned,
+            };
+            UIGeometry geometry = Quad(new Color32(5, 6, 7, 8));
+            for (int step = 0; step < matrices.Length; ++step)
+            {
+                Matrix4x4 m = matrices[step];
+                geometry.ApplyTransform(m);
+                for (int i = 0; i < 4; ++i)
+                    Assert.AreEqual(m.MultiplyPoint3x4(geometry.vertices[i]), geometry.panelVertices[i], "step " + step + ", vertex " + i);
+                Vector3 normal = m.MultiplyVector(Vector3.back).normalized;
+                Vector3 tangent = m.MultiplyVector(Vector3.right).normalized;
+                Assert.AreEqual(0f, (normal - geometry.panelNormal).magnitude, 1e-6f, "normal at step " + step);
+                Assert.AreEqual(0f, (tangent - (Vector3)geometry.panelTangent).magnitude, 1e-6f, "tangent at step " + step);
+                Assert.AreEqual(-1f, geometry.panelTangent.w);
+            }
+        }
+
+        // A nine-slice's 36 vertices appended behind what a batch holds already, twice: every
+        // stream keeps its order, and the storage grows as that many Adds would grow it.
+        [Test]
+        public void WriteToBuffersAppendsLongGeometriesBehindTheBatch()
+        {
+            UIGeometry geometry = new UIGeometry();
+            for (int i = 0; i < 36; ++i)
+            {
+                geometry.vertices.Add(new Vector3(i, -i, 0.5f));
+                geometry.texCoords.Add(new Vector2(i / 36f, 1f - i / 36f));
+                geometry.colors.Add(new Color32((byte)i, (byte)(2 * i), 7, 255));
+            }
+            geometry.ApplyTransform(Matrix4x4.TRS(new Vector3(100f, 0f, 0f), Quaternion.identity, Vector3.one));
+            BetterList<Vector3> v = new BetterList<Vector3>();
+            BetterList<Vector2> u = new BetterList<Vector2>();
+            BetterList<Color32> c = new BetterList<Color32>();
+            for (int i = 0; i < 5; ++i)
+            {
+                v.Add(Vector3.one);
+                u.Add(Vector2.one);
+                c.Add(new Color32(9, 9, 9, 9));
+            }
+            geometry.WriteToBuffers(v, u, c, null, null);
+            geometry.WriteToBuffers(v, u, c, null, null);
+            Assert.AreEqual(77, v.size);
+            Assert.AreEqual(77, u.size);
+            Assert.AreEqual(77, c.size);
+            Assert.AreEqual(128, v.buffer.Length, "grown as 77 Adds would grow it");
+            Assert.AreEqual(Vector3.one, v[4]);
+            for (int copy = 0; copy < 2; ++copy)
+                for (int i = 0; i < 36; ++i)
+                {
+                    int at = 5 + copy * 36 + i;
+                    Assert.AreEqual(new Vector3(100f + i, -i, 0.5f), v[at], "vertex " + at);
+                    Assert.AreEqual(geometry.texCoords[i], u[at], "texture coordinate " + at);
+                    Assert.AreEqual(geometry.colors[i], c[at], "colour " + at);
+                }
+        }
     }
 }

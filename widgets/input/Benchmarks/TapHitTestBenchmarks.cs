@@ -61,6 +61,7 @@ namespace WidgetsBenchmarks
         static void BuildPanel()
         {
             GameObject root = Engine.CreateGameObject("bench panel");
+            BenchScenes.Enter(root);
             root.layer = Layer;
             Engine.AddScriptComponent(root, typeof(UIPanel));
             for (int i = 0; i < Widgets; ++i)

@@ -83,6 +83,7 @@ namespace WidgetsBenchmarks
         static UISprite[] BuildScreen(UIAtlas atlas)
         {
             GameObject root = Engine.CreateGameObject("bench screen");
+            BenchScenes.Enter(root);
             Engine.AddScriptComponent(root, typeof(UIPanel));
             UISprite[] sprites = new UISprite[Sprites];
             for (int i = 0; i < Sprites; ++i)

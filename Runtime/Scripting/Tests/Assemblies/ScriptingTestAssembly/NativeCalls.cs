@@ -20,6 +20,10 @@ namespace DerudTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void NativeRaise(int kind, string message);
 
+        // NativeRaise's body registered without the runtime's GC-safe switch.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void NativeRawRaise(int kind, string message);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string NativeEchoUtf8(string text);
 
@@ -72,6 +76,20 @@ namespace DerudTests
             try
             {
                 NativeRaise(kind, message);
+                return "none";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().FullName + ": " + e.Message;
+            }
+        }
+
+        // The same for the body called without the GC-safe switch.
+        public static string CatchRaisedRaw(int kind, string message)
+        {
+            try
+            {
+                NativeRawRaise(kind, message);
                 return "none";
             }
             catch (Exception e)
