@@ -31,6 +31,41 @@ namespace AppExport
 
         public static void Bilinear(Texture2D texture, int newWidth, int newHeight, bool useThreads) { Resize(texture, newWidth, newHeight, useThreads, true); }
 
+        // A new RGB24 texture of newWidth x newHeight sampled from an 8-bit `source` exactly as
+        // Bilinear would resize a copy of it, the source left as it is. The source is read as
+        // its bytes and each sample turned into a float colour when it is taken, so no
+        // frame-sized array of float colours is made and no collection is asked for after it.
+        // The new pixels are not uploaded: the texture is for encoding (Apply it to draw it).
+        public static Texture2D BilinearScaled(Texture2D source, int newWidth, int newHeight)
+        {
+            if (newWidth < 1 || newHeight < 1)
+                throw new ArgumentOutOfRangeException(newWidth < 1 ? "newWidth" : "newHeight", string.Format(TextureScaleTexts.BadSize, newWidth, newHeight));
+            Color32[] pixels = source.GetPixels32();
+            int width = source.width, height = source.height;
+            float stepX = 1.0f / ((float)newWidth / (width - 1));
+            float stepY = 1.0f / ((float)newHeight / (height - 1));
+            Color[] scaled = new Color[newWidth * newHeight];
+            for (int y = 0; y < newHeight; ++y)
+            {
+                int yFloor = (int)Math.Floor(y * stepY);
+                int row1 = yFloor * width;
+                int row2 = Math.Min(yFloor + 1, height - 1) * width;
+                float yLerp = y * stepY - yFloor;
+                for (int x = 0; x < newWidth; ++x)
+                {
+                    int xFloor = (int)Math.Floor(x * stepX);
+                    int xNext = Math.Min(xFloor + 1, width - 1);
+                    float xLerp = x * stepX - xFloor;
+                    Color bottom = ColorLerpUnclamped(pixels[row1 + xFloor], pixels[row1 + xNext], xLerp);
+                    Color top = ColorLerpUnclamped(pixels[row2 + xFloor], pixels[row2 + xNext], xLerp);
+                    scaled[y * newWidth + x] = ColorLerpUnclamped(bottom, top, yLerp);
+                }
+            }
+            Texture2D texture = new Texture2D(newWidth, newHeight, TextureFormat.RGB24, false);
+            texture.SetPixels(scaled);
+            return texture;
+        }
+
         // A size below one pixel would divide by zero or make no texture: refused before the
         // texture is touched.
         static void Resize(Texture2D texture, int newWidth, int newHeight, bool useThreads, bool bilinear)
