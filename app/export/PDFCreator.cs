@@ -130,7 +130,10 @@ namespace AppExport
                     yield break;
                 Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, pictures++, currentFrame.Id);
                 DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
-                yield return null;
+                // A rendered frame ends at the end of a displayed frame, and the next picture's
+                // load waits for the next one: the progress is shown either way.
+                if (stored != null)
+                    yield return null;
             }
             if (!Close(document))
                 yield break;
@@ -265,6 +268,8 @@ namespace AppExport
                 frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
+            // Both displayed frames are needed: without either, the capture misses the picture
+            // (the widgets fill the panel's geometry a frame after what they show changed).
             yield return null;
             yield return new WaitForEndOfFrame();
             Capture();
