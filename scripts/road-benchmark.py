@@ -14,11 +14,17 @@ stage beside its anchor where one exists, all in this one run (`make bench`):
   ffmpeg command line encoding the same frames (decoded from that movie) with the same x264
   settings (preset medium, crf 23);
 - PDF: from the layout's tap until the PDF is in place, beside img2pdf on the same JPEGs (taken
-  out of that PDF by pdfimages).
+  out of that PDF by pdfimages);
+- the shutter: the capture benchmark's TakeSnapshot to SnapshotTaken (picture and thumbnail files)
+  beside its C loop of glReadPixels, libjpeg-turbo and an stb_image_resize thumbnail, medians of
+  the engine host's bench mode (AppCaptureBenchmarks, built by `make bench`);
+- memory: the shell's peak resident set over the whole road (the kernel's high-water mark), what
+  the road's first export (the credits' render) adds to the resident set it found, and what is
+  still held 1 s after it.
 
 Times are wall-clock seconds on this machine, printed, never judged. The shell's output is read
-line by line as it comes (stdbuf), and the documents folder is watched for the files a stage ends
-on.
+line by line as it comes (stdbuf), the documents folder is watched for the files a stage ends on,
+and the shell's resident set is sampled every few milliseconds (rss.csv beside road.log).
 """
 import os
 import re
@@ -76,6 +82,58 @@ class Watcher(threading.Thread):
             time.sleep(0.002)
 
 
+class Memory(threading.Thread):
+    """Samples a process's resident set (VmRSS) and high-water mark (VmHWM), in MB, until it ends."""
+
+    def __init__(self, pid, start):
+        super().__init__(daemon=True)
+        self.path, self.start_time = "/proc/%d/status" % pid, start
+        self.samples, self.peak = [], 0.0
+
+    def run(self):
+        while True:
+            try:
+                with open(self.path) as status:
+                    fields = dict(line.split(":", 1) for line in status if ":" in line)
+            except OSError:
+                return
+            if "VmRSS" not in fields:
+                return
+            now = time.monotonic() - self.start_time
+            self.samples.append((now, int(fields["VmRSS"].split()[0]) / 1024.0))
+            self.peak = max(self.peak, int(fields.get("VmHWM", "0 kB").split()[0]) / 1024.0)
+            time.sleep(0.004)
+
+    def at(self, moment):
+        """The last sample taken at or before MOMENT (the first one if none)."""
+        before = [mb for t, mb in self.samples if t <= moment]
+        return before[-1] if before else self.samples[0][1]
+
+    def highest(self, begin, end):
+        return max([mb for t, mb in self.samples if begin <= t <= end] or [float("nan")])
+
+
+def shutter(build):
+    """The capture benchmark's shutter case and its C loop, in ms, from the engine host's bench
+    mode; None when the benchmark is not built."""
+    listing = os.path.join(build, "derud-csharp-benchmarks.txt")
+    if not os.path.exists(listing):
+        return None
+    for line in open(listing):
+        words = line.split()
+        if len(words) < 2 or not words[1].endswith("/AppCaptureBenchmarks.dll") or not os.path.exists(words[1]):
+            continue
+        hosts = [os.path.join(root, words[0]) for root, _, files in os.walk(os.path.join(build, "Tools", "ScriptTestHost")) if words[0] in files]
+        if not hosts:
+            return None
+        run = subprocess.run([hosts[0], "--bench"] + words[1:], capture_output=True, text=True, errors="replace", timeout=600)
+        found = re.search(r"^TakeSnapshot.*?([\d.]+) ms\s.*?([\d.]+) ms\s+ratio ([\d.]+)", run.stdout, re.M)
+        if run.returncode != 0 or not found:
+            sys.exit("the capture benchmark failed (status %d):\n%s%s" % (run.returncode, run.stdout, run.stderr))
+        return float(found.group(1)), float(found.group(2))
+    return None
+
+
 def timed(command):
     start = time.monotonic()
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
@@ -109,6 +167,8 @@ def main():
     process = shell(build, documents, out, ["-first-scene", "16", "-frames", str(ROAD_FRAMES), "-touch-script",
                                             os.path.join(ROOT, "Content", "TouchScripts", "app.txt"), "-pick-image",
                                             os.path.join(fixtures, "photo.jpg"), "-microphone-wav", os.path.join(fixtures, "microphone.wav")])
+    memory = Memory(process.pid, start)
+    memory.start()
     stamps = {}
     render_start = None
     with open(os.path.join(out, "road.log"), "w") as log:
@@ -125,12 +185,18 @@ def main():
                 render_start = now
             elif re.search(r"Export: the movie is written to .*Movie_1", line):
                 stamps["export"] = now - render_start
+                stamps.setdefault("first export", (render_start, now))
     process.wait()
     whole = time.monotonic() - start
     time.sleep(0.05)
     watcher.done.set()
     watcher.join()
-    if process.returncode != 0 or len(stamps) < 6:
+    memory.join()
+    with open(os.path.join(out, "rss.csv"), "w") as table:
+        table.write("seconds,MB\n")
+        for moment, mb in memory.samples:
+            table.write("%.3f,%.1f\n" % (moment, mb))
+    if process.returncode != 0 or len(stamps) < 7:
         sys.exit("the road did not run through (status %d, stages seen: %s); see %s" % (process.returncode, sorted(stamps), os.path.join(out, "road.log")))
 
     movie = os.path.join(documents, "zoriv3o", "Movie1")
@@ -157,15 +223,30 @@ def main():
     jpegs = sorted(os.path.join(pictures, name) for name in os.listdir(pictures) if name.endswith(".jpg"))
     img2pdf = timed(["img2pdf", "-o", os.path.join(out, "anchor.pdf")] + jpegs) if jpegs else float("nan")
 
+    begin, end = stamps["first export"]
+    before = memory.at(begin)
+    added = memory.highest(begin, end) - before
+    held = memory.at(end + 1.0) - before
+    shot = shutter(build)
+
     print("The app's road, headless and unpaced (%d frames of app.txt, %.2f s in all):" % (ROAD_FRAMES, whole))
-    print("  %-34s %9s   %s" % ("stage", "app (s)", "anchor"))
-    rows = [("start-up to the main menu", stamps["menu"], "%.3f s, the shell on the empty scene for one frame" % empty_startup),
-            ("capture: one shot to its files", capture, "none"),
-            ("save: the finish's records", save, "none"),
-            ("export: %d video frames at %s" % (frames, rate), export, "%.3f s, the ffmpeg command line (libx264 medium, crf 23)" % ffmpeg),
-            ("PDF: %d pictures" % len(jpegs), pdf, "%.3f s, img2pdf on the same JPEGs" % img2pdf)]
-    for name, seconds, anchor in rows:
-        print("  %-34s %9.3f   %s" % (name, seconds, anchor))
+    print("  %-34s %12s   %-62s %7s" % ("stage", "app", "anchor (same run)", "ratio"))
+    rows = [("start-up to the main menu", stamps["menu"], empty_startup, "s", "the shell on the empty scene for one frame"),
+            ("capture: one shot to its files", capture, None, "s", "none"),
+            ("save: the finish's records", save, None, "s", "none"),
+            ("export: %d video frames at %s" % (frames, rate), export, ffmpeg, "s", "the ffmpeg command line (libx264 medium, crf 23)"),
+            ("PDF: %d pictures" % len(jpegs), pdf, img2pdf, "s", "img2pdf on the same JPEGs")]
+    if shot:
+        rows.append(("shutter: picture and thumbnail", shot[0], shot[1], "ms", "glReadPixels, libjpeg-turbo 75, stbir thumbnail (bench)"))
+    else:
+        rows.append(("shutter: picture and thumbnail", float("nan"), None, "ms", "not built (make bench builds AppCaptureBenchmarks)"))
+    rows += [("peak RSS of the shell, whole road", memory.peak, None, "MB", "none"),
+             ("RSS the first export adds", added, before, "MB", "the resident set before it"),
+             ("RSS still held 1 s after it", held, before, "MB", "the resident set before it")]
+    for name, value, anchor, unit, what in rows:
+        ratio = "%6.2fx" % (value / anchor) if anchor and unit != "MB" else "      -"
+        shown = ("%.3f %s, " % (anchor, unit) if unit != "MB" else "%.0f MB, " % anchor) + what if anchor is not None else what
+        print("  %-34s %9s %-2s   %-62s %s" % (name, ("%.0f" if unit == "MB" else "%.3f") % value, unit, shown, ratio))
 
 
 if __name__ == "__main__":

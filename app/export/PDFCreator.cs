@@ -14,8 +14,11 @@ using Object = VuzerAroved.Object;
 namespace AppExport
 {
     // One movie laid out as a PDF picture book: each valid frame is re-created in the frame scene,
-    // rendered off screen, captured, compressed as JPEG and added to a document written beside
-    // the final PDF, which replaces the older one by one rename only once it is whole. Progress
+    // rendered off screen, captured, compressed as JPEG once and added to a document written
+    // beside the final PDF, which replaces the older one by one rename only once it is whole. A
+    // frame whose page would show its stored picture unchanged (its own file at the capture's
+    // size, no text card, credits, filter or adjustment) is not re-created: its JPEG goes in as
+    // it is stored, which is what the render would show without a second JPEG pass. Progress
     // goes to ProgressUpdated: (i + 1) / (n + 1) per frame, 1 when the PDF is in place, -1 with
     // progressMessage when the export failed. Main thread, in coroutines.
     public class PDFCreator : DerudBehaviour
@@ -117,16 +120,24 @@ namespace AppExport
                 currentFrame = FrameManager.Instance.LoadFrameById(ids[i]);
                 if (currentFrame == null)
                     continue;
-                yield return LoadVideoFrame(currentFrame);
+                byte[] stored = StoredPicture(currentFrame, width, height);
+                if (stored == null)
+                    yield return LoadVideoFrame(currentFrame);
+                else
+                    CountPicture();
                 FrameManager.Instance.SelectFrame(currentFrame.Id);
-                if (!AddCapture(document, width, height))
+                if (!AddPicture(document, stored, width, height))
                     yield break;
                 Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, pictures++, currentFrame.Id);
                 DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
-                yield return null;
+                // A rendered frame ends at the end of a displayed frame, and the next picture's
+                // load waits for the next one: the progress is shown either way.
+                if (stored != null)
+                    yield return null;
             }
             if (!Close(document))
                 yield break;
+            // No picture passes through a file any more; one an older export left goes here.
             if (!TryDelete(WriteImagePath))
             {
                 Fail(PdfExportTexts.PictureNotDeleted);
@@ -161,20 +172,55 @@ namespace AppExport
             }
         }
 
-        bool AddCapture(PdfDocument document, int width, int height)
+        // The stored JPEG when there is one, else the capture encoded once, straight into the
+        // document.
+        bool AddPicture(PdfDocument document, byte[] stored, int width, int height)
         {
             try
             {
-                File.WriteAllBytes(WriteImagePath, captureTexture.EncodeToJPG(PdfExportTexts.JpegQuality));
-                document.AddImage(File.ReadAllBytes(WriteImagePath), width, height);
+                document.AddImage(stored ?? captureTexture.EncodeToJPG(PdfExportTexts.JpegQuality), width, height);
                 return true;
             }
             catch (Exception e)
             {
                 document.Dispose();
-                WriteFailed(WriteImagePath, e);
+                WriteFailed(GetFilePath(true), e);
                 return false;
             }
+        }
+
+        // The bytes of the frame's own picture file when the page would show that picture as it
+        // is: drawn whole at its own size into the capture, with nothing over or on it; null when
+        // the frame must be re-created. The file must be a colour JPEG of 8-bit samples (what the
+        // document declares for every picture) without an EXIF turn, which a PDF reader would not
+        // apply.
+        byte[] StoredPicture(FrameSave frame, int width, int height)
+        {
+            bool plain = frame.IsLocalImage && !frame.HasCredits && !frame.HasAdjustments && (frame.TextList == null || frame.TextList.Count == 0)
+                         && AbstractVideoEncodingManager.FilterIdFor(movie, frame) == 0;
+            if (!plain)
+                return null;
+            string path = FrameManager.GetFilePath(movie.Id, frame.Id, false, FrameManager.Instance.HasFrameToReplace(frame.Id));
+            byte[] bytes;
+            try
+            {
+                bytes = File.ReadAllBytes(path);
+            }
+            catch (Exception)
+            {
+                // Re-created, the frame shows what the picture loader makes of a missing file.
+                return null;
+            }
+            JpegInfo header = ExifReader.ReadJpeg(bytes, path);
+            bool asDrawn = header.IsValid && header.IsColor && header.Precision == 8 && header.Width == width && header.Height == height && header.Orientation <= 1;
+            return asDrawn ? bytes : null;
+        }
+
+        void CountPicture()
+        {
+            if (frameNumberLabel != null)
+                frameNumberLabel.text = (renderedFrameCount + 1).ToString();
+            renderedFrameCount++;
         }
 
         bool Close(PdfDocument document)
@@ -222,6 +268,8 @@ namespace AppExport
                 frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
+            // Both displayed frames are needed: without either, the capture misses the picture
+            // (the widgets fill the panel's geometry a frame after what they show changed).
             yield return null;
             yield return new WaitForEndOfFrame();
             Capture();

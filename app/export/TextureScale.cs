@@ -31,6 +31,76 @@ namespace AppExport
 
         public static void Bilinear(Texture2D texture, int newWidth, int newHeight, bool useThreads) { Resize(texture, newWidth, newHeight, useThreads, true); }
 
+        // A new RGB24 texture of newWidth x newHeight sampled from an 8-bit `source` exactly as
+        // Bilinear would resize a copy of it, the source left as it is. The source is read as
+        // its bytes and each sample turned into a float colour when it is taken, so no
+        // frame-sized array of float colours is made and no collection is asked for after it.
+        // The new pixels are not uploaded: the texture is for encoding (Apply it to draw it).
+        public static Texture2D BilinearScaled(Texture2D source, int newWidth, int newHeight)
+        {
+            if (newWidth < 1 || newHeight < 1)
+                throw new ArgumentOutOfRangeException(newWidth < 1 ? "newWidth" : "newHeight", string.Format(TextureScaleTexts.BadSize, newWidth, newHeight));
+            Color32[] pixels = source.GetPixels32();
+            int width = source.width, height = source.height;
+            float stepX = 1.0f / ((float)newWidth / (width - 1));
+            float stepY = 1.0f / ((float)newHeight / (height - 1));
+            // The columns' samples are the same on every row: found once.
+            int[] left = new int[newWidth], right = new int[newWidth];
+            float[] across = new float[newWidth];
+            for (int x = 0; x < newWidth; ++x)
+            {
+                int xFloor = (int)Math.Floor(x * stepX);
+                left[x] = xFloor;
+                right[x] = Math.Min(xFloor + 1, width - 1);
+                across[x] = x * stepX - xFloor;
+            }
+            Color[] scaled = new Color[newWidth * newHeight];
+            float[] colours = s_ByteColours;
+            for (int y = 0; y < newHeight; ++y)
+            {
+                int yFloor = (int)Math.Floor(y * stepY);
+                int row1 = yFloor * width;
+                int row2 = Math.Min(yFloor + 1, height - 1) * width;
+                float yLerp = y * stepY - yFloor;
+                int rowOut = y * newWidth;
+                for (int x = 0; x < newWidth; ++x)
+                {
+                    // ColorLerpUnclamped's arithmetic on the colours the bytes convert to.
+                    Color32 a = pixels[row1 + left[x]], b = pixels[row1 + right[x]];
+                    Color32 c = pixels[row2 + left[x]], d = pixels[row2 + right[x]];
+                    float t = across[x];
+                    // Written out channel by channel: with a call and a colour made per sample
+                    // this loop took longer than the picture's encoding and write together.
+                    float fa = colours[a.r], fb = colours[b.r], fc = colours[c.r], fd = colours[d.r];
+                    float bottom = fa + (fb - fa) * t, top = fc + (fd - fc) * t;
+                    float red = bottom + (top - bottom) * yLerp;
+                    fa = colours[a.g]; fb = colours[b.g]; fc = colours[c.g]; fd = colours[d.g];
+                    bottom = fa + (fb - fa) * t; top = fc + (fd - fc) * t;
+                    float green = bottom + (top - bottom) * yLerp;
+                    fa = colours[a.b]; fb = colours[b.b]; fc = colours[c.b]; fd = colours[d.b];
+                    bottom = fa + (fb - fa) * t; top = fc + (fd - fc) * t;
+                    float blue = bottom + (top - bottom) * yLerp;
+                    fa = colours[a.a]; fb = colours[b.a]; fc = colours[c.a]; fd = colours[d.a];
+                    bottom = fa + (fb - fa) * t; top = fc + (fd - fc) * t;
+                    scaled[rowOut + x] = new Color(red, green, blue, bottom + (top - bottom) * yLerp);
+                }
+            }
+            Texture2D texture = new Texture2D(newWidth, newHeight, TextureFormat.RGB24, false);
+            texture.SetPixels(scaled);
+            return texture;
+        }
+
+        // Each byte's float colour, byte / 255 as the colour conversion makes it.
+        static readonly float[] s_ByteColours = ByteColours();
+
+        static float[] ByteColours()
+        {
+            float[] colours = new float[256];
+            for (int i = 0; i < colours.Length; ++i)
+                colours[i] = (byte)i / 255f;
+            return colours;
+        }
+
         // A size below one pixel would divide by zero or make no texture: refused before the
         // texture is touched.
         static void Resize(Texture2D texture, int newWidth, int newHeight, bool useThreads, bool bilinear)

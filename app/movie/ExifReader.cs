@@ -117,6 +117,7 @@ namespace AppMovie
         {
             if (buffer.Length < 8)
                 return;
+            info.Precision = buffer[2];
             info.Height = buffer[3] * 256 + buffer[4];
             info.Width = buffer[5] * 256 + buffer[6];
             info.IsColor = buffer[7] == 3;

@@ -18,21 +18,12 @@ namespace AppMovie
 
         public List<BuiltInImage> BuiltInImages = new List<BuiltInImage>();
 
-        // The caller's texture is left as it was: the thumbnail is scaled from a copy.
+        // The caller's texture is left as it was: the thumbnail is sampled from it into a texture
+        // of its own, as a bilinear resize of a copy would make it.
         public IEnumerator CreatePictureFile(int frameId, Texture2D picture, bool temporary)
         {
             yield return StartCoroutine(WriteSnapshotAsJPG(GetFilePath(frameId, false, temporary), picture));
-            Texture2D thumbnail = new Texture2D(picture.width, picture.height, TextureFormat.RGB24, false);
-            try
-            {
-                thumbnail.SetPixels32(picture.GetPixels32());
-                TextureScale.Bilinear(thumbnail, ThumbnailWidth, ThumbnailHeight, false);
-            }
-            catch
-            {
-                Object.DestroyImmediate(thumbnail);
-                throw;
-            }
+            Texture2D thumbnail = TextureScale.BilinearScaled(picture, ThumbnailWidth, ThumbnailHeight);
             yield return StartCoroutine(WriteSnapshotAsJPG(GetFilePath(frameId, true, temporary), thumbnail));
             Object.DestroyImmediate(thumbnail);
         }

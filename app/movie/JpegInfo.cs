@@ -2,8 +2,8 @@ using System;
 
 namespace AppMovie
 {
-    // What the photo reader found in a JPEG file: the frame header's size and colour flag, the
-    // EXIF orientation (0 when absent) and the other EXIF fields it met on the way.
+    // What the photo reader found in a JPEG file: the frame header's size, precision and colour
+    // flag, the EXIF orientation (0 when absent) and the other EXIF fields it met on the way.
     public class JpegInfo
     {
         public string FileName;
@@ -12,6 +12,8 @@ namespace AppMovie
         public int Width;
         public int Height;
         public bool IsColor;
+        // Bits per sample of the frame header (8 in baseline pictures), 0 without one.
+        public int Precision;
         public int Orientation;
         public double XResolution;
         public double YResolution;

@@ -108,6 +108,49 @@ namespace AppExportTests
             Assert.AreEqual(4, texture.height);
         }
 
+        // An 8-bit picture whose every pixel differs, as a snapshot is.
+        Texture2D Picture(int width, int height)
+        {
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
+            made.Add(texture);
+            Color32[] pixels = new Color32[width * height];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = new Color32((byte)(i * 7), (byte)(i * 13 + 5), (byte)(i / width * 31), 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        // The scaled copy is what an in-place bilinear resize of a copy gives, pixel for pixel,
+        // and the source keeps its size and pixels.
+        [TestCase(1280, 720, 356, 200)]
+        [TestCase(37, 23, 9, 5)]
+        [TestCase(8, 6, 16, 12)]
+        [TestCase(1, 4, 3, 3)]
+        [TestCase(4, 1, 3, 3)]
+        public void AScaledCopyEqualsTheResizeOfACopyAndLeavesTheSource(int width, int height, int newWidth, int newHeight)
+        {
+            Texture2D source = Picture(width, height);
+            Color32[] before = source.GetPixels32();
+            Texture2D copy = Picture(width, height);
+            TextureScale.Bilinear(copy, newWidth, newHeight, false);
+            Texture2D scaled = TextureScale.BilinearScaled(source, newWidth, newHeight);
+            made.Add(scaled);
+            Assert.AreEqual(new[] { newWidth, newHeight }, new[] { scaled.width, scaled.height });
+            Assert.AreEqual(TextureFormat.RGB24, scaled.format);
+            CollectionAssert.AreEqual(copy.GetPixels32(), scaled.GetPixels32());
+            Assert.AreEqual(new[] { width, height }, new[] { source.width, source.height });
+            CollectionAssert.AreEqual(before, source.GetPixels32());
+        }
+
+        [TestCase(0, 4)]
+        [TestCase(4, -1)]
+        public void AScaledCopyBelowOnePixelIsRefused(int width, int height)
+        {
+            Texture2D source = Picture(4, 4);
+            Assert.Throws<ArgumentOutOfRangeException>(() => TextureScale.BilinearScaled(source, width, height));
+        }
+
         [Test]
         public void ColorLerpIsUnclamped()
         {

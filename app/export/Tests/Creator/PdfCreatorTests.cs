@@ -110,10 +110,10 @@ namespace AppPdfTests
             return child;
         }
 
-        static Texture2D Flat(Color32 colour)
+        static Texture2D Flat(Color32 colour, int width = Width, int height = Height)
         {
-            Texture2D texture = new Texture2D(Width, Height, TextureFormat.RGB24, false);
-            texture.SetPixels32(Enumerable.Repeat(colour, Width * Height).ToArray());
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
+            texture.SetPixels32(Enumerable.Repeat(colour, width * height).ToArray());
             texture.Apply();
             return texture;
         }
@@ -214,8 +214,9 @@ namespace AppPdfTests
             }
         }
 
-        // Two frames of one colour, the second with its brightness changed: the adjustment
-        // material draws the first as it is and the second otherwise.
+        // Two frames of one colour, the second with its brightness changed: the first goes in as
+        // its stored picture, the second is drawn through the adjustment material, captured and
+        // shows otherwise on its page.
         [Test]
         public void AFramesAdjustmentsReachItsCapture()
         {
@@ -233,11 +234,98 @@ namespace AppPdfTests
             Serve(movie);
             List<Color32> captured = new List<Color32>();
             creator.ProgressUpdated += (progress, message) => { if (progress < 1f) captured.Add(creator.captureTexture.GetPixels32()[Width * Height / 2 + Width / 2]); };
-            Export(movie, EImageDistribution.ONE_BY_ONE);
+            Export(movie, EImageDistribution.TWO_BY_TWO);
             Assert.AreEqual(2, captured.Count);
-            Color32 plain = captured[0], dimmed = captured[1];
-            Assert.IsTrue(Math.Abs(plain.r - colours[0].r) <= Tolerance && Math.Abs(plain.g - colours[0].g) <= Tolerance, "plain " + plain);
-            Assert.AreNotEqual(plain, dimmed, "the adjusted frame");
+            Assert.AreEqual(2, creator.renderedFrameCount);
+            Color32 dimmed = captured[1];
+            Assert.IsFalse(Math.Abs(dimmed.r - colours[0].r) <= Tolerance && Math.Abs(dimmed.g - colours[0].g) <= Tolerance, "the capture is adjusted: " + dimmed);
+            List<Color32> cells = CellColours(PDFCreator.GetPDFExportPath(movie.Id));
+            Assert.AreEqual(2, cells.Count);
+            Assert.IsTrue(Near(cells[0], colours[0]), "the plain page " + cells[0]);
+            Assert.IsTrue(Near(cells[1], dimmed), "the adjusted page shows the capture " + cells[1] + ", not " + dimmed);
+        }
+
+        static bool Near(Color32 a, Color32 b)
+        {
+            return Math.Abs(a.r - b.r) <= Tolerance && Math.Abs(a.g - b.g) <= Tolerance && Math.Abs(a.b - b.b) <= Tolerance;
+        }
+
+        // The colour at the middle of each picture of a one-page document, as poppler draws it.
+        List<Color32> CellColours(string path)
+        {
+            List<PdfReading.Placement> cells = PdfReading.Placements(Read(path));
+            string prefix = Path.Combine(work, "cells");
+            ToolRun render = new ToolRun("pdftoppm", "-r 36 " + path + " " + prefix);
+            Assert.AreEqual(0, render.ExitCode, render.Errors);
+            PpmImage page = new PpmImage(Directory.GetFiles(work, "cells-*.ppm").Single());
+            List<Color32> shown = new List<Color32>();
+            foreach (PdfReading.Placement cell in cells)
+            {
+                // 36 dpi: one pixel is two points; PDF's y grows upwards.
+                int x = (cell.X + cell.Width / 2) / 2, y = page.Height - (cell.Y + cell.Height / 2) / 2;
+                shown.Add(new Color32((byte)page.Channel(x, y, 0), (byte)page.Channel(x, y, 1), (byte)page.Channel(x, y, 2), 255));
+            }
+            return shown;
+        }
+
+        // The JPEG streams of the document in order, as pdfimages takes them out unchanged.
+        List<byte[]> Pictures(string path)
+        {
+            string prefix = Path.Combine(work, "picture");
+            ToolRun take = new ToolRun("pdfimages", "-j " + path + " " + prefix);
+            Assert.AreEqual(0, take.ExitCode, take.Errors);
+            return Directory.GetFiles(work, "picture-*.jpg").OrderBy(name => name, StringComparer.Ordinal).Select(File.ReadAllBytes).ToList();
+        }
+
+        // Only a frame whose page would show its stored picture unchanged goes in as that file's
+        // bytes; anything over or on the picture, or a picture the capture would scale, is drawn
+        // and encoded once. Each page shows its frame's colour either way.
+        [TestCase("plain", true)]
+        [TestCase("adjusted", false)]
+        [TestCase("text card", false)]
+        [TestCase("filtered movie", false)]
+        [TestCase("imported, under the movie's filter", true)]
+        [TestCase("smaller picture", false)]
+        public void OnlyAFrameShowingItsPictureUnchangedGoesInAsItIsStored(string dressing, bool asStored)
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            MovieSave movie = movies.SelectedMovie;
+            Texture2D picture = dressing == "smaller picture" ? Flat(colours[2], Width / 2, Height / 2) : Flat(colours[2]);
+            Run(movies.InternalCreateFrame(movie, string.Empty, picture, null, false, null));
+            Object.DestroyImmediate(picture);
+            FrameSave frame = frames.LoadFrameById(movie.FrameIdList[0]);
+            if (dressing == "adjusted")
+                frame.Hue = 0.25f;
+            if (dressing == "text card")
+                frame.TextList.Add(new TextData { Text = "Hello" });
+            if (dressing.StartsWith("imported"))
+                frame.IsImported = true;
+            if (dressing == "filtered movie" || dressing.StartsWith("imported"))
+                movie.Filter = (int)EFilterType.Sepia;
+            frames.Save(frame);
+            // A comment in the stored file marks its bytes: a flat colour drawn and encoded again
+            // can come out as the same JPEG.
+            string stored = FrameManager.GetFilePath(movie.Id, frame.Id, false, false);
+            byte[] original = File.ReadAllBytes(stored);
+            byte[] comment = { 0xFF, 0xFE, 0x00, 0x08, (byte)'f', (byte)'i', (byte)'l', (byte)'e', (byte)'!', (byte)'!' };
+            File.WriteAllBytes(stored, original.Take(2).Concat(comment).Concat(original.Skip(2)).ToArray());
+            Serve(movie);
+            Export(movie, EImageDistribution.ONE_BY_ONE);
+
+            CollectionAssert.AreEqual(new[] { 0.5f, 1f }, reports);
+            Assert.AreEqual(1, creator.renderedFrameCount);
+            byte[] file = File.ReadAllBytes(stored);
+            List<byte[]> pictures = Pictures(PDFCreator.GetPDFExportPath(movie.Id));
+            Assert.AreEqual(1, pictures.Count);
+            Assert.AreEqual(asStored, file.SequenceEqual(pictures[0]), "the page's JPEG is the stored file");
+            JpegInfo header = ExifReader.ReadJpeg(pictures[0], string.Empty);
+            Assert.AreEqual(new[] { Width, Height }, new[] { header.Width, header.Height }, "the picture at the capture's size");
+            if (dressing != "adjusted")
+            {
+                Color32 cell = CellColours(PDFCreator.GetPDFExportPath(movie.Id))[0];
+                Assert.IsTrue(Near(cell, colours[2]), "the page shows the frame's colour: " + cell);
+            }
+            CheckLeftovers(movie);
         }
 
         [Test]
@@ -267,8 +355,8 @@ namespace AppPdfTests
             Assert.AreEqual(2, PdfReading.Placements(Read(PDFCreator.GetPDFExportPath(movie.Id))).Count);
         }
 
-        // A full disk under the picture file: the export ends with the failure, the older PDF
-        // stays as it was and nothing of the new one is left.
+        // The temporary PDF cannot be written (a folder holds its name): the export ends with
+        // the failure, the older PDF stays as it was and nothing of the new one is left.
         [Test]
         public void AWriteErrorEndsTheExportWithTheFailureAndKeepsTheOlderPdf()
         {
@@ -276,12 +364,13 @@ namespace AppPdfTests
             string path = PDFCreator.GetPDFExportPath(movie.Id);
             File.WriteAllText(path, "older");
             creator.movie = movie;
-            Assert.AreEqual(0, new ToolRun("ln", "-s /dev/full " + creator.WriteImagePath).ExitCode);
+            Directory.CreateDirectory(creator.GetFilePath(true));
             Export(movie, EImageDistribution.TWO_BY_TWO);
             CollectionAssert.AreEqual(new[] { -1f }, reports);
             Assert.AreEqual(PdfExportTexts.PdfNotWritten, messages.Last());
             Assert.AreEqual("older", File.ReadAllText(path));
             Assert.IsFalse(File.Exists(creator.GetFilePath(true)));
+            Assert.IsFalse(File.Exists(creator.WriteImagePath));
             Assert.IsFalse(movies.LoadMovieById(movie.Id).IsPDFExported);
         }
 
@@ -291,6 +380,13 @@ namespace AppPdfTests
         public void AnExceptionInAFrameEndsTheExportWithTheFailure()
         {
             MovieSave movie = MovieOf(3);
+            // Frames with a text card each: they are re-created, through the frame look.
+            foreach (int id in movie.FrameIdList)
+            {
+                FrameSave frame = frames.LoadFrameById(id);
+                frame.TextList.Add(new TextData { Text = "Hello" });
+                frames.Save(frame);
+            }
             string path = PDFCreator.GetPDFExportPath(movie.Id);
             File.WriteAllText(path, "older");
             creator.textFieldParent = Made("text field parent");
