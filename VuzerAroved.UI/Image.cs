@@ -46,8 +46,8 @@ namespace VuzerAroved.UI
         static readonly Vector2[] s_VertScratch = new Vector2[4];
         static readonly Vector2[] s_UVScratch = new Vector2[4];
         // Corners of a filled quad, 0 (min x, min y), 1 (min x, max y), 2 (max), 3 (max x, min y).
-        static readonly Vector3[] s_Xy = new Vector3[4];
-        static readonly Vector3[] s_Uv = new Vector3[4];
+        static readonly Vector2[] s_Xy = new Vector2[4];
+        static readonly Vector2[] s_Uv = new Vector2[4];
 
         protected Image()
         {
@@ -455,7 +455,7 @@ namespace VuzerAroved.UI
             switch (m_FillMethod)
             {
                 case FillMethod.Radial90:
-                    if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
+                    if (RadialFill.Cut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
                         AddQuad(toFill, s_Xy, color32, s_Uv);
                     break;
                 case FillMethod.Radial180:
@@ -479,7 +479,7 @@ namespace VuzerAroved.UI
                         }
                         SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
                         float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
-                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
+                        if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
                             AddQuad(toFill, s_Xy, color32, s_Uv);
                     }
                     break;
@@ -494,7 +494,7 @@ namespace VuzerAroved.UI
                         SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
                         int k = (origin + corner) % 4;
                         float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
-                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
+                        if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
                             AddQuad(toFill, s_Xy, color32, s_Uv);
                     }
                     break;
@@ -522,102 +522,6 @@ namespace VuzerAroved.UI
             s_Uv[1] = new Vector2(u0, w1);
             s_Uv[2] = new Vector2(u1, w1);
             s_Uv[3] = new Vector2(u1, w0);
-        }
-
-        // Cuts the quad to the pie slice of `fill` (0..1 of a quarter turn) around `corner`;
-        // false when nothing of it remains.
-        static bool RadialCut(Vector3[] xy, Vector3[] uv, float fill, bool invert, int corner)
-        {
-            if (fill < 0.001f)
-                return false;
-            if ((corner & 1) == 1)
-                invert = !invert;
-            if (!invert && fill > 0.999f)
-                return true;
-
-            float angle = Mathf.Clamp01(fill);
-            if (invert)
-                angle = 1f - angle;
-            angle *= 90f * Mathf.Deg2Rad;
-            float cos = Mathf.Cos(angle);
-            float sin = Mathf.Sin(angle);
-            RadialCut(xy, cos, sin, invert, corner);
-            RadialCut(uv, cos, sin, invert, corner);
-            return true;
-        }
-
-        // Moves the corners along the quad's edges to the line at the angle of (cos, sin) from `corner`.
-        static void RadialCut(Vector3[] xy, float cos, float sin, bool invert, int corner)
-        {
-            int i0 = corner;
-            int i1 = (corner + 1) % 4;
-            int i2 = (corner + 2) % 4;
-            int i3 = (corner + 3) % 4;
-
-            if ((corner & 1) == 1)
-            {
-                if (sin > cos)
-                {
-                    cos /= sin;
-                    sin = 1f;
-                    if (invert)
-                    {
-                        xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                        xy[i2].x = xy[i1].x;
-                    }
-                }
-                else if (cos > sin)
-                {
-                    sin /= cos;
-                    cos = 1f;
-                    if (!invert)
-                    {
-                        xy[i2].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                        xy[i3].y = xy[i2].y;
-                    }
-                }
-                else
-                {
-                    cos = 1f;
-                    sin = 1f;
-                }
-                if (!invert)
-                    xy[i3].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                else
-                    xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-            }
-            else
-            {
-                if (cos > sin)
-                {
-                    sin /= cos;
-                    cos = 1f;
-                    if (!invert)
-                    {
-                        xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                        xy[i2].y = xy[i1].y;
-                    }
-                }
-                else if (sin > cos)
-                {
-                    cos /= sin;
-                    sin = 1f;
-                    if (invert)
-                    {
-                        xy[i2].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                        xy[i3].x = xy[i2].x;
-                    }
-                }
-                else
-                {
-                    cos = 1f;
-                    sin = 1f;
-                }
-                if (invert)
-                    xy[i3].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                else
-                    xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-            }
         }
 
         // Room for more quads below the mesh limit; the first refusal warns, once a rebuild.
@@ -656,7 +560,7 @@ namespace VuzerAroved.UI
             vertexHelper.AddTriangle(startIndex + 2, startIndex + 3, startIndex);
         }
 
-        static void AddQuad(VertexHelper vertexHelper, Vector3[] quadPositions, Color32 color, Vector3[] quadUVs)
+        static void AddQuad(VertexHelper vertexHelper, Vector2[] quadPositions, Color32 color, Vector2[] quadUVs)
         {
             int startIndex = vertexHelper.currentVertCount;
             for (int i = 0; i < 4; ++i)
