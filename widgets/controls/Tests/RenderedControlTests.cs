@@ -84,16 +84,8 @@ namespace WidgetsControlsTests
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Size, Size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Size, Size));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Size, Size, golden));
         }
 
         static FillQuad Quad(GameObject parent, string name, int depth, Color color, Vector3 position, int width, int height)

@@ -148,16 +148,8 @@ namespace WidgetsTextTests
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Held(new Texture2D(Width, Height, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Width, Height), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Width, Height, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Width, Height, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Width, Height));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Width, Height, golden));
         }
 
         UILabel Label(UIPanel panel, string text, int width, int height, Vector3 position)
