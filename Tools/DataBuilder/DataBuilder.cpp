@@ -123,6 +123,23 @@ namespace
 {
 const char kLibraryAssetsName[] = "resources.assets";
 const char kLibraryResourceName[] = "resources.resource";
+// The files every build writes before its scenes: the global managers (when written) and
+// their assets; two more per scene (its level and shared assets).
+const size_t kFilesBeforeScenes = 4;
+const size_t kFilesPerScene = 2;
+
+// A resource file beside the serialized ones: the bytes as they are.
+bool WriteResourceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out.flush())
+    {
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
 
 // The library's assets file, its streamed pixels beside it and the resource paths in the
 // resource manager of the global managers (when that file is written).
@@ -137,28 +154,10 @@ bool AddLibrary(const AssetLibrary& library, const std::string& outputFolder, st
                 resources->AddAsset(asset.resourcePath, PPtr<Object>(asset.object));
     if (library.resource.empty())
         return true;
-    const std::string path = outputFolder + "/" + kLibraryResourceName;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(library.resource.data()), std::streamsize(library.resource.size()));
-    if (!out.flush())
-    {
-        error = path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return WriteResourceFile(outputFolder + "/" + kLibraryResourceName, library.resource, error);
 }
 
-} // namespace
-
-
-bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
-                     std::string& error)
-{
-    return BuildDataFolder(description, nullptr, outputFolder, options, error);
-}
-
-bool BuildDataFolder(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
-                     const DataBuildOptions& options, std::string& error)
+bool MakeOutputFolder(const std::string& outputFolder, std::string& error)
 {
     std::error_code ignored;
     std::filesystem::create_directories(outputFolder, ignored);
@@ -167,92 +166,98 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         error = outputFolder + ": cannot create the data folder";
         return false;
     }
+    return true;
+}
 
-    if (!CheckMixers(description, error))
+// What the host's builder scripts registered must fit build.json: their assemblies are the
+// build's, their roots and assets name its scenes, their level references its scene names.
+bool CheckScriptedContent(const DataDescription& description, const ScriptedContent& scripted,
+                          const std::vector<std::string>& scriptAssemblies, std::string& error)
+{
+    // The host opened every assembly of the build; described scripts may only name those.
+    for (const std::string& assembly : scriptAssemblies)
+    {
+        if (assembly != "VuzerAroved.dll" &&
+            std::find(scripted.assemblies.begin(), scripted.assemblies.end(), assembly) == scripted.assemblies.end())
+        {
+            error = assembly + ": a described script's assembly is not in the build's assembly list";
+            return false;
+        }
+    }
+    if (scripted.manager == nullptr)
+    {
+        error = "the builder scripts ran without an assembly manager";
         return false;
-    MadeObjects made;
-    std::vector<BuiltShader> ownShaders;
-    const bool prebuilt = scripted != nullptr && scripted->shaders != nullptr;
-    std::vector<BuiltShader>& shaders = prebuilt ? *scripted->shaders : ownShaders;
-    if (!prebuilt && !BuildContentShaders(description.contentFolder, shaders, error))
-        return false;
-    for (const BuiltShader& shader : shaders)
-        made.Add(*shader.shader);
-    std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
-    std::vector<FileContents> files;
-    files.reserve(4 + 2 * description.scenes.size());   // SceneAssets and ScriptAssets point into it
-    files.push_back({kGlobalGameManagersPath, {}, {}});
-    if (!CollectGlobalManagers(description, options, shaders, scripted, made, files.back(), error))
-        return false;
-    ScriptAssets scripts;
+    }
+    for (const ScriptedContent::SceneRoot& root : scripted.sceneRoots)
+    {
+        if (root.scene < 0 || root.scene >= (int)description.scenes.size())
+        {
+            error = Format("'%s' is registered as a root of scene %d, and build.json names %d scene%s", root.root->GetName(), root.scene,
+                           (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
+            return false;
+        }
+    }
+    for (const std::string& level : scripted.levelReferences)
+    {
+        bool named = false;
+        for (const SceneDescription& scene : description.scenes)
+            named = named || SceneNameOf(scene) == level;
+        if (!named)
+        {
+            error = "level reference \"" + level + "\": build.json names no scene of that name";
+            return false;
+        }
+    }
+    for (const ScriptedContent::SceneAsset& asset : scripted.sceneAssets)
+    {
+        if (asset.scene < 0 || asset.scene >= (int)description.scenes.size())
+        {
+            error = Format("'%s' is registered as an asset of scene %d, and build.json names %d scene%s", asset.object->GetName(), asset.scene,
+                           (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The assembly manager the scripts' assets go to: the host's (it opened the assemblies), or
+// this build's own, with the described scripts' assemblies prepared in "Managed".
+bool OpenScriptAssemblies(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                          ScriptAssets& scripts, std::string& error)
+{
     const std::vector<std::string> scriptAssemblies = ScriptAssemblyNames(description);
     if (scripted != nullptr)
     {
-        // The host opened every assembly of the build; described scripts may only name those.
         scripts.manager = scripted->manager;
-        for (const std::string& assembly : scriptAssemblies)
-        {
-            if (assembly != "VuzerAroved.dll" &&
-                std::find(scripted->assemblies.begin(), scripted->assemblies.end(), assembly) == scripted->assemblies.end())
-            {
-                error = assembly + ": a described script's assembly is not in the build's assembly list";
-                return false;
-            }
-        }
-        if (scripts.manager == nullptr)
-        {
-            error = "the builder scripts ran without an assembly manager";
-            return false;
-        }
-        for (const ScriptedContent::SceneRoot& root : scripted->sceneRoots)
-        {
-            if (root.scene < 0 || root.scene >= (int)description.scenes.size())
-            {
-                error = Format("'%s' is registered as a root of scene %d, and build.json names %d scene%s", root.root->GetName(), root.scene,
-                               (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
-                return false;
-            }
-        }
-        for (const std::string& level : scripted->levelReferences)
-        {
-            bool named = false;
-            for (const SceneDescription& scene : description.scenes)
-                named = named || SceneNameOf(scene) == level;
-            if (!named)
-            {
-                error = "level reference \"" + level + "\": build.json names no scene of that name";
-                return false;
-            }
-        }
-        for (const ScriptedContent::SceneAsset& asset : scripted->sceneAssets)
-        {
-            if (asset.scene < 0 || asset.scene >= (int)description.scenes.size())
-            {
-                error = Format("'%s' is registered as an asset of scene %d, and build.json names %d scene%s", asset.object->GetName(), asset.scene,
-                               (int)description.scenes.size(), description.scenes.size() == 1 ? "" : "s");
-                return false;
-            }
-        }
+        return CheckScriptedContent(description, *scripted, scriptAssemblies, error);
     }
-    else if (!scriptAssemblies.empty())
+    if (scriptAssemblies.empty())
+        return true;
+    scripts.manager = GetMonoManagerPtr();
+    if (scripts.manager == nullptr)
     {
-        scripts.manager = GetMonoManagerPtr();
-        if (scripts.manager == nullptr)
-        {
-            error = "scripts need the assembly manager, which is not part of this build";
-            return false;
-        }
-        if (!PrepareScriptAssemblies(scriptAssemblies, outputFolder + "/Managed", *scripts.manager, error))
-            return false;
+        error = "scripts need the assembly manager, which is not part of this build";
+        return false;
     }
-    if (!options.writeGlobalGameManagers)
-        files.pop_back();
-    files.push_back({kGlobalGameManagersAssetPath, {}, {}});
-    if (options.writePreloadData)
-        CollectPreloadData(made, files.back());
-    scripts.file = &files.back();
-    ScriptedWrite scriptedWrite;
-    std::vector<SceneAssets> sceneAssets(description.scenes.size());
+    return PrepareScriptAssemblies(scriptAssemblies, outputFolder + "/Managed", *scripts.manager, error);
+}
+
+// The first fault met while the scene was collected, or empty.
+const std::string& SceneFault(const ScriptAssets& scripts, const SceneAssets& assets)
+{
+    return !scripts.error.empty()               ? scripts.error
+           : !assets.clipError.empty()          ? assets.clipError
+           : !assets.animationError.empty()     ? assets.animationError
+           : !assets.lightProbeError.empty()    ? assets.lightProbeError
+                                                : assets.giError;
+}
+
+// Each scene's level and shared assets files, with the builder scripts' roots and assets of it.
+bool CollectScenes(const DataDescription& description, const ScriptedContent* scripted, const DataBuildOptions& options,
+                   const std::vector<BuiltShader>& shaders, MadeObjects& made, std::vector<FileContents>& files, ScriptAssets& scripts,
+                   ScriptedWrite& scriptedWrite, std::vector<SceneAssets>& sceneAssets, std::string& error)
+{
     for (size_t i = 0; i < description.scenes.size(); ++i)
     {
         files.push_back({Format("level%d", (int)i), {}, {}});
@@ -267,11 +272,7 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         sceneAssets[i].mixers = &description.mixers;
         sceneAssets[i].contentFolder = description.contentFolder;
         CollectScene(description.scenes[i], i == 0 ? options.extraSceneObjects : 0, made, level, sceneAssets[i]);
-        const std::string& sceneError = !scripts.error.empty()               ? scripts.error
-                                        : !sceneAssets[i].clipError.empty() ? sceneAssets[i].clipError
-                                        : !sceneAssets[i].animationError.empty() ? sceneAssets[i].animationError
-                                        : !sceneAssets[i].lightProbeError.empty() ? sceneAssets[i].lightProbeError
-                                                                                  : sceneAssets[i].giError;
+        const std::string& sceneError = SceneFault(scripts, sceneAssets[i]);
         if (!sceneError.empty())
         {
             error = description.scenes[i].path + ": " + sceneError;
@@ -283,23 +284,30 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
             return false;
         }
     }
+    return true;
+}
+
+// The scenes' GI folders and the resource files of their clips.
+bool WriteSceneResources(const std::vector<SceneAssets>& sceneAssets, const std::string& outputFolder, std::string& error)
+{
     for (const SceneAssets& assets : sceneAssets)
     {
         if (!assets.giFiles.empty() && !WriteGIFolder(outputFolder, assets.giFolder, assets.giFiles, error))
             return false;
         if (assets.resource.empty())
             continue;
-        const std::string path = outputFolder + "/" + assets.resourceName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(assets.resource.data()), std::streamsize(assets.resource.size()));
-        if (!out.flush())
-        {
-            error = path + ": cannot be written";
+        if (!WriteResourceFile(outputFolder + "/" + assets.resourceName, assets.resource, error))
             return false;
-        }
     }
+    return true;
+}
 
-    AssetLibrary library;
+// The asset library of build.json and what the builder scripts made outside their scenes: their
+// sound resource and their resources (in the library's file, made here when there is none).
+bool CollectLibraryAndResources(const DataDescription& description, const ScriptedContent* scripted, const DataBuildOptions& options,
+                                const std::string& outputFolder, MadeObjects& made, std::vector<FileContents>& files,
+                                ScriptAssets& scripts, ScriptedWrite& scriptedWrite, AssetLibrary& library, std::string& error)
+{
     if (!description.libraryFile.empty())
     {
         const bool built = BuildAssetLibrary(description.contentFolder, description.libraryFile, kLibraryResourceName, library, error);
@@ -308,80 +316,85 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         if (!built || !AddLibrary(library, outputFolder, files, error))
             return false;
     }
-    if (scripted != nullptr && !scripted->soundResource.empty())
-    {
-        const std::string path = outputFolder + "/" + ScriptedContent::soundResourceName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(scripted->soundResource.data()), std::streamsize(scripted->soundResource.size()));
-        if (!out.flush())
-        {
-            error = path + ": cannot be written";
-            return false;
-        }
-    }
+    if (scripted != nullptr && !scripted->soundResource.empty() &&
+        !WriteResourceFile(outputFolder + "/" + ScriptedContent::soundResourceName, scripted->soundResource, error))
+        return false;
     if (scripted != nullptr && !scripted->resources.empty())
     {
-        // The builder scripts' resources share the library's file (made here when there is none).
         if (description.libraryFile.empty())
             files.push_back({kLibraryAssetsName, {}, {}});
         ResourceManager* resources = options.writeGlobalGameManagers ? FindResourceManager(files) : nullptr;
         if (!CollectScriptedResources(*scripted, files.back(), resources, scripts, scriptedWrite, error))
             return false;
     }
+    return true;
+}
 
-    files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
-    if (!CollectBuiltinResources(shaders, made, files.back(), scripted, error))
-        return false;
-    // The bundles' materials take theirs the same way.
-    std::vector<BundleDescription> bundleDescriptions;
-    std::deque<MadeBundle> bundles;
-    if (!LoadBundleDescriptions(description.contentFolder, bundleDescriptions, error) ||
-        !CollectBundles(bundleDescriptions, description, shaders, made, bundles, error))
-        return false;
-    parsed.reset();
+// Collision meshes baked into every file that holds a mesh collider, the bundles' too.
+bool BakeAllCollisionMeshes(const std::vector<FileContents>& files, const std::deque<MadeBundle>& bundles, std::string& error)
+{
+    std::vector<const FileContents*> baked;
+    for (const FileContents& file : files)
+        baked.push_back(&file);
+    for (const MadeBundle& b : bundles)
+        for (const FileContents* file : FilesOf(b))
+            baked.push_back(file);
+    return BakeCollisionMeshes(baked, error);
+}
 
-    if (description.bakeCollisionMeshes)
-    {
-        std::vector<const FileContents*> baked;
-        for (const FileContents& file : files)
-            baked.push_back(&file);
-        for (const MadeBundle& b : bundles)
-            for (const FileContents* file : FilesOf(b))
-                baked.push_back(file);
-        if (!BakeCollisionMeshes(baked, error))
-            return false;
-    }
-
-    ChildListFault fault;
-    if (!description.scenes.empty() &&
-        !ApplyHierarchyFault(options.firstSceneHierarchyFault, files[options.writeGlobalGameManagers ? 2 : 1], fault, error))
-        return false;
-
-    // One table for every file, so a reference across files is written as an external one.
-    InstanceIDFileTable table;
+// One table for every file, so a reference across files is written as an external one.
+void FillInstanceIDTable(const std::vector<FileContents>& files, InstanceIDFileTable& table)
+{
     for (const FileContents& file : files)
     {
         for (const auto& [object, pathID] : file.objects)
             table.Add(object->GetInstanceID(), file.name, pathID);
     }
-    if (!CheckScriptedReferences(scriptedWrite, table, error))
-        return false;
-    FillBuildScenesPreloadData(files, description.scenes.size(), table);
-    // Saved with the flag their description gives; set back before the clean-up walks them.
-    for (Derud::GameObject* gameObject : scripts.madeInactive)
-        gameObject->SetSelfActiveFlagInternal(true);
-    for (const auto& [gameObject, active] : scriptedWrite.rootFlags)
-        gameObject->SetSelfActiveFlagInternal(active);
-    // The player's list leaves out the host's own tool assembly, the last one opened.
-    std::vector<std::string> openedAssemblies;
-    if (scripted != nullptr)
+}
+
+// Game objects saved with the flag their description gives and the player's assembly list
+// while the files are written; everything set back before the clean-up walks them.
+class WriteTimeState
+{
+public:
+    WriteTimeState(const ScriptedContent* scripted, const ScriptAssets& scripts, const ScriptedWrite& scriptedWrite)
+        : m_Scripted(scripted), m_Scripts(scripts), m_ScriptedWrite(scriptedWrite)
     {
-        openedAssemblies = scripted->manager->GetAssemblyNames();
-        std::vector<std::string> written = {"VuzerAroved.dll"};
-        written.insert(written.end(), scripted->assemblies.begin(), scripted->assemblies.end());
-        scripted->manager->SetAssemblyNames(written);
+        for (Derud::GameObject* gameObject : m_Scripts.madeInactive)
+            gameObject->SetSelfActiveFlagInternal(true);
+        for (const auto& [gameObject, active] : m_ScriptedWrite.rootFlags)
+            gameObject->SetSelfActiveFlagInternal(active);
+        // The player's list leaves out the host's own tool assembly, the last one opened.
+        if (m_Scripted != nullptr)
+        {
+            m_OpenedAssemblies = m_Scripted->manager->GetAssemblyNames();
+            std::vector<std::string> written = {"VuzerAroved.dll"};
+            written.insert(written.end(), m_Scripted->assemblies.begin(), m_Scripted->assemblies.end());
+            m_Scripted->manager->SetAssemblyNames(written);
+        }
     }
-    // Bundles first: a bundle without type trees puts its layouts into the build settings.
+    ~WriteTimeState()
+    {
+        if (m_Scripted != nullptr)
+            m_Scripted->manager->SetAssemblyNames(m_OpenedAssemblies);
+        for (Derud::GameObject* gameObject : m_Scripts.madeInactive)
+            gameObject->SetSelfActiveFlagInternal(false);
+        for (const auto& [gameObject, active] : m_ScriptedWrite.rootFlags)
+            gameObject->SetSelfActiveFlagInternal(false);
+    }
+
+private:
+    const ScriptedContent* m_Scripted;
+    const ScriptAssets& m_Scripts;
+    const ScriptedWrite& m_ScriptedWrite;
+    std::vector<std::string> m_OpenedAssemblies;
+};
+
+// Bundles first: a bundle without type trees puts its layouts into the build settings.
+bool WriteDataFiles(const DataDescription& description, const std::vector<FileContents>& files, const DataBuildOptions& options,
+                    std::deque<MadeBundle>& bundles, MadeObjects& made, InstanceIDFileTable& table,
+                    const std::string& outputFolder, std::string& error)
+{
     BuildSettings* settings = nullptr;
     if (options.writeGlobalGameManagers)
         for (const auto& entry : files.front().objects)
@@ -395,17 +408,14 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
         if (written && !WriteFile(file, table, outputFolder, error))
             written = false;
     }
-    if (scripted != nullptr)
-        scripted->manager->SetAssemblyNames(openedAssemblies);
-    for (Derud::GameObject* gameObject : scripts.madeInactive)
-        gameObject->SetSelfActiveFlagInternal(false);
-    for (const auto& [gameObject, active] : scriptedWrite.rootFlags)
-        gameObject->SetSelfActiveFlagInternal(false);
-    fault.Undo();
-    if (!written)
-        return false;
+    return written;
+}
 
-    // The archive holds every file written above; an archive of an earlier build would hide them.
+// The archive holds every file written; an archive of an earlier build would hide them.
+bool WriteArchive(const DataDescription& description, const std::vector<FileContents>& files,
+                  const std::vector<SceneAssets>& sceneAssets, const AssetLibrary& library, const std::string& outputFolder,
+                  std::string& error)
+{
     RemovePlayerDataArchive(outputFolder);
     if (!description.dataArchive)
         return true;
@@ -420,6 +430,82 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     if (!library.resource.empty())
         members.push_back(kLibraryResourceName);
     return WritePlayerDataArchive(outputFolder, members, error);
+}
+
+} // namespace
+
+bool BuildDataFolder(const DataDescription& description, const std::string& outputFolder, const DataBuildOptions& options,
+                     std::string& error)
+{
+    return BuildDataFolder(description, nullptr, outputFolder, options, error);
+}
+
+bool BuildDataFolder(const DataDescription& description, const ScriptedContent* scripted, const std::string& outputFolder,
+                     const DataBuildOptions& options, std::string& error)
+{
+    if (!MakeOutputFolder(outputFolder, error) || !CheckMixers(description, error))
+        return false;
+    MadeObjects made;
+    std::vector<BuiltShader> ownShaders;
+    const bool prebuilt = scripted != nullptr && scripted->shaders != nullptr;
+    std::vector<BuiltShader>& shaders = prebuilt ? *scripted->shaders : ownShaders;
+    if (!prebuilt && !BuildContentShaders(description.contentFolder, shaders, error))
+        return false;
+    for (const BuiltShader& shader : shaders)
+        made.Add(*shader.shader);
+    std::optional<ParsedShadersScope> parsed(std::in_place, shaders);
+    std::vector<FileContents> files;
+    files.reserve(kFilesBeforeScenes + kFilesPerScene * description.scenes.size());   // SceneAssets and ScriptAssets point into it
+    files.push_back({kGlobalGameManagersPath, {}, {}});
+    if (!CollectGlobalManagers(description, options, shaders, scripted, made, files.back(), error))
+        return false;
+    ScriptAssets scripts;
+    if (!OpenScriptAssemblies(description, scripted, outputFolder, scripts, error))
+        return false;
+    if (!options.writeGlobalGameManagers)
+        files.pop_back();
+    files.push_back({kGlobalGameManagersAssetPath, {}, {}});
+    if (options.writePreloadData)
+        CollectPreloadData(made, files.back());
+    scripts.file = &files.back();
+    ScriptedWrite scriptedWrite;
+    std::vector<SceneAssets> sceneAssets(description.scenes.size());
+    if (!CollectScenes(description, scripted, options, shaders, made, files, scripts, scriptedWrite, sceneAssets, error) ||
+        !WriteSceneResources(sceneAssets, outputFolder, error))
+        return false;
+    AssetLibrary library;
+    if (!CollectLibraryAndResources(description, scripted, options, outputFolder, made, files, scripts, scriptedWrite, library, error))
+        return false;
+
+    files.push_back({BuiltinResourceManager::kResourcePath, {}, kBuiltinResourcesFileName});
+    if (!CollectBuiltinResources(shaders, made, files.back(), scripted, error))
+        return false;
+    // The bundles' materials take theirs the same way.
+    std::vector<BundleDescription> bundleDescriptions;
+    std::deque<MadeBundle> bundles;
+    if (!LoadBundleDescriptions(description.contentFolder, bundleDescriptions, error) ||
+        !CollectBundles(bundleDescriptions, description, shaders, made, bundles, error))
+        return false;
+    parsed.reset();
+    if (description.bakeCollisionMeshes && !BakeAllCollisionMeshes(files, bundles, error))
+        return false;
+
+    ChildListFault fault;
+    if (!description.scenes.empty() &&
+        !ApplyHierarchyFault(options.firstSceneHierarchyFault, files[options.writeGlobalGameManagers ? 2 : 1], fault, error))
+        return false;
+    InstanceIDFileTable table;
+    FillInstanceIDTable(files, table);
+    if (!CheckScriptedReferences(scriptedWrite, table, error))
+        return false;
+    FillBuildScenesPreloadData(files, description.scenes.size(), table);
+    bool written;
+    {
+        WriteTimeState writing(scripted, scripts, scriptedWrite);
+        written = WriteDataFiles(description, files, options, bundles, made, table, outputFolder, error);
+    }
+    fault.Undo();
+    return written && WriteArchive(description, files, sceneAssets, library, outputFolder, error);
 }
 
 BuilderEngineScope::BuilderEngineScope()
