@@ -207,6 +207,148 @@ bool HasScriptsOrClips(const GameObjectDescription& object)
 
 // Makes every described bundle's objects: the materials of all bundles first, so a prefab may
 // use one of a dependency whatever the order of their files.
+// A bundle's described materials, each of a shader the build has, under a path given once.
+bool AddBundleMaterials(const BundleDescription& d, MadeBundle& b, const std::vector<BuiltShader>& shaders, MadeObjects& made,
+                        std::string& error)
+{
+    for (const BundleMaterialDescription& m : d.materials)
+    {
+        const BuiltShader* built = FindBuiltShader(&shaders, m.shader);
+        if (built == nullptr)
+        {
+            error = d.source + ": the material '" + m.path + "' names the shader '" + m.shader + "', which the build has not";
+            return false;
+        }
+        const std::string key = LowerAscii(m.path);
+        if (FindBundleAsset(b, key) != nullptr)
+        {
+            error = d.source + ": the path '" + m.path + "' is given twice";
+            return false;
+        }
+        Derud::Material* material = MakeColorMaterial(*built->shader, std::filesystem::path(m.path).stem().string(), m.color, made);
+        b.file.objects.push_back({material, (int64_t)b.file.objects.size() + 1});
+        b.entries.push_back({key, {material}});
+    }
+    return true;
+}
+
+// A scene bundle's scenes: the first in the bundle's own file, each further one with shared
+// assets of its own; no scripts, sounds or resource data.
+bool CollectBundleScenes(const BundleDescription& d, MadeBundle& b, const SceneAssets& assets, MadeObjects& made, std::string& error)
+{
+    for (size_t i = 0; i < d.scenes.size(); ++i)
+    {
+        const SceneDescription& scene = d.scenes[i];
+        for (const GameObjectDescription& root : scene.roots)
+        {
+            if (HasScriptsOrClips(root))
+            {
+                error = d.source + ": the scene '" + scene.path + "' has scripts or an audio source, which bundles do not carry";
+                return false;
+            }
+        }
+        SceneAssets sceneAssets = assets;
+        sceneAssets.file = i == 0 ? &b.file : &b.sceneFiles[2 * i - 1];
+        CollectScene(scene, 0, made, b.sceneFiles[2 * i], sceneAssets);
+        if (!sceneAssets.resource.empty())
+        {
+            error = d.source + ": bundles do not carry resource data";
+            return false;
+        }
+        // Scene keys keep their case: the scene's name in them is how scripts load it.
+        b.entries.push_back({scene.path, {}});
+    }
+    return true;
+}
+
+// The material a prefab's renderers share, from the bundle or one of its dependencies; null
+// when the prefab names none.
+bool FindPrefabMaterial(const BundleDescription& d, const MadeBundle& b, const std::deque<MadeBundle>& bundles,
+                        const BundlePrefabDescription& prefab, Derud::Material*& shared, std::string& error)
+{
+    shared = nullptr;
+    if (prefab.material.empty())
+        return true;
+    const std::string materialKey = LowerAscii(prefab.material);
+    shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(b, materialKey));
+    for (size_t i = 0; shared == nullptr && i < bundles.size(); ++i)
+    {
+        const bool dependency =
+            std::find(d.dependencies.begin(), d.dependencies.end(), bundles[i].bundle->m_AssetBundleName) != d.dependencies.end();
+        if (dependency)
+            shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(bundles[i], materialKey));
+    }
+    if (shared == nullptr)
+    {
+        error = d.source + ": the prefab '" + prefab.path + "' uses the material '" + prefab.material +
+                "', which neither the bundle nor its dependencies hold";
+        return false;
+    }
+    return true;
+}
+
+// The prefab's objects from `start` on with the shared material on every renderer slot; the
+// materials it replaced leave the file. Returns the prefab's sub-assets: what its objects use
+// that is neither object nor component.
+std::vector<Object*> ShareMaterialAndListSubAssets(MadeBundle& b, size_t start, Derud::Material* shared)
+{
+    std::vector<Object*> subAssets;
+    std::vector<Object*> replaced;
+    for (size_t i = start; i < b.file.objects.size(); ++i)
+    {
+        Object* object = b.file.objects[i].first;
+        if (MeshRenderer* renderer = dynamic_pptr_cast<MeshRenderer>(object); renderer != nullptr && shared != nullptr)
+        {
+            for (int m = 0; m < renderer->GetMaterialCount(); ++m)
+            {
+                replaced.push_back(renderer->GetMaterial(m));
+                renderer->SetMaterial(PPtr<Derud::Material>(shared), m);
+            }
+        }
+    }
+    for (size_t i = start; i < b.file.objects.size();)
+    {
+        Object* object = b.file.objects[i].first;
+        if (std::find(replaced.begin(), replaced.end(), object) != replaced.end())
+        {
+            b.file.objects.erase(b.file.objects.begin() + (std::ptrdiff_t)i);
+            continue;
+        }
+        if (dynamic_pptr_cast<Derud::GameObject>(object) == nullptr && dynamic_pptr_cast<Derud::Component>(object) == nullptr)
+            subAssets.push_back(object);
+        ++i;
+    }
+    return subAssets;
+}
+
+// One described prefab: its hierarchy in the bundle's file under a path given once, without
+// scripts or sounds, its renderers on the named material.
+bool AddBundlePrefab(const BundleDescription& d, MadeBundle& b, const std::deque<MadeBundle>& bundles,
+                     const BundlePrefabDescription& prefab, SceneAssets& assets, MadeObjects& made, std::string& error)
+{
+    const std::string key = LowerAscii(prefab.path);
+    if (FindBundleAsset(b, key) != nullptr)
+    {
+        error = d.source + ": the path '" + prefab.path + "' is given twice";
+        return false;
+    }
+    if (HasScriptsOrClips(prefab.root))
+    {
+        error = d.source + ": the prefab '" + prefab.path + "' has scripts or an audio source, which bundles do not carry";
+        return false;
+    }
+    Derud::Material* shared = nullptr;
+    if (!FindPrefabMaterial(d, b, bundles, prefab, shared, error))
+        return false;
+    const size_t start = b.file.objects.size();
+    Derud::GameObject& root = MakeGameObject(prefab.root, nullptr, made, b.file, assets);
+    std::vector<Object*> assetsOfPrefab = {&root};
+    const std::vector<Object*> subAssets = ShareMaterialAndListSubAssets(b, start, shared);
+    assetsOfPrefab.insert(assetsOfPrefab.end(), subAssets.begin(), subAssets.end());
+    b.entries.push_back({key, assetsOfPrefab});
+    return true;
+}
+
 bool CollectBundles(const std::vector<BundleDescription>& descriptions, const DataDescription& description,
                     const std::vector<BuiltShader>& shaders, MadeObjects& made, std::deque<MadeBundle>& bundles, std::string& error)
 {
@@ -214,24 +356,8 @@ bool CollectBundles(const std::vector<BundleDescription>& descriptions, const Da
     {
         MadeBundle& b = StartBundle(bundles, d.FullName(), d.scenes, made);
         b.description = &d;
-        for (const BundleMaterialDescription& m : d.materials)
-        {
-            const BuiltShader* built = FindBuiltShader(&shaders, m.shader);
-            if (built == nullptr)
-            {
-                error = d.source + ": the material '" + m.path + "' names the shader '" + m.shader + "', which the build has not";
-                return false;
-            }
-            const std::string key = LowerAscii(m.path);
-            if (FindBundleAsset(b, key) != nullptr)
-            {
-                error = d.source + ": the path '" + m.path + "' is given twice";
-                return false;
-            }
-            Derud::Material* material = MakeColorMaterial(*built->shader, std::filesystem::path(m.path).stem().string(), m.color, made);
-            b.file.objects.push_back({material, (int64_t)b.file.objects.size() + 1});
-            b.entries.push_back({key, {material}});
-        }
+        if (!AddBundleMaterials(d, b, shaders, made, error))
+            return false;
     }
     for (MadeBundle& b : bundles)
     {
@@ -241,90 +367,12 @@ bool CollectBundles(const std::vector<BundleDescription>& descriptions, const Da
         assets.shaders = &shaders;
         assets.mixers = &description.mixers;
         assets.contentFolder = description.contentFolder;
-        for (size_t i = 0; i < d.scenes.size(); ++i)
-        {
-            const SceneDescription& scene = d.scenes[i];
-            for (const GameObjectDescription& root : scene.roots)
-            {
-                if (HasScriptsOrClips(root))
-                {
-                    error = d.source + ": the scene '" + scene.path + "' has scripts or an audio source, which bundles do not carry";
-                    return false;
-                }
-            }
-            SceneAssets sceneAssets = assets;
-            sceneAssets.file = i == 0 ? &b.file : &b.sceneFiles[2 * i - 1];
-            CollectScene(scene, 0, made, b.sceneFiles[2 * i], sceneAssets);
-            if (!sceneAssets.resource.empty())
-            {
-                error = d.source + ": bundles do not carry resource data";
-                return false;
-            }
-            // Scene keys keep their case: the scene's name in them is how scripts load it.
-            b.entries.push_back({scene.path, {}});
-        }
+        if (!CollectBundleScenes(d, b, assets, made, error))
+            return false;
         for (const BundlePrefabDescription& prefab : d.prefabs)
         {
-            const std::string key = LowerAscii(prefab.path);
-            if (FindBundleAsset(b, key) != nullptr)
-            {
-                error = d.source + ": the path '" + prefab.path + "' is given twice";
+            if (!AddBundlePrefab(d, b, bundles, prefab, assets, made, error))
                 return false;
-            }
-            if (HasScriptsOrClips(prefab.root))
-            {
-                error = d.source + ": the prefab '" + prefab.path + "' has scripts or an audio source, which bundles do not carry";
-                return false;
-            }
-            Derud::Material* shared = nullptr;
-            if (!prefab.material.empty())
-            {
-                const std::string materialKey = LowerAscii(prefab.material);
-                shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(b, materialKey));
-                for (size_t i = 0; shared == nullptr && i < bundles.size(); ++i)
-                {
-                    const bool dependency = std::find(d.dependencies.begin(), d.dependencies.end(),
-                                                      bundles[i].bundle->m_AssetBundleName) != d.dependencies.end();
-                    if (dependency)
-                        shared = dynamic_pptr_cast<Derud::Material>(FindBundleAsset(bundles[i], materialKey));
-                }
-                if (shared == nullptr)
-                {
-                    error = d.source + ": the prefab '" + prefab.path + "' uses the material '" + prefab.material +
-                            "', which neither the bundle nor its dependencies hold";
-                    return false;
-                }
-            }
-            const size_t start = b.file.objects.size();
-            Derud::GameObject& root = MakeGameObject(prefab.root, nullptr, made, b.file, assets);
-            std::vector<Object*> assetsOfPrefab = {&root};
-            std::vector<Object*> replaced;
-            for (size_t i = start; i < b.file.objects.size(); ++i)
-            {
-                Object* object = b.file.objects[i].first;
-                if (MeshRenderer* renderer = dynamic_pptr_cast<MeshRenderer>(object); renderer != nullptr && shared != nullptr)
-                {
-                    for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-                    {
-                        replaced.push_back(renderer->GetMaterial(m));
-                        renderer->SetMaterial(PPtr<Derud::Material>(shared), m);
-                    }
-                }
-            }
-            for (size_t i = start; i < b.file.objects.size();)
-            {
-                Object* object = b.file.objects[i].first;
-                if (std::find(replaced.begin(), replaced.end(), object) != replaced.end())
-                {
-                    b.file.objects.erase(b.file.objects.begin() + (std::ptrdiff_t)i);
-                    continue;
-                }
-                // The sub-assets: what the prefab's objects use that is neither object nor component.
-                if (dynamic_pptr_cast<Derud::GameObject>(object) == nullptr && dynamic_pptr_cast<Derud::Component>(object) == nullptr)
-                    assetsOfPrefab.push_back(object);
-                ++i;
-            }
-            b.entries.push_back({key, assetsOfPrefab});
         }
         if (!assets.resource.empty())
         {
