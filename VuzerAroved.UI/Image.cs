@@ -396,53 +396,20 @@ namespace VuzerAroved.UI
                 return;
 
             Vector4 v = GetDrawingDimensions(preserveAspect);
-            Vector4 outer = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
+            // The sprite's outer UVs, left, bottom, right, top like v.
+            Vector4 uv = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
             Color32 color32 = color;
-            float tx0 = outer.x;
-            float ty0 = outer.y;
-            float tx1 = outer.z;
-            float ty1 = outer.w;
-
             if (m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
-            {
-                if (m_FillMethod == FillMethod.Horizontal)
-                {
-                    float fill = (tx1 - tx0) * m_FillAmount;
-                    if (m_FillOrigin == 1)
-                    {
-                        v.x = v.z - (v.z - v.x) * m_FillAmount;
-                        tx0 = tx1 - fill;
-                    }
-                    else
-                    {
-                        v.z = v.x + (v.z - v.x) * m_FillAmount;
-                        tx1 = tx0 + fill;
-                    }
-                }
-                else
-                {
-                    float fill = (ty1 - ty0) * m_FillAmount;
-                    if (m_FillOrigin == 1)
-                    {
-                        v.y = v.w - (v.w - v.y) * m_FillAmount;
-                        ty0 = ty1 - fill;
-                    }
-                    else
-                    {
-                        v.w = v.y + (v.w - v.y) * m_FillAmount;
-                        ty1 = ty0 + fill;
-                    }
-                }
-            }
+                CutBar(ref v, ref uv);
 
             s_Xy[0] = new Vector2(v.x, v.y);
             s_Xy[1] = new Vector2(v.x, v.w);
             s_Xy[2] = new Vector2(v.z, v.w);
             s_Xy[3] = new Vector2(v.z, v.y);
-            s_Uv[0] = new Vector2(tx0, ty0);
-            s_Uv[1] = new Vector2(tx0, ty1);
-            s_Uv[2] = new Vector2(tx1, ty1);
-            s_Uv[3] = new Vector2(tx1, ty0);
+            s_Uv[0] = new Vector2(uv.x, uv.y);
+            s_Uv[1] = new Vector2(uv.x, uv.w);
+            s_Uv[2] = new Vector2(uv.z, uv.w);
+            s_Uv[3] = new Vector2(uv.z, uv.y);
 
             if (m_FillAmount >= 1f || m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
             {
@@ -459,46 +426,91 @@ namespace VuzerAroved.UI
                         AddQuad(toFill, s_Xy, color32, s_Uv);
                     break;
                 case FillMethod.Radial180:
-                    for (int side = 0; side < 2; ++side)
-                    {
-                        int even = origin > 1 ? 1 : 0;
-                        float fx0, fx1, fy0, fy1;
-                        if (origin == 0 || origin == 2)
-                        {
-                            fy0 = 0f;
-                            fy1 = 1f;
-                            if (side == even) { fx0 = 0f; fx1 = 0.5f; }
-                            else { fx0 = 0.5f; fx1 = 1f; }
-                        }
-                        else
-                        {
-                            fx0 = 0f;
-                            fx1 = 1f;
-                            if (side == even) { fy0 = 0.5f; fy1 = 1f; }
-                            else { fy0 = 0f; fy1 = 0.5f; }
-                        }
-                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
-                        float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
-                        if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
-                            AddQuad(toFill, s_Xy, color32, s_Uv);
-                    }
+                    AddRadial180(toFill, v, uv, origin, color32);
                     break;
                 case FillMethod.Radial360:
-                    for (int corner = 0; corner < 4; ++corner)
-                    {
-                        float fx0, fx1, fy0, fy1;
-                        if (corner < 2) { fx0 = 0f; fx1 = 0.5f; }
-                        else { fx0 = 0.5f; fx1 = 1f; }
-                        if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
-                        else { fy0 = 0.5f; fy1 = 1f; }
-                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
-                        int k = (origin + corner) % 4;
-                        float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
-                        if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
-                            AddQuad(toFill, s_Xy, color32, s_Uv);
-                    }
+                    AddRadial360(toFill, v, uv, origin, color32);
                     break;
                 // A method beyond the known ones draws nothing below a full amount.
+            }
+        }
+
+        // A bar fill: the rect and its UVs shortened along the fill's axis from the origin's side.
+        void CutBar(ref Vector4 v, ref Vector4 uv)
+        {
+            if (m_FillMethod == FillMethod.Horizontal)
+            {
+                float fill = (uv.z - uv.x) * m_FillAmount;
+                if (m_FillOrigin == 1)
+                {
+                    v.x = v.z - (v.z - v.x) * m_FillAmount;
+                    uv.x = uv.z - fill;
+                }
+                else
+                {
+                    v.z = v.x + (v.z - v.x) * m_FillAmount;
+                    uv.z = uv.x + fill;
+                }
+            }
+            else
+            {
+                float fill = (uv.w - uv.y) * m_FillAmount;
+                if (m_FillOrigin == 1)
+                {
+                    v.y = v.w - (v.w - v.y) * m_FillAmount;
+                    uv.y = uv.w - fill;
+                }
+                else
+                {
+                    v.w = v.y + (v.w - v.y) * m_FillAmount;
+                    uv.w = uv.y + fill;
+                }
+            }
+        }
+
+        // Half a turn: two halves of the rect, each cut to its share of the amount.
+        void AddRadial180(VertexHelper toFill, Vector4 v, Vector4 uv, int origin, Color32 color32)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                int even = origin > 1 ? 1 : 0;
+                float fx0, fx1, fy0, fy1;
+                if (origin == 0 || origin == 2)
+                {
+                    fy0 = 0f;
+                    fy1 = 1f;
+                    if (side == even) { fx0 = 0f; fx1 = 0.5f; }
+                    else { fx0 = 0.5f; fx1 = 1f; }
+                }
+                else
+                {
+                    fx0 = 0f;
+                    fx1 = 1f;
+                    if (side == even) { fy0 = 0.5f; fy1 = 1f; }
+                    else { fy0 = 0f; fy1 = 0.5f; }
+                }
+                SetPart(v, uv.x, uv.y, uv.z, uv.w, fx0, fy0, fx1, fy1);
+                float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
+                if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
+                    AddQuad(toFill, s_Xy, color32, s_Uv);
+            }
+        }
+
+        // A whole turn: the rect's four quarters, each cut to its share of the amount.
+        void AddRadial360(VertexHelper toFill, Vector4 v, Vector4 uv, int origin, Color32 color32)
+        {
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                float fx0, fx1, fy0, fy1;
+                if (corner < 2) { fx0 = 0f; fx1 = 0.5f; }
+                else { fx0 = 0.5f; fx1 = 1f; }
+                if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
+                else { fy0 = 0.5f; fy1 = 1f; }
+                SetPart(v, uv.x, uv.y, uv.z, uv.w, fx0, fy0, fx1, fy1);
+                int k = (origin + corner) % 4;
+                float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
+                if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
+                    AddQuad(toFill, s_Xy, color32, s_Uv);
             }
         }
 
