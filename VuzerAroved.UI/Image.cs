@@ -275,6 +275,19 @@ namespace VuzerAroved.UI
         // Tiles step by the sprite's inner size. A step of 0 or less (no inner area, or borders
         // wider than the sprite) covers the span with one tile, and tiny tiles over a large rect
         // stop before the mesh limit, with one warning.
+        // Where a tiled image's tiles go: the inner rect in the drawing rect and its UVs, the step
+        // of one tile each way.
+        struct TileLayout
+        {
+            public Rect rect;
+            public Vector2 position;
+            public Vector4 outer;
+            public Vector2 uvMin, uvMax;
+            public float xMin, xMax, yMin, yMax;
+            public float stepX, stepY;
+            public Color32 color;
+        }
+
         void GenerateTiledSprite(VertexHelper toFill)
         {
             Vector4 outer, inner, border;
@@ -299,92 +312,113 @@ namespace VuzerAroved.UI
             float tileHeight = (spriteSize.y - border.y - border.w) / pixelsPerUnit;
             border = GetAdjustedBorders(border / pixelsPerUnit, rect);
 
-            Vector2 uvMin = new Vector2(inner.x, inner.y);
-            Vector2 uvMax = new Vector2(inner.z, inner.w);
-            Color32 color32 = color;
-            float xMin = border.x;
-            float xMax = rect.width - border.z;
-            float yMin = border.y;
-            float yMax = rect.height - border.w;
+            TileLayout t;
+            t.rect = rect;
+            t.position = rect.position;
+            t.outer = outer;
+            t.uvMin = new Vector2(inner.x, inner.y);
+            t.uvMax = new Vector2(inner.z, inner.w);
+            t.color = color;
+            t.xMin = border.x;
+            t.xMax = rect.width - border.z;
+            t.yMin = border.y;
+            t.yMax = rect.height - border.w;
 
             toFill.Clear();
             // The loops below run only over a span of positive size, so this step is positive.
-            float stepX = tileWidth > 0 ? tileWidth : xMax - xMin;
-            float stepY = tileHeight > 0 ? tileHeight : yMax - yMin;
+            t.stepX = tileWidth > 0 ? tileWidth : t.xMax - t.xMin;
+            t.stepY = tileHeight > 0 ? tileHeight : t.yMax - t.yMin;
 
             TileBudget budget = new TileBudget(this);
-            Vector2 clipped = uvMax;
-            Vector2 position = rect.position;
-            if (m_FillCenter)
-            {
-                for (float y1 = yMin; y1 < yMax; y1 += stepY)
-                {
-                    float y2 = y1 + stepY;
-                    if (y2 > yMax)
-                    {
-                        clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                        y2 = yMax;
-                    }
-                    clipped.x = uvMax.x;
-                    for (float x1 = xMin; x1 < xMax; x1 += stepX)
-                    {
-                        float x2 = x1 + stepX;
-                        if (x2 > xMax)
-                        {
-                            clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                            x2 = xMax;
-                        }
-                        if (!budget.Take(toFill))
-                            return;
-                        AddQuad(toFill, new Vector2(x1, y1) + position, new Vector2(x2, y2) + position, color32, uvMin, clipped);
-                    }
-                }
-            }
-
+            if (m_FillCenter && !AddCenterTiles(toFill, ref t, ref budget))
+                return;
             if (!hasBorder)
                 return;
-            clipped = uvMax;
-            for (float y1 = yMin; y1 < yMax; y1 += stepY)
+            if (AddEdgeTiles(toFill, ref t, ref budget))
+                AddCornerTiles(toFill, ref t, ref budget);
+        }
+
+        // The centre's tiles, the last row and column clipped; false once the budget is spent.
+        static bool AddCenterTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
+            Vector2 clipped = t.uvMax;
+            for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
             {
-                float y2 = y1 + stepY;
-                if (y2 > yMax)
+                float y2 = y1 + t.stepY;
+                if (y2 > t.yMax)
                 {
-                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                    y2 = yMax;
+                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
+                    y2 = t.yMax;
+                }
+                clipped.x = t.uvMax.x;
+                for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
+                {
+                    float x2 = x1 + t.stepX;
+                    if (x2 > t.xMax)
+                    {
+                        clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
+                        x2 = t.xMax;
+                    }
+                    if (!budget.Take(toFill))
+                        return false;
+                    AddQuad(toFill, new Vector2(x1, y1) + t.position, new Vector2(x2, y2) + t.position, t.color, t.uvMin, clipped);
+                }
+            }
+            return true;
+        }
+
+        // The borders' tiles: left and right down the height, bottom and top along the width;
+        // false once the budget is spent.
+        static bool AddEdgeTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
+            Vector2 clipped = t.uvMax;
+            for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
+            {
+                float y2 = y1 + t.stepY;
+                if (y2 > t.yMax)
+                {
+                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
+                    y2 = t.yMax;
                 }
                 if (!budget.Take(toFill, 2))
-                    return;
-                AddQuad(toFill, new Vector2(0, y1) + position, new Vector2(xMin, y2) + position, color32,
-                        new Vector2(outer.x, uvMin.y), new Vector2(uvMin.x, clipped.y));
-                AddQuad(toFill, new Vector2(xMax, y1) + position, new Vector2(rect.width, y2) + position, color32,
-                        new Vector2(uvMax.x, uvMin.y), new Vector2(outer.z, clipped.y));
+                    return false;
+                AddQuad(toFill, new Vector2(0, y1) + t.position, new Vector2(t.xMin, y2) + t.position, t.color,
+                        new Vector2(t.outer.x, t.uvMin.y), new Vector2(t.uvMin.x, clipped.y));
+                AddQuad(toFill, new Vector2(t.xMax, y1) + t.position, new Vector2(t.rect.width, y2) + t.position, t.color,
+                        new Vector2(t.uvMax.x, t.uvMin.y), new Vector2(t.outer.z, clipped.y));
             }
-            clipped = uvMax;
-            for (float x1 = xMin; x1 < xMax; x1 += stepX)
+            clipped = t.uvMax;
+            for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
             {
-                float x2 = x1 + stepX;
-                if (x2 > xMax)
+                float x2 = x1 + t.stepX;
+                if (x2 > t.xMax)
                 {
-                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                    x2 = xMax;
+                    clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
+                    x2 = t.xMax;
                 }
                 if (!budget.Take(toFill, 2))
-                    return;
-                AddQuad(toFill, new Vector2(x1, 0) + position, new Vector2(x2, yMin) + position, color32,
-                        new Vector2(uvMin.x, outer.y), new Vector2(clipped.x, uvMin.y));
-                AddQuad(toFill, new Vector2(x1, yMax) + position, new Vector2(x2, rect.height) + position, color32,
-                        new Vector2(uvMin.x, uvMax.y), new Vector2(clipped.x, outer.w));
+                    return false;
+                AddQuad(toFill, new Vector2(x1, 0) + t.position, new Vector2(x2, t.yMin) + t.position, t.color,
+                        new Vector2(t.uvMin.x, t.outer.y), new Vector2(clipped.x, t.uvMin.y));
+                AddQuad(toFill, new Vector2(x1, t.yMax) + t.position, new Vector2(x2, t.rect.height) + t.position, t.color,
+                        new Vector2(t.uvMin.x, t.uvMax.y), new Vector2(clipped.x, t.outer.w));
             }
+            return true;
+        }
+
+        // The four corners, each once.
+        static void AddCornerTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
             if (!budget.Take(toFill, 4))
                 return;
-            AddQuad(toFill, new Vector2(0, 0) + position, new Vector2(xMin, yMin) + position, color32,
-                    new Vector2(outer.x, outer.y), new Vector2(uvMin.x, uvMin.y));
-            AddQuad(toFill, new Vector2(xMax, 0) + position, new Vector2(rect.width, yMin) + position, color32,
-                    new Vector2(uvMax.x, outer.y), new Vector2(outer.z, uvMin.y));
-            AddQuad(toFill, new Vector2(0, yMax) + position, new Vector2(xMin, rect.height) + position, color32,
-                    new Vector2(outer.x, uvMax.y), new Vector2(uvMin.x, outer.w));
-            AddQuad(toFill, new Vector2(xMax, yMax) + position, new Vector2(rect.width, rect.height) + position, color32,
-                    new Vector2(uvMax.x, uvMax.y), new Vector2(outer.z, outer.w));
+            AddQuad(toFill, new Vector2(0, 0) + t.position, new Vector2(t.xMin, t.yMin) + t.position, t.color,
+                    new Vector2(t.outer.x, t.outer.y), new Vector2(t.uvMin.x, t.uvMin.y));
+            AddQuad(toFill, new Vector2(t.xMax, 0) + t.position, new Vector2(t.rect.width, t.yMin) + t.position, t.color,
+                    new Vector2(t.uvMax.x, t.outer.y), new Vector2(t.outer.z, t.uvMin.y));
+            AddQuad(toFill, new Vector2(0, t.yMax) + t.position, new Vector2(t.xMin, t.rect.height) + t.position, t.color,
+                    new Vector2(t.outer.x, t.uvMax.y), new Vector2(t.uvMin.x, t.outer.w));
+            AddQuad(toFill, new Vector2(t.xMax, t.yMax) + t.position, new Vector2(t.rect.width, t.rect.height) + t.position, t.color,
+                    new Vector2(t.uvMax.x, t.uvMax.y), new Vector2(t.outer.z, t.outer.w));
         }
 
         // The visible part of a filled image is cut out of the sprite quad: corners and UVs move
