@@ -35,14 +35,8 @@ namespace TolvarEngineMovieClipTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Keep(new RenderTexture(Size, Size, 24));
-            Camera camera = Keep(Engine.CreateGameObject("camera")).AddComponent<Camera>();
-            camera.transform.position = new Vector3(0.1f, -0.05f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = 0.45f;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Keep(Engine.CreateGameObject("camera")), new Vector3(0.1f, -0.05f, -10f), 0.45f,
+                                           new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)

@@ -7,6 +7,21 @@ namespace DerudTesting
     // the comparison with a golden that leaves the drawn picture behind when they differ.
     public static partial class Engine
     {
+        // The rendered suites' camera: on `holder`, orthographic (half height `orthographicSize`),
+        // looking down +z from `position`, clearing to `background` and drawing into `target`.
+        public static Camera MakeTargetCamera(GameObject holder, Vector3 position, float orthographicSize, Color background,
+                                              RenderTexture target)
+        {
+            Camera camera = holder.AddComponent<Camera>();
+            camera.transform.position = position;
+            camera.orthographic = true;
+            camera.orthographicSize = orthographicSize;
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = background;
+            camera.targetTexture = target;
+            return camera;
+        }
+
         // The camera draws into its own target; then the block `area` of `target` is read back
         // through a texture destroyed again, with no render target left active.
         public static Color32[] RenderAndReadBack(Camera camera, RenderTexture target, Rect area)

@@ -55,14 +55,7 @@ namespace WidgetsCoreTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Keep(new RenderTexture(Size, Size, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Size / 2;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Size / 2, new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)

@@ -135,14 +135,8 @@ namespace WidgetsTextTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Held(new RenderTexture(Width, Height, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Height / 2;
+            Camera camera = Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Height / 2, new Color(0.1f, 0.1f, 0.3f, 1f), target);
             camera.aspect = (float)Width / Height;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.3f, 1f);
-            camera.targetTexture = target;
             return camera;
         }
 
