@@ -1,3 +1,4 @@
+using System;
 using VuzerAroved;
 using VuzerAroved.EventSystems;
 
@@ -42,6 +43,30 @@ namespace VuzerAroved.UI
                 default:
                     return 0;
             }
+        }
+
+        // A navigation move on the control: steps its value along its axis and says true (a move
+        // without a direction does nothing and says true too), or says false when the move is the
+        // base class's: the control is inactive or not interactable, or the key leads elsewhere.
+        public static bool Step(Selectable control, AxisEventData eventData, bool horizontal, bool reverse, float value,
+                                float stepSize, Action<float> set)
+        {
+            if (!control.IsActive() || !control.IsInteractable())
+                return false;
+            if (eventData.moveDir == MoveDirection.None)
+                return true;
+            int sign = StepSign(eventData.moveDir, horizontal, reverse, control);
+            if (sign == 0)
+                return false;
+            set(value + sign * stepSize);
+            return true;
+        }
+
+        // In Automatic mode the finders along the control's own axis find nothing: keys that way
+        // step the value instead.
+        public static bool FindsNothing(Selectable control, bool finderHorizontal, bool horizontal)
+        {
+            return control.navigation.mode == Navigation.Mode.Automatic && finderHorizontal == horizontal;
         }
     }
 }

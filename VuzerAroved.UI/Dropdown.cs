@@ -290,6 +290,30 @@ namespace VuzerAroved.UI
             Vector2 offsetMax = itemTemplateRect.max - dropdownContentRect.max + new Vector2(itemLocal.x, itemLocal.y);
             Vector2 itemSize = itemTemplateRect.size;
 
+            AddItems(itemTemplate);
+
+            Vector2 sizeDelta = contentRectTransform.sizeDelta;
+            sizeDelta.y = itemSize.y * m_Items.Count + offsetMin.y - offsetMax.y;
+            contentRectTransform.sizeDelta = sizeDelta;
+
+            float extraSpace = dropdownRectTransform.rect.height - contentRectTransform.rect.height;
+            if (extraSpace > 0)
+                dropdownRectTransform.sizeDelta = new Vector2(dropdownRectTransform.sizeDelta.x, dropdownRectTransform.sizeDelta.y - extraSpace);
+
+            FlipOutsideRootCanvas(dropdownRectTransform, rootCanvas);
+            PlaceItems(offsetMin, itemSize);
+
+            AlphaFadeList(kFadeSeconds, 0f, 1f);
+
+            m_Template.gameObject.SetActive(false);
+            itemTemplate.gameObject.SetActive(false);
+
+            m_Blocker = CreateBlocker(rootCanvas);
+        }
+
+        // One item for each option, the chosen one on and selected, chained for explicit navigation.
+        void AddItems(DropdownItem itemTemplate)
+        {
             m_Items.Clear();
             Toggle prev = null;
             for (int i = 0; i < options.Count; ++i)
@@ -318,16 +342,11 @@ namespace VuzerAroved.UI
                 }
                 prev = item.toggle;
             }
+        }
 
-            Vector2 sizeDelta = contentRectTransform.sizeDelta;
-            sizeDelta.y = itemSize.y * m_Items.Count + offsetMin.y - offsetMax.y;
-            contentRectTransform.sizeDelta = sizeDelta;
-
-            float extraSpace = dropdownRectTransform.rect.height - contentRectTransform.rect.height;
-            if (extraSpace > 0)
-                dropdownRectTransform.sizeDelta = new Vector2(dropdownRectTransform.sizeDelta.x, dropdownRectTransform.sizeDelta.y - extraSpace);
-
-            // A list that would leave the root canvas opens the other way on that axis.
+        // A list that would leave the root canvas opens the other way on that axis.
+        static void FlipOutsideRootCanvas(RectTransform dropdownRectTransform, Canvas rootCanvas)
+        {
             Vector3[] corners = new Vector3[4];
             dropdownRectTransform.GetWorldCorners(corners);
             RectTransform rootCanvasRectTransform = rootCanvas.transform as RectTransform;
@@ -347,7 +366,11 @@ namespace VuzerAroved.UI
                 if (outside)
                     RectTransformUtility.FlipLayoutOnAxis(dropdownRectTransform, axis, false, false);
             }
+        }
 
+        // The items stacked from the content's top, each the template item's height.
+        void PlaceItems(Vector2 offsetMin, Vector2 itemSize)
+        {
             for (int i = 0; i < m_Items.Count; i++)
             {
                 RectTransform itemRect = m_Items[i].rectTransform;
@@ -357,13 +380,6 @@ namespace VuzerAroved.UI
                     offsetMin.y + itemSize.y * (m_Items.Count - 1 - i) + itemSize.y * itemRect.pivot.y);
                 itemRect.sizeDelta = new Vector2(itemRect.sizeDelta.x, itemSize.y);
             }
-
-            AlphaFadeList(kFadeSeconds, 0f, 1f);
-
-            m_Template.gameObject.SetActive(false);
-            itemTemplate.gameObject.SetActive(false);
-
-            m_Blocker = CreateBlocker(rootCanvas);
         }
 
         protected virtual GameObject CreateBlocker(Canvas rootCanvas)

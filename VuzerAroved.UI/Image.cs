@@ -46,8 +46,8 @@ namespace VuzerAroved.UI
         static readonly Vector2[] s_VertScratch = new Vector2[4];
         static readonly Vector2[] s_UVScratch = new Vector2[4];
         // Corners of a filled quad, 0 (min x, min y), 1 (min x, max y), 2 (max), 3 (max x, min y).
-        static readonly Vector3[] s_Xy = new Vector3[4];
-        static readonly Vector3[] s_Uv = new Vector3[4];
+        static readonly Vector2[] s_Xy = new Vector2[4];
+        static readonly Vector2[] s_Uv = new Vector2[4];
 
         protected Image()
         {
@@ -275,6 +275,19 @@ namespace VuzerAroved.UI
         // Tiles step by the sprite's inner size. A step of 0 or less (no inner area, or borders
         // wider than the sprite) covers the span with one tile, and tiny tiles over a large rect
         // stop before the mesh limit, with one warning.
+        // Where a tiled image's tiles go: the inner rect in the drawing rect and its UVs, the step
+        // of one tile each way.
+        struct TileLayout
+        {
+            public Rect rect;
+            public Vector2 position;
+            public Vector4 outer;
+            public Vector2 uvMin, uvMax;
+            public float xMin, xMax, yMin, yMax;
+            public float stepX, stepY;
+            public Color32 color;
+        }
+
         void GenerateTiledSprite(VertexHelper toFill)
         {
             Vector4 outer, inner, border;
@@ -299,92 +312,113 @@ namespace VuzerAroved.UI
             float tileHeight = (spriteSize.y - border.y - border.w) / pixelsPerUnit;
             border = GetAdjustedBorders(border / pixelsPerUnit, rect);
 
-            Vector2 uvMin = new Vector2(inner.x, inner.y);
-            Vector2 uvMax = new Vector2(inner.z, inner.w);
-            Color32 color32 = color;
-            float xMin = border.x;
-            float xMax = rect.width - border.z;
-            float yMin = border.y;
-            float yMax = rect.height - border.w;
+            TileLayout t;
+            t.rect = rect;
+            t.position = rect.position;
+            t.outer = outer;
+            t.uvMin = new Vector2(inner.x, inner.y);
+            t.uvMax = new Vector2(inner.z, inner.w);
+            t.color = color;
+            t.xMin = border.x;
+            t.xMax = rect.width - border.z;
+            t.yMin = border.y;
+            t.yMax = rect.height - border.w;
 
             toFill.Clear();
             // The loops below run only over a span of positive size, so this step is positive.
-            float stepX = tileWidth > 0 ? tileWidth : xMax - xMin;
-            float stepY = tileHeight > 0 ? tileHeight : yMax - yMin;
+            t.stepX = tileWidth > 0 ? tileWidth : t.xMax - t.xMin;
+            t.stepY = tileHeight > 0 ? tileHeight : t.yMax - t.yMin;
 
             TileBudget budget = new TileBudget(this);
-            Vector2 clipped = uvMax;
-            Vector2 position = rect.position;
-            if (m_FillCenter)
-            {
-                for (float y1 = yMin; y1 < yMax; y1 += stepY)
-                {
-                    float y2 = y1 + stepY;
-                    if (y2 > yMax)
-                    {
-                        clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                        y2 = yMax;
-                    }
-                    clipped.x = uvMax.x;
-                    for (float x1 = xMin; x1 < xMax; x1 += stepX)
-                    {
-                        float x2 = x1 + stepX;
-                        if (x2 > xMax)
-                        {
-                            clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                            x2 = xMax;
-                        }
-                        if (!budget.Take(toFill))
-                            return;
-                        AddQuad(toFill, new Vector2(x1, y1) + position, new Vector2(x2, y2) + position, color32, uvMin, clipped);
-                    }
-                }
-            }
-
+            if (m_FillCenter && !AddCenterTiles(toFill, ref t, ref budget))
+                return;
             if (!hasBorder)
                 return;
-            clipped = uvMax;
-            for (float y1 = yMin; y1 < yMax; y1 += stepY)
+            if (AddEdgeTiles(toFill, ref t, ref budget))
+                AddCornerTiles(toFill, ref t, ref budget);
+        }
+
+        // The centre's tiles, the last row and column clipped; false once the budget is spent.
+        static bool AddCenterTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
+            Vector2 clipped = t.uvMax;
+            for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
             {
-                float y2 = y1 + stepY;
-                if (y2 > yMax)
+                float y2 = y1 + t.stepY;
+                if (y2 > t.yMax)
                 {
-                    clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                    y2 = yMax;
+                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
+                    y2 = t.yMax;
+                }
+                clipped.x = t.uvMax.x;
+                for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
+                {
+                    float x2 = x1 + t.stepX;
+                    if (x2 > t.xMax)
+                    {
+                        clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
+                        x2 = t.xMax;
+                    }
+                    if (!budget.Take(toFill))
+                        return false;
+                    AddQuad(toFill, new Vector2(x1, y1) + t.position, new Vector2(x2, y2) + t.position, t.color, t.uvMin, clipped);
+                }
+            }
+            return true;
+        }
+
+        // The borders' tiles: left and right down the height, bottom and top along the width;
+        // false once the budget is spent.
+        static bool AddEdgeTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
+            Vector2 clipped = t.uvMax;
+            for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
+            {
+                float y2 = y1 + t.stepY;
+                if (y2 > t.yMax)
+                {
+                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
+                    y2 = t.yMax;
                 }
                 if (!budget.Take(toFill, 2))
-                    return;
-                AddQuad(toFill, new Vector2(0, y1) + position, new Vector2(xMin, y2) + position, color32,
-                        new Vector2(outer.x, uvMin.y), new Vector2(uvMin.x, clipped.y));
-                AddQuad(toFill, new Vector2(xMax, y1) + position, new Vector2(rect.width, y2) + position, color32,
-                        new Vector2(uvMax.x, uvMin.y), new Vector2(outer.z, clipped.y));
+                    return false;
+                AddQuad(toFill, new Vector2(0, y1) + t.position, new Vector2(t.xMin, y2) + t.position, t.color,
+                        new Vector2(t.outer.x, t.uvMin.y), new Vector2(t.uvMin.x, clipped.y));
+                AddQuad(toFill, new Vector2(t.xMax, y1) + t.position, new Vector2(t.rect.width, y2) + t.position, t.color,
+                        new Vector2(t.uvMax.x, t.uvMin.y), new Vector2(t.outer.z, clipped.y));
             }
-            clipped = uvMax;
-            for (float x1 = xMin; x1 < xMax; x1 += stepX)
+            clipped = t.uvMax;
+            for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
             {
-                float x2 = x1 + stepX;
-                if (x2 > xMax)
+                float x2 = x1 + t.stepX;
+                if (x2 > t.xMax)
                 {
-                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                    x2 = xMax;
+                    clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
+                    x2 = t.xMax;
                 }
                 if (!budget.Take(toFill, 2))
-                    return;
-                AddQuad(toFill, new Vector2(x1, 0) + position, new Vector2(x2, yMin) + position, color32,
-                        new Vector2(uvMin.x, outer.y), new Vector2(clipped.x, uvMin.y));
-                AddQuad(toFill, new Vector2(x1, yMax) + position, new Vector2(x2, rect.height) + position, color32,
-                        new Vector2(uvMin.x, uvMax.y), new Vector2(clipped.x, outer.w));
+                    return false;
+                AddQuad(toFill, new Vector2(x1, 0) + t.position, new Vector2(x2, t.yMin) + t.position, t.color,
+                        new Vector2(t.uvMin.x, t.outer.y), new Vector2(clipped.x, t.uvMin.y));
+                AddQuad(toFill, new Vector2(x1, t.yMax) + t.position, new Vector2(x2, t.rect.height) + t.position, t.color,
+                        new Vector2(t.uvMin.x, t.uvMax.y), new Vector2(clipped.x, t.outer.w));
             }
+            return true;
+        }
+
+        // The four corners, each once.
+        static void AddCornerTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
+        {
             if (!budget.Take(toFill, 4))
                 return;
-            AddQuad(toFill, new Vector2(0, 0) + position, new Vector2(xMin, yMin) + position, color32,
-                    new Vector2(outer.x, outer.y), new Vector2(uvMin.x, uvMin.y));
-            AddQuad(toFill, new Vector2(xMax, 0) + position, new Vector2(rect.width, yMin) + position, color32,
-                    new Vector2(uvMax.x, outer.y), new Vector2(outer.z, uvMin.y));
-            AddQuad(toFill, new Vector2(0, yMax) + position, new Vector2(xMin, rect.height) + position, color32,
-                    new Vector2(outer.x, uvMax.y), new Vector2(uvMin.x, outer.w));
-            AddQuad(toFill, new Vector2(xMax, yMax) + position, new Vector2(rect.width, rect.height) + position, color32,
-                    new Vector2(uvMax.x, uvMax.y), new Vector2(outer.z, outer.w));
+            AddQuad(toFill, new Vector2(0, 0) + t.position, new Vector2(t.xMin, t.yMin) + t.position, t.color,
+                    new Vector2(t.outer.x, t.outer.y), new Vector2(t.uvMin.x, t.uvMin.y));
+            AddQuad(toFill, new Vector2(t.xMax, 0) + t.position, new Vector2(t.rect.width, t.yMin) + t.position, t.color,
+                    new Vector2(t.uvMax.x, t.outer.y), new Vector2(t.outer.z, t.uvMin.y));
+            AddQuad(toFill, new Vector2(0, t.yMax) + t.position, new Vector2(t.xMin, t.rect.height) + t.position, t.color,
+                    new Vector2(t.outer.x, t.uvMax.y), new Vector2(t.uvMin.x, t.outer.w));
+            AddQuad(toFill, new Vector2(t.xMax, t.yMax) + t.position, new Vector2(t.rect.width, t.rect.height) + t.position, t.color,
+                    new Vector2(t.uvMax.x, t.uvMax.y), new Vector2(t.outer.z, t.outer.w));
         }
 
         // The visible part of a filled image is cut out of the sprite quad: corners and UVs move
@@ -396,53 +430,20 @@ namespace VuzerAroved.UI
                 return;
 
             Vector4 v = GetDrawingDimensions(preserveAspect);
-            Vector4 outer = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
+            // The sprite's outer UVs, left, bottom, right, top like v.
+            Vector4 uv = activeSprite != null ? DataUtility.GetOuterUV(activeSprite) : Vector4.zero;
             Color32 color32 = color;
-            float tx0 = outer.x;
-            float ty0 = outer.y;
-            float tx1 = outer.z;
-            float ty1 = outer.w;
-
             if (m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
-            {
-                if (m_FillMethod == FillMethod.Horizontal)
-                {
-                    float fill = (tx1 - tx0) * m_FillAmount;
-                    if (m_FillOrigin == 1)
-                    {
-                        v.x = v.z - (v.z - v.x) * m_FillAmount;
-                        tx0 = tx1 - fill;
-                    }
-                    else
-                    {
-                        v.z = v.x + (v.z - v.x) * m_FillAmount;
-                        tx1 = tx0 + fill;
-                    }
-                }
-                else
-                {
-                    float fill = (ty1 - ty0) * m_FillAmount;
-                    if (m_FillOrigin == 1)
-                    {
-                        v.y = v.w - (v.w - v.y) * m_FillAmount;
-                        ty0 = ty1 - fill;
-                    }
-                    else
-                    {
-                        v.w = v.y + (v.w - v.y) * m_FillAmount;
-                        ty1 = ty0 + fill;
-                    }
-                }
-            }
+                CutBar(ref v, ref uv);
 
             s_Xy[0] = new Vector2(v.x, v.y);
             s_Xy[1] = new Vector2(v.x, v.w);
             s_Xy[2] = new Vector2(v.z, v.w);
             s_Xy[3] = new Vector2(v.z, v.y);
-            s_Uv[0] = new Vector2(tx0, ty0);
-            s_Uv[1] = new Vector2(tx0, ty1);
-            s_Uv[2] = new Vector2(tx1, ty1);
-            s_Uv[3] = new Vector2(tx1, ty0);
+            s_Uv[0] = new Vector2(uv.x, uv.y);
+            s_Uv[1] = new Vector2(uv.x, uv.w);
+            s_Uv[2] = new Vector2(uv.z, uv.w);
+            s_Uv[3] = new Vector2(uv.z, uv.y);
 
             if (m_FillAmount >= 1f || m_FillMethod == FillMethod.Horizontal || m_FillMethod == FillMethod.Vertical)
             {
@@ -455,50 +456,95 @@ namespace VuzerAroved.UI
             switch (m_FillMethod)
             {
                 case FillMethod.Radial90:
-                    if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
+                    if (RadialFill.Cut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, origin))
                         AddQuad(toFill, s_Xy, color32, s_Uv);
                     break;
                 case FillMethod.Radial180:
-                    for (int side = 0; side < 2; ++side)
-                    {
-                        int even = origin > 1 ? 1 : 0;
-                        float fx0, fx1, fy0, fy1;
-                        if (origin == 0 || origin == 2)
-                        {
-                            fy0 = 0f;
-                            fy1 = 1f;
-                            if (side == even) { fx0 = 0f; fx1 = 0.5f; }
-                            else { fx0 = 0.5f; fx1 = 1f; }
-                        }
-                        else
-                        {
-                            fx0 = 0f;
-                            fx1 = 1f;
-                            if (side == even) { fy0 = 0.5f; fy1 = 1f; }
-                            else { fy0 = 0f; fy1 = 0.5f; }
-                        }
-                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
-                        float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
-                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
-                            AddQuad(toFill, s_Xy, color32, s_Uv);
-                    }
+                    AddRadial180(toFill, v, uv, origin, color32);
                     break;
                 case FillMethod.Radial360:
-                    for (int corner = 0; corner < 4; ++corner)
-                    {
-                        float fx0, fx1, fy0, fy1;
-                        if (corner < 2) { fx0 = 0f; fx1 = 0.5f; }
-                        else { fx0 = 0.5f; fx1 = 1f; }
-                        if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
-                        else { fy0 = 0.5f; fy1 = 1f; }
-                        SetPart(v, tx0, ty0, tx1, ty1, fx0, fy0, fx1, fy1);
-                        int k = (origin + corner) % 4;
-                        float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
-                        if (RadialCut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
-                            AddQuad(toFill, s_Xy, color32, s_Uv);
-                    }
+                    AddRadial360(toFill, v, uv, origin, color32);
                     break;
                 // A method beyond the known ones draws nothing below a full amount.
+            }
+        }
+
+        // A bar fill: the rect and its UVs shortened along the fill's axis from the origin's side.
+        void CutBar(ref Vector4 v, ref Vector4 uv)
+        {
+            if (m_FillMethod == FillMethod.Horizontal)
+            {
+                float fill = (uv.z - uv.x) * m_FillAmount;
+                if (m_FillOrigin == 1)
+                {
+                    v.x = v.z - (v.z - v.x) * m_FillAmount;
+                    uv.x = uv.z - fill;
+                }
+                else
+                {
+                    v.z = v.x + (v.z - v.x) * m_FillAmount;
+                    uv.z = uv.x + fill;
+                }
+            }
+            else
+            {
+                float fill = (uv.w - uv.y) * m_FillAmount;
+                if (m_FillOrigin == 1)
+                {
+                    v.y = v.w - (v.w - v.y) * m_FillAmount;
+                    uv.y = uv.w - fill;
+                }
+                else
+                {
+                    v.w = v.y + (v.w - v.y) * m_FillAmount;
+                    uv.w = uv.y + fill;
+                }
+            }
+        }
+
+        // Half a turn: two halves of the rect, each cut to its share of the amount.
+        void AddRadial180(VertexHelper toFill, Vector4 v, Vector4 uv, int origin, Color32 color32)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                int even = origin > 1 ? 1 : 0;
+                float fx0, fx1, fy0, fy1;
+                if (origin == 0 || origin == 2)
+                {
+                    fy0 = 0f;
+                    fy1 = 1f;
+                    if (side == even) { fx0 = 0f; fx1 = 0.5f; }
+                    else { fx0 = 0.5f; fx1 = 1f; }
+                }
+                else
+                {
+                    fx0 = 0f;
+                    fx1 = 1f;
+                    if (side == even) { fy0 = 0.5f; fy1 = 1f; }
+                    else { fy0 = 0f; fy1 = 0.5f; }
+                }
+                SetPart(v, uv.x, uv.y, uv.z, uv.w, fx0, fy0, fx1, fy1);
+                float value = m_FillClockwise ? m_FillAmount * 2f - side : m_FillAmount * 2f - (1 - side);
+                if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((side + origin + 3) % 4)))
+                    AddQuad(toFill, s_Xy, color32, s_Uv);
+            }
+        }
+
+        // A whole turn: the rect's four quarters, each cut to its share of the amount.
+        void AddRadial360(VertexHelper toFill, Vector4 v, Vector4 uv, int origin, Color32 color32)
+        {
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                float fx0, fx1, fy0, fy1;
+                if (corner < 2) { fx0 = 0f; fx1 = 0.5f; }
+                else { fx0 = 0.5f; fx1 = 1f; }
+                if (corner == 0 || corner == 3) { fy0 = 0f; fy1 = 0.5f; }
+                else { fy0 = 0.5f; fy1 = 1f; }
+                SetPart(v, uv.x, uv.y, uv.z, uv.w, fx0, fy0, fx1, fy1);
+                int k = (origin + corner) % 4;
+                float value = m_FillClockwise ? m_FillAmount * 4f - k : m_FillAmount * 4f - (3 - k);
+                if (RadialFill.Cut(s_Xy, s_Uv, Mathf.Clamp01(value), m_FillClockwise, ((corner + 2) % 4)))
+                    AddQuad(toFill, s_Xy, color32, s_Uv);
             }
         }
 
@@ -522,102 +568,6 @@ namespace VuzerAroved.UI
             s_Uv[1] = new Vector2(u0, w1);
             s_Uv[2] = new Vector2(u1, w1);
             s_Uv[3] = new Vector2(u1, w0);
-        }
-
-        // Cuts the quad to the pie slice of `fill` (0..1 of a quarter turn) around `corner`;
-        // false when nothing of it remains.
-        static bool RadialCut(Vector3[] xy, Vector3[] uv, float fill, bool invert, int corner)
-        {
-            if (fill < 0.001f)
-                return false;
-            if ((corner & 1) == 1)
-                invert = !invert;
-            if (!invert && fill > 0.999f)
-                return true;
-
-            float angle = Mathf.Clamp01(fill);
-            if (invert)
-                angle = 1f - angle;
-            angle *= 90f * Mathf.Deg2Rad;
-            float cos = Mathf.Cos(angle);
-            float sin = Mathf.Sin(angle);
-            RadialCut(xy, cos, sin, invert, corner);
-            RadialCut(uv, cos, sin, invert, corner);
-            return true;
-        }
-
-        // Moves the corners along the quad's edges to the line at the angle of (cos, sin) from `corner`.
-        static void RadialCut(Vector3[] xy, float cos, float sin, bool invert, int corner)
-        {
-            int i0 = corner;
-            int i1 = (corner + 1) % 4;
-            int i2 = (corner + 2) % 4;
-            int i3 = (corner + 3) % 4;
-
-            if ((corner & 1) == 1)
-            {
-                if (sin > cos)
-                {
-                    cos /= sin;
-                    sin = 1f;
-                    if (invert)
-                    {
-                        xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                        xy[i2].x = xy[i1].x;
-                    }
-                }
-                else if (cos > sin)
-                {
-                    sin /= cos;
-                    cos = 1f;
-                    if (!invert)
-                    {
-                        xy[i2].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                        xy[i3].y = xy[i2].y;
-                    }
-                }
-                else
-                {
-                    cos = 1f;
-                    sin = 1f;
-                }
-                if (!invert)
-                    xy[i3].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                else
-                    xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-            }
-            else
-            {
-                if (cos > sin)
-                {
-                    sin /= cos;
-                    cos = 1f;
-                    if (!invert)
-                    {
-                        xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                        xy[i2].y = xy[i1].y;
-                    }
-                }
-                else if (sin > cos)
-                {
-                    cos /= sin;
-                    sin = 1f;
-                    if (invert)
-                    {
-                        xy[i2].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                        xy[i3].x = xy[i2].x;
-                    }
-                }
-                else
-                {
-                    cos = 1f;
-                    sin = 1f;
-                }
-                if (invert)
-                    xy[i3].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                else
-                    xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-            }
         }
 
         // Room for more quads below the mesh limit; the first refusal warns, once a rebuild.
@@ -656,7 +606,7 @@ namespace VuzerAroved.UI
             vertexHelper.AddTriangle(startIndex + 2, startIndex + 3, startIndex);
         }
 
-        static void AddQuad(VertexHelper vertexHelper, Vector3[] quadPositions, Color32 color, Vector3[] quadUVs)
+        static void AddQuad(VertexHelper vertexHelper, Vector2[] quadPositions, Color32 color, Vector2[] quadUVs)
         {
             int startIndex = vertexHelper.currentVertCount;
             for (int i = 0; i < 4; ++i)

@@ -284,46 +284,28 @@ namespace VuzerAroved.UI
 
         public override void OnMove(AxisEventData eventData)
         {
-            if (!IsActive() || !IsInteractable())
-            {
+            if (!AxisNavigation.Step(this, eventData, axis == Axis.Horizontal, reverseValue, value, stepSize, Set))
                 base.OnMove(eventData);
-                return;
-            }
-            if (eventData.moveDir == MoveDirection.None)
-                return;
-            int sign = AxisNavigation.StepSign(eventData.moveDir, axis == Axis.Horizontal, reverseValue, this);
-            if (sign == 0)
-                base.OnMove(eventData);
-            else
-                Set(value + sign * stepSize);
         }
 
         public override Selectable FindSelectableOnLeft()
         {
-            if (navigation.mode == Navigation.Mode.Automatic && axis == Axis.Horizontal)
-                return null;
-            return base.FindSelectableOnLeft();
+            return AxisNavigation.FindsNothing(this, true, axis == Axis.Horizontal) ? null : base.FindSelectableOnLeft();
         }
 
         public override Selectable FindSelectableOnRight()
         {
-            if (navigation.mode == Navigation.Mode.Automatic && axis == Axis.Horizontal)
-                return null;
-            return base.FindSelectableOnRight();
+            return AxisNavigation.FindsNothing(this, true, axis == Axis.Horizontal) ? null : base.FindSelectableOnRight();
         }
 
         public override Selectable FindSelectableOnUp()
         {
-            if (navigation.mode == Navigation.Mode.Automatic && axis == Axis.Vertical)
-                return null;
-            return base.FindSelectableOnUp();
+            return AxisNavigation.FindsNothing(this, false, axis == Axis.Horizontal) ? null : base.FindSelectableOnUp();
         }
 
         public override Selectable FindSelectableOnDown()
         {
-            if (navigation.mode == Navigation.Mode.Automatic && axis == Axis.Vertical)
-                return null;
-            return base.FindSelectableOnDown();
+            return AxisNavigation.FindsNothing(this, false, axis == Axis.Horizontal) ? null : base.FindSelectableOnDown();
         }
 
         public virtual void OnInitializePotentialDrag(PointerEventData eventData)

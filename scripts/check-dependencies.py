@@ -26,6 +26,12 @@ Rules (each failure names the file, the include and the modules):
   5. Host stays apart: a module under Host/ includes, in its own code and in its tests, only
      Host modules (and system headers). What it needs from the engine moves into Host or goes
      behind an interface the engine fills; a named outside exception allows one include.
+  6. README maps tell the truth: a README.md table whose last column is headed "May depend on"
+     has a row a module: its first cell names the module (`Folder` or `Folder` (`Target`),
+     a folder beside the README or a path from the root, or the target itself), its last cell
+     the modules it depends on, by target name or by the folder beside the README, then after a
+     ";" (or as names that are no module) the system libraries. The modules named are exactly
+     the module's DEPS; "nothing" names none.
 
 The exceptions live in one file (scripts/dependency-exceptions.txt), one per line:
     group <module> <module>... : <reason>
@@ -398,6 +404,57 @@ def closure(tree, names):
     return set(seen)
 
 
+README_ROW_NAME_RE = re.compile(r"`([^`]+)`")
+README_DEPENDENCY_RE = re.compile(r"[A-Za-z][A-Za-z0-9_/.]*")
+
+
+def readme_rows(root, tree):
+    """Yields (readme, line, row name, module or None, named dependencies or None) for every row
+    of a README table whose last column is headed "May depend on"."""
+    by_folder = {m.folder: m for m in tree.modules.values()}
+    for dirpath, _, filenames in tree.walk():
+        if "README.md" not in filenames:
+            continue
+        path = os.path.join(dirpath, "README.md")
+        readme = os.path.normpath(tree.rel(path))
+        here = os.path.dirname(readme)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            lines = f.read().split("\n")
+
+        # The folder beside the README first: Host's "UI" is Host/UI, not the engine's UI module.
+        def module_named(name):
+            beside = os.path.normpath(os.path.join(here, name))
+            if beside in by_folder:
+                return by_folder[beside]
+            if name in tree.modules:
+                return tree.modules[name]
+            return by_folder.get(os.path.normpath(name))
+
+        in_table = False
+        for number, text in enumerate(lines, 1):
+            cells = [c.strip() for c in text.strip().strip("|").split("|")] if text.lstrip().startswith("|") else None
+            if cells is None:
+                in_table = False
+                continue
+            if not in_table:
+                in_table = cells[-1].lower() == "may depend on"
+                continue
+            if all(set(c) <= set("-: ") for c in cells):
+                continue
+            names = README_ROW_NAME_RE.findall(cells[0])
+            if not names:
+                continue
+            module = module_named(names[-1]) or module_named(names[0])
+            depends = cells[-1].split(";")[0]
+            named = set()
+            if depends.strip().lower() != "nothing":
+                for word in README_DEPENDENCY_RE.findall(depends):
+                    found = module_named(word)
+                    if found is not None:
+                        named.add(found.name)
+            yield readme, number, names[0], module, named
+
+
 def check(root, exceptions_path):
     tree = Tree(root)
     tree.read()
@@ -558,6 +615,18 @@ def check(root, exceptions_path):
             for f, l, t in sites:
                 problems.append(f"{f}:{l}: includes \"{t}\": program {pname} includes {describe(used)}, "
                                 f"which it does not link (derud_link_modules in {program.cmake_file})")
+
+    for readme, number, name, module, named in readme_rows(root, tree):
+        if module is None:
+            problems.append(f"{readme}:{number}: the row of {name} names no module")
+            continue
+        declared = set(module.deps)
+        for d in sorted(declared - named):
+            problems.append(f"{readme}:{number}: the row of {name} leaves out {d}, which module {module.name} "
+                            f"declares in DEPS ({module.cmake_file})")
+        for d in sorted(named - declared):
+            problems.append(f"{readme}:{number}: the row of {name} names {d}, which module {module.name} "
+                            f"does not declare in DEPS ({module.cmake_file})")
 
     for kind, table in (("upward", ex.upward), ("link-only", ex.link_only), ("outside", ex.outside)):
         for (a, b), where in sorted(table.items(), key=lambda kv: kv[1]):

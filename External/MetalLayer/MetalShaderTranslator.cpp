@@ -784,14 +784,23 @@ private:
         return atoi(attr.c_str() + n + 1);
     }
 
-    MetalShaderInterface EmitStage(const Function& f)
+    // The GLSL of one stage as it is put together: declarations, the entry's signature and the
+    // arguments main passes it, main's body.
+    struct StageText
     {
-        MetalShaderInterface iface;
-        iface.name = f.name;
-        iface.vertex = f.kind == "vertex";
-        StageContext ctx{iface.vertex, {}, {}, {}, &iface};
-        const char stageLetter = iface.vertex ? 'v' : 'f';
+        std::string decls, signature, args, setup, main, entryReturn;
+        const StructDecl* stageIn = nullptr;
+    };
 
+    // Highest vertex attribute location and colour output of the subset; constants are read in
+    // vectors of four 32-bit words.
+    static constexpr int kMaxAttribute = 30;
+    static constexpr int kMaxColorOutput = 7;
+    static constexpr int kConstantVectorBytes = 16;
+
+    // The version, precisions, the saturate helpers, every struct and every constant.
+    std::string EmitPrelude()
+    {
         std::string decls = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
         decls += "float m_saturate(float x) { return clamp(x, 0.0, 1.0); }\n"
                  "vec2 m_saturate(vec2 x) { return clamp(x, 0.0, 1.0); }\n"
@@ -809,18 +818,20 @@ private:
             // constant T name = expr;  ->  const T name = expr;
             decls += "const " + EmitBody(range.first + 1, range.second, nullptr) + "\n";
         }
+        return decls;
+    }
 
-        // Parameters: what main passes, and the entry's signature.
-        std::string signature, args, setup;
-        const StructDecl* stageIn = nullptr;
-        std::string stageInName;
+    // Parameters: what main passes, and the entry's signature; textures become uniforms read
+    // as themselves, samplers are noted for the sample calls.
+    void EmitParams(const Function& f, StageContext& ctx, MetalShaderInterface& iface, StageText& text)
+    {
+        const char stageLetter = iface.vertex ? 'v' : 'f';
         for (const Param& p : f.params)
         {
             std::string type, arg;
             if (p.attr == "stage_in")
             {
-                stageIn = &StructNamed(p.type, p.line);
-                stageInName = Rename(p.name);
+                text.stageIn = &StructNamed(p.type, p.line);
                 type = p.type;
                 arg = "m_in";
             }
@@ -832,8 +843,8 @@ private:
                 iface.constantBlock = std::string("m_cb") + stageLetter;
                 std::string reads;
                 const int bytes = EmitConstantReads(cb, "m_cb", "m_cb" + std::string(1, stageLetter), reads);
-                iface.constantBytes = std::max(bytes, 16);
-                setup += "    " + p.type + " m_cb;\n" + reads;
+                iface.constantBytes = std::max(bytes, kConstantVectorBytes);
+                text.setup += "    " + p.type + " m_cb;\n" + reads;
                 type = p.type;
                 arg = "m_cb";
             }
@@ -847,7 +858,7 @@ private:
                 use.glslName = "m_t" + std::string(1, stageLetter) + std::to_string(use.textureSlot);
                 ctx.textures[p.name] = static_cast<int>(iface.textures.size());
                 iface.textures.push_back(use);
-                decls += std::string("uniform ") + (use.cube ? "samplerCube " : "sampler2D ") + use.glslName + ";\n";
+                text.decls += std::string("uniform ") + (use.cube ? "samplerCube " : "sampler2D ") + use.glslName + ";\n";
                 continue;  // read as the uniform itself
             }
             else if (AttrNumber(p.attr, "sampler") >= 0 && p.type == "sampler")
@@ -872,118 +883,122 @@ private:
             }
             else
                 Fail(p.line, "unsupported parameter " + p.name + (p.attr.empty() ? "" : " [[" + p.attr + "]]"));
-            signature += (signature.empty() ? "" : ", ") + type + " " + Rename(p.name);
-            args += (args.empty() ? "" : ", ") + arg;
+            text.signature += (text.signature.empty() ? "" : ", ") + type + " " + Rename(p.name);
+            text.args += (text.args.empty() ? "" : ", ") + arg;
         }
         if (!iface.constantBlock.empty())
             // A plain uniform array rather than a uniform block: set with one glUniform4uiv per
             // draw, which costs llvmpipe far less than rebinding a buffer range for every draw.
-            decls += "uniform highp uvec4 " + iface.constantBlock + "[" + std::to_string((iface.constantBytes + 15) / 16) + "];\n";
+            text.decls += "uniform highp uvec4 " + iface.constantBlock + "[" +
+                          std::to_string((iface.constantBytes + kConstantVectorBytes - 1) / kConstantVectorBytes) + "];\n";
+    }
 
-        // Stage inputs.
-        std::string main = "void main() {\n" + setup;
-        if (stageIn)
+    // Stage inputs: vertex attributes by location, or the varyings (flat for integers).
+    void EmitStageInputs(MetalShaderInterface& iface, StageText& text)
+    {
+        text.main += "    " + text.stageIn->name + " m_in;\n";
+        for (const Member& m : text.stageIn->members)
         {
-            main += "    " + stageIn->name + " m_in;\n";
-            for (const Member& m : stageIn->members)
+            if (!m.structType.empty() || m.arraySize)
+                Fail(m.line, "stage-in members are plain values");
+            const std::string type = GlslTypeName(m.type);
+            if (iface.vertex)
             {
-                if (!m.structType.empty() || m.arraySize)
-                    Fail(m.line, "stage-in members are plain values");
-                const std::string type = GlslTypeName(m.type);
-                if (iface.vertex)
-                {
-                    const int location = AttrNumber(m.attr, "attribute");
-                    if (location < 0 || location > 30)
-                        Fail(m.line, "vertex input " + m.name + " needs [[attribute(n)]]");
-                    iface.attributeMask |= 1u << location;
-                    if (IsIntegerScalar(m.type.scalar))
-                        iface.integerAttributeMask |= 1u << location;
-                    decls += "layout(location = " + std::to_string(location) + ") in " + type + " m_a" + std::to_string(location) + ";\n";
-                    main += "    m_in." + Rename(m.name) + " = m_a" + std::to_string(location) + ";\n";
-                }
-                else if (m.attr == "position")
-                    main += "    m_in." + Rename(m.name) + " = gl_FragCoord;\n";
-                else
-                {
-                    const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar) || m.type.scalar == ValueType::kBool;
-                    if (m.type.scalar == ValueType::kBool)
-                        Fail(m.line, "bool stage inputs are not supported");
-                    decls += std::string(flat ? "flat " : "") + "in " + type + " m_v_" + m.name + ";\n";
-                    main += "    m_in." + Rename(m.name) + " = m_v_" + m.name + ";\n";
-                }
+                const int location = AttrNumber(m.attr, "attribute");
+                if (location < 0 || location > kMaxAttribute)
+                    Fail(m.line, "vertex input " + m.name + " needs [[attribute(n)]]");
+                iface.attributeMask |= 1u << location;
+                if (IsIntegerScalar(m.type.scalar))
+                    iface.integerAttributeMask |= 1u << location;
+                text.decls += "layout(location = " + std::to_string(location) + ") in " + type + " m_a" + std::to_string(location) + ";\n";
+                text.main += "    m_in." + Rename(m.name) + " = m_a" + std::to_string(location) + ";\n";
+            }
+            else if (m.attr == "position")
+                text.main += "    m_in." + Rename(m.name) + " = gl_FragCoord;\n";
+            else
+            {
+                const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar) || m.type.scalar == ValueType::kBool;
+                if (m.type.scalar == ValueType::kBool)
+                    Fail(m.line, "bool stage inputs are not supported");
+                text.decls += std::string(flat ? "flat " : "") + "in " + type + " m_v_" + m.name + ";\n";
+                text.main += "    m_in." + Rename(m.name) + " = m_v_" + m.name + ";\n";
             }
         }
+    }
 
-        // Outputs.
-        std::string entryReturn;
+    // A vertex stage's outputs: the position into GL's clip space, the point size, the varyings.
+    void EmitVertexOutputs(const Function& f, StageText& text)
+    {
+        const StructDecl& out = StructNamed(f.returnType, f.line);
+        text.entryReturn = out.name;
+        text.main += "    " + out.name + " r = m_entry(" + text.args + ");\n";
+        bool position = false, pointSize = false;
+        for (const Member& m : out.members)
+        {
+            const std::string field = "r." + Rename(m.name);
+            if (m.attr == "position")
+            {
+                position = true;
+                // Metal's clip space: y up, depth 0 to 1. GL memory keeps Metal's top-first
+                // rows when y is flipped; depth is moved into GL's -1 to 1.
+                text.main += "    gl_Position = vec4(" + field + ".x, -" + field + ".y, 2.0 * " + field + ".z - " + field +
+                             ".w, " + field + ".w);\n";
+            }
+            else if (m.attr == "point_size")
+            {
+                pointSize = true;
+                text.main += "    gl_PointSize = " + field + ";\n";
+            }
+            else
+            {
+                if (!m.structType.empty() || m.arraySize || m.type.scalar == ValueType::kBool)
+                    Fail(m.line, "vertex outputs are plain numeric values");
+                const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar);
+                text.decls += std::string(flat ? "flat " : "") + "out " + GlslTypeName(m.type) + " m_v_" + m.name + ";\n";
+                text.main += "    m_v_" + m.name + " = " + field + ";\n";
+            }
+        }
+        if (!position)
+            Fail(f.line, "vertex output " + out.name + " has no [[position]] member");
+        if (!pointSize)
+            text.main += "    gl_PointSize = 1.0;\n";
+    }
+
+    // A fragment stage's outputs: one colour, or a struct of [[color(n)]] members.
+    void EmitFragmentOutputs(const Function& f, MetalShaderInterface& iface, StageText& text)
+    {
         ValueType rt;
-        if (iface.vertex)
-        {
-            const StructDecl& out = StructNamed(f.returnType, f.line);
-            entryReturn = out.name;
-            main += "    " + out.name + " r = m_entry(" + args + ");\n";
-            bool position = false, pointSize = false;
-            for (const Member& m : out.members)
-            {
-                const std::string field = "r." + Rename(m.name);
-                if (m.attr == "position")
-                {
-                    position = true;
-                    // Metal's clip space: y up, depth 0 to 1. GL memory keeps Metal's top-first
-                    // rows when y is flipped; depth is moved into GL's -1 to 1.
-                    main += "    gl_Position = vec4(" + field + ".x, -" + field + ".y, 2.0 * " + field + ".z - " + field +
-                            ".w, " + field + ".w);\n";
-                }
-                else if (m.attr == "point_size")
-                {
-                    pointSize = true;
-                    main += "    gl_PointSize = " + field + ";\n";
-                }
-                else
-                {
-                    if (!m.structType.empty() || m.arraySize || m.type.scalar == ValueType::kBool)
-                        Fail(m.line, "vertex outputs are plain numeric values");
-                    const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar);
-                    decls += std::string(flat ? "flat " : "") + "out " + GlslTypeName(m.type) + " m_v_" + m.name + ";\n";
-                    main += "    m_v_" + m.name + " = " + field + ";\n";
-                }
-            }
-            if (!position)
-                Fail(f.line, "vertex output " + out.name + " has no [[position]] member");
-            if (!pointSize)
-                main += "    gl_PointSize = 1.0;\n";
-        }
-        else if (ParseValueType(f.returnType, rt))
+        if (ParseValueType(f.returnType, rt))
         {
             if (rt.columns != 1 || rt.scalar == ValueType::kBool)
                 Fail(f.line, "fragment functions return a colour");
-            entryReturn = GlslTypeName(rt);
+            text.entryReturn = GlslTypeName(rt);
             ValueType four = rt;
             four.rows = 4;
-            decls += "layout(location = 0) out " + GlslTypeName(four) + " m_c0;\n";
-            main += "    m_c0 = " + GlslTypeName(four) + "(m_entry(" + args + "));\n";
+            text.decls += "layout(location = 0) out " + GlslTypeName(four) + " m_c0;\n";
+            text.main += "    m_c0 = " + GlslTypeName(four) + "(m_entry(" + text.args + "));\n";
             iface.colorMask = 1;
+            return;
         }
-        else
+        const StructDecl& out = StructNamed(f.returnType, f.line);
+        text.entryReturn = out.name;
+        text.main += "    " + out.name + " r = m_entry(" + text.args + ");\n";
+        for (const Member& m : out.members)
         {
-            const StructDecl& out = StructNamed(f.returnType, f.line);
-            entryReturn = out.name;
-            main += "    " + out.name + " r = m_entry(" + args + ");\n";
-            for (const Member& m : out.members)
-            {
-                const int n = AttrNumber(m.attr, "color");
-                if (n < 0 || n > 7 || m.type.columns != 1)
-                    Fail(m.line, "fragment output " + m.name + " needs [[color(n)]]");
-                ValueType four = m.type;
-                four.rows = 4;
-                decls += "layout(location = " + std::to_string(n) + ") out " + GlslTypeName(four) + " m_c" + std::to_string(n) + ";\n";
-                main += "    m_c" + std::to_string(n) + " = " + GlslTypeName(four) + "(r." + Rename(m.name) + ");\n";
-                iface.colorMask |= 1u << n;
-            }
+            const int n = AttrNumber(m.attr, "color");
+            if (n < 0 || n > kMaxColorOutput || m.type.columns != 1)
+                Fail(m.line, "fragment output " + m.name + " needs [[color(n)]]");
+            ValueType four = m.type;
+            four.rows = 4;
+            text.decls += "layout(location = " + std::to_string(n) + ") out " + GlslTypeName(four) + " m_c" + std::to_string(n) + ";\n";
+            text.main += "    m_c" + std::to_string(n) + " = " + GlslTypeName(four) + "(r." + Rename(m.name) + ");\n";
+            iface.colorMask |= 1u << n;
         }
-        main += "}\n";
+    }
 
-        // Helper functions, then the entry.
+    // The helper functions, then the entry under the name main calls.
+    std::string EmitFunctions(const Function& f, StageContext& ctx, const StageText& text)
+    {
         std::string functions;
         for (const Function& h : m_Functions)
         {
@@ -1000,13 +1015,33 @@ private:
             const std::string ret = ParseValueType(h.returnType, hr) ? GlslTypeName(hr) : h.returnType;
             functions += ret + " " + Rename(h.name) + "(" + sig + ") {\n" + EmitBody(h.bodyBegin, h.bodyEnd, nullptr) + "}\n";
         }
-        functions += entryReturn + " m_entry(" + signature + ") {\n" + EmitBody(f.bodyBegin, f.bodyEnd, &ctx) + "}\n";
+        functions += text.entryReturn + " m_entry(" + text.signature + ") {\n" + EmitBody(f.bodyBegin, f.bodyEnd, &ctx) + "}\n";
+        return functions;
+    }
 
+    MetalShaderInterface EmitStage(const Function& f)
+    {
+        MetalShaderInterface iface;
+        iface.name = f.name;
+        iface.vertex = f.kind == "vertex";
+        StageContext ctx{iface.vertex, {}, {}, {}, &iface};
+        StageText text;
+        text.decls = EmitPrelude();
+        EmitParams(f, ctx, iface, text);
+        text.main = "void main() {\n" + text.setup;
+        if (text.stageIn)
+            EmitStageInputs(iface, text);
+        if (iface.vertex)
+            EmitVertexOutputs(f, text);
+        else
+            EmitFragmentOutputs(f, iface, text);
+        text.main += "}\n";
+        const std::string functions = EmitFunctions(f, ctx, text);
         // Textures named by no sample call still take their sampler from slot = texture slot.
         for (MetalTextureUse& use : iface.textures)
             if (!use.sampled)
                 use.sampler.samplerSlot = use.textureSlot;
-        iface.glsl = decls + functions + main;
+        iface.glsl = text.decls + functions + text.main;
         return iface;
     }
 };

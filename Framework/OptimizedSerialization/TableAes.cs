@@ -200,7 +200,9 @@ namespace TolvarEngine.Serialization
         }
 
         // CBC encryption of whole blocks: each block is the plaintext XOR the previous ciphertext
-        // block (the vector for the first).
+        // block (the vector for the first). The rounds stay unrolled in one body: they are the
+        // cipher's table look-ups written out, and a call per round would sit in the inner loop
+        // of every save.
         static void EncryptBlocks(byte* input, byte* output, int count, ulong* k, byte* chain)
         {
             byte* e = s_Tables;
@@ -336,7 +338,8 @@ namespace TolvarEngine.Serialization
         }
 
         // CBC decryption of whole blocks: each block's inverse cipher XOR the previous ciphertext
-        // block (the vector for the first). The output must not overlap the input.
+        // block (the vector for the first). The output must not overlap the input. Unrolled in
+        // one body like EncryptBlocks.
         static void DecryptBlocks(byte* input, byte* output, int count, ulong* k, byte* chain)
         {
             byte* d = s_Tables + DecryptTables;

@@ -93,6 +93,8 @@ Quaternionf EulerToQuaternion(const Vector3f& euler, math::RotationOrder order)
     return result;
 }
 
+// One case a rotation order, kept whole: the six cases are the same three formulas with the
+// axes permuted, and side by side a wrong sign or axis shows against its neighbours.
 Vector3f QuaternionToEuler(const Quaternionf& q, math::RotationOrder order)
 {
     const float x = q.x, y = q.y, z = q.z, w = q.w;

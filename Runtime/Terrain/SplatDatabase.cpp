@@ -54,6 +54,179 @@ struct Sampler
     int width = 1;
     uint32_t stepU = 0, stepV = 0, offU = 0, wrapU = 0, wrapV = 0, u = 0, v = 0;
 };
+
+// Texture coordinates step across the base map in 16.16 fixed point.
+constexpr int kFixedShift = 16;
+constexpr uint32_t kFixedOne = 1u << kFixedShift;
+
+// How a layer's tiles lie over the base map.
+struct SplatTiling
+{
+    float tileX = 1.0f, tileZ = 1.0f;     // one tile's size in terrain units
+    float tilesX = 1.0f, tilesZ = 1.0f;   // tiles across the terrain
+    int64_t pixelsPerTileX = 1, pixelsPerTileZ = 1;   // base map pixels a tile covers
+};
+
+SplatTiling TilingOf(const SplatPrototype& splat, const Vector3f& size, int baseResolution)
+{
+    // A tile size of 0 (or not finite) has no tiling to step by: the layer spans the terrain
+    // once, as if the tile were the terrain.
+    auto tileOf = [](float tile, float extent) {
+        if (std::isfinite(tile) && tile != 0.0f)
+            return tile;
+        return std::isfinite(extent) && extent != 0.0f ? extent : 1.0f;
+    };
+    auto tiles = [](float extent, float tile) {
+        const float count = extent / tile;
+        return std::isfinite(count) ? count : 1.0f;
+    };
+    auto perTile = [baseResolution](float count) {
+        const float value = static_cast<float>(baseResolution) / count;
+        return value >= 1.0f && value < 1.0e9f ? static_cast<int64_t>(value) : int64_t(1);
+    };
+    SplatTiling tiling;
+    tiling.tileX = tileOf(splat.tileSize.x, size.x);
+    tiling.tileZ = tileOf(splat.tileSize.y, size.z);
+    tiling.tilesX = tiles(size.x, tiling.tileX);
+    tiling.tilesZ = tiles(size.z, tiling.tileZ);
+    tiling.pixelsPerTileX = perTile(tiling.tilesX);
+    tiling.pixelsPerTileZ = perTile(tiling.tilesZ);
+    return tiling;
+}
+
+// The mip level whose texels come closest to one a base map pixel.
+int MipFor(const Texture2D& texture, const SplatTiling& tiling)
+{
+    const int64_t ratio = (static_cast<int64_t>(texture.GetDataWidth()) * texture.GetDataHeight()) /
+                          (tiling.pixelsPerTileX * tiling.pixelsPerTileZ);
+    const int mip = ratio > 0 ? static_cast<int>(0.5 * std::log2(static_cast<double>(ratio))) : 0;
+    return std::clamp(mip, 0, std::max(0, texture.CountMipmaps() - 1));
+}
+
+// The layer's texels of that mip (transparent black when they cannot be read), with the
+// layer's smoothness in alpha where the material needs one and the format has none.
+void ReadSamplerTexels(Texture2D& texture, int mip, int mipWidth, int mipHeight, bool smoothnessInAlpha, float smoothness,
+                       int ownerID, Sampler& sampler)
+{
+    std::vector<ColorRGBA32> texels(static_cast<size_t>(mipWidth) * static_cast<size_t>(mipHeight));
+    if (!texture.GetPixels32(mip, texels.data(), static_cast<int>(texels.size())))
+    {
+        ErrorStringObject("Failed to get pixels of splat texture", ownerID);
+        std::fill(texels.begin(), texels.end(), ColorRGBA32(0, 0, 0, 0));
+    }
+    if (smoothnessInAlpha && !HasAlphaTextureFormat(texture.GetTextureFormat()))
+    {
+        const float smooth = std::clamp(smoothness, 0.0f, 1.0f) * 255.0f;
+        for (ColorRGBA32& texel : texels)
+            texel.a = static_cast<uint8_t>(smooth);
+    }
+    sampler.pixels.resize(texels.size());
+    for (size_t i = 0; i < texels.size(); ++i)
+        sampler.pixels[i] = Pack(texels[i]);
+}
+
+// The sampler's wrap, steps and offsets for a texture of mipWidth x mipHeight texels tiled
+// over a base map of baseResolution pixels; v starts at the first row's centre.
+void PlaceSampler(const SplatPrototype& splat, const SplatTiling& tiling, int mipWidth, int mipHeight, int baseResolution,
+                  Sampler& sampler)
+{
+    sampler.width = mipWidth;
+    sampler.wrapU = static_cast<uint32_t>(mipWidth) * kFixedOne - 1u;
+    sampler.wrapV = static_cast<uint32_t>(mipHeight) * kFixedOne - 1u;
+    sampler.stepU = Fixed(static_cast<double>(tiling.tilesX) * mipWidth / baseResolution * kFixedOne, sampler.wrapU);
+    sampler.stepV = Fixed(static_cast<double>(tiling.tilesZ) * mipHeight / baseResolution * kFixedOne, sampler.wrapV);
+    sampler.offU = Fixed(static_cast<double>(splat.tileOffset.x) / tiling.tileX * mipWidth * kFixedOne, sampler.wrapU);
+    const uint32_t offV = Fixed(static_cast<double>(splat.tileOffset.y) / tiling.tileZ * mipHeight * kFixedOne, sampler.wrapV);
+    sampler.v = (offV + sampler.stepV / 2) & sampler.wrapV;
+}
+
+// The alphamap row or column under a map's pixel `i`, the alphamap stepped in 16.16.
+size_t AlphamapIndex(int i, uint32_t step, int alphamapResolution)
+{
+    return static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(i) * step) >> kFixedShift, alphamapResolution - 1));
+}
+
+uint32_t AlphamapStep(int alphamapResolution, int mapResolution)
+{
+    return static_cast<uint32_t>((static_cast<int64_t>(alphamapResolution) << kFixedShift) / mapResolution);
+}
+
+// The base map: each pixel the layers' texels weighted by the alphamap under it; with sRGB
+// layers in linear rendering the weighting is done on squared channels in floats.
+void BlendBasemap(std::vector<Sampler>& samplers, const std::vector<uint8_t>& weights, int alphamapResolution, int baseResolution,
+                  bool floatPath, std::vector<ColorRGBA32>& pixels)
+{
+    const size_t n = samplers.size();
+    const uint32_t step = AlphamapStep(alphamapResolution, baseResolution);
+    for (int r = 0; r < baseResolution; ++r)
+    {
+        const size_t alphaRow = AlphamapIndex(r, step, alphamapResolution);
+        std::vector<size_t> rows(n);
+        for (size_t s = 0; s < n; ++s)
+        {
+            samplers[s].u = (samplers[s].offU + samplers[s].stepU / 2) & samplers[s].wrapU;
+            rows[s] = static_cast<size_t>(samplers[s].width) * (samplers[s].v >> kFixedShift);
+        }
+        for (int c = 0; c < baseResolution; ++c)
+        {
+            const size_t alphaColumn = AlphamapIndex(c, step, alphamapResolution);
+            const uint8_t* w = &weights[(alphaRow * static_cast<size_t>(alphamapResolution) + alphaColumn) * n];
+            uint32_t sum = 0;
+            float channels[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (size_t s = 0; s < n; ++s)
+            {
+                Sampler& sampler = samplers[s];
+                const uint32_t texel = sampler.pixels.size() > 1
+                                           ? sampler.pixels[std::min(rows[s] + (sampler.u >> kFixedShift), sampler.pixels.size() - 1)]
+                                           : sampler.pixels[0];
+                sampler.u = (sampler.u + sampler.stepU) & sampler.wrapU;
+                if (floatPath)
+                {
+                    const ColorRGBA32 t = Unpack(texel);
+                    const float weight = w[s] / 255.0f;
+                    const uint8_t* bytes = &t.r;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const float value = bytes[k] / 255.0f;
+                        channels[k] += value * value * weight;
+                    }
+                }
+                else
+                    sum += Weighted(texel, w[s]);
+            }
+            ColorRGBA32& out = pixels[static_cast<size_t>(r) * static_cast<size_t>(baseResolution) + static_cast<size_t>(c)];
+            if (floatPath)
+            {
+                uint8_t* bytes = &out.r;
+                for (int k = 0; k < 4; ++k)
+                    bytes[k] = static_cast<uint8_t>(std::min(255.0f, std::sqrt(channels[k]) * 255.0f));
+            }
+            else
+                out = Unpack(sum);
+        }
+        for (Sampler& sampler : samplers)
+            sampler.v = (sampler.v + sampler.stepV) & sampler.wrapV;
+    }
+}
+
+// The specular and metallic map: the layers' colours weighted by the alphamap.
+void BlendSpecular(const std::vector<uint32_t>& colours, const std::vector<uint8_t>& weights, int alphamapResolution,
+                   int specularResolution, std::vector<ColorRGBA32>& specular)
+{
+    const size_t n = colours.size();
+    const uint32_t step = AlphamapStep(alphamapResolution, specularResolution);
+    for (int r = 0; r < specularResolution; ++r)
+        for (int c = 0; c < specularResolution; ++c)
+        {
+            const size_t row = AlphamapIndex(r, step, alphamapResolution);
+            const size_t column = AlphamapIndex(c, step, alphamapResolution);
+            const uint8_t* w = &weights[(row * static_cast<size_t>(alphamapResolution) + column) * n];
+            uint32_t sum = 0;
+            for (size_t s = 0; s < n; ++s)
+                sum += Weighted(colours[s], w[s]);
+            specular[static_cast<size_t>(r) * static_cast<size_t>(specularResolution) + static_cast<size_t>(c)] = Unpack(sum);
+        }
+}
 } // namespace
 
 SplatDatabase::~SplatDatabase() = default;
@@ -327,10 +500,10 @@ void SplatDatabase::ApplyBasemap(const BasemapPixels& computed)
 
 void SplatDatabase::ComputeBasemap(bool threaded, BasemapPixels& result)
 {
-    const int R = m_BaseMapResolution;
-    const int M = std::max(1, std::min(m_AlphamapResolution, R / 4));
-    result.size = R;
-    result.specularSize = M;
+    const int baseResolution = m_BaseMapResolution;
+    const int specularResolution = std::max(1, std::min(m_AlphamapResolution, baseResolution / 4));
+    result.size = baseResolution;
+    result.specularSize = specularResolution;
 
     const Vector3f size = m_Owner != nullptr ? m_Owner->GetHeightmap().GetSize() : Vector3f(1.0f, 1.0f, 1.0f);
     const size_t n = m_Splats.size();
@@ -347,123 +520,28 @@ void SplatDatabase::ComputeBasemap(bool threaded, BasemapPixels& result)
             sampler.pixels.assign(1, 0xFFFFFFFFu);
             continue;
         }
-        // A tile size of 0 (or not finite) has no tiling to step by: the layer spans the terrain
-        // once, as if the tile were the terrain.
-        auto tileOf = [](float tile, float extent) {
-            if (std::isfinite(tile) && tile != 0.0f)
-                return tile;
-            return std::isfinite(extent) && extent != 0.0f ? extent : 1.0f;
-        };
-        const float tileX = tileOf(splat.tileSize.x, size.x);
-        const float tileZ = tileOf(splat.tileSize.y, size.z);
-        auto tiles = [](float extent, float tile) {
-            const float count = extent / tile;
-            return std::isfinite(count) ? count : 1.0f;
-        };
-        const float tilesX = tiles(size.x, tileX);
-        const float tilesZ = tiles(size.z, tileZ);
-        auto perTile = [R](float count) {
-            const float value = static_cast<float>(R) / count;
-            return value >= 1.0f && value < 1.0e9f ? static_cast<int64_t>(value) : int64_t(1);
-        };
-        const int64_t px = perTile(tilesX);
-        const int64_t pz = perTile(tilesZ);
-        const int w = texture->GetDataWidth();
-        const int h = texture->GetDataHeight();
-        const int64_t ratio = (static_cast<int64_t>(w) * h) / (px * pz);
-        int mip = ratio > 0 ? static_cast<int>(0.5 * std::log2(static_cast<double>(ratio))) : 0;
-        mip = std::clamp(mip, 0, std::max(0, texture->CountMipmaps() - 1));
+        const SplatTiling tiling = TilingOf(splat, size, baseResolution);
+        const int mip = MipFor(*texture, tiling);
         const int minimum = GetMinimumTextureMipSizeForFormat(texture->GetTextureFormat());
-        const int mw = std::max(w >> mip, minimum);
-        const int mh = std::max(h >> mip, minimum);
-        std::vector<ColorRGBA32> texels(static_cast<size_t>(mw) * static_cast<size_t>(mh));
-        if (!texture->GetPixels32(mip, texels.data(), static_cast<int>(texels.size())))
-        {
-            ErrorStringObject("Failed to get pixels of splat texture", OwnerID());
-            std::fill(texels.begin(), texels.end(), ColorRGBA32(0, 0, 0, 0));
-        }
-        if (m_MaterialRequiresSmoothness && !HasAlphaTextureFormat(texture->GetTextureFormat()))
-        {
-            const float smooth = std::clamp(splat.smoothness, 0.0f, 1.0f) * 255.0f;
-            for (ColorRGBA32& texel : texels)
-                texel.a = static_cast<uint8_t>(smooth);
-        }
-        sampler.pixels.resize(texels.size());
-        for (size_t i = 0; i < texels.size(); ++i)
-            sampler.pixels[i] = Pack(texels[i]);
-        sampler.width = mw;
-        sampler.wrapU = static_cast<uint32_t>(mw) * 65536u - 1u;
-        sampler.wrapV = static_cast<uint32_t>(mh) * 65536u - 1u;
-        sampler.stepU = Fixed(static_cast<double>(tilesX) * mw / R * 65536.0, sampler.wrapU);
-        sampler.stepV = Fixed(static_cast<double>(tilesZ) * mh / R * 65536.0, sampler.wrapV);
-        sampler.offU = Fixed(static_cast<double>(splat.tileOffset.x) / tileX * mw * 65536.0, sampler.wrapU);
-        const uint32_t offV = Fixed(static_cast<double>(splat.tileOffset.y) / tileZ * mh * 65536.0, sampler.wrapV);
-        sampler.v = (offV + sampler.stepV / 2) & sampler.wrapV;
+        const int mipWidth = std::max(texture->GetDataWidth() >> mip, minimum);
+        const int mipHeight = std::max(texture->GetDataHeight() >> mip, minimum);
+        ReadSamplerTexels(*texture, mip, mipWidth, mipHeight, m_MaterialRequiresSmoothness, splat.smoothness, OwnerID(), sampler);
+        PlaceSampler(splat, tiling, mipWidth, mipHeight, baseResolution, sampler);
         anySRGB = anySRGB || texture->GetStoredColorSpace() == kTexColorSpaceSRGB;
     }
 
     std::vector<uint8_t> weights;
-    const int A = GetAlphamaps(weights, threaded);
+    const int alphamapResolution = GetAlphamaps(weights, threaded);
     std::vector<ColorRGBA32>& pixels = result.base;
-    pixels.assign(static_cast<size_t>(R) * static_cast<size_t>(R), ColorRGBA32(255, 255, 255, 255));
+    pixels.assign(static_cast<size_t>(baseResolution) * static_cast<size_t>(baseResolution), ColorRGBA32(255, 255, 255, 255));
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const bool floatPath = anySRGB && linear;
     result.sRGB = anySRGB;
-    if (n > 0 && A > 0)
-    {
-        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(A) << 16) / R);
-        for (int r = 0; r < R; ++r)
-        {
-            const size_t alphaRow = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(r) * step) >> 16, A - 1));
-            std::vector<size_t> rows(n);
-            for (size_t s = 0; s < n; ++s)
-            {
-                samplers[s].u = (samplers[s].offU + samplers[s].stepU / 2) & samplers[s].wrapU;
-                rows[s] = static_cast<size_t>(samplers[s].width) * (samplers[s].v >> 16);
-            }
-            for (int c = 0; c < R; ++c)
-            {
-                const size_t alphaColumn = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(c) * step) >> 16, A - 1));
-                const uint8_t* w = &weights[(alphaRow * static_cast<size_t>(A) + alphaColumn) * n];
-                uint32_t sum = 0;
-                float channels[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                for (size_t s = 0; s < n; ++s)
-                {
-                    Sampler& sampler = samplers[s];
-                    const uint32_t texel = sampler.pixels.size() > 1 ? sampler.pixels[std::min(rows[s] + (sampler.u >> 16), sampler.pixels.size() - 1)]
-                                                                     : sampler.pixels[0];
-                    sampler.u = (sampler.u + sampler.stepU) & sampler.wrapU;
-                    if (floatPath)
-                    {
-                        const ColorRGBA32 t = Unpack(texel);
-                        const float weight = w[s] / 255.0f;
-                        const uint8_t* bytes = &t.r;
-                        for (int k = 0; k < 4; ++k)
-                        {
-                            const float value = bytes[k] / 255.0f;
-                            channels[k] += value * value * weight;
-                        }
-                    }
-                    else
-                        sum += Weighted(texel, w[s]);
-                }
-                ColorRGBA32& out = pixels[static_cast<size_t>(r) * static_cast<size_t>(R) + static_cast<size_t>(c)];
-                if (floatPath)
-                {
-                    uint8_t* bytes = &out.r;
-                    for (int k = 0; k < 4; ++k)
-                        bytes[k] = static_cast<uint8_t>(std::min(255.0f, std::sqrt(channels[k]) * 255.0f));
-                }
-                else
-                    out = Unpack(sum);
-            }
-            for (Sampler& sampler : samplers)
-                sampler.v = (sampler.v + sampler.stepV) & sampler.wrapV;
-        }
-    }
+    if (n > 0 && alphamapResolution > 0)
+        BlendBasemap(samplers, weights, alphamapResolution, baseResolution, floatPath, pixels);
     std::vector<ColorRGBA32>& specular = result.specular;
-    specular.assign(static_cast<size_t>(M) * static_cast<size_t>(M), ColorRGBA32(0, 0, 0, 0));
-    if (n > 0 && A > 0)
+    specular.assign(static_cast<size_t>(specularResolution) * static_cast<size_t>(specularResolution), ColorRGBA32(0, 0, 0, 0));
+    if (n > 0 && alphamapResolution > 0)
     {
         std::vector<uint32_t> colours(n);
         for (size_t s = 0; s < n; ++s)
@@ -474,18 +552,7 @@ void SplatDatabase::ComputeBasemap(bool threaded, BasemapPixels& result)
             bytes.a = 255;
             colours[s] = Pack(bytes);
         }
-        const uint32_t step = static_cast<uint32_t>((static_cast<int64_t>(A) << 16) / M);
-        for (int r = 0; r < M; ++r)
-            for (int c = 0; c < M; ++c)
-            {
-                const size_t row = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(r) * step) >> 16, A - 1));
-                const size_t column = static_cast<size_t>(std::min<int64_t>((static_cast<int64_t>(c) * step) >> 16, A - 1));
-                const uint8_t* w = &weights[(row * static_cast<size_t>(A) + column) * n];
-                uint32_t sum = 0;
-                for (size_t s = 0; s < n; ++s)
-                    sum += Weighted(colours[s], w[s]);
-                specular[static_cast<size_t>(r) * static_cast<size_t>(M) + static_cast<size_t>(c)] = Unpack(sum);
-            }
+        BlendSpecular(colours, weights, alphamapResolution, specularResolution, specular);
     }
     result.colorSpace = GetActiveColorSpace();
 }

@@ -58,6 +58,87 @@ bool CheckMaterialsNotNull(const Renderer& renderer, Derud::GameObject& prefab)
         }
     return true;
 }
+
+// Every LOD's renderers are mesh renderers with materials, or a billboard in the last LOD
+// (returned); false, warned about, otherwise.
+bool CheckLODRenderers(const LODGroup& group, Derud::GameObject& source, BillboardRenderer*& billboard)
+{
+    const std::vector<LOD>& levels = group.GetLODs();
+    for (size_t level = 0; level < levels.size(); ++level)
+        for (const LODRenderer& entry : levels[level].renderers)
+        {
+            Renderer* r = entry.renderer.Resolve();
+            if (r != nullptr && r->GetClassID() == CLASS_MeshRenderer)
+            {
+                if (!CheckMaterialsNotNull(*r, source))
+                    return false;
+            }
+            else if (r != nullptr && r->GetClassID() == CLASS_BillboardRenderer)
+            {
+                billboard = static_cast<BillboardRenderer*>(r);
+                if (level + 1 != levels.size())
+                {
+                    WarnAbout(source, "The tree %s couldn't be instanced because billboard can only appear as the last LOD.");
+                    return false;
+                }
+            }
+            else
+            {
+                WarnAbout(source, "The tree %s couldn't be instanced because one of its LODs contains renderer of type other "
+                                  "than MeshRenderer and BillboardRenderer.");
+                return false;
+            }
+        }
+    return true;
+}
+
+// The box around every LOD renderer's finite local bounds, in the group's space; false when
+// there are none.
+bool LODGroupBounds(LODGroup& group, AABB& bounds)
+{
+    const std::vector<LOD>& levels = group.GetLODs();
+    Transform* groupTransform = group.GetGameObjectPtr() != nullptr ? group.GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+    const Matrix4x4f worldToGroup = groupTransform != nullptr ? groupTransform->GetWorldToLocalMatrix() : Matrix4x4f().SetIdentity();
+    Vector3f low(INFINITY, INFINITY, INFINITY);
+    Vector3f high(-INFINITY, -INFINITY, -INFINITY);
+    for (const LOD& level : levels)
+        for (const LODRenderer& entry : level.renderers)
+        {
+            Renderer* r = entry.renderer.Resolve();
+            Derud::GameObject* object = r != nullptr ? r->GetGameObjectPtr() : nullptr;
+            if (object == nullptr)
+                continue;
+            AABB local;
+            bool found = false;
+            if (r->GetClassID() == CLASS_MeshRenderer)
+            {
+                MeshFilter* ownFilter = object->QueryComponent<MeshFilter>();
+                Mesh* ownMesh = ownFilter != nullptr ? ownFilter->GetSharedMesh().Resolve() : nullptr;
+                if (ownMesh != nullptr)
+                {
+                    CalculateLocalAABB(local, *r, *ownMesh);
+                    found = true;
+                }
+            }
+            else if (BillboardAsset* asset = static_cast<BillboardRenderer*>(r)->GetBillboard().Resolve())
+            {
+                local = asset->GetBounds();
+                found = true;
+            }
+            if (!found || !IsFinite(local.m_Center) || !IsFinite(local.m_Extent))
+                continue;
+            Transform* transform = object->QueryComponent<Transform>();
+            const Matrix4x4f toGroup = transform != nullptr ? worldToGroup * transform->GetLocalToWorldMatrix() : worldToGroup;
+            AABB moved;
+            TransformAABBSlow(local, toGroup, moved);
+            low = min(low, moved.GetMin());
+            high = max(high, moved.GetMax());
+        }
+    if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z) || !IsFinite(low) || !IsFinite(high))
+        return false;
+    bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+    return true;
+}
 } // namespace
 
 TreeDatabase::Prototype::Prototype(Prototype&& other) noexcept
@@ -151,75 +232,13 @@ void TreeDatabase::Prototype::Set(Derud::GameObject& source, float bend, bool ig
     if (group != nullptr)
     {
         BillboardRenderer* billboard = nullptr;
-        const std::vector<LOD>& levels = group->GetLODs();
-        for (size_t level = 0; level < levels.size(); ++level)
-            for (const LODRenderer& entry : levels[level].renderers)
-            {
-                Renderer* r = entry.renderer.Resolve();
-                if (r != nullptr && r->GetClassID() == CLASS_MeshRenderer)
-                {
-                    if (!CheckMaterialsNotNull(*r, source))
-                        return;
-                }
-                else if (r != nullptr && r->GetClassID() == CLASS_BillboardRenderer)
-                {
-                    billboard = static_cast<BillboardRenderer*>(r);
-                    if (level + 1 != levels.size())
-                    {
-                        WarnAbout(source, "The tree %s couldn't be instanced because billboard can only appear as the last LOD.");
-                        return;
-                    }
-                }
-                else
-                {
-                    WarnAbout(source, "The tree %s couldn't be instanced because one of its LODs contains renderer of type other "
-                                      "than MeshRenderer and BillboardRenderer.");
-                    return;
-                }
-            }
-        Transform* groupTransform = group->GetGameObjectPtr() != nullptr ? group->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
-        const Matrix4x4f worldToGroup = groupTransform != nullptr ? groupTransform->GetWorldToLocalMatrix() : Matrix4x4f().SetIdentity();
-        Vector3f low(INFINITY, INFINITY, INFINITY);
-        Vector3f high(-INFINITY, -INFINITY, -INFINITY);
-        for (const LOD& level : levels)
-            for (const LODRenderer& entry : level.renderers)
-            {
-                Renderer* r = entry.renderer.Resolve();
-                Derud::GameObject* object = r != nullptr ? r->GetGameObjectPtr() : nullptr;
-                if (object == nullptr)
-                    continue;
-                AABB local;
-                bool found = false;
-                if (r->GetClassID() == CLASS_MeshRenderer)
-                {
-                    MeshFilter* ownFilter = object->QueryComponent<MeshFilter>();
-                    Mesh* ownMesh = ownFilter != nullptr ? ownFilter->GetSharedMesh().Resolve() : nullptr;
-                    if (ownMesh != nullptr)
-                    {
-                        CalculateLocalAABB(local, *r, *ownMesh);
-                        found = true;
-                    }
-                }
-                else if (BillboardAsset* asset = static_cast<BillboardRenderer*>(r)->GetBillboard().Resolve())
-                {
-                    local = asset->GetBounds();
-                    found = true;
-                }
-                if (!found || !IsFinite(local.m_Center) || !IsFinite(local.m_Extent))
-                    continue;
-                Transform* transform = object->QueryComponent<Transform>();
-                const Matrix4x4f toGroup = transform != nullptr ? worldToGroup * transform->GetLocalToWorldMatrix() : worldToGroup;
-                AABB moved;
-                TransformAABBSlow(local, toGroup, moved);
-                low = min(low, moved.GetMin());
-                high = max(high, moved.GetMax());
-            }
-        if (!(low.x <= high.x && low.y <= high.y && low.z <= high.z) || !IsFinite(low) || !IsFinite(high))
+        if (!CheckLODRenderers(*group, source, billboard))
+            return;
+        if (!LODGroupBounds(*group, bounds))
         {
             WarnAbout(source, "The tree %s couldn't be instanced because bounds could not be determined.");
             return;
         }
-        bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
         kind = kLODTree;
         lodGroup = group;
         billboardRenderer = billboard;

@@ -164,6 +164,39 @@ TEST_F(FixtureTree, EachPlantedFaultFailsWithFileIncludeAndModules)
     EXPECT_EQ(0, RunCheck(m_Root).status) << "the fixture is whole again after each case";
 }
 
+// A README's map of modules ("May depend on") is held to the declarations: a row naming one
+// module too few, one too many, or a folder that holds no module fails; a row that matches
+// (folder names beside the README, target names, libraries after ";", "nothing") passes.
+TEST_F(FixtureTree, ReadmeRowsNameExactlyTheDeclaredDependencies)
+{
+    const char* header = "# Map\n\n| Module | What | May depend on |\n|---|---|---|\n";
+    Write("README.md", std::string(header) + "| `Low` | the bottom | nothing |\n| `Mid` | the middle | Low; libm |\n"
+                                             "| `High/Sub` (`HighSub`) | the top | High |\n");
+    CheckResult whole = RunCheck(m_Root);
+    EXPECT_EQ(0, whole.status) << whole.output;
+
+    const Planted cases[] = {
+        {"a declared dependency left out", "README.md", "| Module | What | May depend on |\n|---|---|---|\n| `Mid` | m | libm |\n",
+         {"README.md:3: the row of Mid leaves out Low, which module Mid declares in DEPS (Mid/CMakeLists.txt)"}},
+        {"an undeclared dependency named", "README.md", "| Module | What | May depend on |\n|---|---|---|\n| `Low` | l | Mid |\n",
+         {"README.md:3: the row of Low names Mid, which module Low does not declare in DEPS (Low/CMakeLists.txt)"}},
+        {"a row of no module", "README.md", "| Module | What | May depend on |\n|---|---|---|\n| `Gone` | g | nothing |\n",
+         {"README.md:3: the row of Gone names no module"}},
+        {"a row beside its README, by folder", "High/README.md", "| Module | What | May depend on |\n|---|---|---|\n| `Sub` | s | Mid |\n",
+         {"High/README.md:3: the row of Sub leaves out High", "High/README.md:3: the row of Sub names Mid"}},
+    };
+    for (const Planted& planted : cases)
+    {
+        SCOPED_TRACE(planted.what);
+        Write(planted.file, planted.text);
+        CheckResult result = RunCheck(m_Root);
+        EXPECT_EQ(1, result.status) << result.output;
+        for (const std::string& fragment : planted.expected)
+            EXPECT_NE(std::string::npos, result.output.find(fragment)) << "missing: " << fragment << "\n" << result.output;
+        fs::remove(m_Root / planted.file);
+    }
+}
+
 // A test host (a program in a folder named for tests) builds on the test helpers of what it links.
 TEST_F(FixtureTree, ATestHostMayIncludeTheTestHelpersOfWhatItLinks)
 {

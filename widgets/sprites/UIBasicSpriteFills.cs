@@ -4,10 +4,8 @@ using VuzerAroved;
 // centre of an edge or the middle (one, two or four quads, each cut to its slice).
 public abstract partial class UIBasicSprite
 {
-    // Amounts below this draw nothing; above its complement a quad is drawn uncut.
+    // Amounts below this draw nothing.
     const float SmallestFill = 0.001f;
-    const float LargestCut = 0.999f;
-    const float QuarterTurn = 1.5707964f;
 
     void FilledFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
@@ -133,98 +131,11 @@ public abstract partial class UIBasicSprite
     // returns whether anything is left to draw.
     public static bool RadialCut(Vector2[] xy, Vector2[] uv, float fill, bool invert, int corner)
     {
-        if (fill < SmallestFill)
-            return false;
-        if ((corner & 1) == 1)
-            invert = !invert;
-        if (!invert && fill > LargestCut)
-            return true;
-        float angle = Mathf.Clamp01(fill);
-        if (invert)
-            angle = 1f - angle;
-        angle *= QuarterTurn;
-        float cos = Mathf.Cos(angle);
-        float sin = Mathf.Sin(angle);
-        RadialCut(xy, cos, sin, invert, corner);
-        RadialCut(uv, cos, sin, invert, corner);
-        return true;
+        return VuzerAroved.UI.RadialFill.Cut(xy, uv, fill, invert, corner);
     }
 
     public static void RadialCut(Vector2[] xy, float cos, float sin, bool invert, int corner)
     {
-        int i0 = corner;
-        int i1 = WidgetMath.RepeatIndex(corner + 1, 4);
-        int i2 = WidgetMath.RepeatIndex(corner + 2, 4);
-        int i3 = WidgetMath.RepeatIndex(corner + 3, 4);
-        if ((corner & 1) == 1)
-            CutOddCorner(xy, cos, sin, invert, i0, i1, i2, i3);
-        else
-            CutEvenCorner(xy, cos, sin, invert, i0, i1, i2, i3);
-    }
-
-    static void CutOddCorner(Vector2[] xy, float cos, float sin, bool invert, int i0, int i1, int i2, int i3)
-    {
-        if (sin > cos)
-        {
-            cos /= sin;
-            sin = 1f;
-            if (invert)
-            {
-                xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                xy[i2].x = xy[i1].x;
-            }
-        }
-        else if (cos > sin)
-        {
-            sin /= cos;
-            cos = 1f;
-            if (!invert)
-            {
-                xy[i2].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                xy[i3].y = xy[i2].y;
-            }
-        }
-        else
-        {
-            cos = 1f;
-            sin = 1f;
-        }
-        if (!invert)
-            xy[i3].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-        else
-            xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-    }
-
-    static void CutEvenCorner(Vector2[] xy, float cos, float sin, bool invert, int i0, int i1, int i2, int i3)
-    {
-        if (cos > sin)
-        {
-            sin /= cos;
-            cos = 1f;
-            if (!invert)
-            {
-                xy[i1].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-                xy[i2].y = xy[i1].y;
-            }
-        }
-        else if (sin > cos)
-        {
-            cos /= sin;
-            sin = 1f;
-            if (invert)
-            {
-                xy[i2].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
-                xy[i3].x = xy[i2].x;
-            }
-        }
-        else
-        {
-            cos = 1f;
-            sin = 1f;
-        }
-        if (invert)
-            xy[i3].y = Mathf.Lerp(xy[i0].y, xy[i2].y, sin);
-        else
-            xy[i1].x = Mathf.Lerp(xy[i0].x, xy[i2].x, cos);
+        VuzerAroved.UI.RadialFill.Cut(xy, cos, sin, invert, corner);
     }
 }

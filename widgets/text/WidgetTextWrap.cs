@@ -16,6 +16,9 @@ public static partial class WidgetText
 
     // With keepCharCount, lines end only where a trailing space becomes a line feed, so the result
     // has as many characters as the text and indices into both agree.
+    // The scan stays one loop: every branch moves the same cursor state (the offset, which a word
+    // moving down rewinds, the line's start, the width left, the previous glyph for kerning), so
+    // steps of their own would each take and hand back all of it.
     public static bool WrapText(string text, out string finalText, bool keepCharCount)
     {
         if (rectWidth < 1 || rectHeight < 1 || finalLineHeight < 1f)

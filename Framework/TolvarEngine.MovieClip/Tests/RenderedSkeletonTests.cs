@@ -1,4 +1,3 @@
-using System.IO;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine.MovieClip;
@@ -36,35 +35,14 @@ namespace TolvarEngineMovieClipTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Keep(new RenderTexture(Size, Size, 24));
-            Camera camera = Keep(Engine.CreateGameObject("camera")).AddComponent<Camera>();
-            camera.transform.position = new Vector3(0.1f, -0.05f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = 0.45f;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Keep(Engine.CreateGameObject("camera")), new Vector3(0.1f, -0.05f, -10f), 0.45f,
+                                           new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            texture.Apply();
-            RenderTexture.active = null;
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
-            if (result != "")
-            {
-                string folder = Path.Combine(Path.GetTempPath(), Path.GetRandomFileName());
-                Directory.CreateDirectory(folder);
-                string drawn = Path.Combine(folder, golden);
-                Engine.WritePixelsPNG(pixels, Size, Size, drawn);
-                result += " (drawn: " + drawn + ")";
-            }
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Size, Size));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Size, Size, golden));
         }
 
         [Test]

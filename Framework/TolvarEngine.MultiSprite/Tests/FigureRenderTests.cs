@@ -25,13 +25,7 @@ namespace TolvarEngineMultiSpriteTests
             camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
             camera.targetTexture = target;
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D read = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            read.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            read.Apply();
-            RenderTexture.active = null;
-            return read.GetPixels32();
+            return Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Size, Size));
         }
 
         [Test]

@@ -148,14 +148,11 @@ void ApiGLES::Submit(gl::SubmitMode mode)
 
 // ---- invalidate ----
 
-void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
+// Capabilities, depth, blend, stencil and rasterizer state at GL's defaults (and ours).
+void ApiGLES::InvalidateFixedFunctionState(const GraphicsCaps& caps)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& g = caps.gles;
     const int level = g.featureLevel;
-    m_Caching = false;
-    m_EnabledCaps = 0;
-
     Disable(gl::kDepthTest);
     Disable(gl::kBlend);
     Disable(gl::kStencilTest);
@@ -191,7 +188,12 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     glFrontFace(GL_CW);
     if (g.hasPolygonMode)
         SetPolygonMode(false);
+}
 
+// Sampler objects and every buffer binding point unbound.
+void ApiGLES::InvalidateSamplersAndBuffers(const GraphicsCaps& caps)
+{
+    const GraphicsCapsGLES& g = caps.gles;
     for (GLuint& s : m_SamplerBindings)
         s = kGLUnknownName;
     if (g.hasSamplerObjects)
@@ -257,7 +259,13 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
         glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
         m_BufferBindings[gl::kDispatchIndirectBuffer] = 0;
     }
+}
 
+// No program, no textures, the pixel store's alignments, the default framebuffers.
+void ApiGLES::InvalidateProgramTexturesAndFramebuffers(const GraphicsCaps& caps, GLuint defaultFramebuffer)
+{
+    const GraphicsCapsGLES& g = caps.gles;
+    const int level = g.featureLevel;
     m_CurrentProgram = 0;
     m_CurrentProgramHasTessellation = false;
     glUseProgram(0);
@@ -278,7 +286,12 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     BindFramebuffer(gl::kDrawFramebuffer, defaultFramebuffer);
     m_FramebufferBindings[gl::kReadFramebuffer] = kGLUnknownName;
     BindFramebuffer(gl::kReadFramebuffer, 0);
+}
 
+// The default vertex array bound, every attribute array off and forgotten.
+void ApiGLES::InvalidateVertexInput(const GraphicsCaps& caps, GLuint defaultVertexArray)
+{
+    const GraphicsCapsGLES& g = caps.gles;
     m_DefaultVertexArray = defaultVertexArray;
     if (g.hasVertexArrayObject && glBindVertexArray)
     {
@@ -290,6 +303,17 @@ void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
     m_EnabledVertexAttribs = 0;
     for (VertexArray& record : m_VertexArrays)
         record = VertexArray();
+}
+
+void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    m_Caching = false;
+    m_EnabledCaps = 0;
+    InvalidateFixedFunctionState(caps);
+    InvalidateSamplersAndBuffers(caps);
+    InvalidateProgramTexturesAndFramebuffers(caps, defaultFramebuffer);
+    InvalidateVertexInput(caps, defaultVertexArray);
     m_StencilState = nullptr;
     m_StencilRef = 0;
     m_Caching = true;

@@ -209,6 +209,12 @@ public:
     uint32_t* m_TransformDirtyBits = nullptr;
 
 private:
+    // The steps of Invalidate, in its order.
+    void InvalidateFixedFunctionState(const GraphicsCaps& caps);
+    void InvalidateSamplersAndBuffers(const GraphicsCaps& caps);
+    void InvalidateProgramTexturesAndFramebuffers(const GraphicsCaps& caps, GLuint defaultFramebuffer);
+    void InvalidateVertexInput(const GraphicsCaps& caps, GLuint defaultVertexArray);
+
     void MarkTransformDirty()
     {
         if (m_TransformDirtyBits)

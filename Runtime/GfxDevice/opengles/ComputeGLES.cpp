@@ -455,6 +455,189 @@ auto* FindByName(List& list, int32_t name)
             return &entry;
     return static_cast<decltype(&list[0])>(nullptr);
 }
+
+// Names GL reports are read into a buffer of this size.
+constexpr GLsizei kResourceNameSize = 1024;
+// A texture's bind point: the unit in the low half, its built-in sampler in the high half.
+constexpr int kBuiltinSamplerShift = 16;
+constexpr uint32_t kBuiltinSamplerBits = 0xFFFF0000u;
+
+// Uniform blocks: block i at binding point i, each a constant buffer of its name (made on first
+// sight). Returns each block's constant buffer index.
+std::vector<int> ResolveUniformBlocks(ApiGLES& api, GLuint program, ComputeShaderKernel& kernel,
+                                      std::vector<ComputeShaderCB>& constantBuffers)
+{
+    char name[kResourceNameSize];
+    GLint blocks = 0;
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    std::vector<int> blockCB(static_cast<size_t>(std::max(blocks, 0)), -1);
+    for (GLint i = 0; i < blocks; ++i)
+    {
+        GLsizei length = 0;
+        name[0] = 0;
+        api.glGetActiveUniformBlockName(program, i, sizeof(name), &length, name);
+        GLint size = 0;
+        api.glGetActiveUniformBlockiv(program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        api.glUniformBlockBinding(program, i, i);
+        const int32_t id = Intern(name);
+        ComputeShaderCB* cb = FindByName(constantBuffers, id);
+        if (!cb)
+        {
+            constantBuffers.push_back(ComputeShaderCB{id, size, {}});
+            cb = &constantBuffers.back();
+        }
+        blockCB[i] = static_cast<int>(cb - constantBuffers.data());
+        ComputeShaderResource entry;
+        entry.name = id;
+        entry.bindPoint = i;
+        kernel.cbs.push_back(entry);
+    }
+    return blockCB;
+}
+
+// Uniforms: values (loose or members of a block whose members are not known yet), samplers
+// (units in the order GL reports them) and images. Returns how many uniforms GL reported.
+GLint ResolveUniforms(ApiGLES& api, GLuint program, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& constantBuffers,
+                      std::vector<ComputeShaderParam>& looseParams, const std::vector<int>& blockCB, bool patchOnly)
+{
+    const GLint blocks = static_cast<GLint>(blockCB.size());
+    std::vector<bool> fillMembers(constantBuffers.size(), false);
+    for (int index : blockCB)
+        if (index >= 0 && constantBuffers[index].params.empty())
+            fillMembers[index] = true;
+    char name[kResourceNameSize];
+    GLint uniforms = 0;
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+    int nextUnit = 0;
+    for (GLint i = 0; i < uniforms; ++i)
+    {
+        GLsizei length = 0;
+        GLint arraySize = 0;
+        GLenum type = 0;
+        name[0] = 0;
+        api.glGetActiveUniform(program, i, sizeof(name), &length, &arraySize, &type, name);
+        if (std::strncmp(name, "gl_", 3) == 0)
+            continue;
+        const std::string base = BaseName(name);
+        const int32_t id = Intern(base);
+        const GLint location = api.glGetUniformLocation(program, name);
+        ComputeShaderParam value;
+        if (ValueShape(type, value.type, value.rowCount, value.colCount))
+        {
+            value.name = id;
+            value.arraySize = std::max(arraySize, 1);
+            if (location >= 0)
+            {
+                value.offset = location;
+                looseParams.push_back(value);
+                continue;
+            }
+            const GLuint index = static_cast<GLuint>(i);
+            GLint offset = -1, block = -1;
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+            if (block >= 0 && block < blocks && blockCB[block] >= 0 && fillMembers[blockCB[block]] && offset >= 0)
+            {
+                value.offset = offset;
+                constantBuffers[blockCB[block]].params.push_back(value);
+            }
+            continue;
+        }
+        if (IsSamplerType(type))
+        {
+            // Each sampler samples with its texture's own state.
+            const int unit = nextUnit++;
+            api.glUniform1i(location, unit);
+            if (patchOnly)
+            {
+                if (ComputeShaderResource* t = FindByName(kernel.textures, id))
+                    t->bindPoint = static_cast<int32_t>((static_cast<uint32_t>(t->bindPoint) & kBuiltinSamplerBits) | uint32_t(unit));
+                continue;
+            }
+            ComputeShaderResource t;
+            t.name = id;
+            t.bindPoint = static_cast<int32_t>(uint32_t(unit) | (uint32_t(kBuiltinSamplerNone) << kBuiltinSamplerShift));
+            kernel.textures.push_back(t);
+            kernel.builtinSamplers.push_back(ComputeShaderBuiltinSampler{int32_t(kBuiltinSamplerNone), unit});
+            (void)SamplerDimension(type);
+            continue;
+        }
+        if (IsImageType(type))
+        {
+            GLint unit = 0;
+            api.glGetUniformiv(program, location, &unit);
+            if (patchOnly)
+            {
+                if (ComputeShaderResource* o = FindByName(kernel.outBuffers, id))
+                    o->bindPoint = unit;
+                continue;
+            }
+            ComputeShaderResource image;
+            image.name = id;
+            image.bindPoint = unit;
+            kernel.outBuffers.push_back(image);
+        }
+    }
+    return uniforms;
+}
+
+// Storage blocks. GL cannot say which a kernel only reads: each is taken as written (an
+// output), so a later read of it gets its barrier.
+void ResolveStorageBlocks(ApiGLES& api, GLuint program, ComputeShaderKernel& kernel, bool patchOnly)
+{
+    char name[kResourceNameSize];
+    GLint storageBlocks = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &storageBlocks);
+    for (GLint i = 0; i < storageBlocks; ++i)
+    {
+        GLsizei length = 0;
+        name[0] = 0;
+        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), sizeof(name), &length, name);
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), 1, &prop, 1, nullptr, &binding);
+        if (binding < 0)
+            continue;
+        const int32_t id = Intern(BaseName(name));
+        if (patchOnly)
+        {
+            if (ComputeShaderResource* b = FindByName(kernel.inBuffers, id))
+                b->bindPoint = binding;
+            else if (ComputeShaderResource* o = FindByName(kernel.outBuffers, id))
+                o->bindPoint = binding;
+            continue;
+        }
+        ComputeShaderResource buffer;
+        buffer.name = id;
+        buffer.bindPoint = binding;
+        kernel.outBuffers.push_back(buffer);
+    }
+}
+
+// Stored textures the program no longer has are dropped with their sampler entries.
+void DropVanishedTextures(ApiGLES& api, GLuint program, GLint uniforms, ComputeShaderKernel& kernel)
+{
+    char name[kResourceNameSize];
+    for (size_t t = kernel.textures.size(); t-- > 0;)
+    {
+        bool found = false;
+        for (GLint i = 0; i < uniforms && !found; ++i)
+        {
+            GLsizei length = 0;
+            GLint arraySize = 0;
+            GLenum type = 0;
+            name[0] = 0;
+            api.glGetActiveUniform(program, i, sizeof(name), &length, &arraySize, &type, name);
+            found = IsSamplerType(type) && Intern(BaseName(name)) == kernel.textures[t].name;
+        }
+        if (!found)
+        {
+            if (t < kernel.builtinSamplers.size())
+                kernel.builtinSamplers.erase(kernel.builtinSamplers.begin() + static_cast<ptrdiff_t>(t));
+            kernel.textures.erase(kernel.textures.begin() + static_cast<ptrdiff_t>(t));
+        }
+    }
+}
 }
 
 void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
@@ -474,163 +657,11 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle handle, 
     }
     kernel.cbs.clear();
     gles::UseGLSLProgram(m_State, program, false, 0);
-    char name[1024];
-
-    // Uniform blocks: block i at binding point i.
-    GLint blocks = 0;
-    m_Api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
-    std::vector<int> blockCB(static_cast<size_t>(std::max(blocks, 0)), -1);
-    for (GLint i = 0; i < blocks; ++i)
-    {
-        GLsizei length = 0;
-        name[0] = 0;
-        m_Api.glGetActiveUniformBlockName(program, i, sizeof(name), &length, name);
-        GLint size = 0;
-        m_Api.glGetActiveUniformBlockiv(program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-        m_Api.glUniformBlockBinding(program, i, i);
-        const int32_t id = Intern(name);
-        ComputeShaderCB* cb = FindByName(constantBuffers, id);
-        if (!cb)
-        {
-            constantBuffers.push_back(ComputeShaderCB{id, size, {}});
-            cb = &constantBuffers.back();
-        }
-        blockCB[i] = static_cast<int>(cb - constantBuffers.data());
-        ComputeShaderResource entry;
-        entry.name = id;
-        entry.bindPoint = i;
-        kernel.cbs.push_back(entry);
-    }
-    std::vector<bool> fillMembers(constantBuffers.size(), false);
-    for (int index : blockCB)
-        if (index >= 0 && constantBuffers[index].params.empty())
-            fillMembers[index] = true;
-
-    // Uniforms: values (loose or block members), samplers and images.
-    GLint uniforms = 0;
-    m_Api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
-    int nextUnit = 0;
-    for (GLint i = 0; i < uniforms; ++i)
-    {
-        GLsizei length = 0;
-        GLint arraySize = 0;
-        GLenum type = 0;
-        name[0] = 0;
-        m_Api.glGetActiveUniform(program, i, sizeof(name), &length, &arraySize, &type, name);
-        if (std::strncmp(name, "gl_", 3) == 0)
-            continue;
-        const std::string base = BaseName(name);
-        const int32_t id = Intern(base);
-        const GLint location = m_Api.glGetUniformLocation(program, name);
-        ComputeShaderParam value;
-        if (ValueShape(type, value.type, value.rowCount, value.colCount))
-        {
-            value.name = id;
-            value.arraySize = std::max(arraySize, 1);
-            if (location >= 0)
-            {
-                value.offset = location;
-                looseParams.push_back(value);
-                continue;
-            }
-            const GLuint index = static_cast<GLuint>(i);
-            GLint offset = -1, block = -1;
-            m_Api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
-            m_Api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
-            if (block >= 0 && block < blocks && blockCB[block] >= 0 && fillMembers[blockCB[block]] && offset >= 0)
-            {
-                value.offset = offset;
-                constantBuffers[blockCB[block]].params.push_back(value);
-            }
-            continue;
-        }
-        if (IsSamplerType(type))
-        {
-            // Units in the order GL reports the samplers; each samples with its texture's own state.
-            const int unit = nextUnit++;
-            m_Api.glUniform1i(location, unit);
-            if (patchOnly)
-            {
-                if (ComputeShaderResource* t = FindByName(kernel.textures, id))
-                    t->bindPoint = static_cast<int32_t>((static_cast<uint32_t>(t->bindPoint) & 0xFFFF0000u) | uint32_t(unit));
-                continue;
-            }
-            ComputeShaderResource t;
-            t.name = id;
-            t.bindPoint = static_cast<int32_t>(uint32_t(unit) | (uint32_t(kBuiltinSamplerNone) << 16));
-            kernel.textures.push_back(t);
-            kernel.builtinSamplers.push_back(ComputeShaderBuiltinSampler{int32_t(kBuiltinSamplerNone), unit});
-            (void)SamplerDimension(type);
-            continue;
-        }
-        if (IsImageType(type))
-        {
-            GLint unit = 0;
-            m_Api.glGetUniformiv(program, location, &unit);
-            if (patchOnly)
-            {
-                if (ComputeShaderResource* o = FindByName(kernel.outBuffers, id))
-                    o->bindPoint = unit;
-                continue;
-            }
-            ComputeShaderResource image;
-            image.name = id;
-            image.bindPoint = unit;
-            kernel.outBuffers.push_back(image);
-        }
-    }
-
-    // Storage blocks. GL cannot say which a kernel only reads: each is taken as written (an
-    // output), so a later read of it gets its barrier.
-    GLint storageBlocks = 0;
-    m_Api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &storageBlocks);
-    for (GLint i = 0; i < storageBlocks; ++i)
-    {
-        GLsizei length = 0;
-        name[0] = 0;
-        m_Api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), sizeof(name), &length, name);
-        const GLenum prop = GL_BUFFER_BINDING;
-        GLint binding = -1;
-        m_Api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), 1, &prop, 1, nullptr, &binding);
-        if (binding < 0)
-            continue;
-        const int32_t id = Intern(BaseName(name));
-        if (patchOnly)
-        {
-            if (ComputeShaderResource* b = FindByName(kernel.inBuffers, id))
-                b->bindPoint = binding;
-            else if (ComputeShaderResource* o = FindByName(kernel.outBuffers, id))
-                o->bindPoint = binding;
-            continue;
-        }
-        ComputeShaderResource buffer;
-        buffer.name = id;
-        buffer.bindPoint = binding;
-        kernel.outBuffers.push_back(buffer);
-    }
+    const std::vector<int> blockCB = ResolveUniformBlocks(m_Api, program, kernel, constantBuffers);
+    const GLint uniforms = ResolveUniforms(m_Api, program, kernel, constantBuffers, looseParams, blockCB, patchOnly);
+    ResolveStorageBlocks(m_Api, program, kernel, patchOnly);
     if (patchOnly)
-    {
-        // Stored textures the program no longer has are dropped with their sampler entries.
-        for (size_t t = kernel.textures.size(); t-- > 0;)
-        {
-            bool found = false;
-            for (GLint i = 0; i < uniforms && !found; ++i)
-            {
-                GLsizei length = 0;
-                GLint arraySize = 0;
-                GLenum type = 0;
-                name[0] = 0;
-                m_Api.glGetActiveUniform(program, i, sizeof(name), &length, &arraySize, &type, name);
-                found = IsSamplerType(type) && Intern(BaseName(name)) == kernel.textures[t].name;
-            }
-            if (!found)
-            {
-                if (t < kernel.builtinSamplers.size())
-                    kernel.builtinSamplers.erase(kernel.builtinSamplers.begin() + static_cast<ptrdiff_t>(t));
-                kernel.textures.erase(kernel.textures.begin() + static_cast<ptrdiff_t>(t));
-            }
-        }
-    }
+        DropVanishedTextures(m_Api, program, uniforms, kernel);
 }
 
 void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,

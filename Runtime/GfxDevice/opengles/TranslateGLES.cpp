@@ -52,6 +52,8 @@ TranslateGLES::TranslateGLES()
         o = 0;
 }
 
+// One table of the texture formats, row by row in format order, kept whole: split up, the rows
+// would lose the order that says which format each row is.
 void TranslateGLES::Init(const GraphicsCaps& caps, GfxDeviceLevelGL level)
 {
     const GraphicsCapsGLES& g = caps.gles;

@@ -69,20 +69,12 @@ bool CaptureBackBuffer(const RectInt& rect, Image& image)
     return GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.GetImageData());
 }
 
-// s x s renders of the cameras, each shifted by a sub-pixel step, interleaved: tile (row M,
-// column O) gives result pixel (x * s + O, y * s + M). Textures sharpen by log2(s) mip levels
-// and filter at the highest anisotropy meanwhile, so the larger image gets the detail of a
-// larger screen; everything is restored after.
-bool CaptureSuperSized(const RectInt& rect, int s, Image& result)
-{
-    GfxDevice& device = GetGfxDevice();
-    const int W = rect.width, H = rect.height;
-    result = Image(W * s, H * s, kTexFormatRGBA32);
-    Image tile(W, H, kTexFormatRGBA32);
-    if (result.GetImageData() == nullptr || tile.GetImageData() == nullptr)
-        return false;
-    const bool sRGBWrite = device.GetSRGBWrite();
+// The highest anisotropy, which textures filter at while a super-sized shot renders.
+constexpr int kSuperSizeAniso = 16;
 
+// The on-screen cameras' viewports, for putting them back.
+std::vector<SavedCameraData> SaveCameras()
+{
     std::vector<SavedCameraData> cameras;
     if (RenderManager* manager = GetRenderManagerPtr())
     {
@@ -92,85 +84,96 @@ bool CaptureSuperSized(const RectInt& rect, int s, Image& result)
                 cameras.push_back({c->GetInstanceID(), c->GetNormalizedViewportRect()});
         }
     }
+    return cameras;
+}
+
+// Every texture's mip bias saved, the 2D mipmapped ones sharpened by log2(s) + 1 levels.
+std::vector<SavedTextureData> SharpenTextures(int s)
+{
     std::vector<SavedTextureData> textures;
+    dynamic_array<Object*> found;
+    Object::FindObjectsOfType(kTextureClassID, found);
+    const float bias = -1.0f - std::log2(static_cast<float>(s));
+    for (Object* object : found)
     {
-        dynamic_array<Object*> found;
-        Object::FindObjectsOfType(kTextureClassID, found);
-        const float bias = -1.0f - std::log2(static_cast<float>(s));
-        for (Object* object : found)
-        {
-            Texture* texture = static_cast<Texture*>(object);
-            textures.push_back({texture->GetInstanceID(), texture->GetMipMapBias()});
-            if (texture->HasMipMap() && texture->GetDimension() == kTexDim2D)
-                texture->SetMipMapBias(texture->GetMipMapBias() + bias);
-            texture->ApplySettings();
-        }
+        Texture* texture = static_cast<Texture*>(object);
+        textures.push_back({texture->GetInstanceID(), texture->GetMipMapBias()});
+        if (texture->HasMipMap() && texture->GetDimension() == kTexDim2D)
+            texture->SetMipMapBias(texture->GetMipMapBias() + bias);
+        texture->ApplySettings();
     }
-    int minAniso = 0, maxAniso = 0;
-    TextureSettings::GetAnisoLimits(minAniso, maxAniso);
-    TextureSettings::SetAnisoLimits(16, 16);
+    return textures;
+}
 
+// Each camera's projection moved by the sub-pixel step (dx, dy), in pixels.
+void ShiftCameras(const std::vector<SavedCameraData>& cameras, float dx, float dy)
+{
+    for (const SavedCameraData& saved : cameras)
+    {
+        Camera* camera = Find<Camera>(saved.instanceID);
+        if (camera == nullptr)
+            continue;
+        camera->ResetProjectionMatrix();
+        const Rectf pixels = camera->GetCameraRect();
+        Matrix4x4f projection = camera->GetProjectionMatrix();
+        const float ox = dx / (pixels.width * 0.5f);
+        const float oy = dy / (pixels.height * 0.5f);
+        if (camera->GetOrthographic())
+        {
+            projection.Get(0, 3) -= ox;
+            projection.Get(1, 3) -= oy;
+        }
+        else
+        {
+            projection.Get(0, 2) += ox;
+            projection.Get(1, 2) += oy;
+        }
+        camera->SetProjectionMatrix(projection);
+    }
+}
+
+// One frame as the player loop draws it: canvases, cameras, then the overlays (the immediate
+// GUI's without sRGB writes).
+void RenderFrame(GfxDevice& device)
+{
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
+    if (slots.AlignCanvasRectTransformWithCamera)
+        slots.AlignCanvasRectTransformWithCamera();
+    if (slots.WillRenderCanvases)
+        slots.WillRenderCanvases();
+    if (slots.CanvasmanagerEmitScreenSpaceCameraGeometry)
+        slots.CanvasmanagerEmitScreenSpaceCameraGeometry();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras(0);
+    const bool overlaySRGB = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    if (slots.IMGUIRenderOverlays)
+        slots.IMGUIRenderOverlays(0);
+    device.SetSRGBWrite(overlaySRGB);
+    if (slots.CanvasManagerRenderOverlays)
+        slots.CanvasManagerRenderOverlays(0);
+}
+
+// The tile of step (row M, column O) into every s-th pixel of the result.
+void InterleaveTile(const Image& tile, int s, int M, int O, Image& result)
+{
+    const int W = tile.GetWidth(), H = tile.GetHeight();
     const size_t tileRow = static_cast<size_t>(W) * 4;
-    for (int M = 0; M < s; ++M)
+    const uint8_t* src = tile.GetImageData();
+    uint8_t* dst = result.GetImageData();
+    const size_t resultRow = static_cast<size_t>(result.GetRowBytes());
+    for (int y = 0; y < H; ++y)
     {
-        for (int O = 0; O < s; ++O)
-        {
-            const float dx = static_cast<float>(O) / s - 0.5f;
-            const float dy = static_cast<float>(M) / s - 0.5f;
-            for (const SavedCameraData& saved : cameras)
-            {
-                Camera* camera = Find<Camera>(saved.instanceID);
-                if (camera == nullptr)
-                    continue;
-                camera->ResetProjectionMatrix();
-                const Rectf pixels = camera->GetCameraRect();
-                Matrix4x4f projection = camera->GetProjectionMatrix();
-                const float ox = dx / (pixels.width * 0.5f);
-                const float oy = dy / (pixels.height * 0.5f);
-                if (camera->GetOrthographic())
-                {
-                    projection.Get(0, 3) -= ox;
-                    projection.Get(1, 3) -= oy;
-                }
-                else
-                {
-                    projection.Get(0, 2) += ox;
-                    projection.Get(1, 2) += oy;
-                }
-                camera->SetProjectionMatrix(projection);
-            }
-            if (slots.AlignCanvasRectTransformWithCamera)
-                slots.AlignCanvasRectTransformWithCamera();
-            if (slots.WillRenderCanvases)
-                slots.WillRenderCanvases();
-            if (slots.CanvasmanagerEmitScreenSpaceCameraGeometry)
-                slots.CanvasmanagerEmitScreenSpaceCameraGeometry();
-            if (RenderManager* manager = GetRenderManagerPtr())
-                manager->RenderCameras(0);
-            const bool overlaySRGB = device.GetSRGBWrite();
-            device.SetSRGBWrite(false);
-            if (slots.IMGUIRenderOverlays)
-                slots.IMGUIRenderOverlays(0);
-            device.SetSRGBWrite(overlaySRGB);
-            if (slots.CanvasManagerRenderOverlays)
-                slots.CanvasManagerRenderOverlays(0);
-
-            CaptureBackBuffer(rect, tile);
-            const uint8_t* src = tile.GetImageData();
-            uint8_t* dst = result.GetImageData();
-            const size_t resultRow = static_cast<size_t>(result.GetRowBytes());
-            for (int y = 0; y < H; ++y)
-            {
-                const uint8_t* from = src + y * tileRow;
-                uint8_t* to = dst + (static_cast<size_t>(y) * s + M) * resultRow + static_cast<size_t>(O) * 4;
-                for (int x = 0; x < W; ++x, from += 4, to += 4 * s)
-                    std::memcpy(to, from, 4);
-            }
-        }
+        const uint8_t* from = src + y * tileRow;
+        uint8_t* to = dst + (static_cast<size_t>(y) * s + M) * resultRow + static_cast<size_t>(O) * 4;
+        for (int x = 0; x < W; ++x, from += 4, to += 4 * s)
+            std::memcpy(to, from, 4);
     }
+}
 
-    TextureSettings::SetAnisoLimits(minAniso, maxAniso);
+// The textures' biases and the cameras' viewports and projections as they were.
+void RestoreTexturesAndCameras(const std::vector<SavedTextureData>& textures, const std::vector<SavedCameraData>& cameras)
+{
     for (const SavedTextureData& saved : textures)
     {
         if (Texture* texture = Find<Texture>(saved.instanceID))
@@ -187,6 +190,38 @@ bool CaptureSuperSized(const RectInt& rect, int s, Image& result)
             camera->ResetProjectionMatrix();
         }
     }
+}
+
+// s x s renders of the cameras, each shifted by a sub-pixel step, interleaved: tile (row M,
+// column O) gives result pixel (x * s + O, y * s + M). Textures sharpen by log2(s) mip levels
+// and filter at the highest anisotropy meanwhile, so the larger image gets the detail of a
+// larger screen; everything is restored after.
+bool CaptureSuperSized(const RectInt& rect, int s, Image& result)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int W = rect.width, H = rect.height;
+    result = Image(W * s, H * s, kTexFormatRGBA32);
+    Image tile(W, H, kTexFormatRGBA32);
+    if (result.GetImageData() == nullptr || tile.GetImageData() == nullptr)
+        return false;
+    const bool sRGBWrite = device.GetSRGBWrite();
+    const std::vector<SavedCameraData> cameras = SaveCameras();
+    const std::vector<SavedTextureData> textures = SharpenTextures(s);
+    int minAniso = 0, maxAniso = 0;
+    TextureSettings::GetAnisoLimits(minAniso, maxAniso);
+    TextureSettings::SetAnisoLimits(kSuperSizeAniso, kSuperSizeAniso);
+    for (int M = 0; M < s; ++M)
+    {
+        for (int O = 0; O < s; ++O)
+        {
+            ShiftCameras(cameras, static_cast<float>(O) / s - 0.5f, static_cast<float>(M) / s - 0.5f);
+            RenderFrame(device);
+            CaptureBackBuffer(rect, tile);
+            InterleaveTile(tile, s, M, O, result);
+        }
+    }
+    TextureSettings::SetAnisoLimits(minAniso, maxAniso);
+    RestoreTexturesAndCameras(textures, cameras);
     device.SetSRGBWrite(sRGBWrite);
     return true;
 }

@@ -205,6 +205,174 @@ bool ProceduralMaterial::AddSubstanceGraphData(SubstanceData* data, const unsign
     return true;
 }
 
+namespace
+{
+// An input id the engine handle does not list.
+constexpr unsigned kNoInputIndex = static_cast<unsigned>(-1);
+// A constant size or seed input holds four integers.
+constexpr int kConstifiedValues = 4;
+
+// One material's graph pushed to the linker with its outputs and inputs renamed apart from the
+// others'; false, the material broken, when any step fails.
+bool PushToLinker(Linker& main, ProceduralMaterialData& r)
+{
+    SubstanceArchiveData* a = r.GetArchiveData();
+    if (a == nullptr)
+    {
+        Break(r);
+        return false;
+    }
+    ProceduralMaterial::m_PackedSubstance = &r;
+    for (ProceduralTextureData& texture : r.textureData)
+        texture.SetSubstanceShuffledUID(texture.GetOutputIdentifier());
+    if (!r.m_Inputs.empty() && r.m_Inputs[0].internalIdentifier == 0 && !FillInputIdentifiers(r, *a))
+    {
+        ErrorStringObject("Failed to initialize substance linker", r.materialID);
+        Break(r);
+        return false;
+    }
+    for (SubstanceInput& input : r.m_Inputs)
+        input.shuffledIdentifier = input.internalIdentifier;
+    for (ProceduralTextureData& texture : r.textureData)
+        texture.SetAlphaSourceShuffledUID(texture.GetAlphaSourceOutputIdentifier());
+    if (!a->m_Pushed || a->m_PushedNames.count(r.m_PrototypeName) != 0)
+    {
+        if (substanceLinkerHandlePushAssemblyMemory(main.handle, reinterpret_cast<const char*>(a->GetAssemblyData()), a->GetAssemblySize()) != 0)
+        {
+            ErrorStringObject("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", r.materialID);
+            Break(r);
+            return false;
+        }
+        a->m_Pushed = true;
+    }
+    a->m_PushedNames.insert(r.m_PrototypeName);
+    if (const unsigned result = ProceduralShuffleOutputs(main.handle, r.textureData, r.m_Inputs))
+    {
+        ErrorStringObject(Format("Failed to pack substance (ShuffleOutputs, %d)", static_cast<int>(result)), r.materialID);
+        Break(r);
+        return false;
+    }
+    if ((r.m_Flags & kProceduralConstSizeAndSeed) != 0)
+        for (const SubstanceInput& input : r.m_Inputs)
+        {
+            if (!input.IsSpecialSizeOrSeed())
+                continue;
+            int values[kConstifiedValues];
+            for (int i = 0; i < kConstifiedValues; ++i)
+                values[i] = static_cast<int>(input.value.scalar[i]);
+            if (substanceLinkerConstifyInput(main.handle, input.shuffledIdentifier, values) != 0)
+                break;
+        }
+    return true;
+}
+
+// The batch's outputs selected for the link; a material whose output is refused leaves the
+// batch, broken. False, every material broken, when the selection cannot even be cleared.
+bool SelectBatchOutputs(Linker& main, std::vector<ProceduralMaterialData*>& batch)
+{
+    if (substanceLinkerHandleSelectOutputs(main.handle, kSubstanceLinkerSelectNone, 0) != 0)
+    {
+        ErrorString("Failed to pack substances (substanceLinkerHandleSelectOutputs)");
+        BreakAll(batch);
+        return false;
+    }
+    for (size_t i = batch.size(); i-- > 0;)
+        for (const ProceduralTextureData& texture : batch[i]->textureData)
+            if (const unsigned result = substanceLinkerHandleSelectOutputs(main.handle, kSubstanceLinkerSelectOne, texture.sourceOutputIdentifier))
+            {
+                ErrorString(Format("Failed to pack substance (Substance_Linker_Select_Select, %d)", static_cast<int>(result)));
+                Break(*batch[i]);
+                batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    return true;
+}
+
+// Each material of the batch finds its inputs in the engine handle and takes the data; one
+// missing a non-constant input is broken instead.
+void BindBatchToData(SubstanceData* data, std::vector<ProceduralMaterialData*>& batch)
+{
+    for (ProceduralMaterialData* r : batch)
+    {
+        bool missing = false;
+        for (SubstanceInput& input : r->m_Inputs)
+        {
+            input.internalIndex = kNoInputIndex;
+            SubstanceInputDesc_ desc;
+            for (unsigned index = 0; substanceHandleGetInputDesc(data->engineHandle, index, &desc) == 0; ++index)
+                if (desc.inputId == input.shuffledIdentifier)
+                {
+                    input.internalIndex = index;
+                    break;
+                }
+            const bool constant = (r->m_Flags & kProceduralConstSizeAndSeed) != 0 && input.IsSpecialSizeOrSeed();
+            if (input.internalIndex == kNoInputIndex && !constant)
+                missing = true;
+        }
+        if (missing)
+        {
+            ErrorStringObject("Failed to pack substances (SubstanceInputDesc)", r->materialID);
+            Break(*r);
+            continue;
+        }
+        data->OnMaterialBeginLoading();
+        r->m_Flags |= kProceduralLoadingCounted;
+        r->SetSubstanceData(data);
+    }
+}
+// The batch's linked graph in new data (one reference, the caller's): a single clone borrows
+// the archive's stored link, made and stored on its first link; otherwise the link is copied.
+// False, the batch broken and nothing held, when it cannot be made.
+bool LinkBatch(Linker& main, std::vector<ProceduralMaterialData*>& batch, SubstanceData*& result, size_t& size)
+{
+    void* block = malloc_internal(sizeof(SubstanceData), 32, kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (block == nullptr)
+    {
+        ErrorString("Could not allocate memory for Substance data (PackSubstances)");
+        BreakAll(batch);
+        return false;
+    }
+    SubstanceData* data = new (block) SubstanceData();
+    data->Init();
+    data->AddRef();
+    ProceduralMaterialData& first = *batch.front();
+    SubstanceArchiveData* a = first.GetArchiveData();
+    const bool singleClone = batch.size() == 1 && (first.m_Flags & kProceduralClone) != 0;
+    size = 0;
+    if (singleClone && a->IsCloneDataAvailable(first.m_PrototypeName))
+    {
+        data->graphData = const_cast<unsigned char*>(a->GetLinkedBinaryData(first.m_PrototypeName));
+        data->borrowed = true;
+        result = data;
+        return true;
+    }
+    const unsigned char* linked = nullptr;
+    if (substanceLinkerHandleLink(main.handle, &linked, &size) != 0)
+    {
+        ErrorStringObject("Failed to pack substances (substanceLinkerHandleLink)", first.materialID);
+        BreakAll(batch);
+        data->Release();
+        return false;
+    }
+    bool stored = false;
+    if (singleClone)
+    {
+        if (a->SaveLinkedBinaryData(first.m_PrototypeName, linked, static_cast<int>(size)))
+        {
+            data->graphData = const_cast<unsigned char*>(a->GetLinkedBinaryData(first.m_PrototypeName));
+            data->borrowed = true;
+            stored = true;
+        }
+        else
+            WarningString(Format("Failed to save SBSBIN data for material %s", first.m_PrototypeName.c_str()));
+    }
+    if (!stored && !ProceduralMaterial::AddSubstanceGraphData(data, linked, size, batch))
+        return false;
+    result = data;
+    return true;
+}
+} // namespace
+
 void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& list)
 {
     if (list.empty())
@@ -222,130 +390,22 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& li
     {
         if ((r->m_Flags & kProceduralBroken) != 0 || r->m_LoadingBehavior == kProceduralBakeAndDiscard)
             continue;
-        SubstanceArchiveData* a = r->GetArchiveData();
-        if (a == nullptr)
-        {
-            Break(*r);
-            continue;
-        }
-        m_PackedSubstance = r;
-        for (ProceduralTextureData& texture : r->textureData)
-            texture.SetSubstanceShuffledUID(texture.GetOutputIdentifier());
-        if (!r->m_Inputs.empty() && r->m_Inputs[0].internalIdentifier == 0 && !FillInputIdentifiers(*r, *a))
-        {
-            ErrorStringObject("Failed to initialize substance linker", r->materialID);
-            Break(*r);
-            continue;
-        }
-        for (SubstanceInput& input : r->m_Inputs)
-            input.shuffledIdentifier = input.internalIdentifier;
-        for (ProceduralTextureData& texture : r->textureData)
-            texture.SetAlphaSourceShuffledUID(texture.GetAlphaSourceOutputIdentifier());
-        if (!a->m_Pushed || a->m_PushedNames.count(r->m_PrototypeName) != 0)
-        {
-            if (substanceLinkerHandlePushAssemblyMemory(main.handle, reinterpret_cast<const char*>(a->GetAssemblyData()), a->GetAssemblySize()) != 0)
-            {
-                ErrorStringObject("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", r->materialID);
-                Break(*r);
-                continue;
-            }
-            a->m_Pushed = true;
-        }
-        a->m_PushedNames.insert(r->m_PrototypeName);
-        if (const unsigned result = ProceduralShuffleOutputs(main.handle, r->textureData, r->m_Inputs))
-        {
-            ErrorStringObject(Format("Failed to pack substance (ShuffleOutputs, %d)", static_cast<int>(result)), r->materialID);
-            Break(*r);
-            continue;
-        }
-        if ((r->m_Flags & kProceduralConstSizeAndSeed) != 0)
-            for (const SubstanceInput& input : r->m_Inputs)
-            {
-                if (!input.IsSpecialSizeOrSeed())
-                    continue;
-                int values[4];
-                for (int i = 0; i < 4; ++i)
-                    values[i] = static_cast<int>(input.value.scalar[i]);
-                if (substanceLinkerConstifyInput(main.handle, input.shuffledIdentifier, values) != 0)
-                    break;
-            }
-        batch.push_back(r);
+        if (PushToLinker(main, *r))
+            batch.push_back(r);
     }
-    if (batch.empty())
+    if (batch.empty() || !SelectBatchOutputs(main, batch) || batch.empty())
     {
         ReleasePacking(list);
         return;
     }
-    if (substanceLinkerHandleSelectOutputs(main.handle, kSubstanceLinkerSelectNone, 0) != 0)
-    {
-        ErrorString("Failed to pack substances (substanceLinkerHandleSelectOutputs)");
-        BreakAll(batch);
-        ReleasePacking(list);
-        return;
-    }
-    for (size_t i = batch.size(); i-- > 0;)
-        for (const ProceduralTextureData& texture : batch[i]->textureData)
-            if (const unsigned result = substanceLinkerHandleSelectOutputs(main.handle, kSubstanceLinkerSelectOne, texture.sourceOutputIdentifier))
-            {
-                ErrorString(Format("Failed to pack substance (Substance_Linker_Select_Select, %d)", static_cast<int>(result)));
-                Break(*batch[i]);
-                batch.erase(batch.begin() + static_cast<std::ptrdiff_t>(i));
-                break;
-            }
-    if (batch.empty())
-    {
-        ReleasePacking(list);
-        return;
-    }
-    void* block = malloc_internal(sizeof(SubstanceData), 32, kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-    if (block == nullptr)
-    {
-        ErrorString("Could not allocate memory for Substance data (PackSubstances)");
-        BreakAll(batch);
-        ReleasePacking(list);
-        return;
-    }
-    SubstanceData* data = new (block) SubstanceData();
-    data->Init();
-    data->AddRef();
-    ProceduralMaterialData& first = *batch.front();
-    SubstanceArchiveData* a = first.GetArchiveData();
-    const bool singleClone = batch.size() == 1 && (first.m_Flags & kProceduralClone) != 0;
+    SubstanceData* data = nullptr;
     size_t size = 0;
-    if (singleClone && a->IsCloneDataAvailable(first.m_PrototypeName))
+    if (!LinkBatch(main, batch, data, size))
     {
-        data->graphData = const_cast<unsigned char*>(a->GetLinkedBinaryData(first.m_PrototypeName));
-        data->borrowed = true;
+        ReleasePacking(list);
+        return;
     }
-    else
-    {
-        const unsigned char* linked = nullptr;
-        if (substanceLinkerHandleLink(main.handle, &linked, &size) != 0)
-        {
-            ErrorStringObject("Failed to pack substances (substanceLinkerHandleLink)", first.materialID);
-            BreakAll(batch);
-            data->Release();
-            ReleasePacking(list);
-            return;
-        }
-        bool stored = false;
-        if (singleClone)
-        {
-            if (a->SaveLinkedBinaryData(first.m_PrototypeName, linked, static_cast<int>(size)))
-            {
-                data->graphData = const_cast<unsigned char*>(a->GetLinkedBinaryData(first.m_PrototypeName));
-                data->borrowed = true;
-                stored = true;
-            }
-            else
-                WarningString(Format("Failed to save SBSBIN data for material %s", first.m_PrototypeName.c_str()));
-        }
-        if (!stored && !AddSubstanceGraphData(data, linked, size, batch))
-        {
-            ReleasePacking(list);
-            return;
-        }
-    }
+    ProceduralMaterialData& first = *batch.front();
     if (substanceHandleInit(&data->engineHandle, GetSubstanceSystem().GetEngineContext(), data->graphData, size, nullptr) != 0)
     {
         ErrorStringObject("Failed to pack substances (substanceHandleInit)", first.materialID);
@@ -355,33 +415,7 @@ void ProceduralMaterial::PackSubstances(std::vector<ProceduralMaterialData*>& li
         ReleasePacking(list);
         return;
     }
-    for (ProceduralMaterialData* r : batch)
-    {
-        bool missing = false;
-        for (SubstanceInput& input : r->m_Inputs)
-        {
-            input.internalIndex = static_cast<unsigned>(-1);
-            SubstanceInputDesc_ desc;
-            for (unsigned index = 0; substanceHandleGetInputDesc(data->engineHandle, index, &desc) == 0; ++index)
-                if (desc.inputId == input.shuffledIdentifier)
-                {
-                    input.internalIndex = index;
-                    break;
-                }
-            const bool constant = (r->m_Flags & kProceduralConstSizeAndSeed) != 0 && input.IsSpecialSizeOrSeed();
-            if (input.internalIndex == static_cast<unsigned>(-1) && !constant)
-                missing = true;
-        }
-        if (missing)
-        {
-            ErrorStringObject("Failed to pack substances (SubstanceInputDesc)", r->materialID);
-            Break(*r);
-            continue;
-        }
-        data->OnMaterialBeginLoading();
-        r->m_Flags |= kProceduralLoadingCounted;
-        r->SetSubstanceData(data);
-    }
+    BindBatchToData(data, batch);
     data->Release();
     ReleasePacking(list);
 }

@@ -130,22 +130,20 @@ void GenerateAtStart()
 void RegisterAtStart(void*) { GlobalCallbacks::Get().initializedEngineGraphics.Register(&GenerateAtStart); }
 void ForgetAtCleanup(void*) { ResetBuiltinTextures(); }
 RegisterRuntimeInitializeAndCleanup s_BuiltinTexturesRegistration(&RegisterAtStart, &ForgetAtCleanup);
-}  // namespace
 
-void GenerateBuiltinTextures()
+// A fill of one colour.
+auto SolidFill(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    if (gState.generated || !IsGfxDevice())
-        return;
-    gState.generated = true;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool has16 = caps.supportsTextureFormat[kTexFormatR16];
-    auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        return [=](uint8_t* p, int, int, int, int) { p[0] = r; p[1] = g; p[2] = b; p[3] = a; };
-    };
-    State& s = gState;
-    s.normalMap = BuildTexture("DerudNormalMap", 4, 4, kTexFormatRGBA32, solid(127, 127, 255, 127), kTexColorSpaceLinear, false);
-    s.white = BuildTexture("DerudWhite", 4, 4, kTexFormatRGBA32, solid(255, 255, 255, 255), kTexColorSpaceSRGB, false);
-    s.black = BuildTexture("DerudBlack", 4, 4, kTexFormatRGBA32, solid(0, 0, 0, 0), kTexColorSpaceSRGB, false);
+    return [=](uint8_t* p, int, int, int, int) { p[0] = r; p[1] = g; p[2] = b; p[3] = a; };
+}
+
+// The plain colours, the normal map's flat normal and the random rotations (in this order:
+// the rotations draw from the random sequence).
+void BuildColorTextures(State& s)
+{
+    s.normalMap = BuildTexture("DerudNormalMap", 4, 4, kTexFormatRGBA32, SolidFill(127, 127, 255, 127), kTexColorSpaceLinear, false);
+    s.white = BuildTexture("DerudWhite", 4, 4, kTexFormatRGBA32, SolidFill(255, 255, 255, 255), kTexColorSpaceSRGB, false);
+    s.black = BuildTexture("DerudBlack", 4, 4, kTexFormatRGBA32, SolidFill(0, 0, 0, 0), kTexColorSpaceSRGB, false);
     s.randomRotation = BuildTexture(
         "DerudRandomRotation", 16, 16, kTexFormatRGBA32,
         [](uint8_t* p, int, int, int, int) {
@@ -155,8 +153,13 @@ void GenerateBuiltinTextures()
             p[0] = b(c); p[1] = b(-sn); p[2] = b(sn); p[3] = b(c);
         },
         kTexColorSpaceLinear, false);
-    s.red = BuildTexture("DerudRed", 4, 4, kTexFormatRGBA32, solid(255, 0, 0, 0), kTexColorSpaceSRGB, true);
-    s.grey = BuildTexture("DerudGrey", 4, 4, kTexFormatRGBA32, solid(127, 127, 127, 127), kTexColorSpaceSRGB, false);
+    s.red = BuildTexture("DerudRed", 4, 4, kTexFormatRGBA32, SolidFill(255, 0, 0, 0), kTexColorSpaceSRGB, true);
+    s.grey = BuildTexture("DerudGrey", 4, 4, kTexFormatRGBA32, SolidFill(127, 127, 127, 127), kTexColorSpaceSRGB, false);
+}
+
+// The look-up textures: the grey ramp, the halo disc and the light attenuation curve.
+void BuildLookupTextures(State& s, bool has16)
+{
     Texture2D* ramp = BuildTexture(
         "DerudGrayscaleRamp", 256, 2, kTexFormatRGBA32,
         [](uint8_t* p, int x, int, int, int) { p[0] = p[1] = p[2] = p[3] = static_cast<uint8_t>(x); }, kTexColorSpaceLinear, false);
@@ -188,10 +191,15 @@ void GenerateBuiltinTextures()
         kTexColorSpaceLinear, false);
     attenuation->SetWrapMode(kTexWrapClamp);
     s.attenuation = attenuation;
+}
+
+// The defaults a material's empty texture slot samples, one a dimension.
+void BuildDefaultTextures(State& s, const GraphicsCaps& caps)
+{
     static const uint8_t kBlack[4] = {0, 0, 0, 0};
     static const uint8_t kMid[4] = {128, 128, 128, 128};
     s.blackCube = BuildCube("DerudBlackCube", kBlack, kTexColorSpaceSRGB);
-    s.default2D = BuildTexture("DerudDefault2D", 16, 16, kTexFormatRGBA32, solid(128, 128, 128, 128), kTexColorSpaceSRGB, false);
+    s.default2D = BuildTexture("DerudDefault2D", 16, 16, kTexFormatRGBA32, SolidFill(128, 128, 128, 128), kTexColorSpaceSRGB, false);
     if (caps.has3DTexture)
         s.default3D = Build3D("DerudDefault3D", 1, 1, 1, kTexFormatRGBA32, kMid, kTexColorSpaceSRGB, false);
     s.defaultCube = BuildCube("DerudDefaultCube", kMid, kTexColorSpaceSRGB);
@@ -205,7 +213,11 @@ void GenerateBuiltinTextures()
         s.defaultTexEnvs[dim].textureID = s.defaultTextures[dim];
         s.defaultTexEnvs[dim].texDim = static_cast<TextureDimension>(dim);
     }
+}
 
+// The dither masks (2D, and 3D where the device has volume textures).
+void BuildDitherMasks(State& s, const GraphicsCaps& caps)
+{
     uint8_t dither[256];
     DitherBytes(dither);
     Texture2D* mask2D = BuildTexture(
@@ -221,7 +233,11 @@ void GenerateBuiltinTextures()
         mask3D->SetAnisoLevel(0);
         s.ditherMask3D = mask3D;
     }
+}
 
+// The specular look-up of N.H against roughness.
+void BuildNHxRoughness(State& s, bool has16)
+{
     Texture2D* nhx = BuildTexture(
         "DerudNHxRoughness", 256, 64, has16 ? kTexFormatR16 : kTexFormatAlpha8,
         [has16](uint8_t* p, int x, int y, int w, int h) {
@@ -244,8 +260,24 @@ void GenerateBuiltinTextures()
         kTexColorSpaceLinear, false);
     nhx->SetWrapMode(kTexWrapClamp);
     s.nhxRoughness = nhx;
-    s.defaultTextures[5] = s.defaultTextures[kTexDim2D];
-    s.defaultTexEnvs[5] = s.defaultTexEnvs[kTexDim2D];
+}
+}  // namespace
+
+void GenerateBuiltinTextures()
+{
+    if (gState.generated || !IsGfxDevice())
+        return;
+    gState.generated = true;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool has16 = caps.supportsTextureFormat[kTexFormatR16];
+    State& s = gState;
+    BuildColorTextures(s);
+    BuildLookupTextures(s, has16);
+    BuildDefaultTextures(s, caps);
+    BuildDitherMasks(s, caps);
+    BuildNHxRoughness(s, has16);
+    s.defaultTextures[kTexDimAny] = s.defaultTextures[kTexDim2D];
+    s.defaultTexEnvs[kTexDimAny] = s.defaultTexEnvs[kTexDim2D];
     ReinitBuiltinTextures();
 }
 

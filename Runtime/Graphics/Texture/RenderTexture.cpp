@@ -33,6 +33,106 @@ bool RefuseWhenCreated(const RenderTexture& rt, const char* message)
     ErrorStringObject(message, rt.GetInstanceID());
     return true;
 }
+
+// The surface flags of a render texture made from script: the two owner bits say "script".
+constexpr uint32_t kScriptOwnedSurface = 0x02;
+constexpr uint32_t kKeepAllButOwnerBits = ~0x03u;
+// The smallest side a too large power-of-two size is halved down to, and the most samples.
+constexpr int kSmallestFittedSide = 4;
+constexpr int kMostSamples = 8;
+
+// A size the device takes: positive sides, cube maps square powers of two, a power-of-two size
+// the device refuses halved until it takes it (not below 4 x 4). False, logged, when none fits.
+bool FitSizeToDevice(GfxDevice& device, const GraphicsCaps& caps, TextureDimension dimension, RenderTextureFormat colorFormat,
+                     DepthBufferFormat depthFormat, int id, int32_t& width, int32_t& height)
+{
+    if (width < 1 || height < 1)
+    {
+        ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
+        return false;
+    }
+    if (dimension == kTexDimCUBE && (!IsPowerOfTwo(width) || width != height))
+    {
+        ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width must match height", id);
+        return false;
+    }
+    if (device.IsRenderTargetConfigValid(width, height, colorFormat, depthFormat))
+        return true;
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    {
+        ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
+        return false;
+    }
+    if (caps.maxRenderTextureSize < kSmallestFittedSide)
+    {
+        ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
+        return false;
+    }
+    while (!device.IsRenderTargetConfigValid(width, height, colorFormat, depthFormat) &&
+           (width > kSmallestFittedSide || height > kSmallestFittedSide))
+    {
+        width = std::max(width / 2, kSmallestFittedSide);
+        height = std::max(height / 2, kSmallestFittedSide);
+    }
+    return true;
+}
+
+// The format the surfaces take: the device's defaults stand in for the default formats.
+RenderTextureFormat ResolvedFormat(GfxDevice& device, RenderTextureFormat colorFormat)
+{
+    if (colorFormat == kRTFormatDefaultHDR)
+        return device.GetDefaultHDRRTFormat();
+    if (colorFormat == kRTFormatDefault)
+        return device.GetDefaultRTFormat();
+    return colorFormat;
+}
+
+// The device supports the format, the size's shape and the dimension; false, logged, if not.
+bool CheckSupported(const GraphicsCaps& caps, RenderTextureFormat format, RenderTextureFormat colorFormat, TextureDimension dimension,
+                    bool pot, int id)
+{
+    if (!caps.supportsRenderTextureFormat[format] && !caps.supportsRenderTextureFormat[colorFormat])
+    {
+        ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
+        return false;
+    }
+    if (!pot && caps.npotRT == 0)
+    {
+        ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
+        return false;
+    }
+    if (dimension == kTexDimCUBE && IsDepthRTFormat(colorFormat))
+    {
+        ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
+        return false;
+    }
+    if (dimension == kTexDim3D && (!caps.has3DTexture || !caps.hasRenderTo3D))
+    {
+        ErrorStringObject("RenderTexture.Create failed: volume texture not supported.", id);
+        return false;
+    }
+    return true;
+}
+
+// Samples: the largest of s, s/2, s/4 ... that both the colour and the depth format take; 1
+// without multisampling and for anything but a 2D texture.
+int ChooseSamples(const GraphicsCaps& caps, int antiAliasing, RenderTextureFormat format, DepthBufferFormat depthFormat,
+                  TextureDimension dimension)
+{
+    int samples = std::clamp(antiAliasing, 1, kMostSamples);
+    if (caps.hasMultiSample && samples > 1)
+    {
+        const uint32_t colorSet = caps.renderTextureSampleCounts[format];
+        const uint32_t depthSet = caps.depthSampleCounts[depthFormat];
+        while (samples > 1 && ((colorSet & depthSet) & (1u << samples)) == 0)
+            samples /= 2;
+    }
+    else
+        samples = 1;
+    if (dimension != kTexDim2D)
+        samples = 1;
+    return samples;
+}
 }
 
 void SetRenderTargetHooks(const RenderTargetHooks* hooks) { gHooks = hooks != nullptr ? *hooks : RenderTargetHooks(); }
@@ -245,61 +345,12 @@ bool RenderTexture::Create()
         return true;
     DestroySurfaces();
     const int id = GetInstanceID();
-    if (m_Width < 1 || m_Height < 1)
-    {
-        ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
+    if (!FitSizeToDevice(*device, caps, m_Dimension, m_ColorFormat, m_DepthFormat, id, m_Width, m_Height))
         return false;
-    }
-    if (m_Dimension == kTexDimCUBE && (!IsPowerOfTwo(m_Width) || m_Width != m_Height))
-    {
-        ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width must match height", id);
-        return false;
-    }
-    if (!device->IsRenderTargetConfigValid(m_Width, m_Height, m_ColorFormat, m_DepthFormat))
-    {
-        if (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height))
-        {
-            ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
-            return false;
-        }
-        if (caps.maxRenderTextureSize < 4)
-        {
-            ErrorStringObject("RenderTexture.Create failed: maxRenderTextureSize is too small", id);
-            return false;
-        }
-        while (!device->IsRenderTargetConfigValid(m_Width, m_Height, m_ColorFormat, m_DepthFormat) &&
-               (m_Width > 4 || m_Height > 4))
-        {
-            m_Width = std::max(m_Width / 2, 4);
-            m_Height = std::max(m_Height / 2, 4);
-        }
-    }
-    RenderTextureFormat format = m_ColorFormat;
-    if (format == kRTFormatDefaultHDR)
-        format = device->GetDefaultHDRRTFormat();
-    else if (format == kRTFormatDefault)
-        format = device->GetDefaultRTFormat();
-    if (!caps.supportsRenderTextureFormat[format] && !caps.supportsRenderTextureFormat[m_ColorFormat])
-    {
-        ErrorStringObject("RenderTexture.Create failed: format unsupported.", id);
-        return false;
-    }
+    const RenderTextureFormat format = ResolvedFormat(*device, m_ColorFormat);
     const bool pot = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
-    if (!pot && caps.npotRT == 0)
-    {
-        ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
+    if (!CheckSupported(caps, format, m_ColorFormat, m_Dimension, pot, id))
         return false;
-    }
-    if (m_Dimension == kTexDimCUBE && IsDepthRTFormat(m_ColorFormat))
-    {
-        ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
-        return false;
-    }
-    if (m_Dimension == kTexDim3D && (!caps.has3DTexture || !caps.hasRenderTo3D))
-    {
-        ErrorStringObject("RenderTexture.Create failed: volume texture not supported.", id);
-        return false;
-    }
     const bool depthOnly = IsDepthOnly();
     if (depthOnly && m_DepthFormat == kDepthFormatNone)
     {
@@ -308,22 +359,39 @@ bool RenderTexture::Create()
                           0, __FILE__, __LINE__, kLogModeWarning, id);
         m_DepthFormat = kDepthFormat16;
     }
-
-    // Samples: the largest of s, s/2, s/4 ... that both the colour and the depth format take.
-    int samples = std::clamp(m_AntiAliasing, 1, 8);
-    if (caps.hasMultiSample && samples > 1)
-    {
-        const uint32_t colorSet = caps.renderTextureSampleCounts[format];
-        const uint32_t depthSet = caps.depthSampleCounts[m_DepthFormat];
-        while (samples > 1 && ((colorSet & depthSet) & (1u << samples)) == 0)
-            samples /= 2;
-    }
-    else
-        samples = 1;
-    if (m_Dimension != kTexDim2D)
-        samples = 1;
+    const int samples = ChooseSamples(caps, m_AntiAliasing, format, m_DepthFormat, m_Dimension);
     const bool mips = GetSupportedMipMapFlag(m_MipMap) && samples == 1 && pot;
+    if (!CreateSurfaces(*device, caps, format, samples, mips, depthOnly))
+    {
+        ErrorStringObject("RenderTexture.Create failed", id);
+        DestroySurfaces();
+        return false;
+    }
+    m_CreatedSamples = samples;
+    m_CreatedMipMap = mips;
+    m_AccountedMemory = GetRuntimeMemorySize();
+    RegisterTextureID(m_TexID, this);
+    if (m_SampleableDepth)
+        RegisterTextureID(m_SecondaryTexID, this);
+    if (m_CreatedFromScript)
+    {
+        device->SetSurfaceFlags(m_ColorSurface, kScriptOwnedSurface, kKeepAllButOwnerBits);
+        device->SetSurfaceFlags(m_DepthSurface, kScriptOwnedSurface, kKeepAllButOwnerBits);
+    }
+    device->SetRenderSurfaceName(m_ColorSurface.object, GetName());
+    device->SetRenderSurfaceName(m_DepthSurface.object, GetName());
+    RenderTextureMap::Update(m_ColorSurface.object, this);
+    RenderTextureMap::Update(m_DepthSurface.object, this);
+    RenderTextureMap::Update(m_ResolvedColorSurface.object, this);
+    SetStoredColorSpaceNoDirtyNoApply(m_SRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    OnUpdateExtents(mips);
+    ApplySettings();
+    return true;
+}
 
+bool RenderTexture::CreateSurfaces(GfxDevice& device, const GraphicsCaps& caps, RenderTextureFormat format, int samples, bool mips,
+                                   bool depthOnly)
+{
     // Which surface samples as the texture.
     const bool multisampledUnsampleable = samples > 1 && !caps.hasMultiSampleSampling;
     TextureID colorID, depthID;
@@ -350,11 +418,11 @@ bool RenderTexture::Create()
         colorFlags |= kColorRandomWrite;
     if ((!colorID.IsValid() && samples == 1) || depthOnly)
         colorFlags |= kColorNoTexture;
-    m_ColorSurface = device->CreateRenderColorSurface(colorID, m_Width, m_Height, samples, m_VolumeDepth, m_Dimension, format,
-                                                      colorFlags);
+    m_ColorSurface = device.CreateRenderColorSurface(colorID, m_Width, m_Height, samples, m_VolumeDepth, m_Dimension, format,
+                                                     colorFlags);
     if (multisampledUnsampleable && !depthOnly)
-        m_ResolvedColorSurface = device->CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1, m_VolumeDepth, m_Dimension,
-                                                                  format, colorFlags | kColorResolveTarget);
+        m_ResolvedColorSurface = device.CreateRenderColorSurface(m_TexID, m_Width, m_Height, 1, m_VolumeDepth, m_Dimension,
+                                                                 format, colorFlags | kColorResolveTarget);
     uint32_t depthFlags = 0;
     if (m_ColorFormat == kRTFormatShadowMap)
     {
@@ -365,34 +433,8 @@ bool RenderTexture::Create()
         depthFlags |= kDepthResolveTarget;
     if (!depthID.IsValid() && m_DepthFormat == kDepthFormatNone)
         depthFlags |= kDepthNone;
-    m_DepthSurface = device->CreateRenderDepthSurface(depthID, m_Width, m_Height, samples, m_Dimension, m_DepthFormat, depthFlags);
-
-    if (!m_ColorSurface.IsValid() || !m_DepthSurface.IsValid())
-    {
-        ErrorStringObject("RenderTexture.Create failed", id);
-        DestroySurfaces();
-        return false;
-    }
-    m_CreatedSamples = samples;
-    m_CreatedMipMap = mips;
-    m_AccountedMemory = GetRuntimeMemorySize();
-    RegisterTextureID(m_TexID, this);
-    if (m_SampleableDepth)
-        RegisterTextureID(m_SecondaryTexID, this);
-    if (m_CreatedFromScript)
-    {
-        device->SetSurfaceFlags(m_ColorSurface, 0x02, ~0x03u);
-        device->SetSurfaceFlags(m_DepthSurface, 0x02, ~0x03u);
-    }
-    device->SetRenderSurfaceName(m_ColorSurface.object, GetName());
-    device->SetRenderSurfaceName(m_DepthSurface.object, GetName());
-    RenderTextureMap::Update(m_ColorSurface.object, this);
-    RenderTextureMap::Update(m_DepthSurface.object, this);
-    RenderTextureMap::Update(m_ResolvedColorSurface.object, this);
-    SetStoredColorSpaceNoDirtyNoApply(m_SRGB ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
-    OnUpdateExtents(mips);
-    ApplySettings();
-    return true;
+    m_DepthSurface = device.CreateRenderDepthSurface(depthID, m_Width, m_Height, samples, m_Dimension, m_DepthFormat, depthFlags);
+    return m_ColorSurface.IsValid() && m_DepthSurface.IsValid();
 }
 
 void RenderTexture::DestroySurfaces()

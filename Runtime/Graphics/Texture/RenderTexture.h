@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 
+struct GraphicsCaps;
+
 // A texture the device renders into: a colour and a depth surface of one size, format and
 // sample count, optionally a mip chain, a cube or a volume (class 84). The surfaces are made
 // lazily by Create(); the settings are frozen while they exist. Main thread.
@@ -103,6 +105,10 @@ protected:
 private:
     void OnUpdateExtents(bool mipmapped);
     bool IsDepthOnly() const;
+    // The colour, resolve and depth surfaces of a checked size, format and sample count; false
+    // when the device made either main surface invalid.
+    bool CreateSurfaces(GfxDevice& device, const GraphicsCaps& caps, RenderTextureFormat format, int samples, bool mips,
+                        bool depthOnly);
 
     int32_t m_Width = 256;
     int32_t m_Height = 256;

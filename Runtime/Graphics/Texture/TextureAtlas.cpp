@@ -150,62 +150,80 @@ void CopyUncompressed(Texture2D& atlas, Texture2D& texture, const AtlasPacking::
 }
 }
 
-bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D** textures, Rectf* rects, int padding,
-                      int extraInitFlags)
+namespace
 {
-    if (atlas == nullptr || count <= 0 || textures == nullptr || rects == nullptr)
-        return false;
-    padding = std::max(padding, 0);
-    const int maximum = std::max(maxAtlasSize, 8);
+// The smallest atlas side a caller's maximum may ask for; the largest first-guess height.
+constexpr int kSmallestAtlasMaximum = 8;
+constexpr int64_t kLargestGuessSide = 1 << 30;
+// Texture sides above a compression block's are scaled by 3/4 a round when nothing fits.
+constexpr int kBlockSide = 4;
 
-    // 2, 3. Packed sizes, compression and mipmaps.
-    std::vector<std::pair<int, int>> sizes(static_cast<size_t>(count));
+// What the textures ask of the atlas: their packed sizes, the compression all of them share
+// (none when any was reduced, is uncompressed, or mipmaps are mixed), mipmaps, 4444 formats.
+struct AtlasPlan
+{
+    std::vector<std::pair<int, int>> sizes;
     int mode = kAtlasDXT1;
-    bool anyMips = false, anyWithoutMips = false, all4444 = true;
+    bool anyMips = false;
+    bool all4444 = true;
+};
+
+AtlasPlan PlanAtlas(int count, Texture2D** textures, int maximum)
+{
+    AtlasPlan plan;
+    plan.sizes.resize(static_cast<size_t>(count));
+    bool anyWithoutMips = false;
     for (int i = 0; i < count; ++i)
     {
         Texture2D& t = *textures[i];
         bool reduced = false;
-        sizes[i].first = ReduceDimension(t.GetDataWidth(), maximum, reduced);
-        sizes[i].second = ReduceDimension(t.GetDataHeight(), maximum, reduced);
+        plan.sizes[i].first = ReduceDimension(t.GetDataWidth(), maximum, reduced);
+        plan.sizes[i].second = ReduceDimension(t.GetDataHeight(), maximum, reduced);
         const TextureFormat format = t.GetTextureFormat();
         if (reduced)
-            mode = kAtlasUncompressed;
+            plan.mode = kAtlasUncompressed;
         else if (format == kTexFormatDXT5)
         {
-            if (mode == kAtlasDXT1)
-                mode = kAtlasDXT5;
+            if (plan.mode == kAtlasDXT1)
+                plan.mode = kAtlasDXT5;
         }
         else if (format != kTexFormatDXT1)
-            mode = kAtlasUncompressed;
+            plan.mode = kAtlasUncompressed;
         if (DataMipCount(t) > 1)
-            anyMips = true;
+            plan.anyMips = true;
         else
             anyWithoutMips = true;
         if (format != kTexFormatARGB4444 && format != kTexFormatRGBA4444)
-            all4444 = false;
+            plan.all4444 = false;
     }
-    if (anyMips && anyWithoutMips)
-        mode = kAtlasUncompressed;
+    if (plan.anyMips && anyWithoutMips)
+        plan.mode = kAtlasUncompressed;
+    return plan;
+}
 
-    // 4. Largest area first.
-    std::vector<int> order(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        order[i] = i;
+// The textures' indices, largest area first (ties in their order).
+std::vector<int> LargestAreaFirst(const std::vector<std::pair<int, int>>& sizes)
+{
+    std::vector<int> order(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i)
+        order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(), [&sizes](int a, int b) {
         return int64_t(sizes[a].first) * sizes[a].second > int64_t(sizes[b].first) * sizes[b].second;
     });
+    return order;
+}
+
+// Places every texture: from a power-of-two square around the total area the atlas grows
+// (the shorter side first) up to the maximum, then the textures shrink to 3/4 a round, which
+// gives up compression. False when they still do not fit after the last round.
+bool PlaceTextures(AtlasPlan& plan, const std::vector<int>& order, int maximum, int padding, int& width, int& height,
+                   AtlasPacking::Node& root, std::vector<AtlasPacking::Node*>& placed)
+{
     int64_t areaSum = 0;
-    for (const auto& s : sizes)
+    for (const auto& s : plan.sizes)
         areaSum += int64_t(s.first) * s.second;
-
-    // 5. First guess: a power-of-two square around the total area.
-    int width = std::min(maximum, NextPowerOfTwo(static_cast<int>(std::sqrt(static_cast<double>(areaSum)))));
-    int height = std::min(maximum, NextPowerOfTwo(static_cast<int>(std::min<int64_t>(areaSum / width, 1 << 30))));
-
-    // 6, 7. Attempts: grow, then scale down.
-    AtlasPacking::Node root;
-    std::vector<AtlasPacking::Node*> placed(static_cast<size_t>(count), nullptr);
+    width = std::min(maximum, NextPowerOfTwo(static_cast<int>(std::sqrt(static_cast<double>(areaSum)))));
+    height = std::min(maximum, NextPowerOfTwo(static_cast<int>(std::min<int64_t>(areaSum / width, kLargestGuessSide))));
     int retries = 0;
     for (;;)
     {
@@ -216,8 +234,8 @@ bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D**
         bool fitted = true;
         for (int index : order)
         {
-            placed[index] = root.Insert(static_cast<float>(sizes[index].first), static_cast<float>(sizes[index].second),
-                                        static_cast<float>(padding), mode != kAtlasUncompressed);
+            placed[index] = root.Insert(static_cast<float>(plan.sizes[index].first), static_cast<float>(plan.sizes[index].second),
+                                        static_cast<float>(padding), plan.mode != kAtlasUncompressed);
             if (placed[index] == nullptr)
             {
                 fitted = false;
@@ -225,18 +243,18 @@ bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D**
             }
         }
         if (fitted)
-            break;
+            return true;
         if (width == maximum && height == maximum)
         {
             if (++retries > kMaxScaleRetries)
                 return false;
-            for (auto& s : sizes)
-                if (s.first > 4 && s.second > 4)
+            for (auto& s : plan.sizes)
+                if (s.first > kBlockSide && s.second > kBlockSide)
                 {
                     s.first = s.first * 3 / 4;
                     s.second = s.second * 3 / 4;
                 }
-            mode = kAtlasUncompressed;
+            plan.mode = kAtlasUncompressed;
             continue;
         }
         if (width == maximum)
@@ -248,54 +266,80 @@ bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D**
         else
             height = std::min(height * 2, maximum);
     }
+}
 
-    // 8. Format.
-    TextureFormat format = kTexFormatARGB32;
-    if (mode == kAtlasDXT1)
-        format = kTexFormatDXT1;
-    else if (mode == kAtlasDXT5)
-        format = kTexFormatDXT5;
-    else if (all4444)
+// The atlas's format: the shared compression, else 4444 when every texture is and the device
+// takes it, else ARGB32.
+TextureFormat AtlasFormat(const AtlasPlan& plan)
+{
+    if (plan.mode == kAtlasDXT1)
+        return kTexFormatDXT1;
+    if (plan.mode == kAtlasDXT5)
+        return kTexFormatDXT5;
+    if (plan.all4444)
     {
         const GraphicsCaps& caps = GetGraphicsCaps();
         if (caps.supportsTextureFormat[kTexFormatARGB4444])
-            format = kTexFormatARGB4444;
-        else if (caps.supportsTextureFormat[kTexFormatRGBA4444])
-            format = kTexFormatRGBA4444;
+            return kTexFormatARGB4444;
+        if (caps.supportsTextureFormat[kTexFormatRGBA4444])
+            return kTexFormatRGBA4444;
     }
+    return kTexFormatARGB32;
+}
 
-    // 9, 10. The atlas, cleared.
-    const int flags = (anyMips ? static_cast<int>(Texture2D::kMipmapMask) : 0) | extraInitFlags;
-    if (!atlas->InitTexture(width, height, format, flags, 1, -1, 0))
+// The atlas texture made at the size and format, its pixels cleared; false, logged, if not.
+bool InitClearedAtlas(Texture2D& atlas, int width, int height, TextureFormat format, int flags)
+{
+    if (!atlas.InitTexture(width, height, format, flags, 1, -1, 0))
     {
-        ErrorStringObject("Unable to init atlas texture", atlas->GetInstanceID());
+        ErrorStringObject("Unable to init atlas texture", atlas.GetInstanceID());
         return false;
     }
-    SharedTextureData* atlasData = atlas->GetTextureData();
+    SharedTextureData* atlasData = atlas.GetTextureData();
     if (atlasData == nullptr || !atlasData->HasBuffer())
     {
-        ErrorStringObject("Unable to init atlas texture", atlas->GetInstanceID());
+        ErrorStringObject("Unable to init atlas texture", atlas.GetInstanceID());
         return false;
     }
     std::memset(atlasData->GetData(), 0, atlasData->GetDataSize());
+    return true;
+}
+} // namespace
+
+bool PackTextureAtlas(Texture2D* atlas, int maxAtlasSize, int count, Texture2D** textures, Rectf* rects, int padding,
+                      int extraInitFlags)
+{
+    if (atlas == nullptr || count <= 0 || textures == nullptr || rects == nullptr)
+        return false;
+    padding = std::max(padding, 0);
+    const int maximum = std::max(maxAtlasSize, kSmallestAtlasMaximum);
+    AtlasPlan plan = PlanAtlas(count, textures, maximum);
+    const std::vector<int> order = LargestAreaFirst(plan.sizes);
+    AtlasPacking::Node root;
+    std::vector<AtlasPacking::Node*> placed(static_cast<size_t>(count), nullptr);
+    int width = 0, height = 0;
+    if (!PlaceTextures(plan, order, maximum, padding, width, height, root, placed))
+        return false;
+    const TextureFormat format = AtlasFormat(plan);
+    const int flags = (plan.anyMips ? static_cast<int>(Texture2D::kMipmapMask) : 0) | extraInitFlags;
+    if (!InitClearedAtlas(*atlas, width, height, format, flags))
+        return false;
 
     for (int i = 0; i < count; ++i)
     {
         const AtlasPacking::Node& node = *placed[i];
         const float W = static_cast<float>(width), H = static_cast<float>(height);
         // The packed size: a texture scaled to fit covers only its scaled area.
-        const float w = static_cast<float>(sizes[i].first), h = static_cast<float>(sizes[i].second);
+        const float w = static_cast<float>(plan.sizes[i].first), h = static_cast<float>(plan.sizes[i].second);
         rects[i] = Rectf(node.x / W, node.y / H, (w + node.x) / W - node.x / W, (h + node.y) / H - node.y / H);
     }
-
-    // 11, 12. Pixels.
     Image scratch;
     for (int i = 0; i < count; ++i)
     {
-        if (mode != kAtlasUncompressed)
+        if (plan.mode != kAtlasUncompressed)
             CopyCompressed(*atlas, format, *textures[i], *placed[i]);
         else
-            CopyUncompressed(*atlas, *textures[i], *placed[i], sizes[i].first, sizes[i].second, padding, scratch);
+            CopyUncompressed(*atlas, *textures[i], *placed[i], plan.sizes[i].first, plan.sizes[i].second, padding, scratch);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Joints/SliderJoint2D.h"
 
+#include "Runtime/Physics2D/Joints/JointMotorLimits2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -46,12 +47,7 @@ void SliderJoint2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & kAnimatedProperty) == 0)
         return;
-    const bool useMotor = m_UseMotor;
-    const bool useLimits = m_UseLimits;
-    SetMotor(m_Motor);
-    SetLimits(m_TranslationLimits);
-    SetUseMotor(useMotor);
-    SetUseLimits(useLimits);
+    joint2d::ApplyAnimatedMotorAndLimits(*this, m_Motor, m_TranslationLimits);
 }
 
 void SliderJoint2D::Cleanup(bool forgetReference)
@@ -107,31 +103,23 @@ void SliderJoint2D::SetAngle(float degrees)
 
 void SliderJoint2D::SetUseMotor(bool use)
 {
-    m_UseMotor = use;
-    if (m_Joint != nullptr)
-        static_cast<b2PrismaticJoint*>(m_Joint)->EnableMotor(use);
+    joint2d::SwitchMotor<b2PrismaticJoint>(m_Joint, m_UseMotor, use);
 }
 
 void SliderJoint2D::SetUseLimits(bool use)
 {
-    m_UseLimits = use;
-    if (m_Joint != nullptr)
-        static_cast<b2PrismaticJoint*>(m_Joint)->EnableLimit(use);
+    joint2d::SwitchLimits<b2PrismaticJoint>(m_Joint, m_UseLimits, use);
 }
 
 void SliderJoint2D::SetMotor(const JointMotor2D& motor)
 {
-    m_Motor = motor;
-    m_Motor.Clamp();
-    m_UseMotor = true;
+    joint2d::StoreSwitchedOn(m_Motor, m_UseMotor, motor);
     ApplyMotorAndLimits();
 }
 
 void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
 {
-    m_TranslationLimits = limits;
-    m_TranslationLimits.Clamp();
-    m_UseLimits = true;
+    joint2d::StoreSwitchedOn(m_TranslationLimits, m_UseLimits, limits);
     ApplyMotorAndLimits();
 }
 
@@ -142,17 +130,17 @@ int SliderJoint2D::GetLimitState() const
 
 float SliderJoint2D::GetReferenceAngle() const
 {
-    return m_Joint != nullptr ? static_cast<const b2PrismaticJoint*>(m_Joint)->GetReferenceAngle() * kRadiansToDegrees : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2PrismaticJoint::GetReferenceAngle, kRadiansToDegrees);
 }
 
 float SliderJoint2D::GetJointTranslation() const
 {
-    return m_Joint != nullptr ? static_cast<const b2PrismaticJoint*>(m_Joint)->GetJointTranslation() : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2PrismaticJoint::GetJointTranslation);
 }
 
 float SliderJoint2D::GetJointSpeed() const
 {
-    return m_Joint != nullptr ? static_cast<const b2PrismaticJoint*>(m_Joint)->GetJointSpeed() : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2PrismaticJoint::GetJointSpeed);
 }
 
 float SliderJoint2D::GetMotorForce(float timeStep) const

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Joints/TurningJoints2D.h"
 
+#include "Runtime/Physics2D/Joints/JointMotorLimits2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -47,13 +48,7 @@ void HingeJoint2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & kAnimatedProperty) == 0)
         return;
-    // Animation changes motor and limits without switching them on.
-    const bool useMotor = m_UseMotor;
-    const bool useLimits = m_UseLimits;
-    SetMotor(m_Motor);
-    SetLimits(m_AngleLimits);
-    SetUseMotor(useMotor);
-    SetUseLimits(useLimits);
+    joint2d::ApplyAnimatedMotorAndLimits(*this, m_Motor, m_AngleLimits);
 }
 
 void HingeJoint2D::Cleanup(bool forgetReference)
@@ -93,31 +88,23 @@ void HingeJoint2D::ApplyMotorAndLimits()
 
 void HingeJoint2D::SetUseMotor(bool use)
 {
-    m_UseMotor = use;
-    if (m_Joint != nullptr)
-        static_cast<b2RevoluteJoint*>(m_Joint)->EnableMotor(use);
+    joint2d::SwitchMotor<b2RevoluteJoint>(m_Joint, m_UseMotor, use);
 }
 
 void HingeJoint2D::SetUseLimits(bool use)
 {
-    m_UseLimits = use;
-    if (m_Joint != nullptr)
-        static_cast<b2RevoluteJoint*>(m_Joint)->EnableLimit(use);
+    joint2d::SwitchLimits<b2RevoluteJoint>(m_Joint, m_UseLimits, use);
 }
 
 void HingeJoint2D::SetMotor(const JointMotor2D& motor)
 {
-    m_Motor = motor;
-    m_Motor.Clamp();
-    m_UseMotor = true;
+    joint2d::StoreSwitchedOn(m_Motor, m_UseMotor, motor);
     ApplyMotorAndLimits();
 }
 
 void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
 {
-    m_AngleLimits = limits;
-    m_AngleLimits.Clamp();
-    m_UseLimits = true;
+    joint2d::StoreSwitchedOn(m_AngleLimits, m_UseLimits, limits);
     ApplyMotorAndLimits();
 }
 
@@ -128,17 +115,17 @@ int HingeJoint2D::GetLimitState() const
 
 float HingeJoint2D::GetReferenceAngle() const
 {
-    return m_Joint != nullptr ? static_cast<const b2RevoluteJoint*>(m_Joint)->GetReferenceAngle() * kRadiansToDegrees : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2RevoluteJoint::GetReferenceAngle, kRadiansToDegrees);
 }
 
 float HingeJoint2D::GetJointAngle() const
 {
-    return m_Joint != nullptr ? static_cast<const b2RevoluteJoint*>(m_Joint)->GetJointAngle() * kRadiansToDegrees : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2RevoluteJoint::GetJointAngle, kRadiansToDegrees);
 }
 
 float HingeJoint2D::GetJointSpeed() const
 {
-    return m_Joint != nullptr ? static_cast<const b2RevoluteJoint*>(m_Joint)->GetJointSpeed() * kRadiansToDegrees : 0.0f;
+    return joint2d::ReadLive(m_Joint, &b2RevoluteJoint::GetJointSpeed, kRadiansToDegrees);
 }
 
 float HingeJoint2D::GetMotorTorque(float timeStep) const
@@ -218,9 +205,7 @@ void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension)
 
 void WheelJoint2D::SetUseMotor(bool use)
 {
-    m_UseMotor = use;
-    if (m_Joint != nullptr)
-        static_cast<b2WheelJoint*>(m_Joint)->EnableMotor(use);
+    joint2d::SwitchMotor<b2WheelJoint>(m_Joint, m_UseMotor, use);
 }
 
 void WheelJoint2D::SetMotor(const JointMotor2D& motor)

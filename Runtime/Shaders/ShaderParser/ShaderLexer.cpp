@@ -719,6 +719,8 @@ int ScanColorMaterialArgument()
 }
 } // namespace
 
+// One switch on a token's first byte, kept whole: each case is a rule of the language, read in
+// the rule order above, and the cases share the cursor they advance.
 int yylex()
 {
     Scanner& sc = s_Scanner;

@@ -195,18 +195,7 @@ namespace AppEditTests
             if (panel != null)
                 panel.RebuildAllDrawCalls();
             Frames(1);
-            RenderTexture target = new RenderTexture(width, height, 24);
-            camera.targetTexture = target;
-            camera.Render();
-            camera.targetTexture = null;
-            RenderTexture.active = target;
-            Texture2D read = new Texture2D(width, height, TextureFormat.ARGB32, false);
-            read.ReadPixels(new Rect(0, 0, width, height), 0, 0);
-            read.Apply();
-            RenderTexture.active = null;
-            Color32[] pixels = read.GetPixels32();
-            Object.DestroyImmediate(read);
-            Object.DestroyImmediate(target);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, width, height);
             Object.DestroyImmediate(eye);
             return pixels;
         }

@@ -28,28 +28,14 @@ namespace AppUiTests
             Object.DestroyImmediate(material);
         }
 
-        // "" when the frame matches; on a mismatch the frame is written as actual-<golden> in
-        // the temporary folder.
+        // "" when the frame matches; on a mismatch the drawn frame is written into a folder of
+        // its own, named in the result.
         public static string Compare(Camera camera, int size, string golden)
         {
-            RenderTexture target = new RenderTexture(size, size, 24);
             camera.clearFlags = CameraClearFlags.SolidColor;
             camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            camera.Render();
-            camera.targetTexture = null;
-            RenderTexture.active = target;
-            Texture2D texture = new Texture2D(size, size, TextureFormat.ARGB32, false);
-            texture.ReadPixels(new Rect(0, 0, size, size), 0, 0);
-            texture.Apply();
-            RenderTexture.active = null;
-            Color32[] pixels = texture.GetPixels32();
-            Object.DestroyImmediate(texture);
-            Object.DestroyImmediate(target);
-            string result = Engine.CompareWithGolden(pixels, size, size, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, size, size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            return result;
+            Color32[] pixels = Engine.RenderAndReadBack(camera, size, size);
+            return Engine.CompareDrawnWithGolden(pixels, size, size, golden);
         }
     }
 }

@@ -72,28 +72,13 @@ namespace WidgetsControlsTests
         Camera MakeTargetCamera(out RenderTexture target)
         {
             target = Keep(new RenderTexture(Size, Size, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Size / 2;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Size / 2, new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Keep(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Size, Size, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Size, Size));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Size, Size, golden));
         }
 
         static FillQuad Quad(GameObject parent, string name, int depth, Color color, Vector3 position, int width, int height)

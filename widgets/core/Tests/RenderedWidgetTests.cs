@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.IO;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -56,14 +55,7 @@ namespace WidgetsCoreTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Keep(new RenderTexture(Size, Size, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Size / 2;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Size / 2, new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)
@@ -75,23 +67,8 @@ namespace WidgetsCoreTests
         // written into a folder of its own, named in the failure.
         void Compare(Camera camera, RenderTexture target, Rect area, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            int width = (int)area.width, height = (int)area.height;
-            Texture2D texture = Keep(new Texture2D(width, height, TextureFormat.ARGB32, false));
-            texture.ReadPixels(area, 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, width, height, golden);
-            if (result != "")
-            {
-                string folder = Path.Combine(Path.GetTempPath(), Path.GetRandomFileName());
-                Directory.CreateDirectory(folder);
-                string drawn = Path.Combine(folder, golden);
-                Engine.WritePixelsPNG(pixels, width, height, drawn);
-                result += " (drawn: " + drawn + ")";
-            }
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, area);
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, (int)area.width, (int)area.height, golden));
         }
 
         TestQuad Quad(UIPanel panel, Material material, int depth, Color color, Vector3 position, int width, int height)

@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.IO;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -107,14 +106,7 @@ namespace WidgetsSpritesTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Hold(new RenderTexture(Size, Size, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Size / 2;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            camera.targetTexture = target;
-            return camera;
+            return Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Size / 2, new Color(0.1f, 0.1f, 0.1f, 1f), target);
         }
 
         T Widget<T>(int width, int height) where T : UIWidget
@@ -134,21 +126,8 @@ namespace WidgetsSpritesTests
             Camera camera = MakeCamera(out target);
             Engine.StepTimeFrames(1, 0.02);
             Engine.RunScriptFrames(1, 0.02f);
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Hold(new Texture2D(Size, Size, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Size, Size), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Size, Size, golden);
-            if (result != "")
-            {
-                string folder = Path.Combine(Path.GetTempPath(), Path.GetRandomFileName());
-                Directory.CreateDirectory(folder);
-                Engine.WritePixelsPNG(pixels, Size, Size, Path.Combine(folder, golden));
-                result += " (drawn: " + Path.Combine(folder, golden) + ")";
-            }
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Size, Size));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Size, Size, golden));
         }
 
         [TestCase("corner", UIBasicSprite.Type.Simple, UIBasicSprite.Flip.Nothing, 48, 48, "SpriteSimple.png")]

@@ -135,29 +135,15 @@ namespace WidgetsTextTests
         Camera MakeCamera(out RenderTexture target)
         {
             target = Held(new RenderTexture(Width, Height, 24));
-            Camera camera = Make("camera").AddComponent<Camera>();
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            camera.orthographic = true;
-            camera.orthographicSize = Height / 2;
+            Camera camera = Engine.MakeTargetCamera(Make("camera"), new Vector3(0f, 0f, -10f), Height / 2, new Color(0.1f, 0.1f, 0.3f, 1f), target);
             camera.aspect = (float)Width / Height;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = new Color(0.1f, 0.1f, 0.3f, 1f);
-            camera.targetTexture = target;
             return camera;
         }
 
         void Compare(Camera camera, RenderTexture target, string golden)
         {
-            camera.Render();
-            RenderTexture.active = target;
-            Texture2D texture = Held(new Texture2D(Width, Height, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, Width, Height), 0, 0);
-            texture.Apply();
-            Color32[] pixels = texture.GetPixels32();
-            string result = Engine.CompareWithGolden(pixels, Width, Height, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Width, Height, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            Assert.AreEqual("", result);
+            Color32[] pixels = Engine.RenderAndReadBack(camera, target, new Rect(0, 0, Width, Height));
+            Assert.AreEqual("", Engine.CompareDrawnWithGolden(pixels, Width, Height, golden));
         }
 
         UILabel Label(UIPanel panel, string text, int width, int height, Vector3 position)

@@ -70,24 +70,10 @@ namespace AppCaptureTests
 
         string Compare(string golden)
         {
-            RenderTexture target = new RenderTexture(Width, Height, 24);
             look.clearFlags = CameraClearFlags.SolidColor;
             look.backgroundColor = new Color(0.1f, 0.1f, 0.1f, 1f);
-            look.targetTexture = target;
-            look.Render();
-            look.targetTexture = null;
-            RenderTexture.active = target;
-            Texture2D texture = new Texture2D(Width, Height, TextureFormat.ARGB32, false);
-            texture.ReadPixels(new Rect(0, 0, Width, Height), 0, 0);
-            texture.Apply();
-            RenderTexture.active = null;
-            Color32[] pixels = texture.GetPixels32();
-            Object.DestroyImmediate(texture);
-            Object.DestroyImmediate(target);
-            string result = Engine.CompareWithGolden(pixels, Width, Height, golden);
-            if (result != "")
-                Engine.WritePixelsPNG(pixels, Width, Height, System.IO.Path.Combine(System.IO.Path.GetTempPath(), "actual-" + golden));
-            return result;
+            Color32[] pixels = Engine.RenderAndReadBack(look, Width, Height);
+            return Engine.CompareDrawnWithGolden(pixels, Width, Height, golden);
         }
 
         [Test]
