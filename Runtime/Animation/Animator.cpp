@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -39,6 +40,7 @@ Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Super(la
 Animator::~Animator()
 {
     DestroyOwnControllerPlayable();
+    ClearHumanoid();
 }
 
 // The controller, clip and avatar change messages drop the built data; the next Prepare
@@ -230,10 +232,12 @@ void Animator::CreateBindings()
     m_HasEvaluated = false;
     m_WritePending = false;
     m_Initialized = true;
+    CreateHumanoid(root);
 }
 
 void Animator::ClearBindings()
 {
+    ClearHumanoid();
     ClearSkeletonPose();
     m_Bindings.Clear();
     m_Values.clear();
