@@ -52,6 +52,13 @@ trsX Compose(const trsX& a, const trsX& b)
     return r;
 }
 
+// A transform of the evaluated pose (normalised by the human scale) in the avatar's units.
+trsX Unnormalised(trsX x, float scale)
+{
+    x.t = x.t * scale;
+    return x;
+}
+
 float4 F4(const Vector3f& v)
 {
     return float4(v.x, v.y, v.z, 0.0f);
@@ -291,11 +298,12 @@ void Animator::EvaluateHumanoidStep()
     }
     h.memory->m_AvatarX = Compose(A, delta);
     const trsX& moved = h.memory->m_AvatarX;
-    const trsX body = Compose(moved, rootInMotion);
+    const float scale = h.constant->m_Human->m_Scale;
+    const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
     h.targetPosition = V3(body.t);
     h.targetRotation = Q4(body.q);
     const float4 pivot = (pose.m_GoalArray[0].m_X.t + pose.m_GoalArray[1].m_X.t) * 0.5f;
-    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, pivot * moved.s));
+    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, pivot * scale * moved.s));
     h.pendingWrite = true;
 }
 
@@ -304,11 +312,12 @@ void Animator::EvaluateHumanoidStep()
 static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved)
 {
     const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    const float scale = h.constant->m_Human->m_Scale;
     if (target == 1)
-        return Compose(moved, pose.m_RootX);
+        return Compose(moved, Unnormalised(pose.m_RootX, scale));
     if (target >= 2 && target <= 5)
     {
-        trsX goal = Compose(moved, pose.m_GoalArray[target - 2].m_X);
+        trsX goal = Compose(moved, Unnormalised(pose.m_GoalArray[target - 2].m_X, scale));
         goal.q = math::quatNormalize(math::quatMul(goal.q, human::HumanGetGoalOrientationOffset(target - 2)));
         return goal;
     }
@@ -547,7 +556,7 @@ trsX Animator::BodyWorldX() const
     const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
     if (h.retargeted)
         return pose.m_RootX;
-    return Compose(h.memory->m_AvatarX, pose.m_RootX);
+    return Compose(h.memory->m_AvatarX, Unnormalised(pose.m_RootX, h.constant->m_Human->m_Scale));
 }
 
 void Animator::SetBodyPosition(const Vector3f& position)
@@ -558,7 +567,8 @@ void Animator::SetBodyPosition(const Vector3f& position)
     if (m_Humanoid->retargeted)
         root.t = F4(position);
     else
-        root.t = math::invMul(m_Humanoid->memory->m_AvatarX, trsX(F4(position), float4(0, 0, 0, 1), float4(1, 1, 1, 1))).t;
+        root.t = math::invMul(m_Humanoid->memory->m_AvatarX, trsX(F4(position), float4(0, 0, 0, 1), float4(1, 1, 1, 1))).t *
+                 (1.0f / m_Humanoid->constant->m_Human->m_Scale);
 }
 
 void Animator::SetBodyRotation(const Quaternionf& rotation)
