@@ -9,7 +9,7 @@ namespace VuzerAroved
     // standard CRC-32 of their UTF-8 bytes, as a signed integer); parameters that do not exist
     // or do not match are ignored without a message, and reads then answer the type's zero.
     [RequiredByNativeCode]
-    public sealed class Animator : DirectorPlayer
+    public sealed partial class Animator : DirectorPlayer
     {
         // --- parameters
 
