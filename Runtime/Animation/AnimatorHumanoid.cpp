@@ -452,6 +452,10 @@ void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
         if (!solving.empty())
             RunJobForEachInBlocks(&HumanoidJobs::IK, solving.data(), (int)solving.size(), kHumanoidsPerJob);
     }
+    // The avatar's first evaluation lasts until a step with time has been written.
+    for (Animator* animator : humans)
+        if (animator->m_Humanoid != nullptr && animator->m_EvaluationStep != 0.0f)
+            animator->m_Humanoid->memory->m_FirstEval = false;
 }
 
 void Animator::ApplyOnAnimatorIK(int layer)
