@@ -76,6 +76,9 @@ namespace AnimatorNUnitTests
                 HumanBone entry = new HumanBone();
                 entry.boneName = part.name;
                 entry.humanName = names[bone];
+                HumanLimit limit = new HumanLimit();
+                limit.useDefaultValues = true;   // the kernel's muscle ranges
+                entry.limit = limit;
                 human.Add(entry);
             }
             var bones = new List<SkeletonBone>();
