@@ -318,6 +318,7 @@ private:
     void NotifyHumanoidTransforms();
     void ApplyOnAnimatorIK(int layer);
     bool LayerAsksForIKPass(int layer);
+    bool HasIKListeners();
     static void HumanoidIKPass(const std::vector<Animator*>& batch);
     bool IsHumanoidReady() const;
     bool CanSetIK(int goal) const;

@@ -442,6 +442,10 @@ void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
         {
             if (!animator->IsInitialized() || animator->m_Humanoid == nullptr || !animator->LayerAsksForIKPass(layer))
                 continue;
+            // Goals, look-at and bone turns are set only from these callbacks: with nobody to call
+            // another solve would give the pose the first one wrote.
+            if (!animator->HasIKListeners())
+                continue;
             animator->ApplyOnAnimatorIK(layer);
             if (animator->IsInitialized() && animator->m_Humanoid != nullptr)
             {
@@ -456,6 +460,17 @@ void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
     for (Animator* animator : humans)
         if (animator->m_Humanoid != nullptr && animator->m_EvaluationStep != 0.0f)
             animator->m_Humanoid->memory->m_FirstEval = false;
+}
+
+bool Animator::HasIKListeners()
+{
+    if (GetGameObject().WillHandleMessage(kAnimatorIK))
+        return true;
+    EnsureControllerPlayables();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->GetStateMachineBehaviourInstances().empty())
+            return true;
+    return false;
 }
 
 void Animator::ApplyOnAnimatorIK(int layer)

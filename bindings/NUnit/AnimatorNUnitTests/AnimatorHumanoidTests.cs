@@ -236,6 +236,16 @@ namespace AnimatorNUnitTests
             }
         }
 
+        // A state's behaviour hears its IK pass without any OnAnimatorIK receiver on the object.
+        [Test]
+        public void OnStateIKComesWithoutAnOnAnimatorIKReceiver()
+        {
+            PlayStanding(ScriptableObject.CreateInstance<IKLoggingBehaviour>());
+            IKDriver.Log.Clear();
+            m_Animator.Update(0.1f);
+            CollectionAssert.Contains(IKDriver.Log, "OnStateIK 0 0", string.Join(" | ", IKDriver.Log.ToArray()));
+        }
+
         // Outside the IK pass the goals read zero and take nothing; a rotation set inside reads
         // back as set; a head turned by SetBoneLocalRotation stays turned in the written pose.
         [Test]
