@@ -264,8 +264,15 @@ namespace AnimatorNUnitTests
             Quaternion turned = Quaternion.Euler(0f, 25f, 0f);
             Quaternion readBack = Quaternion.identity;
             float hintWeight = -1f;
+            float rotationWeight = -1f;
+            Vector3 hint = new Vector3(-0.2f, 0.5f, 0.4f);
+            Vector3 hintRead = Vector3.zero;
             IKDriver.OnIK = (animator, layer) =>
             {
+                animator.SetIKRotationWeight(AvatarIKGoal.RightHand, 0.3f);
+                rotationWeight = animator.GetIKRotationWeight(AvatarIKGoal.RightHand);
+                animator.SetIKHintPosition(AvatarIKHint.LeftKnee, hint);
+                hintRead = animator.GetIKHintPosition(AvatarIKHint.LeftKnee);
                 animator.SetIKRotation(AvatarIKGoal.RightHand, set);
                 readBack = animator.GetIKRotation(AvatarIKGoal.RightHand);
                 animator.SetIKHintPositionWeight(AvatarIKHint.LeftKnee, 0.5f);
@@ -275,6 +282,8 @@ namespace AnimatorNUnitTests
             m_Animator.Update(0.1f);
             NAssert.AreEqual(0f, Quaternion.Angle(set, readBack), 0.05f);
             NAssert.AreEqual(0.5f, hintWeight);
+            NAssert.AreEqual(0.3f, rotationWeight);
+            NAssert.AreEqual(hint, hintRead);
             NAssert.AreEqual(0f, Quaternion.Angle(turned, m_Animator.GetBoneTransform(HumanBodyBones.Head).localRotation), 0.1f);
 
             NAssert.AreEqual(m_Animator.humanScale, m_Animator.bodyPosition.y, 1e-3f);
@@ -297,6 +306,10 @@ namespace AnimatorNUnitTests
             m_Animator.SetTarget(AvatarTarget.Body, 0.5f);
             m_Animator.Update(0.1f);
             NAssert.AreEqual(m_Animator.humanScale, m_Animator.targetPosition.y, 1e-3f);
+            NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.targetRotation), 0.5f, "the body stands upright");
+            NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.bodyRotation), 0.5f);
+            // The pivot lies between the clip's foot goals; a clip without goal curves has them at the body.
+            NAssert.AreEqual(0f, Vector3.Distance(m_Animator.bodyPosition, m_Animator.pivotPosition), 1e-3f);
 
             Object.DestroyImmediate(m_Animator);
             NAssert.Throws<NullReferenceException>(() => { Vector3 p = m_Animator.bodyPosition; });
