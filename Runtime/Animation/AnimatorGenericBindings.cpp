@@ -9,13 +9,13 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
-#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using VuzerAroved::Animation::BoundCurve;
