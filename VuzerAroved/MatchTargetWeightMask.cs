@@ -2,6 +2,7 @@ namespace VuzerAroved
 {
     // How much of a target match applies per position axis and to the rotation (16 bytes,
     // passed to native code by reference).
+    [UsedByNativeCode]
     public struct MatchTargetWeightMask
     {
         Vector3 m_PositionXYZWeight;

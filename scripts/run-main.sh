@@ -188,7 +188,8 @@ show_matching "^player: (frame|first frame)" "run: splash: " < "$splash/player.l
 python3 "$(dirname "$0")/compare-png.py" 2 "$splash/first-frame.png" "$goldens/splash_first_frame.png" | sed 's/^/run: splash: /'
 # Animation (build.json's scene 12): a puppet whose body bobs and whose head turns, each on a
 # legacy Animation of its own, and a button whose Animator cross-fades from Normal into Pressed
-# when a content script sets the trigger at frame 30 and back at the Pressed clip's end. Frames
+# when a content script sets the trigger at frame 30 and back at the Pressed clip's end, and a
+# humanoid figure walking on the spot, its upper body on a masked layer that waves. Frames
 # 1, 30, 40 (the cross-fade) and 60 go under build/run/animation/, each compared with its reference.
 animation="$build/run/animation"
 rm -rf "$animation"

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
@@ -39,6 +40,7 @@ Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Super(la
 Animator::~Animator()
 {
     DestroyOwnControllerPlayable();
+    ClearHumanoid();
 }
 
 // The controller, clip and avatar change messages drop the built data; the next Prepare
@@ -234,10 +236,12 @@ void Animator::CreateBindings()
     m_HasEvaluated = false;
     m_WritePending = false;
     m_Initialized = true;
+    CreateHumanoid(root);
 }
 
 void Animator::ClearBindings()
 {
+    ClearHumanoid();
     ClearSkeletonPose();
     m_Bindings.Clear();
     m_Values.clear();

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
+#include "Runtime/Animation/MatchTargetWeightMask.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Director/DirectorPlayer.h"
@@ -30,6 +31,7 @@ struct AvatarConstant;
 }
 class AnimationPlayable;
 class Avatar;
+struct AnimatorHumanoid;
 class Renderer;
 class RezuZarozuzer;
 struct MessageData;
@@ -187,6 +189,66 @@ public:
     // How many animators sit on the ancestors of this one: writes go outermost first.
     int GetNestingDepth() const { return m_NestingDepth; }
 
+    // --- the humanoid side (AnimatorHumanoid.cpp); every answer is zero, identity or false, and
+    // every setter does nothing, without a human avatar.
+    // The avatar's place in the world, which root motion moves.
+    Vector3f GetAvatarPosition() const;
+    Quaternionf GetAvatarRotation() const;
+    void SetAvatarPosition(const Vector3f& position);
+    void SetAvatarRotation(const Quaternionf& rotation);
+    // The body (mass centre and its orientation) in the world.
+    Vector3f GetBodyPosition() const;
+    Quaternionf GetBodyRotation() const;
+    void SetBodyPosition(const Vector3f& position);
+    void SetBodyRotation(const Quaternionf& rotation);
+    // Goals (0 left foot, 1 right foot, 2 left hand, 3 right hand), hints of the same index and the
+    // look-at: read and set only inside "OnAnimatorIK", in the world; a goal rotation reads back
+    // as set. The weights go back to 0 at every evaluation.
+    bool IsInIKPass() const { return m_InIKPass; }
+    Vector3f GetGoalPosition(int goal) const;
+    void SetGoalPosition(int goal, const Vector3f& position);
+    Quaternionf GetGoalRotation(int goal) const;
+    void SetGoalRotation(int goal, const Quaternionf& rotation);
+    float GetGoalWeightPosition(int goal) const;
+    void SetGoalWeightPosition(int goal, float weight);
+    float GetGoalWeightRotation(int goal) const;
+    void SetGoalWeightRotation(int goal, float weight);
+    Vector3f GetHintPosition(int hint) const;
+    void SetHintPosition(int hint, const Vector3f& position);
+    float GetHintWeightPosition(int hint) const;
+    void SetHintWeightPosition(int hint, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    // 0 clamp, 1 body, 2 head, 3 eyes.
+    void SetLookAtWeightComponent(int component, float weight);
+    // The script form: body, head and eyes scaled by weight, then the clamp.
+    void SetLookAtWeights(float weight, float body, float head, float eyes, float clamp);
+    // A human bone (the script's body bones order): its transform, null when the avatar maps none.
+    Transform* GetBoneTransform(int bone);
+    // Turns a human bone in the pose the IK pass solves from (inside "OnAnimatorIK").
+    void SetBoneLocalRotation(int bone, const Quaternionf& rotation);
+    // The target of the last evaluation (the body's place) and the pivot between the feet.
+    Vector3f GetTargetPosition() const;
+    Quaternionf GetTargetRotation() const;
+    Vector3f GetPivotPosition() const;
+    float GetPivotWeight() const;
+    float GetFeetPivotActive() const;
+    void SetFeetPivotActive(float value);
+    bool GetStabilizeFeet() const;
+    void SetStabilizeFeet(bool value);
+    // Target matching: target 0 root, 1 body, 2 to 5 feet and hands; the window is in layer 0's
+    // normalised time, and the target stands at the weighted match when the window ends.
+    void MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target, const MatchTargetWeightMask& mask,
+                     float start, float end);
+    void InterruptMatchTarget(bool completeMatch);
+    bool IsMatchingTarget() const;
+    bool IsInMatchTargetState();
+    bool ShouldInterruptMatchTarget();
+    void SetTarget(int target, float normalizedTime);
+
+    // The humanoid passes' steps, for the jobs.
+    void RetargetHumanoidStep();
+    void HumanoidIKStep();
+
     // Parameters (results are GetSetValueResult bits; 64 without a played graph).
     int SetFloat(int id, float value);
     int SetBool(int id, bool value);
@@ -281,6 +343,25 @@ private:
     void StepRecordedReplay(float step);
     void PlaceRootFromPlayback();
 
+    // The humanoid side (AnimatorHumanoid.cpp).
+    void CreateHumanoid(Transform& root);
+    void ClearHumanoid();
+    void SyncHumanoidRoot();
+    void PrepareHumanoidStep();
+    void EvaluateHumanoidStep();
+    void TargetMatchHumanoid(math::trsX& delta);
+    void WriteHumanoidTransforms();
+    void ApplyHumanoidRootMotion();
+    void NotifyHumanoidTransforms();
+    void ApplyOnAnimatorIK(int layer);
+    bool LayerAsksForIKPass(int layer);
+    bool HasIKListeners();
+    static void HumanoidIKPass(const std::vector<Animator*>& batch);
+    bool IsHumanoidReady() const;
+    bool CanSetIK(int goal) const;
+    math::trsX BodyWorldX() const;
+    int HumanBoneNode(int bone) const;
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int m_CullingMode = kNoCulling;
@@ -318,6 +399,8 @@ private:
     std::vector<AnimationClipEventInfo> m_ClipEvents;
     bool m_Wrote = false;        // the last write step stored values still to be notified
     bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
+    bool m_InIKPass = false;           // inside ApplyOnAnimatorIK
+    AnimatorHumanoid* m_Humanoid = nullptr;   // owned; with a human avatar only
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
     bool m_Visible = false;

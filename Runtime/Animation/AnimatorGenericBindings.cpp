@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using VuzerAroved::Animation::BoundCurve;
@@ -286,6 +288,12 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     {
         const AnimationClip::FloatCurve& curve = *entry.first;
         FloatBinding& binding = m_Floats[entry.second];
+        binding.pathHash = AnimatorPathHash(curve.path);
+        binding.classID = curve.classID;
+        binding.attributeHash = dizozud::CRC32(curve.attribute.data(), curve.attribute.size());
+        if (binding.classID == 95 && binding.pathHash == 0)   // the Animator itself
+            binding.humanMaskBit = HumanMaskBitOfChannel(dizozud::animation::FindMuscleIndex(binding.attributeHash));
+        m_HasHumanChannels |= binding.humanMaskBit >= 0;
         Transform* target = FindTarget(root, curve.path);
         if (cache == nullptr || target == nullptr)
             continue;
@@ -397,6 +405,7 @@ void AnimatorGenericBindings::Clear()
     m_ClipObjects.clear();
     m_Defaults.clear();
     m_RootSlots = RootSlots();
+    m_HasHumanChannels = false;
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -742,6 +751,19 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
             for (int k = 0; k < 4; ++k)
                 dst[k] = dst[k] + rest * fallback[k] + weight * change[k];
         out.weights[s] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
+{
+    const size_t first = m_Transforms.size();
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int bit = m_Floats[f].humanMaskBit;
+        if (bit < 0 || ((size_t)bit < maskBits.size() && maskBits[(size_t)bit]))
+            continue;
+        layer.weights[first + f] = 0.0f;
+        std::fill_n(layer.Slot(first + f), 4, 0.0f);
     }
 }
 

@@ -90,6 +90,12 @@ public:
     {
         VuzerAroved::Animation::GenericBinding binding;
         VuzerAroved::Animation::BoundCurve bound;
+        // The curve's identity: path hash, component class and the CRC-32 of its property name.
+        uint32_t pathHash = 0;
+        int classID = 0;
+        uint32_t attributeHash = 0;
+        // The human pose mask bit of a muscle channel (an Animator curve on the root), else -1.
+        int humanMaskBit = -1;
     };
     // One curve of one clip and the slot it animates.
     struct CurveRef
@@ -155,6 +161,10 @@ public:
     // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
     // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
     void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
+    // Takes out of `layer` the muscle channels outside a human body mask (`maskBits`: one flag per
+    // bit of the human pose mask).
+    void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
+    bool HasHumanChannels() const { return m_HasHumanChannels; }
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
@@ -194,6 +204,7 @@ private:
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;
     RootSlots m_RootSlots;
+    bool m_HasHumanChannels = false;
 };
 
 // The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.

@@ -84,6 +84,9 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     // Skinning jobs may still read the skeleton poses the evaluation is about to write.
     for (Animator* animator : batch)
         CompleteFenceInternal(animator->m_SkeletonPoseFence);
+    for (Animator* animator : batch)
+        if (animator->m_Humanoid != nullptr)
+            animator->PrepareHumanoidStep();
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
     // Script messages may destroy or disable animators of the batch: each is asked in turn,
     // and destruction waits until the batch is through.
@@ -103,6 +106,9 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
         }
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
+        // Scripts, physics and root motion all leave the avatar where the transform now is.
+        if (animator->IsInitialized())
+            animator->SyncHumanoidRoot();
     }
 }
 
@@ -111,6 +117,7 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 void Animator::WriteAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    HumanoidIKPass(batch);
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Animator* a, const Animator* b) { return a->m_NestingDepth < b->m_NestingDepth; });
     for (size_t first = 0; first < batch.size();)
@@ -158,7 +165,10 @@ void Animator::ProcessAnimationsStep()
     if (!m_HasEvaluated)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
-    ComputeRootMotion();
+    if (m_Humanoid != nullptr)
+        EvaluateHumanoidStep();
+    else
+        ComputeRootMotion();
     m_WritePending = true;
 }
 
@@ -266,6 +276,11 @@ void Animator::ApplyBuiltinRootMotionFromScript()
 // animator moves the transform itself.
 void Animator::ApplyBuiltinRootMotion()
 {
+    if (m_Humanoid != nullptr)
+    {
+        ApplyHumanoidRootMotion();
+        return;
+    }
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position < 0 && slots.rotation < 0)
@@ -302,6 +317,7 @@ void Animator::WriteStepMainThread()
         return;
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
+    NotifyHumanoidTransforms();
     m_Bindings.WriteFloats(m_Values);
     m_Bindings.WriteObjects(m_ObjectValues);
     WriteExposedTransforms();

@@ -28,8 +28,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const LayerParameters* layer = GetLayerParameters(port);
         const bool additive = layer != nullptr && layer->additive;
         const bool masked = layer != nullptr && layer->masked;
+        const bool bodyMasked = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels();
         // A plain base layer adds itself straight into the output: the common case costs no copy.
-        if (port == 0 && !additive && !masked)
+        if (port == 0 && !additive && !masked && !bodyMasked)
         {
             child->EvaluateWeighted(bindings, out, weight, scratch);
             continue;
@@ -41,6 +42,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         scratch.additive = outerAdditive;
         if (masked)
             bindings.MaskTransforms(values, layer->maskPaths);
+        if (bodyMasked)
+            bindings.MaskHuman(values, layer->bodyMask);
         if (additive)
             bindings.AddAdditive(out, values, weight);
         else

@@ -17,6 +17,9 @@ public:
         bool additive = false;
         bool masked = false;
         std::vector<uint32_t> maskPaths;   // sorted path hashes of weight above 0, when masked
+        // A body mask of a humanoid layer: the human pose mask's flags, when it leaves parts out.
+        bool bodyMasked = false;
+        std::vector<bool> bodyMask;
     };
 
     explicit AnimationLayerMixerPlayable(ScriptingObject* instance = nullptr) : AnimationPlayable(instance) {}

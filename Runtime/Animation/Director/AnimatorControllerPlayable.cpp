@@ -137,7 +137,8 @@ void AnimatorControllerPlayable::ClearMemory()
 namespace
 {
 // Blending mode 1 is additive. A layer with a skeleton mask reaches the transforms whose path
-// has a weight above 0 in it (and the root while any has); floats are never masked.
+// has a weight above 0 in it (and the root while any has); floats are never masked, except a
+// humanoid's muscle channels by the layer's body mask.
 AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConstant& layer)
 {
     AnimationLayerMixerPlayable::LayerParameters parameters;
@@ -150,6 +151,18 @@ AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConsta
             if (mask->m_Data[i].m_Weight > 0.0f)
                 parameters.maskPaths.push_back(mask->m_Data[i].m_PathHash);
         std::sort(parameters.maskPaths.begin(), parameters.maskPaths.end());
+    }
+    // An empty body mask is a layer made without one (the whole body), as a full one is.
+    const human::HumanPoseMask& body = layer.m_BodyMask;
+    bool any = false;
+    for (int i = 0; i < 66; ++i)
+        any |= body.test(i);
+    if (any && !body.all())
+    {
+        parameters.bodyMasked = true;
+        parameters.bodyMask.resize(66);
+        for (int i = 0; i < 66; ++i)
+            parameters.bodyMask[(size_t)i] = body.test(i);
     }
     return parameters;
 }

@@ -1,0 +1,855 @@
+// The animator's humanoid path: the clips' muscle curves, blended among the animator's float
+// values, become a human pose that the kernel retargets onto the avatar's skeleton, corrects by
+// IK (the scripts' goals and look-at set in "OnAnimatorIK") and writes into the bone transforms.
+#include "Runtime/Animation/AnimatorHumanoid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/RootMotionData.h"
+#include "Runtime/Jobs/BlockRange.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
+#include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/HumanPoseFromClip.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/human/Human.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+
+using namespace dizozud;
+using math::float4;
+using math::trsX;
+
+namespace
+{
+void CollectPaths(Transform& transform, const PathHashState& state, std::map<uint32_t, Transform*>& out)
+{
+    out.emplace(state.Hash(), &transform);   // the first in hierarchy order keeps the path
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform& child = transform.GetChild(i);
+        CollectPaths(child, AppendPathToHash(state, child.GetGameObject().GetName()), out);
+    }
+}
+
+trsX Compose(const trsX& a, const trsX& b)
+{
+    trsX r = math::mul(a, b);
+    r.q = math::quatNormalize(r.q);
+    return r;
+}
+
+// A transform of the evaluated pose (normalised by the human scale) in the avatar's units.
+trsX Unnormalised(trsX x, float scale)
+{
+    x.t = x.t * scale;
+    return x;
+}
+
+float4 F4(const Vector3f& v)
+{
+    return float4(v.x, v.y, v.z, 0.0f);
+}
+
+float4 F4(const Quaternionf& q)
+{
+    return float4(q.x, q.y, q.z, q.w);
+}
+
+Vector3f V3(const float4& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Quaternionf Q4(const float4& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+// Axis times radians of a turn, the short way round.
+float4 RotationVector(float4 q)
+{
+    if (q.w < 0.0f)
+        q = float4(-q.x, -q.y, -q.z, -q.w);
+    const float sine = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (!(sine > 0.0f))
+        return float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float angle = 2.0f * std::atan2(sine, q.w);
+    return float4(q.x * angle / sine, q.y * angle / sine, q.z * angle / sine, 0.0f);
+}
+
+// The identity-to-q blend by w, normalised (q on the short side of the identity).
+float4 ScaleRotation(float4 q, float w)
+{
+    if (q.w < 0.0f)
+        q = float4(-q.x, -q.y, -q.z, -q.w);
+    return math::quatNormalize(float4(q.x * w, q.y * w, q.z * w, 1.0f - w + q.w * w));
+}
+
+struct HumanoidJobs
+{
+    static void Retarget(void* userData, unsigned index) { static_cast<Animator**>(userData)[index]->RetargetHumanoidStep(); }
+    static void IK(void* userData, unsigned index) { static_cast<Animator**>(userData)[index]->HumanoidIKStep(); }
+};
+
+constexpr int kHumanoidsPerJob = 2;
+}
+
+int HumanMaskBitOfChannel(int channel)
+{
+    using namespace dizozud::animation;
+    if (channel < 0 || channel >= s_ClipMuscleCurveCount)
+        return -1;
+    if (channel < kGoalCurveStart)
+        return human::kMaskRootIndex;
+    if (channel < kMuscleCurveStart)
+        return human::kMaskGoalStartIndex + (channel - kGoalCurveStart) / 7;
+    if (channel < kLeftFingerCurveStart)
+        return 1 + (channel - kMuscleCurveStart);
+    if (channel < kRightFingerCurveStart)
+        return human::kMaskGoalStartIndex + human::kLastGoal;
+    if (channel < kTDoFCurveStart)
+        return human::kMaskGoalStartIndex + human::kLastGoal + 1;
+    return human::kMaskGoalStartIndex + human::kLastGoal + 2 + (channel - kTDoFCurveStart) / 3;
+}
+
+AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const animation::AvatarConstant& constant)
+{
+    AvatarBindingConstant binding;
+    if (constant.m_AvatarSkeleton.IsNull())
+        return binding;
+    const skeleton::Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
+    binding.skeletonNodeCount = avatarSkeleton.m_Count;
+    binding.skeletonTransforms.assign(avatarSkeleton.m_Count, nullptr);
+    // The pose drives every human bone and the chain from the avatar root down to the hips.
+    std::vector<bool> driven(avatarSkeleton.m_Count, false);
+    for (uint32_t i = 0; i < constant.m_HumanSkeletonIndexCount; ++i)
+    {
+        const int32_t node = constant.m_HumanSkeletonIndexArray[i];
+        if (node >= 0 && (uint32_t)node < avatarSkeleton.m_Count)
+            driven[node] = true;
+    }
+    if (constant.m_HumanSkeletonIndexCount > 0)
+        for (int32_t n = constant.m_HumanSkeletonIndexArray[0]; n >= 0 && (uint32_t)n < avatarSkeleton.m_Count;)
+        {
+            driven[n] = true;
+            const int32_t parent = avatarSkeleton.m_Node[n].m_ParentId;
+            n = parent < n ? parent : -1;
+        }
+    std::map<uint32_t, Transform*> paths;
+    CollectPaths(avatarRoot, PathHashState(), paths);
+    for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
+    {
+        if (!driven[i])
+            continue;
+        auto found = paths.find(avatarSkeleton.m_ID[i]);
+        if (found == paths.end())
+            continue;
+        binding.skeletonTransforms[i] = found->second;
+        binding.transformChangedMask = 3;
+    }
+    return binding;
+}
+
+AnimatorHumanoid::~AnimatorHumanoid()
+{
+    animation::DestroyAvatarOutput(output, allocator);
+    animation::DestroyAvatarWorkspace(workspace, allocator);
+    animation::DestroyAvatarMemory(memory, allocator);
+    animation::DestroyAvatarInput(input, allocator);
+}
+
+void Animator::CreateHumanoid(Transform& root)
+{
+    ClearHumanoid();
+    Avatar* avatar = GetAvatar();
+    if (avatar == nullptr || !avatar->IsHuman() || !m_HasTransformHierarchy)
+        return;
+    const animation::AvatarConstant& constant = *avatar->GetAsset();
+    if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
+        return;
+    AnimatorHumanoid* h = new AnimatorHumanoid();
+    h->constant = &constant;
+    h->input = animation::CreateAvatarInput(constant, h->allocator);
+    h->memory = animation::CreateAvatarMemory(constant, h->allocator);
+    h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
+    h->output = animation::CreateAvatarOutput(constant, true, m_ApplyRootMotion, h->allocator);
+    if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
+        h->output->m_HumanPoseOutput == nullptr || h->output->m_SkeletonPoseOutput == nullptr)
+    {
+        delete h;
+        return;
+    }
+    Transform* avatarRoot = GetAvatarRoot();
+    h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    // The channels: Animator float curves on the root whose names are the muscle clip's.
+    for (int32_t& slot : h->channelSlots)
+        slot = -1;
+    for (size_t f = 0; f < m_Bindings.GetFloatCount(); ++f)
+    {
+        const AnimatorGenericBindings::FloatBinding& binding = m_Bindings.GetFloat(f);
+        if (binding.humanMaskBit < 0)
+            continue;
+        const int channel = animation::FindMuscleIndex(binding.attributeHash);
+        if (channel >= 0)
+            h->channelSlots[channel] = (int32_t)(m_Bindings.GetTransformCount() + f);
+    }
+    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
+        h->channels.m_IndexArray[c] = h->channelSlots[c] >= 0 ? c : -1;
+    for (int c = animation::kMotionCurveStart; c < animation::kRootCurveStart; ++c)
+        h->hasMotionCurves |= h->channelSlots[c] >= 0;
+    m_Humanoid = h;
+    SyncHumanoidRoot();
+}
+
+void Animator::ClearHumanoid()
+{
+    delete m_Humanoid;
+    m_Humanoid = nullptr;
+}
+
+// The avatar's place is the animator's own transform in the world, as scripts, physics or the
+// last root motion left it.
+void Animator::SyncHumanoidRoot()
+{
+    if (m_Humanoid == nullptr || m_Root == nullptr)
+        return;
+    trsX& x = m_Humanoid->memory->m_AvatarX;
+    const Vector3f p = m_Root->GetPosition();
+    const Quaternionf q = m_Root->GetRotation();
+    const Vector3f s = m_Root->GetWorldScaleLossy();
+    x.t = F4(p);
+    x.q = F4(q);
+    x.s = float4(s.x, s.y, s.z, 1.0f);
+}
+
+// Main thread, before the evaluation jobs: the root and layer 0's state as the step left them.
+void Animator::PrepareHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    SyncHumanoidRoot();
+    h.input->m_DeltaTime = m_EvaluationStep;
+    h.input->m_LinearVelocityBlending = m_LinearVelocityBlending;
+    AnimatorStateInfo info{};
+    h.stateValid = GetLayerCount() > 0 && GetAnimatorStateInfo(0, kCurrentState, info);
+    h.stateTime = h.stateValid ? info.normalizedTime : 0.0f;
+    h.stateLength = h.stateValid ? info.length : 0.0f;
+    if (ShouldInterruptMatchTarget())
+        h.matchInterruptRequested = true;
+}
+
+// In the evaluation job: the blended channels give the pose (relative to the motion transform,
+// as the kernel evaluates a muscle clip) and the motion since the last evaluation the root motion.
+void Animator::EvaluateHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
+        h.channelValues[c] = h.channelSlots[c] >= 0 ? m_Values[4 * (size_t)h.channelSlots[c]] : 0.0f;
+    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    animation::GetHumanPose(h.channels, h.channelValues, pose);
+    pose.m_RootX.q = math::quatNormalize(pose.m_RootX.q);
+    trsX motion;
+    if (h.hasMotionCurves)
+    {
+        const float* v = h.channelValues;
+        motion.t = float4(v[0], v[1], v[2], 0.0f);
+        motion.q = math::quatNormalize(float4(v[3], v[4], v[5], v[6]));
+    }
+    const trsX rootInMotion = math::invMul(motion, pose.m_RootX);
+    pose.m_RootX = rootInMotion;
+    for (human::HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = math::mul(rootInMotion, goal.m_X);
+    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    h.retargeted = false;
+
+    trsX delta;
+    if (h.hasMotionCurves && h.hasPreviousMotion)
+    {
+        delta = math::invMul(h.previousMotionX, motion);
+        delta.q = math::quatNormalize(delta.q);
+        delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    h.previousMotionX = motion;
+    h.hasPreviousMotion = true;
+    delta.t = delta.t * h.constant->m_Human->m_Scale;
+    TargetMatchHumanoid(delta);
+
+    const trsX& A = h.memory->m_AvatarX;
+    const float4 q = math::quatNormalize(A.q);
+    m_DeltaPosition = V3(math::quatMulVec(q, delta.t * A.s));
+    m_DeltaRotation = Q4(delta.q);
+    if (m_EvaluationStep > 0.0f)
+    {
+        m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
+        m_AngularVelocity = V3(math::quatMulVec(q, RotationVector(delta.q))) * (1.0f / m_EvaluationStep);
+    }
+    h.memory->m_AvatarX = Compose(A, delta);
+    const trsX& moved = h.memory->m_AvatarX;
+    const float scale = h.constant->m_Human->m_Scale;
+    const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
+    h.targetPosition = V3(body.t);
+    h.targetRotation = Q4(body.q);
+    const float4 pivot = (pose.m_GoalArray[0].m_X.t + pose.m_GoalArray[1].m_X.t) * 0.5f;
+    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, pivot * scale * moved.s));
+    h.pendingWrite = true;
+}
+
+// A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
+// evaluation's delta.
+static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved)
+{
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    const float scale = h.constant->m_Human->m_Scale;
+    if (target == 1)
+        return Compose(moved, Unnormalised(pose.m_RootX, scale));
+    if (target >= 2 && target <= 5)
+    {
+        trsX goal = Compose(moved, Unnormalised(pose.m_GoalArray[target - 2].m_X, scale));
+        goal.q = math::quatNormalize(math::quatMul(goal.q, human::HumanGetGoalOrientationOffset(target - 2)));
+        return goal;
+    }
+    return moved;
+}
+
+// The match moves the avatar's delta toward the match: the remaining error by the share of the
+// remaining window this step covers, all of it once the window ends (or on an interrupt that
+// asks for completion).
+void Animator::TargetMatchHumanoid(trsX& delta)
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    if (h.matchStartTime < 0.0f || !h.stateValid)
+    {
+        h.matchInterruptRequested = false;
+        return;
+    }
+    const float t = h.stateTime;
+    if (t < h.matchStartTime && !h.matchInterruptRequested)
+        return;
+    const float remaining = std::max(h.input->m_TargetTime - t, 0.0f);
+    float ratio = remaining > 0.0f && h.stateLength > 0.0f ? (m_EvaluationStep / h.stateLength) / remaining : 1.0f;
+    ratio = std::min(std::max(ratio, 0.0f), 1.0f);
+    if (h.matchInterruptRequested)
+        ratio = 1.0f;
+    h.matchInterruptRequested = false;
+    const trsX& A = h.memory->m_AvatarX;
+    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, Compose(A, delta));
+    const float4 error = F4(h.matchPosition) - target.t;
+    const float4 weighted(error.x * h.matchMask.positionXYZWeight.x * ratio, error.y * h.matchMask.positionXYZWeight.y * ratio,
+                          error.z * h.matchMask.positionXYZWeight.z * ratio, 0.0f);
+    const float4 local = math::quatMulVec(math::quatConj(A.q), weighted) * math::reciprocalScale(A.s);
+    delta.t = delta.t + float4(local.x, local.y, local.z, 0.0f);
+    const float4 turn = math::quatNormalize(math::quatMul(F4(h.matchRotation), math::quatConj(target.q)));
+    const float4 part = ScaleRotation(turn, ratio * h.matchMask.rotationWeight);
+    // The world turn, brought into the avatar's frame, before this step's own turn.
+    delta.q = math::quatNormalize(math::quatMul(math::quatMul(math::quatMul(math::quatConj(A.q), part), A.q), delta.q));
+    if (ratio >= 1.0f)
+    {
+        h.matchStartTime = -1.0f;
+        h.matchStateID = -1;
+    }
+}
+
+// In a job: the pose placed on this avatar's skeleton, the first IK solve (hints computed), the
+// final skeleton pose, written.
+void Animator::RetargetHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    if (!h.pendingWrite)
+        return;
+    animation::EvaluateAvatarRetarget(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, true);
+    h.retargeted = true;
+    animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, true);
+    animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
+    WriteHumanoidTransforms();
+}
+
+void Animator::HumanoidIKStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    if (!h.doIK)
+        return;
+    h.doIK = false;
+    animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, false);
+    animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
+    WriteHumanoidTransforms();
+}
+
+// Stores the bones' local poses without notification (node 0, the avatar's own place, is root
+// motion's); the main thread notifies after the pass.
+void Animator::WriteHumanoidTransforms()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    const skeleton::SkeletonPoseT<trsX>& pose = *h.output->m_SkeletonPoseOutput;
+    for (uint32_t i = 1; i < h.binding.skeletonNodeCount; ++i)
+    {
+        Transform* t = h.binding.skeletonTransforms[i];
+        if (t == nullptr)
+            continue;
+        const trsX& v = pose.m_X[i];
+        t->SetLocalPositionOnCompareWithoutNotification(V3(v.t));
+        t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Q4(v.q)));
+    }
+    m_Wrote = true;
+}
+
+bool Animator::LayerAsksForIKPass(int layer)
+{
+    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsInitialized())
+        return false;
+    RuntimeAnimatorController* controller = m_ControllerPlayable->GetAnimatorController();
+    const animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant == nullptr || layer < 0 || (uint32_t)layer >= constant->m_LayerCount)
+        return false;
+    const animation::LayerConstant* l = constant->m_LayerArray[layer].Get();
+    return l != nullptr && l->m_IKPass;
+}
+
+// The humanoids of a write batch: retarget and first solve on jobs, then for each layer that asks
+// for an IK pass the scripts' "OnAnimatorIK" (and the states' "OnStateIK") on the main thread and
+// another solve on jobs. What they wrote is notified with the batch's other writes.
+void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
+{
+    std::vector<Animator*> humans;
+    for (Animator* animator : batch)
+        if (animator->m_Humanoid != nullptr && animator->m_Humanoid->pendingWrite)
+            humans.push_back(animator);
+    if (humans.empty())
+        return;
+    RunJobForEachInBlocks(&HumanoidJobs::Retarget, humans.data(), (int)humans.size(), kHumanoidsPerJob);
+    int layerCount = 0;
+    for (Animator* animator : humans)
+    {
+        animator->m_Humanoid->pendingWrite = false;
+        layerCount = std::max(layerCount, animator->GetLayerCount());
+    }
+    for (int layer = 0; layer < layerCount; ++layer)
+    {
+        std::vector<Animator*> solving;
+        for (Animator* animator : humans)
+        {
+            if (!animator->IsInitialized() || animator->m_Humanoid == nullptr || !animator->LayerAsksForIKPass(layer))
+                continue;
+            // Goals, look-at and bone turns are set only from these callbacks: with nobody to call
+            // another solve would give the pose the first one wrote.
+            if (!animator->HasIKListeners())
+                continue;
+            animator->ApplyOnAnimatorIK(layer);
+            if (animator->IsInitialized() && animator->m_Humanoid != nullptr)
+            {
+                animator->m_Humanoid->doIK = true;
+                solving.push_back(animator);
+            }
+        }
+        if (!solving.empty())
+            RunJobForEachInBlocks(&HumanoidJobs::IK, solving.data(), (int)solving.size(), kHumanoidsPerJob);
+    }
+    // The avatar's first evaluation lasts until a step with time has been written.
+    for (Animator* animator : humans)
+        if (animator->m_Humanoid != nullptr && animator->m_EvaluationStep != 0.0f)
+            animator->m_Humanoid->memory->m_FirstEval = false;
+}
+
+bool Animator::HasIKListeners()
+{
+    if (GetGameObject().WillHandleMessage(kAnimatorIK))
+        return true;
+    EnsureControllerPlayables();
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->GetStateMachineBehaviourInstances().empty())
+            return true;
+    return false;
+}
+
+void Animator::ApplyOnAnimatorIK(int layer)
+{
+    struct Pass
+    {
+        bool& flag;
+        explicit Pass(bool& f) : flag(f) { flag = true; }
+        ~Pass() { flag = false; }
+    } pass(m_InIKPass);
+    ImmediateDestructionOff destructionOff;
+    Derud::GameObject& gameObject = GetGameObject();
+    if (gameObject.WillHandleMessage(kAnimatorIK))
+    {
+        MessageData data;
+        data.SetInt(layer);
+        gameObject.SendMessageAny(kAnimatorIK, data);
+    }
+    for (size_t i = 0; IsInitialized() && i < m_ControllerPlayables.size(); ++i)
+        m_ControllerPlayables[i]->FireStateMachineBehaviours(*this, dizozud::statemachine::kStateIK);
+}
+
+// Built-in root motion of a humanoid: the avatar's place after the evaluation, through a physics
+// body when one takes it.
+void Animator::ApplyHumanoidRootMotion()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    const trsX& x = h.memory->m_AvatarX;
+    const Vector3f position = V3(x.t);
+    const Quaternionf rotation = NormalizeSafe(Q4(x.q));
+    Derud::GameObject& gameObject = GetGameObject();
+    if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
+    {
+        RootMotionData motion;
+        motion.deltaPosition = m_DeltaPosition;
+        motion.targetRotation = rotation;
+        motion.gravityWeight = 0.0f;
+        MessageData data;
+        data.SetPointer(&motion, kMessageParameterAnimatorMove);
+        gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
+        if (motion.applied)
+            return;
+    }
+    m_Root->SetPositionAndRotationSafe(position, rotation);
+}
+
+void Animator::NotifyHumanoidTransforms()
+{
+    if (m_Humanoid != nullptr && m_Root != nullptr)
+        m_Root->SendTransformChangedToModifiedTransforms();
+}
+
+// --- script access
+
+bool Animator::IsHumanoidReady() const
+{
+    return m_Humanoid != nullptr && IsInitialized();
+}
+
+bool Animator::CanSetIK(int goal) const
+{
+    return IsHumanoidReady() && m_InIKPass && goal >= 0 && goal < human::kLastGoal;
+}
+
+Vector3f Animator::GetAvatarPosition() const
+{
+    return IsHumanoidReady() ? V3(m_Humanoid->memory->m_AvatarX.t) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Quaternionf Animator::GetAvatarRotation() const
+{
+    return IsHumanoidReady() ? Q4(math::quatNormalize(m_Humanoid->memory->m_AvatarX.q)) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Animator::SetAvatarPosition(const Vector3f& position)
+{
+    if (IsHumanoidReady())
+        m_Humanoid->memory->m_AvatarX.t = F4(position);
+}
+
+void Animator::SetAvatarRotation(const Quaternionf& rotation)
+{
+    if (IsHumanoidReady())
+        m_Humanoid->memory->m_AvatarX.q = F4(rotation);
+}
+
+// The body's place in the world: the retargeted pose's when the IK pass has run, else the
+// evaluated pose's over the avatar.
+Vector3f Animator::GetBodyPosition() const
+{
+    return IsHumanoidReady() ? V3(BodyWorldX().t) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Quaternionf Animator::GetBodyRotation() const
+{
+    return IsHumanoidReady() ? Q4(math::quatNormalize(BodyWorldX().q)) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+trsX Animator::BodyWorldX() const
+{
+    const AnimatorHumanoid& h = *m_Humanoid;
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    if (h.retargeted)
+        return pose.m_RootX;
+    return Compose(h.memory->m_AvatarX, Unnormalised(pose.m_RootX, h.constant->m_Human->m_Scale));
+}
+
+void Animator::SetBodyPosition(const Vector3f& position)
+{
+    if (!IsHumanoidReady())
+        return;
+    trsX& root = m_Humanoid->output->m_HumanPoseOutput->m_RootX;
+    if (m_Humanoid->retargeted)
+        root.t = F4(position);
+    else
+        root.t = math::invMul(m_Humanoid->memory->m_AvatarX, trsX(F4(position), float4(0, 0, 0, 1), float4(1, 1, 1, 1))).t *
+                 (1.0f / m_Humanoid->constant->m_Human->m_Scale);
+}
+
+void Animator::SetBodyRotation(const Quaternionf& rotation)
+{
+    if (!IsHumanoidReady())
+        return;
+    trsX& root = m_Humanoid->output->m_HumanPoseOutput->m_RootX;
+    if (m_Humanoid->retargeted)
+        root.q = math::quatNormalize(F4(rotation));
+    else
+        root.q = math::quatNormalize(math::quatMul(math::quatConj(math::quatNormalize(m_Humanoid->memory->m_AvatarX.q)), F4(rotation)));
+}
+
+Vector3f Animator::GetGoalPosition(int goal) const
+{
+    return CanSetIK(goal) ? V3(m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_X.t) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Animator::SetGoalPosition(int goal, const Vector3f& position)
+{
+    if (CanSetIK(goal))
+        m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_X.t = F4(position);
+}
+
+Quaternionf Animator::GetGoalRotation(int goal) const
+{
+    if (!CanSetIK(goal))
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const float4 q = m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_X.q;
+    return Q4(math::quatNormalize(math::quatMul(q, human::HumanGetGoalOrientationOffset(goal))));
+}
+
+void Animator::SetGoalRotation(int goal, const Quaternionf& rotation)
+{
+    if (!CanSetIK(goal))
+        return;
+    m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_X.q =
+        math::quatNormalize(math::quatMul(F4(rotation), math::quatConj(human::HumanGetGoalOrientationOffset(goal))));
+}
+
+float Animator::GetGoalWeightPosition(int goal) const
+{
+    return CanSetIK(goal) ? m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightT : 0.0f;
+}
+
+void Animator::SetGoalWeightPosition(int goal, float weight)
+{
+    if (CanSetIK(goal))
+        m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightT = weight;
+}
+
+float Animator::GetGoalWeightRotation(int goal) const
+{
+    return CanSetIK(goal) ? m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightR : 0.0f;
+}
+
+void Animator::SetGoalWeightRotation(int goal, float weight)
+{
+    if (CanSetIK(goal))
+        m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[goal].m_WeightR = weight;
+}
+
+Vector3f Animator::GetHintPosition(int hint) const
+{
+    return CanSetIK(hint) ? V3(m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[hint].m_HintT) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Animator::SetHintPosition(int hint, const Vector3f& position)
+{
+    if (CanSetIK(hint))
+        m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[hint].m_HintT = F4(position);
+}
+
+float Animator::GetHintWeightPosition(int hint) const
+{
+    return CanSetIK(hint) ? m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[hint].m_HintWeightT : 0.0f;
+}
+
+void Animator::SetHintWeightPosition(int hint, float weight)
+{
+    if (CanSetIK(hint))
+        m_Humanoid->output->m_HumanPoseOutput->m_GoalArray[hint].m_HintWeightT = weight;
+}
+
+void Animator::SetLookAtPosition(const Vector3f& position)
+{
+    if (CanSetIK(0))
+        m_Humanoid->output->m_HumanPoseOutput->m_LookAtPosition = F4(position);
+}
+
+// Components 0 to 3 of the look-at weights: clamp, body, head, eyes.
+void Animator::SetLookAtWeightComponent(int component, float weight)
+{
+    if (!CanSetIK(0) || component < 0 || component > 3)
+        return;
+    float4& w = m_Humanoid->output->m_HumanPoseOutput->m_LookAtWeight;
+    (component == 0 ? w.x : component == 1 ? w.y : component == 2 ? w.z : w.w) = weight;
+}
+
+void Animator::SetLookAtWeights(float weight, float body, float head, float eyes, float clamp)
+{
+    SetLookAtWeightComponent(1, weight * body);
+    SetLookAtWeightComponent(2, weight * head);
+    SetLookAtWeightComponent(3, weight * eyes);
+    SetLookAtWeightComponent(0, clamp);
+}
+
+// The human bone's node in the avatar skeleton, -1 when the avatar does not map it.
+int Animator::HumanBoneNode(int bone) const
+{
+    if (!IsHumanoidReady() || GetAvatar() == nullptr)
+        return -1;
+    const int humanNode = humantrait::GetBoneId(*GetAvatar(), bone);
+    const animation::AvatarConstant& c = *m_Humanoid->constant;
+    if (humanNode < 0 || (uint32_t)humanNode >= c.m_HumanSkeletonIndexCount)
+        return -1;
+    return c.m_HumanSkeletonIndexArray[humanNode];
+}
+
+Transform* Animator::GetBoneTransform(int bone)
+{
+    const int node = HumanBoneNode(bone);
+    if (node < 0 || (uint32_t)node >= m_Humanoid->binding.skeletonNodeCount)
+        return nullptr;
+    return m_Humanoid->binding.skeletonTransforms[node];
+}
+
+// The IK solves start from the body's local pose: a bone turned there stays turned in the pose
+// written after the next solve of this pass.
+void Animator::SetBoneLocalRotation(int bone, const Quaternionf& rotation)
+{
+    if (!IsHumanoidReady() || GetAvatar() == nullptr)
+        return;
+    const int humanNode = humantrait::GetBoneId(*GetAvatar(), bone);
+    skeleton::SkeletonPose* local = m_Humanoid->workspace->m_BodySkeletonPoseLocal;
+    if (humanNode < 0 || local == nullptr || (uint32_t)humanNode >= local->m_Count)
+        return;
+    local->m_X[humanNode].q = math::quatNormalize(F4(rotation));
+}
+
+Vector3f Animator::GetTargetPosition() const
+{
+    return IsHumanoidReady() ? m_Humanoid->targetPosition : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Quaternionf Animator::GetTargetRotation() const
+{
+    return IsHumanoidReady() ? m_Humanoid->targetRotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+Vector3f Animator::GetPivotPosition() const
+{
+    return IsHumanoidReady() ? m_Humanoid->pivotPosition : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+bool Animator::IsMatchingTarget() const
+{
+    return m_Humanoid != nullptr && m_Humanoid->matchStartTime >= 0.0f;
+}
+
+bool Animator::IsInMatchTargetState()
+{
+    if (!IsHumanoidReady() || m_ControllerPlayable == nullptr || GetLayerCount() == 0)
+        return false;
+    AnimatorStateInfo info{};
+    if (!GetAnimatorStateInfo(0, kCurrentState, info))
+        return false;
+    const int32_t id = m_Humanoid->matchStateID;
+    return info.nameHash == id || info.pathHash == id || info.fullPathHash == id;
+}
+
+bool Animator::ShouldInterruptMatchTarget()
+{
+    return IsMatchingTarget() && (IsInTransition(0) || !IsInMatchTargetState());
+}
+
+// The window [start, end] of layer 0's current state's normalised time, in this loop when it is
+// still ahead or running, else in the next.
+void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, int target, const MatchTargetWeightMask& mask,
+                           float start, float end)
+{
+    if (target < 0 || target > 5 || IsMatchingTarget() || !IsHumanoidReady() || GetLayerCount() == 0 || IsInTransition(0))
+        return;
+    AnimatorStateInfo info{};
+    if (!GetAnimatorStateInfo(0, kCurrentState, info))
+        return;
+    const float t = info.normalizedTime;
+    const float n = std::floor(t);
+    const float f = t - n;
+    float startTime, endTime;
+    if (f <= start)
+    {
+        startTime = n + start;
+        endTime = n + end;
+    }
+    else if (f < end)
+    {
+        startTime = n + f;
+        endTime = n + end;
+    }
+    else
+    {
+        startTime = n + start + 1.0f;
+        endTime = n + end + 1.0f;
+    }
+    if (startTime > end && info.loop == 0)
+        return;
+    AnimatorHumanoid& h = *m_Humanoid;
+    h.matchMask = mask;
+    h.matchStartTime = startTime;
+    h.matchStateID = info.nameHash;
+    h.matchPosition = position;
+    const float length = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    h.matchRotation = length > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    h.input->m_TargetIndex = target;
+    h.input->m_TargetTime = endTime < startTime ? endTime + 1.0f : endTime;
+}
+
+void Animator::InterruptMatchTarget(bool completeMatch)
+{
+    if (m_Humanoid == nullptr)
+        return;
+    if (completeMatch)
+        m_Humanoid->matchInterruptRequested = true;
+    else
+    {
+        m_Humanoid->matchStartTime = -1.0f;
+        m_Humanoid->matchStateID = -1;
+    }
+}
+
+void Animator::SetTarget(int target, float normalizedTime)
+{
+    if (target < 0 || target > 5 || !IsHumanoidReady())
+        return;
+    m_Humanoid->input->m_TargetIndex = target;
+    m_Humanoid->input->m_TargetTime = normalizedTime;
+}
+
+float Animator::GetFeetPivotActive() const
+{
+    return IsHumanoidReady() ? m_Humanoid->input->m_FeetPivotActive : 0.0f;
+}
+
+void Animator::SetFeetPivotActive(float value)
+{
+    if (IsHumanoidReady())
+        m_Humanoid->input->m_FeetPivotActive = value;
+}
+
+bool Animator::GetStabilizeFeet() const
+{
+    return IsHumanoidReady() && m_Humanoid->input->m_StabilizeFeet;
+}
+
+void Animator::SetStabilizeFeet(bool value)
+{
+    if (IsHumanoidReady())
+        m_Humanoid->input->m_StabilizeFeet = value;
+}
+
+float Animator::GetPivotWeight() const
+{
+    return IsHumanoidReady() ? m_Humanoid->memory->m_PivotWeight : 0.0f;
+}

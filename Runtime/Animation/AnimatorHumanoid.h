@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/MatchTargetWeightMask.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+
+class Transform;
+
+// The transforms a human avatar's pose drives below the avatar root: one entry per avatar
+// skeleton node, the transform of that node's path when the node is a human bone or an ancestor
+// of the hips, else null. The first transform of a path in hierarchy order wins.
+struct AvatarBindingConstant
+{
+    uint32_t skeletonNodeCount = 0;
+    std::vector<Transform*> skeletonTransforms;
+    uint32_t transformChangedMask = 0;   // 3 when any transform was bound
+};
+
+AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const dizozud::animation::AvatarConstant& constant);
+
+// An animator's humanoid data: the kernel's avatar data set for its human avatar, the avatar
+// binding, and where the muscle clip's 155 channels sit among the animator's float values (the
+// clips' Animator curves blend there with every other float, layers and masks included).
+//
+// Built and destroyed on the main thread with the animator's bindings; each evaluation and IK
+// step touches only its own animator's record.
+struct AnimatorHumanoid
+{
+    AnimatorHumanoid() = default;
+    AnimatorHumanoid(const AnimatorHumanoid&) = delete;
+    AnimatorHumanoid& operator=(const AnimatorHumanoid&) = delete;
+    ~AnimatorHumanoid();
+
+    dizozud::memory::DizozudAllocator allocator{kMemAnimation};
+    const dizozud::animation::AvatarConstant* constant = nullptr;
+    dizozud::animation::AvatarInput* input = nullptr;
+    dizozud::animation::AvatarMemory* memory = nullptr;
+    dizozud::animation::AvatarWorkspace* workspace = nullptr;
+    dizozud::animation::AvatarOutput* output = nullptr;
+    AvatarBindingConstant binding;
+
+    // The value slot of each channel (-1: no clip animates it), and a channel table in the form
+    // of a muscle clip's index table over `channelValues`, so the kernel reads the pose.
+    int32_t channelSlots[dizozud::animation::s_ClipMuscleCurveCount];
+    dizozud::animation::ClipMuscleConstant channels;
+    float channelValues[dizozud::animation::s_ClipMuscleCurveCount] = {};
+    bool hasMotionCurves = false;
+    bool hasPreviousMotion = false;
+    math::trsX previousMotionX;
+
+    // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
+    bool firstIKPass = false;
+    bool doIK = false;
+    bool pendingWrite = false;
+    // The pose in the output is placed in the world (after retargeting) rather than relative to
+    // the avatar (after the evaluation).
+    bool retargeted = false;
+
+    // Target matching (all in world space; start time negative while none is active).
+    float matchStartTime = -1.0f;
+    int32_t matchStateID = -1;
+    Vector3f matchPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf matchRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    MatchTargetWeightMask matchMask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+    bool matchInterruptRequested = false;
+    // Layer 0's state as the evaluation saw it (normalised time, length), read on the main thread
+    // before the jobs.
+    float stateTime = 0.0f;
+    float stateLength = 0.0f;
+    bool stateValid = false;
+
+    Vector3f targetPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf targetRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Vector3f pivotPosition = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+// The mask bit (of the human pose mask) a muscle clip channel belongs to: 0 the root (motion and
+// root channels), 1 to 52 the body muscles, 53 to 56 the goals, 57 and 58 the hands, 59 to 65 the
+// translation DoFs; -1 outside the 155 channels.
+int HumanMaskBitOfChannel(int channel);

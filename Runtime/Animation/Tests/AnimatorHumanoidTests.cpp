@@ -1,0 +1,306 @@
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/HumanPoseHandler.h"
+#include "Runtime/Animation/Tests/HumanRigBuilding.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/dizozud/human/Human.h"
+#include "Runtime/dizozud/human/HumanNames.h"
+
+namespace
+{
+using namespace dizozud;
+using namespace animatortest;
+
+constexpr float kPi = 3.14159265f;
+
+// Humanoid figures under an animator: the T-pose rig of the avatar tests, its legs and arms
+// stretched by factors, and clips of the Animator's muscle curves.
+class AnimatorHumanoidTest : public avatartest::AvatarBuilderTest
+{
+protected:
+    struct Figure
+    {
+        Derud::GameObject* top = nullptr;
+        Avatar* avatar = nullptr;
+        Animator* animator = nullptr;
+    };
+
+    // Legs (everything below the hips) by `legs` in height, arms (from the shoulders out) by
+    // `arms` in width; the trunk rides on the legs.
+    Figure MakeFigure(const char* name, float legs, float arms)
+    {
+        Figure figure;
+        figure.top = &NewObject(name, nullptr, true);
+        Transform* node[human::kLastBone] = {};
+        HumanDescription description;
+        for (int bone = 0; bone < human::kLastBone; ++bone)
+        {
+            const int parent = humantrait::GetParent(bone);
+            Transform* parentTransform = parent == -1 ? &TransformOf(*figure.top) : node[parent];
+            Derud::GameObject& object = NewObject(NameOfBone(bone).c_str(), parentTransform, false);
+            node[bone] = &TransformOf(object);
+            float x = kPosition[bone][0], y = kPosition[bone][1];
+            const float z = kPosition[bone][2];
+            y = y < 1.0f ? y * legs : legs + (y - 1.0f);
+            if (std::fabs(x) > 0.06f && kPosition[bone][1] > 1.4f && kPosition[bone][1] < 1.5f)
+                x = (x < 0.0f ? -0.05f : 0.05f) + (x - (x < 0.0f ? -0.05f : 0.05f)) * arms;
+            node[bone]->SetPosition(Vector3f(x, y, z));
+            HumanBone entry;
+            entry.m_BoneName = NameOfBone(bone);
+            entry.m_HumanName = human::BoneName(bone);
+            description.m_Human.push_back(entry);
+        }
+        figure.avatar = &NewAvatar();
+        AvatarBuilder::Options options;
+        options.m_AvatarType = kHumanoid;
+        options.m_FilterBySkeleton = true;
+        options.m_ReadTransform = true;
+        EXPECT_EQ(AvatarBuilder::BuildAvatar(*figure.avatar, *figure.top, false, description, options), "");
+        figure.animator = &AnimatorOf(*figure.top);
+        figure.animator->SetAvatar(figure.avatar);
+        return figure;
+    }
+
+    static void AddCurve(AnimationClip& clip, const std::string& attribute, std::vector<std::pair<float, float>> keys)
+    {
+        AnimationClip::FloatCurve record;
+        record.path = "";
+        record.attribute = attribute;
+        record.classID = 95;
+        for (const auto& key : keys)
+            record.curve.AddKey(KeyframeTpl<float>(key.first, key.second));
+        LinearTangents(record.curve);
+        clip.GetFloatCurves().push_back(record);
+    }
+
+    // A clip holding each named muscle at its value, the body standing at height 1 (the
+    // normalised body height the kernel scales by the avatar's).
+    AnimationClip& MuscleClip(const char* name, const std::vector<std::pair<std::string, float>>& muscles, float length = 1.0f)
+    {
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        clip.SetName(name);
+        for (const auto& m : muscles)
+            AddCurve(clip, m.first, {{0.0f, m.second}, {length, m.second}});
+        AddCurve(clip, "RootT.y", {{0.0f, 1.0f}, {length, 1.0f}});
+        AddCurve(clip, "RootQ.w", {{0.0f, 1.0f}, {length, 1.0f}});
+        clip.ClipWasModified();
+        return clip;
+    }
+
+    static void Play(Figure& figure, const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
+    {
+        figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, layers, clips));
+        ASSERT_TRUE(figure.animator->Prepare());
+        ASSERT_TRUE(figure.animator->IsHuman());
+        figure.animator->UpdateWithDelta(0.0f);
+    }
+
+    static std::vector<float> MusclesOf(Figure& figure)
+    {
+        HumanPoseHandler handler(figure.avatar, &TransformOf(*figure.top));
+        std::vector<float> muscles(HumanPoseHandler::kMuscleCount, 0.0f);
+        Vector3f position;
+        Quaternionf rotation;
+        EXPECT_TRUE(handler.GetHumanPose(position, rotation, muscles.data()));
+        return muscles;
+    }
+
+    static int Muscle(const std::string& name)
+    {
+        for (int m = 0; m < human::kLastDoF; ++m)
+            if (name == human::MuscleName(m))
+                return m;
+        ADD_FAILURE() << name;
+        return 0;
+    }
+
+    static Vector3f BonePosition(Figure& figure, int bone)
+    {
+        Transform* t = figure.animator->GetBoneTransform(bone);
+        EXPECT_NE(t, nullptr) << bone;
+        return t != nullptr ? t->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+};
+
+// One clip on two rigs of other proportions: each rig's bones take the clip's muscles (read back
+// from its hierarchy by the pose handler), while the feet land where each rig's legs reach.
+TEST_F(AnimatorHumanoidTest, AClipRetargetedOntoARigOfOtherProportionsKeepsItsMuscles)
+{
+    const std::vector<std::pair<std::string, float>> muscles = {{"Left Upper Leg Front-Back", 0.4f}, {"Right Lower Leg Stretch", -0.3f},
+                                                                 {"Spine Front-Back", 0.2f},          {"Left Arm Down-Up", -0.5f},
+                                                                 {"Right Forearm Stretch", 0.35f},    {"Head Turn Left-Right", 0.25f}};
+    AnimationClip& pose = MuscleClip("Pose", muscles);
+    Figure shortFigure = MakeFigure("Short", 1.0f, 1.0f);
+    Figure tallFigure = MakeFigure("Tall", 1.4f, 0.7f);
+    for (Figure* figure : {&shortFigure, &tallFigure})
+    {
+        Play(*figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure->animator->UpdateWithDelta(0.1f);
+        const std::vector<float> read = MusclesOf(*figure);
+        for (int m = 0; m < human::kLastDoF; ++m)
+        {
+            float expected = 0.0f;
+            for (const auto& entry : muscles)
+                if (Muscle(entry.first) == m)
+                    expected = entry.second;
+            EXPECT_NEAR(expected, read[m], 0.01f) << human::MuscleName(m) << " on " << figure->top->GetName();
+        }
+    }
+    // Each body's centre stands at the clip's normalised height 1 times its own human scale; the
+    // tall rig's hips stand higher by its legs.
+    for (Figure* figure : {&shortFigure, &tallFigure})
+        EXPECT_NEAR(figure->animator->GetHumanScale(), figure->animator->GetBodyPosition().y, 1e-3f) << figure->top->GetName();
+    EXPECT_GT(tallFigure.animator->GetHumanScale(), shortFigure.animator->GetHumanScale() * 1.2f);
+    EXPECT_GT(BonePosition(tallFigure, human::kHips).y, BonePosition(shortFigure, human::kHips).y * 1.2f);
+}
+
+// The muscle clip's motion moves the avatar: one normalised unit a second forward is the
+// avatar's human scale in metres a second, along the avatar's own forward.
+TEST_F(AnimatorHumanoidTest, RootMotionVelocityIsTheMotionCurvesScaledByTheHumanScale)
+{
+    const struct
+    {
+        float turnDegrees;
+        Vector3f direction;
+    } cases[] = {{0.0f, Vector3f(0, 0, 1)}, {90.0f, Vector3f(1, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        const float half = c.turnDegrees * 0.5f * kPi / 180.0f;
+        TransformOf(*figure.top).SetRotation(Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
+        AnimationClip& walk = MuscleClip("Walk", {}, 2.0f);
+        AddCurve(walk, "MotionT.z", {{0.0f, 0.0f}, {2.0f, 2.0f}});
+        AddCurve(walk, "MotionQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}});
+        AddCurve(walk, "RootT.z", {{0.0f, 0.0f}, {2.0f, 2.0f}});
+        walk.ClipWasModified();
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+        const float scale = figure.animator->GetHumanScale();
+        for (float step : {0.1f, 0.25f})
+        {
+            const Vector3f before = TransformOf(*figure.top).GetPosition();
+            figure.animator->UpdateWithDelta(step);
+            const Vector3f v = figure.animator->GetVelocity();
+            EXPECT_NEAR(c.direction.x * scale, v.x, 1e-3f) << c.turnDegrees << " " << step;
+            EXPECT_NEAR(0.0f, v.y, 1e-4f);
+            EXPECT_NEAR(c.direction.z * scale, v.z, 1e-3f) << c.turnDegrees << " " << step;
+            const Vector3f moved = TransformOf(*figure.top).GetPosition() - before;
+            EXPECT_NEAR(c.direction.x * scale * step, moved.x, 1e-4f);
+            EXPECT_NEAR(c.direction.z * scale * step, moved.z, 1e-4f);
+            EXPECT_NEAR(0.0f, figure.animator->GetAngularVelocity().y, 1e-4f);
+        }
+    }
+}
+
+// The match window [0.2, 0.6] of a one-second standing state: the root stays until 0.2 and stands
+// at the weighted match (x and z; y weighted 0) once 0.6 is reached, then the match is over.
+TEST_F(AnimatorHumanoidTest, MatchTargetReachesItsTargetAtTheTargetTime)
+{
+    Figure figure = MakeFigure("Jumper", 1.0f, 1.0f);
+    AnimationClip& stand = MuscleClip("Stand", {});
+    figure.animator->SetApplyRootMotion(true);
+    Play(figure, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}}, {&stand});
+    MatchTargetWeightMask mask{Vector3f(1.0f, 0.0f, 1.0f), 0.0f};
+    figure.animator->MatchTarget(Vector3f(2.0f, 5.0f, -1.0f), Quaternionf(0, 0, 0, 1), 0, mask, 0.2f, 0.6f);
+    ASSERT_TRUE(figure.animator->IsMatchingTarget());
+    Transform& root = TransformOf(*figure.top);
+    float lastX = 0.0f;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        figure.animator->UpdateWithDelta(0.1f);
+        const Vector3f p = root.GetPosition();
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(figure.animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        if (info.normalizedTime < 0.2f - 1e-4f)
+            EXPECT_NEAR(0.0f, p.x, 1e-5f) << frame;
+        EXPECT_GE(p.x, lastX - 1e-5f) << "the match closes in, frame " << frame;
+        EXPECT_NEAR(0.0f, p.y, 1e-5f) << "no weight on y";
+        lastX = p.x;
+    }
+    EXPECT_NEAR(2.0f, root.GetPosition().x, 1e-4f);
+    EXPECT_NEAR(-1.0f, root.GetPosition().z, 1e-4f);
+    EXPECT_FALSE(figure.animator->IsMatchingTarget());
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_NEAR(2.0f, root.GetPosition().x, 1e-4f) << "nothing moves it after the match";
+}
+
+// The window falls in this loop when it is still ahead, in the next once it has passed; a state
+// that does not loop refuses a window already behind it.
+TEST_F(AnimatorHumanoidTest, MatchTargetPicksTheWindowOfThisLoopOrTheNext)
+{
+    Figure figure = MakeFigure("Jumper", 1.0f, 1.0f);
+    AnimationClip& stand = MuscleClip("Stand", {});
+    figure.animator->SetApplyRootMotion(true);
+    Play(figure, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}}, {&stand});
+    figure.animator->UpdateWithDelta(1.7f);
+    MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+    figure.animator->MatchTarget(Vector3f(1.0f, 0.0f, 0.0f), Quaternionf(0, 0, 0, 1), 0, mask, 0.2f, 0.5f);
+    ASSERT_TRUE(figure.animator->IsMatchingTarget());
+    figure.animator->UpdateWithDelta(0.3f);   // 2.0: before the window of the next loop
+    EXPECT_NEAR(0.0f, TransformOf(*figure.top).GetPosition().x, 1e-5f);
+    figure.animator->UpdateWithDelta(0.5f);   // 2.5: the window's end
+    EXPECT_NEAR(1.0f, TransformOf(*figure.top).GetPosition().x, 1e-4f);
+    EXPECT_FALSE(figure.animator->IsMatchingTarget());
+
+    // A second call while one is active is ignored.
+    figure.animator->MatchTarget(Vector3f(3.0f, 0.0f, 0.0f), Quaternionf(0, 0, 0, 1), 0, mask, 0.0f, 0.9f);
+    figure.animator->MatchTarget(Vector3f(9.0f, 0.0f, 0.0f), Quaternionf(0, 0, 0, 1), 0, mask, 0.0f, 0.9f);
+    figure.animator->UpdateWithDelta(0.4f);
+    EXPECT_NEAR(3.0f, TransformOf(*figure.top).GetPosition().x, 1e-4f);
+}
+
+// The upper-body layer (a body mask of the arms, head and trunk) overrides those muscles; the legs
+// keep the base layer's.
+TEST_F(AnimatorHumanoidTest, AMaskedUpperBodyLayerOverridesOnlyTheMusclesOfItsMask)
+{
+    Figure figure = MakeFigure("Waver", 1.0f, 1.0f);
+    AnimationClip& walk = MuscleClip("Walk", {{"Left Upper Leg Front-Back", 0.4f}, {"Left Arm Down-Up", 0.2f}, {"Spine Front-Back", 0.1f}});
+    AnimationClip& wave = MuscleClip("Wave", {{"Left Upper Leg Front-Back", -0.4f}, {"Left Arm Down-Up", -0.5f}, {"Spine Front-Back", 0.3f}});
+    AnimatorController* controller = MakeController(
+        "Upper", {}, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}, TestLayer{"Upper Body", {{"Wave", 1}}, {}}}, {&walk, &wave});
+    human::HumanPoseMask& body = controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask;
+    for (int m = 0; m < human::kLastDoF; ++m)
+    {
+        const char* name = human::MuscleName(m);
+        const bool legs = std::string(name).find("Leg") != std::string::npos || std::string(name).find("Foot") != std::string::npos ||
+                          std::string(name).find("Toes") != std::string::npos;
+        if (!legs)
+            body.set(1 + m);
+    }
+    figure.animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const std::vector<float> read = MusclesOf(figure);
+    EXPECT_NEAR(0.4f, read[Muscle("Left Upper Leg Front-Back")], 0.01f);
+    EXPECT_NEAR(-0.5f, read[Muscle("Left Arm Down-Up")], 0.01f);
+    EXPECT_NEAR(0.3f, read[Muscle("Spine Front-Back")], 0.01f);
+}
+
+// Outside the IK pass the goals read nothing and take nothing; a generic animator answers zero and
+// identity for the body.
+TEST_F(AnimatorHumanoidTest, GoalsAreOnlyReachableInsideTheIKPass)
+{
+    Figure figure = MakeFigure("Idle", 1.0f, 1.0f);
+    AnimationClip& stand = MuscleClip("Stand", {});
+    Play(figure, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}}, {&stand});
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->SetGoalWeightPosition(0, 1.0f);
+    figure.animator->SetGoalPosition(0, Vector3f(1, 2, 3));
+    EXPECT_EQ(0.0f, figure.animator->GetGoalWeightPosition(0));
+    EXPECT_EQ(Vector3f(0, 0, 0), figure.animator->GetGoalPosition(0));
+    EXPECT_NE(nullptr, figure.animator->GetBoneTransform(human::kLeftFoot));
+    EXPECT_EQ(figure.animator->GetBoneTransform(human::kLeftFoot), FindTransformWithName(&TransformOf(*figure.top), "B_LeftFoot"));
+    // The body stands at the clip's height over the avatar.
+    EXPECT_NEAR(figure.animator->GetHumanScale(), figure.animator->GetBodyPosition().y, 1e-3f);
+
+    Derud::GameObject& crate = NewObject("Crate");
+    Animator& generic = AnimatorOf(crate);
+    EXPECT_EQ(Vector3f(0, 0, 0), generic.GetBodyPosition());
+    EXPECT_EQ(Quaternionf(0, 0, 0, 1), generic.GetBodyRotation());
+    EXPECT_EQ(nullptr, generic.GetBoneTransform(human::kHips));
+}
+}

@@ -1,0 +1,319 @@
+using System;
+using System.Collections.Generic;
+using DerudTesting;
+using NUnit.Framework;
+using VuzerAroved;
+using NAssert = NUnit.Framework.Assert;
+using Object = VuzerAroved.Object;
+
+namespace AnimatorNUnitTests
+{
+    // Sets, inside OnAnimatorIK, whatever the test put in its static fields.
+    public class IKDriver : RezuZarozuzer
+    {
+        public static readonly List<string> Log = new List<string>();
+        public static Action<Animator, int> OnIK;
+
+        void OnAnimatorMove() { Log.Add("OnAnimatorMove"); }
+
+        void OnAnimatorIK(int layerIndex)
+        {
+            Log.Add("OnAnimatorIK " + layerIndex);
+            if (OnIK != null)
+                OnIK(GetComponent<Animator>(), layerIndex);
+        }
+    }
+
+    public class IKLoggingBehaviour : StateMachineBehaviour
+    {
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) { IKDriver.Log.Add("enter"); }
+        public override void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) { IKDriver.Log.Add("update"); }
+        public override void OnStateIK(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            IKDriver.Log.Add("OnStateIK " + layerIndex + " " + animator.GetIKPositionWeight(AvatarIKGoal.LeftFoot));
+        }
+    }
+
+    // A humanoid standing in its T-pose rig: goals, look-at and bones set from OnAnimatorIK, the
+    // messages' order, and the humanoid members from script.
+    [TestFixture]
+    public class AnimatorHumanoidTests
+    {
+        static readonly int[] kParent = { -1, 0, 0, 1, 2, 3, 4, 0, 7, 8, 9, 8, 8, 11, 12, 13, 14, 15, 16, 5, 6, 10, 10, 10 };
+        static readonly Vector3[] kPosition =
+        {
+            new Vector3(0, 1, 0), new Vector3(-0.1f, 0.95f, 0), new Vector3(0.1f, 0.95f, 0), new Vector3(-0.1f, 0.5f, 0),
+            new Vector3(0.1f, 0.5f, 0), new Vector3(-0.1f, 0.08f, 0), new Vector3(0.1f, 0.08f, 0), new Vector3(0, 1.1f, 0),
+            new Vector3(0, 1.3f, 0), new Vector3(0, 1.5f, 0), new Vector3(0, 1.6f, 0), new Vector3(-0.05f, 1.45f, 0),
+            new Vector3(0.05f, 1.45f, 0), new Vector3(-0.2f, 1.45f, 0), new Vector3(0.2f, 1.45f, 0), new Vector3(-0.5f, 1.45f, 0),
+            new Vector3(0.5f, 1.45f, 0), new Vector3(-0.75f, 1.45f, 0), new Vector3(0.75f, 1.45f, 0), new Vector3(-0.1f, 0.02f, 0.12f),
+            new Vector3(0.1f, 0.02f, 0.12f), new Vector3(-0.03f, 1.7f, 0.08f), new Vector3(0.03f, 1.7f, 0.08f), new Vector3(0, 1.62f, 0.05f)
+        };
+
+        GameObject m_Top;
+        Animator m_Animator;
+        readonly List<Object> m_Made = new List<Object>();
+
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(IKDriver));
+            Engine.EnsureScriptAsset(typeof(IKLoggingBehaviour));
+            IKDriver.Log.Clear();
+            IKDriver.OnIK = null;
+            m_Top = new GameObject("Puppet");
+            m_Made.Add(m_Top);
+            string[] names = HumanTrait.BoneName;
+            Transform[] node = new Transform[kParent.Length];
+            var human = new List<HumanBone>();
+            for (int bone = 0; bone < kParent.Length; ++bone)
+            {
+                GameObject part = new GameObject("B_" + names[bone]);
+                part.transform.parent = kParent[bone] == -1 ? m_Top.transform : node[kParent[bone]];
+                part.transform.position = kPosition[bone];
+                node[bone] = part.transform;
+                HumanBone entry = new HumanBone();
+                entry.boneName = part.name;
+                entry.humanName = names[bone];
+                HumanLimit limit = new HumanLimit();
+                limit.useDefaultValues = true;   // the kernel's muscle ranges
+                entry.limit = limit;
+                human.Add(entry);
+            }
+            var bones = new List<SkeletonBone>();
+            Collect(m_Top.transform, bones);
+            HumanDescription description = new HumanDescription();
+            description.human = human.ToArray();
+            description.skeleton = bones.ToArray();
+            Avatar avatar = AvatarBuilder.BuildHumanAvatar(m_Top, description);
+            m_Made.Add(avatar);
+            m_Animator = m_Top.AddComponent<Animator>();
+            m_Animator.avatar = avatar;
+        }
+
+        [TearDown]
+        public void End()
+        {
+            IKDriver.OnIK = null;
+            foreach (Object made in m_Made)
+                if (made != null)
+                    Object.DestroyImmediate(made);
+            m_Made.Clear();
+        }
+
+        static void Collect(Transform t, List<SkeletonBone> bones)
+        {
+            SkeletonBone bone = new SkeletonBone();
+            bone.name = t.gameObject.name;
+            bone.position = t.localPosition;
+            bone.rotation = t.localRotation;
+            bone.scale = t.localScale;
+            bones.Add(bone);
+            for (int i = 0; i < t.childCount; ++i)
+                Collect(t.GetChild(i), bones);
+        }
+
+        // Standing: the body at the normalised height 1, every muscle at 0.
+        static AnimationClip Stand()
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = "Stand";
+            clip.legacy = true;
+            clip.SetCurve("", typeof(Animator), "RootT.y", AnimationCurve.Linear(0f, 1f, 1f, 1f));
+            clip.SetCurve("", typeof(Animator), "RootQ.w", AnimationCurve.Linear(0f, 1f, 1f, 1f));
+            clip.legacy = false;
+            return clip;
+        }
+
+        RuntimeAnimatorController PlayStanding(StateMachineBehaviour behaviour = null)
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController("Stand", new[] { "Stand" }, new[] { Stand() });
+            if (behaviour != null)
+                NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Stand", behaviour));
+            m_Animator.runtimeAnimatorController = controller;
+            NAssert.IsTrue(m_Animator.isHuman);
+            m_Animator.Update(0f);
+            return controller;
+        }
+
+        static float Angle(Vector3 a, Vector3 b)
+        {
+            float cos = Vector3.Dot(a.normalized, b.normalized);
+            return (float)(Math.Acos(Math.Max(-1.0, Math.Min(1.0, cos))) * 180.0 / Math.PI);
+        }
+
+        // A reachable goal a little up, out and forward of the standing foot: the foot (its ankle)
+        // stands on it after the IK pass; the other foot stays.
+        [Test]
+        public void FootIKPutsTheFootOnItsGoal()
+        {
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            PlayStanding();
+            m_Animator.Update(0.1f);
+            Transform left = m_Animator.GetBoneTransform(HumanBodyBones.LeftFoot);
+            Transform right = m_Animator.GetBoneTransform(HumanBodyBones.RightFoot);
+            NAssert.AreEqual("B_LeftFoot", left.name);
+            Vector3 standing = left.position;
+            Vector3 rightStanding = right.position;
+            Vector3 goal = standing + new Vector3(-0.05f, 0.2f, 0.1f);
+            IKDriver.OnIK = (animator, layer) =>
+            {
+                animator.SetIKPosition(AvatarIKGoal.LeftFoot, goal);
+                animator.SetIKPositionWeight(AvatarIKGoal.LeftFoot, 1f);
+                NAssert.AreEqual(1f, animator.GetIKPositionWeight(AvatarIKGoal.LeftFoot));
+                NAssert.AreEqual(goal, animator.GetIKPosition(AvatarIKGoal.LeftFoot));
+            };
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(0f, Vector3.Distance(goal, left.position), 2e-3f, "the foot on its goal");
+            NAssert.AreEqual(0f, Vector3.Distance(rightStanding, right.position), 1e-3f, "the other foot stays");
+
+            // Half the weight moves the foot part of the way.
+            IKDriver.OnIK = (animator, layer) =>
+            {
+                animator.SetIKPosition(AvatarIKGoal.LeftFoot, goal);
+                animator.SetIKPositionWeight(AvatarIKGoal.LeftFoot, 0.5f);
+            };
+            m_Animator.Update(0.1f);
+            float half = Vector3.Distance(goal, left.position);
+            NAssert.Greater(half, 0.02f);
+            NAssert.Less(half, Vector3.Distance(goal, standing) - 0.02f);
+        }
+
+        // The head's turn toward the look-at grows with the head weight: none at 0, and at 1 the
+        // head looks at the point.
+        [Test]
+        public void LookAtWeightTurnsTheHeadTowardThePoint()
+        {
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            PlayStanding();
+            // The first step with time settles the avatar (its first evaluation); the second stands.
+            m_Animator.Update(0.1f);
+            m_Animator.Update(0.1f);
+            Transform head = m_Animator.GetBoneTransform(HumanBodyBones.Head);
+            Quaternion rest = head.rotation;
+            Vector3 point = head.position + new Vector3(1f, 0f, 1f);
+            Vector3 restForward = rest * Vector3.forward;
+            float[] angles = new float[3];
+            float[] weights = { 0f, 0.5f, 1f };
+            for (int i = 0; i < weights.Length; ++i)
+            {
+                float w = weights[i];
+                IKDriver.OnIK = (animator, layer) =>
+                {
+                    animator.SetLookAtPosition(point);
+                    animator.SetLookAtWeight(w, 0f, 1f, 0f, 0f);
+                };
+                m_Animator.Update(0.1f);
+                angles[i] = Angle(head.rotation * Vector3.forward, point - head.position);
+            }
+            // The rig faces +Z and the point lies 45 degrees to its left-forward, level with the head.
+            string seen = string.Join(" ", Array.ConvertAll(angles, a => a.ToString("F3")));
+            NAssert.AreEqual(45f, Angle(restForward, point - head.position), 0.5f, "at rest " + seen);
+            NAssert.AreEqual(45f, angles[0], 0.5f, "weight 0 leaves the head " + seen);
+            NAssert.Less(angles[1], angles[0] - 5f, seen);
+            NAssert.Less(angles[2], angles[1] - 5f, seen);
+            // The solve aims from the head's own look-at pivot, a little off the bone's origin.
+            NAssert.Less(angles[2], 5f, "weight 1 looks at the point " + seen);
+        }
+
+        // Each update: the state's messages, OnAnimatorMove, then for the layer with an IK pass
+        // OnAnimatorIK and after it the state's OnStateIK, which sees the goals the script set.
+        [Test]
+        public void OnStateIKFollowsOnAnimatorIKInEachUpdate()
+        {
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            IKDriver.OnIK = (animator, layer) => animator.SetIKPositionWeight(AvatarIKGoal.LeftFoot, 0.25f);
+            PlayStanding(ScriptableObject.CreateInstance<IKLoggingBehaviour>());
+            foreach (float step in new[] { 0.1f, 0.1f })
+            {
+                IKDriver.Log.Clear();
+                m_Animator.Update(step);
+                string[] log = IKDriver.Log.ToArray();
+                NAssert.GreaterOrEqual(log.Length, 3, string.Join(" | ", log));
+                CollectionAssert.AreEqual(new[] { "OnAnimatorMove", "OnAnimatorIK 0", "OnStateIK 0 0.25" },
+                                          new[] { log[log.Length - 3], log[log.Length - 2], log[log.Length - 1] }, string.Join(" | ", log));
+            }
+        }
+
+        // A state's behaviour hears its IK pass without any OnAnimatorIK receiver on the object.
+        [Test]
+        public void OnStateIKComesWithoutAnOnAnimatorIKReceiver()
+        {
+            PlayStanding(ScriptableObject.CreateInstance<IKLoggingBehaviour>());
+            IKDriver.Log.Clear();
+            m_Animator.Update(0.1f);
+            CollectionAssert.Contains(IKDriver.Log, "OnStateIK 0 0", string.Join(" | ", IKDriver.Log.ToArray()));
+        }
+
+        // Outside the IK pass the goals read zero and take nothing; a rotation set inside reads
+        // back as set; a head turned by SetBoneLocalRotation stays turned in the written pose.
+        [Test]
+        public void TheHumanoidMembersReachScript()
+        {
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            PlayStanding();
+            m_Animator.Update(0.1f);
+            m_Animator.logWarnings = false;
+            m_Animator.SetIKPositionWeight(AvatarIKGoal.RightHand, 1f);
+            NAssert.AreEqual(0f, m_Animator.GetIKPositionWeight(AvatarIKGoal.RightHand));
+            NAssert.AreEqual(Vector3.zero, m_Animator.GetIKPosition(AvatarIKGoal.RightHand));
+            NAssert.AreEqual(Quaternion.identity, m_Animator.GetIKRotation(AvatarIKGoal.RightHand));
+
+            Quaternion set = Quaternion.Euler(10f, 20f, 30f);
+            Quaternion turned = Quaternion.Euler(0f, 25f, 0f);
+            Quaternion readBack = Quaternion.identity;
+            float hintWeight = -1f;
+            float rotationWeight = -1f;
+            Vector3 hint = new Vector3(-0.2f, 0.5f, 0.4f);
+            Vector3 hintRead = Vector3.zero;
+            IKDriver.OnIK = (animator, layer) =>
+            {
+                animator.SetIKRotationWeight(AvatarIKGoal.RightHand, 0.3f);
+                rotationWeight = animator.GetIKRotationWeight(AvatarIKGoal.RightHand);
+                animator.SetIKHintPosition(AvatarIKHint.LeftKnee, hint);
+                hintRead = animator.GetIKHintPosition(AvatarIKHint.LeftKnee);
+                animator.SetIKRotation(AvatarIKGoal.RightHand, set);
+                readBack = animator.GetIKRotation(AvatarIKGoal.RightHand);
+                animator.SetIKHintPositionWeight(AvatarIKHint.LeftKnee, 0.5f);
+                hintWeight = animator.GetIKHintPositionWeight(AvatarIKHint.LeftKnee);
+                animator.SetBoneLocalRotation(HumanBodyBones.Head, turned);
+            };
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(0f, Quaternion.Angle(set, readBack), 0.05f);
+            NAssert.AreEqual(0.5f, hintWeight);
+            NAssert.AreEqual(0.3f, rotationWeight);
+            NAssert.AreEqual(hint, hintRead);
+            NAssert.AreEqual(0f, Quaternion.Angle(turned, m_Animator.GetBoneTransform(HumanBodyBones.Head).localRotation), 0.1f);
+
+            NAssert.AreEqual(m_Animator.humanScale, m_Animator.bodyPosition.y, 1e-3f);
+            NAssert.AreEqual(Vector3.zero, m_Animator.rootPosition);
+            m_Animator.rootPosition = new Vector3(0f, 0f, 2f);
+            NAssert.AreEqual(new Vector3(0f, 0f, 2f), m_Animator.rootPosition);
+            NAssert.AreEqual(Quaternion.identity, m_Animator.rootRotation);
+            m_Animator.stabilizeFeet = true;
+            NAssert.IsTrue(m_Animator.stabilizeFeet);
+            m_Animator.feetPivotActive = 0.25f;
+            NAssert.AreEqual(0.25f, m_Animator.feetPivotActive);
+            NAssert.AreEqual(0.5f, m_Animator.pivotWeight, 0.5f);
+            NAssert.IsNull(m_Animator.GetBoneTransform(HumanBodyBones.LeftThumbProximal), "no fingers on this rig");
+
+            NAssert.IsFalse(m_Animator.isMatchingTarget);
+            m_Animator.MatchTarget(new Vector3(1f, 0f, 0f), Quaternion.identity, AvatarTarget.Root, new MatchTargetWeightMask(Vector3.one, 0f), 0.5f, 0.9f);
+            NAssert.IsTrue(m_Animator.isMatchingTarget);
+            m_Animator.InterruptMatchTarget(false);
+            NAssert.IsFalse(m_Animator.isMatchingTarget);
+            m_Animator.SetTarget(AvatarTarget.Body, 0.5f);
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(m_Animator.humanScale, m_Animator.targetPosition.y, 1e-3f);
+            NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.targetRotation), 0.5f, "the body stands upright");
+            NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.bodyRotation), 0.5f);
+            // The pivot lies between the clip's foot goals; a clip without goal curves has them at the body.
+            NAssert.AreEqual(0f, Vector3.Distance(m_Animator.bodyPosition, m_Animator.pivotPosition), 1e-3f);
+
+            Object.DestroyImmediate(m_Animator);
+            NAssert.Throws<NullReferenceException>(() => { Vector3 p = m_Animator.bodyPosition; });
+            NAssert.Throws<NullReferenceException>(() => m_Animator.GetBoneTransform(HumanBodyBones.Hips));
+        }
+    }
+}
