@@ -100,14 +100,26 @@ AssetWriter::~AssetWriter()
     }
 }
 
-bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error)
+bool AssetWriter::CheckTime(int64_t pts, int64_t duration, std::string* error)
 {
     if (m_Finished)
     {
         *error = "the movie is already finished";
         return false;
     }
-    if (rgb == nullptr || duration < 1 || pts < m_NextPts)
+    if (duration < 1 || pts < m_NextPts)
+    {
+        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        return false;
+    }
+    return true;
+}
+
+bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error)
+{
+    if (!CheckTime(pts, duration, error))
+        return false;
+    if (rgb == nullptr)
     {
         *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
         return false;
@@ -119,6 +131,26 @@ bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std:
     if (writable < 0)
         return Fail("the picture buffer cannot be made", writable, error);
     m_Libraries->sws_scale(m_Scaler, planes, strides, 0, m_Height, m_Frame->data, m_Frame->linesize);
+    m_HasPicture = true;
+    return SendPicture(pts, duration, error);
+}
+
+// The picture's planes are only read again: a reference the encoder still holds sees the same
+// pixels.
+bool AssetWriter::Repeat(int64_t pts, int64_t duration, std::string* error)
+{
+    if (!CheckTime(pts, duration, error))
+        return false;
+    if (!m_HasPicture)
+    {
+        *error = "no picture was appended to repeat";
+        return false;
+    }
+    return SendPicture(pts, duration, error);
+}
+
+bool AssetWriter::SendPicture(int64_t pts, int64_t duration, std::string* error)
+{
     m_Frame->pts = pts;
     m_Durations[pts] = duration;
     if (!Send(m_Frame, error))

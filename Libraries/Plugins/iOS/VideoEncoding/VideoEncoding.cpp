@@ -1,5 +1,6 @@
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncoding.h"
 
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Host/VideoEncoding/AssetWriter.h"
 #include "Host/VideoEncoding/CafWriter.h"
 #include "Host/VideoEncoding/CompositionExport.h"
+#include "Host/VideoEncoding/EncodingQueue.h"
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncodingTexts.h"
 
 namespace
@@ -82,9 +84,20 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
         return;
     }
-    m_AssetWriter = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
-    if (!m_AssetWriter)
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
+    if (!writer)
+    {
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
+        return;
+    }
+    try
+    {
+        m_AssetWriter = std::make_unique<host::EncodingQueue>(std::move(writer));
+    }
+    catch (const std::exception& e)
+    {
+        HostLogError(VideoEncodingTexts::kWriterCreationError + std::string("the encoding thread cannot start: ") + e.what());
+    }
 }
 
 void VideoEncoding::WriteVideoFrameWith(int duration, const uint8_t* rgb)
