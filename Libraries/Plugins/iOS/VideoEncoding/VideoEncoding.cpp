@@ -1,5 +1,7 @@
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncoding.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -23,6 +25,17 @@ bool RemoveIfThere(const std::string& path, std::string* error)
     if (code)
         *error = path + " cannot be removed: " + code.message();
     return !code;
+}
+
+// The encoder's pictures (a few hundred megabytes at 1280 x 720, in the encoder threads' own
+// heaps) are freed when the writer goes, but the C library keeps freed heap pages for later
+// allocations: they are handed back to the system, so that the export's memory does not stay
+// with the app for the rest of its life.
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 }
 
@@ -125,6 +138,7 @@ void VideoEncoding::FinalizeVideoSession()
     if (!m_AssetWriter->Finish(&error))
         HostLogError(VideoEncodingTexts::kError + error);
     m_AssetWriter.reset();
+    GiveBackFreedMemory();
 }
 
 void VideoEncoding::InitEncodeAudio(const std::string& destPath)
