@@ -1,9 +1,17 @@
 #include "Host/VideoEncoding/AssetWriter.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "Host/VideoEncoding/VideoEncodingLibraries.h"
 
 namespace host
 {
+namespace
+{
+constexpr int kMostThreads = 8;
+}
+
 std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
 {
     if (width < 2 || height < 2 || width % 2 != 0 || height % 2 != 0 || fps < 1)
@@ -52,8 +60,10 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     m_Encoder->framerate = AVRational{fps, 1};
     m_Encoder->colorspace = AVCOL_SPC_SMPTE170M;
     m_Encoder->color_range = AVCOL_RANGE_MPEG;
-    // libavcodec starts one thread by default; the command line asks libx264 for its automatic count.
-    m_Encoder->thread_count = 0;
+    // libavcodec starts one thread by default. libx264's automatic count (one and a half a core)
+    // holds about 10 MB of pictures per thread at 1280 x 720: on this machine's 15 cores it took
+    // 400 MB where 8 threads take 250 MB in about the same time.
+    m_Encoder->thread_count = std::min(kMostThreads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
     av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
     if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
@@ -100,14 +110,26 @@ AssetWriter::~AssetWriter()
     }
 }
 
-bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error)
+bool AssetWriter::CheckTime(int64_t pts, int64_t duration, std::string* error)
 {
     if (m_Finished)
     {
         *error = "the movie is already finished";
         return false;
     }
-    if (rgb == nullptr || duration < 1 || pts < m_NextPts)
+    if (duration < 1 || pts < m_NextPts)
+    {
+        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        return false;
+    }
+    return true;
+}
+
+bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error)
+{
+    if (!CheckTime(pts, duration, error))
+        return false;
+    if (rgb == nullptr)
     {
         *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
         return false;
@@ -119,6 +141,26 @@ bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std:
     if (writable < 0)
         return Fail("the picture buffer cannot be made", writable, error);
     m_Libraries->sws_scale(m_Scaler, planes, strides, 0, m_Height, m_Frame->data, m_Frame->linesize);
+    m_HasPicture = true;
+    return SendPicture(pts, duration, error);
+}
+
+// The picture's planes are only read again: a reference the encoder still holds sees the same
+// pixels.
+bool AssetWriter::Repeat(int64_t pts, int64_t duration, std::string* error)
+{
+    if (!CheckTime(pts, duration, error))
+        return false;
+    if (!m_HasPicture)
+    {
+        *error = "no picture was appended to repeat";
+        return false;
+    }
+    return SendPicture(pts, duration, error);
+}
+
+bool AssetWriter::SendPicture(int64_t pts, int64_t duration, std::string* error)
+{
     m_Frame->pts = pts;
     m_Durations[pts] = duration;
     if (!Send(m_Frame, error))

@@ -17,7 +17,7 @@ namespace host
 struct VideoEncodingLibraries;
 
 // Writes a QuickTime movie (brand "qt  ") of one H.264 track from packed RGB frames, top row
-// first: libx264 with its defaults (preset medium, crf 23) on automatic threads, the pictures
+// first: libx264 with its defaults (preset medium, crf 23) on a thread a core up to 8, the pictures
 // converted to yuv420p with BT.601 coefficients. Times count frames of 1/fps s.
 //
 // One thread at a time; the file is whole only after Finish returns true.
@@ -33,6 +33,9 @@ public:
     // Appends width x height x 3 bytes shown from `pts` for `duration` frames (at least 1; pts
     // after the previous frame's).
     bool Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error);
+    // Appends the last appended picture again from `pts` for `duration` frames, without
+    // converting its pixels again; fails before any picture was appended.
+    bool Repeat(int64_t pts, int64_t duration, std::string* error);
     // Drains the encoder and writes the trailer; later calls fail.
     bool Finish(std::string* error);
 
@@ -43,6 +46,8 @@ private:
     AssetWriter() = default;
     bool Start(const std::string& path, int fps, std::string* error);
     bool Send(AVFrame* frame, std::string* error);
+    bool CheckTime(int64_t pts, int64_t duration, std::string* error);
+    bool SendPicture(int64_t pts, int64_t duration, std::string* error);
     bool Fail(const char* what, int code, std::string* error);
 
     const VideoEncodingLibraries* m_Libraries = nullptr;
@@ -58,6 +63,7 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     bool m_HeaderWritten = false;
+    bool m_HasPicture = false;
     bool m_Finished = false;
 };
 }

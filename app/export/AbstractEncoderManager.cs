@@ -34,6 +34,18 @@ namespace AppExport
 
         public IEnumerator AddVideoFrame(Texture2D texture, int count) { return ConvertFrame(texture, count); }
 
+        // The packed frame, made once for the export's size and filled again for every frame:
+        // the platform writer copies what it keeps before its call returns. A new array per frame
+        // (and the full collection that followed each) cost more than the copy itself.
+        byte[] frameBytes;
+
+        byte[] FrameBytes(int length)
+        {
+            if (frameBytes == null || frameBytes.Length != length)
+                frameBytes = new byte[length];
+            return frameBytes;
+        }
+
         // The conversion reports its progress after each tenth of the rows as before, but no
         // longer waits a displayed frame at each report: an 8-bit frame is copied row by row in a
         // few milliseconds, and each displayed frame the export waited drew the whole render
@@ -47,7 +59,7 @@ namespace AppExport
             }
             int w = FrameConversion.EvenSide(texture.width);
             int h = FrameConversion.EvenSide(texture.height);
-            byte[] rgb = new byte[w * h * 3];
+            byte[] rgb = FrameBytes(w * h * 3);
             if (!FrameConversion.TryCopyRgb24(texture, w, h, rgb))
                 FrameConversion.Convert(texture.GetPixels(), texture.width, w, h, rgb);
             int step = h / 10;
@@ -61,7 +73,6 @@ namespace AppExport
                 FunctionUtil.SafeInvoke(videoFrameProgress, (float)++reports / (count + 10));
             }
             yield return EncodeVideoFrameInternal(rgb, count);
-            GC.Collect();
             FunctionUtil.SafeInvoke(videoFrameDone);
         }
 
@@ -88,6 +99,8 @@ namespace AppExport
             sound.InitEncodingData(true);
         }
 
+        // A block of a few thousand samples mixes in well under a millisecond: the clips are
+        // mixed without waiting a displayed frame each, which drew the render screen again.
         public IEnumerator MixAudio(float frameSeconds, float fadeStart, float fadeEnd, string path, bool isLast, int frameIndex)
         {
             mixedFrameAudio = new SoundInfo();
@@ -105,7 +118,6 @@ namespace AppExport
                 AudioMixing.AddClamped(mixed, clip.InitFrameData(size), size);
                 if (clip.IsCompleted)
                     activeClips.RemoveAt(i);
-                yield return null;
             }
             AudioMixing.Fade(mixed, mixedFrameAudio.RawDataSize, fadeStart, fadeEnd);
             mixedFrameAudio.InitEncodingData(true);

@@ -113,6 +113,9 @@ namespace AppExport
                 videoFrames += System.Math.Max(0, frame.Duration);
                 yield return AddVideoFrame(frame.Duration);
             }
+            // The pass's garbage (each capture's copy of its texture's bytes) goes at once, in one
+            // collection rather than one a frame.
+            GC.Collect();
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassLength, movie.Id, encodedFrameCount, videoFrames));
         }
@@ -124,17 +127,37 @@ namespace AppExport
             yield return LoadShaderEffect(frame);
         }
 
+        // Whether the frame scene shows text cards: the last frame prepared had some.
+        bool showsTextCards;
+        // Whether a frame was prepared in this scene before: its widgets have started.
+        bool sceneStarted;
+
+        // Each displayed frame waited here draws the whole render screen again, most of an
+        // export's time. Text cards start, then place themselves by their anchors, in the two
+        // displayed frames after they are made (and the old ones go at the end of the first),
+        // and the scene's own widgets start in the first: the first frame and a frame whose cards
+        // change wait both. Otherwise the frame's picture, filter, adjustments and credits are
+        // taken up by the panels in the displayed frame they are set in, so the capture waits
+        // only for that frame's end.
         public IEnumerator LoadShaderEffect(FrameSave frame)
         {
+            bool hasTextCards = frame.TextList != null && frame.TextList.Count > 0;
+            bool settle = hasTextCards || showsTextCards || !sceneStarted;
+            showsTextCards = hasTextCards;
+            sceneStarted = true;
             frameLook.ClearAllTextFields();
             frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
-            yield return null;
+            if (settle)
+                yield return null;
             frameLook.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);
             frameLook.ApplyFilter(FilterIdFor(movie, frame), filterTexture, filterOverlayTexture);
             frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
-            yield return null;
+            if (settle)
+                yield return null;
+            else
+                RejoinPanels();
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
             yield return new WaitForEndOfFrame();
@@ -142,15 +165,27 @@ namespace AppExport
             yield return LoadTexture(captureTexture);
         }
 
+        // A texture widget given a new texture or material leaves its panel until its next
+        // update, which would come a displayed frame later: it joins again now, in time for this
+        // frame's drawing.
+        void RejoinPanels()
+        {
+            foreach (UITexture widget in new[] { pictureTexture, filterTexture, filterOverlayTexture })
+                if (widget != null)
+                    widget.CreatePanel();
+        }
+
         // Posters, packaged pictures and imported ones are shown without the movie's filter.
         public static int FilterIdFor(MovieSave movie, FrameSave frame) { return frame.CanHaveFilterEffect ? movie.Filter : 0; }
 
+        // The capture is in `target` when this returns: the next frame's preparation starts in
+        // the same displayed frame instead of waiting one more.
         public IEnumerator LoadTexture(Texture2D target)
         {
             renderCamera.Render();
             target.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
             target.Apply();
-            yield return null;
+            yield break;
         }
 
         public void SetCreditsContent(List<string> lines)

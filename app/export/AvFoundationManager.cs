@@ -57,20 +57,18 @@ namespace AppExport
                 AppExportLog.Log.Error(EncoderTexts.NotInitialized);
         }
 
-        // One write per video frame the picture lasts, a displayed frame after every few: a
-        // repeated picture costs the writer little, and a displayed frame after each one made a
-        // long frame's writes wait on the screen's drawing.
-        const int WritesPerDisplayedFrame = 8;
-
+        // One write per video frame the picture lasts, without waiting a displayed frame: the
+        // native writer queues the picture for its encoding thread and takes a repeat of the
+        // picture just written without copying it, so the writes return at once, and every
+        // displayed frame waited here drew the whole render screen again.
         protected override IEnumerator EncodeVideoFrameInternal(byte[] rgb, int count)
         {
             for (int i = 0; i < count; ++i)
             {
                 plugin.WriteVideoFrame(1, rgb);
                 FunctionUtil.SafeInvoke(videoFrameProgress, (float)(i + 10) / (count + 10));
-                if ((i + 1) % WritesPerDisplayedFrame == 0 || i + 1 == count)
-                    yield return null;
             }
+            yield break;
         }
 
         public override void InitializeAudioEncoding(string path) { plugin.InitEncodeAudio(path); }
@@ -89,7 +87,6 @@ namespace AppExport
                 // cannot be whole.
                 FunctionUtil.SafeInvoke(exportFailed);
             }
-            yield return null;
         }
 
         protected override void FinalizeMuxingInternal() { plugin.FinalizeMuxing(); }

@@ -74,6 +74,37 @@ namespace AppExportTests
             CollectionAssert.AreEqual(new[] { 10 / 13f, 11 / 13f, 12 / 13f }, progress.GetRange(9, 3));
         }
 
+        static Texture2D Filled(Texture2D texture, byte level)
+        {
+            Color32[] pixels = new Color32[texture.width * texture.height];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = new Color32(level, (byte)(255 - level), (byte)(i % 251), 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        // The conversion fills one array again for every frame: each write still hands over the
+        // picture of its own frame, in order.
+        [Test]
+        public void FramesConvertedOneAfterAnotherEachWriteTheirOwnPicture()
+        {
+            Initialize();
+            Texture2D first = Filled(Made(new Texture2D(64, 48, TextureFormat.RGB24, false)), 10);
+            Texture2D second = Filled(Made(new Texture2D(64, 48, TextureFormat.RGB24, false)), 200);
+            RunToEnd(encoder.AddVideoFrame(first, 2));
+            RunToEnd(encoder.AddVideoFrame(second, 1));
+            Assert.AreEqual(3, plugin.VideoFrames.Count);
+            foreach (int i in new[] { 0, 1, 2 })
+            {
+                byte level = i < 2 ? (byte)10 : (byte)200;
+                byte[] frame = plugin.VideoFrames[i];
+                Assert.AreEqual(64 * 48 * 3, frame.Length);
+                Assert.AreEqual(new[] { level, (byte)(255 - level) }, new[] { frame[0], frame[1] }, "write " + i);
+                Assert.AreEqual(new[] { level, (byte)(255 - level) }, new[] { frame[frame.Length - 3], frame[frame.Length - 2] }, "write " + i);
+            }
+        }
+
         [TestCase(16, new[] { 15 })]
         [TestCase(17, new[] { 15, 16 })]
         [TestCase(1, new[] { 0 })]

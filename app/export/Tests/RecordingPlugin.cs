@@ -15,6 +15,8 @@ namespace AppExportTests
         public bool Fails;
         public bool RefuseSound;
         public readonly List<byte[]> SoundBlocks = new List<byte[]>();
+        // A copy of each video frame's bytes as the call hands them over.
+        public readonly List<byte[]> VideoFrames = new List<byte[]>();
         public bool WritesVideo;
         public bool WritesMixed;
         // The call of this name throws, as a broken native encoder would.
@@ -43,6 +45,7 @@ namespace AppExportTests
         public bool WriteVideoFrame(int duration, byte[] rgb)
         {
             Calls.Add("WriteVideoFrame " + duration + " " + rgb.Length);
+            VideoFrames.Add((byte[])rgb.Clone());
             Throw("WriteVideoFrame");
             return true;
         }

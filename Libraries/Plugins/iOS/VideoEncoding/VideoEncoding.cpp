@@ -1,5 +1,8 @@
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncoding.h"
 
+#include <malloc.h>
+
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "Host/VideoEncoding/AssetWriter.h"
 #include "Host/VideoEncoding/CafWriter.h"
 #include "Host/VideoEncoding/CompositionExport.h"
+#include "Host/VideoEncoding/EncodingQueue.h"
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncodingTexts.h"
 
 namespace
@@ -21,6 +25,17 @@ bool RemoveIfThere(const std::string& path, std::string* error)
     if (code)
         *error = path + " cannot be removed: " + code.message();
     return !code;
+}
+
+// The encoder's pictures (a few hundred megabytes at 1280 x 720, in the encoder threads' own
+// heaps) are freed when the writer goes, but the C library keeps freed heap pages for later
+// allocations: they are handed back to the system, so that the export's memory does not stay
+// with the app for the rest of its life.
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 }
 
@@ -82,9 +97,20 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
         return;
     }
-    m_AssetWriter = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
-    if (!m_AssetWriter)
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
+    if (!writer)
+    {
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
+        return;
+    }
+    try
+    {
+        m_AssetWriter = std::make_unique<host::EncodingQueue>(std::move(writer));
+    }
+    catch (const std::exception& e)
+    {
+        HostLogError(VideoEncodingTexts::kWriterCreationError + std::string("the encoding thread cannot start: ") + e.what());
+    }
 }
 
 void VideoEncoding::WriteVideoFrameWith(int duration, const uint8_t* rgb)
@@ -112,6 +138,7 @@ void VideoEncoding::FinalizeVideoSession()
     if (!m_AssetWriter->Finish(&error))
         HostLogError(VideoEncodingTexts::kError + error);
     m_AssetWriter.reset();
+    GiveBackFreedMemory();
 }
 
 void VideoEncoding::InitEncodeAudio(const std::string& destPath)

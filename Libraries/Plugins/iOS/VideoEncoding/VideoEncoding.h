@@ -12,7 +12,7 @@
 
 namespace host
 {
-class AssetWriter;
+class EncodingQueue;
 }
 
 // The native side of the movie export, behind the AVF C functions (VideoEncodingPlugin.cpp): the
@@ -23,6 +23,9 @@ class AssetWriter;
 // writes only the two flags (atomic) and the stage's running state (under m_StageLock). Calls that
 // would touch the stage's files (a new session, a new sound side, the end of muxing, the next
 // stage) wait for a running stage first, so no rename lands after the script deleted its files.
+// The video frames are encoded on the writer queue's own thread (host::EncodingQueue): a write
+// returns once its picture is copied (or found equal to the last one), and the session's end
+// waits for the queue before it writes the trailer.
 //
 // Failures never end the process: a missing or unreadable frame sound, a file error of a stage or
 // a failed export is logged and sets the failure flag, after which the sound calls do nothing
@@ -70,7 +73,7 @@ private:
     void AddVideoInMixComposition(int frameIndex);
     void Fail(const std::string& text);
 
-    std::unique_ptr<host::AssetWriter> m_AssetWriter;
+    std::unique_ptr<host::EncodingQueue> m_AssetWriter;
     host::Composition m_MixComposition;
     std::string m_VideoPath;
     std::string m_DestAudioPath;

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "Host/VideoEncoding/AssetWriter.h"
+#include "Host/VideoEncoding/EncodingQueue.h"
+#include "Host/VideoEncoding/Tests/EncodingTestFiles.h"
+
+using encodingtest::TempFolder;
+
+namespace
+{
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Which picture each write shows: runs of one picture, as a project frame is written once per
+// video frame it lasts, and a picture that comes back after another.
+const std::vector<int> kPictures = {0, 0, 0, 1, 2, 2, 0, 3, 3, 3, 3};
+
+// The packet lines of ffmpeg's framemd5 listing (the others are comments).
+size_t PacketCount(const std::string& sums)
+{
+    size_t count = 0;
+    for (size_t at = 0; at < sums.size(); at = sums.find('\n', at) + 1)
+    {
+        if (sums[at] != '#')
+            ++count;
+        if (sums.find('\n', at) == std::string::npos)
+            break;
+    }
+    return count;
+}
+
+std::unique_ptr<host::AssetWriter> OpenWriter(const std::string& path)
+{
+    std::string error;
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(path, kWidth, kHeight, 15, &error);
+    EXPECT_TRUE(writer) << error;
+    return writer;
+}
+}
+
+// The queue's movie is the writer's own from the same frames, packet for packet, although the
+// caller fills one buffer again for every frame as soon as the call returns.
+TEST(EncodingQueue, MakesTheMovieTheWriterMakesFromTheSameFrames)
+{
+    TempFolder folder;
+    const std::string direct = folder / "direct.mov";
+    const std::string queued = folder / "queued.mov";
+    std::string error;
+    {
+        std::unique_ptr<host::AssetWriter> writer = OpenWriter(direct);
+        ASSERT_TRUE(writer);
+        for (size_t i = 0; i < kPictures.size(); ++i)
+            ASSERT_TRUE(writer->Append(encodingtest::MakeFrame(kWidth, kHeight, kPictures[i]).data(), static_cast<int64_t>(i), 1, &error)) << error;
+        ASSERT_TRUE(writer->Finish(&error)) << error;
+    }
+    {
+        std::unique_ptr<host::AssetWriter> writer = OpenWriter(queued);
+        ASSERT_TRUE(writer);
+        host::EncodingQueue queue(std::move(writer));
+        std::vector<uint8_t> buffer;
+        for (size_t i = 0; i < kPictures.size(); ++i)
+        {
+            buffer = encodingtest::MakeFrame(kWidth, kHeight, kPictures[i]);
+            ASSERT_TRUE(queue.Append(buffer.data(), static_cast<int64_t>(i), 1, &error)) << error;
+            std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+        }
+        ASSERT_TRUE(queue.Finish(&error)) << error;
+    }
+    const std::string sums = encodingtest::VideoPacketSums(direct);
+    EXPECT_EQ(kPictures.size(), PacketCount(sums)) << sums;
+    EXPECT_EQ(sums, encodingtest::VideoPacketSums(queued));
+}
+
+// Longer durations, and a repeat whose time does not follow its picture's run, keep their times.
+TEST(EncodingQueue, RepeatsKeepTheirTimesAndDurations)
+{
+    TempFolder folder;
+    const std::string direct = folder / "direct.mov";
+    const std::string queued = folder / "queued.mov";
+    struct Write
+    {
+        int picture;
+        int64_t pts;
+        int64_t duration;
+    };
+    const std::vector<Write> writes = {{0, 0, 2}, {0, 2, 2}, {0, 4, 1}, {0, 7, 1}, {1, 8, 3}, {1, 11, 3}};
+    std::string error;
+    {
+        std::unique_ptr<host::AssetWriter> writer = OpenWriter(direct);
+        ASSERT_TRUE(writer);
+        for (const Write& w : writes)
+            ASSERT_TRUE(writer->Append(encodingtest::MakeFrame(kWidth, kHeight, w.picture).data(), w.pts, w.duration, &error)) << error;
+        ASSERT_TRUE(writer->Finish(&error)) << error;
+    }
+    {
+        std::unique_ptr<host::AssetWriter> writer = OpenWriter(queued);
+        ASSERT_TRUE(writer);
+        host::EncodingQueue queue(std::move(writer));
+        for (const Write& w : writes)
+            ASSERT_TRUE(queue.Append(encodingtest::MakeFrame(kWidth, kHeight, w.picture).data(), w.pts, w.duration, &error)) << error;
+        ASSERT_TRUE(queue.Finish(&error)) << error;
+    }
+    EXPECT_EQ(encodingtest::VideoPacketSums(direct), encodingtest::VideoPacketSums(queued));
+}
+
+// The caller's mistakes are answered at once, as the writer answers them, and leave the movie
+// as it was.
+TEST(EncodingQueue, RefusesFramesWithoutTimeOrPixelsAtOnce)
+{
+    TempFolder folder;
+    std::unique_ptr<host::AssetWriter> writer = OpenWriter(folder / "movie.mov");
+    ASSERT_TRUE(writer);
+    host::EncodingQueue queue(std::move(writer));
+    const std::vector<uint8_t> frame = encodingtest::MakeFrame(kWidth, kHeight, 0);
+    std::string error;
+    EXPECT_FALSE(queue.Append(frame.data(), 0, 0, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(queue.Append(nullptr, 0, 1, &error));
+    EXPECT_TRUE(queue.Append(frame.data(), 0, 2, &error)) << error;
+    EXPECT_FALSE(queue.Append(frame.data(), 1, 1, &error)) << "a time inside the last frame";
+    EXPECT_TRUE(queue.Finish(&error)) << error;
+    EXPECT_FALSE(queue.Finish(&error));
+    EXPECT_FALSE(queue.Append(frame.data(), 2, 1, &error));
+    EXPECT_EQ(1u, PacketCount(encodingtest::VideoPacketSums(folder / "movie.mov"))) << "only the frame accepted";
+}
+
+// A queue given up before its end (a cancelled export) stops its thread without waiting for the
+// frames it holds, and leaves no whole movie.
+TEST(EncodingQueue, AQueueDestroyedUnfinishedStopsItsThread)
+{
+    TempFolder folder;
+    std::unique_ptr<host::AssetWriter> writer = OpenWriter(folder / "movie.mov");
+    ASSERT_TRUE(writer);
+    std::string error;
+    {
+        host::EncodingQueue queue(std::move(writer));
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(queue.Append(encodingtest::MakeFrame(kWidth, kHeight, i).data(), i, 1, &error)) << error;
+    }
+    EXPECT_FALSE(encodingtest::Probe(folder / "movie.mov", "-show_format").ok);
+}
