@@ -630,6 +630,42 @@ uint64_t PassLightState(int lightMode, size_t lightOffset, int addLight, bool re
     return lightState;
 }
 
+// Whether two passes of one light mode load the same lights: what SetupPassLights reads of their
+// blocks is equal (the base pass its main and vertex lights with their fades, an additive pass its
+// one light and fade, a vertex-lit pass its vertex lights), and both receive shadows or neither.
+// Neighbouring objects mostly take the same lights through blocks of their own: comparing what
+// the blocks hold, not where they lie, lets such a pass keep the state set up for the one before.
+bool SameLightSetup(int lightMode, const ForwardLightsBlock& a, int addA, bool receivesA, const ForwardLightsBlock& b, int addB,
+                    bool receivesB)
+{
+    const bool base = lightMode == DuvoraDod::kPassForwardBase;
+    const bool vertex = lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM;
+    const bool add = lightMode == DuvoraDod::kPassForwardAdd;
+    if (!base && !vertex && !add)
+        return true;  // the pass reads no lights
+    if (receivesA != receivesB)
+        return false;
+    if (add)
+    {
+        const float blendA = addA == a.addLightCount - 1 ? a.lastAddLightBlend : 1.0f;
+        const float blendB = addB == b.addLightCount - 1 ? b.lastAddLightBlend : 1.0f;
+        return a.GetLights()[addA] == b.GetLights()[addB] && blendA == blendB;
+    }
+    // The most vertex lights each setup loads: four in the base pass, eight in a vertex-lit one.
+    const int limit = base ? kMaxForwardVertexLights : 8;
+    const int count = std::min(a.vertexLightCount, limit);
+    if (count != std::min(b.vertexLightCount, limit))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (a.GetVertexLights()[i] != b.GetVertexLights()[i])
+            return false;
+    if (vertex)
+        return true;
+    if (a.mainLight != b.mainLight)
+        return false;
+    return count == 0 || (a.lastAddLightBlend == b.lastAddLightBlend && a.lastVertexLightBlend == b.lastVertexLightBlend);
+}
+
 // Loads the pass's lights and their shadows: the base pass its main and vertex lights, an additive
 // pass its one light, a vertex-lit pass its (up to eight) lights without shadows.
 void SetupPassLights(RenderLoopContext& context, int lightMode, const ForwardLightsBlock& lights, int addLight,
@@ -711,6 +747,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     const DuvoraDod::Pass* previousPass = nullptr;
     const ChannelAssigns* channels = nullptr;
     uint64_t previousLightState = 0;
+    const ForwardLightsBlock* previousLights = nullptr;
+    int previousAddLight = 0;
+    bool previousReceives = false;
     int disableBatchingMode = 0;
     // The scissor an additive pass sets is taken back before any other draw, to what the caller
     // had (a camera drawing into part of its target may have one on).
@@ -732,6 +771,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
             DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
             currentQueue = object.queue;
+            // The renderables drew with their own state, and the scissor is off: set up again.
+            previousObject = nullptr;
         }
         // Which lights the pass reads: none, the object's block (base) or one of its lights (add).
         const int lightMode = (int)((passData.flags >> 8) & 0xFF);
@@ -741,12 +782,19 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
         const uint64_t lightState = PassLightState(lightMode, lightOffsets[passData.objectIndex], addLight, receives);
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
         const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
-        const bool sameState = previousObject != nullptr && previousPass == passData.pass &&
-                               previousObject->material == object.material && previousObject->shader == object.shader &&
-                               previousObject->subShaderIndex == object.subShaderIndex &&
-                               previousObject->lightmapIndices == object.lightmapIndices && previousLightState == lightState &&
-                               previousObject->visibleNode->renderer->GetCustomProperties() ==
-                                   object.visibleNode->renderer->GetCustomProperties();
+        // The pass's state without its lights; the batch still breaks wherever the object's light
+        // block does, as it always has.
+        const bool sameMaterialState = previousObject != nullptr && previousPass == passData.pass &&
+                                       previousObject->material == object.material && previousObject->shader == object.shader &&
+                                       previousObject->subShaderIndex == object.subShaderIndex &&
+                                       previousObject->lightmapIndices == object.lightmapIndices &&
+                                       previousObject->visibleNode->renderer->GetCustomProperties() ==
+                                           object.visibleNode->renderer->GetCustomProperties();
+        const bool sameState = sameMaterialState && previousLightState == lightState;
+        // The lights and the pass set up for the pass before serve this one as they are.
+        const bool sameSetup =
+            sameState || (sameMaterialState && SameLightSetup(lightMode, *previousLights, previousAddLight, previousReceives, lights,
+                                                              addLight, receives));
         // The shader's batching rule is looked up once per state (ShaderDisablesBatching's rule).
         if (!sameState)
         {
@@ -759,17 +807,20 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             batch.Flush();
         if (lightMode == DuvoraDod::kPassForwardBase)
             ambientCache.Apply(lights.sh);
-        if (!sameState)
+        if (!sameSetup)
         {
             endLightScissor();
             SetupPassLights(context, lightMode, lights, addLight, receives);
             lightScissor = lightMode == DuvoraDod::kPassForwardAdd;
             SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
-            previousLightState = lightState;
             channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
-            previousObject = &object;
             previousPass = passData.pass;
+            previousLights = &lights;
+            previousAddLight = addLight;
+            previousReceives = receives;
         }
+        previousObject = &object;
+        previousLightState = lightState;
         if (channels == nullptr)
             continue;
         batch.SetAllowDynamicBatching(!refuseBatching);
