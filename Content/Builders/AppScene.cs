@@ -67,12 +67,13 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
             WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 56, 2).text = "Stop Motion";
-            Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked");
-            Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked");
-            Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked");
+            WidgetParts.Localised(Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked").transform, "MAIN_MENU_NEW_MOVIE");
+            WidgetParts.Localised(Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked").transform, "MAIN_MENU_GALLERY");
+            WidgetParts.Localised(Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked").transform, "MAIN_MENU_TUTORIAL");
+            // The development builds' language button keeps its English name: only a developer sees it.
             menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
-            WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked");
-            WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked");
+            WidgetParts.Localised(WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked"), "MAIN_MENU_OPTIONS");
+            WidgetParts.Localised(WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked"), "MAIN_MENU_COLLECTION");
             menu.collectionMenu = ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject));
             ContentBuild.AddResource(MainMenuPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
