@@ -12,8 +12,8 @@ namespace DerudContent.Builders
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
     // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers,
     // the movie editors' effect and text-field managers and the catalogue, collection, metrics and
-    // native interaction managers, the start-up component and the object kept across scene loads,
-    // over the app's screen manager; and the
+    // native interaction managers, the start-up component, the localization loader taking the
+    // device's language and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, the options and the collection in the corners, with the language button of
     // development builds; and the gesture kit, whose swipes page the tutorial.
@@ -51,6 +51,9 @@ namespace DerudContent.Builders
             // object kept across scene loads it hears every screen.
             application.AddComponent<AudioListener>();
             ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
+            // The texts follow the device's language from the first frame, and again each time the
+            // app comes back to the foreground; it lives on the object kept across scene loads.
+            application.AddComponent<global::App.LocalizationLoader>();
             ContentBuild.AddSceneRoot(Scene, application);
 
             // The tutorial's swipes come from the scene's gesture kit.

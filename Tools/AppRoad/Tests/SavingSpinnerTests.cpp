@@ -25,6 +25,7 @@ struct Shown
 };
 const Shown kShown[] = {
     {"the main menu at the first start", approad::kAppScene, nullptr, 60, "road_saving_main_menu.png", "en_US"},
+    {"the main menu at the first start on a French device", approad::kAppScene, nullptr, 60, "road_saving_main_menu_french.png", "fr_FR"},
     {"the capture screen storing its first shot", 14, "Content/TouchScripts/capture.txt", 56, "road_saving_capture.png", "en_US"},
     {"the capture screen storing its first shot on a French device", 14, "Content/TouchScripts/capture.txt", 56, "road_saving_capture_french.png", "fr_FR"},
 };
