@@ -28,7 +28,8 @@ in_home() {
     local home
     home="$(cd "$1" && pwd)"
     shift
-    XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home/cache" "$@"
+    # The app's texts follow the device's language: English, as the references are, whatever the machine's.
+    LANGUAGE=en_US XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home/cache" "$@"
 }
 # Runs build.json's scene SCENE headless for FRAMES frames into build/run/NAME/ (its own persistent
 # folder, the log in derud.log), keeping frame-N.png for each further argument N and the last

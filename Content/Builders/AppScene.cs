@@ -12,8 +12,8 @@ namespace DerudContent.Builders
     // The app's own first scene (build.json's scene 16, after the engine's and the kits' demos):
     // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers,
     // the movie editors' effect and text-field managers and the catalogue, collection, metrics and
-    // native interaction managers, the start-up component and the object kept across scene loads,
-    // over the app's screen manager; and the
+    // native interaction managers, the start-up component, the localization loader taking the
+    // device's language and the object kept across scene loads, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, the options and the collection in the corners, with the language button of
     // development builds; and the gesture kit, whose swipes page the tutorial.
@@ -51,6 +51,9 @@ namespace DerudContent.Builders
             // object kept across scene loads it hears every screen.
             application.AddComponent<AudioListener>();
             ContentBuild.CreateChild(application, "Starter").AddComponent<Starter>();
+            // The texts follow the device's language from the first frame, and again each time the
+            // app comes back to the foreground; it lives on the object kept across scene loads.
+            application.AddComponent<global::App.LocalizationLoader>();
             ContentBuild.AddSceneRoot(Scene, application);
 
             // The tutorial's swipes come from the scene's gesture kit.
@@ -67,12 +70,13 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
             WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 56, 2).text = "Stop Motion";
-            Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked");
-            Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked");
-            Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked");
+            WidgetParts.Localised(Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked").transform, "MAIN_MENU_NEW_MOVIE");
+            WidgetParts.Localised(Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked").transform, "MAIN_MENU_GALLERY");
+            WidgetParts.Localised(Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked").transform, "MAIN_MENU_TUTORIAL");
+            // The development builds' language button keeps its English name: only a developer sees it.
             menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
-            WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked");
-            WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked");
+            WidgetParts.Localised(WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked"), "MAIN_MENU_OPTIONS");
+            WidgetParts.Localised(WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked"), "MAIN_MENU_COLLECTION");
             menu.collectionMenu = ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject));
             ContentBuild.AddResource(MainMenuPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that

@@ -353,7 +353,7 @@ namespace DerudContent.Builders
             if (editable)
             {
                 EditableFrameScrollListContent editableEntry = (EditableFrameScrollListContent)entry;
-                UIButton edit = Button(root, editableEntry, "Edit", "Edit", new Vector3(EntryWidth / 2f - 50f, -EntryHeight / 2f + 30f), "OnEditButtonClicked", 90, 46, Accent);
+                UIButton edit = WidgetParts.Localised(Button(root, editableEntry, "Edit", "Edit", new Vector3(EntryWidth / 2f - 50f, -EntryHeight / 2f + 30f), "OnEditButtonClicked", 90, 46, Accent), "EDITOR_EDIT");
                 editableEntry.editButtonObject = edit.gameObject;
                 edit.gameObject.SetActive(false);
             }
@@ -418,28 +418,28 @@ namespace DerudContent.Builders
             EditMovieMenu menu = Screen<EditMovieMenu>("EditMovieMenu", out camera);
             GameObject root = menu.gameObject;
             DressFramedMenu(menu, camera, EditableFrameEntryPath, EditMovieListOrigin);
-            Button(root, menu, "Save And Exit", "Exit", new Vector3(-560f, TopBar), "OnSaveAndExitClicked", 130, 56);
-            Button(root, menu, "Finalize", "Finish", new Vector3(560f, TopBar), "OnFinalizeClicked", 130, 56, Green);
+            WidgetParts.Localised(Button(root, menu, "Save And Exit", "Exit", new Vector3(-560f, TopBar), "OnSaveAndExitClicked", 130, 56), "EDITOR_EXIT");
+            WidgetParts.Localised(Button(root, menu, "Finalize", "Finish", new Vector3(560f, TopBar), "OnFinalizeClicked", 130, 56, Green), "EDITOR_FINISH");
 
             MenuPanel first = Panel(root, "First Tool Panel", LeftColumn, LeftColumn + OffLeft);
             menu.firstToolPanel = menu.firstPanel = first;
-            Button(first.gameObject, menu, "Add Frame", "Add", new Vector3(0f, 150f), "OnAddFrameClicked");
-            Button(first.gameObject, menu, "Edit Frame", "Edit", new Vector3(0f, 60f), "OnEditFrameClicked");
-            menu.deleteButton = Button(first.gameObject, menu, "Remove Frames", "Remove", new Vector3(0f, -30f), "OnRemoveFrameClicked", 150, 70, Red);
+            WidgetParts.Localised(Button(first.gameObject, menu, "Add Frame", "Add", new Vector3(0f, 150f), "OnAddFrameClicked"), "EDITOR_ADD");
+            WidgetParts.Localised(Button(first.gameObject, menu, "Edit Frame", "Edit", new Vector3(0f, 60f), "OnEditFrameClicked"), "EDITOR_EDIT");
+            menu.deleteButton = WidgetParts.Localised(Button(first.gameObject, menu, "Remove Frames", "Remove", new Vector3(0f, -30f), "OnRemoveFrameClicked", 150, 70, Red), "EDIT_MOVIE_REMOVE");
             MultiStateButton multiselect = Tinted(first.gameObject, "Multiselect", "button", new Vector3(0f, -120f), 150, 70, 10, Grey).gameObject.AddComponent<MultiStateButton>();
             WidgetTools.AddWidgetCollider(multiselect.gameObject, true);
             multiselect.onClick.Add(new EventDelegate(menu, "OnMultiselectClicked"));
-            Text(multiselect.gameObject, "Label", "Select", Vector3.zero, 130, 24, 11);
+            WidgetParts.Localised(Text(multiselect.gameObject, "Label", "Select", Vector3.zero, 130, 24, 11), "EDITOR_SELECT");
             menu.multiselectButton = multiselect;
 
             MenuPanel second = Panel(root, "Second Tool Panel", RightColumn, RightColumn + OffRight);
             menu.secondToolPanel = menu.secondPanel = second;
-            Button(second.gameObject, menu, "Preview", "Preview", new Vector3(0f, 150f), "OnPreviewClicked");
-            Button(second.gameObject, menu, "Music", "Music", new Vector3(0f, 60f), "OnMusicClicked");
+            WidgetParts.Localised(Button(second.gameObject, menu, "Preview", "Preview", new Vector3(0f, 150f), "OnPreviewClicked"), "EDITOR_PREVIEW");
+            WidgetParts.Localised(Button(second.gameObject, menu, "Music", "Music", new Vector3(0f, 60f), "OnMusicClicked"), "EDITOR_MUSIC");
 
             // The two pickers stay on screen: each slides its panel in over the tool panels.
-            menu.speedToggle = Toggle(root, menu, "Speed Toggle", "Speed", RightColumn + new Vector3(0f, -60f), "OnSpeedClicked", 0);
-            menu.filtersToggle = Toggle(root, menu, "Filters Toggle", "Filters", RightColumn + new Vector3(0f, -150f), "OnFiltersClicked", 0);
+            menu.speedToggle = WidgetParts.Localised(Toggle(root, menu, "Speed Toggle", "Speed", RightColumn + new Vector3(0f, -60f), "OnSpeedClicked", 0), "CAPTURE_SPEED");
+            menu.filtersToggle = WidgetParts.Localised(Toggle(root, menu, "Filters Toggle", "Filters", RightColumn + new Vector3(0f, -150f), "OnFiltersClicked", 0), "EDITOR_FILTERS");
 
             MenuPanel speed = PickerPanel(root, "Speed Panel", 100);
             menu.speedPanel = speed;

@@ -48,9 +48,9 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             RenderMovieMenu menu = WidgetParts.MenuScreen<RenderMovieMenu>("RenderMovieMenu", out root, out camera);
-            WidgetParts.Label(root, "Title", new Vector3(0f, 200f), 700, 80, 48, 2).text = "Rendering";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 200f), 700, 80, 48, 2), "RENDER_TITLE").text = "Rendering";
             menu.progressBar = ProgressBar(root, Vector3.zero);
-            Button(root, menu, "Cancel", "Stop", new Vector3(0f, -200f), "OnCancelClicked");
+            WidgetParts.Localised(Button(root, menu, "Cancel", "Stop", new Vector3(0f, -200f), "OnCancelClicked").transform, "POPUP_RENDER_STOP");
             menu.encoderHost = ContentBuild.CreateChild(root, "Encoder");
             menu.avFoundationHost = ContentBuild.CreateChild(root, "AvFoundation");
             FrameScene frame = AddFrameScene(root);
@@ -155,9 +155,9 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             RenderPDFMenu menu = WidgetParts.MenuScreen<RenderPDFMenu>("RenderPDFMenu", out root, out camera);
-            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "PDF";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "PDF_TITLE").text = "PDF";
             menu.progressBar = ProgressBar(root, new Vector3(0f, 120f));
-            Button(root, menu, "Cancel", "Stop", new Vector3(0f, -260f), "OnCancelClicked");
+            WidgetParts.Localised(Button(root, menu, "Cancel", "Stop", new Vector3(0f, -260f), "OnCancelClicked").transform, "PDF_CANCEL_STOP");
             menu.layoutPanel = ContentBuild.CreateChild(root, "Layouts");
             menu.layoutPanel.layer = WidgetParts.UILayer;
             string[] texts = { "1 x 1", "1 x 2", "2 x 2", "2 x 3" };
@@ -185,11 +185,11 @@ namespace DerudContent.Builders
             Camera camera;
             CompleteRenderMenu menu = WidgetParts.MenuScreen<CompleteRenderMenu>("CompleteRenderMenu", out root, out camera);
             menu.uiCamera = camera;
-            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "Your movie is ready";
-            Button(root, menu, "Replay", "Replay", new Vector3(-180f, 60f), "OnReplayClicked");
-            menu.saveToDeviceButton = Button(root, menu, "Save To Device", "Save", new Vector3(180f, 60f), "OnSaveToDeviceClicked");
-            menu.shopButton = Button(root, menu, "Shop", "Shop", new Vector3(-180f, -80f), "OnShopClicked");
-            Button(root, menu, "Done", "Done", new Vector3(180f, -80f), "OnDoneClicked");
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "COMPLETE_TITLE").text = "Your movie is ready";
+            WidgetParts.Localised(Button(root, menu, "Replay", "Replay", new Vector3(-180f, 60f), "OnReplayClicked").transform, "COMPLETE_REPLAY");
+            menu.saveToDeviceButton = WidgetParts.Localised(Button(root, menu, "Save To Device", "Save", new Vector3(180f, 60f), "OnSaveToDeviceClicked").transform, "COMPLETE_SAVE").gameObject;
+            menu.shopButton = WidgetParts.Localised(Button(root, menu, "Shop", "Shop", new Vector3(-180f, -80f), "OnShopClicked").transform, "COMPLETE_SHOP").gameObject;
+            WidgetParts.Localised(Button(root, menu, "Done", "Done", new Vector3(180f, -80f), "OnDoneClicked").transform, "COMPLETE_DONE");
             WidgetParts.SaveScreen(CompleteRenderMenuPath, root);
         }
 

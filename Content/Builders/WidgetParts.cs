@@ -118,6 +118,21 @@ namespace DerudContent.Builders
             return label;
         }
 
+        // `label` shows the table's text for `key` in the chosen language and follows a change of
+        // language while it shows; its own text is what it shows before the table is read.
+        public static UILabel Localised(UILabel label, string key)
+        {
+            label.gameObject.AddComponent<UILocalize>().key = key;
+            return label;
+        }
+
+        // The same for the label a button carries.
+        public static T Localised<T>(T button, string key) where T : Component
+        {
+            Localised(button.transform.Find("Label").GetComponent<UILabel>(), key);
+            return button;
+        }
+
         // A menu screen on the main layer: its root and the UI camera it lists.
         public static T MenuScreen<T>(string name, out GameObject root, out Camera camera) where T : MenuBase
         {

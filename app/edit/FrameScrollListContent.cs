@@ -228,20 +228,28 @@ namespace AppEdit
             if (thumbnailWidget == null)
                 return;
             Material material = thumbnailWidget.material;
+            bool drawn = material != null;
             if (material == null)
                 material = new Material(definition.Shader != null ? definition.Shader : Shader.Find(EditTexts.AdjustShader));
             FilterEffectController.ApplyFilter(definition.Type, material, thumbnailOverlay);
             thumbnailWidget.material = material;
-            UpdateThumbnailShaderProperties();
+            UpdateThumbnailShaderProperties(drawn);
         }
 
-        public void UpdateThumbnailShaderProperties()
+        public void UpdateThumbnailShaderProperties() { UpdateThumbnailShaderProperties(true); }
+
+        // The panel draws copies of its widgets' materials, made when it builds its draw calls: a
+        // material it already draws needs them made again to show new values. A material just
+        // given to the widget gets its draw call at the panel's own update, after these values
+        // are set, so the whole panel (all of the screen under it) is not rebuilt at once for each
+        // thumbnail a scrolling strip loads.
+        void UpdateThumbnailShaderProperties(bool drawn)
         {
             FrameSave frame = FrameManager.Instance.LoadFrameById(FrameId);
             if (frame == null || thumbnailWidget == null)
                 return;
             AdjustEffectController.SetAdjustments(thumbnailWidget.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
-            UIPanel panel = UIPanel.Find(thumbnailWidget.transform, false);
+            UIPanel panel = drawn ? UIPanel.Find(thumbnailWidget.transform, false) : null;
             if (panel != null)
                 panel.RebuildAllDrawCalls();
         }

@@ -177,9 +177,11 @@ public:
         argv.insert(argv.end(), more.begin(), more.end());
         return argv;
     }
-    static std::vector<std::string> HomeEnvironment(const std::string& home)
+    // The documents and preferences under `home`, and the device's language `language` whatever
+    // the machine's: the app's texts follow it, so the references do not move with the machine.
+    static std::vector<std::string> HomeEnvironment(const std::string& home, const std::string& language = "en_US")
     {
-        return {"XDG_DATA_HOME=" + home, "XDG_CONFIG_HOME=" + home};
+        return {"XDG_DATA_HOME=" + home, "XDG_CONFIG_HOME=" + home, "LANGUAGE=" + language};
     }
 
     // The road's scenes with the command lines of `make run`.

@@ -1,6 +1,7 @@
 // The saving screen's spinner, shown while records are written, draws over no control a child can
 // press: on the main menu at the first start (the managers' first saves) and on the capture screen
-// while a shot is stored. Each frame, with the spinner up, is compared with its reference.
+// while a shot is stored, in English and on a French device (its label "Enregistrement", the
+// screens' texts French). Each frame, with the spinner up, is compared with its reference.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -18,10 +19,15 @@ struct Shown
     const char* script;
     int at;
     const char* golden;
+    // The device's language: the app's first scene and the capture scene take it, the spinner's
+    // label and the screens' texts with it.
+    const char* language;
 };
 const Shown kShown[] = {
-    {"the main menu at the first start", approad::kAppScene, nullptr, 60, "road_saving_main_menu.png"},
-    {"the capture screen storing its first shot", 14, "Content/TouchScripts/capture.txt", 56, "road_saving_capture.png"},
+    {"the main menu at the first start", approad::kAppScene, nullptr, 60, "road_saving_main_menu.png", "en_US"},
+    {"the main menu at the first start on a French device", approad::kAppScene, nullptr, 60, "road_saving_main_menu_french.png", "fr_FR"},
+    {"the capture screen storing its first shot", 14, "Content/TouchScripts/capture.txt", 56, "road_saving_capture.png", "en_US"},
+    {"the capture screen storing its first shot on a French device", 14, "Content/TouchScripts/capture.txt", 56, "road_saving_capture_french.png", "fr_FR"},
 };
 }
 
@@ -40,10 +46,7 @@ TEST_F(SavingSpinner, TheSpinnerDrawsOverNoControl)
             options.push_back("-touch-script");
             options.push_back(approad::SourceFile(shown.script));
         }
-        // The capture scene takes the device's language: its texts in English whatever the machine's.
-        std::vector<std::string> environment = HomeEnvironment(home);
-        environment.push_back("LANGUAGE=en_US");
-        const approad::ProgramRun run = approad::RunToEnd(ShellArguments(shown.scene, options), environment, m_Folder + "/" + name + ".log");
+        const approad::ProgramRun run = approad::RunToEnd(ShellArguments(shown.scene, options), HomeEnvironment(home, shown.language), m_Folder + "/" + name + ".log");
         ASSERT_EQ(0, run.status) << run.output;
         ASSERT_NE(std::string::npos, run.output.find("ScreenManager: instantiated SavingAnimationScreen")) << run.output;
         EXPECT_EQ("", approad::MatchGolden(frame, shown.golden));

@@ -69,9 +69,8 @@ public:
             options.push_back(std::to_string(frame.at));
             options.push_back(Kept(frame));
         }
-        std::vector<std::string> environment = HomeEnvironment(home);
+        std::vector<std::string> environment = HomeEnvironment(home, language);
         environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
-        environment.push_back("LANGUAGE=" + language);
         const approad::ProgramRun run = approad::RunToEnd(ShellArguments(scene, options), environment, m_Folder + "/" + name + ".log");
         EXPECT_EQ(0, run.status) << name << ":\n" << run.output;
         for (const KeptFrame& frame : frames)
