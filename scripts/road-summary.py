@@ -35,9 +35,10 @@ def size_text(size):
 
 
 def run(arguments):
+    # The checker's deadline: a probe still running after it is killed and reported, not waited for.
     try:
-        return subprocess.run(arguments, capture_output=True, text=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError) as error:
+        return subprocess.run(arguments, capture_output=True, text=True, check=True, timeout=pictures_check.DEADLINE).stdout
+    except (OSError, subprocess.SubprocessError) as error:
         return "error: %s" % error
 
 

@@ -23,13 +23,23 @@ show_matching() {
 }
 # Runs the command with HOME_FOLDER as its per-user data (the persistent folder), configuration
 # and cache: saved choices such as the language, and the picker's temporary picture, never reach
-# the user's own folders, nor the next run.
+# the user's own folders, nor the next run. A hang guard ends a run still going after
+# RUN_DEADLINE seconds (far above the longest, the app's road): SIGTERM to its process group,
+# SIGKILL ten seconds later, and a line naming the command, so a hung run fails the job in
+# minutes instead of holding it until the CI's own limit. The runs read nothing: their input is
+# empty (the guard's process group is not the terminal's, where a read would stop it).
+RUN_DEADLINE=${RUN_DEADLINE:-1200}
 in_home() {
-    local home
+    local home status=0
     home="$(cd "$1" && pwd)"
     shift
     # The app's texts follow the device's language: English, as the references are, whatever the machine's.
-    LANGUAGE=en_US XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home/cache" "$@"
+    LANGUAGE=en_US XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$home" XDG_CACHE_HOME="$home/cache" \
+        timeout --kill-after=10 "$RUN_DEADLINE" "$@" </dev/null || status=$?
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+        echo "run: hang guard: still running after $RUN_DEADLINE s (or killed), ended: $*" >&2
+    fi
+    return "$status"
 }
 # Runs build.json's scene SCENE headless for FRAMES frames into build/run/NAME/ (its own persistent
 # folder, the log in derud.log), keeping frame-N.png for each further argument N and the last

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,6 +22,44 @@
 
 namespace
 {
+// Reads `fd` (when given) to its end and reaps `child`. A child still running after ten minutes
+// (each ends in well under a second) is hung, in its crash handler most likely: it is killed with
+// SIGKILL and the answer is false, so the test fails instead of holding the suite.
+bool FinishChild(pid_t child, int fd, std::string* output, int& status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    for (;;)
+    {
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        if (fd >= 0)
+        {
+            pollfd ready = {fd, POLLIN, 0};
+            if (::poll(&ready, 1, (int)std::min(left, 1000LL)) > 0)
+            {
+                char buffer[4096];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0)
+                    output->append(buffer, (size_t)n);
+                else
+                    fd = -1;
+            }
+            continue;
+        }
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return true;
+        if (ended < 0)
+            return false;
+        ::usleep(1000);
+    }
+}
+
 class CrashReportsTest : public ::testing::Test
 {
 protected:
@@ -59,7 +101,7 @@ TEST_F(CrashReportsTest, ATrappingChildLeavesAReportOfThisProgram)
         CrashedCheckBellowForHintsWhy();
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(FinishChild(child, -1, nullptr, status)) << "the trapping child still ran after ten minutes: killed";
     ASSERT_TRUE(WIFSIGNALED(status));   // the signal still ends the process
     EXPECT_EQ(SIGILL, WTERMSIG(status));
     const std::vector<std::string> names = GetCrashReports();
@@ -156,13 +198,10 @@ TEST(UncaughtExceptions, AreLoggedThenHandedToThePreviousHandler)
     }
     ::close(pipeFds[1]);
     std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, (size_t)n);
-    ::close(pipeFds[0]);
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    const bool ended = FinishChild(child, pipeFds[0], &output, status);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(ended) << "the terminating child still ran after ten minutes: killed\n" << output;
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(7, WEXITSTATUS(status)) << output;
     EXPECT_EQ(0u, output.find("Uncaught exception: std::runtime_error: the reason\n")) << output;

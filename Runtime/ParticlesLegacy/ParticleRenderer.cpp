@@ -60,7 +60,10 @@ uint32_t BuildLegacyParticleQuads(const ParticleRendererSettings& settings, Part
         SortParticles(particles, view.view);
     const Matrix4x4f& v = view.view;
     auto limit = [&](float size, float z) { return std::min(size, view.sizeSlope * z + view.sizeOffset); };
-    const float totalFrames = (float)(int)((float)view.frameCount * settings.uv.cycles);
+    // The cycles come from the stored file or from script at any size: the whole frames are
+    // taken in floats, as an int cast of a product past its range is undefined (frameOf keeps
+    // only a frame below 2e9 and takes it modulo the count).
+    const float totalFrames = std::floor((float)view.frameCount * settings.uv.cycles);
     auto frameOf = [&](const Particle& p) {
         if (view.frameCount <= 0)
             return Rectf(0.0f, 0.0f, 1.0f, 1.0f);

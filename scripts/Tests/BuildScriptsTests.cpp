@@ -32,10 +32,12 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
-// Runs `command` with bash and returns what it printed (both streams) and its exit status.
+// Runs `command` with bash and returns what it printed (both streams) and its exit status. Under
+// a hang guard: a command still running after ten minutes is ended with its process group
+// (status 124, or 137 when SIGTERM did not end it).
 std::pair<int, std::string> Bash(const std::string& command)
 {
-    const std::string line = "bash -c '" + command + "' 2>&1";
+    const std::string line = "timeout -k 10 600 bash -c '" + command + "' 2>&1";
     std::string output;
     FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr)

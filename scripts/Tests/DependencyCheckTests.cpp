@@ -44,7 +44,8 @@ CheckResult RunCheck(const fs::path& root)
         return result;
     }
     std::string script = SourceDir() + "/scripts/check-dependencies.py";
-    std::string command = "'" + Python() + "' '" + script + "' --root '" + root.string() + "' 2>&1";
+    // Under a hang guard: a check still running after ten minutes is ended with its group.
+    std::string command = "timeout -k 10 600 '" + Python() + "' '" + script + "' --root '" + root.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return result;

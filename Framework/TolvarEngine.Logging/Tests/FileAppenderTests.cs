@@ -1,7 +1,7 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using System.Linq;
+using DerudTesting;
 using LoggingFramework;
 using NUnit.Framework;
 using TolvarEngine;
@@ -188,17 +188,21 @@ namespace TolvarEngineLoggingTests
             string path = Path.Combine(folder, "shared.log");
             string testFolder = Path.GetDirectoryName(typeof(FileAppenderTests).Assembly.Location);
             string managed = Path.GetDirectoryName(typeof(FileAppender).Assembly.Location);
-            System.Diagnostics.Process[] children = new[] { "A", "B" }.Select(tag =>
+            ChildProcess[] children = new[] { "A", "B" }.Select(tag =>
             {
-                ProcessStartInfo start = new ProcessStartInfo("mono", "--debug \"" + Path.Combine(testFolder, "TolvarLoggingFileWriterChild.exe") + "\" \"" + path + "\" 10000 " + tag);
-                start.UseShellExecute = false;
-                start.EnvironmentVariables["MONO_PATH"] = managed;
-                return System.Diagnostics.Process.Start(start);
+                ChildProcess child = new ChildProcess("mono", "--debug \"" + Path.Combine(testFolder, "TolvarLoggingFileWriterChild.exe") + "\" \"" + path + "\" 10000 " + tag);
+                child.StartInfo.EnvironmentVariables["MONO_PATH"] = managed;
+                return child.Start();
             }).ToArray();
-            foreach (System.Diagnostics.Process child in children)
+            try
             {
-                child.WaitForExit();
-                Assert.AreEqual(0, child.ExitCode);
+                foreach (ChildProcess child in children)
+                    Assert.AreEqual(0, child.WaitForExit(), child.CommandLine + ": " + child.Errors);
+            }
+            finally
+            {
+                foreach (ChildProcess child in children)
+                    child.Dispose();
             }
             string[] lines = Lines(path);
             Assert.AreEqual(20000, lines.Length);

@@ -1,9 +1,9 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using System.Text;
+using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using TolvarEngine.Serialization;
@@ -31,15 +31,14 @@ namespace TolvarEngineProfileManagerTests
                 System.IO.Directory.Delete(folder, true);
         }
 
-        static ProcessStartInfo Child(string shellPrefix, string arguments)
+        static ChildProcess Child(string shellPrefix, string arguments)
         {
             string testFolder = Path.GetDirectoryName(typeof(CrashSafeSaveTests).Assembly.Location);
             string managed = Path.GetDirectoryName(typeof(ReadWriteData).Assembly.Location);
             string command = "mono --debug \"" + Path.Combine(testFolder, "TolvarSaveWriterChild.exe") + "\" " + arguments;
-            ProcessStartInfo start = new ProcessStartInfo("bash", "-c \"" + shellPrefix + "exec " + command.Replace("\"", "\\\"") + "\"");
-            start.UseShellExecute = false;
-            start.EnvironmentVariables["MONO_PATH"] = managed;
-            return start;
+            ChildProcess child = new ChildProcess("bash", "-c \"" + shellPrefix + "exec " + command.Replace("\"", "\\\"") + "\"");
+            child.StartInfo.EnvironmentVariables["MONO_PATH"] = managed;
+            return child.Start();
         }
 
         static int SavesDone(string countFile)
@@ -88,7 +87,7 @@ namespace TolvarEngineProfileManagerTests
             int last = -1;
             for (int round = 0; round < 20; ++round)
             {
-                using (Process child = Process.Start(Child(string.Empty, "loop \"" + path + "\" " + (round * 100000))))
+                using (ChildProcess child = Child(string.Empty, "loop \"" + path + "\" " + (round * 100000)))
                 {
                     // In the loop for a few saves, then killed (SIGKILL) at a random point of one. A
                     // kill between the two renames leaves the backup a second name of the file.
@@ -102,7 +101,6 @@ namespace TolvarEngineProfileManagerTests
                     }
                     System.Threading.Thread.Sleep(random.Next(0, 15));
                     child.Kill();
-                    child.WaitForExit();
                 }
                 System.IO.File.Delete(path + ".count");
                 int generation = GenerationOf(path);
@@ -123,11 +121,8 @@ namespace TolvarEngineProfileManagerTests
             ReadWriteData.WriteContainer(path, SaveWriterChild.Generation(2, 100));
             byte[] file = System.IO.File.ReadAllBytes(path), backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
             // 5 blocks of 1 KiB; the signal is ignored so that the write fails with EFBIG instead.
-            using (Process child = Process.Start(Child("ulimit -f 5; trap '' XFSZ; ", "once \"" + path + "\" 3 65536")))
-            {
-                child.WaitForExit();
-                Assert.AreEqual(5, child.ExitCode);
-            }
+            using (ChildProcess child = Child("ulimit -f 5; trap '' XFSZ; ", "once \"" + path + "\" 3 65536"))
+                Assert.AreEqual(5, child.WaitForExit(), child.Errors);
             Assert.AreEqual(file, System.IO.File.ReadAllBytes(path));
             Assert.AreEqual(backup, System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path)));
             Assert.AreEqual(new[] { "limited.backup.sav", "limited.sav" }, System.IO.Directory.GetFiles(folder).Select(Path.GetFileName).OrderBy(n => n).ToArray());

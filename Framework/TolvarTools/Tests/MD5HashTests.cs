@@ -1,7 +1,7 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using System.Text;
+using DerudTesting;
 using NUnit.Framework;
 using TolvarTools;
 
@@ -33,15 +33,7 @@ namespace TolvarToolsTests
                 byte[] data = new byte[10 * 1024 * 1024];
                 new Random(7).NextBytes(data);
                 System.IO.File.WriteAllBytes(path, data);
-                ProcessStartInfo start = new ProcessStartInfo("md5sum", "\"" + path + "\"");
-                start.UseShellExecute = false;
-                start.RedirectStandardOutput = true;
-                string output;
-                using (System.Diagnostics.Process md5sum = System.Diagnostics.Process.Start(start))
-                {
-                    output = md5sum.StandardOutput.ReadToEnd();
-                    md5sum.WaitForExit();
-                }
+                string output = ChildProcess.Run("md5sum", "\"" + path + "\"").Output;
                 string expected = output.Split(' ')[0];
                 Assert.AreEqual(32, expected.Length);
                 Assert.AreEqual(expected, MD5Hash.GetHash(path));

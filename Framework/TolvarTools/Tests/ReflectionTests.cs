@@ -1,9 +1,9 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using System.Reflection;
+using DerudTesting;
 using NUnit.Framework;
 using TolvarTools;
 
@@ -85,13 +85,8 @@ namespace TolvarToolsTests
             string sourcePath = output + ".cs";
             System.IO.File.WriteAllText(sourcePath, source);
             string refs = string.Join(" ", references.Select(r => "-r:\"" + r + "\""));
-            ProcessStartInfo start = new ProcessStartInfo("mcs", string.Format("-nologo -target:library -out:\"{0}\" {1} \"{2}\"", output, refs, sourcePath));
-            start.UseShellExecute = false;
-            using (System.Diagnostics.Process mcs = System.Diagnostics.Process.Start(start))
-            {
-                mcs.WaitForExit();
-                Assert.AreEqual(0, mcs.ExitCode, "mcs " + output);
-            }
+            ChildProcess mcs = ChildProcess.Run("mcs", string.Format("-nologo -target:library -out:\"{0}\" {1} \"{2}\"", output, refs, sourcePath));
+            Assert.AreEqual(0, mcs.ExitCode, "mcs " + output + ": " + mcs.Output + mcs.Errors);
         }
 
         [Test]

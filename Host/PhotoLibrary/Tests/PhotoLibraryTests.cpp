@@ -206,7 +206,8 @@ TEST(AlbumSave, OnlyQuickTimeOrMpeg4WithH264IsCompatible)
     for (const Case& c : cases)
     {
         const std::string path = root.path + "/" + c.name;
-        const std::string command = std::string("ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -c:v ") +
+        // Under a hang guard: ffmpeg still running after ten minutes is ended with its group.
+        const std::string command = std::string("timeout -k 10 600 ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -c:v ") +
                                     c.codec + " '" + path + "' </dev/null";
         ASSERT_EQ(0, std::system(command.c_str())) << command;
         EXPECT_EQ(c.compatible, host::IsVideoCompatibleWithSavedPhotosAlbum(path)) << c.name;

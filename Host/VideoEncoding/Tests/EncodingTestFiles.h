@@ -70,10 +70,12 @@ struct CommandOutput
     bool ok = false;
 };
 
+// Under a hang guard: a command still running after ten minutes (each takes a second) is ended
+// with its process group (SIGTERM, then SIGKILL) and fails.
 inline CommandOutput Run(const std::string& command)
 {
     CommandOutput output;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(("timeout -k 10 600 " + command).c_str(), "r");
     if (pipe == nullptr)
         return output;
     std::array<char, 65536> buffer;

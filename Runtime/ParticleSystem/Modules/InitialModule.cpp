@@ -27,6 +27,11 @@ void SetConstant(MinMaxCurve& curve, float value)
 }
 }
 
+void ResetParticleGravityWarningForTests()
+{
+    gWarnedAboutGravity = false;
+}
+
 InitialModule::InitialModule() : ParticleSystemModule(true)
 {
     SetConstant(startLifetime, 1.0f);

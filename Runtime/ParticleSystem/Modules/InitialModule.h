@@ -99,3 +99,5 @@ private:
 
 // The exact warning text, for callers and tests that look for it.
 extern const char* const kParticleGravityWarning;
+// The warning is given once per process; a test that counts it starts from before the first.
+void ResetParticleGravityWarningForTests();

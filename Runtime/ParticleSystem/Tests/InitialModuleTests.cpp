@@ -108,6 +108,7 @@ TEST(InitialModule, GravityAndItsOneWarning)
     ParticleSystemReadOnlyState ro;
     ParticleSystemState state;
     InitialModule m;
+    ResetParticleGravityWarningForTests();
     ScopedLogCapture log;
     // No modifier: no physics, no warning.
     EXPECT_EQ(Vector3f::zero, m.GetGravity(ro, state));
@@ -128,7 +129,7 @@ TEST(InitialModule, GravityAndItsOneWarning)
     ro.moveWithTransform = false;
     EXPECT_NEAR(-19.62f, m.GetGravity(ro, state).y, 1e-4f);
     SetIPhysics(saved);
-    // Twice without physics, one warning: no other test of this binary warns first.
+    // Twice without physics, one warning.
     EXPECT_EQ(1, log.Count(kParticleGravityWarning));
 
     ParticleSystemParticles p;

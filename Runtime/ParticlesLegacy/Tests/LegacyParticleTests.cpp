@@ -716,6 +716,30 @@ TEST_F(LegacyParticleTest, SheetFramesRunLeftToRightFromTheTopAndFollowTheLife)
     EXPECT_TRUE(renderer.GetUVFrames().empty());
 }
 
+// Cycles far past an int's range times the frame count (a stored value the fuzzer found, and
+// infinity): the quads are built and each particle shows a frame of the sheet.
+TEST_F(LegacyParticleTest, SheetCyclesPastAnIntsRangeStillShowSheetFrames)
+{
+    const Rectf frames[2] = {Rectf(0.0f, 0.5f, 1.0f, 0.5f), Rectf(0.0f, 0.0f, 1.0f, 0.5f)};
+    for (float cycles : {1.97487e36f, std::numeric_limits<float>::infinity(), 3e9f})
+    {
+        ParticleRendererSettings settings;
+        settings.uv.cycles = cycles;
+        ParticleArray particles(kMemTempAlloc);
+        for (float life : {1.0f, 0.5f})
+            particles.push_back(Make(Vector3f(0, 0, 5), Vector3f::zero, 1.0f, life));
+        for (Particle& p : particles)
+            p.startEnergy = 1.0f;
+        LegacyQuadView view;
+        view.frames = frames;
+        view.frameCount = 2;
+        std::vector<LegacyParticleVertex> out(8);
+        ASSERT_EQ(8u, BuildLegacyParticleQuads(settings, particles, view, out.data())) << cycles;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(out[4 * i + 3].v == 0.5f || out[4 * i + 3].v == 0.0f) << cycles << ", particle " << i;
+    }
+}
+
 TEST_F(LegacyParticleTest, QuadsPerModeAndARenderModeOutsideTheSixDrawsNothing)
 {
     ParticleRendererSettings settings;

@@ -59,7 +59,8 @@ TEST(SHA1, AgreesWithSha1sum)
         ASSERT_NE(file, nullptr);
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
-        FILE* pipe = popen(("sha1sum '" + path + "'").c_str(), "r");
+        // Under a hang guard: sha1sum still running after ten minutes is ended with its group.
+        FILE* pipe = popen(("timeout -k 10 600 sha1sum '" + path + "'").c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char line[128] = {};
         ASSERT_NE(fgets(line, sizeof(line), pipe), nullptr);

@@ -396,10 +396,10 @@ bool ArchiveStorageReader::ReadBlock(uint32_t blockIndex, uint64_t offsetInBlock
             copied += n;
             continue;
         }
+        // A window short of its size (its stream's bytes ran out) still holds bytes to copy; the
+        // fill after it tells a download still arriving (no bytes yet) from a damaged block.
         result = FillStreamCachedBlock(block);
-        if (result != kCacheFilled)
-            break;
-        if (block->data.empty())
+        if (result < 0 || block->data.empty())
             break;
     }
     if (result < 0)
@@ -639,6 +639,21 @@ int ArchiveStorageReader::FillChunkCachedBlock(CachedBlock* block)
     return kCacheFilled;
 }
 
+namespace
+{
+// A streamed block that gives no more bytes before its stated size. While its stored bytes are
+// still arriving (a download) more may come: no data yet. Once every stored byte is in and
+// decoded, nothing more can come: the stated size is false and the block is damaged. A short
+// read there made every later read past the end decode the stream again from its start (a
+// stream stating gigabytes cost seconds per read).
+int StreamShortOf(const ArchiveStorageReader::CachedBlock* block, const StorageBlock& stored, uint32_t produced)
+{
+    if (produced == 0 && block->inputFetched == stored.compressedSize)
+        return ArchiveStorageReader::kCacheDecompressFailed;
+    return ArchiveStorageReader::kCacheNoData;
+}
+}
+
 int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock* block)
 {
     const uint32_t index = block->blockIndex;
@@ -685,7 +700,7 @@ int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock* block)
         const bool finish = block->inputFetched == stored.compressedSize && block->windowStart + want == stored.uncompressedSize;
         if (unconsumed == 0 && !finish)
         {
-            result = kCacheNoData;
+            result = StreamShortOf(block, stored, produced);
             break;
         }
         size_t consumed = unconsumed;
@@ -698,7 +713,7 @@ int ArchiveStorageReader::FillStreamCachedBlock(CachedBlock* block)
         }
         if (consumed == 0 && out == 0)
         {
-            result = kCacheNoData;
+            result = StreamShortOf(block, stored, produced);
             break;
         }
         block->inputPos += static_cast<uint32_t>(consumed);

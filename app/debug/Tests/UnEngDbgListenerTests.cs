@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using AppDebug;
@@ -140,9 +139,8 @@ namespace AppDebugTests
         {
             string name = NewLogName();
             string link = files[0];
-            Process ln = Process.Start(new ProcessStartInfo("ln", "-s /dev/full " + link) { UseShellExecute = false });
-            Assert.IsTrue(ln.WaitForExit(60000), "ln did not finish");
-            Assert.AreEqual(0, ln.ExitCode);
+            ChildProcess ln = ChildProcess.Run("ln", "-s /dev/full " + link);
+            Assert.AreEqual(0, ln.ExitCode, ln.Errors);
             UnEngDbgListener listener = null;
             List<string> warnings = Warned(() => listener = Listen<UnEngDbgListener>(name, true));
             Assert.AreEqual(1, warnings.Count);

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.Globalization;
 using System.IO;
 using AppExport;
@@ -111,17 +110,9 @@ namespace AppExportTests
 
         static byte[] Run(string program, string arguments)
         {
-            ProcessStartInfo start = new ProcessStartInfo(program, arguments);
-            start.UseShellExecute = false;
-            start.RedirectStandardOutput = true;
-            using (Process process = Process.Start(start))
-            using (MemoryStream output = new MemoryStream())
-            {
-                process.StandardOutput.BaseStream.CopyTo(output);
-                process.WaitForExit();
-                Assert.AreEqual(0, process.ExitCode, program + " " + arguments);
-                return output.ToArray();
-            }
+            ChildProcess run = ChildProcess.Run(program, arguments);
+            Assert.AreEqual(0, run.ExitCode, program + " " + arguments + ": " + run.Errors);
+            return run.OutputBytes;
         }
 
         static Dictionary<string, string> Probe(string path, string what)

@@ -1,5 +1,4 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using AppExport;
 using DerudTesting;
@@ -38,15 +37,7 @@ namespace AppExportTests
 
         static string Probe(string path, string what)
         {
-            ProcessStartInfo start = new ProcessStartInfo("ffprobe", "-v error " + what + " -of default=noprint_wrappers=1 \"" + path + "\"");
-            start.UseShellExecute = false;
-            start.RedirectStandardOutput = true;
-            using (Process process = Process.Start(start))
-            {
-                string output = process.StandardOutput.ReadToEnd();
-                process.WaitForExit();
-                return output;
-            }
+            return ChildProcess.Run("ffprobe", "-v error " + what + " -of default=noprint_wrappers=1 \"" + path + "\"").Output;
         }
 
         static int Count(string text, string fragment)

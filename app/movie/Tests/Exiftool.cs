@@ -1,32 +1,20 @@
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.Globalization;
 using System.Text.RegularExpressions;
+using DerudTesting;
 using NUnit.Framework;
 
 namespace AppMovieTests
 {
     // The EXIF oracle: exiftool's numeric JSON of one file ("-n -j"), or a tag written into a
-    // file. A run that does not end within the bound fails the test with its command line.
+    // file. A run that does not end within the child deadline fails the test with its command line.
     public static class Exiftool
     {
-        const int BoundMilliseconds = 120000;
-
         public static string Run(string arguments)
         {
-            ProcessStartInfo start = new ProcessStartInfo("exiftool", arguments)
-            {
-                UseShellExecute = false,
-                RedirectStandardOutput = true,
-                RedirectStandardError = true,
-            };
-            using (Process process = Process.Start(start))
-            {
-                string output = process.StandardOutput.ReadToEnd();
-                Assert.IsTrue(process.WaitForExit(BoundMilliseconds), "exiftool " + arguments + " did not finish");
-                Assert.AreEqual(0, process.ExitCode, "exiftool " + arguments + ": " + process.StandardError.ReadToEnd());
-                return output;
-            }
+            ChildProcess run = ChildProcess.Run("exiftool", arguments);
+            Assert.AreEqual(0, run.ExitCode, "exiftool " + arguments + ": " + run.Errors);
+            return run.Output;
         }
 
         // The numeric and text values of the JSON object, by tag name.

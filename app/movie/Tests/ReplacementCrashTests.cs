@@ -1,7 +1,7 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using AppMovie;
+using DerudTesting;
 using NUnit.Framework;
 
 namespace AppMovieTests
@@ -27,14 +27,13 @@ namespace AppMovieTests
                 Directory.Delete(folder, true);
         }
 
-        Process StartChild(int firstGeneration)
+        ChildProcess StartChild(int firstGeneration)
         {
             string testFolder = Path.GetDirectoryName(typeof(ReplacementCrashTests).Assembly.Location);
             string managed = Path.GetDirectoryName(typeof(FrameFiles).Assembly.Location);
-            ProcessStartInfo start = new ProcessStartInfo("mono", "--debug \"" + Path.Combine(testFolder, "AppMoviePictureChild.exe") + "\" \"" + folder + "\" " + firstGeneration);
-            start.UseShellExecute = false;
-            start.EnvironmentVariables["MONO_PATH"] = managed;
-            return Process.Start(start);
+            ChildProcess child = new ChildProcess("mono", "--debug \"" + Path.Combine(testFolder, "AppMoviePictureChild.exe") + "\" \"" + folder + "\" " + firstGeneration);
+            child.StartInfo.EnvironmentVariables["MONO_PATH"] = managed;
+            return child.Start();
         }
 
         int Rounds()
@@ -67,7 +66,7 @@ namespace AppMovieTests
             {
                 int first = (round + 1) * 100000;
                 File.Delete(folder + "count");
-                using (Process child = StartChild(first))
+                using (ChildProcess child = StartChild(first))
                 {
                     int wanted = random.Next(1, 4);
                     for (int wait = 0; Rounds() < wanted; ++wait)
@@ -78,7 +77,6 @@ namespace AppMovieTests
                     }
                     System.Threading.Thread.Sleep(random.Next(0, 10));
                     child.Kill();
-                    child.WaitForExit();
                 }
                 // The child finished at least one round: each picture is a whole generation of
                 // this child, the one it renamed last or the one before.

@@ -130,11 +130,8 @@ namespace AppNativeTests
 
         static void MakeExecutable(string path)
         {
-            using (System.Diagnostics.Process chmod = System.Diagnostics.Process.Start("chmod", "700 '" + path + "'"))
-            {
-                chmod.WaitForExit();
-                Assert.AreEqual(0, chmod.ExitCode, "chmod " + path);
-            }
+            ChildProcess chmod = ChildProcess.Run("chmod", "700 '" + path + "'");
+            Assert.AreEqual(0, chmod.ExitCode, "chmod " + path + ": " + chmod.Errors);
         }
 
         static string[] WaitForLines(string path, int count)

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Diagnostics;
 using System.IO;
 using System.Linq;
 using System.Text;
@@ -55,12 +54,11 @@ namespace AppScreensTests
 
         public static void Tool(string folder, string file, string arguments)
         {
-            ProcessStartInfo start = new ProcessStartInfo(file, arguments) { WorkingDirectory = folder, UseShellExecute = false, RedirectStandardError = true };
-            using (Process process = Process.Start(start))
+            using (ChildProcess tool = new ChildProcess(file, arguments))
             {
-                string errors = process.StandardError.ReadToEnd();
-                process.WaitForExit();
-                Assert.AreEqual(0, process.ExitCode, file + " " + arguments + ": " + errors);
+                tool.StartInfo.WorkingDirectory = folder;
+                tool.Start().WaitForExit();
+                Assert.AreEqual(0, tool.ExitCode, file + " " + arguments + ": " + tool.Errors);
             }
         }
 

@@ -1,5 +1,4 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using System.Runtime.InteropServices;
 using AppSound;
@@ -384,13 +383,8 @@ namespace AppSoundTests
         string SoxTone()
         {
             string path = Path.Combine(folder, "tone.wav");
-            ProcessStartInfo start = new ProcessStartInfo("sox", "-n -r 8000 -c 1 -b 16 -e signed-integer " + path + " synth 0.01 sine 440");
-            start.UseShellExecute = false;
-            using (Process sox = Process.Start(start))
-            {
-                Assert.IsTrue(sox.WaitForExit(60000), "sox did not finish");
-                Assert.AreEqual(0, sox.ExitCode);
-            }
+            ChildProcess sox = ChildProcess.Run("sox", "-n -r 8000 -c 1 -b 16 -e signed-integer " + path + " synth 0.01 sine 440");
+            Assert.AreEqual(0, sox.ExitCode, sox.Errors);
             return path;
         }
 

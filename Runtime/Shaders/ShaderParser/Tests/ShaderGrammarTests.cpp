@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,8 +480,17 @@ TEST(ShaderGrammar, ATextTooLargeForMemoryFailsWithAnErrorAndTheProcessGoesOn)
             _exit(4);
         }
     }
+    // Bounded: a child still parsing after ten minutes (it takes seconds) is killed and fails.
     int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
+    pid_t ended = 0;
+    for (long polls = 0; polls < 600L * 1000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++polls)
+        usleep(1000);
+    if (ended == 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(child, ended) << "the child parsing under an address-space limit still ran after ten minutes: killed";
     ASSERT_TRUE(WIFEXITED(status)) << "the parse ended the process (signal " << WTERMSIG(status) << ")";
     EXPECT_NE(3, WEXITSTATUS(status)) << "the address-space limit could not be set";
     EXPECT_NE(4, WEXITSTATUS(status)) << "an exception left the parse";

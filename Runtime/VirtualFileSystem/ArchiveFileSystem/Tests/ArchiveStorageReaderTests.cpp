@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -328,6 +329,31 @@ TEST_F(ArchiveReaderTest, LzmaStreamedAndChunkBlocks)
             EXPECT_EQ(ReadAll(*reader, at, 1000), payload.substr(at, 1000)) << at;
         EXPECT_EQ(ReadAll(*reader, 10, 10), payload.substr(10, 10));
     }
+}
+
+// A streamed LZMA block stating a mebibyte more than its data holds (what a damaged or forged
+// file says): its real bytes read whole, and every read past them fails, the same each time,
+// where a short read answered before (and each such read decoded the stream again from its
+// start: a stream stating gigabytes cost the fuzzer seconds per read).
+TEST_F(ArchiveReaderTest, AStreamedBlockStatingMoreThanItHoldsFailsPastItsData)
+{
+    const std::string payload = archivetest::CompressibleBytes(200000, 5);
+    const std::string lzma = archivetest::LzmaBlock(payload);
+    ASSERT_FALSE(lzma.empty());
+    const uint32_t stated = uint32_t(payload.size()) + (1u << 20);
+    ReaderPtr reader = OpenOk(archivetest::BuildDerudFS({{lzma, stated, uint16_t(0x41)}}, {}));
+    ASSERT_TRUE(reader->HasStreamBlocks());
+    EXPECT_EQ(ReadAll(*reader, 0, payload.size()), payload);
+    for (uint64_t at : {uint64_t(payload.size()), uint64_t(payload.size()) + 100000, uint64_t(stated) - 10, uint64_t(payload.size())})
+    {
+        std::string out(4096, '\0');
+        uint64_t got = 0;
+        EXPECT_FALSE(reader->Read(at, std::min<uint64_t>(out.size(), stated - at), &out[0], &got)) << at;
+        EXPECT_EQ(0u, got) << at;
+    }
+    // A read that ends at the data's end still reads; one across it fails.
+    EXPECT_EQ(ReadAll(*reader, payload.size() - 5000, 5000), payload.substr(payload.size() - 5000));
+    EXPECT_EQ(ReadAll(*reader, payload.size() - 5000, 6000), "<failed>");
 }
 
 TEST_F(ArchiveReaderTest, LegacyWebDirectoryIsFoundFromSeveralReads)
