@@ -338,27 +338,28 @@ namespace VuzerAroved.UI
                 AddCornerTiles(toFill, ref t, ref budget);
         }
 
+        // The end of the tile that starts at start, cut at max; a cut tile shows the same share of
+        // its texture coordinates from uvMin, written to clippedUv.
+        static float TileEnd(float start, float step, float max, float uvMin, float uvMax, ref float clippedUv)
+        {
+            float end = start + step;
+            if (end <= max)
+                return end;
+            clippedUv = uvMin + (uvMax - uvMin) * (max - start) / (end - start);
+            return max;
+        }
+
         // The centre's tiles, the last row and column clipped; false once the budget is spent.
         static bool AddCenterTiles(VertexHelper toFill, ref TileLayout t, ref TileBudget budget)
         {
             Vector2 clipped = t.uvMax;
             for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
             {
-                float y2 = y1 + t.stepY;
-                if (y2 > t.yMax)
-                {
-                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
-                    y2 = t.yMax;
-                }
+                float y2 = TileEnd(y1, t.stepY, t.yMax, t.uvMin.y, t.uvMax.y, ref clipped.y);
                 clipped.x = t.uvMax.x;
                 for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
                 {
-                    float x2 = x1 + t.stepX;
-                    if (x2 > t.xMax)
-                    {
-                        clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
-                        x2 = t.xMax;
-                    }
+                    float x2 = TileEnd(x1, t.stepX, t.xMax, t.uvMin.x, t.uvMax.x, ref clipped.x);
                     if (!budget.Take(toFill))
                         return false;
                     AddQuad(toFill, new Vector2(x1, y1) + t.position, new Vector2(x2, y2) + t.position, t.color, t.uvMin, clipped);
@@ -374,12 +375,7 @@ namespace VuzerAroved.UI
             Vector2 clipped = t.uvMax;
             for (float y1 = t.yMin; y1 < t.yMax; y1 += t.stepY)
             {
-                float y2 = y1 + t.stepY;
-                if (y2 > t.yMax)
-                {
-                    clipped.y = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
-                    y2 = t.yMax;
-                }
+                float y2 = TileEnd(y1, t.stepY, t.yMax, t.uvMin.y, t.uvMax.y, ref clipped.y);
                 if (!budget.Take(toFill, 2))
                     return false;
                 AddQuad(toFill, new Vector2(0, y1) + t.position, new Vector2(t.xMin, y2) + t.position, t.color,
@@ -390,12 +386,7 @@ namespace VuzerAroved.UI
             clipped = t.uvMax;
             for (float x1 = t.xMin; x1 < t.xMax; x1 += t.stepX)
             {
-                float x2 = x1 + t.stepX;
-                if (x2 > t.xMax)
-                {
-                    clipped.x = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
-                    x2 = t.xMax;
-                }
+                float x2 = TileEnd(x1, t.stepX, t.xMax, t.uvMin.x, t.uvMax.x, ref clipped.x);
                 if (!budget.Take(toFill, 2))
                     return false;
                 AddQuad(toFill, new Vector2(x1, 0) + t.position, new Vector2(x2, t.yMin) + t.position, t.color,
