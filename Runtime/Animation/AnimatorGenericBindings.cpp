@@ -172,6 +172,104 @@ bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Cu
     }
     return true;
 }
+
+using CurveRef = AnimatorGenericBindings::CurveRef;
+
+// One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
+// rotation as a unit quaternion, a float in x (the rest left as it was).
+void EvaluateCurve(const CurveRef& ref, AnimationClip& clip, float time, float* v)
+{
+    switch (ref.set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+        {
+            auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+            Vector3f value;
+            curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreVector(v, value);
+            break;
+        }
+        case CurveRef::kRotation:
+        {
+            Quaternionf value;
+            clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreQuaternion(v, NormalizeSafe(value));
+            break;
+        }
+        case CurveRef::kEuler:
+        {
+            Vector3f degrees;
+            clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+            StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
+            break;
+        }
+        case CurveRef::kFloat:
+            clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
+            break;
+    }
+}
+
+// A value's change from the reference value, in its place: positions, scales and floats by
+// difference, rotations as conj(reference) * rotation.
+void SubtractReference(CurveRef::Set set, float* v, const float* reference)
+{
+    switch (set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+            for (int k = 0; k < 3; ++k)
+                v[k] = v[k] - reference[k];
+            break;
+        case CurveRef::kRotation:
+        case CurveRef::kEuler:
+            StoreQuaternion(v, NormalizeSafe(Inverse(ReadQuaternion(reference)) * ReadQuaternion(v)));
+            break;
+        case CurveRef::kFloat:
+            v[0] = v[0] - reference[0];
+            break;
+    }
+}
+
+// Adds a value into a slot's sum by `weight`.
+void AddWeighted(CurveRef::Set set, float* sum, const float* v, float weight)
+{
+    switch (set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+            for (int k = 0; k < 3; ++k)
+                sum[k] += weight * v[k];
+            break;
+        case CurveRef::kRotation:
+        case CurveRef::kEuler:
+            AddRotation(sum, v, weight);
+            break;
+        case CurveRef::kFloat:
+            sum[0] += weight * v[0];
+            break;
+    }
+}
+
+// The clip's values at `time` (with a reference time, their change from it) added into `out` by
+// `weight`: what both weighted samplings do.
+void AddClipSample(const std::vector<CurveRef>& refs, AnimationClip& clip, float time, const float* referenceTime, float weight,
+                   AnimatorValueBuffer& out)
+{
+    float v[4];
+    float reference[4];
+    for (const CurveRef& ref : refs)
+    {
+        EvaluateCurve(ref, clip, time, v);
+        if (referenceTime != nullptr)
+        {
+            EvaluateCurve(ref, clip, *referenceTime, reference);
+            SubtractReference(ref.set, v, reference);
+        }
+        AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
+        out.weights[ref.slot] += weight;
+    }
+}
 }
 
 uint32_t AnimatorPathHash(const std::string& path)
@@ -476,36 +574,7 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
         return;
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
     {
-        float* v = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreVector(v, value);
-                break;
-            }
-            case CurveRef::kRotation:
-            {
-                Quaternionf value;
-                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreQuaternion(v, NormalizeSafe(value));
-                break;
-            }
-            case CurveRef::kEuler:
-            {
-                Vector3f degrees;
-                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
-                break;
-            }
-            case CurveRef::kFloat:
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
-                break;
-        }
+        EvaluateCurve(ref, clip, time, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
     SampleObjects(clipIndex, clip, time, 1.0f, out);
@@ -582,49 +651,7 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    float v[4];
-    for (const CurveRef& ref : m_ClipCurves[clipIndex])
-    {
-        float* dst = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                dst[0] += weight * value.x;
-                dst[1] += weight * value.y;
-                dst[2] += weight * value.z;
-                break;
-            }
-            case CurveRef::kRotation:
-            {
-                Quaternionf value;
-                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreQuaternion(v, NormalizeSafe(value));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kEuler:
-            {
-                Vector3f degrees;
-                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kFloat:
-            {
-                float value;
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                dst[0] += weight * value;
-                break;
-            }
-        }
-        out.weights[ref.slot] += weight;
-    }
+    AddClipSample(m_ClipCurves[clipIndex], clip, time, nullptr, weight, out);
     SampleObjects(clipIndex, clip, time, weight, out);
 }
 
@@ -633,58 +660,7 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    float v[4];
-    for (const CurveRef& ref : m_ClipCurves[clipIndex])
-    {
-        float* dst = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value, reference;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                dst[0] += weight * (value.x - reference.x);
-                dst[1] += weight * (value.y - reference.y);
-                dst[2] += weight * (value.z - reference.z);
-                break;
-            }
-            case CurveRef::kRotation:
-            case CurveRef::kEuler:
-            {
-                Quaternionf value, reference;
-                if (ref.set == CurveRef::kRotation)
-                {
-                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                    value = NormalizeSafe(value);
-                    reference = NormalizeSafe(reference);
-                }
-                else
-                {
-                    Vector3f degrees, referenceDegrees;
-                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, referenceDegrees);
-                    value = EulerCurveValueToQuaternion(degrees);
-                    reference = EulerCurveValueToQuaternion(referenceDegrees);
-                }
-                StoreQuaternion(v, NormalizeSafe(Inverse(reference) * value));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kFloat:
-            {
-                float value, reference;
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                dst[0] += weight * (value - reference);
-                break;
-            }
-        }
-        out.weights[ref.slot] += weight;
-    }
+    AddClipSample(m_ClipCurves[clipIndex], clip, time, &referenceTime, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
     SampleObjects(clipIndex, clip, time, weight, out);
 }
