@@ -322,15 +322,5 @@ namespace VuzerAroved.UI
                 return;
             AxisNavigation.FlipLayout(transform, axis != oldAxis, reverseValue != oldReverse, (int)axis);
         }
-
-        Transform ICanvasElement.transform
-        {
-            get { return transform; }
-        }
-
-        bool ICanvasElement.IsDestroyed()
-        {
-            return IsDestroyed();
-        }
     }
 }

@@ -639,6 +639,8 @@ void Joint2D_CUSTOM_INTERNAL_GetReactionForce(ScriptingObjectOfType<Joint2D> sel
 }
 
 // Registered under the plain names; the runtime's lookup by full signature falls back to them.
+// Kept whole: a table of one line a call, each naming its script member and its function, is
+// read by searching it, and cutting it by joint kind would only add names to search through.
 void RegisterJoint2DBindings()
 {
     scripting_add_internal_call("VuzerAroved.Joint2D::get_enableCollision", reinterpret_cast<const void*>(&Joint2D_Get_Custom_PropEnableCollision));

@@ -26,113 +26,140 @@ namespace TolvarEngine
             return Application.isWebPlayer ? BundleRequest.GetCached(address, version) : BundleRequest.Get(address);
         }
 
+        // Whether a download of the list failed; the steps below set it (an iterator takes no ref).
+        sealed class DownloadOutcome
+        {
+            public bool failed;
+        }
+
         IEnumerator DownloadBundles_Internal(List<BundleInfos> entries, BundleDownloadProgress progress)
         {
             if (entries == null || entries.Count == 0)
                 yield break;
-            bool failed = false;
+            DownloadOutcome outcome = new DownloadOutcome();
             foreach (BundleInfos entry in entries)
             {
-                string key = entry.GetKeyName();
+                // The steps run inline, not as coroutines of their own, so that no frame is added
+                // between them.
                 string temp = GetAssetBundleTempDiskPosition(entry.m_Name);
-                BundleRequest request = null;
-                bool local = false;
-                if (HasCompleteCopy(temp, entry.m_Hash))
-                {
-                    request = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + temp);
-                    local = true;
-                }
-                else if (!string.IsNullOrEmpty(entry.m_Hash))
-                {
-                    request = Request(MainAddress(entry), entry.m_Version);
-                }
-                if (request != null)
-                {
-                    int offset = progress.CurrentProgress;
-                    while (!request.isDone && string.IsNullOrEmpty(request.error))
-                    {
-                        progress.SetProgression((int)Math.Ceiling(offset + request.progress * (float)entry.m_Size));
-                        yield return null;
-                    }
-                    progress.SetProgression((int)Math.Ceiling((float)(offset + entry.m_Size)));
-                    if (!string.IsNullOrEmpty(request.error))
-                    {
-                        LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, request.error);
-                        failed = true;
-                    }
-                    else if (!local && !Application.isWebPlayer && !string.Equals(MD5Hash.GetHash(request.bytes ?? new byte[0]), entry.m_Hash, StringComparison.Ordinal))
-                    {
-                        LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, ResourcesLoaderTexts.HashMismatch);
-                        m_FileWriter.Delete(temp);
-                        failed = true;
-                    }
-                    else if (request.isDone)
-                    {
-                        IBundleHandle bundle = request.assetBundle;
-                        if (!failed)
-                        {
-                            if (local || SaveBundleOnDisk(request, temp))
-                            {
-                                if (bundle != null)
-                                    bundle.Unload(false);
-                            }
-                            else
-                            {
-                                s_Log.Warn(ResourcesLoaderTexts.SaveFailed + key);
-                                failed = true;
-                            }
-                        }
-                    }
-                    request.Dispose();
-                }
+                IEnumerator step = DownloadMainBundle(entry, temp, progress, outcome);
+                while (step.MoveNext())
+                    yield return step.Current;
                 if (entry.m_HasSceneBundle)
                 {
-                    string sceneTemp = ScenePath(temp);
-                    bool sceneLocal = false;
-                    BundleRequest scene;
-                    if (!Application.isWebPlayer && TolvarTools.File.Exists(sceneTemp)
-                        && string.Equals(MD5Hash.GetHash(System.IO.File.ReadAllBytes(sceneTemp)), entry.m_SceneBundleHash, StringComparison.Ordinal))
+                    step = DownloadSceneBundle(entry, ScenePath(temp), progress, outcome);
+                    while (step.MoveNext())
+                        yield return step.Current;
+                }
+                if (outcome.failed)
+                    break;
+            }
+            if (!outcome.failed)
+                FinalizeUpdate(entries);
+        }
+
+        // Moves the progress through the request's share while it runs (with stopOnError, until
+        // it fails too), then to its whole size.
+        static IEnumerator FollowProgress(BundleRequest request, int size, BundleDownloadProgress progress, bool stopOnError)
+        {
+            int offset = progress.CurrentProgress;
+            while (!request.isDone && !(stopOnError && !string.IsNullOrEmpty(request.error)))
+            {
+                progress.SetProgression((int)Math.Ceiling(offset + request.progress * (float)size));
+                yield return null;
+            }
+            progress.SetProgression((int)Math.Ceiling((float)(offset + size)));
+        }
+
+        // The entry's bundle: the complete copy left by an earlier download, else the server's,
+        // checked against its hash and saved beside the others.
+        IEnumerator DownloadMainBundle(BundleInfos entry, string temp, BundleDownloadProgress progress, DownloadOutcome outcome)
+        {
+            BundleRequest request = null;
+            bool local = false;
+            if (HasCompleteCopy(temp, entry.m_Hash))
+            {
+                request = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + temp);
+                local = true;
+            }
+            else if (!string.IsNullOrEmpty(entry.m_Hash))
+            {
+                request = Request(MainAddress(entry), entry.m_Version);
+            }
+            if (request == null)
+                yield break;
+            IEnumerator waiting = FollowProgress(request, entry.m_Size, progress, true);
+            while (waiting.MoveNext())
+                yield return waiting.Current;
+            if (!string.IsNullOrEmpty(request.error))
+            {
+                LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, request.error);
+                outcome.failed = true;
+            }
+            else if (!local && !Application.isWebPlayer && !string.Equals(MD5Hash.GetHash(request.bytes ?? new byte[0]), entry.m_Hash, StringComparison.Ordinal))
+            {
+                LogAssetBundleError(AssetBundleError.DownloadFailed, request.url, ResourcesLoaderTexts.HashMismatch);
+                m_FileWriter.Delete(temp);
+                outcome.failed = true;
+            }
+            else if (request.isDone)
+            {
+                IBundleHandle bundle = request.assetBundle;
+                if (!outcome.failed)
+                {
+                    if (local || SaveBundleOnDisk(request, temp))
                     {
-                        scene = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + sceneTemp);
-                        sceneLocal = true;
+                        if (bundle != null)
+                            bundle.Unload(false);
                     }
                     else
                     {
-                        scene = Request(SceneAddress(entry), entry.m_Version);
+                        s_Log.Warn(ResourcesLoaderTexts.SaveFailed + entry.GetKeyName());
+                        outcome.failed = true;
                     }
-                    int offset = progress.CurrentProgress;
-                    while (!scene.isDone)
-                    {
-                        progress.SetProgression((int)Math.Ceiling(offset + scene.progress * (float)entry.m_SceneBundleSize));
-                        yield return null;
-                    }
-                    progress.SetProgression((int)Math.Ceiling((float)(offset + entry.m_SceneBundleSize)));
-                    if (!string.IsNullOrEmpty(scene.error))
-                    {
-                        LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, scene.error);
-                        failed = true;
-                    }
-                    else if (!sceneLocal && !Application.isWebPlayer)
-                    {
-                        if (!string.Equals(MD5Hash.GetHash(scene.bytes ?? new byte[0]), entry.m_SceneBundleHash, StringComparison.Ordinal))
-                        {
-                            LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, ResourcesLoaderTexts.HashMismatch);
-                            m_FileWriter.Delete(sceneTemp);
-                            failed = true;
-                        }
-                        else if (!SaveWWWOnDisk(scene.bytes, scene.url, sceneTemp))
-                        {
-                            s_Log.Warn(ResourcesLoaderTexts.SaveFailed + key);
-                            failed = true;
-                        }
-                    }
-                    scene.Dispose();
                 }
-                if (failed)
-                    break;
             }
-            if (!failed)
-                FinalizeUpdate(entries);
+            request.Dispose();
+        }
+
+        // The entry's scene bundle, the same way: a matching copy on disk, else the server's.
+        IEnumerator DownloadSceneBundle(BundleInfos entry, string sceneTemp, BundleDownloadProgress progress, DownloadOutcome outcome)
+        {
+            bool sceneLocal = false;
+            BundleRequest scene;
+            if (!Application.isWebPlayer && TolvarTools.File.Exists(sceneTemp)
+                && string.Equals(MD5Hash.GetHash(System.IO.File.ReadAllBytes(sceneTemp)), entry.m_SceneBundleHash, StringComparison.Ordinal))
+            {
+                scene = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + sceneTemp);
+                sceneLocal = true;
+            }
+            else
+            {
+                scene = Request(SceneAddress(entry), entry.m_Version);
+            }
+            IEnumerator waiting = FollowProgress(scene, entry.m_SceneBundleSize, progress, false);
+            while (waiting.MoveNext())
+                yield return waiting.Current;
+            if (!string.IsNullOrEmpty(scene.error))
+            {
+                LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, scene.error);
+                outcome.failed = true;
+            }
+            else if (!sceneLocal && !Application.isWebPlayer)
+            {
+                if (!string.Equals(MD5Hash.GetHash(scene.bytes ?? new byte[0]), entry.m_SceneBundleHash, StringComparison.Ordinal))
+                {
+                    LogAssetBundleError(AssetBundleError.DownloadFailed, scene.url, ResourcesLoaderTexts.HashMismatch);
+                    m_FileWriter.Delete(sceneTemp);
+                    outcome.failed = true;
+                }
+                else if (!SaveWWWOnDisk(scene.bytes, scene.url, sceneTemp))
+                {
+                    s_Log.Warn(ResourcesLoaderTexts.SaveFailed + entry.GetKeyName());
+                    outcome.failed = true;
+                }
+            }
+            scene.Dispose();
         }
 
         // Installs a downloaded list: unlike the queued update's final step it passes over no

@@ -161,12 +161,10 @@ namespace TolvarEngine
 
         // Id 0: a nested step of another request, which neither waits, records history nor
         // raises the change events, and leaves m_IsChanging to that request.
-        IEnumerator ChangeScreen_Internal(int id, RData target, object infos, Action<UIScreen> onLoaded, bool useTransition, RData transition, bool instant, bool onLoadingLayer)
+        // The screen a change leaves, recorded for going back: the level's own when no screen is
+        // up (a change back, id 0, records nothing).
+        RData ChangeSource(int id)
         {
-            RData loading = m_NextLoadingScreen;
-            m_NextLoadingScreen = null;
-            if (id != 0)
-                yield return StartCoroutine(WaitForChangeScreenTransitionToEnd(id, target));
             RData from = FirstScreenData(m_MainLayer);
             if (id == 0)
             {
@@ -182,6 +180,45 @@ namespace TolvarEngine
             {
                 RegisterToPreviousScreens(m_MainLayer);
             }
+            return from;
+        }
+
+        // The shown screen's intro (not after an instant change) beside the transition's hiding.
+        IEnumerator PlayIntroAndHideTransition(ScreenInfos record, RData target, bool useTransition, RData transition, bool instant)
+        {
+            List<Coroutine> running = new List<Coroutine>();
+            // A missing transition was never shown; looking it up would find the screens
+            // registered without data (AddCamera) on the transition layer instead.
+            if (useTransition && (object)transition != null)
+                running.Add(HideScreen(transition, m_TransitionLayer));
+            if (record.m_Screen == null)
+            {
+                // The change cannot show what it could not make; it still ends, so that the
+                // queue goes on.
+                Logger.ErrorFormat(ScreenManagerTexts.ChangeWithoutScreen, target, ScreenManagerTexts.NoScreenReason);
+                if (running.Count > 0)
+                    yield return MultiRoutine.StartCoroutines(this, running.ToArray());
+            }
+            else if (!instant)
+            {
+                SetCameraEnabled(record, true);
+                running.Add(record.m_Screen.StartIntro());
+                yield return MultiRoutine.StartCoroutines(this, running.ToArray());
+                OnScreenAnimationInDone.SafeInvokeExt(target, record.m_Screen);
+            }
+            else if (running.Count > 0)
+            {
+                yield return MultiRoutine.StartCoroutines(this, running.ToArray());
+            }
+        }
+
+        IEnumerator ChangeScreen_Internal(int id, RData target, object infos, Action<UIScreen> onLoaded, bool useTransition, RData transition, bool instant, bool onLoadingLayer)
+        {
+            RData loading = m_NextLoadingScreen;
+            m_NextLoadingScreen = null;
+            if (id != 0)
+                yield return StartCoroutine(WaitForChangeScreenTransitionToEnd(id, target));
+            RData from = ChangeSource(id);
             if (id != 0)
                 OnScreenChangeBegin.SafeInvokeExt(from, target);
 
@@ -231,30 +268,10 @@ namespace TolvarEngine
                 yield return shown.Value;
             }
 
-            running.Clear();
-            // A missing transition was never shown; looking it up would find the screens
-            // registered without data (AddCamera) on the transition layer instead.
-            if (useTransition && (object)transition != null)
-                running.Add(HideScreen(transition, m_TransitionLayer));
-            if (record.m_Screen == null)
-            {
-                // The change cannot show what it could not make; it still ends, so that the
-                // queue goes on.
-                Logger.ErrorFormat(ScreenManagerTexts.ChangeWithoutScreen, target, ScreenManagerTexts.NoScreenReason);
-                if (running.Count > 0)
-                    yield return MultiRoutine.StartCoroutines(this, running.ToArray());
-            }
-            else if (!instant)
-            {
-                SetCameraEnabled(record, true);
-                running.Add(record.m_Screen.StartIntro());
-                yield return MultiRoutine.StartCoroutines(this, running.ToArray());
-                OnScreenAnimationInDone.SafeInvokeExt(target, record.m_Screen);
-            }
-            else if (running.Count > 0)
-            {
-                yield return MultiRoutine.StartCoroutines(this, running.ToArray());
-            }
+            // Inline, not a coroutine of its own, so that no frame is added before the end.
+            IEnumerator ending = PlayIntroAndHideTransition(record, target, useTransition, transition, instant);
+            while (ending.MoveNext())
+                yield return ending.Current;
             m_ScreensActive = true;
             if (id != 0)
             {

@@ -306,6 +306,118 @@ void URLConnection::Wait()
     m_Finished.wait(lock, [this] { return !m_Running; });
 }
 
+namespace
+{
+constexpr long kMaxRedirects = 16;
+constexpr long kDefaultTimeoutSeconds = 60;
+// The peer's name must match its certificate (curl's 1 only checks that a name is there).
+constexpr long kVerifyHostName = 2;
+// Slower than a byte a second for the whole timeout counts as a stalled connection.
+constexpr long kStalledBytesPerSecond = 1;
+
+// Where the request may go and how long it may take: protocols, redirects, certificates, the
+// proxy rule and the timeouts.
+void SetTransportOptions(const CurlLibrary* api, CURL* curl, const URLRequest& request, char* error)
+{
+    api->curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.allowFileScheme ? "http,https,file" : "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A follow of a 301/302/303 after a POST asks with GET, as browsers and the platform do.
+    api->curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, kVerifyHostName);
+    {
+        std::lock_guard<std::mutex> lock(s_TrustLock);
+        if (!s_TrustedCertificates.empty())
+            api->curl_easy_setopt(curl, CURLOPT_CAINFO, s_TrustedCertificates.c_str());
+    }
+    // Loopback is never reached through a proxy of the environment.
+    api->curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    const long timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : kDefaultTimeoutSeconds;
+    api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStalledBytesPerSecond);
+    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+}
+
+void SetTransferCallbacks(const CurlLibrary* api, CURL* curl, Transfer& t)
+{
+    api->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    api->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void SetMethodAndCredentials(const CurlLibrary* api, CURL* curl, const URLRequest& request)
+{
+    const std::string& method = request.method;
+    if (method == "HEAD")
+        api->curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    else if (method == "GET" && request.body.empty())
+        api->curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    else
+    {
+        if (method != "POST")
+            api->curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)request.body.size());
+        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.empty() ? "" : (const char*)request.body.data());
+    }
+    if (!request.user.empty() && !request.password.empty())
+    {
+        api->curl_easy_setopt(curl, CURLOPT_USERNAME, request.user.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_PASSWORD, request.password.c_str());
+        api->curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
+    }
+}
+
+// The request's header fields as curl's list; the caller frees it after the transfer.
+curl_slist* SetHeaderFields(const CurlLibrary* api, CURL* curl, const URLRequest& request)
+{
+    curl_slist* headers = nullptr;
+    bool expectGiven = false;
+    for (const auto& field : request.headers)
+    {
+        // curl's syntax for a field with an empty value is "Name;".
+        const std::string line = field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
+        headers = api->curl_slist_append(headers, line.c_str());
+        expectGiven = expectGiven || SameName(field.first, "Expect");
+    }
+    // No "Expect: 100-continue" wait before large bodies unless the caller asks for it.
+    if (!expectGiven)
+        headers = api->curl_slist_append(headers, "Expect:");
+    api->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    return headers;
+}
+
+// Tells the delegate how the transfer ended, unless it was cancelled or handed over.
+void ReportOutcome(const CurlLibrary* api, Transfer& t, CURLcode result, const char* error)
+{
+    if (t.Stopped())
+        return;
+    const std::string& url = t.request->url;
+    const bool http = strncasecmp(url.c_str(), "http:", 5) == 0 || strncasecmp(url.c_str(), "https:", 6) == 0;
+    if (result == CURLE_OK && http && !t.headersComplete)
+    {
+        // The server closed inside its header block: no response was ever whole.
+        t.delegate->DidFail(kURLErrorBadServerResponse, "the server's answer ended inside its header");
+    }
+    else if (result == CURLE_OK)
+    {
+        t.ReportResponse();
+        if (!t.Stopped())
+            t.delegate->DidFinishLoading();
+    }
+    else
+        t.delegate->DidFail(URLErrorForCurlCode(result), error[0] ? error : api->curl_easy_strerror(result));
+}
+}
+
 void URLConnection::Run()
 {
     if (m_Cancelled.load())
@@ -332,86 +444,11 @@ void URLConnection::Run()
     t.curl = curl;
     char error[CURL_ERROR_SIZE] = {};
 
-    api->curl_easy_setopt(curl, CURLOPT_URL, m_Request.url.c_str());
-    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_Request.allowFileScheme ? "http,https,file" : "http,https");
-    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_Request.followRedirects ? 1L : 0L);
-    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
-    // A follow of a 301/302/303 after a POST asks with GET, as browsers and the platform do.
-    api->curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
-    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    {
-        std::lock_guard<std::mutex> lock(s_TrustLock);
-        if (!s_TrustedCertificates.empty())
-            api->curl_easy_setopt(curl, CURLOPT_CAINFO, s_TrustedCertificates.c_str());
-    }
-    // Loopback is never reached through a proxy of the environment.
-    api->curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    const long timeout = m_Request.timeoutSeconds > 0 ? m_Request.timeoutSeconds : 60;
-    api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    api->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
-    api->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-    api->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-
-    const std::string& method = m_Request.method;
-    if (method == "HEAD")
-        api->curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    else if (method == "GET" && m_Request.body.empty())
-        api->curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    else
-    {
-        if (method != "POST")
-            api->curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)m_Request.body.size());
-        api->curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Request.body.empty() ? "" : (const char*)m_Request.body.data());
-    }
-    if (!m_Request.user.empty() && !m_Request.password.empty())
-    {
-        api->curl_easy_setopt(curl, CURLOPT_USERNAME, m_Request.user.c_str());
-        api->curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Request.password.c_str());
-        api->curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long)CURLAUTH_ANY);
-    }
-    curl_slist* headers = nullptr;
-    bool expectGiven = false;
-    for (const auto& field : m_Request.headers)
-    {
-        // curl's syntax for a field with an empty value is "Name;".
-        const std::string line = field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
-        headers = api->curl_slist_append(headers, line.c_str());
-        expectGiven = expectGiven || SameName(field.first, "Expect");
-    }
-    // No "Expect: 100-continue" wait before large bodies unless the caller asks for it.
-    if (!expectGiven)
-        headers = api->curl_slist_append(headers, "Expect:");
-    api->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-
-    const CURLcode result = api->curl_easy_perform(curl);
-    if (!t.Stopped())
-    {
-        const bool http = strncasecmp(m_Request.url.c_str(), "http:", 5) == 0 || strncasecmp(m_Request.url.c_str(), "https:", 6) == 0;
-        if (result == CURLE_OK && http && !t.headersComplete)
-        {
-            // The server closed inside its header block: no response was ever whole.
-            m_Delegate->DidFail(kURLErrorBadServerResponse, "the server's answer ended inside its header");
-        }
-        else if (result == CURLE_OK)
-        {
-            t.ReportResponse();
-            if (!t.Stopped())
-                m_Delegate->DidFinishLoading();
-        }
-        else
-            m_Delegate->DidFail(URLErrorForCurlCode(result), error[0] ? error : api->curl_easy_strerror(result));
-    }
+    SetTransportOptions(api, curl, m_Request, error);
+    SetTransferCallbacks(api, curl, t);
+    SetMethodAndCredentials(api, curl, m_Request);
+    curl_slist* headers = SetHeaderFields(api, curl, m_Request);
+    ReportOutcome(api, t, api->curl_easy_perform(curl), error);
     api->curl_slist_free_all(headers);
     api->curl_easy_cleanup(curl);
 }

@@ -111,8 +111,12 @@ struct ConstantSlot
     }
 };
 
-// Whether a transform's present value differs from a constant slot's by more than 0.00001 in
-// any component (euler curves compare in their own degrees).
+constexpr float kPresentPoseTolerance = 0.00001f;
+// Degrees a radian, as the euler curves' own float.
+constexpr float kDegreesPerRadian = 57.2957763671875f;
+
+// Whether a transform's present value differs from a constant slot's by more than the tolerance
+// in any component (euler curves compare in their own degrees).
 bool ChangesPresentPose(const ConstantSlot& slot, const Transform& t)
 {
     float present[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -130,15 +134,141 @@ bool ChangesPresentPose(const ConstantSlot& slot, const Transform& t)
             count = 4;
             break;
         case AnimatorGenericBindings::CurveRef::kEuler:
-            StoreVector(present, QuaternionToEuler(t.GetLocalRotation(), math::kRotationOrderZXY) * 57.2957763671875f);
+            StoreVector(present, QuaternionToEuler(t.GetLocalRotation(), math::kRotationOrderZXY) * kDegreesPerRadian);
             break;
         case AnimatorGenericBindings::CurveRef::kFloat:
             return true;
     }
     for (int k = 0; k < count; ++k)
-        if (std::fabs(present[k] - slot.values[k]) > 0.00001f)
+        if (std::fabs(present[k] - slot.values[k]) > kPresentPoseTolerance)
             return true;
     return false;
+}
+
+// A float or object-reference curve's identity.
+template<class Curve>
+FloatKey KeyOf(const Curve& curve)
+{
+    return FloatKey{AnimatorPathHash(curve.path), curve.classID, curve.script.GetInstanceID(),
+                    dizozud::CRC32(curve.attribute.data(), curve.attribute.size())};
+}
+
+// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
+// names find below the root; false, and the binding cleared, when nothing is found.
+template<class Curve>
+bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
+                  AnimatorGenericBindings::FloatBinding& binding)
+{
+    Transform* target = FindTarget(root, curve.path);
+    if (cache == nullptr || target == nullptr)
+        return false;
+    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, binding.binding);
+    const int bound = objectReference ? cache->BindPPtrGeneric(binding.binding, *target, binding.bound)
+                                      : cache->BindGeneric(binding.binding, *target, binding.bound);
+    if (bound == VuzerAroved::Animation::kBindNothing || binding.bound.targetObject == nullptr)
+    {
+        binding.bound.Clear();
+        return false;
+    }
+    return true;
+}
+
+using CurveRef = AnimatorGenericBindings::CurveRef;
+
+// One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
+// rotation as a unit quaternion, a float in x (the rest left as it was).
+void EvaluateCurve(const CurveRef& ref, AnimationClip& clip, float time, float* v)
+{
+    switch (ref.set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+        {
+            auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+            Vector3f value;
+            curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreVector(v, value);
+            break;
+        }
+        case CurveRef::kRotation:
+        {
+            Quaternionf value;
+            clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreQuaternion(v, NormalizeSafe(value));
+            break;
+        }
+        case CurveRef::kEuler:
+        {
+            Vector3f degrees;
+            clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+            StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
+            break;
+        }
+        case CurveRef::kFloat:
+            clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
+            break;
+    }
+}
+
+// A value's change from the reference value, in its place: positions, scales and floats by
+// difference, rotations as conj(reference) * rotation.
+void SubtractReference(CurveRef::Set set, float* v, const float* reference)
+{
+    switch (set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+            for (int k = 0; k < 3; ++k)
+                v[k] = v[k] - reference[k];
+            break;
+        case CurveRef::kRotation:
+        case CurveRef::kEuler:
+            StoreQuaternion(v, NormalizeSafe(Inverse(ReadQuaternion(reference)) * ReadQuaternion(v)));
+            break;
+        case CurveRef::kFloat:
+            v[0] = v[0] - reference[0];
+            break;
+    }
+}
+
+// Adds a value into a slot's sum by `weight`.
+void AddWeighted(CurveRef::Set set, float* sum, const float* v, float weight)
+{
+    switch (set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+            for (int k = 0; k < 3; ++k)
+                sum[k] += weight * v[k];
+            break;
+        case CurveRef::kRotation:
+        case CurveRef::kEuler:
+            AddRotation(sum, v, weight);
+            break;
+        case CurveRef::kFloat:
+            sum[0] += weight * v[0];
+            break;
+    }
+}
+
+// The clip's values at `time` (with a reference time, their change from it) added into `out` by
+// `weight`: what both weighted samplings do.
+void AddClipSample(const std::vector<CurveRef>& refs, AnimationClip& clip, float time, const float* referenceTime, float weight,
+                   AnimatorValueBuffer& out)
+{
+    float v[4];
+    float reference[4];
+    for (const CurveRef& ref : refs)
+    {
+        EvaluateCurve(ref, clip, time, v);
+        if (referenceTime != nullptr)
+        {
+            EvaluateCurve(ref, clip, *referenceTime, reference);
+            SubtractReference(ref.set, v, reference);
+        }
+        AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
+        out.weights[ref.slot] += weight;
+    }
 }
 }
 
@@ -191,64 +321,87 @@ uint32_t AnimatorGenericBindings::AddTransformSlot(uint32_t path, uint32_t kind)
     return (uint32_t)(m_Transforms.size() - 1);
 }
 
+// What Build gathers from the clips before it binds: each new transform slot's path, and the
+// first curve of each float and object-reference slot (the curve whose names the slot binds).
+struct AnimatorGenericBindings::PendingCurves
+{
+    std::map<FloatKey, uint32_t> floatSlots;
+    std::map<FloatKey, uint32_t> objectSlots;
+    std::vector<std::pair<std::string, size_t>> transformPaths;
+    std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
+    std::vector<const AnimationClip::PPtrCurve*> objectCurves;
+};
+
 void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
                                     const dizozud::skeleton::Skeleton* skeleton)
 {
     Clear();
     // Transform slots first, in the order clips name them; float slots after them. The float
     // slots' numbers are known only once every transform slot is, so they are patched below.
-    std::map<FloatKey, uint32_t> floatSlots;
-    std::vector<std::pair<std::string, size_t>> transformPaths;
-    std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
-    std::map<FloatKey, uint32_t> objectSlots;
-    std::vector<const AnimationClip::PPtrCurve*> objectCurves;
+    PendingCurves pending;
     m_ClipCurves.resize(clips.size());
     m_ClipObjects.resize(clips.size());
     for (size_t c = 0; c < clips.size(); ++c)
+        if (clips[c] != nullptr)
+            CollectClipCurves(c, *clips[c], pending);
+    BindTransformSlots(pending, root, skeleton);
+    OrderAndDropConstantSlots(clips, dropConstants);
+    const uint32_t transformCount = (uint32_t)m_Transforms.size();
+    for (std::vector<CurveRef>& refs : m_ClipCurves)
+        for (CurveRef& ref : refs)
+            if (ref.set == CurveRef::kFloat)
+                ref.slot += transformCount;
+    WatchBoundTransforms(root);
+    BindFloatSlots(pending, root);
+    BindObjectSlots(pending, root);
+    ReadDefaultsFromHierarchy();
+}
+
+// The clip's curves onto the slots: a transform slot per new path and kind, a float or object
+// slot per new identity; the float refs counted from 0 for now.
+void AnimatorGenericBindings::CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending)
+{
+    std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    auto addTransforms = [&](auto& curves, CurveRef::Set set, uint32_t kind) {
+        for (size_t i = 0; i < curves.size(); ++i)
+        {
+            const uint32_t path = AnimatorPathHash(curves[i].path);
+            const size_t before = m_Transforms.size();
+            const uint32_t slot = AddTransformSlot(path, kind);
+            if (m_Transforms.size() != before)
+                pending.transformPaths.emplace_back(curves[i].path, slot);
+            refs.push_back(CurveRef{set, (uint32_t)i, slot});
+        }
+    };
+    addTransforms(clip.GetPositionCurves(), CurveRef::kPosition, kAnimatorBindPosition);
+    addTransforms(clip.GetRotationCurves(), CurveRef::kRotation, kAnimatorBindRotation);
+    addTransforms(clip.GetEulerCurves(), CurveRef::kEuler, kAnimatorBindEuler);
+    addTransforms(clip.GetScaleCurves(), CurveRef::kScale, kAnimatorBindScale);
+    const std::vector<AnimationClip::FloatCurve>& floats = clip.GetFloatCurves();
+    for (size_t i = 0; i < floats.size(); ++i)
     {
-        AnimationClip* clip = clips[c];
-        if (clip == nullptr)
-            continue;
-        std::vector<CurveRef>& refs = m_ClipCurves[c];
-        auto addTransforms = [&](auto& curves, CurveRef::Set set, uint32_t kind) {
-            for (size_t i = 0; i < curves.size(); ++i)
-            {
-                const uint32_t path = AnimatorPathHash(curves[i].path);
-                const size_t before = m_Transforms.size();
-                const uint32_t slot = AddTransformSlot(path, kind);
-                if (m_Transforms.size() != before)
-                    transformPaths.emplace_back(curves[i].path, slot);
-                refs.push_back(CurveRef{set, (uint32_t)i, slot});
-            }
-        };
-        addTransforms(clip->GetPositionCurves(), CurveRef::kPosition, kAnimatorBindPosition);
-        addTransforms(clip->GetRotationCurves(), CurveRef::kRotation, kAnimatorBindRotation);
-        addTransforms(clip->GetEulerCurves(), CurveRef::kEuler, kAnimatorBindEuler);
-        addTransforms(clip->GetScaleCurves(), CurveRef::kScale, kAnimatorBindScale);
-        const std::vector<AnimationClip::FloatCurve>& floats = clip->GetFloatCurves();
-        for (size_t i = 0; i < floats.size(); ++i)
-        {
-            const FloatKey key{AnimatorPathHash(floats[i].path), floats[i].classID, floats[i].script.GetInstanceID(),
-                               dizozud::CRC32(floats[i].attribute.data(), floats[i].attribute.size())};
-            auto inserted = floatSlots.emplace(key, (uint32_t)floatSlots.size());
-            if (inserted.second)
-                floatCurves.emplace_back(&floats[i], floatSlots.size() - 1);
-            refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
-        }
-        const std::vector<AnimationClip::PPtrCurve>& objects = clip->GetPPtrCurves();
-        for (size_t i = 0; i < objects.size(); ++i)
-        {
-            if (objects[i].curve.empty())
-                continue;
-            const FloatKey key{AnimatorPathHash(objects[i].path), objects[i].classID, objects[i].script.GetInstanceID(),
-                               dizozud::CRC32(objects[i].attribute.data(), objects[i].attribute.size())};
-            auto inserted = objectSlots.emplace(key, (uint32_t)objectSlots.size());
-            if (inserted.second)
-                objectCurves.push_back(&objects[i]);
-            m_ClipObjects[c].emplace_back((uint32_t)i, inserted.first->second);
-        }
+        auto inserted = pending.floatSlots.emplace(KeyOf(floats[i]), (uint32_t)pending.floatSlots.size());
+        if (inserted.second)
+            pending.floatCurves.emplace_back(&floats[i], pending.floatSlots.size() - 1);
+        refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
     }
-    for (const auto& entry : transformPaths)
+    const std::vector<AnimationClip::PPtrCurve>& objects = clip.GetPPtrCurves();
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (objects[i].curve.empty())
+            continue;
+        auto inserted = pending.objectSlots.emplace(KeyOf(objects[i]), (uint32_t)pending.objectSlots.size());
+        if (inserted.second)
+            pending.objectCurves.push_back(&objects[i]);
+        m_ClipObjects[clipIndex].emplace_back((uint32_t)i, inserted.first->second);
+    }
+}
+
+// The root's own slots bind to the root; in an optimised hierarchy the others bind to the
+// skeleton node of their path hash, else to the transform of their path.
+void AnimatorGenericBindings::BindTransformSlots(const PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
+{
+    for (const auto& entry : pending.transformPaths)
     {
         TransformBinding& binding = m_Transforms[entry.second];
         if (skeleton == nullptr || entry.first.empty())
@@ -256,13 +409,12 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
         else
             binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
     }
-    OrderAndDropConstantSlots(clips, dropConstants);
-    const uint32_t transformCount = (uint32_t)m_Transforms.size();
-    for (std::vector<CurveRef>& refs : m_ClipCurves)
-        for (CurveRef& ref : refs)
-            if (ref.set == CurveRef::kFloat)
-                ref.slot += transformCount;
+}
 
+// Finds the root's own slots, watches each bound transform and gathers the change bits it is
+// notified with.
+void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
+{
     for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
         const TransformBinding& binding = m_Transforms[i];
@@ -282,48 +434,34 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
         else
             m_Notified.emplace_back(binding.transform, bits);
     }
-    m_Floats.resize(floatCurves.size());
+}
+
+void AnimatorGenericBindings::BindFloatSlots(const PendingCurves& pending, Transform& root)
+{
+    m_Floats.resize(pending.floatCurves.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-    for (const auto& entry : floatCurves)
+    for (const auto& entry : pending.floatCurves)
     {
         const AnimationClip::FloatCurve& curve = *entry.first;
         FloatBinding& binding = m_Floats[entry.second];
         binding.pathHash = AnimatorPathHash(curve.path);
         binding.classID = curve.classID;
         binding.attributeHash = dizozud::CRC32(curve.attribute.data(), curve.attribute.size());
-        if (binding.classID == 95 && binding.pathHash == 0)   // the Animator itself
+        if (binding.classID == CLASS_Animator && binding.pathHash == 0)   // the Animator itself
             binding.humanMaskBit = HumanMaskBitOfChannel(dizozud::animation::FindMuscleIndex(binding.attributeHash));
         m_HasHumanChannels |= binding.humanMaskBit >= 0;
-        Transform* target = FindTarget(root, curve.path);
-        if (cache == nullptr || target == nullptr)
-            continue;
-        cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, false, binding.binding);
-        if (cache->BindGeneric(binding.binding, *target, binding.bound) == VuzerAroved::Animation::kBindNothing ||
-            binding.bound.targetObject == nullptr)
-        {
-            binding.bound.Clear();
-            continue;
-        }
-        Watch(binding.bound.targetObject);
+        if (BindToTarget(cache, root, curve, false, binding))
+            Watch(binding.bound.targetObject);
     }
-    m_Objects.resize(objectCurves.size());
-    for (size_t i = 0; i < objectCurves.size(); ++i)
-    {
-        const AnimationClip::PPtrCurve& curve = *objectCurves[i];
-        FloatBinding& binding = m_Objects[i];
-        Transform* target = FindTarget(root, curve.path);
-        if (cache == nullptr || target == nullptr)
-            continue;
-        cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, true, binding.binding);
-        if (cache->BindPPtrGeneric(binding.binding, *target, binding.bound) == VuzerAroved::Animation::kBindNothing ||
-            binding.bound.targetObject == nullptr)
-        {
-            binding.bound.Clear();
-            continue;
-        }
-        Watch(binding.bound.targetObject);
-    }
-    ReadDefaultsFromHierarchy();
+}
+
+void AnimatorGenericBindings::BindObjectSlots(const PendingCurves& pending, Transform& root)
+{
+    m_Objects.resize(pending.objectCurves.size());
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    for (size_t i = 0; i < pending.objectCurves.size(); ++i)
+        if (BindToTarget(cache, root, *pending.objectCurves[i], true, m_Objects[i]))
+            Watch(m_Objects[i].bound.targetObject);
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
@@ -436,36 +574,7 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
         return;
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
     {
-        float* v = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreVector(v, value);
-                break;
-            }
-            case CurveRef::kRotation:
-            {
-                Quaternionf value;
-                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreQuaternion(v, NormalizeSafe(value));
-                break;
-            }
-            case CurveRef::kEuler:
-            {
-                Vector3f degrees;
-                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
-                break;
-            }
-            case CurveRef::kFloat:
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
-                break;
-        }
+        EvaluateCurve(ref, clip, time, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
     SampleObjects(clipIndex, clip, time, 1.0f, out);
@@ -542,49 +651,7 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    float v[4];
-    for (const CurveRef& ref : m_ClipCurves[clipIndex])
-    {
-        float* dst = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                dst[0] += weight * value.x;
-                dst[1] += weight * value.y;
-                dst[2] += weight * value.z;
-                break;
-            }
-            case CurveRef::kRotation:
-            {
-                Quaternionf value;
-                clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                StoreQuaternion(v, NormalizeSafe(value));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kEuler:
-            {
-                Vector3f degrees;
-                clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kFloat:
-            {
-                float value;
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                dst[0] += weight * value;
-                break;
-            }
-        }
-        out.weights[ref.slot] += weight;
-    }
+    AddClipSample(m_ClipCurves[clipIndex], clip, time, nullptr, weight, out);
     SampleObjects(clipIndex, clip, time, weight, out);
 }
 
@@ -593,58 +660,7 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    float v[4];
-    for (const CurveRef& ref : m_ClipCurves[clipIndex])
-    {
-        float* dst = out.Slot(ref.slot);
-        switch (ref.set)
-        {
-            case CurveRef::kPosition:
-            case CurveRef::kScale:
-            {
-                auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-                Vector3f value, reference;
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                curves[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                dst[0] += weight * (value.x - reference.x);
-                dst[1] += weight * (value.y - reference.y);
-                dst[2] += weight * (value.z - reference.z);
-                break;
-            }
-            case CurveRef::kRotation:
-            case CurveRef::kEuler:
-            {
-                Quaternionf value, reference;
-                if (ref.set == CurveRef::kRotation)
-                {
-                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                    clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                    value = NormalizeSafe(value);
-                    reference = NormalizeSafe(reference);
-                }
-                else
-                {
-                    Vector3f degrees, referenceDegrees;
-                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-                    clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, referenceDegrees);
-                    value = EulerCurveValueToQuaternion(degrees);
-                    reference = EulerCurveValueToQuaternion(referenceDegrees);
-                }
-                StoreQuaternion(v, NormalizeSafe(Inverse(reference) * value));
-                AddRotation(dst, v, weight);
-                break;
-            }
-            case CurveRef::kFloat:
-            {
-                float value, reference;
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-                clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(referenceTime, reference);
-                dst[0] += weight * (value - reference);
-                break;
-            }
-        }
-        out.weights[ref.slot] += weight;
-    }
+    AddClipSample(m_ClipCurves[clipIndex], clip, time, &referenceTime, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
     SampleObjects(clipIndex, clip, time, weight, out);
 }

@@ -183,6 +183,13 @@ public:
     void ReadDefaultsFromHierarchy();
 
 private:
+    // Build's steps, in order.
+    struct PendingCurves;
+    void CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
+    void BindTransformSlots(const PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
+    void WatchBoundTransforms(const Transform& root);
+    void BindFloatSlots(const PendingCurves& pending, Transform& root);
+    void BindObjectSlots(const PendingCurves& pending, Transform& root);
     uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
     void OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants);
     // Every bound object tells the bindings when it is destroyed; its records are then unbound

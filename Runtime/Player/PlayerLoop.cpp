@@ -173,6 +173,130 @@ void RunUpdates(DelayedCallManager& calls, bool playing)
     UpdateDelayedCalls(calls, DelayedCallManager::kRunDynamicFrameRate);
 }
 
+// Steps 4 to 6: the recursion guard, the VR early update and the device check. False when the
+// frame is skipped (the guard is then left as it was found).
+bool EnterFrame(int& presentMode)
+{
+    if (s_InsidePlayerLoop)                                          // 4
+    {
+        ErrorString(kPlayerLoopRecursionMessage);
+        return false;
+    }
+    s_InsidePlayerLoop = true;
+
+    CallPlayerLoopSlot(gPlayerLoopCallbacks.VREarlyUpdate);          // 5
+
+    PlayerGfxDevice* device = GetPlayerGfxDevice();                  // 6
+    if (device != nullptr)
+    {
+        if (!device->IsValidState() && !device->HandleInvalidState())
+        {
+            DebugStringToFile(kPlayerLoopDeviceLostMessage, 0, __FILE__, __LINE__, kLogModeLog);
+            s_InsidePlayerLoop = false;
+            return false;
+        }
+        presentMode = device->GetPresentMode();
+    }
+    return true;
+}
+
+// Step 11: a device that presents before the update shows the last frame now.
+void PresentBeforeUpdate(bool batchMode, int presentMode)
+{
+    if (presentMode != PlayerGfxDevice::kPresentBeforeUpdate)
+        return;
+    if (!batchMode && gHasFrameToPresent)
+        PresentAndSync();
+    if (PlayerGfxDevice* device = GetPlayerGfxDevice())
+        device->ResetFrameStats();
+}
+
+// Steps 12 to 22: streams and preloading, garbage collection, input, start-up delayed calls,
+// paused physics, platform events and queued jobs, the releases of the finaliser thread, the
+// director's time.
+void RunEarlyUpdates(TimeManager& time, DelayedCallManager& calls, InputManager& input, bool playing)
+{
+    const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
+    GetPlayerPlatform().UpdateWebStreams();                          // 12
+    GetPreloadManager()->UpdatePreloading();                         // 12
+    // 13: the renderer scene's invisible-renderer notification (the render-buffer garbage
+    //     collection goes here once that module is in the player).
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+        cameras->notifyInvisible();
+    CallPlayerLoopSlot(slots.TextRenderingGarbageCollect);           // 14
+    CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 15
+    if (playing)                                                     // 16
+        input.ProcessInput();
+    UpdateDelayedCalls(calls, DelayedCallManager::kRunStartupFrame); // 17
+
+    const float timeScale = time.GetTimeScale();                     // 18
+    if (std::fabs(timeScale) <= kPausedTimeScale)                    // 19
+        CallPlayerLoopSlot(slots.PhysicsRefreshWhenPaused);
+    GetPlayerPlatform().DeliverPlatformEvents();                     // 20
+    GetMessageLoop().ExecuteQueuedJobs();                            // 21
+    // Coroutine records and other native objects released by the runtime's finaliser thread
+    // are freed here, on the main thread that owns them (and where GL is current).
+    Coroutine::DrainPendingScriptReleases();
+    Scripting::DrainMainThreadReleases();
+    CallPlayerLoopSlot(slots.DirectorAdvanceTime);                   // 22
+}
+
+// Steps 25 to 30: physics, the queued GUI events, mouse events and wind. Returns whether a text
+// field took input before the events (the end of the frame resets the axes when one starts to).
+bool RunPhysicsAndEvents(InputManager& input, bool playing)
+{
+    const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
+    if (playing)                                                     // 25
+    {
+        CallPlayerLoopSlot(slots.PhysicsUpdate);
+        CallPlayerLoopSlot(slots.Physics2DUpdate);
+    }
+    const bool textFieldWasActive = input.GetTextFieldInput();       // 26
+    CallPlayerLoopSlot(slots.IMGUISendQueuedEvents);                 // 27
+    if (playing && GetPlayerFiles().GetUsesOnMouseEvents())          // 28
+        GetPlayerInput().SendMouseEvents();
+    CallPlayerLoopSlot(slots.slot0);                                 // 29
+    CallPlayerLoopSlot(slots.WindUpdate);                            // 30
+    return textFieldWasActive;
+}
+
+// Steps 36 to 49: canvases, audio, particles, cloth and skinning, renderers, the hook, the
+// director's image and the canvas geometry.
+void RunPreRenderUpdates(bool performRendering, IHookEvent* hook)
+{
+    const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
+    CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 36
+    CallPlayerLoopSlot(slots.AlignCanvasRectTransformWithCamera);
+    CallPlayerLoopSlot(slots.WillRenderCanvases);
+    if (IAudio* audio = GetIAudio())                                 // 37
+    {
+        audio->Update();
+        audio->UpdateVideoTextures();
+    }
+    CallPlayerLoopSlot(slots.ParticlesLegacyUpdateAllParticleSystems); // 38
+    if (performRendering && DeviceIsValid())                         // 39
+        CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);
+    CallPlayerLoopSlot(slots.ParticleSystemEndUpdateAll);            // 40
+    // 41: the procedural materials' uploads, then the render manager's renderer update.
+    RunProvidedPlayerStep("SubstanceSystem::Update");
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+        cameras->updateAllRenderers();
+    CallPlayerLoopSlot(slots.UpdateEnlightenRuntimeManager);         // 42
+    if (hook != nullptr)                                             // 43
+        hook->Execute();
+    if (performRendering && DeviceIsValid())                         // 44
+        RunProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
+    GetPlayerPlatform().ProcessSendMessages();                       // 45
+    UpdateBehaviours(GetUpdateManagerPtr());
+    if (hook != nullptr)
+        hook->Execute();
+    if (performRendering && DeviceIsValid())                         // 46
+        CallPlayerLoopSlot(slots.DirectorRenderImage);               //     (after the audio video textures)
+    CallPlayerLoopSlot(slots.CanvasManagerEmitWorldGeometry);        // 47
+    ExecuteOneJobInMainThread();                                     // 48
+    CallPlayerLoopSlot(slots.CanvasmanagerEmitScreenSpaceCameraGeometry); // 49
+}
+
 // Steps 50 to 57: render (or the batch-mode update), completion, resolution, end of input.
 void EndFrame(bool batchMode, bool performRendering, int presentMode, InputManager& input, bool textFieldWasActive)
 {
@@ -299,33 +423,15 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
         return;
 
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
-    PlayerGfxDevice* device = GetPlayerGfxDevice();
 
     PlayerUpdateTime();                                              // 1
     // 2: the asynchronous texture and mesh uploads go here once the texture module exists.
     CallPlayerLoopSlot(slots.slot18);                                // 3
     CallPlayerLoopSlot(slots.slot17);
 
-    if (s_InsidePlayerLoop)                                          // 4
-    {
-        ErrorString(kPlayerLoopRecursionMessage);
+    int presentMode = PlayerGfxDevice::kPresentAfterDraw;
+    if (!EnterFrame(presentMode))                                    // 4 .. 6
         return;
-    }
-    s_InsidePlayerLoop = true;
-
-    CallPlayerLoopSlot(slots.VREarlyUpdate);                         // 5
-
-    int presentMode = PlayerGfxDevice::kPresentAfterDraw;            // 6
-    if (device != nullptr)
-    {
-        if (!device->IsValidState() && !device->HandleInvalidState())
-        {
-            DebugStringToFile(kPlayerLoopDeviceLostMessage, 0, __FILE__, __LINE__, kLogModeLog);
-            s_InsidePlayerLoop = false;
-            return;
-        }
-        presentMode = device->GetPresentMode();
-    }
 
     CallPlayerLoopSlot(slots.DirirIzoVovavoraUpdate);                // 7
     CallPlayerLoopSlot(slots.DerudWebRequestUpdate);
@@ -334,84 +440,12 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
         ProcessMouseInWindow();
     const bool playing = IsWorldPlaying();                           // 10
 
-    if (presentMode == PlayerGfxDevice::kPresentBeforeUpdate)        // 11
-    {
-        if (!batchMode && gHasFrameToPresent)
-            PresentAndSync();
-        if (device != nullptr)
-            device->ResetFrameStats();
-    }
-
-    GetPlayerPlatform().UpdateWebStreams();                                  // 12
-    GetPreloadManager()->UpdatePreloading();                         // 12
-    // 13: the renderer scene's invisible-renderer notification (the render-buffer garbage
-    //     collection goes here once that module is in the player).
-    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
-        cameras->notifyInvisible();
-    CallPlayerLoopSlot(slots.TextRenderingGarbageCollect);           // 14
-    CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 15
-    if (playing)                                                     // 16
-        input->ProcessInput();
-    UpdateDelayedCalls(*calls, DelayedCallManager::kRunStartupFrame);// 17
-
-    const float timeScale = time->GetTimeScale();                    // 18
-    if (std::fabs(timeScale) <= kPausedTimeScale)                    // 19
-        CallPlayerLoopSlot(slots.PhysicsRefreshWhenPaused);
-    GetPlayerPlatform().DeliverPlatformEvents();                             // 20
-    GetMessageLoop().ExecuteQueuedJobs();                            // 21
-    // Coroutine records and other native objects released by the runtime's finaliser thread
-    // are freed here, on the main thread that owns them (and where GL is current).
-    Coroutine::DrainPendingScriptReleases();
-    Scripting::DrainMainThreadReleases();
-    CallPlayerLoopSlot(slots.DirectorAdvanceTime);                   // 22
-
+    PresentBeforeUpdate(batchMode, presentMode);                     // 11
+    RunEarlyUpdates(*time, *calls, *input, playing);                 // 12 .. 22
     RunFixedSteps(*time, *calls, playing);                           // 23, 24
-
-    if (playing)                                                     // 25
-    {
-        CallPlayerLoopSlot(slots.PhysicsUpdate);
-        CallPlayerLoopSlot(slots.Physics2DUpdate);
-    }
-    const bool textFieldWasActive = input->GetTextFieldInput();      // 26
-    CallPlayerLoopSlot(slots.IMGUISendQueuedEvents);                 // 27
-    if (playing && GetPlayerFiles().GetUsesOnMouseEvents())               // 28
-        GetPlayerInput().SendMouseEvents();
-    CallPlayerLoopSlot(slots.slot0);                                 // 29
-    CallPlayerLoopSlot(slots.WindUpdate);                            // 30
-
+    const bool textFieldWasActive = RunPhysicsAndEvents(*input, playing); // 25 .. 30
     RunUpdates(*calls, playing);                                     // 31 .. 35
-
-    CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 36
-    CallPlayerLoopSlot(slots.AlignCanvasRectTransformWithCamera);
-    CallPlayerLoopSlot(slots.WillRenderCanvases);
-    if (IAudio* audio = GetIAudio())                                 // 37
-    {
-        audio->Update();
-        audio->UpdateVideoTextures();
-    }
-    CallPlayerLoopSlot(slots.ParticlesLegacyUpdateAllParticleSystems); // 38
-    if (performRendering && DeviceIsValid())                         // 39
-        CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);
-    CallPlayerLoopSlot(slots.ParticleSystemEndUpdateAll);            // 40
-    // 41: the procedural materials' uploads, then the render manager's renderer update.
-    RunProvidedPlayerStep("SubstanceSystem::Update");
-    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
-        cameras->updateAllRenderers();
-    CallPlayerLoopSlot(slots.UpdateEnlightenRuntimeManager);         // 42
-    if (hook != nullptr)                                             // 43
-        hook->Execute();
-    if (performRendering && DeviceIsValid())                         // 44
-        RunProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
-    GetPlayerPlatform().ProcessSendMessages();                               // 45
-    UpdateBehaviours(GetUpdateManagerPtr());
-    if (hook != nullptr)
-        hook->Execute();
-    if (performRendering && DeviceIsValid())                         // 46
-        CallPlayerLoopSlot(slots.DirectorRenderImage);               //     (after the audio video textures)
-    CallPlayerLoopSlot(slots.CanvasManagerEmitWorldGeometry);        // 47
-    ExecuteOneJobInMainThread();                                     // 48
-    CallPlayerLoopSlot(slots.CanvasmanagerEmitScreenSpaceCameraGeometry); // 49
-
+    RunPreRenderUpdates(performRendering, hook);                     // 36 .. 49
     EndFrame(batchMode, performRendering, presentMode, *input, textFieldWasActive); // 50 .. 57
 
     s_InsidePlayerLoop = false;                                      // 58

@@ -24,6 +24,27 @@ void FreeUnregisteredObject(Object* object)
     object->SetInstanceID(0);
     delete_object_internal_step2(object);
 }
+
+// File objects' instance ids are even: the remapper hands them out two apart.
+constexpr int kInstanceIDStep = 2;
+
+// A scene's ids: one preallocated range, each object's id its local identifier's place in it.
+// False, with the error given, when the identifiers do not fit the range of instance ids.
+bool AssignSceneInstanceIDs(Remapper& remapper, const std::string& path, int index, const int64_t* localIdentifiers,
+                            int* instanceIDs, int count)
+{
+    int first = 0;
+    if (!remapper.PreallocateIDs(localIdentifiers, (size_t)count, index, first))
+    {
+        ErrorString(Format("The serialized file '%s' cannot be loaded as a scene: its local identifiers do not fit "
+                           "the range of instance ids.",
+                           path.c_str()));
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        instanceIDs[i] = first + kInstanceIDStep * (int)localIdentifiers[i];
+    return true;
+}
 }
 
 // --- the activation queue ----------------------------------------------------------------------
@@ -438,19 +459,8 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     if (count < 0 || (count > 0 && (localIdentifiers == nullptr || instanceIDs == nullptr)))
         return true;
 
-    if (sceneMode)
-    {
-        int first = 0;
-        if (!m_Remapper.PreallocateIDs(localIdentifiers, (size_t)count, index, first))
-        {
-            ErrorString(Format("The serialized file '%s' cannot be loaded as a scene: its local identifiers do not fit "
-                               "the range of instance ids.",
-                               path.c_str()));
-            return true;
-        }
-        for (int i = 0; i < count; ++i)
-            instanceIDs[i] = first + 2 * (int)localIdentifiers[i];
-    }
+    if (sceneMode && !AssignSceneInstanceIDs(m_Remapper, path, index, localIdentifiers, instanceIDs, count))
+        return true;
     // The load's own ids, for its objects' references into their file (kept before the check
     // below zeroes those of objects loaded already: a reference to one is still resolved).
     dynamic_array<int> loadingInstanceIDs(kMemTempAlloc);

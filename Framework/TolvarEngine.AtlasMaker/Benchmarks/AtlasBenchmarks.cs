@@ -63,46 +63,74 @@ namespace TolvarAtlasMakerBenchmarks
             Engine.RenderCanvasOverlays(0);
         }
 
-        public static BenchCase[] Cases()
+        const int Width = 800;
+        const int Height = 600;
+        // The sprites' grid: 20 a row, 48 x 96 each in cells of 50 x 100.
+        const int GridColumns = 20;
+        const int CellWidth = 50;
+        const int CellHeight = 100;
+        const int SpriteWidth = 48;
+        const int SpriteHeight = 96;
+        // The images on screen: half the sprite's size, in cells of 30 x 50 from (-300, -250).
+        const int ImageCellWidth = 30;
+        const int ImageCellHeight = 50;
+        const float ImageLeft = -300f;
+        const float ImageBottom = -250f;
+        // How many frames an atlas may take to load before the bench gives up on it.
+        const int LoadFrames = 100;
+        const float PixelsPerUnit = 100f;
+
+        // The engine at 800 x 600 with the one resolution the atlases name, the bench's loader and
+        // the atlas cache.
+        static BenchLoader StartEngine()
         {
             foreach (System.Type type in new[] { typeof(BenchAtlasImage), typeof(BenchLoader), typeof(AtlasMakerCacheManager) })
                 Engine.EnsureScriptAsset(type);
             Engine.EnsureApplicationManagers();
             Engine.EnsureScreen();
-            if (!Engine.StartGraphics(800, 600))
+            if (!Engine.StartGraphics(Width, Height))
                 Fail("the EGL surfaceless platform (Mesa llvmpipe) is required");
             string refused = Engine.LoadShaders(Engine.ContentShadersFolder());
             if (refused != "")
                 Fail(refused);
-            Engine.SetScreenSize(800, 600);
-            Engine.SetCanvasScreenSize(800, 600);
+            Engine.SetScreenSize(Width, Height);
+            Engine.SetCanvasScreenSize(Width, Height);
             ResolutionNimbaltConfig config = ScriptableObject.CreateInstance<ResolutionNimbaltConfig>();
-            config.m_ResolutionData = new List<ResolutionData> { new ResolutionData { Index = 0, MinHeight = 0, MaxHeight = 100000, Reference = 600, Name = "main" } };
+            config.m_ResolutionData = new List<ResolutionData> { new ResolutionData { Index = 0, MinHeight = 0, MaxHeight = 100000, Reference = Height, Name = "main" } };
             Engine.AddResource("NimbaltConfig/ResolutionConfig", config);
 
             BenchLoader loader = (BenchLoader)Engine.AddScriptComponent(Engine.CreateGameObject("bench loader"), typeof(BenchLoader));
             Data.RegisterDataLoader(loader);
             Engine.AddScriptComponent(Engine.CreateGameObject("bench cache"), typeof(AtlasMakerCacheManager));
+            return loader;
+        }
 
+        static Texture2D MakeAtlasTexture()
+        {
             Texture2D texture = new Texture2D(AtlasSize, AtlasSize, TextureFormat.ARGB32, false);
             Color32[] pixels = new Color32[AtlasSize * AtlasSize];
             for (int i = 0; i < pixels.Length; i++)
                 pixels[i] = new Color32((byte)i, (byte)(i >> 8), 128, 255);
             texture.SetPixels32(pixels);
             texture.Apply(false);
+            return texture;
+        }
+
+        // The atlas of the texture's sprite grid, its data served by the loader; `rects` gets each
+        // sprite's rectangle.
+        static BenchAtlas MakeAtlas(BenchLoader loader, Texture2D texture, List<Rect> rects)
+        {
             AtlasData data = ScriptableObject.CreateInstance<AtlasData>();
             data.name = "bench atlas data";
             RData textureRef = new RData("Bench", "texture", typeof(Texture2D));
             textureRef.RDataGUID = "bench texture";
             loader.Assets[textureRef.GUID] = texture;
             data.textureRData = textureRef;
-            // A 20 x 10 grid of 48 x 96 sprites.
-            List<Rect> rects = new List<Rect>();
             for (int i = 0; i < Images; i++)
             {
                 SpriteData sprite = new SpriteData();
                 sprite.name = "sprite " + i;
-                sprite.SetRect((i % 20) * 50, (i / 20) * 100, 48, 96);
+                sprite.SetRect((i % GridColumns) * CellWidth, (i / GridColumns) * CellHeight, SpriteWidth, SpriteHeight);
                 data.sprites.Add(sprite);
                 rects.Add(sprite.UVRect);
             }
@@ -112,7 +140,12 @@ namespace TolvarAtlasMakerBenchmarks
             BenchAtlas atlas = ScriptableObject.CreateInstance<BenchAtlas>();
             atlas.name = "bench atlas";
             atlas.SetEntries(new[] { ResolutionNimbaltConfig.CurrentResolution }, new[] { dataRef });
+            return atlas;
+        }
 
+        // One image a sprite and one more, the last, that keeps the atlas shown.
+        static BenchAtlasImage[] MakeImages()
+        {
             Canvas canvas = new GameObject("bench atlas canvas", typeof(RectTransform)).AddComponent<Canvas>();
             canvas.renderMode = RenderMode.ScreenSpaceOverlay;
             BenchAtlasImage[] images = new BenchAtlasImage[Images + 1];
@@ -122,12 +155,22 @@ namespace TolvarAtlasMakerBenchmarks
                 gameObject.transform.SetParent(canvas.transform, false);
                 gameObject.AddComponent<CanvasRenderer>();
                 images[i] = (BenchAtlasImage)Engine.AddScriptComponent(gameObject, typeof(BenchAtlasImage));
-                images[i].rectTransform.sizeDelta = new Vector2(24, 48);
-                images[i].rectTransform.anchoredPosition = new Vector2((i % 20) * 30 - 300, (i / 20) * 50 - 250);
+                images[i].rectTransform.sizeDelta = new Vector2(SpriteWidth / 2, SpriteHeight / 2);
+                images[i].rectTransform.anchoredPosition = new Vector2((i % GridColumns) * ImageCellWidth + ImageLeft, (i / GridColumns) * ImageCellHeight + ImageBottom);
             }
+            return images;
+        }
+
+        public static BenchCase[] Cases()
+        {
+            BenchLoader loader = StartEngine();
+            Texture2D texture = MakeAtlasTexture();
+            List<Rect> rects = new List<Rect>();
+            BenchAtlas atlas = MakeAtlas(loader, texture, rects);
+            BenchAtlasImage[] images = MakeImages();
             // The screen already shows the atlas: its texture is loaded and held.
             images[Images].ChangeAtlasAndSprite(atlas, "sprite 0");
-            for (int i = 0; i < 100 && images[Images].Sprite == null; i++)
+            for (int i = 0; i < LoadFrames && images[Images].Sprite == null; i++)
                 Frame();
             if (images[Images].Sprite == null)
                 Fail("the atlas never loaded");
@@ -137,7 +180,7 @@ namespace TolvarAtlasMakerBenchmarks
                 for (int i = 0; i < Images; i++)
                     images[i].ChangeAtlasAndSprite(atlas, "sprite " + i);
                 int frames = 0;
-                while (images[Images - 1].Sprite == null && frames++ < 100)
+                while (images[Images - 1].Sprite == null && frames++ < LoadFrames)
                     Frame();
                 Draw();
                 for (int i = 0; i < Images; i++)
@@ -149,7 +192,7 @@ namespace TolvarAtlasMakerBenchmarks
             {
                 for (int i = 0; i < Images; i++)
                 {
-                    made[i] = Sprite.Create(texture, rects[i], Vector2.zero, 100f, 0, SpriteMeshType.FullRect, Vector4.zero);
+                    made[i] = Sprite.Create(texture, rects[i], Vector2.zero, PixelsPerUnit, 0, SpriteMeshType.FullRect, Vector4.zero);
                     images[i].sprite = made[i];
                 }
                 Draw();

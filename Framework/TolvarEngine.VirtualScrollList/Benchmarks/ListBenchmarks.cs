@@ -51,24 +51,41 @@ namespace TolvarVirtualScrollListBenchmarks
             Draw();
         }
 
-        public static BenchCase[] Cases()
+        // Rows are this much wider than the mask and this much shorter than a row step; the
+        // mask shows two rows fewer than the list holds.
+        const float RowWidth = 280f;
+        const float MaskWidth = 300f;
+        const float RowGap = 2f;
+        const float ScrollbarWidth = 16f;
+        const int FramesToSettle = 5;
+        const int WarmUpGlides = 60;
+        // A flick: the drag's delta, and how near an end (in units) the flicks turn round.
+        const float FlickDelta = 40f;
+        const float TurnDistance = 2000f;
+        const float Deceleration = 50f;
+        const float ClampTolerance = 0.2f;
+
+        static float MaskHeight { get { return Row * (Shown - 2); } }
+
+        static bool StartEngine()
         {
-            List<BenchCase> cases = new List<BenchCase>();
             if (!Engine.StartGraphics(Width, Height) || Engine.LoadShaders(Engine.ContentShadersFolder()) != "")
-            {
-                System.Console.WriteLine("virtual list benchmarks: no headless GLES device; skipped");
-                return cases.ToArray();
-            }
+                return false;
             Engine.EnsureScreen();
             Engine.EnsureApplicationManagers();
             Engine.SetScreenSize(Width, Height);
             Engine.SetCanvasScreenSize(Width, Height);
+            return true;
+        }
 
+        // The row prefab, served by a data loader under its own reference.
+        static RData RegisterRowPrefab()
+        {
             GameObject holder = new GameObject("Bench row holder", typeof(RectTransform));
             holder.SetActive(false);
             GameObject prefab = new GameObject("Bench row", typeof(RectTransform));
             prefab.transform.SetParent(holder.transform, false);
-            MakeImage(prefab, new Vector2(280, Row - 2f));
+            MakeImage(prefab, new Vector2(RowWidth, Row - RowGap));
             prefab.AddComponent<VirtualScrollItem>();
             Engine.EnsureScriptAsset(typeof(TolvarEngineScreenManagerTests.PrefabLoader));
             Engine.EnsureScriptAsset(typeof(CoroutineManager));
@@ -77,118 +94,154 @@ namespace TolvarVirtualScrollListBenchmarks
             Data.RegisterDataLoader(loader);
             RData row = new RData("Lists", "Bench row", typeof(GameObject));
             row.RDataGUID = "bench row";
+            return row;
+        }
 
-            Canvas canvas = MakeCanvas("Bench list canvas");
-            GameObject listObject = new GameObject("Bench list", typeof(RectTransform));
-            listObject.SetActive(false);
-            listObject.transform.SetParent(canvas.transform, false);
-            GameObject mask = new GameObject("Mask", typeof(RectTransform));
-            mask.transform.SetParent(listObject.transform, false);
-            ((RectTransform)mask.transform).sizeDelta = new Vector2(300, Row * (Shown - 2));
-            mask.AddComponent<RectMask2D>();
-            GameObject bar = new GameObject("Scrollbar", typeof(RectTransform));
-            bar.transform.SetParent(canvas.transform, false);
-            ((RectTransform)bar.transform).sizeDelta = new Vector2(16, Row * (Shown - 2));
-            MakeImage(bar, new Vector2(16, Row * (Shown - 2)));
-            bar.AddComponent<Scrollbar>();
-            bar.AddComponent<VirtualScrollbarVertical>();
-            VirtualScrollListConfig config = listObject.AddComponent<VirtualScrollListConfig>();
-            config.m_ListObject = listObject;
-            config.m_CanvasTransform = canvas.transform;
-            config.Mask = mask;
-            config.MaxDisplayCount = Shown;
-            config.UseScrollbar = true;
-            config.m_ScrollbarObject = bar;
-            config.AutoHideScrollbar = false;
-            listObject.AddComponent<DefaultVirtualScrollListController>();
-            listObject.AddComponent<ScrollListViewport>();
-            listObject.AddComponent<VirtualScrollListItemContainer>();
-            listObject.AddComponent<VirtualScrollerControllerVertical>();
-            listObject.AddComponent<DefaultPositioningBehaviour>();
-            listObject.AddComponent<VerticalScrollBehaviour>();
-            VirtualScrollDragInput input = listObject.AddComponent<VirtualScrollDragInput>();
-            MomentumDragBehaviour drag = listObject.AddComponent<MomentumDragBehaviour>();
-            drag.Deceleration = 50f;
-            ElasticBoundsClampBehaviour clamp = listObject.AddComponent<ElasticBoundsClampBehaviour>();
-            clamp.Tolerance = 0.2f;
-            VirtualScrollList list = listObject.AddComponent<VirtualScrollList>();
-            listObject.SetActive(true);
-            list.PreloadRData(new List<RData> { row });
-            for (int i = 0; i < 5; i++)
-                Frame();
-            for (int i = 0; i < Entries; i++)
-                list.AddItem(new VirtualScrollEntry(row, i));
-            for (int i = 0; i < 5; i++)
-                Frame();
-            IVirtualScrollListItemContainer container = list.GetListComponent<IVirtualScrollListItemContainer>() ?? config.ItemContainer<IVirtualScrollListItemContainer>();
+        // The measured list, filled, and its glide: a flick each time the last glide ended (400
+        // units a second, a few seconds of glide), down the list and back up near its ends.
+        sealed class GlidingList
+        {
+            public GameObject listObject;
+            VirtualScrollDragInput m_Input;
+            MomentumDragBehaviour m_Drag;
+            IVirtualScrollListItemContainer m_Container;
+            float m_Direction = 1f;
+            readonly VuzerAroved.EventSystems.PointerEventData m_Event = new VuzerAroved.EventSystems.PointerEventData(null);
+            public float moved;
+            public int glideFrames;
 
-            // A flick each time the last glide ended (400 units a second, a few seconds of glide),
-            // down the list and back up near its ends.
-            float direction = 1f;
-            float moved = 0f;
-            int glideFrames = 0;
-            VuzerAroved.EventSystems.PointerEventData e = new VuzerAroved.EventSystems.PointerEventData(null);
-            System.Action glide = () =>
+            public GlidingList(RData row)
             {
-                if (!drag.IsGliding)
-                {
-                    float y = container.LocalPosition.y;
-                    if (y > container.MaxHeight - 2000f)
-                        direction = -1f;
-                    else if (y < 2000f)
-                        direction = 1f;
-                    e.delta = new Vector2(0f, 40f * direction);
-                    input.OnDrag(e);
-                    e.delta = Vector2.zero;
-                    input.OnEndDrag(e);
-                }
-                float before = container.LocalPosition.y;
-                Frame();
-                moved += System.Math.Abs(container.LocalPosition.y - before);
-                glideFrames++;
-            };
-
-            // The anchor: the shown rows as plain images under a mask, their content moved as far
-            // by hand, the row that leaves the top re-placed at the bottom (and back).
-            Canvas plainCanvas = MakeCanvas("Bench plain canvas");
-            GameObject plainMask = new GameObject("Plain mask", typeof(RectTransform));
-            plainMask.transform.SetParent(plainCanvas.transform, false);
-            ((RectTransform)plainMask.transform).sizeDelta = new Vector2(300, Row * (Shown - 2));
-            plainMask.AddComponent<RectMask2D>();
-            RectTransform plainContent = (RectTransform)new GameObject("Plain content", typeof(RectTransform)).transform;
-            plainContent.SetParent(plainMask.transform, false);
-            List<RectTransform> rows = new List<RectTransform>();
-            for (int i = 0; i < Shown; i++)
-            {
-                GameObject plainRow = new GameObject("Plain row", typeof(RectTransform));
-                plainRow.transform.SetParent(plainContent, false);
-                MakeImage(plainRow, new Vector2(280, Row - 2f));
-                plainRow.transform.localPosition = new Vector3(0f, -Row * 0.5f - Row * i, 0f);
-                rows.Add((RectTransform)plainRow.transform);
+                Canvas canvas = MakeCanvas("Bench list canvas");
+                listObject = new GameObject("Bench list", typeof(RectTransform));
+                listObject.SetActive(false);
+                listObject.transform.SetParent(canvas.transform, false);
+                GameObject mask = new GameObject("Mask", typeof(RectTransform));
+                mask.transform.SetParent(listObject.transform, false);
+                ((RectTransform)mask.transform).sizeDelta = new Vector2(MaskWidth, MaskHeight);
+                mask.AddComponent<RectMask2D>();
+                GameObject bar = new GameObject("Scrollbar", typeof(RectTransform));
+                bar.transform.SetParent(canvas.transform, false);
+                ((RectTransform)bar.transform).sizeDelta = new Vector2(ScrollbarWidth, MaskHeight);
+                MakeImage(bar, new Vector2(ScrollbarWidth, MaskHeight));
+                bar.AddComponent<Scrollbar>();
+                bar.AddComponent<VirtualScrollbarVertical>();
+                VirtualScrollListConfig config = listObject.AddComponent<VirtualScrollListConfig>();
+                config.m_ListObject = listObject;
+                config.m_CanvasTransform = canvas.transform;
+                config.Mask = mask;
+                config.MaxDisplayCount = Shown;
+                config.UseScrollbar = true;
+                config.m_ScrollbarObject = bar;
+                config.AutoHideScrollbar = false;
+                listObject.AddComponent<DefaultVirtualScrollListController>();
+                listObject.AddComponent<ScrollListViewport>();
+                listObject.AddComponent<VirtualScrollListItemContainer>();
+                listObject.AddComponent<VirtualScrollerControllerVertical>();
+                listObject.AddComponent<DefaultPositioningBehaviour>();
+                listObject.AddComponent<VerticalScrollBehaviour>();
+                m_Input = listObject.AddComponent<VirtualScrollDragInput>();
+                m_Drag = listObject.AddComponent<MomentumDragBehaviour>();
+                m_Drag.Deceleration = Deceleration;
+                ElasticBoundsClampBehaviour clamp = listObject.AddComponent<ElasticBoundsClampBehaviour>();
+                clamp.Tolerance = ClampTolerance;
+                VirtualScrollList list = listObject.AddComponent<VirtualScrollList>();
+                listObject.SetActive(true);
+                list.PreloadRData(new List<RData> { row });
+                for (int i = 0; i < FramesToSettle; i++)
+                    Frame();
+                for (int i = 0; i < Entries; i++)
+                    list.AddItem(new VirtualScrollEntry(row, i));
+                for (int i = 0; i < FramesToSettle; i++)
+                    Frame();
+                m_Container = list.GetListComponent<IVirtualScrollListItemContainer>() ?? config.ItemContainer<IVirtualScrollListItemContainer>();
             }
-            float offset = 0f;
-            System.Action byHand = () =>
+
+            public void Glide()
             {
-                float step = glideFrames > 0 ? moved / glideFrames : Row * 0.25f;
-                offset += step;
-                plainContent.localPosition = new Vector3(0f, offset, 0f);
-                if (rows[0].localPosition.y + offset > Row * Shown * 0.5f)
+                if (!m_Drag.IsGliding)
                 {
-                    RectTransform first = rows[0];
-                    rows.RemoveAt(0);
-                    first.localPosition = rows[rows.Count - 1].localPosition - new Vector3(0f, Row, 0f);
-                    rows.Add(first);
+                    float y = m_Container.LocalPosition.y;
+                    if (y > m_Container.MaxHeight - TurnDistance)
+                        m_Direction = -1f;
+                    else if (y < TurnDistance)
+                        m_Direction = 1f;
+                    m_Event.delta = new Vector2(0f, FlickDelta * m_Direction);
+                    m_Input.OnDrag(m_Event);
+                    m_Event.delta = Vector2.zero;
+                    m_Input.OnEndDrag(m_Event);
+                }
+                float before = m_Container.LocalPosition.y;
+                Frame();
+                moved += System.Math.Abs(m_Container.LocalPosition.y - before);
+                glideFrames++;
+            }
+        }
+
+        // The anchor: the shown rows as plain images under a mask, their content moved as far by
+        // hand, the row that leaves the top re-placed at the bottom (and back).
+        sealed class PlainRows
+        {
+            readonly RectTransform m_Content;
+            readonly List<RectTransform> m_Rows = new List<RectTransform>();
+            float m_Offset;
+
+            public PlainRows()
+            {
+                Canvas plainCanvas = MakeCanvas("Bench plain canvas");
+                GameObject plainMask = new GameObject("Plain mask", typeof(RectTransform));
+                plainMask.transform.SetParent(plainCanvas.transform, false);
+                ((RectTransform)plainMask.transform).sizeDelta = new Vector2(MaskWidth, MaskHeight);
+                plainMask.AddComponent<RectMask2D>();
+                m_Content = (RectTransform)new GameObject("Plain content", typeof(RectTransform)).transform;
+                m_Content.SetParent(plainMask.transform, false);
+                for (int i = 0; i < Shown; i++)
+                {
+                    GameObject plainRow = new GameObject("Plain row", typeof(RectTransform));
+                    plainRow.transform.SetParent(m_Content, false);
+                    MakeImage(plainRow, new Vector2(RowWidth, Row - RowGap));
+                    plainRow.transform.localPosition = new Vector3(0f, -Row * 0.5f - Row * i, 0f);
+                    m_Rows.Add((RectTransform)plainRow.transform);
+                }
+            }
+
+            public void Move(float step)
+            {
+                m_Offset += step;
+                m_Content.localPosition = new Vector3(0f, m_Offset, 0f);
+                if (m_Rows[0].localPosition.y + m_Offset > Row * Shown * 0.5f)
+                {
+                    RectTransform first = m_Rows[0];
+                    m_Rows.RemoveAt(0);
+                    first.localPosition = m_Rows[m_Rows.Count - 1].localPosition - new Vector3(0f, Row, 0f);
+                    m_Rows.Add(first);
                 }
                 Engine.StepTimeFrames(1, FrameTime);
                 Engine.RunScriptFrames(1, FrameTime);
                 Draw();
-            };
-            for (int i = 0; i < 60; i++)
-                glide();
-            System.Console.WriteLine("{0,-48} {1,8:F2} units a frame, {2} rows made", "virtual list glide", moved / glideFrames,
-                                     listObject.GetComponentsInChildren<VirtualScrollItem>(true).Length);
+            }
+        }
+
+        public static BenchCase[] Cases()
+        {
+            List<BenchCase> cases = new List<BenchCase>();
+            if (!StartEngine())
+            {
+                System.Console.WriteLine("virtual list benchmarks: no headless GLES device; skipped");
+                return cases.ToArray();
+            }
+            RData row = RegisterRowPrefab();
+            GlidingList list = new GlidingList(row);
+            PlainRows plain = new PlainRows();
+            // The hand-moved rows go as far a frame as the list glided on average (a quarter row
+            // before any glide is measured).
+            System.Action byHand = () => plain.Move(list.glideFrames > 0 ? list.moved / list.glideFrames : Row * 0.25f);
+            for (int i = 0; i < WarmUpGlides; i++)
+                list.Glide();
+            System.Console.WriteLine("{0,-48} {1,8:F2} units a frame, {2} rows made", "virtual list glide", list.moved / list.glideFrames,
+                                     list.listObject.GetComponentsInChildren<VirtualScrollItem>(true).Length);
             // Both canvases draw in both cases; each case moves only its own content.
-            cases.Add(new BenchCase("glide frame of a 1,000-entry virtual list showing 10 rows", glide,
+            cases.Add(new BenchCase("glide frame of a 1,000-entry virtual list showing 10 rows", list.Glide,
                 "the same rows moved as far by a script loop, one re-placed, same draw", byHand, 1.5));
             return cases.ToArray();
         }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Benchmarks/AnimatorBenchmarkWorld.h"
 #include "Runtime/Animation/Tests/AnimatorControllerBuilding.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -34,7 +35,7 @@ using namespace animatortest;
 constexpr int kAnimators = 500;
 constexpr int kChildren = 10;
 constexpr int kKeys = 16;
-constexpr float kFrameStep = 1.0f / 30.0f;
+constexpr float kFrameStep = 1.0f / AnimatorBenchmarkWorld::kCaptureFramerate;
 
 std::string ChildName(int child)
 {
@@ -221,12 +222,6 @@ class AnimatorScene
 public:
     AnimatorScene()
     {
-        m_Model = std::make_unique<ScopedObjectModel>(controllertest::ModelOptions());
-        CreateJobQueue("Derud Job System", "Worker Thread", 1);
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        // Every frame then steps by 1/30 s whatever the clock says.
-        m_Time->SetCaptureFramerate(30);
         m_Clips = {MakeClip("Bob", 0.0f), MakeClip("Sway", 1.0f)};
         TestLayer layer{"Base Layer", {{"Bob", 0, true}, {"Sway", 1, true}},
                         {{0, 1, nullptr, dizozud::statemachine::kConditionModeIf, 0.25f, true, 0.8f},
@@ -249,19 +244,9 @@ public:
     {
         m_Hand.clear();
         dizozud::animation::DestroyAnimationSet(m_Set, m_Heap);
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        DestroyJobQueue();
-        m_Model.reset();
     }
 
-    void DirectorFrame()
-    {
-        m_Time->Update();
-        DirectorManager& director = GetDirectorManager();
-        director.OnAdvanceTime();
-        director.ExecuteStage(kDirectorUpdateAnimationBegin);
-        director.ExecuteStage(kDirectorUpdateAnimationEnd);
-    }
+    void DirectorFrame() { m_World.DirectorFrame(); }
 
     void HandFrame()
     {
@@ -286,8 +271,7 @@ private:
         return children;
     }
 
-    std::unique_ptr<ScopedObjectModel> m_Model;
-    TimeManager* m_Time = nullptr;
+    AnimatorBenchmarkWorld m_World;
     std::vector<AnimationClip*> m_Clips;
     AnimatorController* m_Controller = nullptr;
     dizozud::memory::DizozudAllocator m_Heap{kMemTempAlloc};
@@ -296,25 +280,15 @@ private:
     std::vector<std::unique_ptr<HandAnimator>> m_Hand;
 };
 
-AnimatorScene& Scene()
-{
-    static AnimatorScene scene;
-    return scene;
-}
-
 void BM_Anchor_HandWrittenAnimators500(benchmark::State& state)
 {
-    AnimatorScene& scene = Scene();
-    for (auto _ : state)
-        scene.HandFrame();
+    RunSceneFrames(state, &AnimatorScene::HandFrame);
 }
 BENCHMARK(BM_Anchor_HandWrittenAnimators500)->Unit(benchmark::kMicrosecond);
 
 void BM_AnimatorFrame500(benchmark::State& state)
 {
-    AnimatorScene& scene = Scene();
-    for (auto _ : state)
-        scene.DirectorFrame();
+    RunSceneFrames(state, &AnimatorScene::DirectorFrame);
 }
 BENCHMARK(BM_AnimatorFrame500)->Unit(benchmark::kMicrosecond);
 }

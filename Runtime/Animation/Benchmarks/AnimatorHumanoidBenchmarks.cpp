@@ -20,6 +20,7 @@
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/Benchmarks/AnimatorBenchmarkWorld.h"
 #include "Runtime/Animation/Tests/AnimatorControllerBuilding.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -45,7 +46,7 @@ using namespace dizozud;
 
 constexpr int kAnimators = 100;
 constexpr int kKeys = 9;
-constexpr float kFrameStep = 1.0f / 30.0f;
+constexpr float kFrameStep = 1.0f / AnimatorBenchmarkWorld::kCaptureFramerate;
 
 // The 20 bones: the body without toes and eyes.
 const int kBones[] = {human::kHips, human::kLeftUpperLeg, human::kRightUpperLeg, human::kLeftLowerLeg, human::kRightLowerLeg,
@@ -200,11 +201,6 @@ class HumanoidScene
 public:
     HumanoidScene()
     {
-        m_Model = std::make_unique<ScopedObjectModel>(controllertest::ModelOptions());
-        CreateJobQueue("Derud Job System", "Worker Thread", 1);
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        m_Time->SetCaptureFramerate(30);
         m_Clips = {MakeClip("Walk", kWalkMuscles, 12, 0.5f), MakeClip("Lean", kLeanMuscles, 4, 0.3f)};
         TestLayer base{"Base Layer", {{"Walk", 0, true}}, {}};
         TestLayer lean{"Lean", {{"Lean", 1, true}}, {}, 1.0f, true};
@@ -230,22 +226,9 @@ public:
         for (int i = 0; i < kAnimators; ++i)
             m_Hand.push_back(std::make_unique<HandHumanoid>(*m_Avatar->GetAsset(), *Figure(false).QueryComponent<Transform>(), m_Clips));
     }
-    ~HumanoidScene()
-    {
-        m_Hand.clear();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        DestroyJobQueue();
-        m_Model.reset();
-    }
+    ~HumanoidScene() { m_Hand.clear(); }
 
-    void DirectorFrame()
-    {
-        m_Time->Update();
-        DirectorManager& director = GetDirectorManager();
-        director.OnAdvanceTime();
-        director.ExecuteStage(kDirectorUpdateAnimationBegin);
-        director.ExecuteStage(kDirectorUpdateAnimationEnd);
-    }
+    void DirectorFrame() { m_World.DirectorFrame(); }
 
     void HandFrame()
     {
@@ -278,33 +261,22 @@ private:
         animator.SetRuntimeAnimatorController(m_Controller);
     }
 
-    std::unique_ptr<ScopedObjectModel> m_Model;
-    TimeManager* m_Time = nullptr;
+    AnimatorBenchmarkWorld m_World;
     std::vector<AnimationClip*> m_Clips;
     AnimatorController* m_Controller = nullptr;
     Avatar* m_Avatar = nullptr;
     std::vector<std::unique_ptr<HandHumanoid>> m_Hand;
 };
 
-HumanoidScene& Scene()
-{
-    static HumanoidScene scene;
-    return scene;
-}
-
 void BM_Anchor_KernelHumanoids100(benchmark::State& state)
 {
-    HumanoidScene& scene = Scene();
-    for (auto _ : state)
-        scene.HandFrame();
+    RunSceneFrames(state, &HumanoidScene::HandFrame);
 }
 BENCHMARK(BM_Anchor_KernelHumanoids100)->Unit(benchmark::kMicrosecond);
 
 void BM_HumanoidAnimatorFrame100(benchmark::State& state)
 {
-    HumanoidScene& scene = Scene();
-    for (auto _ : state)
-        scene.DirectorFrame();
+    RunSceneFrames(state, &HumanoidScene::DirectorFrame);
 }
 BENCHMARK(BM_HumanoidAnimatorFrame100)->Unit(benchmark::kMicrosecond);
 }

@@ -174,102 +174,116 @@ float InterpolateTransition(uint32_t type, float a, float b, float t)
     }
 }
 
-AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, System* system, int initialSnapshot, bool enableSuspend)
+namespace
 {
-    if (system == nullptr || constant.groups.empty() || constant.snapshots.empty())
-        return nullptr;
-    // 1. Initial snapshot in range.
-    const int lastSnapshot = int(constant.NumSnapshots()) - 1;
-    initialSnapshot = std::clamp(initialSnapshot, 0, lastSnapshot);
-    const uint32_t numGroups = constant.NumGroups(), numEffects = constant.NumEffects();
+// What the output falls back to when the sound system cannot tell its format.
+constexpr int kFallbackSampleRate = 48000;
+constexpr int kFallbackOutputChannels = 8;
+constexpr unsigned kFallbackBlockLength = 1024;
+// A suspend threshold no level reaches: the first update of a silent mixer suspends it.
+constexpr float kSuspendAtOnce = 10000.0f;
 
-    // 2. The memory, zero-filled.
-    auto* memory = new AudioMixerMemory(numGroups, numEffects);
-    memory->constant = &constant;
-    memory->numParameters = constant.NumParameters();
+struct OutputFormat
+{
+    int sampleRate = kFallbackSampleRate;
+    int outputChannels = kFallbackOutputChannels;
+    unsigned blockLength = kFallbackBlockLength;
+};
 
-    // 3. The mute group.
-    if (MIXER_CHECK(system->createChannelGroup("MuteGroup", &memory->muteGroup)) == OK)
-        MIXER_CHECK(memory->muteGroup->setMute(true));
+void CreateMuteGroup(AudioMixerMemory& memory, System* system)
+{
+    if (MIXER_CHECK(system->createChannelGroup("MuteGroup", &memory.muteGroup)) == OK)
+        MIXER_CHECK(memory.muteGroup->setMute(true));
     else
-        memory->muteGroup = nullptr;
+        memory.muteGroup = nullptr;
+}
 
-    // 4. Output format.
-    int sampleRate = 48000, outputChannels = 8;
-    if (system->getSoftwareFormat(&sampleRate, nullptr, &outputChannels, nullptr, nullptr, nullptr) != OK)
+OutputFormat ReadOutputFormat(System* system)
+{
+    OutputFormat format;
+    if (system->getSoftwareFormat(&format.sampleRate, nullptr, &format.outputChannels, nullptr, nullptr, nullptr) != OK)
     {
-        sampleRate = 48000;
-        outputChannels = 8;
+        format.sampleRate = kFallbackSampleRate;
+        format.outputChannels = kFallbackOutputChannels;
     }
-    unsigned blockLength = 1024;
     int numBuffers = 0;
-    MIXER_CHECK(system->getDSPBufferSize(&blockLength, &numBuffers));
+    MIXER_CHECK(system->getDSPBufferSize(&format.blockLength, &numBuffers));
+    return format;
+}
 
-    // 5. Per-group records and channel groups.
-    for (uint32_t g = 0; g < numGroups; ++g)
+void CreateGroups(const AudioMixerConstant& constant, AudioMixerMemory& memory, System* system, int sampleRate)
+{
+    for (uint32_t g = 0; g < constant.NumGroups(); ++g)
     {
         if (g == 0)
         {
-            SetupChannelGroupData(memory->vuFaderData[0], sampleRate);
-            memory->vuFaderData[0].flags.fetch_or(kChannelGroupMeter, std::memory_order_relaxed);
+            SetupChannelGroupData(memory.vuFaderData[0], sampleRate);
+            memory.vuFaderData[0].flags.fetch_or(kChannelGroupMeter, std::memory_order_relaxed);
         }
-        memory->vuFaderData[g].flags.fetch_or(kChannelGroupApplyGain, std::memory_order_relaxed);
-        if (MIXER_CHECK(system->createChannelGroup(constant.GetGroupName(g), &memory->channelGroups[g])) != OK)
-            memory->channelGroups[g] = nullptr;
+        memory.vuFaderData[g].flags.fetch_or(kChannelGroupApplyGain, std::memory_order_relaxed);
+        if (MIXER_CHECK(system->createChannelGroup(constant.GetGroupName(g), &memory.channelGroups[g])) != OK)
+            memory.channelGroups[g] = nullptr;
     }
+}
 
-    // 6. The tree, the master under the mute group until the owner routes it.
-    if (memory->muteGroup != nullptr && memory->channelGroups[0] != nullptr)
-        MIXER_CHECK(memory->muteGroup->addGroup(memory->channelGroups[0]));
-    for (uint32_t g = 1; g < numGroups; ++g)
+// The master goes under the mute group until the owner routes it.
+void ConnectGroupTree(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
+    if (memory.muteGroup != nullptr && memory.channelGroups[0] != nullptr)
+        MIXER_CHECK(memory.muteGroup->addGroup(memory.channelGroups[0]));
+    for (uint32_t g = 1; g < constant.NumGroups(); ++g)
     {
-        ChannelGroup* parent = memory->channelGroups[size_t(constant.groups[g].parentConstantIndex)];
-        if (parent != nullptr && memory->channelGroups[g] != nullptr)
-            MIXER_CHECK(parent->addGroup(memory->channelGroups[g]));
+        ChannelGroup* parent = memory.channelGroups[size_t(constant.groups[g].parentConstantIndex)];
+        if (parent != nullptr && memory.channelGroups[g] != nullptr)
+            MIXER_CHECK(parent->addGroup(memory.channelGroups[g]));
     }
+}
 
-    // 7. Side-chain buffers, one slice per target in effect order (targets past the stored
-    // buffer count get none). The stored count comes from the file and the check only bounds it
-    // from below: slices no target takes are never made.
-    memory->sideChainSliceLength = blockLength * uint32_t(std::max(outputChannels, 1));
+// One slice per target in effect order (targets past the stored buffer count get none). The
+// stored count comes from the file and the check only bounds it from below: slices no target
+// takes are never made.
+void AllocateSideChainBuffers(const AudioMixerConstant& constant, AudioMixerMemory& memory, const OutputFormat& format)
+{
+    const uint32_t numEffects = constant.NumEffects();
+    memory.sideChainSliceLength = format.blockLength * uint32_t(std::max(format.outputChannels, 1));
     uint32_t targets = 0;
     for (uint32_t e = 0; e < numEffects; ++e)
         targets += IsSideChainTargetType(constant, constant.effects[e]) ? 1 : 0;
     const uint32_t slices = std::min(targets, constant.numSideChainBuffers);
-    memory->sideChainBuffers.assign(size_t(slices) * memory->sideChainSliceLength, 0.0f);
+    memory.sideChainBuffers.assign(size_t(slices) * memory.sideChainSliceLength, 0.0f);
     uint32_t nextSlice = 0;
     for (uint32_t e = 0; e < numEffects; ++e)
         if (IsSideChainTargetType(constant, constant.effects[e]) && nextSlice < slices)
         {
-            memory->effectRuntimes[e].sideChainBuffer = memory->sideChainBuffers.data() + size_t(nextSlice++) * memory->sideChainSliceLength;
-            memory->effectRuntimes[e].sideChainLength = memory->sideChainSliceLength;
+            memory.effectRuntimes[e].sideChainBuffer = memory.sideChainBuffers.data() + size_t(nextSlice++) * memory.sideChainSliceLength;
+            memory.effectRuntimes[e].sideChainLength = memory.sideChainSliceLength;
         }
+}
 
-    // 8. Effects.
-    for (uint32_t e = 0; e < numEffects; ++e)
-        CreateEffect(constant, *memory, system, e, sampleRate);
-
-    // 9. Meters at the end of each chain (groups whose gain an embedded fader applies get none,
-    // except the master, which always meters).
-    for (uint32_t g = 0; g < numGroups; ++g)
+// Groups whose gain an embedded fader applies get none, except the master, which always meters.
+void AddChainEndMeters(const AudioMixerConstant& constant, AudioMixerMemory& memory, System* system)
+{
+    for (uint32_t g = 0; g < constant.NumGroups(); ++g)
     {
-        ChannelGroupData& data = memory->vuFaderData[g];
+        ChannelGroupData& data = memory.vuFaderData[g];
         if (!(data.flags.load(std::memory_order_relaxed) & (kChannelGroupApplyGain | kChannelGroupMeter)))
             continue;
         AudioEffectInternalDefinition definition(&GetVUFaderDefinition(), false);
         DSP* dsp = definition.CreateDSP(system, &data, nullptr);
-        memory->vuFaderDSPs[g] = dsp;
+        memory.vuFaderDSPs[g] = dsp;
         if (dsp == nullptr)
             continue;
         MIXER_CHECK(dsp->setBypass(true));
-        if (memory->channelGroups[g] != nullptr)
-            MIXER_CHECK(memory->channelGroups[g]->addDSP(dsp, nullptr));
+        if (memory.channelGroups[g] != nullptr)
+            MIXER_CHECK(memory.channelGroups[g]->addDSP(dsp, nullptr));
     }
+}
 
-    // 10. Wet and dry connections.
-    for (uint32_t e = 0; e < numEffects; ++e)
+void ConnectWetAndDry(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
+    for (uint32_t e = 0; e < constant.NumEffects(); ++e)
     {
-        EffectRuntime& runtime = memory->effectRuntimes[e];
+        EffectRuntime& runtime = memory.effectRuntimes[e];
         const EffectConstant& effect = constant.effects[e];
         runtime.wetConnection = runtime.dryConnection = nullptr;
         runtime.wetLevel.store(runtime.dsp != nullptr ? 1.0f : 0.0f, std::memory_order_relaxed);
@@ -287,80 +301,83 @@ AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, Sys
         if (MIXER_CHECK(output->addInput(input, &runtime.dryConnection)) != OK)
             runtime.dryConnection = nullptr;
     }
-
-    // 11. Parameter state.
-    memory->targetSnapshot = initialSnapshot;
-    const uint32_t n = memory->numParameters;
-    memory->startValues = constant.snapshots[0].values;
-    memory->startValues.resize(n);
-    memory->currentValues.assign(n, 0.0f);
-    memory->appliedValues.assign(n, kMinusInfinity);
-    memory->changed.assign(n, 0);
-    memory->weightedTarget.assign(n, 0.0f);
-    memory->exposedOverrides.assign(constant.NumExposedParameters(), kMinusInfinity);
-    memory->transitionProgress = 1;
-    memory->transitionDuration = 0;
-    memory->weightedMixActive = false;
-
-    // 12. Nothing processes before the graph is complete.
-    for (uint32_t e = 0; e < numEffects; ++e)
-        if (memory->effectRuntimes[e].dsp != nullptr)
-            MIXER_CHECK(memory->effectRuntimes[e].dsp->setBypass(false));
-    for (uint32_t g = 0; g < numGroups; ++g)
-        if (memory->vuFaderDSPs[g] != nullptr)
-            MIXER_CHECK(memory->vuFaderDSPs[g]->setBypass(false));
-
-    // 13. Silence detection for suspension.
-    if (enableSuspend)
-        memory->vuFaderData[0].flags.fetch_or(kChannelGroupDetectSilence, std::memory_order_relaxed);
-
-    // 14. Land on the initial snapshot and apply everything; a silent mixer suspends at once.
-    UpdateAudioMixerMemory(constant, *memory, 0.0f, system, 10000.0f);
-    return memory;
 }
 
-void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory& memory, float deltaTime, System* system, float suspendThreshold)
+void ResetParameterState(const AudioMixerConstant& constant, AudioMixerMemory& memory, int initialSnapshot)
 {
-    (void)system;
-    // 1. Progress.
+    memory.targetSnapshot = initialSnapshot;
+    const uint32_t n = memory.numParameters;
+    memory.startValues = constant.snapshots[0].values;
+    memory.startValues.resize(n);
+    memory.currentValues.assign(n, 0.0f);
+    memory.appliedValues.assign(n, kMinusInfinity);
+    memory.changed.assign(n, 0);
+    memory.weightedTarget.assign(n, 0.0f);
+    memory.exposedOverrides.assign(constant.NumExposedParameters(), kMinusInfinity);
+    memory.transitionProgress = 1;
+    memory.transitionDuration = 0;
+    memory.weightedMixActive = false;
+}
+
+// Nothing processes before the graph is complete.
+void StartProcessing(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
+    for (uint32_t e = 0; e < constant.NumEffects(); ++e)
+        if (memory.effectRuntimes[e].dsp != nullptr)
+            MIXER_CHECK(memory.effectRuntimes[e].dsp->setBypass(false));
+    for (uint32_t g = 0; g < constant.NumGroups(); ++g)
+        if (memory.vuFaderDSPs[g] != nullptr)
+            MIXER_CHECK(memory.vuFaderDSPs[g]->setBypass(false));
+}
+
+// The transition's progress after `deltaTime`, 1 once it is reached (or has no duration).
+float AdvanceTransition(AudioMixerMemory& memory, float deltaTime)
+{
     if (memory.transitionDuration > 0)
         memory.transitionProgress += deltaTime / memory.transitionDuration;
     else
         memory.transitionProgress = 1;
     memory.transitionProgress = std::min(memory.transitionProgress, 1.0f);
-    const float t = memory.transitionProgress;
-    const uint32_t n = memory.numParameters;
+    return memory.transitionProgress;
+}
 
-    // 2. Interpolation.
+void InterpolateValues(const AudioMixerConstant& constant, AudioMixerMemory& memory, float t)
+{
+    const uint32_t n = memory.numParameters;
     if (memory.weightedMixActive)
     {
         for (uint32_t p = 0; p < n; ++p)
             memory.currentValues[p] = InterpolateTransition(kTransitionLinear, memory.startValues[p], memory.weightedTarget[p], t);
+        return;
     }
-    else
+    const SnapshotConstant& snapshot = constant.snapshots[size_t(memory.targetSnapshot)];
+    for (uint32_t p = 0; p < n; ++p)
+        memory.currentValues[p] = InterpolateTransition(snapshot.defaultTransitionType, memory.startValues[p], snapshot.values[p], t);
+    const size_t listed = std::min(snapshot.transitionIndices.size(), snapshot.transitionTypes.size());
+    for (size_t k = 0; k < listed; ++k)
     {
-        const SnapshotConstant& snapshot = constant.snapshots[size_t(memory.targetSnapshot)];
-        for (uint32_t p = 0; p < n; ++p)
-            memory.currentValues[p] = InterpolateTransition(snapshot.defaultTransitionType, memory.startValues[p], snapshot.values[p], t);
-        const size_t listed = std::min(snapshot.transitionIndices.size(), snapshot.transitionTypes.size());
-        for (size_t k = 0; k < listed; ++k)
-        {
-            const uint32_t slot = snapshot.transitionIndices[k];
-            if (slot < n)
-                memory.currentValues[slot] = InterpolateTransition(snapshot.transitionTypes[k], memory.startValues[slot], snapshot.values[slot], t);
-        }
+        const uint32_t slot = snapshot.transitionIndices[k];
+        if (slot < n)
+            memory.currentValues[slot] = InterpolateTransition(snapshot.transitionTypes[k], memory.startValues[slot], snapshot.values[slot], t);
     }
+}
 
-    // 3. Exposed overrides.
+void ApplyExposedOverrides(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
     for (size_t i = 0; i < memory.exposedOverrides.size(); ++i)
         if (memory.exposedOverrides[i] != kMinusInfinity)
             memory.currentValues[constant.exposedParameterIndices[i]] = memory.exposedOverrides[i];
+}
 
-    // 4. Change detection.
-    for (uint32_t p = 0; p < n; ++p)
+void MarkChangedValues(AudioMixerMemory& memory)
+{
+    for (uint32_t p = 0; p < memory.numParameters; ++p)
         memory.changed[p] = memory.appliedValues[p] != memory.currentValues[p];
+}
 
-    // 5. Groups: the volume goes to a fader, the channel group's audibility follows it.
+// The volume goes to a fader, the channel group's audibility follows it.
+void ApplyGroupValues(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
     for (uint32_t g = 0; g < constant.NumGroups(); ++g)
     {
         const GroupConstant& group = constant.groups[g];
@@ -379,8 +396,32 @@ void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory
         if (memory.changed[group.pitchIndex] && channelGroup != nullptr)
             channelGroup->setPitch(memory.currentValues[group.pitchIndex]);
     }
+}
 
-    // 6. Effects: wet level, dry complement, bypass, parameters.
+// The wet level, its dry complement (times the previous effect's wet level when that one has a
+// dry path) and the bypass that follows the level.
+void ApplyWetLevel(const AudioMixerConstant& constant, AudioMixerMemory& memory, uint32_t e)
+{
+    EffectRuntime& runtime = memory.effectRuntimes[e];
+    const EffectConstant& effect = constant.effects[e];
+    const float wet = DecibelsToGain(memory.currentValues[effect.wetMixLevelIndex]);
+    runtime.wetLevel.store(wet, std::memory_order_relaxed);
+    if (runtime.wetConnection != nullptr)
+    {
+        runtime.wetConnection->setMix(wet);
+        if (runtime.dryConnection != nullptr)
+        {
+            float previous = 1.0f;
+            if (effect.prevEffectIndex != kNoIndex && memory.effectRuntimes[effect.prevEffectIndex].dryConnection != nullptr)
+                previous = memory.effectRuntimes[effect.prevEffectIndex].wetLevel.load(std::memory_order_relaxed);
+            runtime.dryConnection->setMix((1.0f - wet) * previous);
+        }
+    }
+    ApplyBypass(constant, memory, e);
+}
+
+void ApplyEffectValues(const AudioMixerConstant& constant, AudioMixerMemory& memory)
+{
     for (uint32_t e = 0; e < constant.NumEffects(); ++e)
     {
         EffectRuntime& runtime = memory.effectRuntimes[e];
@@ -388,22 +429,7 @@ void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory
         if (runtime.dsp == nullptr)
             continue;
         if (effect.wetMixLevelIndex != kNoIndex && memory.changed[effect.wetMixLevelIndex])
-        {
-            const float wet = DecibelsToGain(memory.currentValues[effect.wetMixLevelIndex]);
-            runtime.wetLevel.store(wet, std::memory_order_relaxed);
-            if (runtime.wetConnection != nullptr)
-            {
-                runtime.wetConnection->setMix(wet);
-                if (runtime.dryConnection != nullptr)
-                {
-                    float previous = 1.0f;
-                    if (effect.prevEffectIndex != kNoIndex && memory.effectRuntimes[effect.prevEffectIndex].dryConnection != nullptr)
-                        previous = memory.effectRuntimes[effect.prevEffectIndex].wetLevel.load(std::memory_order_relaxed);
-                    runtime.dryConnection->setMix((1.0f - wet) * previous);
-                }
-            }
-            ApplyBypass(constant, memory, e);
-        }
+            ApplyWetLevel(constant, memory, e);
         for (size_t k = 0; k < effect.parameterIndices.size(); ++k)
         {
             const uint32_t slot = effect.parameterIndices[k];
@@ -411,22 +437,68 @@ void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory
                 MIXER_CHECK(runtime.dsp->setParameter(int(k), memory.currentValues[slot]));
         }
     }
+}
 
-    // 7. Applied.
-    memory.appliedValues = memory.currentValues;
-
-    // 8. Suspension.
+// A playing mixer wakes; a silent one whose master level fell below the threshold suspends once
+// its countdown has run out.
+void UpdateSuspension(AudioMixerMemory& memory, float suspendThreshold)
+{
     if (IsAnyChannelPlaying(memory.channelGroups[0]))
-        SetSuspended(memory, false);
-    else
     {
-        ChannelGroupData& master = memory.vuFaderData[0];
-        int32_t expected = 0;
-        if ((master.flags.load(std::memory_order_relaxed) & kChannelGroupDetectSilence) &&
-            master.suspendLevel.load(std::memory_order_relaxed) < suspendThreshold &&
-            master.suspendCountdown.compare_exchange_strong(expected, -1, std::memory_order_relaxed))
-            SetSuspended(memory, true);
+        SetSuspended(memory, false);
+        return;
     }
+    ChannelGroupData& master = memory.vuFaderData[0];
+    int32_t expected = 0;
+    if ((master.flags.load(std::memory_order_relaxed) & kChannelGroupDetectSilence) &&
+        master.suspendLevel.load(std::memory_order_relaxed) < suspendThreshold &&
+        master.suspendCountdown.compare_exchange_strong(expected, -1, std::memory_order_relaxed))
+        SetSuspended(memory, true);
+}
+}  // namespace
+
+AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, System* system, int initialSnapshot, bool enableSuspend)
+{
+    if (system == nullptr || constant.groups.empty() || constant.snapshots.empty())
+        return nullptr;
+    const int lastSnapshot = int(constant.NumSnapshots()) - 1;
+    initialSnapshot = std::clamp(initialSnapshot, 0, lastSnapshot);
+
+    // Zero-filled.
+    auto* memory = new AudioMixerMemory(constant.NumGroups(), constant.NumEffects());
+    memory->constant = &constant;
+    memory->numParameters = constant.NumParameters();
+
+    CreateMuteGroup(*memory, system);
+    const OutputFormat format = ReadOutputFormat(system);
+    CreateGroups(constant, *memory, system, format.sampleRate);
+    ConnectGroupTree(constant, *memory);
+    AllocateSideChainBuffers(constant, *memory, format);
+    for (uint32_t e = 0; e < constant.NumEffects(); ++e)
+        CreateEffect(constant, *memory, system, e, format.sampleRate);
+    AddChainEndMeters(constant, *memory, system);
+    ConnectWetAndDry(constant, *memory);
+    ResetParameterState(constant, *memory, initialSnapshot);
+    StartProcessing(constant, *memory);
+    if (enableSuspend)
+        memory->vuFaderData[0].flags.fetch_or(kChannelGroupDetectSilence, std::memory_order_relaxed);
+
+    // Land on the initial snapshot and apply everything.
+    UpdateAudioMixerMemory(constant, *memory, 0.0f, system, kSuspendAtOnce);
+    return memory;
+}
+
+void UpdateAudioMixerMemory(const AudioMixerConstant& constant, AudioMixerMemory& memory, float deltaTime, System* system, float suspendThreshold)
+{
+    (void)system;
+    const float t = AdvanceTransition(memory, deltaTime);
+    InterpolateValues(constant, memory, t);
+    ApplyExposedOverrides(constant, memory);
+    MarkChangedValues(memory);
+    ApplyGroupValues(constant, memory);
+    ApplyEffectValues(constant, memory);
+    memory.appliedValues = memory.currentValues;
+    UpdateSuspension(memory, suspendThreshold);
 }
 
 void DestroyAudioMixerMemory(AudioMixerMemory* memory, const AudioMixerConstant& constant, System* system)

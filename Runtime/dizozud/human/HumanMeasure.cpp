@@ -93,6 +93,120 @@ void Human2LimbAlign(const Human& human, const skeleton::SkeletonPose& reference
     skeleton::SkeletonPoseComputeGlobal(skeleton, localPose, globalPose, e, t);
 }
 
+namespace
+{
+// How close the fix of a sideways or twist angle must come, and how often it may turn for it.
+constexpr float kDoFToleranceDegrees = 0.1f;
+constexpr int kMidDoFIterations = 10;
+constexpr int kEndDoFIterations = 5;
+const float4 kUnitScale(1, 1, 1, 1);
+// The goals come feet first, left before right.
+constexpr int kLeftFootGoal = 0;
+constexpr int kRightFootGoal = 1;
+
+// The source's global pose in `global`; in `local`, the source's local pose with the bones no
+// human bone maps (and no axes describe) turned as the reference pose holds them. `scratch`
+// ends as the global pose of that.
+void PrepareSourcePose(const Human& human, const skeleton::SkeletonPose& sourceLocal, skeleton::SkeletonPose& global,
+                       skeleton::SkeletonPose& scratch, skeleton::SkeletonPose& local)
+{
+    const skeleton::Skeleton& skeleton = *human.m_Skeleton;
+    skeleton::SkeletonPoseComputeGlobal(skeleton, sourceLocal, global);
+    skeleton::SkeletonPoseCopy(global, scratch);
+    skeleton::SkeletonPoseCopy(sourceLocal, local);
+    for (uint32_t i = 1; i < skeleton.m_Count; ++i)
+    {
+        if (skeleton.m_Node[i].m_AxesId != -1)
+            continue;
+        const int32_t parent = skeleton.m_Node[i].m_ParentId;
+        if (parent >= 0)
+            scratch.m_X[i].q = math::quatMul(scratch.m_X[parent].q, human.m_SkeletonPose->m_X[i].q);
+    }
+    skeleton::SkeletonPoseComputeLocalQ(skeleton, scratch, local);
+}
+
+// Shoulders first, then the upper limbs (from the shoulder where there is one), then the lower.
+void AlignLimbBones(const Human& human, const skeleton::SkeletonPose& global, HumanPose& outPose, skeleton::SkeletonPose& scratch,
+                    skeleton::SkeletonPose& local)
+{
+    const bool leftShoulder = NodeOf(human, kLeftShoulder) >= 0;
+    const bool rightShoulder = NodeOf(human, kRightShoulder) >= 0;
+    if (leftShoulder)
+        HumanAlignSkeletonPose(human, global, outPose, scratch, local, kLeftShoulder, kLeftShoulder);
+    if (rightShoulder)
+        HumanAlignSkeletonPose(human, global, outPose, scratch, local, kRightShoulder, kRightShoulder);
+    const int aligns[][2] = {{kLeftUpperArm, leftShoulder ? kLeftShoulder : kLeftUpperArm},
+                             {kRightUpperArm, rightShoulder ? kRightShoulder : kRightUpperArm},
+                             {kLeftUpperLeg, kLeftUpperLeg},
+                             {kRightUpperLeg, kRightUpperLeg},
+                             {kLeftLowerArm, kLeftUpperArm},
+                             {kRightLowerArm, kRightUpperArm},
+                             {kLeftLowerLeg, kLeftUpperLeg},
+                             {kRightLowerLeg, kRightUpperLeg}};
+    for (const auto& a : aligns)
+        HumanAlignSkeletonPose(human, global, outPose, scratch, local, a[0], a[1]);
+}
+
+// The hands and feet reach the source's, then hands, feet and head take its rotations.
+void AlignLimbEnds(const Human& human, const skeleton::SkeletonPose& global, skeleton::SkeletonPose& scratch, skeleton::SkeletonPose& local)
+{
+    const int limbs[][2] = {{kLeftFoot, kLeftUpperLeg}, {kRightFoot, kRightUpperLeg}, {kLeftHand, kLeftUpperArm}, {kRightHand, kRightUpperArm}};
+    for (const auto& l : limbs)
+        Human2LimbAlign(human, global, scratch, local, l[0], l[1]);
+
+    for (int bone : {kLeftHand, kRightHand, kLeftFoot, kRightFoot, kHead})
+    {
+        const int32_t n = NodeOf(human, bone);
+        if (n < 0)
+            continue;
+        scratch.m_X[n].q = global.m_X[n].q;
+        skeleton::SkeletonPoseComputeLocalQ(*human.m_Skeleton, scratch, local, n, n);
+    }
+}
+
+// The root of the muscle pose, placed where the source's hips put it (unscaled).
+void ComputeRoot(const Human& human, const skeleton::SkeletonPose& global, HumanPose& outPose, skeleton::SkeletonPose& scratch,
+                 skeleton::SkeletonPose& local)
+{
+    skeleton::SkeletonPoseCopy(*human.m_SkeletonPose, local);
+    Human2SkeletonPose(human, outPose, local);
+    skeleton::SkeletonPoseComputeGlobal(*human.m_Skeleton, local, scratch);
+    const trsX root = HumanComputeRootXform(human, scratch);
+    const int32_t hips = NodeOf(human, kHips);
+    if (hips >= 0)
+    {
+        const trsX x = skeleton::LocalFromGlobal(scratch.m_X[hips], root);
+        outPose.m_RootX = skeleton::GlobalFromLocal(global.m_X[hips], x);
+    }
+    else
+        outPose.m_RootX = root;
+    outPose.m_RootX.s = kUnitScale;
+}
+
+// The goals relative to the root, in the human's scale (the feet's at their soles), then the
+// root itself scaled.
+void ComputeGoals(const Human& human, const skeleton::SkeletonPose& global, HumanPose& outPose)
+{
+    const float inverseScale = 1.0f / human.m_Scale;
+    for (int g = 0; g < kLastGoal; ++g)
+    {
+        const int bone = s_HumanGoalInfo[g].m_Index;
+        const int32_t n = NodeOf(human, bone);
+        if (n < 0)
+            continue;
+        float4 t = global.m_X[n].t;
+        const float4 q = AxisFrame(human, global, bone);
+        if (g == kLeftFootGoal || g == kRightFootGoal)
+            t = t + math::quatMulVec(q, float4(HumanGetFootHeight(human, g == kLeftFootGoal), 0, 0, 0));
+        trsX& goal = outPose.m_GoalArray[g].m_X;
+        goal.t = math::quatMulVec(math::quatConj(outPose.m_RootX.q), t - outPose.m_RootX.t) * inverseScale;
+        goal.q = math::quatNormalize(math::quatMul(math::quatConj(outPose.m_RootX.q), q));
+        goal.s = kUnitScale;
+    }
+    outPose.m_RootX.t = outPose.m_RootX.t * inverseScale;
+}
+}
+
 void RetargetFrom(const Human& human, const skeleton::SkeletonPose& sourceLocal, HumanPose& outPose, skeleton::SkeletonPose& pose1,
                   skeleton::SkeletonPose& pose2, skeleton::SkeletonPose& pose3, skeleton::SkeletonPose& pose4,
                   const float4* referenceOffsets)
@@ -100,18 +214,7 @@ void RetargetFrom(const Human& human, const skeleton::SkeletonPose& sourceLocal,
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
     if (skeleton.m_Count == 0)
         return;
-    skeleton::SkeletonPoseComputeGlobal(skeleton, sourceLocal, pose1);
-    skeleton::SkeletonPoseCopy(pose1, pose2);
-    skeleton::SkeletonPoseCopy(sourceLocal, pose3);
-    for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-    {
-        if (skeleton.m_Node[i].m_AxesId != -1)
-            continue;
-        const int32_t parent = skeleton.m_Node[i].m_ParentId;
-        if (parent >= 0)
-            pose2.m_X[i].q = math::quatMul(pose2.m_X[parent].q, human.m_SkeletonPose->m_X[i].q);
-    }
-    skeleton::SkeletonPoseComputeLocalQ(skeleton, pose2, pose3);
+    PrepareSourcePose(human, sourceLocal, pose1, pose2, pose3);
 
     if (human.m_HasTDoF)
     {
@@ -122,82 +225,24 @@ void RetargetFrom(const Human& human, const skeleton::SkeletonPose& sourceLocal,
         RetargetFromTDoF(human, pose1, referenceOffsets, outPose, pose3, pose2);
     }
 
-    const bool leftShoulder = NodeOf(human, kLeftShoulder) >= 0;
-    const bool rightShoulder = NodeOf(human, kRightShoulder) >= 0;
-    if (leftShoulder)
-        HumanAlignSkeletonPose(human, pose1, outPose, pose2, pose3, kLeftShoulder, kLeftShoulder);
-    if (rightShoulder)
-        HumanAlignSkeletonPose(human, pose1, outPose, pose2, pose3, kRightShoulder, kRightShoulder);
-    const int aligns[][2] = {{kLeftUpperArm, leftShoulder ? kLeftShoulder : kLeftUpperArm},
-                             {kRightUpperArm, rightShoulder ? kRightShoulder : kRightUpperArm},
-                             {kLeftUpperLeg, kLeftUpperLeg},
-                             {kRightUpperLeg, kRightUpperLeg},
-                             {kLeftLowerArm, kLeftUpperArm},
-                             {kRightLowerArm, kRightUpperArm},
-                             {kLeftLowerLeg, kLeftUpperLeg},
-                             {kRightLowerLeg, kRightUpperLeg}};
-    for (const auto& a : aligns)
-        HumanAlignSkeletonPose(human, pose1, outPose, pose2, pose3, a[0], a[1]);
-
+    AlignLimbBones(human, pose1, outPose, pose2, pose3);
     const int mids[][2] = {{kLeftUpperArm, kLeftLowerArm}, {kRightUpperArm, kRightLowerArm}, {kLeftUpperLeg, kLeftLowerLeg},
                            {kRightUpperLeg, kRightLowerLeg}};
     for (const auto& m : mids)
-        HumanFixMidDoF(human, pose3, pose4, m[0], m[1], 0.1f, 10);
+        HumanFixMidDoF(human, pose3, pose4, m[0], m[1], kDoFToleranceDegrees, kMidDoFIterations);
 
     Skeleton2HumanPose(human, pose3, outPose);
     Human2SkeletonPose(human, outPose, pose3);
     skeleton::SkeletonPoseComputeGlobal(skeleton, pose3, pose2);
-
-    const int limbs[][2] = {{kLeftFoot, kLeftUpperLeg}, {kRightFoot, kRightUpperLeg}, {kLeftHand, kLeftUpperArm}, {kRightHand, kRightUpperArm}};
-    for (const auto& l : limbs)
-        Human2LimbAlign(human, pose1, pose2, pose3, l[0], l[1]);
-
-    for (int bone : {kLeftHand, kRightHand, kLeftFoot, kRightFoot, kHead})
-    {
-        const int32_t n = NodeOf(human, bone);
-        if (n < 0)
-            continue;
-        pose2.m_X[n].q = pose1.m_X[n].q;
-        skeleton::SkeletonPoseComputeLocalQ(skeleton, pose2, pose3, n, n);
-    }
+    AlignLimbEnds(human, pose1, pose2, pose3);
 
     const int ends[][2] = {{kLeftLowerArm, kLeftHand}, {kRightLowerArm, kRightHand}, {kLeftLowerLeg, kLeftFoot}, {kRightLowerLeg, kRightFoot}};
     for (const auto& e : ends)
-        HumanFixEndDoF(human, pose3, pose4, e[0], e[1], 0.1f, 5);
+        HumanFixEndDoF(human, pose3, pose4, e[0], e[1], kDoFToleranceDegrees, kEndDoFIterations);
 
     Skeleton2HumanPose(human, pose3, outPose);
-
-    skeleton::SkeletonPoseCopy(*human.m_SkeletonPose, pose3);
-    Human2SkeletonPose(human, outPose, pose3);
-    skeleton::SkeletonPoseComputeGlobal(skeleton, pose3, pose2);
-    const trsX root = HumanComputeRootXform(human, pose2);
-    const int32_t hips = NodeOf(human, kHips);
-    if (hips >= 0)
-    {
-        const trsX x = skeleton::LocalFromGlobal(pose2.m_X[hips], root);
-        outPose.m_RootX = skeleton::GlobalFromLocal(pose1.m_X[hips], x);
-    }
-    else
-        outPose.m_RootX = root;
-    outPose.m_RootX.s = float4(1, 1, 1, 1);
-
-    const float inverseScale = 1.0f / human.m_Scale;
-    for (int g = 0; g < kLastGoal; ++g)
-    {
-        const int bone = s_HumanGoalInfo[g].m_Index;
-        const int32_t n = NodeOf(human, bone);
-        if (n < 0)
-            continue;
-        float4 t = pose1.m_X[n].t;
-        const float4 q = AxisFrame(human, pose1, bone);
-        if (g < 2)
-            t = t + math::quatMulVec(q, float4(HumanGetFootHeight(human, g == 0), 0, 0, 0));
-        trsX& goal = outPose.m_GoalArray[g].m_X;
-        goal.t = math::quatMulVec(math::quatConj(outPose.m_RootX.q), t - outPose.m_RootX.t) * inverseScale;
-        goal.q = math::quatNormalize(math::quatMul(math::quatConj(outPose.m_RootX.q), q));
-        goal.s = float4(1, 1, 1, 1);
-    }
-    outPose.m_RootX.t = outPose.m_RootX.t * inverseScale;
+    ComputeRoot(human, pose1, outPose, pose2, pose3);
+    ComputeGoals(human, pose1, outPose);
 }
 }
 }

@@ -10,6 +10,7 @@ using TolvarEngine;
 using VuzerAroved;
 using VuzerAroved.SceneManagement;
 using Object = VuzerAroved.Object;
+using static AppEditBenchmarks.EditorBench;
 
 namespace AppEditBenchmarks
 {
@@ -27,12 +28,10 @@ namespace AppEditBenchmarks
     //   host runs them: latency, not work.
     public static class EditBenchmarks
     {
-        const float FrameTime = 0.02f;
         const int ViewWidth = 1280;
         const int ViewHeight = 720;
         const int PhotoWidth = 4032;
         const int PhotoHeight = 3024;
-        const string Shaders = "../../app/edit/Tests/Shaders";
         const string FilterShader = "Movie Filter Sepia";
         static readonly float[] s_Look = { 1.5f, 1.5f, 0.25f, 0.5f };
 
@@ -46,32 +45,6 @@ namespace AppEditBenchmarks
         static int s_Shown;
         static SelectImageMenu s_Picker;
         static string s_Photo;
-
-        static T Add<T>(GameObject gameObject) where T : Component { return (T)Engine.AddScriptComponent(gameObject, typeof(T)); }
-
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject child = new GameObject(name);
-            child.transform.parent = parent.transform;
-            return child;
-        }
-
-        static void Frame()
-        {
-            Engine.StepTimeFrames(1, FrameTime);
-            Engine.RunScriptFrames(1, FrameTime);
-            Engine.EndInputFrame();
-        }
-
-        static void FramesUntil(System.Func<bool> condition, string what)
-        {
-            for (int frame = 0; frame < 100000 && !condition(); ++frame)
-                Frame();
-            if (!condition())
-                Fail(what + " within 100000 frames");
-        }
-
-        static void Fail(string what) { throw new System.InvalidOperationException(what); }
 
         static Texture2D Ramps(int width, int height, byte alpha = 255)
         {
@@ -87,47 +60,14 @@ namespace AppEditBenchmarks
 
         static void StartManagers()
         {
-            foreach (System.Type type in new[] { typeof(UIPanel), typeof(UITexture), typeof(UIWidget), typeof(UILabel), typeof(UIAnchor), typeof(UIFont), typeof(UIScreen), typeof(UICamera),
-                                                 typeof(AdjustEffectController), typeof(FilterEffectController), typeof(PrefabLoader), typeof(WidgetScreenManager), typeof(PopupManager),
-                                                 typeof(NavigationManager), typeof(TextFieldManager), typeof(TextField), typeof(EditMovieMenu), typeof(SelectImageMenu), typeof(BuiltInImageItem),
-                                                 typeof(UIToggle), typeof(UIGrid) })
-                Engine.EnsureScriptAsset(type);
-            Engine.EnsureApplicationManagers();
-            Engine.EnsureScreen();
-            if (!Engine.StartGraphics(128, 72))
-                Fail("the EGL surfaceless platform (Mesa llvmpipe) is required");
-            string refused = Engine.LoadShaders(Path.GetFullPath(Path.Combine(Engine.ContentShadersFolder(), Shaders)));
-            if (refused != "")
-                Fail(refused);
-            Engine.SetFreeDiskSpace(1L << 40);
-            LayerSettings layers = ScriptableObject.CreateInstance<LayerSettings>();
-            layers.m_Layers = new List<LayerInfos> { new LayerInfos(0, "Main", true, true), new LayerInfos(1, "Popup", true, true) };
-            Engine.AddResource("NimbaltConfig/LayerSettings", layers);
-            Scene scene = SceneManager.GetSceneByName("Screens");
-            if (!scene.IsValid())
-                scene = SceneManager.CreateScene("Screens");
-            SceneManager.SetActiveScene(scene);
-            s_Host = Engine.CreateGameObject("bench editors");
-            s_Loader = Add<PrefabLoader>(Child("loader", s_Host));
-            Data.RegisterDataLoader(s_Loader);
-            ProfileManager profiles = Add<ProfileManager>(s_Host);
-            profiles.SetFolders(BenchScratch.NewFolder("edit-bench"));
-            profiles.LoadOwnFile();
-            Add<SaveManager>(s_Host);
-            Add<SettingsManager>(s_Host);
-            Add<ProjectManager>(s_Host);
-            Add<MovieManager>(s_Host);
-            Add<FrameManager>(s_Host);
-            Add<AdjustEffectController>(s_Host);
-            FilterEffectController filters = Add<FilterEffectController>(s_Host);
-            WidgetScreenManager screens = Add<WidgetScreenManager>(Child("ScreenManager", s_Host));
-            RData level = new RData("Bench", "Screens", typeof(GameObject));
-            level.RDataGUID = "Screens";
-            screens.m_ScreensLevel = level;
-            screens.m_MainLayer = new Layer(0);
-            Add<PopupManager>(Child("PopupManager", s_Host));
-            Add<NavigationManager>(Child("NavigationManager", s_Host));
-            Add<TextFieldManager>(Child("TextFieldManager", s_Host));
+            EditorBench bench = EditorBench.StartManagers(new[] { typeof(UIPanel), typeof(UITexture), typeof(UIWidget), typeof(UILabel), typeof(UIAnchor), typeof(UIFont), typeof(UIScreen), typeof(UICamera),
+                                                                   typeof(AdjustEffectController), typeof(FilterEffectController), typeof(PrefabLoader), typeof(WidgetScreenManager), typeof(PopupManager),
+                                                                   typeof(NavigationManager), typeof(TextFieldManager), typeof(TextField), typeof(EditMovieMenu), typeof(SelectImageMenu), typeof(BuiltInImageItem),
+                                                                   typeof(UIToggle), typeof(UIGrid) },
+                                                          "bench editors", "edit-bench");
+            s_Host = bench.host;
+            s_Loader = bench.loader;
+            FilterEffectController filters = bench.filters;
             // An overlay lets the picture through, as the content's vignettes and grain do.
             Engine.AddResource("Filters/Sepia", Ramps(ViewWidth, ViewHeight, 48));
             filters.Filters = new List<FilterEffectDefinition>

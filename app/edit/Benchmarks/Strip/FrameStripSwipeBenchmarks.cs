@@ -9,6 +9,8 @@ using TolvarEngine;
 using VuzerAroved;
 using VuzerAroved.SceneManagement;
 using Object = VuzerAroved.Object;
+using AppEditBenchmarks;
+using static AppEditBenchmarks.EditorBench;
 
 namespace AppStripBenchmarks
 {
@@ -23,13 +25,11 @@ namespace AppStripBenchmarks
     // frame also carries the other's idle update.
     public static class FrameStripSwipeBenchmarks
     {
-        const float FrameTime = 0.02f;
         const int MovieFrames = 40;
         const int SwipeFrames = 60;
         const float Step = 200f;
         const int EntryWidth = 360;
         const int EntryHeight = 204;
-        const string Shaders = "../../app/edit/Tests/Shaders";
         static readonly string[] s_FilterShaders = { "Movie Filter Neutral", "Movie Filter Sepia" };
 
         static GameObject s_Host;
@@ -37,32 +37,6 @@ namespace AppStripBenchmarks
         static EditMovieMenu s_Editor;
         static GameObject s_DragArea;
         static Transform s_HandRow;
-
-        static T Add<T>(GameObject gameObject) where T : Component { return (T)Engine.AddScriptComponent(gameObject, typeof(T)); }
-
-        static GameObject Child(string name, GameObject parent)
-        {
-            GameObject child = new GameObject(name);
-            child.transform.parent = parent.transform;
-            return child;
-        }
-
-        static void Frame()
-        {
-            Engine.StepTimeFrames(1, FrameTime);
-            Engine.RunScriptFrames(1, FrameTime);
-            Engine.EndInputFrame();
-        }
-
-        static void FramesUntil(System.Func<bool> condition, string what)
-        {
-            for (int frame = 0; frame < 100000 && !condition(); ++frame)
-                Frame();
-            if (!condition())
-                Fail(what + " within 100000 frames");
-        }
-
-        static void Fail(string what) { throw new System.InvalidOperationException(what); }
 
         static Texture2D Ramps(int width, int height, int shift)
         {
@@ -78,49 +52,15 @@ namespace AppStripBenchmarks
 
         static void StartManagers()
         {
-            foreach (System.Type type in new[] { typeof(UIPanel), typeof(UITexture), typeof(UIWidget), typeof(UILabel), typeof(UIScreen), typeof(UICamera), typeof(UIToggle),
-                                                 typeof(AdjustEffectController), typeof(FilterEffectController), typeof(PrefabLoader), typeof(WidgetScreenManager), typeof(PopupManager),
-                                                 typeof(NavigationManager), typeof(TextFieldManager), typeof(EditMovieMenu), typeof(DragAndDropScrollList), typeof(EditableFrameScrollListContent),
-                                                 typeof(FrameScrollListContent), typeof(DragAndDropItem), typeof(UIDragScrollCamera), typeof(UIDraggableScrollCamera), typeof(UIViewport),
-                                                 typeof(SpringPosition), typeof(UIRoot) })
-                Engine.EnsureScriptAsset(type);
-            Engine.EnsureApplicationManagers();
-            Engine.EnsureScreen();
-            Engine.SetScreenSize(1280, 720);
-            if (!Engine.StartGraphics(128, 72))
-                Fail("the EGL surfaceless platform (Mesa llvmpipe) is required");
-            string refused = Engine.LoadShaders(Path.GetFullPath(Path.Combine(Engine.ContentShadersFolder(), Shaders)));
-            if (refused != "")
-                Fail(refused);
-            Engine.SetFreeDiskSpace(1L << 40);
-            LayerSettings layers = ScriptableObject.CreateInstance<LayerSettings>();
-            layers.m_Layers = new List<LayerInfos> { new LayerInfos(0, "Main", true, true), new LayerInfos(1, "Popup", true, true) };
-            Engine.AddResource("NimbaltConfig/LayerSettings", layers);
-            Scene scene = SceneManager.GetSceneByName("Screens");
-            if (!scene.IsValid())
-                scene = SceneManager.CreateScene("Screens");
-            SceneManager.SetActiveScene(scene);
-            s_Host = Engine.CreateGameObject("bench strip");
-            s_Loader = Add<PrefabLoader>(Child("loader", s_Host));
-            Data.RegisterDataLoader(s_Loader);
-            ProfileManager profiles = Add<ProfileManager>(s_Host);
-            profiles.SetFolders(BenchScratch.NewFolder("strip-bench"));
-            profiles.LoadOwnFile();
-            Add<SaveManager>(s_Host);
-            Add<SettingsManager>(s_Host);
-            Add<ProjectManager>(s_Host);
-            Add<MovieManager>(s_Host);
-            Add<FrameManager>(s_Host);
-            Add<AdjustEffectController>(s_Host);
-            FilterEffectController filters = Add<FilterEffectController>(s_Host);
-            WidgetScreenManager screens = Add<WidgetScreenManager>(Child("ScreenManager", s_Host));
-            RData level = new RData("Bench", "Screens", typeof(GameObject));
-            level.RDataGUID = "Screens";
-            screens.m_ScreensLevel = level;
-            screens.m_MainLayer = new Layer(0);
-            Add<PopupManager>(Child("PopupManager", s_Host));
-            Add<NavigationManager>(Child("NavigationManager", s_Host));
-            Add<TextFieldManager>(Child("TextFieldManager", s_Host));
+            EditorBench bench = EditorBench.StartManagers(new[] { typeof(UIPanel), typeof(UITexture), typeof(UIWidget), typeof(UILabel), typeof(UIScreen), typeof(UICamera), typeof(UIToggle),
+                                                                   typeof(AdjustEffectController), typeof(FilterEffectController), typeof(PrefabLoader), typeof(WidgetScreenManager), typeof(PopupManager),
+                                                                   typeof(NavigationManager), typeof(TextFieldManager), typeof(EditMovieMenu), typeof(DragAndDropScrollList), typeof(EditableFrameScrollListContent),
+                                                                   typeof(FrameScrollListContent), typeof(DragAndDropItem), typeof(UIDragScrollCamera), typeof(UIDraggableScrollCamera), typeof(UIViewport),
+                                                                   typeof(SpringPosition), typeof(UIRoot) },
+                                                          "bench strip", "strip-bench", 1280, 720);
+            s_Host = bench.host;
+            s_Loader = bench.loader;
+            FilterEffectController filters = bench.filters;
             filters.Filters = new List<FilterEffectDefinition>();
             for (int type = 0; type < s_FilterShaders.Length; ++type)
                 filters.Filters.Add(new FilterEffectDefinition { Type = (EFilterType)type, Shader = Shader.Find(s_FilterShaders[type]) });
