@@ -32,12 +32,22 @@ namespace TolvarSaveBenchmarks
         const int Records = 1000000;
         const string Text = "sixteen letters!";
 
+        const int ToolDeadlineMs = 60 * 1000;
+
         static void RunTool(string file, string arguments)
         {
             System.Diagnostics.ProcessStartInfo start = new System.Diagnostics.ProcessStartInfo(file, arguments) { UseShellExecute = false, RedirectStandardOutput = true };
             using (System.Diagnostics.Process tool = System.Diagnostics.Process.Start(start))
             {
-                tool.StandardOutput.ReadToEnd();
+                // Output is drained as it comes, so a hung tool is caught by the deadline and
+                // not by a read that never ends.
+                tool.OutputDataReceived += (sender, line) => { };
+                tool.BeginOutputReadLine();
+                if (!tool.WaitForExit(ToolDeadlineMs))
+                {
+                    tool.Kill();
+                    throw new TimeoutException(file + " " + arguments + " still running after " + ToolDeadlineMs / 1000 + " s");
+                }
                 tool.WaitForExit();
                 if (tool.ExitCode != 0)
                     throw new InvalidOperationException(file + " " + arguments + " failed");
