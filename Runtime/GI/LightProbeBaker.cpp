@@ -208,18 +208,21 @@ void SetOuterMatrix(const V3 h[3], const V3 r[3], Tetrahedron& cell)
         cell.matrix[9 + row] = (float)constant[row];
     }
 }
-}
 
-bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetrahedralization& out, std::string& error)
+// Fewer probes enclose no volume.
+constexpr int kMinProbeCount = 4;
+// How far probes are nudged apart, as a share of the extent of their bounds.
+constexpr double kNudgeShare = 1e-6;
+constexpr int kNoNeighbor = -1;
+
+// Corner i of a cell's face k: 0 is the corner opposite the face, 1 to 3 the face's own.
+int FaceCorner(const std::array<int, 4>& t, int k, int i) { return t[(k + i) % 4]; }
+
+// The length of the probes' bounds' diagonal; false (with the error) when a position is not a
+// finite number.
+bool ProbeExtent(const dynamic_array<Vector3f>& positions, double& extent, std::string& error)
 {
-    out.m_Tetrahedra.clear();
-    out.m_HullRays.clear();
     const int n = (int)positions.size();
-    if (n < 4)
-    {
-        error = "light probes need at least four positions to interpolate between, got " + std::to_string(n);
-        return false;
-    }
     V3 lo{0, 0, 0}, hi{0, 0, 0};
     for (int i = 0; i < n; ++i)
     {
@@ -233,26 +236,28 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
         lo = i == 0 ? v : V3{std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
         hi = i == 0 ? v : V3{std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
-    const double extent = Length(hi - lo);
-    if (extent <= 0.0 || IsFlat(positions, extent))
-    {
-        error = "light probes all lie in one plane: they enclose no volume to interpolate in";
-        return false;
-    }
-    const double nudge = extent * 1e-6;
-    std::vector<V3> points((size_t)n);
-    for (int i = 0; i < n; ++i)
+    extent = Length(hi - lo);
+    return true;
+}
+
+// Each position moved by its fixed nudge, out of the exact ties regular layouts put into the
+// cells; the moved positions are the cells' corners.
+std::vector<V3> NudgeProbesApart(dynamic_array<Vector3f>& positions, double extent)
+{
+    const double nudge = extent * kNudgeShare;
+    std::vector<V3> points(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
     {
         Vector3f& p = positions[i];
         p = Vector3f((float)(p.x + Nudge(i, 0) * nudge), (float)(p.y + Nudge(i, 1) * nudge), (float)(p.z + Nudge(i, 2) * nudge));
         points[i] = ToV3(p);
     }
-    std::vector<std::array<int, 4>> tets;
-    if (!Delaunay(points, tets))
-    {
-        error = "light probes give no cells: nudged apart they still meet in a plane";
-        return false;
-    }
+    return points;
+}
+
+// The inner cells, each with its matrix and the cells across its four faces.
+void AddInnerCells(const std::vector<V3>& points, const std::vector<std::array<int, 4>>& tets, ProbeSetTetrahedralization& out)
+{
     const int inner = (int)tets.size();
     std::map<Face, std::pair<int, int>> faces;  // face -> (cell, corner opposite), first seen
     out.m_Tetrahedra.resize_initialized(inner);
@@ -262,12 +267,12 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
         for (int k = 0; k < 4; ++k)
         {
             cell.indices[k] = tets[c][k];
-            cell.neighbors[k] = -1;
+            cell.neighbors[k] = kNoNeighbor;
         }
         SetInnerMatrix(points, cell);
         for (int k = 0; k < 4; ++k)
         {
-            const Face f = SortedFace(tets[c][(k + 1) % 4], tets[c][(k + 2) % 4], tets[c][(k + 3) % 4]);
+            const Face f = SortedFace(FaceCorner(tets[c], k, 1), FaceCorner(tets[c], k, 2), FaceCorner(tets[c], k, 3));
             auto found = faces.find(f);
             if (found == faces.end())
                 faces.emplace(f, std::make_pair(c, k));
@@ -278,24 +283,33 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
             }
         }
     }
-    // The hull: the faces only one cell has, turned so that (h2 - h0) x (h1 - h0) points out.
-    struct HullFace
-    {
-        int cell, corner;
-        std::array<int, 3> v;
-    };
+}
+
+// A face only one inner cell has: that cell, the corner opposite, and the face's corners.
+struct HullFace
+{
+    int cell, corner;
+    std::array<int, 3> v;
+};
+
+// The hull: the faces only one cell has, turned so that (h2 - h0) x (h1 - h0) points out. Each
+// hull probe's ray (from the probes' centre through it) goes into out.m_HullRays.
+std::vector<HullFace> FindHull(const std::vector<V3>& points, const std::vector<std::array<int, 4>>& tets,
+                               ProbeSetTetrahedralization& out, std::vector<V3>& rays)
+{
+    const int n = (int)points.size();
     std::vector<HullFace> hull;
     V3 centre{0, 0, 0};
     for (const V3& p : points)
         centre = centre + p * (1.0 / n);
-    std::vector<V3> rays((size_t)n, V3{0, 0, 0});
-    for (int c = 0; c < inner; ++c)
+    rays.assign((size_t)n, V3{0, 0, 0});
+    for (int c = 0; c < (int)tets.size(); ++c)
         for (int k = 0; k < 4; ++k)
         {
-            if (out.m_Tetrahedra[c].neighbors[k] != -1)
+            if (out.m_Tetrahedra[c].neighbors[k] != kNoNeighbor)
                 continue;
             const std::array<int, 4>& t = tets[c];
-            std::array<int, 3> v{t[(k + 1) % 4], t[(k + 2) % 4], t[(k + 3) % 4]};
+            std::array<int, 3> v{FaceCorner(t, k, 1), FaceCorner(t, k, 2), FaceCorner(t, k, 3)};
             if (Orient(points[v[0]], points[v[1]], points[v[2]], points[t[k]]) < 0)
                 std::swap(v[1], v[2]);
             for (int corner : v)
@@ -305,8 +319,14 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
     out.m_HullRays.resize_initialized(n);
     for (int i = 0; i < n; ++i)
         out.m_HullRays[i] = Vector3f((float)rays[i].x, (float)rays[i].y, (float)rays[i].z);
-    // Outer cells follow the inner ones; each neighbours its inner cell and the outer cells
-    // across its three hull edges.
+    return hull;
+}
+
+// Outer cells follow the inner ones; each neighbours its inner cell and the outer cells across
+// its three hull edges.
+void AddOuterCells(const std::vector<V3>& points, const std::vector<V3>& rays, const std::vector<HullFace>& hull, int inner,
+                   ProbeSetTetrahedralization& out)
+{
     std::map<std::pair<int, int>, std::pair<int, int>> edges;  // hull edge -> (outer cell, corner opposite)
     out.m_Tetrahedra.resize_initialized(inner + hull.size());
     for (size_t f = 0; f < hull.size(); ++f)
@@ -326,7 +346,7 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
         out.m_Tetrahedra[face.cell].neighbors[face.corner] = index;
         for (int k = 0; k < 3; ++k)
         {
-            cell.neighbors[k] = -1;
+            cell.neighbors[k] = kNoNeighbor;
             const int a = face.v[(k + 1) % 3], b = face.v[(k + 2) % 3];
             const std::pair<int, int> edge(std::min(a, b), std::max(a, b));
             auto found = edges.find(edge);
@@ -339,15 +359,54 @@ bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetra
             }
         }
     }
+}
+
+bool EveryCellHasItsNeighbors(const ProbeSetTetrahedralization& out)
+{
     for (const Tetrahedron& cell : out.m_Tetrahedra)
         for (int neighbor : cell.neighbors)
             if (neighbor < 0)
-            {
-                out.m_Tetrahedra.clear();
-                out.m_HullRays.clear();
-                error = "the light probes' hull is not closed";
                 return false;
-            }
+    return true;
+}
+}
+
+bool TetrahedralizeLightProbes(dynamic_array<Vector3f>& positions, ProbeSetTetrahedralization& out, std::string& error)
+{
+    out.m_Tetrahedra.clear();
+    out.m_HullRays.clear();
+    const int n = (int)positions.size();
+    if (n < kMinProbeCount)
+    {
+        error = "light probes need at least four positions to interpolate between, got " + std::to_string(n);
+        return false;
+    }
+    double extent = 0.0;
+    if (!ProbeExtent(positions, extent, error))
+        return false;
+    if (extent <= 0.0 || IsFlat(positions, extent))
+    {
+        error = "light probes all lie in one plane: they enclose no volume to interpolate in";
+        return false;
+    }
+    const std::vector<V3> points = NudgeProbesApart(positions, extent);
+    std::vector<std::array<int, 4>> tets;
+    if (!Delaunay(points, tets))
+    {
+        error = "light probes give no cells: nudged apart they still meet in a plane";
+        return false;
+    }
+    AddInnerCells(points, tets, out);
+    std::vector<V3> rays;
+    const std::vector<HullFace> hull = FindHull(points, tets, out, rays);
+    AddOuterCells(points, rays, hull, (int)tets.size(), out);
+    if (!EveryCellHasItsNeighbors(out))
+    {
+        out.m_Tetrahedra.clear();
+        out.m_HullRays.clear();
+        error = "the light probes' hull is not closed";
+        return false;
+    }
     return true;
 }
 

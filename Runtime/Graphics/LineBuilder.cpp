@@ -128,134 +128,177 @@ inline __m128i ToBytes(__m128 c)
     return _mm_or_si128(_mm_and_si128(overMask, full), _mm_andnot_si128(overMask, cut));
 }
 
+// Points per block: one in each lane.
+constexpr int kBlockPoints = 4;
+// Blocks per chunk of the two passes (see WriteBlocks).
+constexpr int kChunkBlocks = 16;
+
+// A line's values each in all four lanes, splatted once per line.
+struct SplatLine
+{
+    explicit SplatLine(const LineSetup& line)
+        : lastIndex(Splat(line.lastIndex)), one(Splat(1.0f)), half(Splat(0.5f)), startWidth(Splat(line.parameters.startWidth)),
+          endWidth(Splat(line.parameters.endWidth)), toCamera(line.toCamera), toWorld(line.toWorld), rxx(Splat(line.rx.x)),
+          rxy(Splat(line.rx.y)), rxz(Splat(line.rx.z)), ryx(Splat(line.ry.x)), ryy(Splat(line.ry.y)), ryz(Splat(line.ry.z)),
+          c0r(Splat(line.startColor.r)), c0g(Splat(line.startColor.g)), c0b(Splat(line.startColor.b)),
+          c0a(Splat(line.startColor.a)), c1r(Splat(line.endColor.r)), c1g(Splat(line.endColor.g)),
+          c1b(Splat(line.endColor.b)), c1a(Splat(line.endColor.a))
+    {
+    }
+
+    const __m128 lastIndex, one, half, startWidth, endWidth;
+    const SplatMatrix toCamera, toWorld;
+    const __m128 rxx, rxy, rxz, ryx, ryy, ryz;
+    const __m128 c0r, c0g, c0b, c0a, c1r, c1g, c1b, c1a;
+};
+
+// The first pass's results for a chunk's blocks: camera-space points, the cross terms a and b,
+// their inverse length s, and the points' times t.
+struct ChunkLanes
+{
+    __m128 x[kChunkBlocks], y[kChunkBlocks], z[kChunkBlocks], a[kChunkBlocks], b[kChunkBlocks], s[kChunkBlocks],
+        t[kChunkBlocks];
+};
+
+// The first pass over the chunk's blocks. previous holds the last point brought into camera
+// space (the next block's first point comes from its lane 3); d the last block's directions.
+inline __attribute__((always_inline)) void PrepareChunk(const SplatLine& k, const Vector3f* points, int first, int chunkBlocks,
+                                                        Lanes& previous, Lanes& d, ChunkLanes& chunk)
+{
+    for (int c = 0; c < chunkBlocks; ++c)
+    {
+        const int i = first + kBlockPoints * c;
+        const Vector3f* q = points + i + 1;
+        Lanes source;
+        source.x = _mm_setr_ps(q[0].x, q[1].x, q[2].x, q[3].x);
+        source.y = _mm_setr_ps(q[0].y, q[1].y, q[2].y, q[3].y);
+        source.z = _mm_setr_ps(q[0].z, q[1].z, q[2].z, q[3].z);
+        const Lanes next = Transform(k.toCamera, source);
+        const __m128 px = ShiftIn(previous.x, next.x), py = ShiftIn(previous.y, next.y), pz = ShiftIn(previous.z, next.z);
+        previous = next;
+        d.x = _mm_sub_ps(px, next.x);
+        d.y = _mm_sub_ps(py, next.y);
+        d.z = _mm_sub_ps(pz, next.z);
+        const __m128 a = _mm_sub_ps(_mm_mul_ps(py, d.z), _mm_mul_ps(pz, d.y));
+        const __m128 b = _mm_sub_ps(_mm_mul_ps(pz, d.x), _mm_mul_ps(px, d.z));
+        const __m128 lengthSquared = _mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b));
+        const __m128 nonZero = _mm_cmpneq_ps(lengthSquared, _mm_setzero_ps());
+        chunk.x[c] = px;
+        chunk.y[c] = py;
+        chunk.z[c] = pz;
+        chunk.a[c] = a;
+        chunk.b[c] = b;
+        chunk.s[c] = _mm_and_ps(nonZero, _mm_div_ps(k.one, _mm_sqrt_ps(lengthSquared)));
+        chunk.t[c] = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), k.lastIndex);
+    }
+}
+
+// The four points' colours at times t, as vertex colour words.
+inline __attribute__((always_inline)) __m128 BlockColors(const SplatLine& k, const LineParameters& parameters, __m128 t)
+{
+    if (parameters.useGradient)
+    {
+        alignas(16) float times[kBlockPoints];
+        alignas(16) ColorRGBA32 colors[kBlockPoints];
+        _mm_store_ps(times, t);
+        for (int lane = 0; lane < kBlockPoints; ++lane)
+            colors[lane] = GradientAt(parameters.colors, times[lane]);
+        return _mm_load_ps(reinterpret_cast<const float*>(colors));
+    }
+    const __m128 w = _mm_sub_ps(k.one, t);
+    const __m128i r = ToBytes(_mm_add_ps(_mm_mul_ps(k.c0r, w), _mm_mul_ps(k.c1r, t)));
+    const __m128i g = ToBytes(_mm_add_ps(_mm_mul_ps(k.c0g, w), _mm_mul_ps(k.c1g, t)));
+    const __m128i b8 = ToBytes(_mm_add_ps(_mm_mul_ps(k.c0b, w), _mm_mul_ps(k.c1b, t)));
+    const __m128i a8 = ToBytes(_mm_add_ps(_mm_mul_ps(k.c0a, w), _mm_mul_ps(k.c1a, t)));
+    // The colour's bytes r, g, b, a in memory order: one little-endian word.
+    return _mm_castsi128_ps(_mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)), _mm_or_si128(_mm_slli_epi32(b8, 16), _mm_slli_epi32(a8, 24))));
+}
+
+// The block's eight vertices at out: each point's centre minus and plus its offset.
+inline __attribute__((always_inline)) void StoreBlockVertices(LineVertex* out, const Lanes& center, __m128 ox, __m128 oy, __m128 oz,
+                                                              __m128 color, __m128 t, __m128 one)
+{
+    // Point k's two vertices are 12 words: (minus x, y, z, colour), (u, 1, plus x, y),
+    // (plus z, colour, u, 0): three rows of four-by-four transposes.
+    __m128 a0 = _mm_sub_ps(center.x, ox), a1 = _mm_sub_ps(center.y, oy), a2 = _mm_sub_ps(center.z, oz), a3 = color;
+    __m128 b0 = t, b1 = one, b2 = _mm_add_ps(center.x, ox), b3 = _mm_add_ps(center.y, oy);
+    __m128 e0 = _mm_add_ps(center.z, oz), e1 = color, e2 = t, e3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
+    float* o = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(o + 0, a0);
+    _mm_storeu_ps(o + 4, b0);
+    _mm_storeu_ps(o + 8, e0);
+    _mm_storeu_ps(o + 12, a1);
+    _mm_storeu_ps(o + 16, b1);
+    _mm_storeu_ps(o + 20, e1);
+    _mm_storeu_ps(o + 24, a2);
+    _mm_storeu_ps(o + 28, b2);
+    _mm_storeu_ps(o + 32, e2);
+    _mm_storeu_ps(o + 36, a3);
+    _mm_storeu_ps(o + 40, b3);
+    _mm_storeu_ps(o + 44, e3);
+}
+
+// The second pass: the chunk's vertices from the first pass's lanes.
+inline __attribute__((always_inline)) void WriteChunkVertices(const SplatLine& k, const LineParameters& parameters, LineVertex* out,
+                                                              int first, int chunkBlocks, const ChunkLanes& chunk)
+{
+    for (int c = 0; c < chunkBlocks; ++c)
+    {
+        const int i = first + kBlockPoints * c;
+        Lanes cp;
+        cp.x = chunk.x[c];
+        cp.y = chunk.y[c];
+        cp.z = chunk.z[c];
+        const __m128 a = chunk.a[c], b = chunk.b[c], s = chunk.s[c];
+        const __m128 t = chunk.t[c];
+        const __m128 h = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(k.one, t), k.startWidth), _mm_mul_ps(t, k.endWidth)), k.half);
+        const __m128 ka = _mm_mul_ps(_mm_mul_ps(h, a), s);
+        const __m128 kb = _mm_mul_ps(_mm_mul_ps(h, b), s);
+        const __m128 ox = _mm_add_ps(_mm_mul_ps(k.rxx, ka), _mm_mul_ps(k.ryx, kb));
+        const __m128 oy = _mm_add_ps(_mm_mul_ps(k.rxy, ka), _mm_mul_ps(k.ryy, kb));
+        const __m128 oz = _mm_add_ps(_mm_mul_ps(k.rxz, ka), _mm_mul_ps(k.ryz, kb));
+        const Lanes center = Transform(k.toWorld, cp);
+        StoreBlockVertices(out + 2 * i, center, ox, oy, oz, BlockColors(k, parameters, t), t, k.one);
+    }
+}
+
+// Lane 3 of each of the three lanes.
+Vector3f LastLane(const Lanes& lanes)
+{
+    alignas(16) float lane[3][4];
+    _mm_store_ps(lane[0], lanes.x);
+    _mm_store_ps(lane[1], lanes.y);
+    _mm_store_ps(lane[2], lanes.z);
+    return Vector3f(lane[0][3], lane[1][3], lane[2][3]);
+}
+
 // Points [first, first + 4 * blocks): each needs the next point, so first + 4 * blocks < count.
 // p holds point first in camera space on entry and the block's last next point on return; d the
 // last direction written.
 void WriteBlocks(const LineSetup& line, LineVertex* out, const Vector3f* points, int first, int blocks, Vector3f& p, Vector3f& d)
 {
-    const LineParameters& parameters = line.parameters;
-    __m128 previousX = _mm_set1_ps(p.x), previousY = _mm_set1_ps(p.y), previousZ = _mm_set1_ps(p.z);
-    const __m128 lastIndex = Splat(line.lastIndex);
-    const __m128 one = Splat(1.0f);
-    const __m128 startWidth = Splat(parameters.startWidth), endWidth = Splat(parameters.endWidth);
-    const SplatMatrix toCamera(line.toCamera), toWorld(line.toWorld);
-    const __m128 rxx = Splat(line.rx.x), rxy = Splat(line.rx.y), rxz = Splat(line.rx.z);
-    const __m128 ryx = Splat(line.ry.x), ryy = Splat(line.ry.y), ryz = Splat(line.ry.z);
-    const __m128 c0r = Splat(line.startColor.r), c0g = Splat(line.startColor.g), c0b = Splat(line.startColor.b),
-                 c0a = Splat(line.startColor.a);
-    const __m128 c1r = Splat(line.endColor.r), c1g = Splat(line.endColor.g), c1b = Splat(line.endColor.b), c1a = Splat(line.endColor.a);
-    const __m128 half = Splat(0.5f);
+    const SplatLine k(line);
+    Lanes previous{_mm_set1_ps(p.x), _mm_set1_ps(p.y), _mm_set1_ps(p.z)};
+    Lanes direction{_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     // Two passes over chunks of blocks: the camera-space points and the square roots first, then
     // the vertices. Each pass's blocks are short and independent, so the processor overlaps
     // several of them instead of waiting out one block's chain of square root and divisions.
-    constexpr int kChunk = 16;
-    __m128 chunkX[kChunk], chunkY[kChunk], chunkZ[kChunk], chunkA[kChunk], chunkB[kChunk], chunkS[kChunk], chunkT[kChunk];
-    __m128 dx = _mm_setzero_ps(), dy = _mm_setzero_ps(), dz = _mm_setzero_ps();
-    for (int chunkStart = 0; chunkStart < blocks; chunkStart += kChunk)
+    ChunkLanes chunk;
+    for (int chunkStart = 0; chunkStart < blocks; chunkStart += kChunkBlocks)
     {
-        const int chunkBlocks = blocks - chunkStart < kChunk ? blocks - chunkStart : kChunk;
-        for (int c = 0; c < chunkBlocks; ++c)
-        {
-            const int i = first + 4 * (chunkStart + c);
-            const Vector3f* q = points + i + 1;
-            Lanes source;
-            source.x = _mm_setr_ps(q[0].x, q[1].x, q[2].x, q[3].x);
-            source.y = _mm_setr_ps(q[0].y, q[1].y, q[2].y, q[3].y);
-            source.z = _mm_setr_ps(q[0].z, q[1].z, q[2].z, q[3].z);
-            const Lanes next = Transform(toCamera, source);
-            const __m128 px = ShiftIn(previousX, next.x), py = ShiftIn(previousY, next.y), pz = ShiftIn(previousZ, next.z);
-            previousX = next.x;
-            previousY = next.y;
-            previousZ = next.z;
-            dx = _mm_sub_ps(px, next.x);
-            dy = _mm_sub_ps(py, next.y);
-            dz = _mm_sub_ps(pz, next.z);
-            const __m128 a = _mm_sub_ps(_mm_mul_ps(py, dz), _mm_mul_ps(pz, dy));
-            const __m128 b = _mm_sub_ps(_mm_mul_ps(pz, dx), _mm_mul_ps(px, dz));
-            const __m128 lengthSquared = _mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b));
-            const __m128 nonZero = _mm_cmpneq_ps(lengthSquared, _mm_setzero_ps());
-            chunkX[c] = px;
-            chunkY[c] = py;
-            chunkZ[c] = pz;
-            chunkA[c] = a;
-            chunkB[c] = b;
-            chunkS[c] = _mm_and_ps(nonZero, _mm_div_ps(one, _mm_sqrt_ps(lengthSquared)));
-            chunkT[c] = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), lastIndex);
-        }
-        for (int c = 0; c < chunkBlocks; ++c)
-        {
-        const int i = first + 4 * (chunkStart + c);
-        Lanes cp;
-        cp.x = chunkX[c];
-        cp.y = chunkY[c];
-        cp.z = chunkZ[c];
-        const __m128 a = chunkA[c], b = chunkB[c], s = chunkS[c];
-        const __m128 t = chunkT[c];
-        const __m128 h = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, t), startWidth), _mm_mul_ps(t, endWidth)), half);
-        const __m128 ka = _mm_mul_ps(_mm_mul_ps(h, a), s);
-        const __m128 kb = _mm_mul_ps(_mm_mul_ps(h, b), s);
-        const __m128 ox = _mm_add_ps(_mm_mul_ps(rxx, ka), _mm_mul_ps(ryx, kb));
-        const __m128 oy = _mm_add_ps(_mm_mul_ps(rxy, ka), _mm_mul_ps(ryy, kb));
-        const __m128 oz = _mm_add_ps(_mm_mul_ps(rxz, ka), _mm_mul_ps(ryz, kb));
-        const Lanes center = Transform(toWorld, cp);
-        __m128 color;
-        if (!parameters.useGradient)
-        {
-            const __m128 w = _mm_sub_ps(one, t);
-            const __m128i r = ToBytes(_mm_add_ps(_mm_mul_ps(c0r, w), _mm_mul_ps(c1r, t)));
-            const __m128i g = ToBytes(_mm_add_ps(_mm_mul_ps(c0g, w), _mm_mul_ps(c1g, t)));
-            const __m128i b8 = ToBytes(_mm_add_ps(_mm_mul_ps(c0b, w), _mm_mul_ps(c1b, t)));
-            const __m128i a8 = ToBytes(_mm_add_ps(_mm_mul_ps(c0a, w), _mm_mul_ps(c1a, t)));
-            // The colour's bytes r, g, b, a in memory order: one little-endian word.
-            color = _mm_castsi128_ps(_mm_or_si128(_mm_or_si128(r, _mm_slli_epi32(g, 8)),
-                                                  _mm_or_si128(_mm_slli_epi32(b8, 16), _mm_slli_epi32(a8, 24))));
-        }
-        else
-        {
-            alignas(16) float times[4];
-            alignas(16) ColorRGBA32 colors[4];
-            _mm_store_ps(times, t);
-            for (int k = 0; k < 4; ++k)
-                colors[k] = GradientAt(parameters.colors, times[k]);
-            color = _mm_load_ps(reinterpret_cast<const float*>(colors));
-        }
-        // Point k's two vertices are 12 words: (minus x, y, z, colour), (u, 1, plus x, y),
-        // (plus z, colour, u, 0): three rows of four-by-four transposes.
-        __m128 a0 = _mm_sub_ps(center.x, ox), a1 = _mm_sub_ps(center.y, oy), a2 = _mm_sub_ps(center.z, oz), a3 = color;
-        __m128 b0 = t, b1 = one, b2 = _mm_add_ps(center.x, ox), b3 = _mm_add_ps(center.y, oy);
-        __m128 e0 = _mm_add_ps(center.z, oz), e1 = color, e2 = t, e3 = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-        _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-        _MM_TRANSPOSE4_PS(e0, e1, e2, e3);
-        float* o = reinterpret_cast<float*>(out + 2 * i);
-        _mm_storeu_ps(o + 0, a0);
-        _mm_storeu_ps(o + 4, b0);
-        _mm_storeu_ps(o + 8, e0);
-        _mm_storeu_ps(o + 12, a1);
-        _mm_storeu_ps(o + 16, b1);
-        _mm_storeu_ps(o + 20, e1);
-        _mm_storeu_ps(o + 24, a2);
-        _mm_storeu_ps(o + 28, b2);
-        _mm_storeu_ps(o + 32, e2);
-        _mm_storeu_ps(o + 36, a3);
-        _mm_storeu_ps(o + 40, b3);
-        _mm_storeu_ps(o + 44, e3);
-        }
+        const int chunkBlocks = blocks - chunkStart < kChunkBlocks ? blocks - chunkStart : kChunkBlocks;
+        const int chunkFirst = first + kBlockPoints * chunkStart;
+        PrepareChunk(k, points, chunkFirst, chunkBlocks, previous, direction, chunk);
+        WriteChunkVertices(k, line.parameters, out, chunkFirst, chunkBlocks, chunk);
     }
     if (blocks > 0)
     {
-        alignas(16) float lane[3][4];
-        _mm_store_ps(lane[0], dx);
-        _mm_store_ps(lane[1], dy);
-        _mm_store_ps(lane[2], dz);
-        d = Vector3f(lane[0][3], lane[1][3], lane[2][3]);
+        d = LastLane(direction);
+        p = LastLane(previous);
     }
-    alignas(16) float last[3][4];
-    _mm_store_ps(last[0], previousX);
-    _mm_store_ps(last[1], previousY);
-    _mm_store_ps(last[2], previousZ);
-    if (blocks > 0)
-        p = Vector3f(last[0][3], last[1][3], last[2][3]);
 }
 #endif
 } // namespace

@@ -412,6 +412,147 @@ void ParticleSystemGeometryJob::RenderJob(void* data)
     FreeBlock(block);
 }
 
+namespace
+{
+constexpr uint32_t kVerticesPerQuad = 4;
+constexpr uint32_t kIndicesPerQuad = 6;
+constexpr uint32_t kIndexBytes = sizeof(uint16_t);
+
+// One device group being filled: its jobs, the renderers' chunks its handle goes to, and how
+// far the jobs written so far reach into the group's vertices and indices (in bytes).
+struct ParticleJobGroup
+{
+    ParticleJobGroup(GfxDevice& device, size_t jobRoom, size_t chunkRoom)
+        : instructions(jobRoom), chunks(chunkRoom), fence(device.CreateGeometryJobFence())
+    {
+    }
+
+    TempArray<GeometryJobInstruction> instructions;
+    TempArray<DynamicVBOChunkHandle*> chunks;
+    const UniqueSmallID fence;
+    int jobCount = 0, chunkCount = 0;
+    uint32_t vertexBytes = 0, indexBytes = 0;
+
+    void Add(ParticleSystemGeometryJob* block, uint32_t vertexStride, uint32_t vertexCount, uint32_t indexCount)
+    {
+        GeometryJobInstruction& instruction = instructions.data[jobCount++];
+        instruction = GeometryJobInstruction();
+        instruction.fence = fence;
+        instruction.data = &block->header;
+        instruction.vertexStride = vertexStride;
+        instruction.vertexCount = vertexCount;
+        instruction.indexCount = indexCount;
+    }
+
+    // The jobs scheduled as one chunk, whose handle each renderer of the group is given; the
+    // fence is put either way.
+    void Schedule(GfxDevice& device, GfxPrimitiveType topology)
+    {
+        if (jobCount > 0)
+        {
+            DynamicVBOChunkHandle handle;
+            device.ScheduleDynamicVBOGeometryJobsInternal(&ParticleSystemGeometryJob::RenderJob, instructions.data, jobCount,
+                                                          topology, &handle);
+            for (int s = 0; s < chunkCount; ++s)
+                *chunks.data[s] = handle;
+        }
+        device.PutGeometryJobFence(fence);
+    }
+};
+
+// The renderer's system when the renderer needs geometry for this camera (its particle count
+// and camera matrix are recorded on the way); null when its geometry is current or there is
+// nothing to draw.
+ParticleSystem* SystemNeedingGeometry(ParticleSystemRenderer& renderer, DynamicVBO& vbo, const Matrix4x4f& worldToCamera,
+                                      bool meshMode)
+{
+    ParticleSystemRenderer::Geometry& geometry = renderer.GetGeometry();
+    if (vbo.IsHandleValid(geometry.chunk) && std::memcmp(&geometry.cameraMatrix, &worldToCamera, sizeof(Matrix4x4f)) == 0)
+        return nullptr;
+    ParticleSystem* system = renderer.GetGameObjectPtr() != nullptr ? renderer.QueryComponent<ParticleSystem>() : nullptr;
+    const uint32_t particles = system != nullptr ? (uint32_t)system->GetParticleCount() : 0u;
+    geometry.particleCount = particles;
+    geometry.cameraMatrix = worldToCamera;
+    if (meshMode)
+    {
+        const Mesh* first = renderer.GetCachedMesh(0);
+        geometry.meshRenderData.meshCount = 0;
+        if (first == nullptr || first->GetVertexCount() == 0)
+        {
+            geometry.particleCount = 0;
+            return nullptr;
+        }
+    }
+    return particles == 0 ? nullptr : system;
+}
+
+// A block holding one reference to the system's particles, with the main-thread half of the
+// preparation done.
+ParticleSystemGeometryJob* NewParticleBlock(ParticleSystem& system, ParticleSystemRenderer& renderer, uint32_t particles,
+                                            const Camera& camera)
+{
+    ParticleSystemGeometryJob* block = NewBlock();
+    block->particleTemp = DERUD_NEW(ParticleSystemParticlesTempData, kMemTempJobAlloc)(particles, system.GetUVModule().GetEnabled());
+    block->particles = &system.GetParticles();
+    block->modules = system.GetNonIncrementalModules();
+    RetainParticles(block->particles);
+    system.UpdateLocalToWorldMatrixAndScales();
+    block->rendererData = renderer.GetData();
+    PrepareForRender(system, block->rendererData, camera, block->temp);
+    renderer.GetGeometry().matrix = block->temp.particleToWorld;
+    return block;
+}
+
+// The mesh job of a renderer in mesh mode, its vertices at the next multiple of its stride.
+void AddMeshJob(ParticleJobGroup& group, ParticleSystemGeometryJob* block, ParticleSystemRenderer& renderer, ParticleSystem& system)
+{
+    ParticleSystemRenderer::Geometry& geometry = renderer.GetGeometry();
+    renderer.PrepareForMeshRender(block->mesh, system);
+    const ParticleSystemTempMeshData& mesh = block->mesh;
+    const uint32_t vertices = mesh.room.vertices;
+    const uint32_t indices = mesh.room.indices;
+    if (mesh.meshCount == 0)
+    {
+        geometry.particleCount = 0;
+        // Nothing to write: the job's own clean-up releases the store and the block.
+        ParticleSystemGeometryJob::RenderJob(block);
+        return;
+    }
+    group.vertexBytes = (group.vertexBytes + mesh.vertexStride - 1) / mesh.vertexStride * mesh.vertexStride;
+    group.Add(block, mesh.vertexStride, vertices, indices);
+    geometry.vertexOffset = group.vertexBytes;
+    geometry.indexOffset = group.indexBytes;
+    geometry.meshRenderData = mesh;
+    for (ParticleMeshData& entry : geometry.meshRenderData.meshes)
+        entry.sharedMesh = nullptr;
+    // Nothing is drawn unless the job writes its batches here.
+    geometry.meshRenderData.batches = ParticleMeshBatches();
+    block->batchesOut = &geometry.meshRenderData.batches;
+    group.chunks.data[group.chunkCount++] = &geometry.chunk;
+    group.vertexBytes += mesh.vertexStride * vertices;
+    group.indexBytes += kIndexBytes * indices;
+}
+
+// A quad per particle, no indices of its own.
+void AddBillboardJob(ParticleJobGroup& group, ParticleSystemGeometryJob* block, ParticleSystemRenderer::Geometry& geometry,
+                     uint32_t particles)
+{
+    group.Add(block, kVertexStride, kVerticesPerQuad * particles, 0);
+    geometry.vertexOffset = group.vertexBytes;
+    geometry.indexOffset = 0;
+    group.chunks.data[group.chunkCount++] = &geometry.chunk;
+    group.vertexBytes += kVerticesPerQuad * kVertexStride * particles;
+}
+
+// Every billboard draw starts at index 0 of this one shared pattern, long enough for the
+// largest draw.
+void AddSharedQuadIndexJob(ParticleJobGroup& group, uint32_t largest)
+{
+    ParticleSystemGeometryJob* block = NewBlock();
+    group.Add(block, 1, 0, kIndicesPerQuad * std::min(largest, ParticleSystemRenderer::kMaxBillboardsPerDraw));
+}
+} // namespace
+
 void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count, const Camera& camera)
 {
     if (count <= 0)
@@ -419,124 +560,32 @@ void ParticleSystemGeometryJob::ScheduleJobs(BaseRenderer** renderers, int count
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     const bool nativeQuads = GetGraphicsCaps().hasNativeQuad;
-    TempArray<GeometryJobInstruction> instructions((size_t)count + 1);
-    TempArray<GeometryJobInstruction> meshInstructions((size_t)count);
-    TempArray<DynamicVBOChunkHandle*> slots((size_t)count + 1);
-    TempArray<DynamicVBOChunkHandle*> meshSlots((size_t)count);
-    const UniqueSmallID group = device.CreateGeometryJobFence();
-    const UniqueSmallID meshGroup = device.CreateGeometryJobFence();
+    // Room for the shared index job beside one job per renderer.
+    ParticleJobGroup billboards(device, (size_t)count + 1, (size_t)count + 1);
+    ParticleJobGroup meshes(device, (size_t)count, (size_t)count);
     const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
-    int jobs = 0, slotCount = 0, meshJobs = 0;
-    uint32_t byteOffset = 0, largest = 0, meshByteOffset = 0, meshIndexOffset = 0;
+    uint32_t largest = 0;
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(static_cast<Renderer*>(renderers[i]));
-        ParticleSystemRenderer::Geometry& geometry = renderer.GetGeometry();
-        if (vbo.IsHandleValid(geometry.chunk) && std::memcmp(&geometry.cameraMatrix, &worldToCamera, sizeof(Matrix4x4f)) == 0)
-            continue;
-        ParticleSystem* system = renderer.GetGameObjectPtr() != nullptr ? renderer.QueryComponent<ParticleSystem>() : nullptr;
-        const uint32_t particles = system != nullptr ? (uint32_t)system->GetParticleCount() : 0u;
-        geometry.particleCount = particles;
-        geometry.cameraMatrix = worldToCamera;
         const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
-        if (meshMode)
-        {
-            const Mesh* first = renderer.GetCachedMesh(0);
-            geometry.meshRenderData.meshCount = 0;
-            if (first == nullptr || first->GetVertexCount() == 0)
-            {
-                geometry.particleCount = 0;
-                continue;
-            }
-        }
-        if (particles == 0)
+        ParticleSystem* system = SystemNeedingGeometry(renderer, vbo, worldToCamera, meshMode);
+        if (system == nullptr)
             continue;
-        ParticleSystemGeometryJob* block = NewBlock();
-        block->particleTemp = DERUD_NEW(ParticleSystemParticlesTempData, kMemTempJobAlloc)(particles, system->GetUVModule().GetEnabled());
-        block->particles = &system->GetParticles();
-        block->modules = system->GetNonIncrementalModules();
-        RetainParticles(block->particles);
-        system->UpdateLocalToWorldMatrixAndScales();
-        block->rendererData = renderer.GetData();
-        PrepareForRender(*system, block->rendererData, camera, block->temp);
-        geometry.matrix = block->temp.particleToWorld;
+        const uint32_t particles = renderer.GetGeometry().particleCount;
+        ParticleSystemGeometryJob* block = NewParticleBlock(*system, renderer, particles, camera);
         if (meshMode)
+            AddMeshJob(meshes, block, renderer, *system);
+        else
         {
-            renderer.PrepareForMeshRender(block->mesh, *system);
-            const ParticleSystemTempMeshData& mesh = block->mesh;
-            const uint32_t vertices = mesh.room.vertices;
-            const uint32_t indices = mesh.room.indices;
-            if (mesh.meshCount == 0)
-            {
-                geometry.particleCount = 0;
-                // Nothing to write: the job's own clean-up releases the store and the block.
-                RenderJob(block);
-                continue;
-            }
-            meshByteOffset = (meshByteOffset + mesh.vertexStride - 1) / mesh.vertexStride * mesh.vertexStride;
-            GeometryJobInstruction& instruction = meshInstructions.data[meshJobs++];
-            instruction = GeometryJobInstruction();
-            instruction.fence = meshGroup;
-            instruction.data = &block->header;
-            instruction.vertexStride = mesh.vertexStride;
-            instruction.vertexCount = vertices;
-            instruction.indexCount = indices;
-            geometry.vertexOffset = meshByteOffset;
-            geometry.indexOffset = meshIndexOffset;
-            geometry.meshRenderData = mesh;
-            for (ParticleMeshData& entry : geometry.meshRenderData.meshes)
-                entry.sharedMesh = nullptr;
-            // Nothing is drawn unless the job writes its batches here.
-            geometry.meshRenderData.batches = ParticleMeshBatches();
-            block->batchesOut = &geometry.meshRenderData.batches;
-            meshSlots.data[meshJobs - 1] = &geometry.chunk;
-            meshByteOffset += mesh.vertexStride * vertices;
-            meshIndexOffset += 2 * indices;
-            continue;
+            AddBillboardJob(billboards, block, renderer.GetGeometry(), particles);
+            largest = std::max(largest, particles);
         }
-        GeometryJobInstruction& instruction = instructions.data[jobs++];
-        instruction = GeometryJobInstruction();
-        instruction.fence = group;
-        instruction.data = &block->header;
-        instruction.vertexStride = kVertexStride;
-        instruction.vertexCount = 4 * particles;
-        instruction.indexCount = 0;
-        geometry.vertexOffset = byteOffset;
-        geometry.indexOffset = 0;
-        slots.data[slotCount++] = &geometry.chunk;
-        byteOffset += 4 * kVertexStride * particles;
-        largest = std::max(largest, particles);
     }
-    if (jobs > 0 && !nativeQuads)
-    {
-        // Every billboard draw starts at index 0 of this one shared pattern.
-        ParticleSystemGeometryJob* block = NewBlock();
-        GeometryJobInstruction& instruction = instructions.data[jobs++];
-        instruction = GeometryJobInstruction();
-        instruction.fence = group;
-        instruction.data = &block->header;
-        instruction.vertexStride = 1;
-        instruction.vertexCount = 0;
-        instruction.indexCount = 6 * std::min(largest, ParticleSystemRenderer::kMaxBillboardsPerDraw);
-    }
-    if (jobs > 0)
-    {
-        DynamicVBOChunkHandle handle;
-        device.ScheduleDynamicVBOGeometryJobsInternal(&ParticleSystemGeometryJob::RenderJob, instructions.data, jobs,
-                                                      nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles, &handle);
-        for (int s = 0; s < slotCount; ++s)
-            *slots.data[s] = handle;
-    }
-    device.PutGeometryJobFence(group);
-    if (meshJobs > 0)
-    {
-        DynamicVBOChunkHandle handle;
-        device.ScheduleDynamicVBOGeometryJobsInternal(&ParticleSystemGeometryJob::RenderJob, meshInstructions.data, meshJobs,
-                                                      kPrimitiveTriangles, &handle);
-        for (int s = 0; s < meshJobs; ++s)
-            *meshSlots.data[s] = handle;
-    }
-    device.PutGeometryJobFence(meshGroup);
-    if (jobs > 0 || meshJobs > 0)
+    if (billboards.jobCount > 0 && !nativeQuads)
+        AddSharedQuadIndexJob(billboards, largest);
+    billboards.Schedule(device, nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles);
+    meshes.Schedule(device, kPrimitiveTriangles);
+    if (billboards.jobCount > 0 || meshes.jobCount > 0)
         ParticleSystem::OnGeometryJobsScheduled(device.InsertCPUFence());
 }

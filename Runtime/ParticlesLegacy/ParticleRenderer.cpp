@@ -50,6 +50,114 @@ void SortParticles(ParticleArray& particles, const Matrix4x4f& view)
 }
 }
 
+namespace
+{
+constexpr int kVerticesPerQuad = 4;
+// Whole frames past this are not cast to int (see LegacyQuadWriter::FrameOf).
+constexpr float kLargestFrame = 2e9f;
+
+// What every particle's quad reads: the view, the size limit, the sheet's frames and the axes of
+// the horizontal and vertical billboards. Quads are written in view space.
+struct LegacyQuadWriter
+{
+    LegacyQuadWriter(const ParticleRendererSettings& s, const LegacyQuadView& quadView)
+        : settings(s), view(quadView), v(quadView.view),
+          // The cycles come from the stored file or from script at any size: the whole frames
+          // are taken in floats, as an int cast of a product past its range is undefined
+          // (FrameOf keeps only a frame below 2e9 and takes it modulo the count).
+          totalFrames(std::floor((float)quadView.frameCount * s.uv.cycles))
+    {
+        if (s.renderMode == kParticleVerticalBillboard)
+        {
+            const Vector3f f = quadView.cameraForward;
+            axisR = NormalizeSafe(Vector3f(f.z, 0.0f, -f.x), Vector3f::zero);
+            axisU = Vector3f(0.0f, 1.0f, 0.0f);
+        }
+    }
+
+    const ParticleRendererSettings& settings;
+    const LegacyQuadView& view;
+    const Matrix4x4f& v;
+    const float totalFrames;
+    Vector3f axisR = Vector3f(1.0f, 0.0f, 0.0f), axisU = Vector3f(0.0f, 0.0f, 1.0f);
+
+    float Limit(float size, float z) const { return std::min(size, view.sizeSlope * z + view.sizeOffset); }
+
+    Rectf FrameOf(const Particle& p) const
+    {
+        if (view.frameCount <= 0)
+            return Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        float q = p.energy / p.startEnergy;
+        q = std::isnan(q) ? 1.0f : std::clamp(q, 0.0f, 1.0f);
+        const float f = (1.0f - q) * totalFrames;
+        const int frame = f > 0.0f && f < kLargestFrame ? (int)f % view.frameCount : 0;
+        return view.frames[frame];
+    }
+
+    // Facing the camera, turned by the particle's rotation once any particle had one.
+    void Billboard(LegacyParticleVertex* w, const Particle& p, const Vector3f& c, bool rotated, const Rectf& rect) const
+    {
+        const float h = Limit(p.size, c.z) * 0.5f;
+        if (!rotated)
+        {
+            WriteQuad(w, Vector3f(c.x - h, c.y + h, c.z), Vector3f(c.x + h, c.y + h, c.z), Vector3f(c.x + h, c.y - h, c.z),
+                      Vector3f(c.x - h, c.y - h, c.z), p.color, rect);
+            return;
+        }
+        const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
+        auto turn = [&](float dx, float dy) { return Vector3f(c.x + dx * cs + dy * sn, c.y - dx * sn + dy * cs, c.z); };
+        WriteQuad(w, turn(-h, h), turn(h, h), turn(h, -h), turn(-h, -h), p.color, rect);
+    }
+
+    // In the plane of axisR and axisU (the ground, or upright facing the camera).
+    void AxisBillboard(LegacyParticleVertex* w, const Particle& p, const Vector3f& c, bool rotated, const Rectf& rect) const
+    {
+        if (!rotated)
+        {
+            const float h = Limit(p.size, c.z - p.size * kHalfDiagonal) * 0.5f;
+            WriteQuad(w, v.MultiplyPoint3(p.position + (-axisR + axisU) * h), v.MultiplyPoint3(p.position + (axisR + axisU) * h),
+                      v.MultiplyPoint3(p.position + (axisR - axisU) * h), v.MultiplyPoint3(p.position + (-axisR - axisU) * h),
+                      p.color, rect);
+            return;
+        }
+        const float h = Limit(p.size, c.z) * 0.5f;
+        const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
+        WriteQuad(w, v.MultiplyPoint3(p.position + (cs * axisR + sn * axisU) * h),
+                  v.MultiplyPoint3(p.position + (-sn * axisR + cs * axisU) * h),
+                  v.MultiplyPoint3(p.position + (-cs * axisR - sn * axisU) * h),
+                  v.MultiplyPoint3(p.position + (sn * axisR - cs * axisU) * h), p.color, rect);
+    }
+
+    // Drawn out along the particle's velocity relative to the camera: behind it (stretch) or
+    // ahead of it (forward stretch).
+    void Stretched(LegacyParticleVertex* w, const Particle& p, const Vector3f& c, const Rectf& rect) const
+    {
+        const Vector3f rel = p.velocity - view.cameraVelocity * settings.cameraVelocityScale;
+        const float speed2 = SqrMagnitude(rel);
+        const float k = speed2 > Vector3f::epsilon ? settings.velocityScale + settings.lengthScale * p.size / std::sqrt(speed2) : 0.0f;
+        const Vector3f h3 = c;
+        if (settings.renderMode == kParticleStretch)
+        {
+            const Vector3f t = v.MultiplyPoint3(p.position - rel * k);
+            const Vector3f cr = Cross(h3, h3 - t);
+            const float len = std::sqrt(cr.x * cr.x + cr.y * cr.y);
+            const Vector3f side = len > 0.0f ? Vector3f(cr.x / len, cr.y / len, 0.0f) : Vector3f::zero;
+            const float h = Limit(p.size, t.z) * 0.5f;
+            WriteQuad(w, h3 + side * h, t + side * h, t - side * h, h3 - side * h, p.color, rect);
+            return;
+        }
+        const Vector3f f = v.MultiplyPoint3(p.position + rel * k);
+        float dx = f.x - h3.x, dy = f.y - h3.y;
+        if (dx * dx + dy * dy < Vector3f::epsilon)
+            dx = 1.0f, dy = 0.0f;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        const Vector3f perp(-dy / len, dx / len, 0.0f);
+        const float h = Limit(p.size, f.z) * 0.5f;
+        WriteQuad(w, h3 + perp * h, f + perp * h, f - perp * h, h3 - perp * h, p.color, rect);
+    }
+};
+}
+
 uint32_t BuildLegacyParticleQuads(const ParticleRendererSettings& settings, ParticleArray& particles,
                                   const LegacyQuadView& view, LegacyParticleVertex* out)
 {
@@ -58,110 +166,31 @@ uint32_t BuildLegacyParticleQuads(const ParticleRendererSettings& settings, Part
         return 0;
     if (mode == kParticleSortedBillboard)
         SortParticles(particles, view.view);
-    const Matrix4x4f& v = view.view;
-    auto limit = [&](float size, float z) { return std::min(size, view.sizeSlope * z + view.sizeOffset); };
-    // The cycles come from the stored file or from script at any size: the whole frames are
-    // taken in floats, as an int cast of a product past its range is undefined (frameOf keeps
-    // only a frame below 2e9 and takes it modulo the count).
-    const float totalFrames = std::floor((float)view.frameCount * settings.uv.cycles);
-    auto frameOf = [&](const Particle& p) {
-        if (view.frameCount <= 0)
-            return Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-        float q = p.energy / p.startEnergy;
-        q = std::isnan(q) ? 1.0f : std::clamp(q, 0.0f, 1.0f);
-        const float f = (1.0f - q) * totalFrames;
-        const int frame = f > 0.0f && f < 2e9f ? (int)f % view.frameCount : 0;
-        return view.frames[frame];
-    };
-
-    Vector3f axisR(1.0f, 0.0f, 0.0f), axisU(0.0f, 0.0f, 1.0f);
-    if (mode == kParticleVerticalBillboard)
-    {
-        const Vector3f f = view.cameraForward;
-        axisR = NormalizeSafe(Vector3f(f.z, 0.0f, -f.x), Vector3f::zero);
-        axisU = Vector3f(0.0f, 1.0f, 0.0f);
-    }
-
+    const LegacyQuadWriter writer(settings, view);
     bool rotated = false;
     LegacyParticleVertex* w = out;
     for (const Particle& p : particles)
     {
-        const Vector3f c = v.MultiplyPoint3(p.position);
-        const Rectf rect = frameOf(p);
+        const Vector3f c = view.view.MultiplyPoint3(p.position);
+        const Rectf rect = writer.FrameOf(p);
         switch (mode)
         {
             case kParticleBillboard:
             case kParticleSortedBillboard:
-            {
-                const float h = limit(p.size, c.z) * 0.5f;
                 rotated = rotated || p.rotation != 0.0f;
-                if (!rotated)
-                    WriteQuad(w, Vector3f(c.x - h, c.y + h, c.z), Vector3f(c.x + h, c.y + h, c.z),
-                              Vector3f(c.x + h, c.y - h, c.z), Vector3f(c.x - h, c.y - h, c.z), p.color, rect);
-                else
-                {
-                    const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
-                    auto turn = [&](float dx, float dy) {
-                        return Vector3f(c.x + dx * cs + dy * sn, c.y - dx * sn + dy * cs, c.z);
-                    };
-                    WriteQuad(w, turn(-h, h), turn(h, h), turn(h, -h), turn(-h, -h), p.color, rect);
-                }
+                writer.Billboard(w, p, c, rotated, rect);
                 break;
-            }
             case kParticleHorizontalBillboard:
             case kParticleVerticalBillboard:
-            {
                 rotated = rotated || p.rotation != 0.0f;
-                if (!rotated)
-                {
-                    const float h = limit(p.size, c.z - p.size * kHalfDiagonal) * 0.5f;
-                    WriteQuad(w, v.MultiplyPoint3(p.position + (-axisR + axisU) * h),
-                              v.MultiplyPoint3(p.position + (axisR + axisU) * h),
-                              v.MultiplyPoint3(p.position + (axisR - axisU) * h),
-                              v.MultiplyPoint3(p.position + (-axisR - axisU) * h), p.color, rect);
-                }
-                else
-                {
-                    const float h = limit(p.size, c.z) * 0.5f;
-                    const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
-                    WriteQuad(w, v.MultiplyPoint3(p.position + (cs * axisR + sn * axisU) * h),
-                              v.MultiplyPoint3(p.position + (-sn * axisR + cs * axisU) * h),
-                              v.MultiplyPoint3(p.position + (-cs * axisR - sn * axisU) * h),
-                              v.MultiplyPoint3(p.position + (sn * axisR - cs * axisU) * h), p.color, rect);
-                }
+                writer.AxisBillboard(w, p, c, rotated, rect);
                 break;
-            }
             case kParticleStretch:
             case kParticleForwardStretch:
-            {
-                const Vector3f rel = p.velocity - view.cameraVelocity * settings.cameraVelocityScale;
-                const float speed2 = SqrMagnitude(rel);
-                const float k = speed2 > Vector3f::epsilon ? settings.velocityScale + settings.lengthScale * p.size / std::sqrt(speed2) : 0.0f;
-                const Vector3f h3 = c;
-                if (mode == kParticleStretch)
-                {
-                    const Vector3f t = v.MultiplyPoint3(p.position - rel * k);
-                    const Vector3f cr = Cross(h3, h3 - t);
-                    const float len = std::sqrt(cr.x * cr.x + cr.y * cr.y);
-                    const Vector3f side = len > 0.0f ? Vector3f(cr.x / len, cr.y / len, 0.0f) : Vector3f::zero;
-                    const float h = limit(p.size, t.z) * 0.5f;
-                    WriteQuad(w, h3 + side * h, t + side * h, t - side * h, h3 - side * h, p.color, rect);
-                }
-                else
-                {
-                    const Vector3f f = v.MultiplyPoint3(p.position + rel * k);
-                    float dx = f.x - h3.x, dy = f.y - h3.y;
-                    if (dx * dx + dy * dy < Vector3f::epsilon)
-                        dx = 1.0f, dy = 0.0f;
-                    const float len = std::sqrt(dx * dx + dy * dy);
-                    const Vector3f perp(-dy / len, dx / len, 0.0f);
-                    const float h = limit(p.size, f.z) * 0.5f;
-                    WriteQuad(w, h3 + perp * h, f + perp * h, f - perp * h, h3 - perp * h, p.color, rect);
-                }
+                writer.Stretched(w, p, c, rect);
                 break;
-            }
         }
-        w += 4;
+        w += kVerticesPerQuad;
     }
     return (uint32_t)(w - out);
 }

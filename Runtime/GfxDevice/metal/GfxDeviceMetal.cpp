@@ -974,6 +974,117 @@ void GfxDeviceMetal::BeforeDrawCall()
     m_ConstantBuffers.CopyPreviousBlockForNewDrawCall();
 }
 
+namespace
+{
+// A draw binds up to kMaxVertexStreams (4) vertex streams, at buffer slots 1 to 4 (slot 0 holds
+// the constants); the default attributes come after them.
+constexpr NSUInteger kFirstVertexBufferSlot = 1;
+constexpr NSUInteger kDefaultAttributeBufferSlot = 5;
+// A stride is one byte of the pipeline key.
+constexpr uint32_t kMaxKeyStride = 255;
+constexpr int kMaxColorAttachments = 8;
+constexpr int kVertexAttributeCount = 16;
+constexpr int kTextureSlotsPerStage = 32;
+}
+
+// The steps of DrawBuffers are inline: they run on every draw and serve nothing else.
+inline GfxDeviceMetal::PipeKey GfxDeviceMetal::MakePipeKey(const VertexDeclarationMetal* decl, const VertexStreamSource* streams,
+                                                           int streamCount, const ChannelAssigns& channels,
+                                                           RenderSurfaceMetal* depthSurface, bool hasDepth, bool hasStencil) const
+{
+    PipeKey key;
+    std::memset(static_cast<void*>(&key), 0, sizeof(key));
+    key.vertexProgram = m_Programs[kShaderVertex];
+    key.fragmentProgram = m_Programs[kShaderFragment];
+    key.declaration = decl;
+    key.blendState = m_CurrentBlend;
+    std::memcpy(static_cast<void*>(&key.channels), &channels, sizeof(ChannelAssigns));
+    for (int s = 0; s < std::min(streamCount, int(kMaxVertexStreams)); ++s)
+        key.strides[s] = uint8_t(std::min<uint32_t>(streams[s].stride, kMaxKeyStride));
+    const int colorCount = std::max(0, std::min(metal::g_DerudFBO.colorCount, kMaxColorAttachments));
+    for (int i = 0; i < colorCount; ++i)
+        key.colorFormats[i] = uint32_t(metal::PixelFormat(metal::g_DerudFBO.color[i].object));
+    RenderSurfaceBase* color0 = metal::g_DerudFBO.color[0].object;
+    key.sampleCount = color0 ? uint32_t(std::max(1, color0->samples)) : 1;
+    key.depthFormat = hasDepth ? uint32_t(metal::PixelFormat(depthSurface)) : 0;
+    key.stencilFormat = hasStencil ? uint32_t(metal::StencilPixelFormat(depthSurface)) : 0;
+    key.depthWrite = hasDepth && m_CurrentDepth ? m_CurrentDepth->sourceState.depthWrite : 0;
+    key.hasStencil = hasStencil;
+    // An attribute the program reads that the declaration has no channel for takes the defaults.
+    const uint32_t mask = channels.GetTargetMap();
+    for (int i = 0; i < kVertexAttributeCount; ++i)
+    {
+        const VertexComponent comp = VertexComponent(kVertexCompAttrib0 + i);
+        if (!(mask & (1u << comp)))
+            continue;
+        const ShaderChannel source = channels.GetSourceForTarget(comp);
+        if (source < 0 || source >= kShaderChannelCount || decl->channels.channels[source].dimension == 0)
+            key.needsDefault = 1;
+    }
+    return key;
+}
+
+inline void GfxDeviceMetal::ApplyDepthStencilState(MTLRenderCommandEncoder* e, bool hasDepth, bool hasStencil)
+{
+    if (!m_DepthStencilDirty)
+        return;
+    m_DepthStencilDirty = false;
+    DepthStencilKey dk;
+    std::memset(static_cast<void*>(&dk), 0, sizeof(dk));
+    dk.depth = m_CurrentDepth;
+    dk.stencil = m_CurrentStencil;
+    dk.invertProjection = m_InvertProjectionMatrix;
+    dk.hasDepth = hasDepth;
+    dk.hasStencil = hasStencil;
+    MTLDepthStencilState* ds = GetDepthStencil(dk);
+    if (hasDepth)
+        e->setDepthStencilState(ds);
+    e->setStencilReferenceValue(uint32_t(m_StencilRef));
+}
+
+inline void GfxDeviceMetal::ApplyRasterState(MTLRenderCommandEncoder* e)
+{
+    if (!m_RasterDirty || !m_CurrentRaster)
+        return;
+    m_RasterDirty = false;
+    const int cull = m_ForceCullMode != kCullUnknown ? m_ForceCullMode : m_CurrentRaster->sourceState.cullMode;
+    e->setCullMode(kCullModesMetal[std::clamp(cull, int(kCullOff), int(kCullBack))]);
+    const bool ccw = cull != kCullOff && ((m_BackfaceMode == m_UserBackfaceMode) == m_InvertProjectionMatrix);
+    e->setFrontFacingWinding(ccw ? MTLWindingCounterClockwise : MTLWindingClockwise);
+    e->setDepthBias(float(m_CurrentRaster->sourceState.depthBias) + m_GlobalDepthBias,
+                    m_CurrentRaster->sourceState.slopeScaledDepthBias + m_GlobalSlopeDepthBias, 0.0f);
+    e->setTriangleFillMode(m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
+}
+
+inline void GfxDeviceMetal::ApplyBoundTextures()
+{
+    if (!m_TexturesDirty)
+        return;
+    for (int s = 0; s < kShaderTypeCount; ++s)
+        for (int slot = 0; slot < kTextureSlotsPerStage; ++slot)
+            if (m_BoundTextures[s][slot].IsValid())
+                m_Textures.SetTexture(ShaderType(s), slot, slot, m_BoundTextures[s][slot]);
+    m_TexturesDirty = false;
+}
+
+// Only a buffer or offset that differs from the bound one reaches the encoder.
+inline void GfxDeviceMetal::BindVertexStreams(MTLRenderCommandEncoder* e, const VertexStreamSource* streams, int streamCount,
+                                              uint32_t baseVertex)
+{
+    for (int s = 0; s < std::min(streamCount, int(kMaxVertexStreams)); ++s)
+    {
+        BufferMetalImpl* vb = static_cast<BufferMetalImpl*>(streams[s].buffer);
+        MTLBuffer* b = vb ? vb->GetCurrentBuffer() : nullptr;
+        const NSUInteger offset = NSUInteger(streams[s].stride) * baseVertex;
+        if (b != m_BoundVertexBuffers[s] || offset != m_BoundVertexOffsets[s])
+        {
+            e->setVertexBuffer(b, offset, NSUInteger(s) + kFirstVertexBufferSlot);
+            m_BoundVertexBuffers[s] = b;
+            m_BoundVertexOffsets[s] = offset;
+        }
+    }
+}
+
 void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                  const ChannelAssigns& channels)
@@ -984,35 +1095,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     RenderSurfaceMetal* depthSurface = Surface(metal::g_DerudFBO.depth);
     const bool hasDepth = depthSurface && !metal::IsDummySurface(depthSurface) && metal::PixelFormat(depthSurface) != 0;
     const bool hasStencil = depthSurface && !metal::IsDummySurface(depthSurface) && metal::StencilPixelFormat(depthSurface) != 0;
-
-    PipeKey key;
-    std::memset(static_cast<void*>(&key), 0, sizeof(key));
-    key.vertexProgram = m_Programs[kShaderVertex];
-    key.fragmentProgram = m_Programs[kShaderFragment];
-    key.declaration = decl;
-    key.blendState = m_CurrentBlend;
-    std::memcpy(static_cast<void*>(&key.channels), &channels, sizeof(ChannelAssigns));
-    for (int s = 0; s < std::min(streamCount, 4); ++s)
-        key.strides[s] = uint8_t(std::min<uint32_t>(streams[s].stride, 255));
-    const int colorCount = std::max(0, std::min(metal::g_DerudFBO.colorCount, 8));
-    for (int i = 0; i < colorCount; ++i)
-        key.colorFormats[i] = uint32_t(metal::PixelFormat(metal::g_DerudFBO.color[i].object));
-    RenderSurfaceBase* color0 = metal::g_DerudFBO.color[0].object;
-    key.sampleCount = color0 ? uint32_t(std::max(1, color0->samples)) : 1;
-    key.depthFormat = hasDepth ? uint32_t(metal::PixelFormat(depthSurface)) : 0;
-    key.stencilFormat = hasStencil ? uint32_t(metal::StencilPixelFormat(depthSurface)) : 0;
-    key.depthWrite = hasDepth && m_CurrentDepth ? m_CurrentDepth->sourceState.depthWrite : 0;
-    key.hasStencil = hasStencil;
-    const uint32_t mask = channels.GetTargetMap();
-    for (int i = 0; i < 16; ++i)
-    {
-        const VertexComponent comp = VertexComponent(kVertexCompAttrib0 + i);
-        if (!(mask & (1u << comp)))
-            continue;
-        const ShaderChannel source = channels.GetSourceForTarget(comp);
-        if (source < 0 || source >= kShaderChannelCount || decl->channels.channels[source].dimension == 0)
-            key.needsDefault = 1;
-    }
+    const PipeKey key = MakePipeKey(decl, streams, streamCount, channels, depthSurface, hasDepth, hasStencil);
 
     MTLRenderPipelineState* pipeline = GetPipeline(key);
     BeforeDrawCall();
@@ -1025,59 +1108,17 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         e->setRenderPipelineState(pipeline);
         m_BoundPipeline = pipeline;
     }
-    if (m_DepthStencilDirty)
-    {
-        m_DepthStencilDirty = false;
-        DepthStencilKey dk;
-        std::memset(static_cast<void*>(&dk), 0, sizeof(dk));
-        dk.depth = m_CurrentDepth;
-        dk.stencil = m_CurrentStencil;
-        dk.invertProjection = m_InvertProjectionMatrix;
-        dk.hasDepth = hasDepth;
-        dk.hasStencil = hasStencil;
-        MTLDepthStencilState* ds = GetDepthStencil(dk);
-        if (hasDepth)
-            e->setDepthStencilState(ds);
-        e->setStencilReferenceValue(uint32_t(m_StencilRef));
-    }
-    if (m_RasterDirty && m_CurrentRaster)
-    {
-        m_RasterDirty = false;
-        const int cull = m_ForceCullMode != kCullUnknown ? m_ForceCullMode : m_CurrentRaster->sourceState.cullMode;
-        e->setCullMode(kCullModesMetal[std::clamp(cull, 0, 2)]);
-        const bool ccw = cull != kCullOff && ((m_BackfaceMode == m_UserBackfaceMode) == m_InvertProjectionMatrix);
-        e->setFrontFacingWinding(ccw ? MTLWindingCounterClockwise : MTLWindingClockwise);
-        e->setDepthBias(float(m_CurrentRaster->sourceState.depthBias) + m_GlobalDepthBias,
-                        m_CurrentRaster->sourceState.slopeScaledDepthBias + m_GlobalSlopeDepthBias, 0.0f);
-        e->setTriangleFillMode(m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
-    }
-    if (m_TexturesDirty)
-    {
-        for (int s = 0; s < kShaderTypeCount; ++s)
-            for (int slot = 0; slot < 32; ++slot)
-                if (m_BoundTextures[s][slot].IsValid())
-                    m_Textures.SetTexture(ShaderType(s), slot, slot, m_BoundTextures[s][slot]);
-        m_TexturesDirty = false;
-    }
+    ApplyDepthStencilState(e, hasDepth, hasStencil);
+    ApplyRasterState(e);
+    ApplyBoundTextures();
     BufferMetalImpl* ib = static_cast<BufferMetalImpl*>(indexBuffer);
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
         if ((r == 0 || range.baseVertex != ranges[r - 1].baseVertex) && streamCount > 0)
-            for (int s = 0; s < std::min(streamCount, 4); ++s)
-            {
-                BufferMetalImpl* vb = static_cast<BufferMetalImpl*>(streams[s].buffer);
-                MTLBuffer* b = vb ? vb->GetCurrentBuffer() : nullptr;
-                const NSUInteger offset = NSUInteger(streams[s].stride) * range.baseVertex;
-                if (b != m_BoundVertexBuffers[s] || offset != m_BoundVertexOffsets[s])
-                {
-                    e->setVertexBuffer(b, offset, NSUInteger(s) + 1);
-                    m_BoundVertexBuffers[s] = b;
-                    m_BoundVertexOffsets[s] = offset;
-                }
-            }
+            BindVertexStreams(e, streams, streamCount, range.baseVertex);
         if (key.needsDefault)
-            e->setVertexBuffer(m_DefaultAttributes.get(), 0, 5);
+            e->setVertexBuffer(m_DefaultAttributes.get(), 0, kDefaultAttributeBufferSlot);
         const MTLPrimitiveType type = Topology(range.topology);
         int count;
         if (ib && ib->GetCurrentBuffer())

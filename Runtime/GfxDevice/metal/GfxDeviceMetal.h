@@ -187,6 +187,14 @@ public:
 
 private:
     void ResetLoadActionsForReadback();
+    // The steps of DrawBuffers: the pipeline's key, then the states marked changed since the
+    // last draw, then each range's vertex streams.
+    PipeKey MakePipeKey(const VertexDeclarationMetal* decl, const VertexStreamSource* streams, int streamCount,
+                        const ChannelAssigns& channels, RenderSurfaceMetal* depthSurface, bool hasDepth, bool hasStencil) const;
+    void ApplyDepthStencilState(MTLRenderCommandEncoder* e, bool hasDepth, bool hasStencil);
+    void ApplyRasterState(MTLRenderCommandEncoder* e);
+    void ApplyBoundTextures();
+    void BindVertexStreams(MTLRenderCommandEncoder* e, const VertexStreamSource* streams, int streamCount, uint32_t baseVertex);
 
     ConstantBuffersMetal m_ConstantBuffers;
     std::map<PipeKey, Ref<MTLRenderPipelineState>> m_Pipelines;

@@ -1041,20 +1041,24 @@ bool ExpandCompressedLevels(const uint8_t* data, int faceDataSize, int faces, in
 }
 }
 
-void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
-                                  int width, int height, int depth, TextureFormat format, int mipCount,
-                                  TextureColorSpace colorSpace)
+namespace
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
+constexpr int kCubeFaceCount = 6;
+// GraphicsCapsGLES::swizzleSupport when any texture's channels can be swizzled.
+constexpr int32_t kTextureSwizzle = 2;
+
+bool UploadSizeSupported(const GraphicsCaps& caps, TextureDimension dim, int width, int height, int depth, int mipCount)
+{
     const int maxSize = dim == kTexDimCUBE ? caps.maxCubeMapSize : (dim == kTexDim3D ? caps.gles.max3DTextureSize : caps.maxTextureSize);
-    if (width <= 0 || height <= 0 || depth <= 0 || width > maxSize || height > maxSize || (dim == kTexDim3D && depth > maxSize) ||
-        (dim == kTexDim3D && !caps.has3DTexture) ||
-        mipCount < 1 || mipCount > CalculateMipMapCount3D(width, height, dim == kTexDim3D ? depth : 1))
-    {
-        ErrorString("Texture upload refused: size or level count outside what the device supports");
-        return;
-    }
-    const int faces = dim == kTexDimCUBE ? 6 : 1;
+    return !(width <= 0 || height <= 0 || depth <= 0 || width > maxSize || height > maxSize || (dim == kTexDim3D && depth > maxSize) ||
+             (dim == kTexDim3D && !caps.has3DTexture) ||
+             mipCount < 1 || mipCount > CalculateMipMapCount3D(width, height, dim == kTexDim3D ? depth : 1));
+}
+
+// Every face's levels lie inside the data, the faces `faceDataSize` bytes apart without overlap.
+bool UploadDataHoldsLevels(const uint8_t* srcData, int srcSize, int faceDataSize, int faces, int width, int height, int depth,
+                           TextureFormat format, int mipCount)
+{
     int64_t perFace = 0;
     for (int level = 0; level < mipCount; ++level)
         perFace += static_cast<int64_t>(std::max(1, depth >> level)) *
@@ -1062,7 +1066,109 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     if (faces > 1 && faceDataSize < perFace)
         perFace = -1;  // faces would overlap: refused below
     const int64_t needed = faces > 1 ? static_cast<int64_t>(faceDataSize) * (faces - 1) + perFace : perFace;
-    if (!srcData || perFace <= 0 || srcSize < needed)
+    return srcData && perFace > 0 && srcSize >= needed;
+}
+
+// The texture's record, with storage for these levels: a record of another size or level count
+// is deleted and made anew.
+GLESTexture* TextureRecordForUpload(GfxDeviceGLES& device, ApiGLES& api, TextureID texture, TextureDimension dim, int width,
+                                    int height, int depth, int mipCount, const gl::TexFormat& glFormat)
+{
+    GLESTexture* record = gles::QueryTexture(texture);
+    GLuint keptName = 0;
+    if (record && record->levels == 0 && record->dim == dim)
+    {
+        // Named by SetTextureParams, no storage yet: keep the name and its sampling parameters.
+        keptName = record->name;
+        TextureIdMap::RemoveTexture(texture);
+        delete record;
+        record = nullptr;
+    }
+    if (record && (record->width != width || record->height != height || record->depth != depth || record->dim != dim ||
+                   record->levels != mipCount))
+    {
+        device.DeleteTexture(texture);
+        record = nullptr;
+    }
+    if (record)
+        return record;
+    record = new GLESTexture();
+    record->dim = dim;
+    record->width = width;
+    record->height = height;
+    record->depth = depth;
+    if (keptName)
+        record->name = keptName;
+    else
+        api.glGenTextures(1, &record->name);
+    record->levels = mipCount;
+    record->allocatedLevels = api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
+    TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
+    return record;
+}
+
+// Each face's levels written into the bound texture, converted into uploadFormat on the way when
+// it is not the data's format.
+void WriteTextureLevels(ApiGLES& api, const GLESTexture& record, TextureDimension dim, const uint8_t* srcData, int faceDataSize,
+                        int faces, int width, int height, int depth, TextureFormat format, TextureFormat uploadFormat,
+                        const gl::TexFormat& glFormat, int mipCount)
+{
+    // One scratch buffer, sized for the largest level, only when a conversion is needed.
+    std::vector<uint8_t> converted;
+    if (uploadFormat != format)
+        converted.resize(static_cast<size_t>(depth) * CalculateImageSize(width, height, uploadFormat));
+    for (int face = 0; face < faces; ++face)
+    {
+        // Faces in GL order, each `faceDataSize` bytes after the previous one.
+        const uint8_t* data = srcData + static_cast<size_t>(face) * static_cast<size_t>(faceDataSize);
+        for (int level = 0; level < mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+            const int size = d * CalculateImageSize(w, h, format);
+            // Levels below the format's smallest block were never allocated.
+            if (level < record.allocatedLevels)
+            {
+                if (converted.empty())
+                    api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
+                else
+                {
+                    gles::ConvertPixels(data, format, converted.data(), uploadFormat, static_cast<size_t>(w) * h * d);
+                    api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d,
+                                     d * static_cast<int>(CalculateImageSize(w, h, uploadFormat)), converted.data());
+                }
+            }
+            data += size;
+        }
+    }
+}
+
+// A format GL holds in another channel order is sampled through the texture's swizzle.
+void SetUploadSwizzle(ApiGLES& api, const GraphicsCaps& caps, TextureDimension dim, TextureFormat format, TextureFormat uploadFormat)
+{
+    GLint swizzle[4];
+    if (caps.gles.swizzleSupport == kTextureSwizzle && uploadFormat == format && SwizzleFor(format, swizzle))
+    {
+        const GLenum target = api.translate.GetTextureTarget(dim);
+        api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
+}
+}
+
+void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
+                                  int width, int height, int depth, TextureFormat format, int mipCount,
+                                  TextureColorSpace colorSpace)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!UploadSizeSupported(caps, dim, width, height, depth, mipCount))
+    {
+        ErrorString("Texture upload refused: size or level count outside what the device supports");
+        return;
+    }
+    const int faces = dim == kTexDimCUBE ? kCubeFaceCount : 1;
+    if (!UploadDataHoldsLevels(srcData, srcSize, faceDataSize, faces, width, height, depth, format, mipCount))
     {
         ErrorString("Texture upload refused: the data is smaller than its levels");
         return;
@@ -1092,77 +1198,14 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         ErrorString("Texture upload refused: the format is not supported by the device");
         return;
     }
-    GLESTexture* record = gles::QueryTexture(texture);
-    GLuint keptName = 0;
-    if (record && record->levels == 0 && record->dim == dim)
-    {
-        // Named by SetTextureParams, no storage yet: keep the name and its sampling parameters.
-        keptName = record->name;
-        TextureIdMap::RemoveTexture(texture);
-        delete record;
-        record = nullptr;
-    }
-    if (record && (record->width != width || record->height != height || record->depth != depth || record->dim != dim ||
-                   record->levels != mipCount))
-    {
-        DeleteTexture(texture);
-        record = nullptr;
-    }
-    if (!record)
-    {
-        record = new GLESTexture();
-        record->dim = dim;
-        record->width = width;
-        record->height = height;
-        record->depth = depth;
-        if (keptName)
-            record->name = keptName;
-        else
-            m_Api.glGenTextures(1, &record->name);
-        record->levels = mipCount;
-        record->allocatedLevels = m_Api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
-        TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
-    }
+    GLESTexture* record = TextureRecordForUpload(*this, m_Api, texture, dim, width, height, depth, mipCount, glFormat);
     // A texture a shader wrote: the upload must wait for that write (the barrier goes before it).
     MemoryBarrierImmediate(record->writeTime, gl::kBarrierTextureUpdate);
     m_Api.BindTexture(0, record->name, dim);
     AdrenoTextureUploadWorkaround::BeforeUpload(m_Api, record->name);
-    // One scratch buffer, sized for the largest level, only when a conversion is needed.
-    std::vector<uint8_t> converted;
-    if (uploadFormat != format)
-        converted.resize(static_cast<size_t>(depth) * CalculateImageSize(width, height, uploadFormat));
-    for (int face = 0; face < faces; ++face)
-    {
-        // Faces in GL order, each `faceDataSize` bytes after the previous one.
-        const uint8_t* data = srcData + static_cast<size_t>(face) * static_cast<size_t>(faceDataSize);
-        for (int level = 0; level < mipCount; ++level)
-        {
-            const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
-            const int size = d * CalculateImageSize(w, h, format);
-            // Levels below the format's smallest block were never allocated.
-            if (level < record->allocatedLevels)
-            {
-                if (converted.empty())
-                    m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
-                else
-                {
-                    gles::ConvertPixels(data, format, converted.data(), uploadFormat, static_cast<size_t>(w) * h * d);
-                    m_Api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d,
-                                       d * static_cast<int>(CalculateImageSize(w, h, uploadFormat)), converted.data());
-                }
-            }
-            data += size;
-        }
-    }
-    GLint swizzle[4];
-    if (caps.gles.swizzleSupport == 2 && uploadFormat == format && SwizzleFor(format, swizzle))
-    {
-        const GLenum target = m_Api.translate.GetTextureTarget(dim);
-        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        m_Api.glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-    }
+    WriteTextureLevels(m_Api, *record, dim, srcData, faceDataSize, faces, width, height, depth, format, uploadFormat, glFormat,
+                       mipCount);
+    SetUploadSwizzle(m_Api, caps, dim, format, uploadFormat);
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,

@@ -275,27 +275,140 @@ void AddSizedMatrixParamGLES(GpuProgramParameters& params, GLuint program, int r
                               kShaderParamFloat, (baseName + std::to_string(k)).c_str(), rows, columns, cbIndex, names);
 }
 
+namespace
+{
+// Room for the longest uniform or block name read back from GL.
+constexpr GLsizei kUniformNameCapacity = 1024;
+// A uniform's name is read this much short of the buffer.
+constexpr GLsizei kUniformNameReserve = 8;
+// GL's own uniforms ("gl_...") are set by GL, never by a parameter.
+constexpr char kBuiltinUniformPrefix[] = "gl_";
+// The largest array a parameter may be (kArraySizeTooLargeMessage).
+constexpr GLint kMaxUniformArraySize = 99;
+// The "[0]" GL ends an array's name with.
+constexpr size_t kArrayNameSuffixLength = 3;
+
+// Block i always uses binding point i.
+void FillConstantBuffersGLES(ApiGLES& api, GLuint program, GpuProgramParameters& params, char* name, GLsizei nameCapacity)
+{
+    params.GetConstantBuffers().clear();
+    GLint blocks = 0;
+    api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    for (GLint i = 0; i < blocks; ++i)
+    {
+        GLsizei length = 0;
+        api.glGetActiveUniformBlockName(program, i, nameCapacity, &length, name);
+        GLint size = 0;
+        api.glGetActiveUniformBlockiv(program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        api.glUniformBlockBinding(program, i, i);
+        params.AddConstantBuffer(name, size, i);
+    }
+}
+
+// Where a uniform is set: its location, or (a member of a uniform block) its offset in block
+// cbIndex.
+struct UniformPlace
+{
+    GLint location;
+    int cbIndex;
+};
+
+UniformPlace FindUniformGLES(ApiGLES& api, const GraphicsCaps& caps, GLuint program, GLint uniform, const char* name)
+{
+    UniformPlace place{api.glGetUniformLocation(program, name), -1};
+    if (place.location == -1 && caps.gles.hasUniformBuffers)
+    {
+        const GLuint index = static_cast<GLuint>(uniform);
+        GLint offset = -1, block = -1;
+        api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+        api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+        place.location = offset;
+        place.cbIndex = block;
+    }
+    return place;
+}
+
+// The length of an array's base name (its elements are named after it); arraySize is brought
+// into the supported range, and is 1 for a uniform that is no array.
+size_t ClampUniformArrayGLES(const char* name, const std::string& propertyName, GLint& arraySize)
+{
+    bool nameIsArray = false;
+    if (!IsShaderParameterArray(name, std::strlen(name), arraySize, &nameIsArray))
+    {
+        arraySize = 1;
+        return 0;
+    }
+    if (arraySize > kMaxUniformArraySize)
+    {
+        ErrorString(kArraySizeTooLargeMessage);
+        arraySize = kMaxUniformArraySize;
+    }
+    return nameIsArray ? propertyName.size() - kArrayNameSuffixLength : propertyName.size();
+}
+
+// The parameter of a uniform of GL type `type`; samplers take the next texture unit. Types no
+// parameter is made for are left out.
+void AddUniformParamGLES(ApiGLES& api, GpuProgramParameters& params, GLuint program, GLenum type, const UniformPlace& place,
+                         int arraySize, const std::string& propertyName, size_t baseLength, PropertyNamesSet* names)
+{
+    const GLint location = place.location;
+    const int cbIndex = place.cbIndex;
+    std::string nameBuffer = propertyName;
+    auto vector = [&](ShaderParamType t, int columns) {
+        AddSizedVectorParamGLES(params, t, program, columns, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
+                                baseLength, names);
+    };
+    auto matrix = [&](int n) {
+        AddSizedMatrixParamGLES(params, program, n, n, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
+                                baseLength, names);
+    };
+    switch (type)
+    {
+        case GL_FLOAT: vector(kShaderParamFloat, 1); break;
+        case GL_FLOAT_VEC2: vector(kShaderParamFloat, 2); break;
+        case GL_FLOAT_VEC3: vector(kShaderParamFloat, 3); break;
+        case GL_FLOAT_VEC4: vector(kShaderParamFloat, 4); break;
+        case GL_INT: vector(kShaderParamInt, 1); break;
+        case GL_INT_VEC2: vector(kShaderParamInt, 2); break;
+        case GL_INT_VEC3: vector(kShaderParamInt, 3); break;
+        case GL_INT_VEC4: vector(kShaderParamInt, 4); break;
+        case GL_UNSIGNED_INT: vector(kShaderParamUInt, 1); break;
+        case GL_UNSIGNED_INT_VEC2: vector(kShaderParamUInt, 2); break;
+        case GL_UNSIGNED_INT_VEC3: vector(kShaderParamUInt, 3); break;
+        case GL_UNSIGNED_INT_VEC4: vector(kShaderParamUInt, 4); break;
+        case GL_BOOL: vector(kShaderParamBool, 1); break;
+        case GL_BOOL_VEC2: vector(kShaderParamBool, 2); break;
+        case GL_BOOL_VEC3: vector(kShaderParamBool, 3); break;
+        case GL_BOOL_VEC4: vector(kShaderParamBool, 4); break;
+        case GL_FLOAT_MAT3: matrix(3); break;
+        case GL_FLOAT_MAT4: matrix(4); break;
+        case GL_SAMPLER_2D:
+        case GL_SAMPLER_2D_SHADOW:
+        case GL_SAMPLER_3D:
+        case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_CUBE_SHADOW:
+        {
+            // Units in the order GL reports the samplers; an array of samplers is one parameter.
+            const int unit = static_cast<int>(params.GetTextureParams().size());
+            api.glUniform1i(location, unit);
+            const TextureDimension dim =
+                type == GL_SAMPLER_3D ? kTexDim3D : ((type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW) ? kTexDimCUBE : kTexDim2D);
+            params.AddTextureParam(unit, -1, propertyName.c_str(), dim, names);
+            break;
+        }
+        default:
+            break;
+    }
+}
+}
+
 void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNamesSet* names)
 {
     ApiGLES& api = *gGL;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    char name[1024];
+    char name[kUniformNameCapacity];
     if (caps.gles.hasUniformBuffers)
-    {
-        // Block i always uses binding point i.
-        params.GetConstantBuffers().clear();
-        GLint blocks = 0;
-        api.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
-        for (GLint i = 0; i < blocks; ++i)
-        {
-            GLsizei length = 0;
-            api.glGetActiveUniformBlockName(program, i, sizeof(name), &length, name);
-            GLint size = 0;
-            api.glGetActiveUniformBlockiv(program, i, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-            api.glUniformBlockBinding(program, i, i);
-            params.AddConstantBuffer(name, size, i);
-        }
-    }
+        FillConstantBuffersGLES(api, program, params, name, sizeof(name));
     GLint uniforms = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
     for (GLint i = 0; i < uniforms; ++i)
@@ -303,82 +416,14 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
         GLsizei length = 0;
         GLint arraySize = 0;
         GLenum type = 0;
-        api.glGetActiveUniform(program, i, sizeof(name) - 8, &length, &arraySize, &type, name);
-        if (std::strncmp(name, "gl_", 3) == 0)
+        api.glGetActiveUniform(program, i, sizeof(name) - kUniformNameReserve, &length, &arraySize, &type, name);
+        if (std::strncmp(name, kBuiltinUniformPrefix, sizeof(kBuiltinUniformPrefix) - 1) == 0)
             continue;
         const char* remapped = GetGLSLPropertyNameRemapGLES(name);
-        std::string propertyName = remapped ? remapped : name;
-        GLint location = api.glGetUniformLocation(program, name);
-        int cbIndex = -1;
-        if (location == -1 && caps.gles.hasUniformBuffers)
-        {
-            const GLuint index = static_cast<GLuint>(i);
-            GLint offset = -1, block = -1;
-            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
-            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
-            location = offset;
-            cbIndex = block;
-        }
-        bool nameIsArray = false;
-        const bool isArray = IsShaderParameterArray(name, std::strlen(name), arraySize, &nameIsArray);
-        size_t baseLength = 0;
-        if (isArray)
-        {
-            if (arraySize > 99)
-            {
-                ErrorString(kArraySizeTooLargeMessage);
-                arraySize = 99;
-            }
-            baseLength = nameIsArray ? propertyName.size() - 3 : propertyName.size();
-        }
-        else
-            arraySize = 1;
-        std::string nameBuffer = propertyName;
-        auto vector = [&](ShaderParamType t, int columns) {
-            AddSizedVectorParamGLES(params, t, program, columns, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
-                                    baseLength, names);
-        };
-        auto matrix = [&](int n) {
-            AddSizedMatrixParamGLES(params, program, n, n, location, arraySize, cbIndex, propertyName.c_str(), nameBuffer,
-                                    baseLength, names);
-        };
-        switch (type)
-        {
-            case GL_FLOAT: vector(kShaderParamFloat, 1); break;
-            case GL_FLOAT_VEC2: vector(kShaderParamFloat, 2); break;
-            case GL_FLOAT_VEC3: vector(kShaderParamFloat, 3); break;
-            case GL_FLOAT_VEC4: vector(kShaderParamFloat, 4); break;
-            case GL_INT: vector(kShaderParamInt, 1); break;
-            case GL_INT_VEC2: vector(kShaderParamInt, 2); break;
-            case GL_INT_VEC3: vector(kShaderParamInt, 3); break;
-            case GL_INT_VEC4: vector(kShaderParamInt, 4); break;
-            case GL_UNSIGNED_INT: vector(kShaderParamUInt, 1); break;
-            case GL_UNSIGNED_INT_VEC2: vector(kShaderParamUInt, 2); break;
-            case GL_UNSIGNED_INT_VEC3: vector(kShaderParamUInt, 3); break;
-            case GL_UNSIGNED_INT_VEC4: vector(kShaderParamUInt, 4); break;
-            case GL_BOOL: vector(kShaderParamBool, 1); break;
-            case GL_BOOL_VEC2: vector(kShaderParamBool, 2); break;
-            case GL_BOOL_VEC3: vector(kShaderParamBool, 3); break;
-            case GL_BOOL_VEC4: vector(kShaderParamBool, 4); break;
-            case GL_FLOAT_MAT3: matrix(3); break;
-            case GL_FLOAT_MAT4: matrix(4); break;
-            case GL_SAMPLER_2D:
-            case GL_SAMPLER_2D_SHADOW:
-            case GL_SAMPLER_3D:
-            case GL_SAMPLER_CUBE:
-            case GL_SAMPLER_CUBE_SHADOW:
-            {
-                // Units in the order GL reports the samplers; an array of samplers is one parameter.
-                const int unit = static_cast<int>(params.GetTextureParams().size());
-                api.glUniform1i(location, unit);
-                const TextureDimension dim =
-                    type == GL_SAMPLER_3D ? kTexDim3D : ((type == GL_SAMPLER_CUBE || type == GL_SAMPLER_CUBE_SHADOW) ? kTexDimCUBE : kTexDim2D);
-                params.AddTextureParam(unit, -1, propertyName.c_str(), dim, names);
-                break;
-            }
-            default:
-                break;
-        }
+        const std::string propertyName = remapped ? remapped : name;
+        const UniformPlace place = FindUniformGLES(api, caps, program, i, name);
+        const size_t baseLength = ClampUniformArrayGLES(name, propertyName, arraySize);
+        AddUniformParamGLES(api, params, program, type, place, arraySize, propertyName, baseLength, names);
     }
 }
 

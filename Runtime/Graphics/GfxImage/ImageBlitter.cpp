@@ -42,24 +42,120 @@ const TextureFormat kBilinearPreference[] = {kTexFormatARGB32, kTexFormatABGR32,
                                              kTexFormatRGB24,  kTexFormatBGR24,  kTexFormatRGB565, kTexFormatARGB4444,
                                              kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatI8};
 
+// 16.16 fixed point: a position's row or column, and its fraction.
+constexpr int kFixedShift = 16;
+constexpr uint32_t kFixedFraction = 0xFFFF;
+
+// The format the kernel scales in: the common one; for a point scale the smaller image's; for a
+// bilinear scale the first of either in kBilinearPreference. 0 when there is none.
+TextureFormat WorkingFormat(const ImageReference& src, const ImageReference& dst, bool bilinear)
+{
+    const TextureFormat sf = src.GetFormat(), df = dst.GetFormat();
+    if (sf == df)
+        return sf;
+    if (!bilinear)
+        return dst.GetWidth() < src.GetWidth() ? sf : df;
+    for (TextureFormat f : kBilinearPreference)
+        if (f == sf || f == df)
+            return f;
+    return static_cast<TextureFormat>(0);
+}
+
+// The two source rows a bilinear output row reads (one for a point scale), converted into the
+// working format; each stays while the next output rows read it again.
+struct ConvertedSourceRows
+{
+    uint8_t* slot[2];
+    int slotRow[2] = {-1, -1};
+
+    void Convert(const ImageReference& src, BlitterRemapAny& remap, uint8_t* row, int sourceRow)
+    {
+        InnerInfo info = {};
+        info.dest = row;
+        info.src = src.GetRowPtr(sourceRow);
+        info.width = uint32_t(src.GetWidth());
+        remap.Blit(&info);
+    }
+
+    void Fetch(const ImageReference& src, BlitterRemapAny& remap, int r0, int r1, bool bilinear)
+    {
+        if (slotRow[0] != r0)
+        {
+            if (slotRow[1] == r0)
+            {
+                std::swap(slot[0], slot[1]);
+                std::swap(slotRow[0], slotRow[1]);
+            }
+            else
+            {
+                Convert(src, remap, slot[0], r0);
+                slotRow[0] = r0;
+            }
+        }
+        if (bilinear && slotRow[1] != r1)
+        {
+            Convert(src, remap, slot[1], r1);
+            slotRow[1] = r1;
+        }
+    }
+};
+
+// Every output row through the kernel, in the working format: source rows converted into it
+// when srcRemap is given, output rows converted out of it when dstRemap is.
+void ScaleRows(const ImageReference& src, ImageReference& dst, InnerFunc kernel, TextureFormat work, bool bilinear,
+               BlitterRemapAny* srcRemap, BlitterRemapAny* dstRemap)
+{
+    const ScaleSteps h = bilinear ? BilinearScaleSteps(src.GetWidth(), dst.GetWidth()) : PointScaleSteps(src.GetWidth(), dst.GetWidth());
+    const ScaleSteps v = bilinear ? BilinearScaleSteps(src.GetHeight(), dst.GetHeight()) : PointScaleSteps(src.GetHeight(), dst.GetHeight());
+
+    const int workBytes = GetBytesFromTextureFormat(work == kTexFormatI8 ? kTexFormatAlpha8 : work);
+    const size_t rowPixels = size_t(std::max(srcRemap ? src.GetWidth() : 0, dstRemap ? dst.GetWidth() : 0)) + 1;
+    const size_t rowBytes = size_t(workBytes) * rowPixels;
+    const int sourceRows = srcRemap ? (bilinear ? 2 : 1) : 0;
+    uint8_t* temp = new uint8_t[rowBytes * (sourceRows + (dstRemap ? 1 : 0)) + 1];
+    ConvertedSourceRows converted{{temp, temp + rowBytes}};
+    uint8_t* dstTemp = temp + rowBytes * sourceRows;
+
+    for (int y = 0; y < dst.GetHeight(); ++y)
+    {
+        const uint32_t pos = v.start + uint32_t(y) * v.step;
+        const int r0 = std::min(int(pos >> kFixedShift), src.GetHeight() - 1);
+        const int r1 = r0 + 1 < src.GetHeight() ? r0 + 1 : r0;
+        const void* row0 = src.GetRowPtr(r0);
+        const void* row1 = src.GetRowPtr(r1);
+        if (srcRemap)
+        {
+            converted.Fetch(src, *srcRemap, r0, r1, bilinear);
+            row0 = converted.slot[0];
+            row1 = bilinear ? converted.slot[1] : converted.slot[0];
+        }
+        InnerInfo info;
+        info.dest = dstRemap ? dstTemp : dst.GetRowPtr(y);
+        info.src = row0;
+        info.src2 = row1;
+        info.width = uint32_t(dst.GetWidth());
+        info.u = h.start;
+        info.du = h.step;
+        info.vfrac = pos & kFixedFraction;
+        info.srcWidth = uint32_t(src.GetWidth());
+        kernel(&info);
+        if (dstRemap)
+        {
+            InnerInfo out = {};
+            out.dest = dst.GetRowPtr(y);
+            out.src = dstTemp;
+            out.width = uint32_t(dst.GetWidth());
+            dstRemap->Blit(&out);
+        }
+    }
+    delete[] temp;
+}
+
 void ScaleIntegerImage(const ImageReference& src, ImageReference& dst, ImageReference::BlitMode mode)
 {
     const bool bilinear = mode == ImageReference::kBlitBilinearScale;
     const TextureFormat sf = src.GetFormat(), df = dst.GetFormat();
-    TextureFormat work = static_cast<TextureFormat>(0);
-    if (sf == df)
-        work = sf;
-    else if (!bilinear)
-        work = dst.GetWidth() < src.GetWidth() ? sf : df;
-    else
-    {
-        for (TextureFormat f : kBilinearPreference)
-            if (f == sf || f == df)
-            {
-                work = f;
-                break;
-            }
-    }
+    TextureFormat work = WorkingFormat(src, dst, bilinear);
     InnerFunc kernel = work ? GetIntegerBlitter(work, work, mode) : nullptr;
     if (!kernel)
     {
@@ -75,77 +171,7 @@ void ScaleIntegerImage(const ImageReference& src, ImageReference& dst, ImageRefe
     // A format without integer kernels (Packed16) has no route to another format.
     if (!kernel || (remapSrc && !srcRemap.IsValid()) || (remapDst && !dstRemap.IsValid()))
         return;
-
-    const ScaleSteps h = bilinear ? BilinearScaleSteps(src.GetWidth(), dst.GetWidth()) : PointScaleSteps(src.GetWidth(), dst.GetWidth());
-    const ScaleSteps v = bilinear ? BilinearScaleSteps(src.GetHeight(), dst.GetHeight()) : PointScaleSteps(src.GetHeight(), dst.GetHeight());
-
-    const int workBytes = GetBytesFromTextureFormat(work == kTexFormatI8 ? kTexFormatAlpha8 : work);
-    const size_t rowPixels = size_t(std::max(remapSrc ? src.GetWidth() : 0, remapDst ? dst.GetWidth() : 0)) + 1;
-    const size_t rowBytes = size_t(workBytes) * rowPixels;
-    const int sourceRows = remapSrc ? (bilinear ? 2 : 1) : 0;
-    uint8_t* temp = new uint8_t[rowBytes * (sourceRows + (remapDst ? 1 : 0)) + 1];
-    uint8_t* slot[2] = {temp, temp + rowBytes};
-    int slotRow[2] = {-1, -1};
-    uint8_t* dstTemp = temp + rowBytes * sourceRows;
-
-    auto convertInto = [&](uint8_t* row, int sourceRow) {
-        InnerInfo info = {};
-        info.dest = row;
-        info.src = src.GetRowPtr(sourceRow);
-        info.width = uint32_t(src.GetWidth());
-        srcRemap.Blit(&info);
-    };
-
-    for (int y = 0; y < dst.GetHeight(); ++y)
-    {
-        const uint32_t pos = v.start + uint32_t(y) * v.step;
-        const int r0 = std::min(int(pos >> 16), src.GetHeight() - 1);
-        const int r1 = r0 + 1 < src.GetHeight() ? r0 + 1 : r0;
-        const void* row0 = src.GetRowPtr(r0);
-        const void* row1 = src.GetRowPtr(r1);
-        if (remapSrc)
-        {
-            if (slotRow[0] != r0)
-            {
-                if (slotRow[1] == r0)
-                {
-                    std::swap(slot[0], slot[1]);
-                    std::swap(slotRow[0], slotRow[1]);
-                }
-                else
-                {
-                    convertInto(slot[0], r0);
-                    slotRow[0] = r0;
-                }
-            }
-            if (bilinear && slotRow[1] != r1)
-            {
-                convertInto(slot[1], r1);
-                slotRow[1] = r1;
-            }
-            row0 = slot[0];
-            row1 = bilinear ? slot[1] : slot[0];
-        }
-        InnerInfo info;
-        info.dest = remapDst ? dstTemp : dst.GetRowPtr(y);
-        info.src = row0;
-        info.src2 = row1;
-        info.width = uint32_t(dst.GetWidth());
-        info.u = h.start;
-        info.du = h.step;
-        info.vfrac = pos & 0xFFFF;
-        info.srcWidth = uint32_t(src.GetWidth());
-        kernel(&info);
-        if (remapDst)
-        {
-            InnerInfo out = {};
-            out.dest = dst.GetRowPtr(y);
-            out.src = dstTemp;
-            out.width = uint32_t(dst.GetWidth());
-            dstRemap.Blit(&out);
-        }
-    }
-    delete[] temp;
+    ScaleRows(src, dst, kernel, work, bilinear, remapSrc ? &srcRemap : nullptr, remapDst ? &dstRemap : nullptr);
 }
 
 bool ScaleFloatImage(const ImageReference& src, ImageReference& dst)

@@ -941,3 +941,33 @@ void Texture2D::ReportRefusedRecord() const
 {
     ErrorStringObject(Format(kTextureRecordRefusedMessage, GetName(), m_LastLoadError), GetInstanceID());
 }
+
+void Texture2D::RefuseReadRecord()
+{
+    m_Width = m_Height = m_GLWidth = m_GLHeight = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
+    ReportRefusedRecord();
+}
+
+void Texture2D::SetReadImages(int width, int height, TextureFormat format, uint32_t imageSize, int imageCount, int mipCount,
+                              bool allocate)
+{
+    m_Width = width;
+    m_Height = height;
+    m_TextureFormat = format;
+    m_MipCount = mipCount;
+    if (imageCount == 0)
+    {
+        m_TextureFormat = static_cast<TextureFormat>(-1);
+        m_GLWidth = m_GLHeight = 0;
+        return;
+    }
+    m_GLWidth = GetNextAllowedTextureSize(width, mipCount > 1, format);
+    m_GLHeight = GetNextAllowedTextureSize(height, mipCount > 1, format);
+    const MemLabelIdentifier label = GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
+    m_TexData = DERUD_NEW(SharedTextureData, label)(label, width, height, format, imageSize, imageCount, mipCount, true, allocate);
+    m_TexelSizeX = m_GLWidth > 0 ? 1.0f / m_GLWidth : 1.0f;
+    m_TexelSizeY = m_GLHeight > 0 ? 1.0f / m_GLHeight : 1.0f;
+    UpdatePOTStatus();
+}

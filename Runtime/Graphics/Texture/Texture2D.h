@@ -139,6 +139,11 @@ protected:
     // The stream must name a file of the data folder or of a mounted archive, of the images' size.
     const char* ValidateStreamData(uint64_t expectedSize) const;
     void ReportRefusedRecord() const;
+    // A refused record leaves no size, no levels and no stream; the refusal is reported.
+    void RefuseReadRecord();
+    // The size and format of a record that passed its checks, with pixel data made for its
+    // images (its buffer only when `allocate`); a record of no images has no format.
+    void SetReadImages(int width, int height, TextureFormat format, uint32_t imageSize, int imageCount, int mipCount, bool allocate);
 
     template<class TransferFunction>
     void TransferReadRecord(TransferFunction& transfer);

@@ -261,6 +261,88 @@ bool CanUseDynamicBatching(const SharedMeshData& mesh, uint32_t channelMask, uin
 
 namespace
 {
+// The end of the static batch run starting at `at`: the instances after it of its batch, its
+// topology, vertex buffer and channels, while their indices fit one draw.
+int StaticBatchEnd(const dynamic_array<Instance>& instances, int count, int at, uint32_t mask)
+{
+    const Instance& head = instances[size_t(at)];
+    int end = at + 1;
+    uint32_t indices = head.subMesh->indexCount + StripExtra(*head.subMesh, true);
+    while (end < count)
+    {
+        const Instance& next = instances[size_t(end)];
+        if (!next.hasBuffers || next.staticBatch != head.staticBatch || next.subMesh->topology != head.subMesh->topology ||
+            next.VertexBuffer() != head.VertexBuffer() || next.Channels(mask) != head.Channels(mask))
+            break;
+        const uint32_t more = next.subMesh->indexCount + StripExtra(*next.subMesh, false);
+        if (indices + more > uint32_t(GfxDevice::GetMaxStaticBatchIndices()))
+            break;
+        indices += more;
+        ++end;
+    }
+    return end;
+}
+
+// The end of the dynamic batch run starting at `at` (a head that can batch): the instances after
+// it that can join it while the batch's vertices and indices stay within their limits, which
+// `vertices` and `indices` receive.
+int DynamicBatchEnd(const dynamic_array<Instance>& instances, int count, int at, uint32_t mask, uint32_t& vertices,
+                    uint32_t& indices)
+{
+    const Instance& head = instances[size_t(at)];
+    int end = at + 1;
+    vertices = head.subMesh->vertexCount;
+    indices = head.subMesh->indexCount + StripExtra(*head.subMesh, true);
+    while (end < count)
+    {
+        const Instance& next = instances[size_t(end)];
+        DynamicBatchVertexSource source;
+        if (!next.hasBuffers || next.Mirrored() || next.staticBatch != 0 || next.additional != nullptr ||
+            next.subMesh->topology != head.subMesh->topology ||
+            !CanUseDynamicBatching(next.mesh->GetSharedData(), mask, next.subMesh->vertexCount) ||
+            !SameBatchChannels(head, next, mask) || !GetBatchVertexSource(next.mesh->GetVertexData(), mask, source))
+            break;
+        const uint32_t moreIndices = next.subMesh->indexCount + StripExtra(*next.subMesh, false);
+        if (vertices + next.subMesh->vertexCount >= kDynamicBatchingVertexLimit || indices + moreIndices > kDynamicBatchingMaxIndices)
+            break;
+        vertices += next.subMesh->vertexCount;
+        indices += moreIndices;
+        ++end;
+    }
+    return end;
+}
+
+// Instance i drawn alone: through its node's callback with a queue, by its own renderer when it
+// is another kind, else its sub-mesh in one draw.
+void DrawAlone(GfxDevice& device, const Instance& instance, int i, const ChannelAssigns& channels, const ShaderPropertySheet* properties,
+               bool sharedProperties, const RenderNodeQueue* queue, const int* nodes)
+{
+    if (queue != nullptr)
+    {
+        const RenderNode& node = queue->GetNode(nodes[i]);
+        ApplyProperties(device, node.customProperties, sharedProperties);
+        device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
+        if (node.draw != nullptr)
+            node.draw(*queue, nodes[i], &channels, instance.entry->subsetIndex);
+        return;
+    }
+    if (instance.renderer == nullptr)
+    {
+        // Another kind of renderer in the run draws itself.
+        device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
+        if (instance.entry->renderer != nullptr)
+            instance.entry->renderer->Render(instance.entry->subsetIndex, channels);
+        return;
+    }
+    if (!instance.hasBuffers)
+        return;
+    ApplyProperties(device, properties, false);
+    device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
+    const DrawBuffersRange range = SubMeshRange(*instance.subMesh);
+    device.DrawBuffers(instance.buffers.indexBuffer, instance.buffers.vertexStreams, instance.buffers.vertexStreamCount, &range, 1,
+                       instance.buffers.vertexDecl, channels);
+}
+
 // Both forms: with a queue, entry i is node nodes[i], whose properties and callback are used.
 void RenderRun(const RenderMultipleMeshData& data, const ChannelAssigns& channels, bool sharedProperties,
                const RenderNodeQueue* queue, const int* nodes)
@@ -286,44 +368,15 @@ void RenderRun(const RenderMultipleMeshData& data, const ChannelAssigns& channel
         int end = at + 1;
         if (head.hasBuffers && head.staticBatch != 0)
         {
-            uint32_t indices = head.subMesh->indexCount + StripExtra(*head.subMesh, true);
-            while (end < data.count)
-            {
-                const Instance& next = instances[size_t(end)];
-                if (!next.hasBuffers || next.staticBatch != head.staticBatch || next.subMesh->topology != head.subMesh->topology ||
-                    next.VertexBuffer() != head.VertexBuffer() || next.Channels(mask) != head.Channels(mask))
-                    break;
-                const uint32_t more = next.subMesh->indexCount + StripExtra(*next.subMesh, false);
-                if (indices + more > uint32_t(GfxDevice::GetMaxStaticBatchIndices()))
-                    break;
-                indices += more;
-                ++end;
-            }
+            end = StaticBatchEnd(instances, data.count, at, mask);
             DrawStaticBatch(device, &head, end - at, channels, queue == nullptr);
             at = end;
             continue;
         }
         if (data.batching && CanHeadDynamicBatch(head, mask))
         {
-            uint32_t vertices = head.subMesh->vertexCount;
-            uint32_t indices = head.subMesh->indexCount + StripExtra(*head.subMesh, true);
-            while (end < data.count)
-            {
-                const Instance& next = instances[size_t(end)];
-                DynamicBatchVertexSource source;
-                if (!next.hasBuffers || next.Mirrored() || next.staticBatch != 0 || next.additional != nullptr ||
-                    next.subMesh->topology != head.subMesh->topology ||
-                    !CanUseDynamicBatching(next.mesh->GetSharedData(), mask, next.subMesh->vertexCount) ||
-                    !SameBatchChannels(head, next, mask) || !GetBatchVertexSource(next.mesh->GetVertexData(), mask, source))
-                    break;
-                const uint32_t moreIndices = next.subMesh->indexCount + StripExtra(*next.subMesh, false);
-                if (vertices + next.subMesh->vertexCount >= kDynamicBatchingVertexLimit ||
-                    indices + moreIndices > kDynamicBatchingMaxIndices)
-                    break;
-                vertices += next.subMesh->vertexCount;
-                indices += moreIndices;
-                ++end;
-            }
+            uint32_t vertices = 0, indices = 0;
+            end = DynamicBatchEnd(instances, data.count, at, mask, vertices, indices);
             if (end - at >= 2)
             {
                 DrawDynamicBatch(device, &head, end - at, channels, mask, vertices, indices);
@@ -333,33 +386,7 @@ void RenderRun(const RenderMultipleMeshData& data, const ChannelAssigns& channel
         }
         // Alone: a run of one, or an instance nothing could join.
         for (int i = at; i < end; ++i)
-        {
-            const Instance& instance = instances[size_t(i)];
-            if (queue != nullptr)
-            {
-                const RenderNode& node = queue->GetNode(nodes[i]);
-                ApplyProperties(device, node.customProperties, sharedProperties);
-                device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
-                if (node.draw != nullptr)
-                    node.draw(*queue, nodes[i], &channels, instance.entry->subsetIndex);
-                continue;
-            }
-            if (instance.renderer == nullptr)
-            {
-                // Another kind of renderer in the run draws itself.
-                device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
-                if (instance.entry->renderer != nullptr)
-                    instance.entry->renderer->Render(instance.entry->subsetIndex, channels);
-                continue;
-            }
-            if (!instance.hasBuffers)
-                continue;
-            ApplyProperties(device, properties, false);
-            device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
-            const DrawBuffersRange range = SubMeshRange(*instance.subMesh);
-            device.DrawBuffers(instance.buffers.indexBuffer, instance.buffers.vertexStreams, instance.buffers.vertexStreamCount,
-                               &range, 1, instance.buffers.vertexDecl, channels);
-        }
+            DrawAlone(device, instances[size_t(i)], i, channels, properties, sharedProperties, queue, nodes);
         at = end;
     }
 }

@@ -248,112 +248,141 @@ const CompressedMeshQuality& CompressedMesh::GetQuality(int level)
 
 // ---- compressing ----
 
-void CompressedMesh::Compress(const Mesh& mesh, const CompressedMeshQuality& quality)
+namespace
 {
-    *this = CompressedMesh();
-    const VertexData& vd = mesh.GetVertexData();
-    const uint32_t count = mesh.GetVertexCount();
-    const int vertices = static_cast<int>(count);
-    const uint32_t channels = vd.GetChannelMask();
-    dynamic_array<float> floats(kMemTempAlloc);
+constexpr int kUvSetCount = 4;
+// m_UVInfo: four bits a set, the set's dimension less one in the low two, present in the third.
+constexpr int kUvInfoBitsPerSet = 4;
+constexpr uint32_t kUvSetPresent = 4;
+// Influences a vertex has; at most three weights are stored, the fourth is what is left of 31.
+constexpr int kInfluences = 4;
+constexpr int kStoredWeights = 3;
 
+void PackPositions(const VertexData& vd, uint32_t count, const CompressedMeshQuality& quality, dynamic_array<float>& floats,
+                   PackedFloatVector& out)
+{
     floats.resize_initialized(size_t(count) * 3, 0.0f);
     if (count)
         ExtractChannelFloats(vd, kVertexChannelPosition, 3, count, floats.data());
-    m_Vertices.PackFloats(floats.data(), 3, 3 * sizeof(float), vertices, quality.vertexBits, false);
+    out.PackFloats(floats.data(), 3, 3 * sizeof(float), static_cast<int>(count), quality.vertexBits, false);
+}
 
+void PackIndices(const Mesh& mesh, PackedIntVector& out)
+{
     const std::vector<uint8_t>& indexBytes = mesh.GetSharedData().m_IndexBuffer;
     dynamic_array<uint16_t> indices(kMemTempAlloc);
-    indices.resize_uninitialized(indexBytes.size() / 2);
+    indices.resize_uninitialized(indexBytes.size() / sizeof(uint16_t));
     if (!indices.empty())
-        std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
-    m_Triangles.PackInts(indices.data(), static_cast<int>(indices.size()));
+        std::memcpy(indices.data(), indexBytes.data(), indices.size() * sizeof(uint16_t));
+    out.PackInts(indices.data(), static_cast<int>(indices.size()));
+}
 
+// Every set the mesh has, one after the other in one pack; the sets and their dimensions go
+// into uvInfo.
+void PackUvSets(const Mesh& mesh, uint32_t count, const CompressedMeshQuality& quality, dynamic_array<float>& floats,
+                CompressedMesh& cm)
+{
+    const VertexData& vd = mesh.GetVertexData();
+    const uint32_t channels = vd.GetChannelMask();
     floats.clear();
-    for (int t = 0; t < 4; ++t)
+    for (int t = 0; t < kUvSetCount; ++t)
     {
         const int channel = kVertexChannelTexCoord0 + t;
         if (!(channels & (1u << channel)) || count == 0)
             continue;
         const int dimension = std::clamp<int>(vd.GetChannel(channel).dimension, 1, 4);
-        m_UVInfo |= uint32_t((dimension - 1) | 4) << (4 * t);
+        cm.m_UVInfo |= uint32_t((dimension - 1) | kUvSetPresent) << (kUvInfoBitsPerSet * t);
         const size_t at = floats.size();
         floats.resize_initialized(at + size_t(dimension) * count, 0.0f);
         mesh.ExtractUvArray(t, floats.data() + at, dimension);
     }
     if (!floats.empty())
-        m_UV.PackFloats(floats.data(), static_cast<int>(floats.size()), 1, 1, quality.uvBits, true);
+        cm.m_UV.PackFloats(floats.data(), static_cast<int>(floats.size()), 1, 1, quality.uvBits, true);
+}
 
+// Unit vectors of `components` floats (normals 3, tangents 4) as their x and y, and a sign a
+// vertex for each component after those (1 above zero, else 0).
+void PackUnitVectors(const VertexData& vd, int channel, int components, uint32_t count, int bits, dynamic_array<float>& floats,
+                     dynamic_array<float>& xy, dynamic_array<uint32_t>& signs, PackedFloatVector& xyOut, PackedIntVector& signsOut)
+{
+    const int signsPerVertex = components - 2;
+    floats.resize_initialized(size_t(count) * components, 0.0f);
+    ExtractChannelFloats(vd, channel, components, count, floats.data());
+    xy.resize_uninitialized(size_t(count) * 2);
+    signs.resize_uninitialized(size_t(count) * signsPerVertex);
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        xy[v * 2] = floats[v * components];
+        xy[v * 2 + 1] = floats[v * components + 1];
+        for (int k = 0; k < signsPerVertex; ++k)
+            signs[v * signsPerVertex + k] = floats[v * components + 2 + k] > 0.0f ? 1 : 0;
+    }
+    const int vertices = static_cast<int>(count);
+    xyOut.PackFloats(xy.data(), 2, 2 * sizeof(float), vertices, bits, false);
+    signsOut.PackInts(signs.data(), vertices * signsPerVertex);
+}
+
+void PackColors(const Mesh& mesh, uint32_t count, const CompressedMeshQuality& quality, PackedFloatVector& out)
+{
+    dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+    colors.resize_initialized(count, ColorRGBAf());
+    mesh.ExtractColorArray(colors.data());
+    out.PackFloats(&colors[0].r, 4, sizeof(ColorRGBAf), static_cast<int>(count), quality.colorBits, false);
+}
+
+// Per vertex the weights up to its last non-zero one (at most three, until they reach 31) with
+// their bone indices, as DecodeSkin reads them back.
+void PackSkin(const dynamic_array<BoneInfluence>& skin, PackedIntVector& weightsOut, PackedIntVector& bonesOut)
+{
+    dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+    weights.reserve(skin.size() * 2);
+    bones.reserve(skin.size() * 2);
+    for (const BoneInfluence& influence : skin)
+    {
+        // The influences up to the last non-zero weight.
+        int used = kInfluences;
+        while (used > 1 && influence.weight[used - 1] == 0.0f)
+            --used;
+        uint32_t sum = 0;
+        int j = 0;
+        for (; j < kStoredWeights && j < used && sum < kWeightUnits; ++j)
+        {
+            const uint32_t weight = WeightIn31sts(influence.weight[j]);
+            weights.push_back(weight);
+            bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));
+            sum += weight;
+        }
+        if (used < kInfluences && sum < kWeightUnits)
+            weights.back() += kWeightUnits - sum;  // the stored weights then add up to 31
+        else if (used == kInfluences && sum < kWeightUnits)
+            bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));  // its weight is what is left
+    }
+    weightsOut.PackInts(weights.data(), static_cast<int>(weights.size()));
+    bonesOut.PackInts(bones.data(), static_cast<int>(bones.size()));
+}
+}  // namespace
+
+void CompressedMesh::Compress(const Mesh& mesh, const CompressedMeshQuality& quality)
+{
+    *this = CompressedMesh();
+    const VertexData& vd = mesh.GetVertexData();
+    const uint32_t count = mesh.GetVertexCount();
+    const uint32_t channels = vd.GetChannelMask();
+    dynamic_array<float> floats(kMemTempAlloc);
+    PackPositions(vd, count, quality, floats, m_Vertices);
+    PackIndices(mesh, m_Triangles);
+    PackUvSets(mesh, count, quality, floats, *this);
     dynamic_array<float> xy(kMemTempAlloc);
     dynamic_array<uint32_t> signs(kMemTempAlloc);
     if ((channels & (1u << kVertexChannelNormal)) && count)
-    {
-        floats.resize_initialized(size_t(count) * 3, 0.0f);
-        ExtractChannelFloats(vd, kVertexChannelNormal, 3, count, floats.data());
-        xy.resize_uninitialized(size_t(count) * 2);
-        signs.resize_uninitialized(count);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            xy[v * 2] = floats[v * 3];
-            xy[v * 2 + 1] = floats[v * 3 + 1];
-            signs[v] = floats[v * 3 + 2] > 0.0f ? 1 : 0;
-        }
-        m_Normals.PackFloats(xy.data(), 2, 2 * sizeof(float), vertices, quality.normalBits, false);
-        m_NormalSigns.PackInts(signs.data(), vertices);
-    }
+        PackUnitVectors(vd, kVertexChannelNormal, 3, count, quality.normalBits, floats, xy, signs, m_Normals, m_NormalSigns);
     if ((channels & (1u << kVertexChannelTangent)) && count)
-    {
-        floats.resize_initialized(size_t(count) * 4, 0.0f);
-        ExtractChannelFloats(vd, kVertexChannelTangent, 4, count, floats.data());
-        xy.resize_uninitialized(size_t(count) * 2);
-        signs.resize_uninitialized(size_t(count) * 2);
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            xy[v * 2] = floats[v * 4];
-            xy[v * 2 + 1] = floats[v * 4 + 1];
-            signs[v * 2] = floats[v * 4 + 2] > 0.0f ? 1 : 0;
-            signs[v * 2 + 1] = floats[v * 4 + 3] > 0.0f ? 1 : 0;
-        }
-        m_Tangents.PackFloats(xy.data(), 2, 2 * sizeof(float), vertices, quality.normalBits, false);
-        m_TangentSigns.PackInts(signs.data(), vertices * 2);
-    }
+        PackUnitVectors(vd, kVertexChannelTangent, 4, count, quality.normalBits, floats, xy, signs, m_Tangents, m_TangentSigns);
     if ((channels & (1u << kVertexChannelColor)) && count)
-    {
-        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
-        colors.resize_initialized(count, ColorRGBAf());
-        mesh.ExtractColorArray(colors.data());
-        m_FloatColors.PackFloats(&colors[0].r, 4, sizeof(ColorRGBAf), vertices, quality.colorBits, false);
-    }
-
+        PackColors(mesh, count, quality, m_FloatColors);
     const dynamic_array<BoneInfluence>& skin = mesh.GetBoneWeights();
     if (!skin.empty())
-    {
-        dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
-        weights.reserve(skin.size() * 2);
-        bones.reserve(skin.size() * 2);
-        for (const BoneInfluence& influence : skin)
-        {
-            // The influences up to the last non-zero weight.
-            int used = 4;
-            while (used > 1 && influence.weight[used - 1] == 0.0f)
-                --used;
-            uint32_t sum = 0;
-            int j = 0;
-            for (; j < 3 && j < used && sum < kWeightUnits; ++j)
-            {
-                const uint32_t weight = WeightIn31sts(influence.weight[j]);
-                weights.push_back(weight);
-                bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));
-                sum += weight;
-            }
-            if (used < 4 && sum < kWeightUnits)
-                weights.back() += kWeightUnits - sum;  // the stored weights then add up to 31
-            else if (used == 4 && sum < kWeightUnits)
-                bones.push_back(static_cast<uint32_t>(influence.boneIndex[j]));  // its weight is what is left
-        }
-        m_Weights.PackInts(weights.data(), static_cast<int>(weights.size()));
-        m_BoneIndices.PackInts(bones.data(), static_cast<int>(bones.size()));
-    }
+        PackSkin(skin, m_Weights, m_BoneIndices);
 }
 
 // ---- checking ----
@@ -405,6 +434,114 @@ bool CompressedMesh::Validate() const
 
 // ---- decompressing ----
 
+namespace
+{
+float* ChannelFloats(VertexData& block, int channel)
+{
+    return reinterpret_cast<float*>(block.MakeStrideIterator<float>(channel).pointer);
+}
+
+int ChannelStride(VertexData& block, int channel)
+{
+    return int(block.MakeStrideIterator<float>(channel).stride);
+}
+
+void DecodeStoredSkin(const CompressedMesh& cm, uint32_t count, dynamic_array<BoneInfluence>& skin)
+{
+    if (cm.m_Weights.GetNumItems() == 0)
+        return;
+    dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+    UnpackSkinStreams(cm.m_Weights, cm.m_BoneIndices, weights, bones);
+    skin.resize_uninitialized(count);
+    DecodeSkin(weights, bones, count, skin.data());
+}
+
+// The channels of the decompressed vertices, and their layout changed from the default one:
+// texture coordinates of their stored dimension, colours as floats unless they fit in bytes.
+uint32_t DecompressedChannels(const CompressedMesh& cm, uint32_t count, const int uvDimensions[kUvSetCount], bool colorBytes,
+                              VertexChannelsLayout& layout)
+{
+    uint32_t mask = 0;
+    if (count)
+        mask |= 1u << kVertexChannelPosition;
+    if (cm.m_Normals.GetNumItems())
+        mask |= 1u << kVertexChannelNormal;
+    if (cm.m_Tangents.GetNumItems())
+        mask |= 1u << kVertexChannelTangent;
+    if (cm.m_FloatColors.GetNumItems())
+    {
+        mask |= 1u << kVertexChannelColor;
+        if (!colorBytes)
+            layout.channels[kVertexChannelColor] = {kChannelFormatFloat, 4};
+    }
+    for (int t = 0; t < kUvSetCount; ++t)
+        if (uvDimensions[t] && count)
+        {
+            mask |= 1u << (kVertexChannelTexCoord0 + t);
+            layout.channels[kVertexChannelTexCoord0 + t] = {kChannelFormatFloat, static_cast<uint8_t>(uvDimensions[t])};
+        }
+    return mask;
+}
+
+// Unshared first: the mesh's shared data is then this mesh's alone, and its index buffer may be
+// rebuilt in place (there is no editing call for the whole buffer).
+void RebuildIndexBuffer(const CompressedMesh& cm, Mesh& mesh)
+{
+    mesh.UnshareMeshData();
+    std::vector<uint8_t>& indexBuffer = const_cast<SharedMeshData&>(mesh.GetSharedData()).m_IndexBuffer;
+    dynamic_array<uint16_t> indices(kMemTempAlloc);
+    indices.resize_uninitialized(cm.m_Triangles.GetNumItems());
+    cm.m_Triangles.UnpackInts(indices.data());
+    indexBuffer.resize(indices.size() * sizeof(uint16_t));
+    if (!indices.empty())
+        std::memcpy(indexBuffer.data(), indices.data(), indices.size() * sizeof(uint16_t));
+}
+
+void UnpackPositionsAndUvs(const CompressedMesh& cm, VertexData& block, uint32_t count, const int uvDimensions[kUvSetCount])
+{
+    if (float* out = ChannelFloats(block, kVertexChannelPosition))
+        cm.m_Vertices.UnpackFloats(out, 3, ChannelStride(block, kVertexChannelPosition), 0, int(count));
+    int uvStart = 0;
+    for (int t = 0; t < kUvSetCount; ++t)
+    {
+        if (!uvDimensions[t])
+            continue;
+        if (float* out = ChannelFloats(block, kVertexChannelTexCoord0 + t))
+            cm.m_UV.UnpackFloats(out, uvDimensions[t], ChannelStride(block, kVertexChannelTexCoord0 + t), uvStart, int(count));
+        uvStart += uvDimensions[t] * int(count);
+    }
+}
+
+// Normals (one sign a vertex) or tangents (two) rebuilt from their x and y into the channel.
+// Validate holds the packs to 2V and V (or 2V) items: every temporary element is written.
+void UnpackUnitVectors(const PackedFloatVector& xyPack, const PackedIntVector& signPack, int signsPerVertex, uint32_t count,
+                       void (*rebuild)(const float*, const uint32_t*, uint32_t, uint8_t*, size_t), float* out, int stride,
+                       dynamic_array<float>& xy, dynamic_array<uint32_t>& signs)
+{
+    xy.resize_uninitialized(size_t(count) * 2);
+    signs.resize_uninitialized(size_t(count) * signsPerVertex);
+    xyPack.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
+    signPack.UnpackInts(signs.data(), int64_t(count) * signsPerVertex);
+    rebuild(xy.data(), signs.data(), count, reinterpret_cast<uint8_t*>(out), size_t(stride));
+}
+
+void UnpackColors(const CompressedMesh& cm, VertexData& block, uint32_t count, bool colorBytes)
+{
+    if (colorBytes)
+    {
+        dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+        colors.resize_uninitialized(count);
+        cm.m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
+        ColorsToBytes(colors.data(), count, block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor));
+    }
+    else
+    {
+        // Validate holds the pack to 4V items: every colour is written.
+        cm.m_FloatColors.UnpackFloats(ChannelFloats(block, kVertexChannelColor), 4, ChannelStride(block, kVertexChannelColor));
+    }
+}
+}  // namespace
+
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
     if (!Validate())
@@ -413,105 +550,27 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         return false;
     }
     const uint32_t count = m_Vertices.GetNumItems() / 3;
-
     dynamic_array<BoneInfluence> skin(kMemTempAlloc);
-    if (m_Weights.GetNumItems() > 0)
-    {
-        dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
-        UnpackSkinStreams(m_Weights, m_BoneIndices, weights, bones);
-        skin.resize_uninitialized(count);
-        DecodeSkin(weights, bones, count, skin.data());
-    }
-
-    // The layout: the default one, texture coordinates of their stored dimension, colours as
-    // floats when some lie outside what a colour byte holds.
-    int uvDimensions[4];
+    DecodeStoredSkin(*this, count, skin);
+    int uvDimensions[kUvSetCount];
     StoredUvSets(*this, count, uvDimensions);
-    VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
-    uint32_t mask = 0;
-    if (count)
-        mask |= 1u << kVertexChannelPosition;
-    if (m_Normals.GetNumItems())
-        mask |= 1u << kVertexChannelNormal;
-    if (m_Tangents.GetNumItems())
-        mask |= 1u << kVertexChannelTangent;
     const bool colorBytes = ColorsFitInBytes(m_FloatColors);
-    if (m_FloatColors.GetNumItems())
-    {
-        mask |= 1u << kVertexChannelColor;
-        if (!colorBytes)
-            layout.channels[kVertexChannelColor] = {kChannelFormatFloat, 4};
-    }
-    for (int t = 0; t < 4; ++t)
-        if (uvDimensions[t] && count)
-        {
-            mask |= 1u << (kVertexChannelTexCoord0 + t);
-            layout.channels[kVertexChannelTexCoord0 + t] = {kChannelFormatFloat, static_cast<uint8_t>(uvDimensions[t])};
-        }
-
-    // Unshared first: the mesh's shared data is then this mesh's alone, and its index buffer
-    // may be rebuilt in place (there is no editing call for the whole buffer).
-    mesh.UnshareMeshData();
-    std::vector<uint8_t>& indexBuffer = const_cast<SharedMeshData&>(mesh.GetSharedData()).m_IndexBuffer;
-    dynamic_array<uint16_t> indices(kMemTempAlloc);
-    indices.resize_uninitialized(m_Triangles.GetNumItems());
-    m_Triangles.UnpackInts(indices.data());
-    indexBuffer.resize(indices.size() * 2);
-    if (!indices.empty())
-        std::memcpy(indexBuffer.data(), indices.data(), indices.size() * 2);
+    VertexChannelsLayout layout = VertexLayouts::kVertexChannelsDefault;
+    const uint32_t mask = DecompressedChannels(*this, count, uvDimensions, colorBytes, layout);
+    RebuildIndexBuffer(*this, mesh);
 
     VertexData block;
     block.Resize(count, mask, 0, mesh.CalculateStreamsLayout(), layout);
-    auto channelStart = [&block](int channel) { return reinterpret_cast<float*>(block.MakeStrideIterator<float>(channel).pointer); };
-    auto channelStride = [&block](int channel) { return int(block.MakeStrideIterator<float>(channel).stride); };
-
-    if (float* out = channelStart(kVertexChannelPosition))
-        m_Vertices.UnpackFloats(out, 3, channelStride(kVertexChannelPosition), 0, int(count));
-
-    int uvStart = 0;
-    for (int t = 0; t < 4; ++t)
-    {
-        if (!uvDimensions[t])
-            continue;
-        if (float* out = channelStart(kVertexChannelTexCoord0 + t))
-            m_UV.UnpackFloats(out, uvDimensions[t], channelStride(kVertexChannelTexCoord0 + t), uvStart, int(count));
-        uvStart += uvDimensions[t] * int(count);
-    }
-
+    UnpackPositionsAndUvs(*this, block, count, uvDimensions);
     dynamic_array<float> xy(kMemTempAlloc);
     dynamic_array<uint32_t> signs(kMemTempAlloc);
-    if (float* out = channelStart(kVertexChannelNormal))
-    {
-        // Validate holds the packs to 2V and V items: every temporary element is written.
-        xy.resize_uninitialized(size_t(count) * 2);
-        signs.resize_uninitialized(count);
-        m_Normals.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
-        m_NormalSigns.UnpackInts(signs.data(), count);
-        RebuildNormals(xy.data(), signs.data(), count, reinterpret_cast<uint8_t*>(out), size_t(channelStride(kVertexChannelNormal)));
-    }
-    if (float* out = channelStart(kVertexChannelTangent))
-    {
-        xy.resize_uninitialized(size_t(count) * 2);
-        signs.resize_uninitialized(size_t(count) * 2);
-        m_Tangents.UnpackFloats(xy.data(), 2, 2 * sizeof(float));
-        m_TangentSigns.UnpackInts(signs.data(), int64_t(count) * 2);
-        RebuildTangents(xy.data(), signs.data(), count, reinterpret_cast<uint8_t*>(out), size_t(channelStride(kVertexChannelTangent)));
-    }
+    if (float* out = ChannelFloats(block, kVertexChannelNormal))
+        UnpackUnitVectors(m_Normals, m_NormalSigns, 1, count, &RebuildNormals, out, ChannelStride(block, kVertexChannelNormal), xy, signs);
+    if (float* out = ChannelFloats(block, kVertexChannelTangent))
+        UnpackUnitVectors(m_Tangents, m_TangentSigns, 2, count, &RebuildTangents, out, ChannelStride(block, kVertexChannelTangent), xy,
+                          signs);
     if (block.HasChannel(kVertexChannelColor) && block.GetDataPtr())
-    {
-        if (colorBytes)
-        {
-            dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
-            colors.resize_uninitialized(count);
-            m_FloatColors.UnpackFloats(&colors[0].r, 4, sizeof(ColorRGBAf));
-            ColorsToBytes(colors.data(), count, block.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor));
-        }
-        else
-        {
-            // Validate holds the pack to 4V items: every colour is written.
-            m_FloatColors.UnpackFloats(channelStart(kVertexChannelColor), 4, channelStride(kVertexChannelColor));
-        }
-    }
+        UnpackColors(*this, block, count, colorBytes);
 
     swap(mesh.GetVertexDataForWrite(), block);
     // After the vertices, so the skin's count matches; an empty skin clears the old one.

@@ -775,115 +775,144 @@ struct MinMax
     AABB Box() const { return any ? AABB((min + max) * 0.5f, (max - min) * 0.5f) : AABB::zero; }
 };
 
-// The box of the points p[v] for v in order (v = index[i] for the indices below n, or v = i when
-// there are no indices), as MinMax::Add one point at a time finds it, four points at a time.
-// Four running boxes find the same extreme values; of two equal extremes only +0 and -0 differ in
-// bits. An extreme of zero means no value lies beyond zero on that side, and one at a time keeps
-// the first zero it meets: that value's sign is looked up again. (It shows in the box only when
-// both extremes of a coordinate are zeros, e.g. zeros among NaN values.)
+// The vertex of position i in the order the points are taken.
 template<bool kIndexed>
-MinMax BoundsOf(StrideIterator<Vector3f> p, const uint16_t* index, uint32_t count, uint32_t n)
+inline uint32_t VertexAt(const uint16_t* index, uint32_t i)
 {
-    auto vertex = [&](uint32_t i) -> uint32_t { return kIndexed ? index[i] : i; };
+    return kIndexed ? index[i] : i;
+}
+
 #if defined(__SSE2__)
-    const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
-    const __m128 negInf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
-    __m128 lo0 = inf, lo1 = inf, lo2 = inf, lo3 = inf, hi0 = negInf, hi1 = negInf, hi2 = negInf, hi3 = negInf;
-    const uint8_t* base = p.pointer;
-    const size_t stride = p.stride;
+// Fewer indices than this are taken in index order, however densely they name their range.
+constexpr uint32_t kDenseIndexMinimum = 64;
+
+// Four running boxes, each in lanes x, y, z (lane 3 is not read).
+struct FourBoxes
+{
+    __m128 lo[4], hi[4];
+
+    FourBoxes()
+    {
+        const __m128 inf = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        const __m128 negInf = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+        for (int b = 0; b < 4; ++b)
+        {
+            lo[b] = inf;
+            hi[b] = negInf;
+        }
+    }
+};
+
+// The points and which of them count: the vertices below n when kIndexed.
+template<bool kIndexed>
+struct BoxPoints
+{
+    const uint8_t* base;
+    size_t stride;
+    uint32_t n;
+
     // x and y, then z: exactly the 12 bytes of the point.
-    auto load = [&](uint32_t v) {
+    __m128 Load(uint32_t v) const
+    {
         const float* f = reinterpret_cast<const float*>(base + v * stride);
         const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f)));
         return _mm_movelh_ps(xy, _mm_load_ss(f + 2));
-    };
+    }
     // (q < min ? q : min) and (q > max ? q : max): std::min(min, q) and std::max(max, q).
-    auto add = [&](__m128& lo, __m128& hi, uint32_t v) {
+    void Add(FourBoxes& boxes, int b, uint32_t v) const
+    {
         if (kIndexed && v >= n)
             return;
-        const __m128 q = load(v);
-        lo = _mm_min_ps(q, lo);
-        hi = _mm_max_ps(q, hi);
-    };
-    bool dense = false;
-    if constexpr (kIndexed)
-    {
-        // Indices that name most vertices of their range many times over (a triangle list):
-        // each vertex of the range is gathered once, in vertex order. Only the order changes,
-        // which the extremes do not depend on (zeros are looked up in index order below).
-        uint16_t low = 0, high = 0;
-        if (count >= 64)
-            IndexRange16(index, count, low, high);
-        const uint32_t span = uint32_t(high) - low + 1;
-        if (count >= 64 && span <= count)
-        {
-            dense = true;
-            // mark[v - low]: vertex v is named.
-            std::vector<uint8_t> seen(span, 0);
-            uint8_t* const mark = seen.data();
-            if (high < n)  // every index names a vertex (set indices are checked)
-                for (uint32_t k = 0; k < count; ++k)
-                    mark[index[k] - low] = 1;
-            else
-                for (uint32_t k = 0; k < count; ++k)
-                    if (index[k] < n)
-                        mark[index[k] - low] = 1;
-            uint32_t v = 0;
-            for (; v + 4 <= span; v += 4)
-            {
-                if (mark[v])
-                    add(lo0, hi0, low + v);
-                if (mark[v + 1])
-                    add(lo1, hi1, low + v + 1);
-                if (mark[v + 2])
-                    add(lo2, hi2, low + v + 2);
-                if (mark[v + 3])
-                    add(lo3, hi3, low + v + 3);
-            }
-            for (; v < span; ++v)
-                if (mark[v])
-                    add(lo0, hi0, low + v);
-        }
+        const __m128 q = Load(v);
+        boxes.lo[b] = _mm_min_ps(q, boxes.lo[b]);
+        boxes.hi[b] = _mm_max_ps(q, boxes.hi[b]);
     }
-    if (!dense)
+};
+
+// Indices that name most vertices of their range many times over (a triangle list): each vertex
+// of the range is gathered once, in vertex order. Only the order changes, which the extremes do
+// not depend on (zeros are looked up in index order after). False, adding nothing, when the
+// indices are too few or too sparse for it.
+inline bool AddDenseIndexedPoints(const BoxPoints<true>& points, const uint16_t* index, uint32_t count, FourBoxes& boxes)
+{
+    uint16_t low = 0, high = 0;
+    if (count >= kDenseIndexMinimum)
+        IndexRange16(index, count, low, high);
+    const uint32_t span = uint32_t(high) - low + 1;
+    if (count < kDenseIndexMinimum || span > count)
+        return false;
+    // mark[v - low]: vertex v is named.
+    std::vector<uint8_t> seen(span, 0);
+    uint8_t* const mark = seen.data();
+    if (high < points.n)  // every index names a vertex (set indices are checked)
+        for (uint32_t k = 0; k < count; ++k)
+            mark[index[k] - low] = 1;
+    else
+        for (uint32_t k = 0; k < count; ++k)
+            if (index[k] < points.n)
+                mark[index[k] - low] = 1;
+    uint32_t v = 0;
+    for (; v + 4 <= span; v += 4)
     {
-        uint32_t i = 0;
-        for (; i + 4 <= count; i += 4)
-        {
-            add(lo0, hi0, vertex(i));
-            add(lo1, hi1, vertex(i + 1));
-            add(lo2, hi2, vertex(i + 2));
-            add(lo3, hi3, vertex(i + 3));
-        }
-        for (; i < count; ++i)
-            add(lo0, hi0, vertex(i));
+        if (mark[v])
+            points.Add(boxes, 0, low + v);
+        if (mark[v + 1])
+            points.Add(boxes, 1, low + v + 1);
+        if (mark[v + 2])
+            points.Add(boxes, 2, low + v + 2);
+        if (mark[v + 3])
+            points.Add(boxes, 3, low + v + 3);
     }
-    lo0 = _mm_min_ps(_mm_min_ps(lo3, lo2), _mm_min_ps(lo1, lo0));
-    hi0 = _mm_max_ps(_mm_max_ps(hi3, hi2), _mm_max_ps(hi1, hi0));
+    for (; v < span; ++v)
+        if (mark[v])
+            points.Add(boxes, 0, low + v);
+    return true;
+}
+
+template<bool kIndexed>
+inline void AddPointsInOrder(const BoxPoints<kIndexed>& points, const uint16_t* index, uint32_t count, FourBoxes& boxes)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        points.Add(boxes, 0, VertexAt<kIndexed>(index, i));
+        points.Add(boxes, 1, VertexAt<kIndexed>(index, i + 1));
+        points.Add(boxes, 2, VertexAt<kIndexed>(index, i + 2));
+        points.Add(boxes, 3, VertexAt<kIndexed>(index, i + 3));
+    }
+    for (; i < count; ++i)
+        points.Add(boxes, 0, VertexAt<kIndexed>(index, i));
+}
+
+// The four boxes as one; `any` is false when nothing was added or only NaN coordinates were.
+inline MinMax JoinBoxes(const FourBoxes& boxes)
+{
+    const __m128 lo = _mm_min_ps(_mm_min_ps(boxes.lo[3], boxes.lo[2]), _mm_min_ps(boxes.lo[1], boxes.lo[0]));
+    const __m128 hi = _mm_max_ps(_mm_max_ps(boxes.hi[3], boxes.hi[2]), _mm_max_ps(boxes.hi[1], boxes.hi[0]));
     alignas(16) float a[4], b[4];
-    _mm_store_ps(a, lo0);
-    _mm_store_ps(b, hi0);
+    _mm_store_ps(a, lo);
+    _mm_store_ps(b, hi);
     MinMax box;
     box.min = Vector3f(a[0], a[1], a[2]);
     box.max = Vector3f(b[0], b[1], b[2]);
     // Nothing added leaves both boxes at their infinities.
     box.any = box.min.x <= box.max.x || box.min.y <= box.max.y || box.min.z <= box.max.z;
-    if (!box.any)
-    {
-        // Only NaN coordinates (or none) were seen: one at a time decides what was added.
-        for (uint32_t k = 0; k < count && !box.any; ++k)
-            box.any = !kIndexed || vertex(k) < n;
-        if (!box.any)
-            return MinMax();
-    }
-    float* extremes[6] = {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z};
-    for (int c = 0; c < 6; ++c)
+    return box;
+}
+
+// Each extreme of zero takes the sign of the first zero one at a time meets on that coordinate.
+template<bool kIndexed>
+void TakeFirstZeros(MinMax& box, StrideIterator<Vector3f> p, const uint16_t* index, uint32_t count, uint32_t n)
+{
+    constexpr int kExtremes = 6;
+    float* extremes[kExtremes] = {&box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z};
+    for (int c = 0; c < kExtremes; ++c)
     {
         if (*extremes[c] != 0.0f)
             continue;
         for (uint32_t k = 0; k < count; ++k)
         {
-            const uint32_t v = vertex(k);
+            const uint32_t v = VertexAt<kIndexed>(index, k);
             if (kIndexed && v >= n)
                 continue;
             const float value = (&p[v].x)[c % 3];
@@ -894,12 +923,42 @@ MinMax BoundsOf(StrideIterator<Vector3f> p, const uint16_t* index, uint32_t coun
             }
         }
     }
+}
+#endif
+
+// The box of the points p[v] for v in order (v = index[i] for the indices below n, or v = i when
+// there are no indices), as MinMax::Add one point at a time finds it, four points at a time.
+// Four running boxes find the same extreme values; of two equal extremes only +0 and -0 differ in
+// bits. An extreme of zero means no value lies beyond zero on that side, and one at a time keeps
+// the first zero it meets: that value's sign is looked up again. (It shows in the box only when
+// both extremes of a coordinate are zeros, e.g. zeros among NaN values.)
+template<bool kIndexed>
+MinMax BoundsOf(StrideIterator<Vector3f> p, const uint16_t* index, uint32_t count, uint32_t n)
+{
+#if defined(__SSE2__)
+    const BoxPoints<kIndexed> points{p.pointer, p.stride, n};
+    FourBoxes boxes;
+    bool dense = false;
+    if constexpr (kIndexed)
+        dense = AddDenseIndexedPoints(points, index, count, boxes);
+    if (!dense)
+        AddPointsInOrder(points, index, count, boxes);
+    MinMax box = JoinBoxes(boxes);
+    if (!box.any)
+    {
+        // Only NaN coordinates (or none) were seen: one at a time decides what was added.
+        for (uint32_t k = 0; k < count && !box.any; ++k)
+            box.any = !kIndexed || VertexAt<kIndexed>(index, k) < n;
+        if (!box.any)
+            return MinMax();
+    }
+    TakeFirstZeros<kIndexed>(box, p, index, count, n);
     return box;
 #else
     MinMax box;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t v = vertex(i);
+        const uint32_t v = VertexAt<kIndexed>(index, i);
         if (!kIndexed || v < n)
             box.Add(p[v]);
     }

@@ -426,96 +426,62 @@ bool SkinnedMeshRenderer::DoesQualifyForGPUSkinning() const
     return m_GPUPoseBuffer != nullptr && settings && settings->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
 }
 
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatcher*)
+int SkinnedMeshRenderer::WeightedBlendShapeCount() const
 {
-    // 1. Something to skin.
-    m_NeedsSkinning = false;
-    Mesh* mesh = m_CachedMesh;
-    if (!mesh || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
-        return nullptr;
-
-    // 2. Bones, and the blend shapes up to the last one with weight.
-    int bones = static_cast<int>(mesh->GetBindposes().size());
-    int blendShapes = 0;
+    // The blend shapes up to the last one with weight.
     const int weighted = std::min<int>(static_cast<int>(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
     for (int i = weighted - 1; i >= 0; --i)
         if (m_BlendShapeWeights[i] > kBlendShapeMinimumWeight)
-        {
-            blendShapes = i + 1;
-            break;
-        }
+            return i + 1;
+    return 0;
+}
 
-    // 3. Whether bones apply: every influence must name a bind pose.
-    if (bones > 0)
+bool SkinnedMeshRenderer::CheckSkinBones(Mesh& mesh, int& bones)
+{
+    if (bones == 0)
+        return true;
+    // Every influence must name a bind pose.
+    if (!mesh.VerifyBoneIndices(static_cast<uint32_t>(bones)))
     {
-        if (!mesh->VerifyBoneIndices(static_cast<uint32_t>(bones)))
-        {
-            ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
-            return nullptr;
-        }
-        // Without bone transforms, and no optimised animator whose pose stands for them, the
-        // mesh is not skinned.
-        if (mesh->GetBoneWeights().empty() || (m_Bones.empty() && !HasAnimatorBinding() && !CreateCachedAnimatorBinding()))
-            bones = 0;
+        ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
+        return false;
     }
+    // Without bone transforms, and no optimised animator whose pose stands for them, the mesh is
+    // not skinned.
+    if (mesh.GetBoneWeights().empty() || (m_Bones.empty() && !HasAnimatorBinding() && !CreateCachedAnimatorBinding()))
+        bones = 0;
+    return true;
+}
 
-    // 4. The input: stream 0 with the position first, the normal and tangent where they are.
-    const VertexData& vd = mesh->GetVertexData();
-    const ChannelInfo& position = vd.GetChannel(kVertexChannelPosition);
-    if (!vd.GetDataPtr() || position.stream != 0 || position.offset != 0 || position.format != kChannelFormatFloat ||
-        position.dimension < 3)
-        return nullptr;
-    // The device skins only bones, never blend shapes.
-    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinAllowGPU) && DoesQualifyForGPUSkinning() &&
-                     FirstStreamSuitsGPUSkinning(vd);
-    m_SkinnedChannels = vd.GetChannelMask();
-    SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
-    task->vertexCount = static_cast<int>(mesh->GetVertexCount());
-    task->isGPU = gpu;
-    const StreamInfo& stream = vd.GetStream(0);
-    task->inVertices = vd.GetDataPtr() + stream.offset;
-    task->inStride = task->outStride = stream.stride;
-    const ChannelInfo& normal = vd.GetChannel(kVertexChannelNormal);
-    const ChannelInfo& tangent = vd.GetChannel(kVertexChannelTangent);
-    task->skinNormals = normal.IsValid() && normal.stream == 0 && normal.format == kChannelFormatFloat && normal.dimension == 3;
-    task->skinTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kChannelFormatFloat && tangent.dimension == 4;
-    task->normalOffset = normal.offset;
-    task->tangentOffset = tangent.offset;
-    task->meshData = mesh->AcquireSharedMeshData();
+bool SkinnedMeshRenderer::SetTaskBones(SkinMeshInfo& task, Mesh& mesh, int bones, const Matrix4x4f& root)
+{
+    task.boneCount = bones;
+    task.bonesPerVertex = BonesPerVertex();
+    task.compactSkin = mesh.GetSkinInfluence(task.bonesPerVertex);
+    return task.compactSkin && CalculateSkinningMatrices(root, task.cachedPose, size_t(bones));
+}
 
-    // 5. Bone matrices relative to the root bone (its scale stays in the matrices).
-    if (bones > 0)
-    {
-        task->boneCount = bones;
-        task->bonesPerVertex = BonesPerVertex();
-        task->compactSkin = mesh->GetSkinInfluence(task->bonesPerVertex);
-        const Matrix4x4f root = InverseTranslationRotation(GetActualRootBone());
-        if (!task->compactSkin || !CalculateSkinningMatrices(root, task->cachedPose, size_t(bones)))
-        {
-            SkinMeshInfo::Deallocate(task);
-            return nullptr;
-        }
-    }
+void SkinnedMeshRenderer::SetTaskBlendShapes(SkinMeshInfo& task, Mesh& mesh, int blendShapes) const
+{
+    if (blendShapes == 0)
+        return;
+    std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + blendShapes, task.blendshapeWeights);
+    task.blendshapeCount = blendShapes;
+    // The mesh's blend shapes are main-thread data: the job reads them while nothing edits the
+    // mesh (edits come from the main thread between frames).
+    task.blendshapes = &mesh.GetBlendShapeData();
+}
 
-    // 6. The weights of the active channels.
-    if (blendShapes > 0)
-    {
-        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + blendShapes, task->blendshapeWeights);
-        task->blendshapeCount = blendShapes;
-        // The mesh's blend shapes are main-thread data: the job reads them while nothing edits
-        // the mesh (edits come from the main thread between frames).
-        task->blendshapes = &mesh->GetBlendShapeData();
-    }
-
-    // 7. The output: the renderer's own buffer, sized for the mesh.
-    const uint32_t bytes = uint32_t(task->outStride) * uint32_t(task->vertexCount);
+void SkinnedMeshRenderer::PrepareSkinOutput(SkinMeshInfo& task, int flags)
+{
+    const uint32_t bytes = uint32_t(task.outStride) * uint32_t(task.vertexCount);
     if (!(flags & kSkinNoOutputBuffer))
     {
         if (GfxDevice* device = GetUncheckedGfxDevice())
         {
             if (!m_OutputBuffer)
                 m_OutputBuffer = device->CreateVertexBuffer();
-            const int mode = task->isGPU ? kGfxBufferModeStreamOut : kGfxBufferModeDynamic;
+            const int mode = task.isGPU ? kGfxBufferModeStreamOut : kGfxBufferModeDynamic;
             if (m_OutputBuffer && (mode != m_OutputBufferMode || bytes != m_OutputBufferSize))
             {
                 device->UpdateBuffer(m_OutputBuffer, static_cast<GfxBufferMode>(mode), kGfxBufferLabelDefault, bytes, nullptr, 0);
@@ -527,8 +493,72 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatch
     if (flags & kSkinToCPUOutput)
     {
         m_CPUOutput.resize_uninitialized(bytes);
-        task->outVertices = m_CPUOutput.data();
+        task.outVertices = m_CPUOutput.data();
     }
+}
+
+namespace
+{
+// The job reads stream 0: the position first, the normal and tangent where they are.
+bool SkinInputUsable(const VertexData& vd)
+{
+    const ChannelInfo& position = vd.GetChannel(kVertexChannelPosition);
+    return vd.GetDataPtr() && position.stream == 0 && position.offset == 0 && position.format == kChannelFormatFloat &&
+           position.dimension >= 3;
+}
+
+void SetTaskInput(SkinMeshInfo& task, const VertexData& vd)
+{
+    const StreamInfo& stream = vd.GetStream(0);
+    task.inVertices = vd.GetDataPtr() + stream.offset;
+    task.inStride = task.outStride = stream.stride;
+    const ChannelInfo& normal = vd.GetChannel(kVertexChannelNormal);
+    const ChannelInfo& tangent = vd.GetChannel(kVertexChannelTangent);
+    task.skinNormals = normal.IsValid() && normal.stream == 0 && normal.format == kChannelFormatFloat && normal.dimension == 3;
+    task.skinTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kChannelFormatFloat && tangent.dimension == 4;
+    task.normalOffset = normal.offset;
+    task.tangentOffset = tangent.offset;
+}
+}
+
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCommon(int flags, JobBatchDispatcher*)
+{
+    // 1. Something to skin.
+    m_NeedsSkinning = false;
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
+        return nullptr;
+
+    // 2. Bones and blend shapes, 3. whether bones apply.
+    int bones = static_cast<int>(mesh->GetBindposes().size());
+    const int blendShapes = WeightedBlendShapeCount();
+    if (!CheckSkinBones(*mesh, bones))
+        return nullptr;
+
+    // 4. The input.
+    const VertexData& vd = mesh->GetVertexData();
+    if (!SkinInputUsable(vd))
+        return nullptr;
+    // The device skins only bones, never blend shapes.
+    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinAllowGPU) && DoesQualifyForGPUSkinning() &&
+                     FirstStreamSuitsGPUSkinning(vd);
+    m_SkinnedChannels = vd.GetChannelMask();
+    SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
+    task->vertexCount = static_cast<int>(mesh->GetVertexCount());
+    task->isGPU = gpu;
+    SetTaskInput(*task, vd);
+    task->meshData = mesh->AcquireSharedMeshData();
+
+    // 5. Bone matrices relative to the root bone (its scale stays in the matrices).
+    if (bones > 0 && !SetTaskBones(*task, *mesh, bones, InverseTranslationRotation(GetActualRootBone())))
+    {
+        SkinMeshInfo::Deallocate(task);
+        return nullptr;
+    }
+    // 6. The weights of the active channels, 7. the output: the renderer's own buffer, sized for
+    // the mesh.
+    SetTaskBlendShapes(*task, *mesh, blendShapes);
+    PrepareSkinOutput(*task, flags);
     return task;
 }
 
@@ -547,32 +577,17 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinCustom(const Matrix4x4f& root)
         ErrorStringObject(kSkinnedInfluencesDoNotMatchBonesMessage, GetInstanceID());
         return nullptr;
     }
-    int blendShapes = 0;
-    const int weighted = std::min<int>(static_cast<int>(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
-    for (int i = weighted - 1; i >= 0; --i)
-        if (m_BlendShapeWeights[i] > kBlendShapeMinimumWeight)
-        {
-            blendShapes = i + 1;
-            break;
-        }
+    const int blendShapes = WeightedBlendShapeCount();
     SkinMeshInfo* task = SkinMeshInfo::Allocate(bones, blendShapes);
     task->vertexCount = static_cast<int>(mesh->GetVertexCount());
-    task->boneCount = bones;
-    task->bonesPerVertex = BonesPerVertex();
-    task->compactSkin = mesh->GetSkinInfluence(task->bonesPerVertex);
     // The influences live in the mesh data: the reference keeps them while a job reads them.
     task->meshData = mesh->AcquireSharedMeshData();
-    if (!task->compactSkin || !CalculateSkinningMatrices(root, task->cachedPose, size_t(bones)))
+    if (!SetTaskBones(*task, *mesh, bones, root))
     {
         SkinMeshInfo::Deallocate(task);
         return nullptr;
     }
-    if (blendShapes > 0)
-    {
-        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + blendShapes, task->blendshapeWeights);
-        task->blendshapeCount = blendShapes;
-        task->blendshapes = &mesh->GetBlendShapeData();
-    }
+    SetTaskBlendShapes(*task, *mesh, blendShapes);
     return task;
 }
 

@@ -160,6 +160,14 @@ private:
     void UpdateCachedMesh();
     void UpdateActiveMembership();
     int BonesPerVertex() const;
+    // The steps of PrepareSkinCommon, the last three shared with PrepareSkinCustom. CheckSkinBones
+    // is false (the error logged) when an influence names no bind pose, and sets bones to 0 when
+    // the mesh is not skinned by bones; SetTaskBones is false when the skin or a pose is missing.
+    int WeightedBlendShapeCount() const;
+    bool CheckSkinBones(Mesh& mesh, int& bones);
+    bool SetTaskBones(SkinMeshInfo& task, Mesh& mesh, int bones, const Matrix4x4f& root);
+    void SetTaskBlendShapes(SkinMeshInfo& task, Mesh& mesh, int blendShapes) const;
+    void PrepareSkinOutput(SkinMeshInfo& task, int flags);
     void EndSkinningInstance();
     // Skins one prepared task: on the device (its queue runs with lastGPUTask), or as a geometry
     // job whose instruction goes to `instruction` (scheduled by the caller) or, without one, is

@@ -475,6 +475,222 @@ void SpriteRenderer::RenderGeometryJob(void* data)
     cursor.Finish();
 }
 
+namespace
+{
+// The geometry of the sprite looked up last. Renderers of a batch mostly show one sprite: the
+// lookup is reused while the sprite stays (its reference is the cache's, released when another
+// sprite replaces it or the cache is done with).
+struct LastSpriteGeometry
+{
+    // The sprite id 0 has no geometry, as GetGeometry would find.
+    int32_t spriteID = 0;
+    SharedSpriteRenderData* geometry = nullptr;
+    uint32_t vertexCount = 0, indexCount = 0;
+
+    SharedSpriteRenderData* Of(const SpriteRenderer& renderer)
+    {
+        const int32_t id = renderer.GetSprite().GetInstanceID();
+        if (id != spriteID)
+        {
+            if (geometry != nullptr)
+                geometry->Release();
+            geometry = renderer.GetGeometry();
+            spriteID = id;
+            vertexCount = geometry ? static_cast<uint32_t>(geometry->vertices.size()) : 0;
+            indexCount = geometry ? static_cast<uint32_t>(geometry->indices.size()) : 0;
+        }
+        return geometry;
+    }
+    void Release()
+    {
+        if (geometry != nullptr)
+            geometry->Release();
+    }
+};
+
+// A sprite no batch can take, drawn on its own after the batch it was met in; it holds a
+// reference of its own.
+struct LoneSprite
+{
+    SpriteRenderer* renderer;
+    SharedSpriteRenderData* geometry;
+    Matrix4x4f matrix;
+};
+
+// One batch as it is collected: its closed jobs (as the device's instructions), the open job,
+// and the batch's vertex and index counts so far.
+struct SpriteBatch
+{
+    SpriteBatch(uint32_t channelMask, uint32_t vertexStride, bool linearColorSpace)
+        : mask(channelMask), stride(vertexStride), linear(linearColorSpace), instructions(kMemTempAlloc)
+    {
+        instructions.reserve(SpriteRenderer::kJobsPerBatch);
+    }
+
+    const uint32_t mask, stride;
+    const bool linear;
+    dynamic_array<GeometryJobInstruction> instructions;
+    SpriteRendererGeometryJob* job = nullptr;
+    // The open job's counts are the batch's since it opened.
+    uint32_t jobFirstIndex = 0;
+    bool lastJob = false;
+    uint32_t vertexCount = 0, indexCount = 0;
+    SpriteRenderer* firstRenderer = nullptr;
+    std::vector<LoneSprite> alone;
+
+    void Start()
+    {
+        instructions.resize_uninitialized(0);
+        job = nullptr;
+        jobFirstIndex = 0;
+        lastJob = false;
+        vertexCount = indexCount = 0;
+        firstRenderer = nullptr;
+        alone.clear();
+    }
+
+    void CloseJob()
+    {
+        GeometryJobInstruction instruction;
+        instruction.data = &job->header;
+        instruction.vertexStride = stride;
+        instruction.vertexCount = vertexCount - job->firstVertex;
+        instruction.indexCount = indexCount - jobFirstIndex;
+        instructions.push_back(instruction);
+        job = nullptr;
+    }
+
+    // The sprite joins the open job (opened for it when there is none); true when it ends the
+    // batch.
+    bool Add(SpriteRenderer& renderer, SharedSpriteRenderData* geometry, uint32_t spriteVertices, uint32_t spriteIndices,
+             const Matrix4x4f& worldMatrix)
+    {
+        if (job == nullptr)
+        {
+            if (firstRenderer == nullptr)
+                firstRenderer = &renderer;
+            job = NewGeometryJob(vertexCount, linear);
+            jobFirstIndex = indexCount;
+            lastJob = static_cast<int>(instructions.size()) == SpriteRenderer::kJobsPerBatch - 1;
+        }
+        const int slot = job->count++;
+        // A job holds one reference for each run of slots showing the same geometry, so that a
+        // batch of one sprite does not pay two atomic operations a sprite.
+        if (slot == 0 || job->geometry[slot - 1] != geometry)
+            geometry->AddRef();
+        job->geometry[slot] = geometry;
+        job->colors[slot] = renderer.GetColor();
+        job->channelMasks[slot] = mask;
+        Matrix4x4f& matrix = job->matrices[slot];
+        matrix = worldMatrix;
+        if (renderer.GetFlipX() || renderer.GetFlipY())
+            matrix.Scale(Vector3f(renderer.GetFlipX() ? -1.0f : 1.0f, renderer.GetFlipY() ? -1.0f : 1.0f, 1.0f));
+        vertexCount += spriteVertices;
+        indexCount += spriteIndices;
+        if (job->count == SpriteRenderer::kSpritesPerJob)
+        {
+            CloseJob();
+            return false;
+        }
+        // The sprite that opened the 128th job ends the batch.
+        return lastJob;
+    }
+
+    // Nothing of the batch reached the device: its jobs and references are given back.
+    void GiveBack()
+    {
+        if (job != nullptr)
+            FreeGeometryJob(job);
+        for (const GeometryJobInstruction& instruction : instructions)
+            FreeGeometryJob(reinterpret_cast<SpriteRendererGeometryJob*>(instruction.data));
+        for (const LoneSprite& lone : alone)
+            lone.geometry->Release();
+    }
+};
+
+// Collects the entries from `next` into the batch until it is full or the entries end, and
+// leaves `next` at the first entry it did not take; false when an entry names another sub-mesh
+// than the sprite's one (only the first batch can meet one: the rest was looked at before it
+// was drawn).
+bool CollectSpriteBatch(const RenderMultipleMeshData& data, int& next, LastSpriteGeometry& last, SpriteBatch& batch)
+{
+    for (; next < data.count; ++next)
+    {
+        const RenderMultipleEntry& entry = data.entries[next];
+        if (entry.subsetIndex != 0)
+            return false;
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(static_cast<Renderer*>(entry.renderer));
+        SharedSpriteRenderData* const geometry = last.Of(renderer);
+        if (geometry == nullptr)
+            continue;
+        // No batch can take a sprite this large: it is drawn on its own after this batch,
+        // instead of ending one empty batch after another.
+        if (last.vertexCount >= SpriteRenderer::kMaxBatchVertices)
+        {
+            geometry->AddRef();
+            batch.alone.push_back(LoneSprite{&renderer, geometry, entry.worldMatrix});
+            continue;
+        }
+        if (batch.vertexCount + last.vertexCount >= SpriteRenderer::kMaxBatchVertices)
+            return true;
+        if (batch.Add(renderer, geometry, last.vertexCount, last.indexCount, entry.worldMatrix))
+        {
+            ++next;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool AnyEntryNamesASubMesh(const RenderMultipleMeshData& data, int from)
+{
+    for (int k = from; k < data.count; ++k)
+        if (data.entries[k].subsetIndex != 0)
+            return true;
+    return false;
+}
+
+// The batch's jobs scheduled behind one fence and their vertices drawn in one call.
+void DrawSpriteBatch(GfxDevice& device, SpriteBatch& batch, const ChannelAssigns& channels, VertexDeclaration* declaration)
+{
+    const UniqueSmallID fence = device.CreateGeometryJobFence();
+    if (batch.job != nullptr)
+        batch.CloseJob();
+    for (GeometryJobInstruction& instruction : batch.instructions)
+        instruction.fence = fence;
+    if (batch.instructions.empty())
+    {
+        device.PutGeometryJobFence(fence);
+        return;
+    }
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleDynamicVBOGeometryJobsInternal(&SpriteRenderer::RenderGeometryJob, batch.instructions.data(),
+                                                  static_cast<int>(batch.instructions.size()), kPrimitiveTriangles, &chunk);
+    device.PutGeometryJobFence(fence);
+    if (batch.firstRenderer != nullptr && batch.firstRenderer->GetCustomProperties() != nullptr)
+        device.SetShaderPropertiesShared(batch.firstRenderer->GetCustomProperties());
+    DynamicVBO::DrawParams params;
+    params.stride = batch.stride;
+    params.firstVertex = 0;
+    params.vertexCount = batch.vertexCount;
+    params.firstIndex = 0;
+    params.indexCount = batch.indexCount;
+    device.GetDynamicVBO().DrawChunk(chunk, channels, batch.mask, declaration, &params);
+}
+
+// Each through its own Render at its own matrix; the batches' world space is set back after.
+void DrawLoneSprites(GfxDevice& device, const std::vector<LoneSprite>& alone, const ChannelAssigns& channels)
+{
+    for (const LoneSprite& lone : alone)
+    {
+        lone.geometry->Release();
+        device.SetWorldMatrixAndType(lone.matrix, kTransformTypeNonUniformScale);
+        lone.renderer->Render(0, channels);
+        device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
+    }
+}
+} // namespace
+
 void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
 {
     // A sprite has one sub-mesh: a batch naming another, or a build without batching, draws (or
@@ -487,7 +703,6 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
     }
     GfxDevice& device = GetGfxDevice();
     const uint32_t mask = CalculateSpriteChannelMask(channels);
-    const uint32_t stride = CalculateSpriteVertexSize(mask);
     VertexDeclaration* declaration = nullptr;
     bool drawing = false;
     // Vertices are written in world space: the device's world matrix is set (and the declaration
@@ -497,165 +712,34 @@ void SpriteRenderer::RenderMultiple(const RenderMultipleMeshData& data, const Ch
         device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
         declaration = GetMeshVertexFormatManager().GetDefault(mask)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
     };
-    const bool linear = IsLinearColorSpace();
-
-    dynamic_array<GeometryJobInstruction> instructions(kMemTempAlloc);
-    instructions.reserve(kJobsPerBatch);
-    // The sprite id 0 has no geometry, as GetGeometry would find.
-    int32_t lastSpriteID = 0;
-    SharedSpriteRenderData* lastGeometry = nullptr;
-    uint32_t lastVertexCount = 0, lastIndexCount = 0;
+    SpriteBatch batch(mask, CalculateSpriteVertexSize(mask), IsLinearColorSpace());
+    LastSpriteGeometry last;
     bool restChecked = false;
     if (data.count == 0)
         beginDrawing();
-    struct Alone { SpriteRenderer* renderer; SharedSpriteRenderData* geometry; Matrix4x4f matrix; };
-    std::vector<Alone> alone;
     int next = 0;
     while (next < data.count)
     {
-        instructions.resize_uninitialized(0);
-        SpriteRendererGeometryJob* job = nullptr;
-        // The open job's counts are the batch's since it opened.
-        uint32_t jobFirstIndex = 0;
-        bool lastJob = false;
-        uint32_t batchVertices = 0, batchIndices = 0;
-        SpriteRenderer* firstRenderer = nullptr;
-        alone.clear();
-        bool oneByOne = false;
-
-        auto closeJob = [&]() {
-            GeometryJobInstruction instruction;
-            instruction.data = &job->header;
-            instruction.vertexStride = stride;
-            instruction.vertexCount = batchVertices - job->firstVertex;
-            instruction.indexCount = batchIndices - jobFirstIndex;
-            instructions.push_back(instruction);
-            job = nullptr;
-        };
-
-        for (; next < data.count; ++next)
-        {
-            const RenderMultipleEntry& entry = data.entries[next];
-            if (entry.subsetIndex != 0)
-            {
-                // Only the first batch can meet one: the rest was looked at before it was drawn.
-                oneByOne = true;
-                break;
-            }
-            SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(static_cast<Renderer*>(entry.renderer));
-            // Renderers of a batch mostly show one sprite: the one looked up last is reused (the
-            // lookup's reference is the cache's, released when another sprite replaces it).
-            const int32_t spriteID = renderer.m_Sprite.GetInstanceID();
-            if (spriteID != lastSpriteID)
-            {
-                if (lastGeometry != nullptr)
-                    lastGeometry->Release();
-                lastGeometry = renderer.GetGeometry();
-                lastSpriteID = spriteID;
-                lastVertexCount = lastGeometry ? static_cast<uint32_t>(lastGeometry->vertices.size()) : 0;
-                lastIndexCount = lastGeometry ? static_cast<uint32_t>(lastGeometry->indices.size()) : 0;
-            }
-            SharedSpriteRenderData* const geometry = lastGeometry;
-            if (geometry == nullptr)
-                continue;
-            const uint32_t vertexCount = lastVertexCount, indexCount = lastIndexCount;
-            // No batch can take a sprite this large: it is drawn on its own after this batch,
-            // instead of ending one empty batch after another.
-            if (vertexCount >= kMaxBatchVertices)
-            {
-                geometry->AddRef();
-                alone.push_back(Alone{&renderer, geometry, entry.worldMatrix});
-                continue;
-            }
-            if (batchVertices + vertexCount >= kMaxBatchVertices)
-                break;
-            if (job == nullptr)
-            {
-                if (firstRenderer == nullptr)
-                    firstRenderer = &renderer;
-                job = NewGeometryJob(batchVertices, linear);
-                jobFirstIndex = batchIndices;
-                lastJob = static_cast<int>(instructions.size()) == kJobsPerBatch - 1;
-            }
-            const int slot = job->count++;
-            // A job holds one reference for each run of slots showing the same geometry, so
-            // that a batch of one sprite does not pay two atomic operations a sprite.
-            if (slot == 0 || job->geometry[slot - 1] != geometry)
-                geometry->AddRef();
-            job->geometry[slot] = geometry;
-            job->colors[slot] = renderer.m_Color;
-            job->channelMasks[slot] = mask;
-            Matrix4x4f& matrix = job->matrices[slot];
-            matrix = entry.worldMatrix;
-            if (renderer.m_FlipX || renderer.m_FlipY)
-                matrix.Scale(Vector3f(renderer.m_FlipX ? -1.0f : 1.0f, renderer.m_FlipY ? -1.0f : 1.0f, 1.0f));
-            batchVertices += vertexCount;
-            batchIndices += indexCount;
-            if (job->count == kSpritesPerJob)
-                closeJob();
-            else if (lastJob)
-            {
-                // The sprite that opened the 128th job ends the batch.
-                ++next;
-                break;
-            }
-        }
+        batch.Start();
+        bool oneByOne = !CollectSpriteBatch(data, next, last, batch);
         if (!restChecked && !oneByOne)
         {
-            for (int k = next; k < data.count && !oneByOne; ++k)
-                oneByOne = data.entries[k].subsetIndex != 0;
+            oneByOne = AnyEntryNamesASubMesh(data, next);
             restChecked = true;
         }
         if (oneByOne)
         {
-            // Nothing of this first batch reached the device: its jobs and references are
-            // given back and every entry is drawn (or refused) on its own.
-            if (job != nullptr)
-                FreeGeometryJob(job);
-            for (const GeometryJobInstruction& instruction : instructions)
-                FreeGeometryJob(reinterpret_cast<SpriteRendererGeometryJob*>(instruction.data));
-            for (const Alone& a : alone)
-                a.geometry->Release();
-            if (lastGeometry != nullptr)
-                lastGeometry->Release();
+            batch.GiveBack();
+            last.Release();
             RenderInstancesOneByOne(data, channels);
             return;
         }
         if (!drawing)
             beginDrawing();
-        const UniqueSmallID fence = device.CreateGeometryJobFence();
-        if (job != nullptr)
-            closeJob();
-        for (GeometryJobInstruction& instruction : instructions)
-            instruction.fence = fence;
-        if (!instructions.empty())
-        {
-            DynamicVBOChunkHandle chunk;
-            device.ScheduleDynamicVBOGeometryJobsInternal(&SpriteRenderer::RenderGeometryJob, instructions.data(),
-                                                          static_cast<int>(instructions.size()), kPrimitiveTriangles, &chunk);
-            device.PutGeometryJobFence(fence);
-            if (firstRenderer != nullptr && firstRenderer->m_CustomProperties != nullptr)
-                device.SetShaderPropertiesShared(firstRenderer->m_CustomProperties);
-            DynamicVBO::DrawParams params;
-            params.stride = stride;
-            params.firstVertex = 0;
-            params.vertexCount = batchVertices;
-            params.firstIndex = 0;
-            params.indexCount = batchIndices;
-            device.GetDynamicVBO().DrawChunk(chunk, channels, mask, declaration, &params);
-        }
-        else
-            device.PutGeometryJobFence(fence);
-        for (const Alone& a : alone)
-        {
-            a.geometry->Release();
-            device.SetWorldMatrixAndType(a.matrix, kTransformTypeNonUniformScale);
-            a.renderer->Render(0, channels);
-            device.SetWorldMatrixAndType(Matrix4x4f::identity, kTransformTypeNoScale);
-        }
+        DrawSpriteBatch(device, batch, channels, declaration);
+        DrawLoneSprites(device, batch.alone, channels);
     }
-    if (lastGeometry != nullptr)
-        lastGeometry->Release();
+    last.Release();
 }
 
 template<class TransferFunction>
