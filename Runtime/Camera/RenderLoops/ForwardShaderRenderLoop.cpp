@@ -809,7 +809,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
             ambientCache.Apply(lights.sh);
         if (!sameSetup)
         {
-            endLightScissor();
+            // An additive pass after another sets its own rectangle over the one before: the
+            // scissor stays on between them instead of going off and on again around each draw
+            // (on llvmpipe every such switch is a new rasterizer state).
+            if (lightMode != DuvoraDod::kPassForwardAdd)
+                endLightScissor();
             SetupPassLights(context, lightMode, lights, addLight, receives);
             lightScissor = lightMode == DuvoraDod::kPassForwardAdd;
             SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
