@@ -253,11 +253,156 @@ void ImageFilters::SetCurrentRenderTarget(RenderTexture* rt, unsigned flags, Cub
     RenderTexture::SetActive(1, &color, depth, rts, 0, face, flags);
 }
 
+// One run of a filter chain: each filter reads what the one before wrote and writes a spare
+// temporary, the last one the chain's destination. The chain's own spares are released at its
+// end; the owner's two targets may serve as spares and are swapped for LDR ones where a filter
+// turns the chain to LDR.
+class ImageFilterChain
+{
+public:
+    ImageFilterChain(ImageFilters& owner, RenderTexture* source, RenderTexture* destination, bool hdr)
+        : m_Owner(owner), m_Destination(destination), m_HDR(hdr), m_ChainHDR(hdr), m_Current(source)
+    {
+    }
+
+    // True when anything was drawn. Without a source (the render buffer manager gave none) the
+    // camera drew straight into its own target: there is nothing for the filters to read.
+    bool Run(const std::vector<ImageFilter>& filters)
+    {
+        bool ran = false;
+        for (size_t i = 0; m_Current != nullptr && i < filters.size(); ++i)
+        {
+            const ImageFilter& filter = filters[i];
+            RenderTexture* step = m_Destination;
+            if (i + 1 < filters.size())
+            {
+                step = TakeSpare(filter);
+                if (step == nullptr)
+                {
+                    // No temporary for this step: the rest of the chain is skipped and what it
+                    // has so far goes to the destination.
+                    ImageFilters::Blit(m_Current, m_Destination);
+                    return true;
+                }
+            }
+            RunFilter(filter, step);
+            ran = true;
+        }
+        return ran;
+    }
+
+    void ReleaseSpares()
+    {
+        for (RenderTexture* rt : m_Made)
+        {
+            if (rt != m_Owner.m_FirstTarget && rt != m_Owner.m_SecondTarget)
+                GetRenderBufferManager().ReleaseTempBuffer(rt);
+        }
+        m_Made.clear();
+    }
+
+private:
+    void Forget(RenderTexture* rt) { m_Made.erase(std::remove(m_Made.begin(), m_Made.end(), rt), m_Made.end()); }
+
+    // The spare the filter writes: the one left by the step before (an LDR one from where the
+    // filter turns the chain to LDR), or a new temporary; null when none is available.
+    RenderTexture* TakeSpare(const ImageFilter& filter)
+    {
+        if (filter.transformsToLDR && m_ChainHDR)
+        {
+            if (m_Spare != nullptr)
+            {
+                Forget(m_Spare);
+                m_Spare = m_Owner.SwitchTargetToLDR(m_Spare);
+                if (m_Spare != nullptr && m_Spare != m_Owner.m_FirstTarget && m_Spare != m_Owner.m_SecondTarget)
+                    m_Made.push_back(m_Spare);
+            }
+            m_ChainHDR = false;
+        }
+        if (m_Spare == nullptr)
+        {
+            m_Spare = ImageFilters::GetTemporaryRT(false, m_ChainHDR, 1);
+            if (m_Spare != nullptr)
+                m_Made.push_back(m_Spare);
+        }
+        return m_Spare;
+    }
+
+    // The step's target is written whole: its contents need not be kept (its depth is the
+    // source's, or the back buffer's, only to be ignored once).
+    void DiscardStepTarget(RenderTexture* step)
+    {
+        GfxDevice& device = GetGfxDevice();
+        RenderSurfaceHandle color, depth;
+        if (!ImageFilters::GetDestRenderTargetSurfaces(step, color, depth))
+            return;
+        if (color.IsValid() && !color->backBuffer)
+            device.DiscardContents(color);
+        if (depth.IsValid())
+        {
+            if (depth == m_Current->GetDepthSurfaceHandle() || depth->backBuffer)
+                device.IgnoreNextUnresolveOnRS(depth);
+            else
+                device.DiscardContents(depth);
+        }
+    }
+
+    // One filter from the current result into `step`, which becomes the current result; the
+    // texture it read becomes the next spare.
+    void RunFilter(const ImageFilter& filter, RenderTexture* step)
+    {
+        s_Chain.insideChain = true;
+        DiscardStepTarget(step);
+        if (filter.renderFunction != nullptr)
+            filter.renderFunction(filter.component, m_Current, step);
+        s_Chain.insideChain = false;
+
+        RenderTexture* previous = m_Current;
+        if (filter.transformsToLDR && m_HDR && !m_ChainHDR && previous != nullptr)
+        {
+            Forget(previous);
+            m_Owner.ReleaseTargetForLDR(&previous);  // an HDR texture cannot serve as an LDR spare
+        }
+        if (previous != nullptr)
+            previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down
+        m_Current = step;
+        m_Spare = previous;
+    }
+
+    ImageFilters& m_Owner;
+    RenderTexture* const m_Destination;
+    const bool m_HDR;
+    bool m_ChainHDR;
+    RenderTexture* m_Current;
+    RenderTexture* m_Spare = nullptr;
+    std::vector<RenderTexture*> m_Made;
+};
+
+namespace
+{
+// Later drawing into the chain's result still depth-tests against the scene: the source's depth
+// goes back under the active colour target when the two match.
+void KeepSceneDepth(RenderTexture* source)
+{
+    if (source == nullptr || !source->GetDepthSurfaceHandle().IsValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle sourceDepth = source->GetDepthSurfaceHandle();
+    RenderSurfaceHandle activeDepth = device.GetActiveRenderDepthSurface();
+    if (activeDepth != sourceDepth && activeDepth.IsValid() && activeDepth->width == sourceDepth->width &&
+        activeDepth->height == sourceDepth->height && activeDepth->samples == sourceDepth->samples)
+    {
+        RenderSurfaceHandle activeColor = device.GetActiveRenderColorSurface(0);
+        RenderTexture* rts[1] = {RenderTexture::GetActive(0)};
+        RenderTexture::SetActive(1, &activeColor, sourceDepth, rts, 0, kCubeFaceUnknown, 0);
+    }
+}
+}
+
 void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsRT, bool afterOpaque, bool usesScreenForCompositing, bool hdr)
 {
     if (!CanUseImageFilters())
         return;
-    GfxDevice& device = GetGfxDevice();
     m_FinalTarget = RenderTexture::GetActive(0);
 
     RenderTexture* source = m_FirstTarget;
@@ -278,106 +423,18 @@ void ImageFilters::DoRender(RenderTexture* finalTarget, bool needsRT, bool after
     s_Chain.insideChain = false;
 
     const std::vector<ImageFilter> filters = afterOpaque ? m_AfterOpaque : m_Final;  // filters may change the lists
-    std::vector<RenderTexture*> made;  // the chain's own spares, released at its end
-    auto forget = [&made](RenderTexture* rt) { made.erase(std::remove(made.begin(), made.end(), rt), made.end()); };
-    bool ran = false;
-    bool chainHDR = hdr;
-    RenderTexture* current = source;
-    RenderTexture* spare = nullptr;
-    // Without a first target (the render buffer manager gave none) the camera drew straight into
-    // its own target: there is nothing for the filters to read.
-    for (size_t i = 0; current != nullptr && i < filters.size(); ++i)
-    {
-        const ImageFilter& filter = filters[i];
-        RenderTexture* step = destination;
-        if (i + 1 < filters.size())
-        {
-            if (filter.transformsToLDR && chainHDR)
-            {
-                if (spare != nullptr)
-                {
-                    forget(spare);
-                    spare = SwitchTargetToLDR(spare);
-                    if (spare != nullptr && spare != m_FirstTarget && spare != m_SecondTarget)
-                        made.push_back(spare);
-                }
-                chainHDR = false;
-            }
-            if (spare == nullptr)
-            {
-                spare = GetTemporaryRT(false, chainHDR, 1);
-                if (spare != nullptr)
-                    made.push_back(spare);
-            }
-            if (spare == nullptr)
-            {
-                // No temporary for this step: the rest of the chain is skipped and what it has
-                // so far goes to the destination.
-                Blit(current, destination);
-                ran = true;
-                break;
-            }
-            step = spare;
-        }
-
-        s_Chain.insideChain = true;
-        RenderSurfaceHandle color, depth;
-        if (GetDestRenderTargetSurfaces(step, color, depth))
-        {
-            if (color.IsValid() && !color->backBuffer)
-                device.DiscardContents(color);
-            if (depth.IsValid())
-            {
-                if (depth == current->GetDepthSurfaceHandle() || depth->backBuffer)
-                    device.IgnoreNextUnresolveOnRS(depth);
-                else
-                    device.DiscardContents(depth);
-            }
-        }
-        if (filter.renderFunction != nullptr)
-            filter.renderFunction(filter.component, current, step);
-        s_Chain.insideChain = false;
-        ran = true;
-
-        RenderTexture* previous = current;
-        if (filter.transformsToLDR && hdr && !chainHDR && previous != nullptr)
-        {
-            forget(previous);
-            ReleaseTargetForLDR(&previous);  // an HDR texture cannot serve as an LDR spare
-        }
-        if (previous != nullptr)
-            previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down
-        current = step;
-        spare = previous;
-    }
-
+    ImageFilterChain chain(*this, source, destination, hdr);
+    bool ran = chain.Run(filters);
     if (!afterOpaque && needsRT && filters.empty() && source != nullptr)
     {
         Blit(source, finalTarget);
         ran = true;
     }
-
-    // Later drawing into the chain's result still depth-tests against the scene.
-    if (source != nullptr && source->GetDepthSurfaceHandle().IsValid())
-    {
-        RenderSurfaceHandle sourceDepth = source->GetDepthSurfaceHandle();
-        RenderSurfaceHandle activeDepth = device.GetActiveRenderDepthSurface();
-        if (activeDepth != sourceDepth && activeDepth.IsValid() && activeDepth->width == sourceDepth->width &&
-            activeDepth->height == sourceDepth->height && activeDepth->samples == sourceDepth->samples)
-        {
-            RenderSurfaceHandle activeColor = device.GetActiveRenderColorSurface(0);
-            RenderTexture* rts[1] = {RenderTexture::GetActive(0)};
-            RenderTexture::SetActive(1, &activeColor, sourceDepth, rts, 0, kCubeFaceUnknown, 0);
-        }
-    }
+    KeepSceneDepth(source);
 
     if (ran)
         m_FinalTarget = finalTarget;
-    for (RenderTexture* rt : made)
-    {
-        if (rt != m_FirstTarget && rt != m_SecondTarget)
-            GetRenderBufferManager().ReleaseTempBuffer(rt);
-    }
+    chain.ReleaseSpares();
     if (!afterOpaque)
     {
         if (m_FinalTarget == m_SecondTarget)

@@ -85,6 +85,7 @@ public:
     void ReleaseTargetForLDR(RenderTexture** rt);
 
 private:
+    friend class ImageFilterChain;  // one run of DoRender's chain, with the targets it swaps
     void ReleaseTarget(RenderTexture*& target);
 
     std::vector<ImageFilter> m_AfterOpaque;

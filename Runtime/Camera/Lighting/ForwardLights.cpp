@@ -99,48 +99,63 @@ bool TakesPixelPass(const ActiveLight& light, const ForwardLightsBlock& block, c
 }
 } // namespace
 
-size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const CulledLight* lights, unsigned int count,
-                                  const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params)
+namespace
 {
-    const bool vertexLit = (params.flags & kForwardLightsVertexLit) != 0;
-    const bool lightmapped = (params.flags & kForwardLightsLightmapped) != 0;
-    const bool noAddPass = (params.flags & kForwardLightsNoAddPass) != 0;
-    const uint32_t layerMask = node.renderer != nullptr ? 1u << node.renderer->GetLayer() : 0xFFFFFFFFu;
-    const bool useProbes = IsUsingLightProbesForRendering(node.renderer, params.canInterpolateProbes, params.probesBaked);
+// The lights of one object in importance order, with the object's flags.
+struct ObjectLights
+{
+    const CulledLight* lights;
+    int count;
+    const ActiveLights& activeLights;
+    const VisibleNode& node;
+    bool lightmapped, noAddPass, useProbes;
 
-    dynamic_array<CulledLight> onScreen(kMemTempAlloc);
-    if (!vertexLit && node.hasOffscreenLights)
-        lights = OnScreenLights(lights, count, activeLights, onScreen);
-    const int n = (int)count;
-    auto active = [&](int i) -> const ActiveLight& { return activeLights.lights[lights[i].lightIndex]; };
+    const ActiveLight& Active(int i) const { return activeLights.lights[lights[i].lightIndex]; }
+};
 
-    BlockWriter writer(buffer);
-    if (vertexLit)
-    {
-        writer.Block().sh.SetZero();
-        const int m = std::min(n, kMaxVertexLitLights);
-        for (int i = 0; i < m; ++i)
-            writer.AppendPointer(&active(i));
-        writer.Block().vertexLightCount = m;
-        return writer.Offset();
-    }
+// The vertex-lit path: no main light, no SH, up to eight vertex lights.
+size_t WriteVertexLitBlock(BlockWriter& writer, const ObjectLights& in)
+{
+    writer.Block().sh.SetZero();
+    const int m = std::min(in.count, kMaxVertexLitLights);
+    for (int i = 0; i < m; ++i)
+        writer.AppendPointer(&in.Active(i));
+    writer.Block().vertexLightCount = m;
+    return writer.Offset();
+}
 
-    const ActiveLight* first = activeLights.lights.empty() ? nullptr : &activeLights.lights[0];
-    if (activeLights.hasMainLight && first != nullptr && (first->cullingMask & layerMask) != 0 && !first->hasCookie &&
-        !(useProbes && first->lightmapMode == 1))
+// The first active light is the main light when the object takes it as it is; the SH starts from
+// the ambient, or from zero when light probes light the object.
+void StartForwardBlock(BlockWriter& writer, const ObjectLights& in, const FindForwardLightsParams& params, uint32_t layerMask)
+{
+    const ActiveLight* first = in.activeLights.lights.empty() ? nullptr : &in.activeLights.lights[0];
+    if (in.activeLights.hasMainLight && first != nullptr && (first->cullingMask & layerMask) != 0 && !first->hasCookie &&
+        !(in.useProbes && first->lightmapMode == 1))
         writer.Block().mainLight = first;
-    if (useProbes)
+    if (in.useProbes)
         writer.Block().sh.SetZero();
     else
         writer.Block().sh = params.ambientSH;
+}
 
-    const ActiveLight* vertexLights[kMaxForwardVertexLights + 1];
-    int vertexCount = 0;
+// The vertex lights found so far, and the automatic light that took the last per-pixel place.
+struct VertexLightChoice
+{
+    const ActiveLight* lights[kMaxForwardVertexLights + 1];
+    int count = 0;
     int lastAutoPixel = -1;
-    for (int i = 0; i < n; ++i)
+};
+
+// Each light in turn: the main light, an additive pixel light, a vertex light while there is
+// room, or folded into the SH (lightmapped objects take none of the last two).
+void SortLightsIntoCategories(BlockWriter& writer, const ObjectLights& in, const FindForwardLightsParams& params,
+                              VertexLightChoice& vertex)
+{
+    const ActiveLight* first = in.activeLights.lights.empty() ? nullptr : &in.activeLights.lights[0];
+    for (int i = 0; i < in.count; ++i)
     {
-        const ActiveLight& light = active(i);
-        const bool realtimeOnLightmapped = lightmapped && light.lightmapMode == 0;
+        const ActiveLight& light = in.Active(i);
+        const bool realtimeOnLightmapped = in.lightmapped && light.lightmapMode == 0;
         ForwardLightsBlock& block = writer.Block();
         if (&light == first && block.mainLight != nullptr && !realtimeOnLightmapped)
             continue;
@@ -150,59 +165,92 @@ size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const Cu
             block.mainLight = &light;
             continue;
         }
-        if (TakesPixelPass(light, block, params, noAddPass))
+        if (TakesPixelPass(light, block, params, in.noAddPass))
         {
             writer.AppendPointer(&light);
             ForwardLightsBlock& grown = writer.Block();
             grown.addLightCount += 1;
             if (grown.addLightCount == params.pixelLightCount && light.renderMode != kLightRenderModeImportant)
-                lastAutoPixel = i;
+                vertex.lastAutoPixel = i;
             continue;
         }
-        if (lightmapped)
+        if (in.lightmapped)
             continue;
-        if (light.lightType == kLightDirectional || vertexCount == kMaxForwardVertexLights)
-            AddLightToSH(node, *light.lightData, &block, 1.0f);
+        if (light.lightType == kLightDirectional || vertex.count == kMaxForwardVertexLights)
+            AddLightToSH(in.node, *light.lightData, &block, 1.0f);
         else
-            vertexLights[vertexCount++] = &light;
+            vertex.lights[vertex.count++] = &light;
     }
+}
 
-    ForwardLightsBlock& block = writer.Block();
-    int lastVertex = block.addLightCount + vertexCount - 1;
-    const int j = lastAutoPixel;
+// The fades between categories: the last automatic pixel light fades into the vertex lights (or
+// the SH), the last vertex light into the SH, when their neighbours' importances lie close.
+void FadeCategoryEdges(ForwardLightsBlock& block, const ObjectLights& in, VertexLightChoice& vertex)
+{
+    const CulledLight* lights = in.lights;
+    const int n = in.count;
+    int lastVertex = block.addLightCount + vertex.count - 1;
+    const int j = vertex.lastAutoPixel;
     if (j >= 1 && j <= n - 2 && lights[j - 1].importance - lights[j + 1].importance < kNoFadeGap)
     {
         const float f = FadeBetween(lights[j - 1].importance, lights[j].importance, lights[j + 1].importance);
         block.lastAddLightBlend = f;
-        if (!lightmapped)
+        if (!in.lightmapped)
         {
-            const ActiveLight& light = active(j);
+            const ActiveLight& light = in.Active(j);
             if (light.lightType == kLightDirectional)
-                AddLightToSH(node, *light.lightData, &block, 1.0f - f);
+                AddLightToSH(in.node, *light.lightData, &block, 1.0f - f);
             else
             {
-                const int oldCount = vertexCount;
-                std::copy_backward(vertexLights, vertexLights + vertexCount, vertexLights + vertexCount + 1);
-                vertexLights[0] = &light;
+                const int oldCount = vertex.count;
+                std::copy_backward(vertex.lights, vertex.lights + vertex.count, vertex.lights + vertex.count + 1);
+                vertex.lights[0] = &light;
                 if (oldCount == kMaxForwardVertexLights)
                     lastVertex = block.addLightCount + oldCount - 2;
                 else
-                    ++vertexCount;
+                    ++vertex.count;
             }
         }
     }
-    if (vertexCount >= 1)
+    if (vertex.count >= 1)
     {
         block.lastVertexLightBlend = 1.0f;
         const int v = lastVertex;
         if (v >= 1 && v <= n - 2 && lights[v - 1].importance - lights[v + 1].importance < kNoFadeGap)
             block.lastVertexLightBlend = FadeBetween(lights[v - 1].importance, lights[v].importance, lights[v + 1].importance);
     }
-    block.vertexLightCount = vertexCount;
+    block.vertexLightCount = vertex.count;
+}
+} // namespace
+
+size_t FindForwardLightsForObject(dynamic_array<unsigned char>& buffer, const CulledLight* lights, unsigned int count,
+                                  const ActiveLights& activeLights, const VisibleNode& node, const FindForwardLightsParams& params)
+{
+    const bool vertexLit = (params.flags & kForwardLightsVertexLit) != 0;
+    const uint32_t layerMask = node.renderer != nullptr ? 1u << node.renderer->GetLayer() : 0xFFFFFFFFu;
+    dynamic_array<CulledLight> onScreen(kMemTempAlloc);
+    if (!vertexLit && node.hasOffscreenLights)
+        lights = OnScreenLights(lights, count, activeLights, onScreen);
+    const ObjectLights in{lights,
+                          (int)count,
+                          activeLights,
+                          node,
+                          (params.flags & kForwardLightsLightmapped) != 0,
+                          (params.flags & kForwardLightsNoAddPass) != 0,
+                          IsUsingLightProbesForRendering(node.renderer, params.canInterpolateProbes, params.probesBaked)};
+
+    BlockWriter writer(buffer);
+    if (vertexLit)
+        return WriteVertexLitBlock(writer, in);
+    StartForwardBlock(writer, in, params, layerMask);
+    VertexLightChoice vertex;
+    SortLightsIntoCategories(writer, in, params, vertex);
+    ForwardLightsBlock& block = writer.Block();
+    FadeCategoryEdges(block, in, vertex);
     SphericalHarmonicsL2 probe;
-    if (useProbes && GetLightProbeCoefficients(node.renderer, node.worldAABB, probe))
+    if (in.useProbes && GetLightProbeCoefficients(node.renderer, node.worldAABB, probe))
         block.sh += probe;
-    for (int i = 0; i < vertexCount; ++i)
-        writer.AppendPointer(vertexLights[i]);
+    for (int i = 0; i < vertex.count; ++i)
+        writer.AppendPointer(vertex.lights[i]);
     return writer.Offset();
 }

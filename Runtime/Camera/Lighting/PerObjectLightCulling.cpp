@@ -21,6 +21,9 @@ namespace
 {
 // A job handles about this many node-light pairs.
 constexpr int kPairsPerJob = 500;
+// Measured: about 7 ns a pair, so 32,768 pairs take about 0.25 ms, less than the render loop
+// waited on the jobs' fence for 18,000 (2,000 cubes under nine lights).
+constexpr int kMostPerObjectLightPairsCulledOnCallingThread = 32768;
 // Room per node in a job's array before it has to grow.
 constexpr int kExpectedLightsPerNode = 5;
 // The queue above which objects are drawn forward on the deferred paths.
@@ -125,13 +128,17 @@ CullAllPerObjectLightsJobData::~CullAllPerObjectLightsJobData()
             DERUD_DELETE(lights, kMemTempJobAlloc);
 }
 
-void CullAllPerObjectLights(JobFence& fence, int renderPath, const dynamic_array<VisibleNode>& nodes, const ActiveLights& lights,
-                            dynamic_array<CulledLight>& outLights, dynamic_array<unsigned int>& outOffsets)
+namespace
+{
+// The jobs' shared data with every job's range and output array; null with no nodes or no lights.
+CullAllPerObjectLightsJobData* MakePerObjectLightsJobData(int renderPath, const dynamic_array<VisibleNode>& nodes,
+                                                          const ActiveLights& lights, dynamic_array<CulledLight>& outLights,
+                                                          dynamic_array<unsigned int>& outOffsets)
 {
     const int nodeCount = (int)nodes.size();
     const int lightCount = (int)lights.lights.size();
     if (nodeCount == 0 || lightCount == 0)
-        return;
+        return nullptr;
     CullAllPerObjectLightsJobData* data = DERUD_NEW_ALIGNED(CullAllPerObjectLightsJobData, kMemTempJobAlloc, 16)();
     data->nodes = &nodes;
     data->lights = &lights;
@@ -157,7 +164,26 @@ void CullAllPerObjectLights(JobFence& fence, int renderPath, const dynamic_array
     data->needsLights.resize_initialized((size_t)nodeCount, 0);
     for (int i = 0; i < nodeCount; ++i)
         data->needsLights[(size_t)i] = nodes[(size_t)i].renderer != nullptr && NeedsPerObjectLights(*nodes[(size_t)i].renderer, renderPath);
-    ScheduleJobForEachInternal(fence, &PerObjectJob, data, data->jobCount, &PerObjectCombineJob, 0);
+    return data;
+}
+} // namespace
+
+void CullAllPerObjectLights(JobFence& fence, int renderPath, const dynamic_array<VisibleNode>& nodes, const ActiveLights& lights,
+                            dynamic_array<CulledLight>& outLights, dynamic_array<unsigned int>& outOffsets)
+{
+    if (CullAllPerObjectLightsJobData* data = MakePerObjectLightsJobData(renderPath, nodes, lights, outLights, outOffsets))
+        ScheduleJobForEachInternal(fence, &PerObjectJob, data, data->jobCount, &PerObjectCombineJob, 0);
+}
+
+void CullAllPerObjectLightsNow(int renderPath, const dynamic_array<VisibleNode>& nodes, const ActiveLights& lights,
+                               dynamic_array<CulledLight>& outLights, dynamic_array<unsigned int>& outOffsets)
+{
+    CullAllPerObjectLightsJobData* data = MakePerObjectLightsJobData(renderPath, nodes, lights, outLights, outOffsets);
+    if (data == nullptr)
+        return;
+    for (int job = 0; job < data->jobCount; ++job)
+        CullAllPerObjectLightsJob(data, (unsigned int)job);
+    CullAllPerObjectLightsCombineJob(data);
 }
 
 void CullAllPerObjectLightsJob(CullAllPerObjectLightsJobData* data, unsigned int job)
@@ -217,8 +243,15 @@ void CullAllPerObjectLightsJob(CullAllPerObjectLightsJobData* data, unsigned int
 
 void CullPerObjectLights(CullResults& results)
 {
-    CullAllPerObjectLights(results.perObjectLightsFence, results.renderPath, results.nodes, results.activeLights,
-                           results.perObjectLights, results.perObjectLightOffsets);
+    // The render loop waits for these lights right after the camera's object lists are built: a
+    // few node-light pairs are culled here in less time than the round trip through the workers.
+    const size_t pairs = results.nodes.size() * results.activeLights.lights.size();
+    if (pairs <= (size_t)kMostPerObjectLightPairsCulledOnCallingThread)
+        CullAllPerObjectLightsNow(results.renderPath, results.nodes, results.activeLights, results.perObjectLights,
+                                  results.perObjectLightOffsets);
+    else
+        CullAllPerObjectLights(results.perObjectLightsFence, results.renderPath, results.nodes, results.activeLights,
+                               results.perObjectLights, results.perObjectLightOffsets);
 }
 
 void CullAllPerObjectLightsCombineJob(CullAllPerObjectLightsJobData* data)

@@ -44,5 +44,8 @@ struct CullAllPerObjectLightsJobData
 // left as they are). Main thread; read the outputs after completing the fence.
 void CullAllPerObjectLights(JobFence& fence, int renderPath, const dynamic_array<VisibleNode>& nodes, const ActiveLights& lights,
                             dynamic_array<CulledLight>& outLights, dynamic_array<unsigned int>& outOffsets);
+// The same work on the calling thread (the jobs' bodies in order, then their combine step).
+void CullAllPerObjectLightsNow(int renderPath, const dynamic_array<VisibleNode>& nodes, const ActiveLights& lights,
+                               dynamic_array<CulledLight>& outLights, dynamic_array<unsigned int>& outOffsets);
 void CullAllPerObjectLightsJob(CullAllPerObjectLightsJobData* data, unsigned int job);
 void CullAllPerObjectLightsCombineJob(CullAllPerObjectLightsJobData* data);

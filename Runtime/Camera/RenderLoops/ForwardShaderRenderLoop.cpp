@@ -32,6 +32,9 @@ constexpr uint32_t kFirstPassBit = 1u << 24;
 constexpr uint32_t kMultiPassBit = 1u << 25;
 // Per-pixel lights per object while no quality level is loaded (the default levels' middle).
 constexpr int kDefaultPixelLightCount = 4;
+constexpr size_t kReservedLightsPerBlock = 3;
+// Sorting 3,000 passes takes about 0.15 ms, less than the camera waited on the sort's fence.
+constexpr size_t kMostPassesSortedOnCallingThread = 4096;
 
 float SortDistance(const RenderLoopContext& context, const AABB& bounds)
 {
@@ -535,6 +538,8 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
 {
     offsets.resize_uninitialized(objects.size());
     addLightCounts.resize_uninitialized(objects.size());
+    // Room for every object's block with three lights: appending then seldom moves the buffer.
+    buffer.reserve(objects.size() * (sizeof(ForwardLightsBlock) + kReservedLightsPerBlock * sizeof(const ActiveLight*)));
     CullResults* results = context.cullResults;
     static const ActiveLights kNoLights;
     static const VisibleNode kNoNode;
@@ -698,27 +703,39 @@ void SetupPassLights(RenderLoopContext& context, int lightMode, const ForwardLig
 }
 }
 
-void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
-                               bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
+namespace
+{
+// The light blocks of the loop's objects and their sorted passes, with the target cleared (when
+// asked) and the command buffers before the loop run.
+struct ForwardFrame
+{
+    dynamic_array<unsigned char> lightBlocks = dynamic_array<unsigned char>(kMemTempAlloc);
+    dynamic_array<size_t> lightOffsets = dynamic_array<size_t>(kMemTempAlloc);
+    dynamic_array<RenderPassData> passes = dynamic_array<RenderPassData>(kMemTempAlloc);
+};
+
+void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque, bool clearFrameBuffer,
+                         ForwardFrame& frame)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
-
-    dynamic_array<unsigned char> lightBlocks(kMemTempAlloc);
-    dynamic_array<size_t> lightOffsets(kMemTempAlloc);
     dynamic_array<int> addLightCounts(kMemTempAlloc);
-    FindObjectLights(context, objects, lightBlocks, lightOffsets, addLightCounts);
+    FindObjectLights(context, objects, frame.lightBlocks, frame.lightOffsets, addLightCounts);
     // The scene's ambient colours, and the colour space the spherical-harmonics ambient (always
     // linear) is turned back from in a gamma frame.
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     UpdateColorSpaceShaderProperties();
-    dynamic_array<RenderPassData> passes(kMemTempAlloc);
-    passes.reserve(objects.size());
-    CollectRenderPasses(objects, passes, addLightCounts.data());
-    SortJobData sortData{&passes, objects.data(), opaque};
+    frame.passes.reserve(objects.size());
+    CollectRenderPasses(objects, frame.passes, addLightCounts.data());
+    // A short list sorts here in less time than a worker takes to pick the job up; a long one
+    // sorts on a worker while the target is cleared and the command buffers run.
+    SortJobData sortData{&frame.passes, objects.data(), opaque};
     JobFence sortFence;
-    ScheduleJobInternal(sortFence, &SortRenderPassDataJob, &sortData);
+    if (frame.passes.size() <= kMostPassesSortedOnCallingThread)
+        SortRenderPassDataJob(&sortData);
+    else
+        ScheduleJobInternal(sortFence, &SortRenderPassDataJob, &sortData);
 
     device.SetViewMatrix(context.worldToCamera);
     if (clearFrameBuffer)
@@ -728,112 +745,200 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha,
                                 *g_SharedPassContext);
     CompleteFenceInternal(sortFence);
+}
 
-    // Lit passes load their object's lights before they are set: the base pass its main and
-    // vertex lights and the object's spherical harmonics, each additive pass its one light, a
-    // vertex-lit pass its (up to eight) lights. Each object draws with its own reflection
-    // sample, uploaded only when it differs from the one before.
-    BatchRenderer batch;
-    SHConstantCache ambientCache(batch);
-    LightmapSTCache lightmapCache(batch);
-    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
-    SetupLightmaps(lightmapSettings, *g_SharedPassContext);
-    const ReflectionSample defaultReflection = GetDefaultReflectionSample();
-    ReflectionProbeCache reflectionCache(batch, defaultReflection);
-    const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
-    RenderManager::Renderables::const_iterator nextRenderable = renderables.begin();
-    int currentQueue = context.renderQueueStart;
-    const RenderObjectData* previousObject = nullptr;
-    const DuvoraDod::Pass* previousPass = nullptr;
-    const ChannelAssigns* channels = nullptr;
-    uint64_t previousLightState = 0;
-    const ForwardLightsBlock* previousLights = nullptr;
-    int previousAddLight = 0;
-    bool previousReceives = false;
-    int disableBatchingMode = 0;
-    // The scissor an additive pass sets is taken back before any other draw, to what the caller
-    // had (a camera drawing into part of its target may have one on).
-    const bool callerScissor = device.IsScissorEnabled();
-    const RectInt callerScissorRect = device.GetScissorRect();
-    bool lightScissor = false;
-    auto endLightScissor = [&] {
-        if (lightScissor)
-            ClearScissorRect(callerScissor, callerScissorRect, device);
-        lightScissor = false;
-    };
-    for (const RenderPassData& passData : passes)
+// The scissor an additive pass sets is taken back before any other draw, to what the caller had
+// (a camera drawing into part of its target may have one on).
+class LightScissor
+{
+public:
+    explicit LightScissor(GfxDevice& device)
+        : m_Device(device), m_CallerScissor(device.IsScissorEnabled()), m_CallerRect(device.GetScissorRect())
     {
-        const RenderObjectData& object = objects[passData.objectIndex];
-        if (object.queue > currentQueue)
-        {
-            batch.Flush();
-            endLightScissor();
-            SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
-            DrawRenderables(context, nextRenderable, renderables.end(), object.queue, true, batch);
-            currentQueue = object.queue;
-            // The renderables drew with their own state, and the scissor is off: set up again.
-            previousObject = nullptr;
-        }
+    }
+    // The additive pass just set up has set the light's rectangle.
+    void Began() { m_On = true; }
+    void End()
+    {
+        if (m_On)
+            ClearScissorRect(m_CallerScissor, m_CallerRect, m_Device);
+        m_On = false;
+    }
+
+private:
+    GfxDevice& m_Device;
+    const bool m_CallerScissor;
+    const RectInt m_CallerRect;
+    bool m_On = false;
+};
+
+// What the loop keeps of the pass drawn before: a pass of the same state sets nothing up again.
+struct PreviousPass
+{
+    const RenderObjectData* object = nullptr;  // null: set the next pass up whatever it is
+    const DuvoraDod::Pass* pass = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    uint64_t lightState = 0;
+    const ForwardLightsBlock* lights = nullptr;
+    int addLight = 0;
+    bool receives = false;
+    int disableBatchingMode = 0;  // the shader's batching rule, looked up once per state
+};
+
+// The pass's state without its lights, as the pass before left it.
+bool SameMaterialState(const PreviousPass& previous, const RenderObjectData& object, const RenderPassData& passData)
+{
+    const RenderObjectData* before = previous.object;
+    return before != nullptr && previous.pass == passData.pass && before->material == object.material &&
+           before->shader == object.shader && before->subShaderIndex == object.subShaderIndex &&
+           before->lightmapIndices == object.lightmapIndices &&
+           before->visibleNode->renderer->GetCustomProperties() == object.visibleNode->renderer->GetCustomProperties();
+}
+
+// Everything the draws of one loop share: the batch with its constant caches, the lightmaps and
+// reflections, the renderables still to draw, the light scissor and the pass before.
+//
+// Lit passes load their object's lights before they are set: the base pass its main and vertex
+// lights and the object's spherical harmonics, each additive pass its one light, a vertex-lit
+// pass its (up to eight) lights. Each object draws with its own reflection sample, uploaded only
+// when it differs from the one before.
+class ForwardPassDrawer
+{
+public:
+    ForwardPassDrawer(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, const ForwardFrame& frame,
+                      bool disableDynamicBatching)
+        : m_Context(context), m_Objects(objects), m_Frame(frame), m_DisableDynamicBatching(disableDynamicBatching),
+          m_AmbientCache(m_Batch), m_LightmapCache(m_Batch), m_LightmapSettings(GetLightmapSettingsPtr()),
+          m_DefaultReflection(GetDefaultReflectionSample()), m_ReflectionCache(m_Batch, m_DefaultReflection),
+          m_Renderables(GetRenderManager().GetRenderables()), m_NextRenderable(m_Renderables.begin()),
+          m_CurrentQueue(context.renderQueueStart), m_Scissor(GetGfxDevice())
+    {
+        SetupLightmaps(m_LightmapSettings, *g_SharedPassContext);
+    }
+
+    void Draw(const RenderPassData& passData)
+    {
+        const RenderObjectData& object = m_Objects[passData.objectIndex];
+        if (object.queue > m_CurrentQueue)
+            EnterQueue(object.queue);
+        DrawPass(passData, object);
+    }
+
+    // The camera renderables left below the end of the queue range.
+    void Finish()
+    {
+        m_Batch.Flush();
+        m_Scissor.End();
+        SetupObjectLightmaps(m_LightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
+        DrawRenderables(m_Context, m_NextRenderable, m_Renderables.end(), m_Context.renderQueueEnd, false, m_Batch);
+    }
+
+private:
+    // The camera renderables up to and including the object's queue draw before it.
+    void EnterQueue(int queue)
+    {
+        m_Batch.Flush();
+        m_Scissor.End();
+        SetupObjectLightmaps(m_LightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
+        DrawRenderables(m_Context, m_NextRenderable, m_Renderables.end(), queue, true, m_Batch);
+        m_CurrentQueue = queue;
+        // The renderables drew with their own state, and the scissor is off: set up again.
+        m_Previous.object = nullptr;
+    }
+
+    void DrawPass(const RenderPassData& passData, const RenderObjectData& object)
+    {
         // Which lights the pass reads: none, the object's block (base) or one of its lights (add).
         const int lightMode = (int)((passData.flags >> 8) & 0xFF);
-        const ForwardLightsBlock& lights = GetForwardLightsBlock(lightBlocks, lightOffsets[passData.objectIndex]);
+        const size_t lightOffset = m_Frame.lightOffsets[passData.objectIndex];
+        const ForwardLightsBlock& lights = GetForwardLightsBlock(m_Frame.lightBlocks, lightOffset);
         const int addLight = (int)((passData.flags >> 16) & 0xFF);
         const bool receives = object.visibleNode->renderer->GetReceiveShadows();
-        const uint64_t lightState = PassLightState(lightMode, lightOffsets[passData.objectIndex], addLight, receives);
+        const uint64_t lightState = PassLightState(lightMode, lightOffset, addLight, receives);
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
-        const bool refuseBatching = object.staticBatchIndex == 0 && (disableDynamicBatching || multiPass);
-        // The pass's state without its lights; the batch still breaks wherever the object's light
-        // block does, as it always has.
-        const bool sameMaterialState = previousObject != nullptr && previousPass == passData.pass &&
-                                       previousObject->material == object.material && previousObject->shader == object.shader &&
-                                       previousObject->subShaderIndex == object.subShaderIndex &&
-                                       previousObject->lightmapIndices == object.lightmapIndices &&
-                                       previousObject->visibleNode->renderer->GetCustomProperties() ==
-                                           object.visibleNode->renderer->GetCustomProperties();
-        const bool sameState = sameMaterialState && previousLightState == lightState;
+        const bool refuseBatching = object.staticBatchIndex == 0 && (m_DisableDynamicBatching || multiPass);
+        // The batch still breaks wherever the object's light block does, as it always has.
+        const bool sameMaterialState = SameMaterialState(m_Previous, object, passData);
+        const bool sameState = sameMaterialState && m_Previous.lightState == lightState;
         // The lights and the pass set up for the pass before serve this one as they are.
-        const bool sameSetup =
-            sameState || (sameMaterialState && SameLightSetup(lightMode, *previousLights, previousAddLight, previousReceives, lights,
-                                                              addLight, receives));
-        // The shader's batching rule is looked up once per state (ShaderDisablesBatching's rule).
+        const bool sameSetup = sameState || (sameMaterialState && SameLightSetup(lightMode, *m_Previous.lights, m_Previous.addLight,
+                                                                                 m_Previous.receives, lights, addLight, receives));
         if (!sameState)
         {
             const DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
-            disableBatchingMode = form != nullptr ? form->m_DisableBatching : 0;
+            m_Previous.disableBatchingMode = form != nullptr ? form->m_DisableBatching : 0;
         }
-        const bool shaderDisablesBatching =
-            disableBatchingMode == 1 || (disableBatchingMode == 2 && object.visibleNode->lodFade != 0.0f);
+        const bool shaderDisablesBatching = m_Previous.disableBatchingMode == 1 ||
+                                            (m_Previous.disableBatchingMode == 2 && object.visibleNode->lodFade != 0.0f);
         if (!sameState || refuseBatching || shaderDisablesBatching)
-            batch.Flush();
+            m_Batch.Flush();
         if (lightMode == DuvoraDod::kPassForwardBase)
-            ambientCache.Apply(lights.sh);
+            m_AmbientCache.Apply(lights.sh);
         if (!sameSetup)
-        {
-            endLightScissor();
-            SetupPassLights(context, lightMode, lights, addLight, receives);
-            lightScissor = lightMode == DuvoraDod::kPassForwardAdd;
-            SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
-            channels = object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
-            previousPass = passData.pass;
-            previousLights = &lights;
-            previousAddLight = addLight;
-            previousReceives = receives;
-        }
-        previousObject = &object;
-        previousLightState = lightState;
-        if (channels == nullptr)
-            continue;
-        batch.SetAllowDynamicBatching(!refuseBatching);
+            SetupPass(passData, object, lightMode, lights, addLight, receives);
+        m_Previous.object = &object;
+        m_Previous.lightState = lightState;
+        if (m_Previous.channels == nullptr)
+            return;
+        m_Batch.SetAllowDynamicBatching(!refuseBatching);
         const VisibleNode& node = *object.visibleNode;
-        lightmapCache.Apply(*node.renderer, object.staticBatchIndex != 0);
-        reflectionCache.ApplyObject(*node.renderer, node.worldAABB, defaultReflection);
-        batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, channels);
+        m_LightmapCache.Apply(*node.renderer, object.staticBatchIndex != 0);
+        m_ReflectionCache.ApplyObject(*node.renderer, node.worldAABB, m_DefaultReflection);
+        m_Batch.Add(*node.renderer, node.worldMatrix, node.transformType, object.subsetIndex, m_Previous.channels);
     }
-    batch.Flush();
-    endLightScissor();
-    SetupObjectLightmaps(lightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
-    DrawRenderables(context, nextRenderable, renderables.end(), context.renderQueueEnd, false, batch);
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
+
+    // The pass's lights, lightmaps and material pass, remembered for the passes after it.
+    void SetupPass(const RenderPassData& passData, const RenderObjectData& object, int lightMode, const ForwardLightsBlock& lights,
+                   int addLight, bool receives)
+    {
+        // An additive pass after another sets its own rectangle over the one before: the scissor
+        // stays on between them instead of going off and on again around each draw (on llvmpipe
+        // every such switch is a new rasterizer state).
+        const bool additive = lightMode == DuvoraDod::kPassForwardAdd;
+        if (!additive)
+            m_Scissor.End();
+        SetupPassLights(m_Context, lightMode, lights, addLight, receives);
+        if (additive)
+            m_Scissor.Began();
+        SetupObjectLightmaps(m_LightmapSettings, object.lightmapIndices, *g_SharedPassContext);
+        m_Previous.channels =
+            object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
+        m_Previous.pass = passData.pass;
+        m_Previous.lights = &lights;
+        m_Previous.addLight = addLight;
+        m_Previous.receives = receives;
+    }
+
+    RenderLoopContext& m_Context;
+    const dynamic_array<RenderObjectData>& m_Objects;
+    const ForwardFrame& m_Frame;
+    const bool m_DisableDynamicBatching;
+    BatchRenderer m_Batch;
+    SHConstantCache m_AmbientCache;
+    LightmapSTCache m_LightmapCache;
+    const LightmapSettings* m_LightmapSettings;
+    const ReflectionSample m_DefaultReflection;
+    ReflectionProbeCache m_ReflectionCache;
+    const RenderManager::Renderables& m_Renderables;
+    RenderManager::Renderables::const_iterator m_NextRenderable;
+    int m_CurrentQueue;
+    LightScissor m_Scissor;
+    PreviousPass m_Previous;
+};
+}
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
+                               bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
+{
+    ForwardFrame frame;
+    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, frame);
+    {
+        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching);
+        for (const RenderPassData& passData : frame.passes)
+            drawer.Draw(passData);
+        drawer.Finish();
+    }
+    GetGfxDevice().SetViewMatrix(context.worldToCamera);
+    ExecuteCameraCommandBuffers(*context.camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
                                 *g_SharedPassContext);
 }

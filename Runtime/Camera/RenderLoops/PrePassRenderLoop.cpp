@@ -31,6 +31,8 @@ using namespace deferred_detail;
 namespace
 {
 constexpr int kPrePassPathSlot = 3;  // the render path slot of the pre-pass light modes
+// How far the shadow receivers' bounds are grown on each side, so receivers on their faces stay inside.
+constexpr float kReceiverBoundsPadding = 0.01f;
 
 void Encapsulate(MinMaxAABB& bounds, const AABB& box)
 {
@@ -304,18 +306,12 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
 }
 }
 
-bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                         dynamic_array<RenderObjectData>& remaining, RenderTexture*& depthTexture,
-                         RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
+namespace
 {
-    depthTexture = nullptr;
-    depthNormalsTexture = nullptr;
-    if (depthWasResolved != nullptr)
-        *depthWasResolved = false;
-    Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
-    SortObjects(objects, UseDistanceBucketing(camera), true);
-    // With a stable fit the shadows fade towards the shadow sphere's rim.
+// The shadow fade the light pass and the final pass read, with the flat ambient colour; with a
+// stable fit the shadows fade towards the shadow sphere's rim.
+Vector4f SetupPrePassShadowFade(Camera& camera)
+{
     Vector4f fade, centerAndType;
     float shadowDistance = 0.0f, shadowRange = 0.0f;
     CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, shadowRange);
@@ -330,6 +326,73 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
     g_SharedPassContext->properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
     g_SharedPassContext->properties.SetVector(kShadowFade, centerAndType, false);
+    return fade;
+}
+
+// The loop gives its objects back to the forward frame: the camera's target active again (a
+// depth texture pass may have left its own), the reason said once per run.
+bool LeaveToForward(const PrePassFrame& frame, const dynamic_array<RenderObjectData>& objects,
+                    dynamic_array<RenderObjectData>& remaining, bool& warned, const char* reason)
+{
+    remaining = objects;
+    RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
+    if (!warned)
+    {
+        warned = true;
+        WarningString(reason);
+    }
+    return false;
+}
+
+// The receivers' bounds grown by kReceiverBoundsPadding when there are any.
+void PadReceiverBounds(MinMaxAABB& bounds)
+{
+    const Vector3f inf = Vector3f::infinityVec;
+    const Vector3f pad(kReceiverBoundsPadding, kReceiverBoundsPadding, kReceiverBoundsPadding);
+    if (!(bounds.m_Min == inf) && !(bounds.m_Max == -inf))
+    {
+        bounds.m_Min -= pad;
+        bounds.m_Max += pad;
+    }
+}
+
+// The forward objects' depth (when the camera asks for a depth texture or the main light casts
+// shadows), resolved into a texture when the target's depth cannot be sampled; the texture the
+// lights sample depth from.
+RenderTexture* RenderSampledDepth(const PrePassFrame& frame, ActiveLights& lights, dynamic_array<RenderObjectData>& remaining,
+                                  RenderTexture& normals, RenderTexture*& depthTexture, bool* depthWasResolved)
+{
+    RenderLoopContext& context = *frame.context;
+    Camera& camera = *frame.camera;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
+    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
+    if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
+        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, normals.GetColorSurfaceHandle(), depthSurface,
+                                      (camera.GetDepthTextureMode() & 1) != 0);
+    RenderTexture* sampledDepth = frame.target;
+    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
+                                    sampledDepth, &depthID, depthWasResolved);
+    if (depthWasResolved != nullptr && *depthWasResolved)
+        depthTexture = sampledDepth;
+    return sampledDepth;
+}
+}
+
+bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                         dynamic_array<RenderObjectData>& remaining, RenderTexture*& depthTexture,
+                         RenderTexture*& depthNormalsTexture, ActiveLights& lights, bool* depthWasResolved)
+{
+    depthTexture = nullptr;
+    depthNormalsTexture = nullptr;
+    if (depthWasResolved != nullptr)
+        *depthWasResolved = false;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    SortObjects(objects, UseDistanceBucketing(camera), true);
+    const Vector4f fade = SetupPrePassShadowFade(camera);
 
     PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
     if (frame.target != nullptr)
@@ -343,40 +406,16 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     if (normals == nullptr)
     {
         g_SharedPassContext->stencilStateAllowed = true;
-        remaining = objects;
-        // The camera's depth texture pass may have left its own target active.
-        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
         static bool warned = false;
-        if (!warned)
-        {
-            warned = true;
-            WarningString("The light pre-pass normals buffer could not be taken from the render texture pool: the camera is drawn forward");
-        }
-        return false;
+        return LeaveToForward(frame, objects, remaining, warned,
+                              "The light pre-pass normals buffer could not be taken from the render texture pool: the camera is drawn forward");
     }
     depthTexture = normals;
-    const Vector3f inf = Vector3f::infinityVec;
-    if (!(bounds.m_Min == inf) && !(bounds.m_Max == -inf))
-    {
-        bounds.m_Min -= Vector3f(0.01f, 0.01f, 0.01f);
-        bounds.m_Max += Vector3f(0.01f, 0.01f, 0.01f);
-    }
+    PadReceiverBounds(bounds);
     ActiveLightingContext lighting;
     SetupActiveLightsContext(lighting, lights, *context.cullResults,
                              context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, bounds);
-
-    RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
-    const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
-    const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
-    if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
-        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, normals->GetColorSurfaceHandle(), depthSurface,
-                                      (camera.GetDepthTextureMode() & 1) != 0);
-    RenderTexture* sampledDepth = frame.target;
-    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
-    ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
-                                    sampledDepth, &depthID, depthWasResolved);
-    if (depthWasResolved != nullptr && *depthWasResolved)
-        depthTexture = sampledDepth;
+    RenderTexture* sampledDepth = RenderSampledDepth(frame, lights, remaining, *normals, depthTexture, depthWasResolved);
 
     device.SetViewMatrix(context.worldToCamera);
     SetInverseViewProjection(device, *g_SharedPassContext);
@@ -391,15 +430,10 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
         // The normals go back with the loop's other buffers; the forward frame clears what the
         // base pass drew.
         CleanupActiveLightsContext(lighting);
-        remaining = objects;
-        RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
-        device.SetViewMatrix(context.worldToCamera);
         static bool warned = false;
-        if (!warned)
-        {
-            warned = true;
-            WarningString("The light pre-pass light buffer could not be taken from the render texture pool: the camera is drawn forward");
-        }
+        LeaveToForward(frame, objects, remaining, warned,
+                       "The light pre-pass light buffer could not be taken from the render texture pool: the camera is drawn forward");
+        device.SetViewMatrix(context.worldToCamera);
         return false;
     }
     if (camera.GetClearStencilAfterLightingPass())

@@ -41,6 +41,9 @@ constexpr int kShaderVecLightShadowBias = 50;
 // Particle, trail, line and particle-system renderers: their quads face the camera, so a normal
 // bias would push them sideways.
 constexpr int kFirstBillboardRendererType = 5, kLastBillboardRendererType = 8;
+constexpr int kCubeFaceCount = 6;
+// The four side planes of a frustum's six (left, right, bottom, top).
+constexpr unsigned kSidePlanesMask = 0xF;
 
 ShadowMapDrawStats gLastStats;
 ShadowBillboardHooks gBillboardHooks;
@@ -105,18 +108,12 @@ bool IsBillboardRenderer(const RenderNode& node)
     return node.rendererType >= kFirstBillboardRendererType && node.rendererType <= kLastBillboardRendererType;
 }
 
-// The casters of one view (those with the cascade's bit), sorted by material, mesh and depth and
-// drawn in batches of one material state.
-void RenderCasters(int cascade, ShadowMapJobHeader& header)
+// The view's caster entries (those with the cascade's bit) in `buffer`, sorted by material, mesh
+// and depth; their count.
+int SortCastersOfView(int cascade, const ShadowMapJobHeader& header, ShadowCasterSortBuffer& buffer)
 {
-    GfxDevice& device = GetGfxDevice();
-    ShaderPassContext& context = header.passContext;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    RenderNodeQueue& nodes = header.renderNodes;
+    const RenderNodeQueue& nodes = header.renderNodes;
     const size_t partCount = header.casterParts.size();
-
-    ShadowCasterSortBuffer buffer(partCount);
     dynamic_array<ShadowCasterPartKeys> partKeys(kMemTempAlloc);
     partKeys.resize_initialized(partCount, ShadowCasterPartKeys());
     for (size_t p = 0; p < partCount; ++p)
@@ -130,9 +127,15 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
         nodeKeys[n].twoSided = (node.flags & RenderNode::kCastShadowsTwoSided) != 0;
     }
     CompactCasterSortData* entries = buffer.data();
-    const int count = BuildCasterSortEntries(header.casters.data(), (int)header.casters.size(), 1u << cascade,
-                                             partKeys.data(), nodeKeys.data(), header.cullData.cullingWorldToClip, entries);
+    const int count = BuildCasterSortEntries(header.casters.data(), (int)header.casters.size(), 1u << cascade, partKeys.data(),
+                                             nodeKeys.data(), header.cullData.cullingWorldToClip, entries);
     SortCasterEntries(entries, count);
+    return count;
+}
+
+// The frame's and the last map's statistics of one view.
+void CountCasterView(GfxDevice& device, int count)
+{
     device.GetFrameStats().GetClientStats().shadowCasters += count;
     gLastStats.casterEntries += count;
     if (gLastStats.views < ShadowMapDrawStats::kMaxViews)
@@ -144,11 +147,39 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
         view.casterEntries = count;
     }
     ++gLastStats.views;
-    if (count == 0)
-        return;
+}
 
-    device.SetGlobalDepthBias(1.0f, 1.0f);
-    SetupLODFade(device, context, 0.0f);
+// The material state a batch of casters starts with: LOD fade, cull mode and the caster pass
+// (billboards without the normal bias); the pass's channels, or null when it has no caster pass.
+const ChannelAssigns* BeginCasterBatch(GfxDevice& device, ShaderPassContext& context, const ShadowCasterData& caster,
+                                       const ShadowCasterPartData& part, const RenderNode& node, const Vector4f& savedBias,
+                                       int& cullMode)
+{
+    SetupLODFade(device, context, caster.lodFade);
+    const int mode = (node.flags & RenderNode::kCastShadowsTwoSided) != 0 ? kCullOff : kCullUnknown;
+    if (mode != cullMode)
+    {
+        device.SetForceCullMode((CullMode)mode);
+        cullMode = mode;
+    }
+    const bool billboard = IsBillboardRenderer(node);
+    if (billboard)
+        SetShadowShaderVector(context, "derud_LightShadowBias", Vector4f(savedBias.x, savedBias.y, 0.0f, savedBias.w));
+    int passIndex = 0;
+    DuvoraDod::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, passIndex);
+    const ChannelAssigns* channels =
+        pass != nullptr ? Derud::ApplySharedMaterialPass(*part.material, pass, context, part.shader, passIndex) : nullptr;
+    if (billboard)
+        SetShadowShaderVector(context, "derud_LightShadowBias", savedBias);
+    return channels;
+}
+
+// The sorted entries drawn in batches of one material state.
+void DrawCasterEntries(ShadowMapJobHeader& header, const CompactCasterSortData* entries, int count)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = header.passContext;
+    RenderNodeQueue& nodes = header.renderNodes;
     BatchRenderer batch;
     const Vector4f savedBias = device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias);
     const ChannelAssigns* channels = nullptr;
@@ -176,22 +207,7 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
             if (batch.GetPendingCount() > 0)
                 ++gLastStats.batches;
             batch.Flush();
-            SetupLODFade(device, context, caster.lodFade);
-            const int mode = (node.flags & RenderNode::kCastShadowsTwoSided) != 0 ? kCullOff : kCullUnknown;
-            if (mode != cullMode)
-            {
-                device.SetForceCullMode((CullMode)mode);
-                cullMode = mode;
-            }
-            const bool billboard = IsBillboardRenderer(node);
-            if (billboard)
-                SetShadowShaderVector(context, "derud_LightShadowBias", Vector4f(savedBias.x, savedBias.y, 0.0f, savedBias.w));
-            int passIndex = 0;
-            DuvoraDod::Pass* pass = part.shader->GetShadowCasterPassToUse(part.subShaderIndex, passIndex);
-            channels = pass != nullptr ? Derud::ApplySharedMaterialPass(*part.material, pass, context, part.shader, passIndex)
-                                       : nullptr;
-            if (billboard)
-                SetShadowShaderVector(context, "derud_LightShadowBias", savedBias);
+            channels = BeginCasterBatch(device, context, caster, part, node, savedBias, cullMode);
         }
         else if (ShaderDisablesBatching(part.shader, caster.lodFade))
         {
@@ -214,6 +230,24 @@ void RenderCasters(int cascade, ShadowMapJobHeader& header)
     if (batch.GetPendingCount() > 0)
         ++gLastStats.batches;
     batch.Flush();
+}
+
+// The casters of one view (those with the cascade's bit), sorted by material, mesh and depth and
+// drawn in batches of one material state.
+void RenderCasters(int cascade, ShadowMapJobHeader& header)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    ShadowCasterSortBuffer buffer(header.casterParts.size());
+    const int count = SortCastersOfView(cascade, header, buffer);
+    CountCasterView(device, count);
+    if (count == 0)
+        return;
+
+    device.SetGlobalDepthBias(1.0f, 1.0f);
+    SetupLODFade(device, header.passContext, 0.0f);
+    DrawCasterEntries(header, buffer.data(), count);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
     device.SetGlobalDepthBias(0.0f, 0.0f);
@@ -230,14 +264,97 @@ void SetLightPos0(GfxDevice& device, const Vector3f& v, float w)
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, Vector4f(v.x, v.y, v.z, w));
 }
 
-// Every face, cell or view of the header's map, drawn into header.shadowMap.
-void ShadowMapJob(ShadowMapJobHeader& header)
+// A point light's cube: each face cleared and drawn with the casters inside its side planes.
+void RenderPointLightFaces(ShadowMapJobHeader& header, ShadowBillboards& billboards, bool openGLDepth)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = header.passContext;
+    const ShadowMapLayout& layout = header.layout;
+    const Vector3f& p = header.lightPosition;
+    SetShadowShaderVector(context, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / header.lightRange));
+    SetLightPos0(device, p, 1.0f);
+    SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
+    billboards.Apply(true, Matrix4x4f::identity, p);
+    for (int f = 0; f < kCubeFaceCount; ++f)
+    {
+        RenderTexture::SetActive(header.shadowMap, 0, (CubemapFace)f, 0);
+        ClearShadowTarget(context);
+        if (f == 0)
+            ExecuteLightCommandBuffers(*header.activeLight->lightData, kLightEventBeforeShadowMap, context);
+        device.SetProjectionMatrix(layout.faceProjections[f]);
+        device.SetViewMatrix(layout.faceViews[f]);
+        SetClippingPlaneShaderProps(device);
+        Matrix4x4f viewProj;
+        MultiplyMatrices4x4(&layout.faceProjections[f], &layout.faceViews[f], &viewProj);
+        Plane planes[6];
+        ExtractProjectionPlanes(viewProj, planes);
+        // The side planes only: a caster behind the face's far plane still throws its shadow.
+        for (ShadowCasterData& caster : header.casters)
+            caster.visibleCascades = IntersectAABBFrustum(*caster.worldBounds, planes, kSidePlanesMask) ? 1u : 0u;
+        RenderCasters(0, header);
+    }
+}
+
+// A directional light's atlas: each enabled cascade drawn into its cell with its own bias.
+void RenderDirectionalCascades(ShadowMapJobHeader& header, ShadowBillboards& billboards)
 {
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
     ShaderPassContext& context = header.passContext;
     const ShadowMapLayout& layout = header.layout;
-    const SharedLightData& light = *header.activeLight->lightData;
+    SetLightPos0(device, header.lightDirection, 0.0f);
+    RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
+    ClearShadowTarget(context);
+    ExecuteLightCommandBuffers(*header.activeLight->lightData, kLightEventBeforeShadowMap, context);
+    const bool softNormalBias =
+        header.shadowType == kShadowSoft && caps.shaderCaps >= 30 && header.useScreenSpaceShadows && GetSoftShadowsEnabled();
+    for (int row = 0, i = 0; row < layout.atlasRows; ++row)
+    {
+        for (int column = 0; column < layout.atlasColumns; ++column, ++i)
+        {
+            const ShadowCascadeInfo& cascade = layout.cascades[i];
+            if (!cascade.enabled || header.casters.empty())
+                continue;
+            device.SetProjectionMatrix(cascade.projMatrix);
+            device.SetViewMatrix(cascade.viewMatrix);
+            SetClippingPlaneShaderProps(device);
+            billboards.Apply(false, cascade.viewMatrix, Vector3f(0, 0, 0));
+            SetShadowShaderVector(context, "derud_LightShadowBias",
+                                  CalculateDirectionalShadowBias(header.shadowBias, device.GetDeviceProjectionMatrix().Get(2, 2),
+                                                                 header.shadowNormalBias, cascade.texelSizeX, cascade.texelSizeY,
+                                                                 softNormalBias));
+            device.SetViewport(
+                CalculateShadowCasterViewport(layout.cascadeCount, column, row, layout.cascadeWidth, layout.cascadeHeight));
+            RenderCasters(i, header);
+        }
+    }
+}
+
+// A spot light's one view.
+void RenderSpotLightView(ShadowMapJobHeader& header, ShadowBillboards& billboards, bool openGLDepth)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = header.passContext;
+    SetLightPos0(device, header.lightPosition, 1.0f);
+    RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
+    ClearShadowTarget(context);
+    ExecuteLightCommandBuffers(*header.activeLight->lightData, kLightEventBeforeShadowMap, context);
+    if (header.casters.empty())
+        return;
+    device.SetProjectionMatrix(header.layout.spotProjection);
+    device.SetViewMatrix(header.layout.spotView);
+    SetClippingPlaneShaderProps(device);
+    billboards.Apply(false, header.layout.spotView, Vector3f(0, 0, 0));
+    SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
+    RenderCasters(0, header);
+}
+
+// Every face, cell or view of the header's map, drawn into header.shadowMap; the device's
+// matrices, light position, wireframe and backface mode as they were before.
+void ShadowMapJob(ShadowMapJobHeader& header)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& context = header.passContext;
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     ShadowBillboards billboards(context.keywords, device.GetBuiltinParamValues());
@@ -249,83 +366,17 @@ void ShadowMapJob(ShadowMapJobHeader& header)
     const Vector4f savedLightPos = device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceLightPos0);
     // The casters' pass variant: depth, or the packed distance of a point light's cube.
     SetShadowsKeywords(context, header.lightType, header.shadowType, false, false);
-    const bool openGLDepth = caps.usesOpenGLConventions;
+    const bool openGLDepth = GetGraphicsCaps().usesOpenGLConventions;
 
     if (header.lightType == kLightPoint && !header.casters.empty())
-    {
-        const Vector3f& p = header.lightPosition;
-        SetShadowShaderVector(context, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / header.lightRange));
-        SetLightPos0(device, p, 1.0f);
-        SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
-        billboards.Apply(true, Matrix4x4f::identity, p);
-        for (int f = 0; f < 6; ++f)
-        {
-            RenderTexture::SetActive(header.shadowMap, 0, (CubemapFace)f, 0);
-            ClearShadowTarget(context);
-            if (f == 0)
-                ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
-            device.SetProjectionMatrix(layout.faceProjections[f]);
-            device.SetViewMatrix(layout.faceViews[f]);
-            SetClippingPlaneShaderProps(device);
-            Matrix4x4f viewProj;
-            MultiplyMatrices4x4(&layout.faceProjections[f], &layout.faceViews[f], &viewProj);
-            Plane planes[6];
-            ExtractProjectionPlanes(viewProj, planes);
-            // The side planes only: a caster behind the face's far plane still throws its shadow.
-            for (ShadowCasterData& caster : header.casters)
-                caster.visibleCascades = IntersectAABBFrustum(*caster.worldBounds, planes, 0xF) ? 1u : 0u;
-            RenderCasters(0, header);
-        }
-    }
+        RenderPointLightFaces(header, billboards, openGLDepth);
     else if (header.lightType == kLightDirectional)
-    {
-        SetLightPos0(device, header.lightDirection, 0.0f);
-        RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
-        ClearShadowTarget(context);
-        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
-        const bool softNormalBias = header.shadowType == kShadowSoft && caps.shaderCaps >= 30 &&
-                                    header.useScreenSpaceShadows && GetSoftShadowsEnabled();
-        for (int row = 0, i = 0; row < layout.atlasRows; ++row)
-        {
-            for (int column = 0; column < layout.atlasColumns; ++column, ++i)
-            {
-                const ShadowCascadeInfo& cascade = layout.cascades[i];
-                if (!cascade.enabled || header.casters.empty())
-                    continue;
-                device.SetProjectionMatrix(cascade.projMatrix);
-                device.SetViewMatrix(cascade.viewMatrix);
-                SetClippingPlaneShaderProps(device);
-                billboards.Apply(false, cascade.viewMatrix, Vector3f(0, 0, 0));
-                SetShadowShaderVector(
-                    context, "derud_LightShadowBias",
-                    CalculateDirectionalShadowBias(header.shadowBias, device.GetDeviceProjectionMatrix().Get(2, 2),
-                                                   header.shadowNormalBias, cascade.texelSizeX, cascade.texelSizeY,
-                                                   softNormalBias));
-                device.SetViewport(CalculateShadowCasterViewport(layout.cascadeCount, column, row, layout.cascadeWidth,
-                                                                 layout.cascadeHeight));
-                RenderCasters(i, header);
-            }
-        }
-    }
+        RenderDirectionalCascades(header, billboards);
     else if (header.lightType == kLightSpot)
-    {
-        SetLightPos0(device, header.lightPosition, 1.0f);
-        RenderTexture::SetActive(header.shadowMap, 0, kCubeFaceUnknown, 0);
-        ClearShadowTarget(context);
-        ExecuteLightCommandBuffers(light, kLightEventBeforeShadowMap, context);
-        if (!header.casters.empty())
-        {
-            device.SetProjectionMatrix(layout.spotProjection);
-            device.SetViewMatrix(layout.spotView);
-            SetClippingPlaneShaderProps(device);
-            billboards.Apply(false, layout.spotView, Vector3f(0, 0, 0));
-            SetShadowShaderVector(context, "derud_LightShadowBias", CalculateLocalShadowBias(header.shadowBias, openGLDepth));
-            RenderCasters(0, header);
-        }
-    }
+        RenderSpotLightView(header, billboards, openGLDepth);
 
     device.SetUserBackfaceMode(backface);
-    ExecuteLightCommandBuffers(light, kLightEventAfterShadowMap, context);
+    ExecuteLightCommandBuffers(*header.activeLight->lightData, kLightEventAfterShadowMap, context);
     header.renderNodes.Cleanup();
     device.GetBuiltinParamValues().SetVectorParam(kShaderVecWorldSpaceLightPos0, savedLightPos);
     device.SetProjectionMatrix(savedProjection);

@@ -42,6 +42,139 @@ bool CanRender(const GraphicsCaps& caps, int format)
     return format >= 0 && format < kRTFormatCount && caps.supportsRenderTextureFormat[format];
 }
 
+// Texels of border around each cell of a cascade atlas: the filter of one cell stays out of its
+// neighbour.
+constexpr float kCascadeBorderTexels = 10.0f;
+// How far behind the casters' bounds the light's frame starts, in caster radii.
+constexpr float kLightFrameBackOff = 1.2f;
+// The cascade's view in half depths of its casters and receivers: it starts 1.1 behind their
+// middle, so its near and far planes leave a tenth of a half depth free on either side.
+constexpr float kViewBackOffHalfDepths = 1.1f;
+constexpr float kNearHalfDepths = 0.1f;
+constexpr float kFarHalfDepths = 2.2f;
+
+// The fraction of the projection's depth range the shadows cover: the shadow distance, pushed
+// out on a stable fit so that the bounding sphere of the last cascade reaches it.
+float ShadowedDepthFraction(const ShadowCascadeFitInput& in, bool stable)
+{
+    const ShadowCullData& cull = *in.cullData;
+    float z = 1.0f;
+    if (stable)
+    {
+        const Vector4f corner = in.inverseImplicitProjection.MultiplyVector4(Vector4f(1, 1, 1, 1));
+        if (std::fabs(corner.w) > 1e-7f)
+        {
+            const float c = Magnitude(Vector3f(corner.x, corner.y, corner.z) / corner.w) / cull.projectionFar;
+            const float o = in.sphereOffset;
+            z = (o + std::sqrt(o * o + c * c * (1.0f - 2.0f * o))) / (c * c);
+        }
+    }
+    return (cull.shadowDistance * z - cull.projectionNear) / (cull.projectionFar - cull.projectionNear);
+}
+
+// The light's frame of one cascade: its origin behind the casters, and its axes.
+struct LightFrame
+{
+    Vector3f origin, right, up, forward;
+
+    float X(const Vector3f& p) const { return Dot(p - origin, right); }
+    float Y(const Vector3f& p) const { return Dot(p - origin, up); }
+};
+
+struct LightRect
+{
+    float minX, maxX, minY, maxY;
+};
+
+// The casters' and receivers' depth along the light: half the extent and the middle.
+void CasterReceiverDepth(const ShadowCascadeFitInput& in, const LightFrame& frame, float& zHalf, float& zMid)
+{
+    MinMaxAABB all = in.casterBounds;
+    all.Encapsulate(in.receiverBounds);
+    Vector3f box[8];
+    all.CalculateVertices(box);
+    float minZ = INFINITY, maxZ = -INFINITY;
+    for (const Vector3f& p : box)
+    {
+        const float d = Dot(p - frame.origin, frame.forward);
+        minZ = std::min(minZ, d);
+        maxZ = std::max(maxZ, d);
+    }
+    zHalf = (maxZ - minZ) * 0.5f;
+    zMid = (minZ + maxZ) * 0.5f;
+}
+
+// A stable cascade covers the bounding sphere of its slice, which also gives its far distance.
+LightRect StableCascadeRect(const ShadowCascadeFitInput& in, const Vector3f (&slice)[8], const LightFrame& frame,
+                            ShadowCascadeInfo& cascade)
+{
+    Vector3f centre;
+    float r;
+    CalculateBoundingSphereFromFrustumPoints(slice, centre, r);
+    cascade.farDistance = std::min(std::fabs(centre.z) + r, in.cullData->shadowDistance);
+    const Vector3f world = in.cameraToWorld.MultiplyPoint3(centre);
+    cascade.sphereCenter = world;
+    cascade.sphereRadius = r;
+    const float x = frame.X(world), y = frame.Y(world);
+    return LightRect{x - r, x + r, y - r, y + r};
+}
+
+// A focused cascade covers the light's hull of its slice.
+LightRect HullRect(const dynamic_array<Vector3f>& hull, const LightFrame& frame)
+{
+    LightRect rect{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (const Vector3f& p : hull)
+    {
+        const float x = frame.X(p), y = frame.Y(p);
+        rect.minX = std::min(rect.minX, x);
+        rect.maxX = std::max(rect.maxX, x);
+        rect.minY = std::min(rect.minY, y);
+        rect.maxY = std::max(rect.maxY, y);
+    }
+    return rect;
+}
+
+// The cascade's texel size and matrices from its rectangle and depth, its centre snapped to
+// whole texels.
+void SetCascadeProjection(const ShadowCascadeFitInput& in, const ShadowMapLayout& layout, const LightFrame& frame,
+                          const LightRect& rect, float zHalf, float zMid, ShadowCascadeInfo& cascade)
+{
+    float rangeX = rect.maxX - rect.minX, rangeY = rect.maxY - rect.minY;
+    if (layout.cascadeCount > 1)
+    {
+        rangeX += kCascadeBorderTexels * rangeX / (float)layout.cascadeWidth;
+        rangeY += kCascadeBorderTexels * rangeY / (float)layout.cascadeHeight;
+    }
+    cascade.texelSizeX = rangeX / (float)layout.cascadeWidth;
+    cascade.texelSizeY = rangeY / (float)layout.cascadeHeight;
+
+    // Snapping the centre to whole texels keeps the map from crawling as the camera moves.
+    const Vector3f& right = frame.right;
+    const Vector3f& up = frame.up;
+    const Vector3f centre = frame.origin + right * ((rect.minX + rect.maxX) * 0.5f) + up * ((rect.minY + rect.maxY) * 0.5f) +
+                            frame.forward * zMid;
+    const double cx = std::fmod((double)Dot(centre, right), (double)cascade.texelSizeX);
+    const double cy = std::fmod((double)Dot(centre, up), (double)cascade.texelSizeY);
+    const Vector3f snapped(
+        (float)((double)centre.x - ((double)right.x * cx + (double)up.x * cy)),
+        (float)((double)centre.y - ((double)right.y * cx + (double)up.y * cy)),
+        (float)((double)centre.z - ((double)right.z * cx + (double)up.z * cy)));
+    cascade.lightToWorld.SetPosition(snapped - frame.forward * (kViewBackOffHalfDepths * zHalf));
+
+    cascade.orthoNear = kNearHalfDepths * zHalf - std::max(0.0f, in.shadowNearPlaneOffset);
+    cascade.orthoFar = kFarHalfDepths * zHalf;
+    cascade.projMatrix.SetOrtho(-rangeX * 0.5f, rangeX * 0.5f, -rangeY * 0.5f, rangeY * 0.5f, cascade.orthoNear,
+                                cascade.orthoFar);
+
+    // The view looks along the light's forward: its z axis flipped before inverting.
+    Matrix4x4f flipped = cascade.lightToWorld;
+    flipped.SetAxisZ(-flipped.GetAxisZ());
+    cascade.viewMatrix = flipped;
+    cascade.viewMatrix.Invert_Full();
+    cascade.viewProjMatrix = Multiply(cascade.projMatrix, cascade.viewMatrix);
+    cascade.worldToShadow = Multiply(kShadowTextureBias, cascade.viewProjMatrix);
+}
+
 // One cascade cell; false leaves the cascade disabled.
 bool FitCascade(const ShadowCascadeFitInput& in, ShadowMapLayout& layout, int i)
 {
@@ -51,19 +184,7 @@ bool FitCascade(const ShadowCascadeFitInput& in, ShadowMapLayout& layout, int i)
         return false;
     const bool stable = in.shadowProjection == 1;
     const float projNear = cull.projectionNear, projFar = cull.projectionFar;
-
-    float z = 1.0f;
-    if (stable)
-    {
-        const Vector4f corner = in.inverseImplicitProjection.MultiplyVector4(Vector4f(1, 1, 1, 1));
-        if (std::fabs(corner.w) > 1e-7f)
-        {
-            const float c = Magnitude(Vector3f(corner.x, corner.y, corner.z) / corner.w) / projFar;
-            const float o = in.sphereOffset;
-            z = (o + std::sqrt(o * o + c * c * (1.0f - 2.0f * o))) / (c * c);
-        }
-    }
-    const float frac = (cull.shadowDistance * z - projNear) / (projFar - projNear);
+    const float frac = ShadowedDepthFraction(in, stable);
     if (!(frac > 1e-5f))
         return false;
 
@@ -82,89 +203,18 @@ bool FitCascade(const ShadowCascadeFitInput& in, ShadowMapLayout& layout, int i)
             return false;
     }
 
-    const Vector3f right = in.lightLocalToWorld.GetAxisX();
-    const Vector3f up = in.lightLocalToWorld.GetAxisY();
-    const Vector3f forward = in.lightLocalToWorld.GetAxisZ();
+    LightFrame frame;
+    frame.right = in.lightLocalToWorld.GetAxisX();
+    frame.up = in.lightLocalToWorld.GetAxisY();
+    frame.forward = in.lightLocalToWorld.GetAxisZ();
     const float casterRadius = Magnitude(in.casterBounds.GetExtent());
-    const Vector3f pos0 = in.casterBounds.GetCenter() - forward * (1.2f * casterRadius);
-    cascade.lightToWorld.SetPositionAndOrthoNormalBasis(pos0, right, up, forward);
+    frame.origin = in.casterBounds.GetCenter() - frame.forward * (kLightFrameBackOff * casterRadius);
+    cascade.lightToWorld.SetPositionAndOrthoNormalBasis(frame.origin, frame.right, frame.up, frame.forward);
 
-    MinMaxAABB all = in.casterBounds;
-    all.Encapsulate(in.receiverBounds);
-    Vector3f box[8];
-    all.CalculateVertices(box);
-    float minZ = INFINITY, maxZ = -INFINITY;
-    for (const Vector3f& p : box)
-    {
-        const float d = Dot(p - pos0, forward);
-        minZ = std::min(minZ, d);
-        maxZ = std::max(maxZ, d);
-    }
-    const float zHalf = (maxZ - minZ) * 0.5f;
-    const float zMid = (minZ + maxZ) * 0.5f;
-
-    float minX, maxX, minY, maxY;
-    if (stable)
-    {
-        Vector3f centre;
-        float r;
-        CalculateBoundingSphereFromFrustumPoints(slice, centre, r);
-        cascade.farDistance = std::min(std::fabs(centre.z) + r, cull.shadowDistance);
-        const Vector3f world = in.cameraToWorld.MultiplyPoint3(centre);
-        cascade.sphereCenter = world;
-        cascade.sphereRadius = r;
-        const float x = Dot(world - pos0, right), y = Dot(world - pos0, up);
-        minX = x - r;
-        maxX = x + r;
-        minY = y - r;
-        maxY = y + r;
-    }
-    else
-    {
-        minX = minY = INFINITY;
-        maxX = maxY = -INFINITY;
-        for (const Vector3f& p : hull)
-        {
-            const float x = Dot(p - pos0, right), y = Dot(p - pos0, up);
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
-    }
-
-    float rangeX = maxX - minX, rangeY = maxY - minY;
-    if (layout.cascadeCount > 1)
-    {
-        // Ten texels of border keep the filter of one cell out of its neighbour.
-        rangeX += 10.0f * rangeX / (float)layout.cascadeWidth;
-        rangeY += 10.0f * rangeY / (float)layout.cascadeHeight;
-    }
-    cascade.texelSizeX = rangeX / (float)layout.cascadeWidth;
-    cascade.texelSizeY = rangeY / (float)layout.cascadeHeight;
-
-    // Snapping the centre to whole texels keeps the map from crawling as the camera moves.
-    const Vector3f centre = pos0 + right * ((minX + maxX) * 0.5f) + up * ((minY + maxY) * 0.5f) + forward * zMid;
-    const double cx = std::fmod((double)Dot(centre, right), (double)cascade.texelSizeX);
-    const double cy = std::fmod((double)Dot(centre, up), (double)cascade.texelSizeY);
-    const Vector3f snapped(
-        (float)((double)centre.x - ((double)right.x * cx + (double)up.x * cy)),
-        (float)((double)centre.y - ((double)right.y * cx + (double)up.y * cy)),
-        (float)((double)centre.z - ((double)right.z * cx + (double)up.z * cy)));
-    cascade.lightToWorld.SetPosition(snapped - forward * (1.1f * zHalf));
-
-    cascade.orthoNear = 0.1f * zHalf - std::max(0.0f, in.shadowNearPlaneOffset);
-    cascade.orthoFar = 2.2f * zHalf;
-    cascade.projMatrix.SetOrtho(-rangeX * 0.5f, rangeX * 0.5f, -rangeY * 0.5f, rangeY * 0.5f, cascade.orthoNear,
-                                cascade.orthoFar);
-
-    // The view looks along the light's forward: its z axis flipped before inverting.
-    Matrix4x4f flipped = cascade.lightToWorld;
-    flipped.SetAxisZ(-flipped.GetAxisZ());
-    cascade.viewMatrix = flipped;
-    cascade.viewMatrix.Invert_Full();
-    cascade.viewProjMatrix = Multiply(cascade.projMatrix, cascade.viewMatrix);
-    cascade.worldToShadow = Multiply(kShadowTextureBias, cascade.viewProjMatrix);
+    float zHalf, zMid;
+    CasterReceiverDepth(in, frame, zHalf, zMid);
+    const LightRect rect = stable ? StableCascadeRect(in, slice, frame, cascade) : HullRect(hull, frame);
+    SetCascadeProjection(in, layout, frame, rect, zHalf, zMid, cascade);
     return true;
 }
 }

@@ -3,6 +3,7 @@
 // needs, and the selection's categories and fades.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -179,7 +180,7 @@ TEST_F(PerObjectLightsTest, MasksLightmapsOffscreenLightsAndTheDeferredPaths)
     EXPECT_EQ(2u, Slice(1).size());
 }
 
-TEST_F(PerObjectLightsTest, TheSameListsForAnyWorkerCount)
+TEST_F(PerObjectLightsTest, TheSameListsForAnyWorkerCountAndOnTheCallingThread)
 {
     std::mt19937 random(105);
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f), range(1.0f, 8.0f);
@@ -194,10 +195,16 @@ TEST_F(PerObjectLightsTest, TheSameListsForAnyWorkerCount)
         nodes.push_back(renderers.back()->Node());
     }
     std::vector<std::vector<std::pair<uint32_t, float>>> runs;
-    for (int workers : {0, 1, 7})
+    // -1: the jobs' bodies on this thread, as a camera culls few pairs.
+    for (int workers : {0, 1, 7, -1})
     {
-        cullingtest::JobQueueScope queue(workers);
-        Cull();
+        cullingtest::JobQueueScope queue(std::max(workers, 0));
+        outLights.clear();
+        outOffsets.clear();
+        if (workers < 0)
+            CullAllPerObjectLightsNow(kRenderPathForward, nodes, built.lights, outLights, outOffsets);
+        else
+            Cull();
         std::vector<std::pair<uint32_t, float>> run;
         for (size_t n = 0; n < nodes.size(); ++n)
         {
@@ -213,6 +220,7 @@ TEST_F(PerObjectLightsTest, TheSameListsForAnyWorkerCount)
     EXPECT_EQ(1, CalculateJobCountWithMinIndicesPerJob(10, CalculatePerObjectLightNodesPerJob(10, 1), 7)) << "one job";
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_EQ(runs[0], runs[2]);
+    EXPECT_EQ(runs[0], runs[3]);
 }
 
 // ---- forward selection ----

@@ -54,6 +54,12 @@ namespace
 constexpr int kRenderers = 2000;
 constexpr int kScreen = 256;
 
+// Cube i of the 50 x 40 grid in front of the camera.
+Vector3f GridPosition(int i)
+{
+    return Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f);
+}
+
 // The device, the object model and the content's shaders, with a camera over a grid of cubes.
 struct Scene : GLESBenchmarkScene
 {
@@ -86,8 +92,7 @@ struct Scene : GLESBenchmarkScene
         for (int i = 0; i < kRenderers; ++i)
         {
             Matrix4x4f world;
-            world.SetTRS(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f), Quaternionf::identity,
-                         Vector3f(0.3f, 0.3f, 0.3f));
+            world.SetTRS(GridPosition(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
             renderers.push_back(std::make_unique<scene_test::TestMeshRenderer>(cube, material, world));
             AABB bounds;
             renderers.back()->GetWorldAABB(bounds);
@@ -105,7 +110,7 @@ struct Scene : GLESBenchmarkScene
         {
             Derud::GameObject& go = CreateGameObject("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
             Transform& transform = *go.QueryComponent<Transform>();
-            transform.SetPosition(Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f));
+            transform.SetPosition(GridPosition(i));
             transform.SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
             go.QueryComponent<MeshFilter>()->SetSharedMesh(cube);
             Renderer& renderer = *go.QueryComponent<Renderer>();
@@ -190,121 +195,109 @@ std::vector<uint8_t> ReadFrame(ApiGLES& gl)
     return rgba;
 }
 
-void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
+// The cube of the loop's benchmark (scene_test::MakeCube): positions and colours interleaved as
+// the mesh holds them, 36 indices.
+struct GreyCube
 {
-    Scene s;
-    if (!s.ready)
-        return state.SkipWithError("no headless context or content shaders");
-    ApiGLES& gl = s.device->GetApi();
-    // The camera's picture of the cubes, which the bare loop must draw again.
-    s.MakeCamera("Main", Vector3f(0, 0, -5));
-    s.AddCubes();
-    s.device->BeginFrame();
-    GetRenderManager().RenderCameras(0);
-    const std::vector<uint8_t> enginePicture = ReadFrame(gl);
-    s.device->EndFrame();
-    s.device->FinishRendering();
-    CreateGpuProgramOutput output;
-    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
-    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
-    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
-    const GLint colorProperty = gl.glGetUniformLocation(name, "_Color");
-    const GLint positionAttribute = gl.glGetAttribLocation(name, "_glesVertex");
-    const GLint colorAttribute = gl.glGetAttribLocation(name, "_glesColor");
-    // The cube of the loop's benchmark (scene_test::MakeCube): positions and colours interleaved
-    // as the mesh holds them, 36 indices.
     struct Vertex
     {
         float x, y, z;
         uint8_t r, g, b, a;
     };
     std::vector<Vertex> vertices;
-    const float c[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
-                           {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
-    const uint8_t grey[8] = {255, 230, 200, 255, 170, 255, 140, 255};
-    for (int i = 0; i < 8; ++i)
-        vertices.push_back(Vertex{c[i][0], c[i][1], c[i][2], grey[i], grey[i], grey[i], 255});
-    const uint16_t faces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                                3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
-    GLuint buffers[2] = {0, 0};
-    GLuint vao = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(2, buffers);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(faces), faces, GL_STATIC_DRAW);
-    gl.glEnableVertexAttribArray((GLuint)positionAttribute);
-    gl.glVertexAttribPointer((GLuint)positionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    if (colorAttribute >= 0)
+    static constexpr uint16_t kFaces[36] = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                                            3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+
+    GreyCube()
     {
-        gl.glEnableVertexAttribArray((GLuint)colorAttribute);
-        gl.glVertexAttribPointer((GLuint)colorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (const void*)12);
+        const float c[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                               {-0.5f, -0.5f, 0.5f},  {0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},  {-0.5f, 0.5f, 0.5f}};
+        const uint8_t grey[8] = {255, 230, 200, 255, 170, 255, 140, 255};
+        for (int i = 0; i < 8; ++i)
+            vertices.push_back(Vertex{c[i][0], c[i][1], c[i][2], grey[i], grey[i], grey[i], 255});
     }
-    // The camera's own matrices: at z = -5 looking down +z, so its view mirrors z (GL cameras look
-    // down -z) and the device's clockwise front faces are the cube's outside. Without the view
-    // the cubes would sit behind the eye and be clipped away unseen.
+};
+
+// Every cube's model-view-projection matrix in the camera's order.
+std::vector<Matrix4x4f> CubeMatricesInCameraOrder()
+{
     Matrix4x4f projection;
     projection.SetPerspective(60.0f, 1.0f, 0.3f, 200.0f);
-    Matrix4x4f mirror, toEye, view;
-    mirror.SetScale(Vector3f(1, 1, -1));
-    toEye.SetTranslate(Vector3f(0, 0, 5));
-    view = mirror * toEye;
-    // In the camera's order: opaque objects of one state go near to far (ties in scene order).
-    // The order is part of the drawing: llvmpipe bins the same triangles at another cost when
-    // they come in another order.
-    auto position = [](int i) { return Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f); };
     const Vector3f eye(0, 0, -5);
-    std::vector<int> order(kRenderers);
-    for (int i = 0; i < kRenderers; ++i)
-        order[(size_t)i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return SqrMagnitude(position(a) - eye) < SqrMagnitude(position(b) - eye); });
+    const Matrix4x4f view = MirroredViewFrom(eye);
     std::vector<Matrix4x4f> mvps;
-    for (int i : order)
+    for (int i : NearToFar(kRenderers, GridPosition, eye))
     {
         Matrix4x4f world;
-        world.SetTRS(position(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
+        world.SetTRS(GridPosition(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
         mvps.push_back(projection * view * world);
     }
-    // The material's colour, uploaded once as the device's constant cache does.
-    const float color[4] = {0.8f, 0.4f, 0.2f, 1};
-    gl.glUseProgram(name);
-    gl.glUniform4fv(colorProperty, 1, color);
-    gl.glViewport(0, 0, kScreen, kScreen);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glDepthFunc(GL_LEQUAL);
-    gl.glDepthMask(GL_TRUE);
-    gl.glDisable(GL_BLEND);
-    gl.glEnable(GL_CULL_FACE);
-    gl.glCullFace(GL_BACK);
-    gl.glFrontFace(GL_CW);
-    for (auto _ : state)
-    {
-        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.glUseProgram(name);
-        for (int i = 0; i < kRenderers; ++i)
-        {
-            gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, mvps[(size_t)i].m_Data);
-            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
-    }
-    // The same drawing: the bare loop's frame is the camera's, and cubes are on it (the middle
-    // of the frame holds one, not the clear colour).
-    const std::vector<uint8_t> barePicture = ReadFrame(gl);
+    return mvps;
+}
+
+// The camera's picture of the cubes, which the bare loop must draw again.
+std::vector<uint8_t> RenderCameraPicture(Scene& s)
+{
+    s.MakeCamera("Main", Vector3f(0, 0, -5));
+    s.AddCubes();
+    s.device->BeginFrame();
+    GetRenderManager().RenderCameras(0);
+    std::vector<uint8_t> picture = ReadFrame(s.device->GetApi());
+    s.device->EndFrame();
+    s.device->FinishRendering();
+    return picture;
+}
+
+// Empty when the bare loop's frame is the camera's and cubes are on it (the middle of the frame
+// holds one, not the clear colour); what differs otherwise.
+const char* CompareWithCameraPicture(const std::vector<uint8_t>& bare, const std::vector<uint8_t>& camera)
+{
     const size_t middle = ((size_t)(kScreen / 2) * kScreen + kScreen / 2) * 4;
-    if (barePicture[middle] == 26 && barePicture[middle + 2] == 38)
-        state.SkipWithError("the bare loop's cubes are not on screen");
-    else if (barePicture != enginePicture)
-        state.SkipWithError("the bare loop draws another picture than the camera");
-    gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteBuffers(2, buffers);
-    s.device->DestroyGpuProgram(program);
+    if (bare[middle] == 26 && bare[middle + 2] == 38)
+        return "the bare loop's cubes are not on screen";
+    if (bare != camera)
+        return "the bare loop draws another picture than the camera";
+    return "";
+}
+
+void BM_Anchor_BareGLLoopOf2000Cubes(benchmark::State& state)
+{
+    Scene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    ApiGLES& gl = s.device->GetApi();
+    const std::vector<uint8_t> enginePicture = RenderCameraPicture(s);
+    const std::string error = [&] {
+        BareProgram program(*s.device, kBareProgram);
+        const GLint mvp = program.Uniform("glstate_matrix_mvp");
+        const GreyCube cube;
+        BareMesh mesh(gl, cube.vertices.data(), cube.vertices.size() * sizeof(GreyCube::Vertex), GreyCube::kFaces,
+                      sizeof(GreyCube::kFaces));
+        mesh.Attribute(program.Attribute("_glesVertex"), 3, GL_FLOAT, false, sizeof(GreyCube::Vertex), 0);
+        mesh.Attribute(program.Attribute("_glesColor"), 4, GL_UNSIGNED_BYTE, true, sizeof(GreyCube::Vertex), 12);
+        const std::vector<Matrix4x4f> mvps = CubeMatricesInCameraOrder();
+        // The material's colour, uploaded once as the device's constant cache does.
+        const float color[4] = {0.8f, 0.4f, 0.2f, 1};
+        gl.glUseProgram(program.name);
+        gl.glUniform4fv(program.Uniform("_Color"), 1, color);
+        SetOpaqueGLState(gl, kScreen, kScreen);
+        for (auto _ : state)
+        {
+            gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+            gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            gl.glUseProgram(program.name);
+            for (int i = 0; i < kRenderers; ++i)
+            {
+                gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, mvps[(size_t)i].m_Data);
+                gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+            }
+            gl.glFinish();
+        }
+        return std::string(CompareWithCameraPicture(ReadFrame(gl), enginePicture));
+    }();
     s.device->InvalidateState();
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 BENCHMARK(BM_Anchor_BareGLLoopOf2000Cubes)->Unit(benchmark::kMillisecond)->UseRealTime();

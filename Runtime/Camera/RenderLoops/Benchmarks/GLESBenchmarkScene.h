@@ -5,6 +5,7 @@
 // size, the render buffer manager, and the content's shaders built as the data builder builds
 // them (found by name through a script mapper, as the player finds them). Modules that include
 // it define DERUD_CONTENT_DIR.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -32,6 +33,18 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
+
+// The state of the anchors that blend without depth: no depth test or writes, no culling,
+// colour and alpha blended with the same factors.
+inline void SetBlendedGLStateWithoutDepth(ApiGLES& gl, int width, int height, GLenum source, GLenum destination)
+{
+    gl.glViewport(0, 0, width, height);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDepthMask(GL_FALSE);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFuncSeparate(source, destination, source, destination);
+}
 
 // The particle program for the anchors' bare GL loops ("Particles/Alpha Blended" over a white texture: vertex colour times
 // tint), as the content's shader holds it.
@@ -88,12 +101,7 @@ struct BareParticleDraw
         gl.glUniformMatrix4fv(gl.glGetUniformLocation(name, "glstate_matrix_mvp"), 1, GL_FALSE, matrix.m_Data);
         gl.glUniform4fv(gl.glGetUniformLocation(name, "_Color"), 1, tintColor);
         gl.glUniform1i(gl.glGetUniformLocation(name, "_MainTex"), 0);
-        gl.glViewport(0, 0, width, height);
-        gl.glDisable(GL_DEPTH_TEST);
-        gl.glDepthMask(GL_FALSE);
-        gl.glDisable(GL_CULL_FACE);
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        SetBlendedGLStateWithoutDepth(gl, width, height, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     ~BareParticleDraw()
     {
@@ -131,6 +139,129 @@ struct BareParticleDraw
     GLuint buffers[2] = {0, 0}, vao = 0, white = 0;
 };
 
+// The bare GL loops' pieces, set up as each anchor does by hand and torn down at the end.
+
+// A program of an anchor's bare loop, linked by the device.
+struct BareProgram
+{
+    BareProgram(GfxDeviceGLES& device, const char* code) : device(device), gl(device.GetApi())
+    {
+        CreateGpuProgramOutput output;
+        program = device.CreateGpuProgram(kShaderGpuProgramGLES3, code, output);
+        if (program != nullptr)
+            name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    }
+    ~BareProgram()
+    {
+        if (program != nullptr)
+            device.DestroyGpuProgram(program);
+    }
+    BareProgram(const BareProgram&) = delete;
+    BareProgram& operator=(const BareProgram&) = delete;
+
+    GLint Uniform(const char* uniform) const { return gl.glGetUniformLocation(name, uniform); }
+    GLint Attribute(const char* attribute) const { return gl.glGetAttribLocation(name, attribute); }
+
+    GfxDeviceGLES& device;
+    ApiGLES& gl;
+    GpuProgram* program = nullptr;  // null when the code does not link
+    GLuint name = 0;
+};
+
+// A vertex array with its vertex and index buffers, bound while it lives.
+struct BareMesh
+{
+    BareMesh(ApiGLES& gl, const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes) : gl(gl)
+    {
+        gl.glGenVertexArrays(1, &vao);
+        gl.glBindVertexArray(vao);
+        gl.glGenBuffers(2, buffers);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)vertexBytes, vertices, GL_STATIC_DRAW);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)indexBytes, indices, GL_STATIC_DRAW);
+    }
+    ~BareMesh()
+    {
+        gl.glBindVertexArray(0);
+        gl.glDeleteVertexArrays(1, &vao);
+        gl.glDeleteBuffers(2, buffers);
+    }
+    BareMesh(const BareMesh&) = delete;
+    BareMesh& operator=(const BareMesh&) = delete;
+
+    // Points `location` (when the program has it) at the bound vertex buffer's values `offset`
+    // bytes into each vertex.
+    void Attribute(GLint location, GLint components, GLenum type, bool normalized, GLsizei stride, size_t offset)
+    {
+        if (location < 0)
+            return;
+        gl.glEnableVertexAttribArray((GLuint)location);
+        gl.glVertexAttribPointer((GLuint)location, components, type, normalized ? GL_TRUE : GL_FALSE, stride, (const void*)offset);
+    }
+
+    ApiGLES& gl;
+    GLuint vao = 0;
+    GLuint buffers[2] = {0, 0};
+};
+
+// A 2D RGBA texture of the given pixels, bound to unit 0 while it lives.
+struct BareTexture
+{
+    BareTexture(ApiGLES& gl, GLint internalFormat, GLsizei width, GLsizei height, const uint8_t* pixels, GLint filter) : gl(gl)
+    {
+        gl.glGenTextures(1, &name);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, name);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
+    ~BareTexture() { gl.glDeleteTextures(1, &name); }
+    BareTexture(const BareTexture&) = delete;
+    BareTexture& operator=(const BareTexture&) = delete;
+
+    ApiGLES& gl;
+    GLuint name = 0;
+};
+
+// The view of an anchor's camera at `eye` looking down +z: GL cameras look down -z, so the view
+// mirrors z and the device's clockwise front faces are the meshes' outside. Without it the
+// meshes would sit behind the eye and be clipped away unseen.
+inline Matrix4x4f MirroredViewFrom(const Vector3f& eye)
+{
+    Matrix4x4f mirror, toEye;
+    mirror.SetScale(Vector3f(1, 1, -1));
+    toEye.SetTranslate(-eye);
+    return mirror * toEye;
+}
+
+// Objects 0 .. count - 1 in the camera's order for opaque objects of one state: near to far from
+// `eye`, ties in scene order. The order is part of the drawing: llvmpipe bins the same triangles
+// at another cost when they come in another order.
+template <typename Position>
+std::vector<int> NearToFar(int count, Position position, const Vector3f& eye)
+{
+    std::vector<int> order((size_t)count);
+    for (int i = 0; i < count; ++i)
+        order[(size_t)i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return SqrMagnitude(position(a) - eye) < SqrMagnitude(position(b) - eye); });
+    return order;
+}
+
+// The device's opaque state: depth test less-or-equal with writes, no blending, back faces culled
+// (clockwise fronts).
+inline void SetOpaqueGLState(ApiGLES& gl, int width, int height)
+{
+    gl.glViewport(0, 0, width, height);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_CULL_FACE);
+    gl.glCullFace(GL_BACK);
+    gl.glFrontFace(GL_CW);
+}
 
 struct GLESBenchmarkScene
 {

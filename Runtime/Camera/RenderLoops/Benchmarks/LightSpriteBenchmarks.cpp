@@ -30,6 +30,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kHalos = 500;
 constexpr int kFlares = 50;
 constexpr int kElements = 5;
+constexpr int kFlareTextureSize = 64;  // the flares' square texture, in texels
 
 struct SpriteScene : GLESBenchmarkScene
 {
@@ -47,8 +48,8 @@ struct SpriteScene : GLESBenchmarkScene
         camera->SetClearFlags(kCameraClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
         texture = CreateObjectFromCode<Texture2D>();
-        texture->InitTexture(64, 64, kTexFormatARGB32, 0, 1, 1, 0);
-        std::vector<ColorRGBA32> pixels(64 * 64, ColorRGBA32(200, 200, 200, 200));
+        texture->InitTexture(kFlareTextureSize, kFlareTextureSize, kTexFormatARGB32, 0, 1, 1, 0);
+        std::vector<ColorRGBA32> pixels(kFlareTextureSize * kFlareTextureSize, ColorRGBA32(200, 200, 200, 200));
         texture->SetPixels32(0, pixels.data(), (int)pixels.size());
         texture->Apply(false, false);
         ShaderTextureInfo info;
@@ -136,23 +137,28 @@ void main() { fragColor = texture(_FlareTexture, uv) * color; }
 #endif
 )";
 
-void BM_Anchor_BareGLUploadAndDrawOfTheSameSprites(benchmark::State& state)
+// The same vertex bytes as the camera's frame, made by the same writers from the managers' state
+// after one frame: the halos' strips, the flares' quads and the quads' indices.
+struct SpriteVertices
 {
-    SpriteScene s;
-    if (!s.ready)
-        return state.SkipWithError("no headless context or content shaders");
-    s.Frame();
-    // The same vertex bytes, made by the same writers from the managers' state after one frame.
-    const Matrix4x4f& worldToCamera = s.camera->GetWorldToCameraMatrix();
-    std::vector<lightsprites::Vertex> haloVertices(kHalos * HaloManager::kVerticesPerHalo);
+    std::vector<lightsprites::Vertex> halos, flares;
+    std::vector<uint16_t> indices;
+};
+
+void WriteHaloVertices(const Matrix4x4f& worldToCamera, std::vector<lightsprites::Vertex>& out)
+{
+    out.resize(kHalos * HaloManager::kVerticesPerHalo);
     size_t at = 0;
     for (HaloManager::Halo halo : GetHaloManager()->GetHalos())
     {
         halo.viewPosition = worldToCamera.MultiplyPoint3(halo.position);
-        HaloManager::WriteHaloVertices(halo, haloVertices.data() + at);
+        HaloManager::WriteHaloVertices(halo, out.data() + at);
         at += HaloManager::kVerticesPerHalo;
     }
-    std::vector<lightsprites::Vertex> flareVertices;
+}
+
+void WriteFlareVertices(const Matrix4x4f& worldToCamera, std::vector<lightsprites::Vertex>& out)
+{
     for (const FlareManager::FlareEntry& entry : GetFlareManager().GetFlares())
     {
         const Flare* flare = PPtr<Flare>(entry.flare).Resolve();
@@ -166,12 +172,16 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameSprites(benchmark::State& state)
             place.color = entry.color;
             place.layout = flare->GetTextureLayout();
             place.position = worldToCamera.MultiplyPoint3(entry.position);
-            place.halfTexelX = place.halfTexelY = 0.5f / 64.0f;
-            flareVertices.resize(flareVertices.size() + 4);
-            FlareManager::WriteElementQuad(place, flareVertices.data() + flareVertices.size() - 4);
+            place.halfTexelX = place.halfTexelY = 0.5f / (float)kFlareTextureSize;
+            out.resize(out.size() + 4);
+            FlareManager::WriteElementQuad(place, out.data() + out.size() - 4);
         }
     }
-    const size_t quads = flareVertices.size() / 4;
+}
+
+// Two triangles a quad, four vertices apart.
+std::vector<uint16_t> QuadIndices(size_t quads)
+{
     std::vector<uint16_t> indices(6 * quads);
     for (size_t q = 0; q < quads; ++q)
     {
@@ -179,75 +189,86 @@ void BM_Anchor_BareGLUploadAndDrawOfTheSameSprites(benchmark::State& state)
         const uint16_t quad[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2), b, (uint16_t)(b + 2), (uint16_t)(b + 3)};
         std::copy(quad, quad + 6, indices.begin() + (ptrdiff_t)(6 * q));
     }
+    return indices;
+}
 
-    ApiGLES& gl = s.device->GetApi();
-    CreateGpuProgramOutput output;
-    GpuProgram* program = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, kBareProgram, output);
-    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
-    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
-    const GLint sampler = gl.glGetUniformLocation(name, "_FlareTexture");
-    const GLint position = gl.glGetAttribLocation(name, "_glesVertex");
-    const GLint color = gl.glGetAttribLocation(name, "_glesColor");
-    const GLint uv = gl.glGetAttribLocation(name, "_glesMultiTexCoord0");
-    GLuint buffers[3] = {0, 0, 0}, vao = 0, image = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(3, buffers);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-    gl.glGenTextures(1, &image);
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, image);
-    const std::vector<uint8_t> pixels(64 * 64 * 4, 200);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 1000.0f);
-    gl.glUseProgram(name);
-    gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, projection.m_Data);
-    gl.glUniform1i(sampler, 0);
-    gl.glViewport(0, 0, kWidth, kHeight);
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-    const GLsizei stride = (GLsizei)sizeof(lightsprites::Vertex);
-    auto bindAttributes = [&]() {
-        gl.glEnableVertexAttribArray((GLuint)position);
-        gl.glVertexAttribPointer((GLuint)position, 3, GL_FLOAT, GL_FALSE, stride, (const void*)0);
-        if (color >= 0)
-        {
-            gl.glEnableVertexAttribArray((GLuint)color);
-            gl.glVertexAttribPointer((GLuint)color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)12);
-        }
-        if (uv >= 0)
-        {
-            gl.glEnableVertexAttribArray((GLuint)uv);
-            gl.glVertexAttribPointer((GLuint)uv, 2, GL_FLOAT, GL_FALSE, stride, (const void*)16);
-        }
-    };
-    for (auto _ : state)
+SpriteVertices WriteSpriteVertices(const Camera& camera)
+{
+    SpriteVertices v;
+    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
+    WriteHaloVertices(worldToCamera, v.halos);
+    WriteFlareVertices(worldToCamera, v.flares);
+    v.indices = QuadIndices(v.flares.size() / 4);
+    return v;
+}
+
+// The program's vertex inputs, looked up once.
+struct SpriteAttributes
+{
+    explicit SpriteAttributes(const BareProgram& program)
+        : position(program.Attribute("_glesVertex")), color(program.Attribute("_glesColor")), uv(program.Attribute("_glesMultiTexCoord0"))
     {
-        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(haloVertices.size() * sizeof(lightsprites::Vertex)), haloVertices.data(),
-                        GL_STREAM_DRAW);
-        bindAttributes();
-        gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, (GLsizei)haloVertices.size());
-        gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-        gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(flareVertices.size() * sizeof(lightsprites::Vertex)), flareVertices.data(),
-                        GL_STREAM_DRAW);
-        bindAttributes();
-        gl.glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT, nullptr);
-        gl.glFinish();
     }
-    gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteBuffers(3, buffers);
-    gl.glDeleteTextures(1, &image);
-    s.device->DestroyGpuProgram(program);
+    GLint position, color, uv;
+};
+
+// Uploads `vertices` into `buffer` as a frame's stream and points the attributes at it.
+void StreamSpriteVertices(ApiGLES& gl, const SpriteAttributes& attributes, GLuint buffer,
+                          const std::vector<lightsprites::Vertex>& vertices)
+{
+    const GLsizei stride = (GLsizei)sizeof(lightsprites::Vertex);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(vertices.size() * sizeof(lightsprites::Vertex)), vertices.data(), GL_STREAM_DRAW);
+    gl.glEnableVertexAttribArray((GLuint)attributes.position);
+    gl.glVertexAttribPointer((GLuint)attributes.position, 3, GL_FLOAT, GL_FALSE, stride, (const void*)0);
+    if (attributes.color >= 0)
+    {
+        gl.glEnableVertexAttribArray((GLuint)attributes.color);
+        gl.glVertexAttribPointer((GLuint)attributes.color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)12);
+    }
+    if (attributes.uv >= 0)
+    {
+        gl.glEnableVertexAttribArray((GLuint)attributes.uv);
+        gl.glVertexAttribPointer((GLuint)attributes.uv, 2, GL_FLOAT, GL_FALSE, stride, (const void*)16);
+    }
+}
+
+void BM_Anchor_BareGLUploadAndDrawOfTheSameSprites(benchmark::State& state)
+{
+    SpriteScene s;
+    if (!s.ready)
+        return state.SkipWithError("no headless context or content shaders");
+    s.Frame();
+    const SpriteVertices sprites = WriteSpriteVertices(*s.camera);
+    ApiGLES& gl = s.device->GetApi();
+    {
+        BareProgram program(*s.device, kBareProgram);
+        const SpriteAttributes attributes(program);
+        // The flares' indices; the mesh's own vertex buffer stays empty: the halos' and the
+        // flares' vertices stream into buffers of their own each frame.
+        BareMesh quads(gl, nullptr, 0, sprites.indices.data(), sprites.indices.size() * 2);
+        GLuint streams[2] = {0, 0};
+        gl.glGenBuffers(2, streams);
+        const std::vector<uint8_t> pixels(kFlareTextureSize * kFlareTextureSize * 4, 200);
+        BareTexture image(gl, GL_RGBA, kFlareTextureSize, kFlareTextureSize, pixels.data(), GL_LINEAR);
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 1000.0f);
+        gl.glUseProgram(program.name);
+        gl.glUniformMatrix4fv(program.Uniform("glstate_matrix_mvp"), 1, GL_FALSE, projection.m_Data);
+        gl.glUniform1i(program.Uniform("_FlareTexture"), 0);
+        SetBlendedGLStateWithoutDepth(gl, kWidth, kHeight, GL_ONE, GL_ONE);
+        for (auto _ : state)
+        {
+            gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+            gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            StreamSpriteVertices(gl, attributes, streams[0], sprites.halos);
+            gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, (GLsizei)sprites.halos.size());
+            StreamSpriteVertices(gl, attributes, streams[1], sprites.flares);
+            gl.glDrawElements(GL_TRIANGLES, (GLsizei)sprites.indices.size(), GL_UNSIGNED_SHORT, nullptr);
+            gl.glFinish();
+        }
+        gl.glDeleteBuffers(2, streams);
+    }
     s.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * (kHalos + kFlares * kElements));
 }

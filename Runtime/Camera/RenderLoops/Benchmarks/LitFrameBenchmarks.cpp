@@ -36,6 +36,10 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kPointLights = 8;
 constexpr float kPointRange = 3.0f;
 
+constexpr float kCubeSize = 0.3f;
+constexpr int kFalloffTexels = 256;
+const Vector3f kEye(0, 0, -5);
+
 Vector3f CubePosition(int i)
 {
     return Vector3f(-12.5f + 0.5f * (float)(i % 50), -10.0f + 0.5f * (float)(i / 50), 20.0f);
@@ -43,6 +47,10 @@ Vector3f CubePosition(int i)
 Vector3f PointLightPosition(int i)
 {
     return Vector3f(-9.0f + 6.0f * (float)(i % 4), -5.0f + 10.0f * (float)(i / 4), 19.0f);
+}
+ColorRGBAf PointLightColor(int i)
+{
+    return ColorRGBAf(0.2f + 0.1f * (float)i, 0.5f, 1.0f - 0.1f * (float)i, 1);
 }
 
 struct LitScene : GLESBenchmarkScene
@@ -57,7 +65,7 @@ struct LitScene : GLESBenchmarkScene
         for (int i = 0; i < kCubes; ++i)
         {
             Matrix4x4f world;
-            world.SetTRS(CubePosition(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
+            world.SetTRS(CubePosition(i), Quaternionf::identity, Vector3f(kCubeSize, kCubeSize, kCubeSize));
             renderers.push_back(std::make_unique<scene_test::TestMeshRenderer>(cube, material, world));
             AABB bounds;
             renderers.back()->GetWorldAABB(bounds);
@@ -77,11 +85,11 @@ struct LitScene : GLESBenchmarkScene
             Light& light = *static_cast<Light*>(AddComponent(go, "Light", nullptr));
             light.SetType(kLightPoint);
             light.SetRange(kPointRange);
-            light.SetColor(ColorRGBAf(0.2f + 0.1f * (float)i, 0.5f, 1.0f - 0.1f * (float)i, 1));
+            light.SetColor(PointLightColor(i));
             light.SetRenderMode(kLightRenderModeImportant);
         }
         Derud::GameObject& go = CreateGameObject("Main", "Transform", "Camera", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -5));
+        go.QueryComponent<Transform>()->SetPosition(kEye);
         camera = go.QueryComponent<Camera>();
         camera->SetClearFlags(kCameraClearSolidColor);
         camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
@@ -122,6 +130,169 @@ BENCHMARK(BM_LitFrame2000CubesOneDirectionalEightPointLights1280x720)->Unit(benc
 // object's lights in turn, so the light's uniforms change on every draw.
 enum class AddPassOrder { kByLight, kByObject };
 
+// The uniforms and attributes of one of the content's Diffuse passes.
+struct LitProgram
+{
+    explicit LitProgram(const BareProgram& p)
+        : name(p.name), mvp(p.Uniform("glstate_matrix_mvp")), world(p.Uniform("_Object2World")),
+          modelView(p.Uniform("glstate_matrix_modelview0")), color(p.Uniform("_Color")), lightPos(p.Uniform("_WorldSpaceLightPos0")),
+          lightColor(p.Uniform("_LightColor0")), lightMatrix(p.Uniform("_LightMatrix0")), lightTexture(p.Uniform("_LightTexture0")),
+          luminance(p.Uniform("derud_ColorSpaceLuminance")), position(p.Attribute("_glesVertex")), normal(p.Attribute("_glesNormal"))
+    {
+        const char* const names[kSHVectors] = {"derud_SHAr", "derud_SHAg", "derud_SHAb", "derud_SHBr",
+                                               "derud_SHBg", "derud_SHBb", "derud_SHC"};
+        for (int i = 0; i < kSHVectors; ++i)
+            sh[i] = p.Uniform(names[i]);
+    }
+
+    static constexpr int kSHVectors = 7;
+    GLuint name;
+    GLint mvp, world, modelView, color, lightPos, lightColor, lightMatrix, lightTexture;
+    GLint sh[kSHVectors];
+    GLint luminance;
+    GLint position, normal;
+};
+
+// One cube's matrices, and one additive draw: a cube (its place in the draws) under a light.
+struct LitDraw
+{
+    Matrix4x4f mvp, world, modelView;
+};
+struct AddDraw
+{
+    size_t cube;
+    int light;
+};
+
+// Every cube's base pass in the camera's order, with the camera's matrices (see the unlit loop's
+// anchor: the view mirrors z).
+std::vector<LitDraw> BaseDrawsInCameraOrder(const std::vector<int>& order)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 200.0f);
+    const Matrix4x4f view = MirroredViewFrom(kEye);
+    std::vector<LitDraw> draws;
+    for (int i : order)
+    {
+        LitDraw d;
+        d.world.SetTRS(CubePosition(i), Quaternionf::identity, Vector3f(kCubeSize, kCubeSize, kCubeSize));
+        d.modelView = view * d.world;
+        d.mvp = projection * d.modelView;
+        draws.push_back(d);
+    }
+    return draws;
+}
+
+// Each point light's additive draws over the cubes whose bounds its range reaches, as the
+// per-object culling finds them: grouped by light, or as the camera's opaque sort leaves them.
+std::vector<AddDraw> AdditiveDraws(const std::vector<int>& order, AddPassOrder addOrder)
+{
+    std::vector<AddDraw> addDraws;
+    const float half = kCubeSize * 0.5f;
+    for (int l = 0; l < kPointLights; ++l)
+        for (size_t k = 0; k < order.size(); ++k)
+        {
+            const Vector3f c = CubePosition(order[k]);
+            const Vector3f p = PointLightPosition(l);
+            Vector3f nearest(std::clamp(p.x, c.x - half, c.x + half), std::clamp(p.y, c.y - half, c.y + half),
+                             std::clamp(p.z, c.z - half, c.z + half));
+            if (SqrMagnitude(nearest - p) < kPointRange * kPointRange)
+                addDraws.push_back(AddDraw{k, l});
+        }
+    if (addOrder == AddPassOrder::kByObject)
+        std::stable_sort(addDraws.begin(), addDraws.end(), [](const AddDraw& a, const AddDraw& b) { return a.cube < b.cube; });
+    return addDraws;
+}
+
+// World to each point light's falloff space.
+std::vector<Matrix4x4f> PointLightMatrices()
+{
+    std::vector<Matrix4x4f> matrices(kPointLights);
+    for (int l = 0; l < kPointLights; ++l)
+    {
+        Matrix4x4f toLight, scale;
+        toLight.SetTranslate(-PointLightPosition(l));
+        scale.SetScale(Vector3f(1.0f / kPointRange, 1.0f / kPointRange, 1.0f / kPointRange));
+        matrices[(size_t)l] = scale * toLight;
+    }
+    return matrices;
+}
+
+void UploadDrawMatrices(ApiGLES& gl, const LitProgram& program, const LitDraw& d)
+{
+    gl.glUniformMatrix4fv(program.mvp, 1, GL_FALSE, d.mvp.m_Data);
+    gl.glUniformMatrix4fv(program.world, 1, GL_FALSE, d.world.m_Data);
+    gl.glUniformMatrix4fv(program.modelView, 1, GL_FALSE, d.modelView.m_Data);
+}
+
+const float kMaterialColor[4] = {0.8f, 0.7f, 0.6f, 1};
+
+// The clear and every cube's base pass under the sun, near to far.
+void DrawBasePasses(ApiGLES& gl, const LitProgram& base, const std::vector<LitDraw>& draws)
+{
+    const float sunDirection[4] = {0.3f, 0.5f, -0.8f, 0};
+    const float sunColor[4] = {1, 0.95f, 0.9f, 1};
+    const float zero[4] = {0, 0, 0, 0};
+    const float luminance[4] = {0.22f, 0.707f, 0.071f, 0};
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.glUseProgram(base.name);
+    gl.glUniform4fv(base.color, 1, kMaterialColor);
+    gl.glUniform4fv(base.lightPos, 1, sunDirection);
+    gl.glUniform4fv(base.lightColor, 1, sunColor);
+    for (GLint sh : base.sh)
+        gl.glUniform4fv(sh, 1, zero);
+    gl.glUniform4fv(base.luminance, 1, luminance);
+    for (const LitDraw& d : draws)
+    {
+        UploadDrawMatrices(gl, base, d);
+        gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+// The additive passes: one, one, no depth writes; a light's uniforms set where the light changes.
+void DrawAdditivePasses(ApiGLES& gl, const LitProgram& add, GLuint falloff, const std::vector<LitDraw>& draws,
+                        const std::vector<AddDraw>& addDraws, const std::vector<Matrix4x4f>& lightMatrices)
+{
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
+    gl.glDepthMask(GL_FALSE);
+    gl.glUseProgram(add.name);
+    gl.glUniform4fv(add.color, 1, kMaterialColor);
+    gl.glUniform1i(add.lightTexture, 0);
+    gl.glBindTexture(GL_TEXTURE_2D, falloff);
+    int currentLight = -1;
+    for (const AddDraw& a : addDraws)
+    {
+        if (a.light != currentLight)
+        {
+            const Vector3f p = PointLightPosition(a.light);
+            const float position[4] = {p.x, p.y, p.z, 1};
+            const ColorRGBAf c = PointLightColor(a.light);
+            const float color[4] = {c.r, c.g, c.b, c.a};
+            gl.glUniform4fv(add.lightPos, 1, position);
+            gl.glUniform4fv(add.lightColor, 1, color);
+            gl.glUniformMatrix4fv(add.lightMatrix, 1, GL_FALSE, lightMatrices[(size_t)a.light].m_Data);
+            currentLight = a.light;
+        }
+        UploadDrawMatrices(gl, add, draws[a.cube]);
+        gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+// The point lights' falloff texture: any 2D texture is the same work.
+std::vector<uint8_t> FalloffRamp()
+{
+    std::vector<uint8_t> ramp(kFalloffTexels * 4);
+    for (int i = 0; i < kFalloffTexels; ++i)
+        for (int c = 0; c < 4; ++c)
+            ramp[(size_t)i * 4 + c] = (uint8_t)(255 - i);
+    return ramp;
+}
+
 void RunHandWrittenLitFrame(benchmark::State& state, AddPassOrder addOrder)
 {
     LitScene s;
@@ -136,203 +307,44 @@ void RunHandWrittenLitFrame(benchmark::State& state, AddPassOrder addOrder)
     if (!ReadContentProgram("Diffuse.glsl", {"FORWARD_BASE"}, baseCode) || !ReadContentProgram("Diffuse.glsl", {"FORWARD_ADD", "POINT"}, addCode))
         return state.SkipWithError("the content's Diffuse.glsl cannot be read");
     ApiGLES& gl = s.device->GetApi();
-    CreateGpuProgramOutput output;
-    GpuProgram* basePass = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, baseCode.c_str(), output);
-    GpuProgram* addPass = s.device->CreateGpuProgram(kShaderGpuProgramGLES3, addCode.c_str(), output);
-    if (basePass == nullptr || addPass == nullptr)
-        return state.SkipWithError("the Diffuse passes do not compile");
-    struct Program
+    size_t addDrawCount = 0;
     {
-        GLuint name;
-        GLint mvp, world, modelView, color, lightPos, lightColor, lightMatrix, lightTexture;
-        GLint sh[7], luminance;
-        GLint position, normal;
-    };
-    auto locate = [&](GpuProgram* program) {
-        Program p;
-        p.name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
-        p.mvp = gl.glGetUniformLocation(p.name, "glstate_matrix_mvp");
-        p.world = gl.glGetUniformLocation(p.name, "_Object2World");
-        p.modelView = gl.glGetUniformLocation(p.name, "glstate_matrix_modelview0");
-        p.color = gl.glGetUniformLocation(p.name, "_Color");
-        p.lightPos = gl.glGetUniformLocation(p.name, "_WorldSpaceLightPos0");
-        p.lightColor = gl.glGetUniformLocation(p.name, "_LightColor0");
-        p.lightMatrix = gl.glGetUniformLocation(p.name, "_LightMatrix0");
-        p.lightTexture = gl.glGetUniformLocation(p.name, "_LightTexture0");
-        const char* const sh[7] = {"derud_SHAr", "derud_SHAg", "derud_SHAb", "derud_SHBr", "derud_SHBg", "derud_SHBb", "derud_SHC"};
-        for (int i = 0; i < 7; ++i)
-            p.sh[i] = gl.glGetUniformLocation(p.name, sh[i]);
-        p.luminance = gl.glGetUniformLocation(p.name, "derud_ColorSpaceLuminance");
-        p.position = gl.glGetAttribLocation(p.name, "_glesVertex");
-        p.normal = gl.glGetAttribLocation(p.name, "_glesNormal");
-        return p;
-    };
-    const Program base = locate(basePass), add = locate(addPass);
+        BareProgram basePass(*s.device, baseCode.c_str()), addPass(*s.device, addCode.c_str());
+        if (basePass.program == nullptr || addPass.program == nullptr)
+            return state.SkipWithError("the Diffuse passes do not compile");
+        const LitProgram base(basePass), add(addPass);
+        const LitCube& shape = s.shape;
+        BareMesh mesh(gl, shape.vertices.data(), shape.vertices.size() * sizeof(LitCube::Vertex), shape.indices.data(),
+                      shape.indices.size() * 2);
+        // Both programs are linked from one text: the attributes share their locations.
+        mesh.Attribute(base.position, 3, GL_FLOAT, false, sizeof(LitCube::Vertex), 0);
+        mesh.Attribute(base.normal, 3, GL_FLOAT, false, sizeof(LitCube::Vertex), 12);
+        const std::vector<uint8_t> ramp = FalloffRamp();
+        BareTexture falloff(gl, GL_RGBA8, kFalloffTexels, 1, ramp.data(), GL_LINEAR);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    GLuint buffers[2] = {0, 0};
-    GLuint vao = 0;
-    gl.glGenVertexArrays(1, &vao);
-    gl.glBindVertexArray(vao);
-    gl.glGenBuffers(2, buffers);
-    const LitCube& shape = s.shape;
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(shape.vertices.size() * sizeof(LitCube::Vertex)), shape.vertices.data(), GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(shape.indices.size() * 2), shape.indices.data(), GL_STATIC_DRAW);
-    // Both programs are linked from one text: the attributes share their locations.
-    gl.glEnableVertexAttribArray((GLuint)base.position);
-    gl.glVertexAttribPointer((GLuint)base.position, 3, GL_FLOAT, GL_FALSE, sizeof(LitCube::Vertex), nullptr);
-    if (base.normal >= 0)
-    {
-        gl.glEnableVertexAttribArray((GLuint)base.normal);
-        gl.glVertexAttribPointer((GLuint)base.normal, 3, GL_FLOAT, GL_FALSE, sizeof(LitCube::Vertex), (const void*)12);
-    }
-    // The point lights' falloff texture: any 2D texture is the same work.
-    GLuint falloff = 0;
-    gl.glGenTextures(1, &falloff);
-    gl.glBindTexture(GL_TEXTURE_2D, falloff);
-    std::vector<uint8_t> ramp(256 * 4);
-    for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 4; ++c)
-            ramp[(size_t)i * 4 + c] = (uint8_t)(255 - i);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, ramp.data());
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const std::vector<int> order = NearToFar(kCubes, CubePosition, kEye);
+        const std::vector<LitDraw> draws = BaseDrawsInCameraOrder(order);
+        const std::vector<AddDraw> addDraws = AdditiveDraws(order, addOrder);
+        addDrawCount = addDraws.size();
+        if ((int)(kCubes + addDraws.size()) != engineDraws)
+            return state.SkipWithError(("the hand-written loop draws " + std::to_string(kCubes + addDraws.size()) + " times, the camera " +
+                                        std::to_string(engineDraws))
+                                           .c_str());
+        const std::vector<Matrix4x4f> lightMatrices = PointLightMatrices();
 
-    // The camera's matrices (see the unlit loop's anchor: the view mirrors z).
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, (float)kWidth / (float)kHeight, 0.3f, 200.0f);
-    Matrix4x4f mirror, toEye, view;
-    mirror.SetScale(Vector3f(1, 1, -1));
-    toEye.SetTranslate(Vector3f(0, 0, 5));
-    view = mirror * toEye;
-    const Vector3f eye(0, 0, -5);
-    std::vector<int> order(kCubes);
-    for (int i = 0; i < kCubes; ++i)
-        order[(size_t)i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return SqrMagnitude(CubePosition(a) - eye) < SqrMagnitude(CubePosition(b) - eye); });
-    struct Draw
-    {
-        Matrix4x4f mvp, world, modelView;
-    };
-    std::vector<Draw> draws;
-    for (int i : order)
-    {
-        Draw d;
-        d.world.SetTRS(CubePosition(i), Quaternionf::identity, Vector3f(0.3f, 0.3f, 0.3f));
-        d.modelView = view * d.world;
-        d.mvp = projection * d.modelView;
-        draws.push_back(d);
-    }
-    // Each point light's cubes: those whose bounds its range reaches, as the per-object culling
-    // finds them.
-    std::vector<std::vector<size_t>> reached(kPointLights);
-    const float half = 0.15f;
-    for (int l = 0; l < kPointLights; ++l)
-        for (size_t k = 0; k < order.size(); ++k)
+        SetOpaqueGLState(gl, kWidth, kHeight);
+        gl.glActiveTexture(GL_TEXTURE0);
+        for (auto _ : state)
         {
-            const Vector3f c = CubePosition(order[k]);
-            const Vector3f p = PointLightPosition(l);
-            Vector3f nearest(std::clamp(p.x, c.x - half, c.x + half), std::clamp(p.y, c.y - half, c.y + half),
-                             std::clamp(p.z, c.z - half, c.z + half));
-            if (SqrMagnitude(nearest - p) < kPointRange * kPointRange)
-                reached[(size_t)l].push_back(k);
+            DrawBasePasses(gl, base, draws);
+            DrawAdditivePasses(gl, add, falloff.name, draws, addDraws, lightMatrices);
+            gl.glFinish();
         }
-    struct AddDraw
-    {
-        size_t cube;
-        int light;
-    };
-    std::vector<AddDraw> addDraws;
-    for (int l = 0; l < kPointLights; ++l)
-        for (size_t k : reached[(size_t)l])
-            addDraws.push_back(AddDraw{k, l});
-    if (addOrder == AddPassOrder::kByObject)
-        std::stable_sort(addDraws.begin(), addDraws.end(), [](const AddDraw& a, const AddDraw& b) { return a.cube < b.cube; });
-    if ((int)(kCubes + addDraws.size()) != engineDraws)
-        return state.SkipWithError(("the hand-written loop draws " + std::to_string(kCubes + addDraws.size()) + " times, the camera " +
-                                    std::to_string(engineDraws))
-                                       .c_str());
-    Matrix4x4f lightMatrices[kPointLights];
-    for (int l = 0; l < kPointLights; ++l)
-    {
-        Matrix4x4f toLight, scale;
-        toLight.SetTranslate(-PointLightPosition(l));
-        scale.SetScale(Vector3f(1.0f / kPointRange, 1.0f / kPointRange, 1.0f / kPointRange));
-        lightMatrices[l] = scale * toLight;
-    }
-    const float material[4] = {0.8f, 0.7f, 0.6f, 1};
-    const float sunDirection[4] = {0.3f, 0.5f, -0.8f, 0};
-    const float sunColor[4] = {1, 0.95f, 0.9f, 1};
-    const float zero[4] = {0, 0, 0, 0};
-    const float luminance[4] = {0.22f, 0.707f, 0.071f, 0};
-
-    gl.glViewport(0, 0, kWidth, kHeight);
-    gl.glEnable(GL_DEPTH_TEST);
-    gl.glEnable(GL_CULL_FACE);
-    gl.glCullFace(GL_BACK);
-    gl.glFrontFace(GL_CW);
-    gl.glActiveTexture(GL_TEXTURE0);
-    for (auto _ : state)
-    {
         gl.glDepthMask(GL_TRUE);
         gl.glDisable(GL_BLEND);
-        gl.glDepthFunc(GL_LEQUAL);
-        gl.glClearColor(0.1f, 0.1f, 0.15f, 1);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.glUseProgram(base.name);
-        gl.glUniform4fv(base.color, 1, material);
-        gl.glUniform4fv(base.lightPos, 1, sunDirection);
-        gl.glUniform4fv(base.lightColor, 1, sunColor);
-        for (GLint sh : base.sh)
-            gl.glUniform4fv(sh, 1, zero);
-        gl.glUniform4fv(base.luminance, 1, luminance);
-        for (const Draw& d : draws)
-        {
-            gl.glUniformMatrix4fv(base.mvp, 1, GL_FALSE, d.mvp.m_Data);
-            gl.glUniformMatrix4fv(base.world, 1, GL_FALSE, d.world.m_Data);
-            gl.glUniformMatrix4fv(base.modelView, 1, GL_FALSE, d.modelView.m_Data);
-            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
-        }
-        // The additive passes: one, one, no depth writes.
-        gl.glEnable(GL_BLEND);
-        gl.glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-        gl.glDepthMask(GL_FALSE);
-        gl.glUseProgram(add.name);
-        gl.glUniform4fv(add.color, 1, material);
-        gl.glUniform1i(add.lightTexture, 0);
-        gl.glBindTexture(GL_TEXTURE_2D, falloff);
-        int currentLight = -1;
-        for (const AddDraw& a : addDraws)
-        {
-            if (a.light != currentLight)
-            {
-                const Vector3f p = PointLightPosition(a.light);
-                const float position[4] = {p.x, p.y, p.z, 1};
-                const float color[4] = {0.2f + 0.1f * (float)a.light, 0.5f, 1.0f - 0.1f * (float)a.light, 1};
-                gl.glUniform4fv(add.lightPos, 1, position);
-                gl.glUniform4fv(add.lightColor, 1, color);
-                gl.glUniformMatrix4fv(add.lightMatrix, 1, GL_FALSE, lightMatrices[a.light].m_Data);
-                currentLight = a.light;
-            }
-            const Draw& d = draws[a.cube];
-            gl.glUniformMatrix4fv(add.mvp, 1, GL_FALSE, d.mvp.m_Data);
-            gl.glUniformMatrix4fv(add.world, 1, GL_FALSE, d.world.m_Data);
-            gl.glUniformMatrix4fv(add.modelView, 1, GL_FALSE, d.modelView.m_Data);
-            gl.glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
     }
-    state.counters["draws"] = (double)(kCubes + addDraws.size());
-    gl.glDepthMask(GL_TRUE);
-    gl.glDisable(GL_BLEND);
-    gl.glBindVertexArray(0);
-    gl.glDeleteVertexArrays(1, &vao);
-    gl.glDeleteBuffers(2, buffers);
-    gl.glDeleteTextures(1, &falloff);
-    s.device->DestroyGpuProgram(basePass);
-    s.device->DestroyGpuProgram(addPass);
+    state.counters["draws"] = (double)(kCubes + addDrawCount);
     s.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * kCubes);
 }
