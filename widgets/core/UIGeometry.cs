@@ -38,6 +38,12 @@ public class UIGeometry
     // those columns changed (a refill in place keeps them).
     public void ApplyTransform(Matrix4x4 widgetToPanel)
     {
+        ApplyTransform(ref widgetToPanel);
+    }
+
+    // The widget's own matrix, read where it is kept.
+    internal void ApplyTransform(ref Matrix4x4 widgetToPanel)
+    {
         panelVertices.Clear();
         int count = vertices.size;
         if (count == 0)
