@@ -158,8 +158,10 @@ public partial class UISprite
         Rect inner = new Rect(mCachedSprite.x + mCachedSprite.borderLeft, mCachedSprite.y + mCachedSprite.borderTop,
                               mCachedSprite.width - mCachedSprite.borderLeft - mCachedSprite.borderRight,
                               mCachedSprite.height - mCachedSprite.borderBottom - mCachedSprite.borderTop);
-        outer = WidgetMath.ConvertToTexCoords(outer, tex.width, tex.height);
-        inner = WidgetMath.ConvertToTexCoords(inner, tex.width, tex.height);
+        // The size asked of the engine once for both rectangles.
+        int texWidth = tex.width, texHeight = tex.height;
+        outer = WidgetMath.ConvertToTexCoords(outer, texWidth, texHeight);
+        inner = WidgetMath.ConvertToTexCoords(inner, texWidth, texHeight);
         int offset = verts.size;
         Fill(verts, uvs, cols, outer, inner);
         if (postFillCallback != null)
