@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 // One widget's quads: what its fill wrote in the widget's local space (four vertices a quad,
@@ -16,7 +17,11 @@ public class UIGeometry
     public Vector3 panelNormal;
     public Vector4 panelTangent;
 
-    public bool hasVertices { get { return vertices.size > 0; } }
+    public bool hasVertices
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return vertices.size > 0; }
+    }
 
     public bool hasTransformed
     {

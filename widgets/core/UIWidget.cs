@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 using Debug = TolvarEngine.Debug;
 
@@ -235,7 +236,11 @@ public class UIWidget : UIRect
         }
     }
 
-    public bool hasVertices { get { return geometry != null && geometry.hasVertices; } }
+    public bool hasVertices
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return geometry != null && geometry.hasVertices; }
+    }
 
     public Pivot rawPivot
     {
@@ -519,8 +524,10 @@ public class UIWidget : UIRect
         if (panel == null)
             return;
         bool vis = (cullOffScreen || panel.hasCumulativeClipping) ? panel.IsVisible(this) : true;
-        UpdateVisibility(CalculateCumulativeAlpha(Time.frameCount) > VisibleAlpha, vis);
-        UpdateFinalAlpha(Time.frameCount);
+        // The frame asked of the engine once: a fade invalidates every widget under its panel.
+        int frame = Time.frameCount;
+        UpdateVisibility(CalculateCumulativeAlpha(frame) > VisibleAlpha, vis);
+        UpdateFinalAlpha(frame);
         if (includeChildren)
             base.Invalidate(true);
     }
