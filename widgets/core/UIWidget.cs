@@ -381,11 +381,14 @@ public class UIWidget : UIRect
             float y0 = -offset.y * mHeight;
             float x1 = x0 + mWidth;
             float y1 = y0 + mHeight;
-            return new Vector4(
-                mDrawRegion.x == 0f ? x0 : Mathf.Lerp(x0, x1, mDrawRegion.x),
-                mDrawRegion.y == 0f ? y0 : Mathf.Lerp(y0, y1, mDrawRegion.y),
-                mDrawRegion.z == 1f ? x1 : Mathf.Lerp(x0, x1, mDrawRegion.z),
-                mDrawRegion.w == 1f ? y1 : Mathf.Lerp(y0, y1, mDrawRegion.w));
+            // Written in place: the constructor is a call (the runtime does not inline it), and
+            // every fill of a plain widget asks for its dimensions.
+            Vector4 d;
+            d.x = mDrawRegion.x == 0f ? x0 : Mathf.Lerp(x0, x1, mDrawRegion.x);
+            d.y = mDrawRegion.y == 0f ? y0 : Mathf.Lerp(y0, y1, mDrawRegion.y);
+            d.z = mDrawRegion.z == 1f ? x1 : Mathf.Lerp(x0, x1, mDrawRegion.z);
+            d.w = mDrawRegion.w == 1f ? y1 : Mathf.Lerp(y0, y1, mDrawRegion.w);
+            return d;
         }
     }
 

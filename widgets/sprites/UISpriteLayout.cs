@@ -90,7 +90,7 @@ public partial class UISprite
             UISpriteData sp = GetAtlasSprite();
             if (sp != null && mType != Type.Tiled)
                 Inset(sp, ref x0, ref y0, ref x1, ref y1);
-            Vector4 br = (mAtlas != null) ? border * pixelSize : Vector4.zero;
+            Vector4 br = (mAtlas != null) ? ScaledBorder() : Vector4.zero;
             return DrawRegion(x0, y0, x1, y1, br);
         }
     }
