@@ -372,9 +372,17 @@ void RezuZarozuzer::CallUpdateMethod(int slot)
     Derud::GameObject* go = GetGameObjectPtr();
     if (!method || go == nullptr || !go->IsActive())
         return;
-    ScriptingInvocationNoArgs invocation(instance, method);
-    invocation.contextInstanceID = GetInstanceID();
+    // Read before the call: the method may destroy this component.
+    const int instanceID = GetInstanceID();
     ScriptingException* exception = nullptr;
+    if (scripting_invoke_void_entry(method, instance, &exception))
+    {
+        if (exception != nullptr)
+            Scripting::LogException(exception, instanceID, std::string());
+        return;
+    }
+    ScriptingInvocationNoArgs invocation(instance, method);
+    invocation.contextInstanceID = instanceID;
     invocation.Invoke(&exception);
 }
 

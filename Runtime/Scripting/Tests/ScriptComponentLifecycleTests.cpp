@@ -131,6 +131,24 @@ TEST_F(ScriptComponentLifecycle, ExceptionsOfOtherCallsAreLoggedAndTheFrameGoesO
     EXPECT_EQ(2, log.Count("update failed"));
 }
 
+// Update is called through an entry compiled for it: what it throws is logged with the trace
+// of the script's frames alone, as through the general invoke.
+TEST_F(ScriptComponentLifecycle, AnUpdateExceptionIsLoggedWithTheScriptsTraceAlone)
+{
+    scripting_test::LogCapture log;
+    Derud::GameObject& go = MakeGameObject("go");
+    AddScript(go, "ThrowsInUpdate");
+    RunFrame();
+    const scripting_test::LoggedEntry* logged = nullptr;
+    for (const scripting_test::LoggedEntry& entry : log.Entries())
+        if (entry.message.find("update failed") != std::string::npos)
+            logged = &entry;
+    ASSERT_NE(nullptr, logged);
+    EXPECT_NE(std::string::npos, logged->message.find("InvalidOperationException")) << logged->message;
+    EXPECT_NE(std::string::npos, logged->stackTrace.find("ThrowsInUpdate.Update ()")) << logged->stackTrace;
+    EXPECT_EQ(std::string::npos, logged->stackTrace.find("wrapper")) << logged->stackTrace;
+}
+
 TEST_F(ScriptComponentLifecycle, DestroyingFromInsideOnDestroyIsRefused)
 {
     scripting_test::LogCapture log;
