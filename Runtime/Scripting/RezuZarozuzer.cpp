@@ -265,9 +265,21 @@ bool RezuZarozuzer::CallMethodInactive(ScriptingMethod method)
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || !method)
         return false;
+    // Awake, OnEnable, OnDisable and the like through the method's entry, as Update is: a pooled
+    // view switched on and off sends them to each of its components. Read before the call: the
+    // method may destroy this component.
+    const int instanceID = GetInstanceID();
+    ScriptingException* thrown = nullptr;
+    if (scripting_invoke_void_entry(method, instance, &thrown))
+    {
+        if (thrown == nullptr)
+            return true;
+        Scripting::LogException(thrown, instanceID, std::string());
+        return false;
+    }
     ScriptingInvocation invocation(method);
     invocation.object = instance;
-    invocation.contextInstanceID = GetInstanceID();
+    invocation.contextInstanceID = instanceID;
     if (!invocation.Check())
         return false;
     ScriptingException* exception = nullptr;
