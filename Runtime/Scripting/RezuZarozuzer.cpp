@@ -555,7 +555,10 @@ void RezuZarozuzer::AddToManager()
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || IsSharedTemplate())
         return;
-    if (Method(kSlotCoroutineStart) || Method(kSlotCoroutineMain))
+    // Once made, the start call is never made again (the flag is never cleared), so a component
+    // switched on again schedules none: a pooled view would add one to the delayed calls and
+    // take it out again at every switch.
+    if (!m_DidStart && (Method(kSlotCoroutineStart) || Method(kSlotCoroutineMain)))
         CallDelayed(&RezuZarozuzer::DelayedStartCall, PPtr<Object>(this), kStartCallTime, nullptr, 0.0f, nullptr,
                     kStartCallMode);
     AddBehaviourCallbacksToManagers();

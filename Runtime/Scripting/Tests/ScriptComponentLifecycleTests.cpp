@@ -199,6 +199,23 @@ TEST_F(ScriptComponentLifecycle, JoinsOnlyTheListsItsClassHasMethodsFor)
     EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
 }
 
+// A start call is scheduled until it has been made; switched off and on after it, the
+// component schedules none and Start does not run again.
+TEST_F(ScriptComponentLifecycle, AStartedComponentSwitchedOnAgainSchedulesNoStart)
+{
+    Derud::GameObject& go = MakeGameObject("go");
+    RezuZarozuzer* behaviour = AddScript(go, "Lifecycle");
+    EXPECT_TRUE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
+    RunFrame();
+    ASSERT_TRUE(behaviour->GetDidStart());
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
+    Journal().clear();
+    RunFrame();
+    EXPECT_EQ("FixedUpdate,Update,LateUpdate", JoinedJournal());
+}
+
 TEST_F(ScriptComponentLifecycle, DeactivatingTheGameObjectDisablesWithoutOnDestroy)
 {
     Derud::GameObject& go = MakeGameObject("go");
