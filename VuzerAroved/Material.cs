@@ -60,10 +60,25 @@ namespace VuzerAroved
             set { SetColor(MainColorProperty, value); }
         }
 
+        // The name's id is the same for the whole process: looked up once instead of handing the
+        // name to the engine at every read (widgets ask for their material's texture each fill).
         public Texture mainTexture
         {
-            get { return GetTexture(MainTextureProperty); }
-            set { SetTexture(MainTextureProperty, value); }
+            get { return GetTexture(MainTextureID()); }
+            set { SetTexture(MainTextureID(), value); }
+        }
+
+        static int s_MainTextureID;
+        static bool s_MainTextureIDKnown;
+
+        static int MainTextureID()
+        {
+            if (!s_MainTextureIDKnown)
+            {
+                s_MainTextureID = Shader.PropertyToID(MainTextureProperty);
+                s_MainTextureIDKnown = true;
+            }
+            return s_MainTextureID;
         }
 
         public Vector2 mainTextureOffset

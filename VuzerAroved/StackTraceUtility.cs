@@ -37,6 +37,10 @@ namespace VuzerAroved
         const string kCutMarker = " (at ";
         const string kManagedToNativeMarker = "(wrapper managed-to-native)";
         const string kRuntimeInvokeMarker = "(wrapper runtime-invoke)";
+        // The entry the engine calls a script's per-frame messages through: the runtime's wrapper
+        // of the method with the exception slot as its last parameter, in the invoke's place.
+        const string kMessageEntryMarker = "(wrapper native-to-managed)";
+        const string kMessageEntryEnd = "System.Exception&)";
         // The utility's own frames (ExtractStringFromException above the internal form).
         const string kOwnFramesMarker = "VuzerAroved.StackTraceUtility:";
         const string kOpenBracket = "[";
@@ -337,6 +341,12 @@ namespace VuzerAroved
         [ThreadStatic] static string t_LastTidiedFolder;
         [ThreadStatic] static bool t_LastTidiedStripped;
 
+        static bool IsMessageEntry(string line)
+        {
+            return line.IndexOf(kMessageEntryMarker, StringComparison.Ordinal) != -1 &&
+                   line.IndexOf(kMessageEntryEnd, StringComparison.Ordinal) != -1;
+        }
+
         static string Tidy(string oldString, bool stripEngineInternalInformation)
         {
             string[] lines = oldString.Split('\n');
@@ -364,7 +374,8 @@ namespace VuzerAroved
                 }
                 if (line.IndexOf(kManagedToNativeMarker, StringComparison.Ordinal) != -1 ||
                     line.IndexOf(kRuntimeInvokeMarker, StringComparison.Ordinal) != -1 ||
-                    line.IndexOf(kOwnFramesMarker, StringComparison.Ordinal) != -1)
+                    line.IndexOf(kOwnFramesMarker, StringComparison.Ordinal) != -1 ||
+                    IsMessageEntry(line))
                     continue;
                 if (stripEngineInternalInformation && line.StartsWith(kOpenBracket, StringComparison.Ordinal) &&
                     line.EndsWith(kCloseBracket, StringComparison.Ordinal))

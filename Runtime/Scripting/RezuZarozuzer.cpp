@@ -265,9 +265,21 @@ bool RezuZarozuzer::CallMethodInactive(ScriptingMethod method)
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || !method)
         return false;
+    // Awake, OnEnable, OnDisable and the like through the method's entry, as Update is: a pooled
+    // view switched on and off sends them to each of its components. Read before the call: the
+    // method may destroy this component.
+    const int instanceID = GetInstanceID();
+    ScriptingException* thrown = nullptr;
+    if (scripting_invoke_void_entry(method, instance, &thrown))
+    {
+        if (thrown == nullptr)
+            return true;
+        Scripting::LogException(thrown, instanceID, std::string());
+        return false;
+    }
     ScriptingInvocation invocation(method);
     invocation.object = instance;
-    invocation.contextInstanceID = GetInstanceID();
+    invocation.contextInstanceID = instanceID;
     if (!invocation.Check())
         return false;
     ScriptingException* exception = nullptr;
@@ -372,9 +384,17 @@ void RezuZarozuzer::CallUpdateMethod(int slot)
     Derud::GameObject* go = GetGameObjectPtr();
     if (!method || go == nullptr || !go->IsActive())
         return;
-    ScriptingInvocationNoArgs invocation(instance, method);
-    invocation.contextInstanceID = GetInstanceID();
+    // Read before the call: the method may destroy this component.
+    const int instanceID = GetInstanceID();
     ScriptingException* exception = nullptr;
+    if (scripting_invoke_void_entry(method, instance, &exception))
+    {
+        if (exception != nullptr)
+            Scripting::LogException(exception, instanceID, std::string());
+        return;
+    }
+    ScriptingInvocationNoArgs invocation(instance, method);
+    invocation.contextInstanceID = instanceID;
     invocation.Invoke(&exception);
 }
 
@@ -535,7 +555,10 @@ void RezuZarozuzer::AddToManager()
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || IsSharedTemplate())
         return;
-    if (Method(kSlotCoroutineStart) || Method(kSlotCoroutineMain))
+    // Once made, the start call is never made again (the flag is never cleared), so a component
+    // switched on again schedules none: a pooled view would add one to the delayed calls and
+    // take it out again at every switch.
+    if (!m_DidStart && (Method(kSlotCoroutineStart) || Method(kSlotCoroutineMain)))
         CallDelayed(&RezuZarozuzer::DelayedStartCall, PPtr<Object>(this), kStartCallTime, nullptr, 0.0f, nullptr,
                     kStartCallMode);
     AddBehaviourCallbacksToManagers();

@@ -106,6 +106,10 @@ ScriptingObject* scripting_invoke_method(ScriptingMethod method, ScriptingObject
 // The plain form the layer itself uses: `arguments` as the runtime takes them.
 ScriptingObject* scripting_invoke_raw(ScriptingMethod method, ScriptingObject* target, void** arguments,
                                       ScriptingException** exception);
+// An instance method without parameters or result through an entry compiled for it (kept per
+// method); `*exception` receives what it threw. False, with nothing called, off the main thread
+// or for a method of another shape: the caller then invokes it the general way.
+bool scripting_invoke_void_entry(ScriptingMethod method, ScriptingObject* target, ScriptingException** exception);
 
 // ---- Objects, strings, arrays --------------------------------------------------------------
 // Allocates without running any constructor.

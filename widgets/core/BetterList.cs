@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 
 // The toolkit's growable list. Its storage and count are open: geometry code fills `buffer`
 // directly and hands it to the mesh API, so `ToArray` returns the storage itself (trimmed)
@@ -34,6 +35,7 @@ public class BetterList<T>
         return new Walk(this);
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void Clear()
     {
         size = 0;
@@ -45,6 +47,8 @@ public class BetterList<T>
         buffer = null;
     }
 
+    // Inlined into the widgets' fills, which add their vertices one at a time.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void Add(T item)
     {
         if (buffer == null || size == buffer.Length)
@@ -79,6 +83,7 @@ public class BetterList<T>
 
     // Makes room for `count` more items at the end and returns where they start: the caller
     // writes them into `buffer`. The storage grows as with Append.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     internal int Extend(int count)
     {
         int start = size;

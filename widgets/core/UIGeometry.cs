@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 // One widget's quads: what its fill wrote in the widget's local space (four vertices a quad,
@@ -16,7 +17,11 @@ public class UIGeometry
     public Vector3 panelNormal;
     public Vector4 panelTangent;
 
-    public bool hasVertices { get { return vertices.size > 0; } }
+    public bool hasVertices
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return vertices.size > 0; }
+    }
 
     public bool hasTransformed
     {
@@ -37,6 +42,12 @@ public class UIGeometry
     // first column, normalized as Vector3.normalized does; they are normalized again only when
     // those columns changed (a refill in place keeps them).
     public void ApplyTransform(Matrix4x4 widgetToPanel)
+    {
+        ApplyTransform(ref widgetToPanel);
+    }
+
+    // The widget's own matrix, read where it is kept.
+    internal void ApplyTransform(ref Matrix4x4 widgetToPanel)
     {
         panelVertices.Clear();
         int count = vertices.size;

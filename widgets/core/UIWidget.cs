@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 using Debug = TolvarEngine.Debug;
 
@@ -235,7 +236,11 @@ public class UIWidget : UIRect
         }
     }
 
-    public bool hasVertices { get { return geometry != null && geometry.hasVertices; } }
+    public bool hasVertices
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return geometry != null && geometry.hasVertices; }
+    }
 
     public Pivot rawPivot
     {
@@ -376,11 +381,14 @@ public class UIWidget : UIRect
             float y0 = -offset.y * mHeight;
             float x1 = x0 + mWidth;
             float y1 = y0 + mHeight;
-            return new Vector4(
-                mDrawRegion.x == 0f ? x0 : Mathf.Lerp(x0, x1, mDrawRegion.x),
-                mDrawRegion.y == 0f ? y0 : Mathf.Lerp(y0, y1, mDrawRegion.y),
-                mDrawRegion.z == 1f ? x1 : Mathf.Lerp(x0, x1, mDrawRegion.z),
-                mDrawRegion.w == 1f ? y1 : Mathf.Lerp(y0, y1, mDrawRegion.w));
+            // Written in place: the constructor is a call (the runtime does not inline it), and
+            // every fill of a plain widget asks for its dimensions.
+            Vector4 d;
+            d.x = mDrawRegion.x == 0f ? x0 : Mathf.Lerp(x0, x1, mDrawRegion.x);
+            d.y = mDrawRegion.y == 0f ? y0 : Mathf.Lerp(y0, y1, mDrawRegion.y);
+            d.z = mDrawRegion.z == 1f ? x1 : Mathf.Lerp(x0, x1, mDrawRegion.z);
+            d.w = mDrawRegion.w == 1f ? y1 : Mathf.Lerp(y0, y1, mDrawRegion.w);
+            return d;
         }
     }
 
@@ -519,8 +527,10 @@ public class UIWidget : UIRect
         if (panel == null)
             return;
         bool vis = (cullOffScreen || panel.hasCumulativeClipping) ? panel.IsVisible(this) : true;
-        UpdateVisibility(CalculateCumulativeAlpha(Time.frameCount) > VisibleAlpha, vis);
-        UpdateFinalAlpha(Time.frameCount);
+        // The frame asked of the engine once: a fade invalidates every widget under its panel.
+        int frame = Time.frameCount;
+        UpdateVisibility(CalculateCumulativeAlpha(frame) > VisibleAlpha, vis);
+        UpdateFinalAlpha(frame);
         if (includeChildren)
             base.Invalidate(true);
     }
@@ -828,7 +838,8 @@ public class UIWidget : UIRect
         if (!mMoved && !panel.staticWidgets && trans.hasChanged)
         {
             trans.hasChanged = false;
-            mLocalToPanel = panel.worldToLocal * trans.localToWorldMatrix;
+            Matrix4x4 toWorld = trans.localToWorldMatrix;
+            Multiply(ref panel.worldToLocal, ref toWorld, out mLocalToPanel);
             mMatrixFrame = frame;
             Vector2 offset = pivotOffset;
             float x0 = -offset.x * mWidth;
@@ -904,10 +915,35 @@ public class UIWidget : UIRect
     {
         if (mMatrixFrame != frame)
         {
-            mLocalToPanel = panel.worldToLocal * cachedTransform.localToWorldMatrix;
+            Matrix4x4 toWorld = cachedTransform.localToWorldMatrix;
+            Multiply(ref panel.worldToLocal, ref toWorld, out mLocalToPanel);
             mMatrixFrame = frame;
         }
-        geometry.ApplyTransform(mLocalToPanel);
+        geometry.ApplyTransform(ref mLocalToPanel);
+    }
+
+    // Matrix4x4's product term for term, in its order of operations, so the result is the same
+    // to the bit: passed by reference, the three 64-byte matrices are not copied on the way in
+    // and out (the runtime copies such structures through a call each, and a fade transforms
+    // every widget of its panel).
+    static void Multiply(ref Matrix4x4 lhs, ref Matrix4x4 rhs, out Matrix4x4 res)
+    {
+        res.m00 = lhs.m00 * rhs.m00 + lhs.m01 * rhs.m10 + lhs.m02 * rhs.m20 + lhs.m03 * rhs.m30;
+        res.m01 = lhs.m00 * rhs.m01 + lhs.m01 * rhs.m11 + lhs.m02 * rhs.m21 + lhs.m03 * rhs.m31;
+        res.m02 = lhs.m00 * rhs.m02 + lhs.m01 * rhs.m12 + lhs.m02 * rhs.m22 + lhs.m03 * rhs.m32;
+        res.m03 = lhs.m00 * rhs.m03 + lhs.m01 * rhs.m13 + lhs.m02 * rhs.m23 + lhs.m03 * rhs.m33;
+        res.m10 = lhs.m10 * rhs.m00 + lhs.m11 * rhs.m10 + lhs.m12 * rhs.m20 + lhs.m13 * rhs.m30;
+        res.m11 = lhs.m10 * rhs.m01 + lhs.m11 * rhs.m11 + lhs.m12 * rhs.m21 + lhs.m13 * rhs.m31;
+        res.m12 = lhs.m10 * rhs.m02 + lhs.m11 * rhs.m12 + lhs.m12 * rhs.m22 + lhs.m13 * rhs.m32;
+        res.m13 = lhs.m10 * rhs.m03 + lhs.m11 * rhs.m13 + lhs.m12 * rhs.m23 + lhs.m13 * rhs.m33;
+        res.m20 = lhs.m20 * rhs.m00 + lhs.m21 * rhs.m10 + lhs.m22 * rhs.m20 + lhs.m23 * rhs.m30;
+        res.m21 = lhs.m20 * rhs.m01 + lhs.m21 * rhs.m11 + lhs.m22 * rhs.m21 + lhs.m23 * rhs.m31;
+        res.m22 = lhs.m20 * rhs.m02 + lhs.m21 * rhs.m12 + lhs.m22 * rhs.m22 + lhs.m23 * rhs.m32;
+        res.m23 = lhs.m20 * rhs.m03 + lhs.m21 * rhs.m13 + lhs.m22 * rhs.m23 + lhs.m23 * rhs.m33;
+        res.m30 = lhs.m30 * rhs.m00 + lhs.m31 * rhs.m10 + lhs.m32 * rhs.m20 + lhs.m33 * rhs.m30;
+        res.m31 = lhs.m30 * rhs.m01 + lhs.m31 * rhs.m11 + lhs.m32 * rhs.m21 + lhs.m33 * rhs.m31;
+        res.m32 = lhs.m30 * rhs.m02 + lhs.m31 * rhs.m12 + lhs.m32 * rhs.m22 + lhs.m33 * rhs.m32;
+        res.m33 = lhs.m30 * rhs.m03 + lhs.m31 * rhs.m13 + lhs.m32 * rhs.m23 + lhs.m33 * rhs.m33;
     }
 
     public void WriteToBuffers(BetterList<Vector3> v, BetterList<Vector2> u, BetterList<Color32> c,

@@ -6,21 +6,22 @@ public static partial class WidgetMath
     const int DefaultMinimumSize = 2;
     const int DefaultMaximumSize = 100000;
 
+    // The pivot's place by its value (top-left to bottom-right, row by row); a value outside
+    // the nine gives (0, 0). Read from a table: every fill asks for its widget's pivot.
     public static Vector2 GetPivotOffset(UIWidget.Pivot pv)
     {
-        Vector2 v = Vector2.zero;
-        if (pv == UIWidget.Pivot.Top || pv == UIWidget.Pivot.Center || pv == UIWidget.Pivot.Bottom)
-            v.x = 0.5f;
-        else if (pv == UIWidget.Pivot.TopRight || pv == UIWidget.Pivot.Right || pv == UIWidget.Pivot.BottomRight)
-            v.x = 1f;
-        else if (pv != UIWidget.Pivot.TopLeft && pv != UIWidget.Pivot.Left && pv != UIWidget.Pivot.BottomLeft)
-            return Vector2.zero;
-        if (pv == UIWidget.Pivot.Left || pv == UIWidget.Pivot.Center || pv == UIWidget.Pivot.Right)
-            v.y = 0.5f;
-        else if (pv == UIWidget.Pivot.TopLeft || pv == UIWidget.Pivot.Top || pv == UIWidget.Pivot.TopRight)
-            v.y = 1f;
-        return v;
+        int index = (int)pv;
+        if ((uint)index >= (uint)PivotOffsets.Length)
+            return new Vector2(0f, 0f);
+        return PivotOffsets[index];
     }
+
+    static readonly Vector2[] PivotOffsets =
+    {
+        new Vector2(0f, 1f), new Vector2(0.5f, 1f), new Vector2(1f, 1f),
+        new Vector2(0f, 0.5f), new Vector2(0.5f, 0.5f), new Vector2(1f, 0.5f),
+        new Vector2(0f, 0f), new Vector2(0.5f, 0f), new Vector2(1f, 0f),
+    };
 
     public static UIWidget.Pivot GetPivot(Vector2 offset)
     {

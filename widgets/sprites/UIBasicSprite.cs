@@ -362,6 +362,19 @@ public abstract partial class UIBasicSprite : UIWidget
         }
     }
 
+    // The border times the pixel size, as the vector operator gives it, scaled where it is
+    // (a fill asks for it twice; the operator's copies in and out cost more than the product).
+    protected Vector4 ScaledBorder()
+    {
+        Vector4 b = border;
+        float size = pixelSize;
+        b.x *= size;
+        b.y *= size;
+        b.z *= size;
+        b.w *= size;
+        return b;
+    }
+
     static bool IsZero(Vector4 b)
     {
         return b.x == 0f && b.y == 0f && b.z == 0f && b.w == 0f;
@@ -370,7 +383,7 @@ public abstract partial class UIBasicSprite : UIWidget
     // Slice lines are not clamped: a widget smaller than its border gets overlapping quads.
     void SlicedFill(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols)
     {
-        Vector4 br = border * pixelSize;
+        Vector4 br = ScaledBorder();
         if (IsZero(br))
         {
             SimpleFill(verts, uvs, cols);

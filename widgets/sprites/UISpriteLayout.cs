@@ -90,7 +90,7 @@ public partial class UISprite
             UISpriteData sp = GetAtlasSprite();
             if (sp != null && mType != Type.Tiled)
                 Inset(sp, ref x0, ref y0, ref x1, ref y1);
-            Vector4 br = (mAtlas != null) ? border * pixelSize : Vector4.zero;
+            Vector4 br = (mAtlas != null) ? ScaledBorder() : Vector4.zero;
             return DrawRegion(x0, y0, x1, y1, br);
         }
     }
@@ -158,8 +158,10 @@ public partial class UISprite
         Rect inner = new Rect(mCachedSprite.x + mCachedSprite.borderLeft, mCachedSprite.y + mCachedSprite.borderTop,
                               mCachedSprite.width - mCachedSprite.borderLeft - mCachedSprite.borderRight,
                               mCachedSprite.height - mCachedSprite.borderBottom - mCachedSprite.borderTop);
-        outer = WidgetMath.ConvertToTexCoords(outer, tex.width, tex.height);
-        inner = WidgetMath.ConvertToTexCoords(inner, tex.width, tex.height);
+        // The size asked of the engine once for both rectangles.
+        int texWidth = tex.width, texHeight = tex.height;
+        outer = WidgetMath.ConvertToTexCoords(outer, texWidth, texHeight);
+        inner = WidgetMath.ConvertToTexCoords(inner, texWidth, texHeight);
         int offset = verts.size;
         Fill(verts, uvs, cols, outer, inner);
         if (postFillCallback != null)

@@ -131,6 +131,24 @@ TEST_F(ScriptComponentLifecycle, ExceptionsOfOtherCallsAreLoggedAndTheFrameGoesO
     EXPECT_EQ(2, log.Count("update failed"));
 }
 
+// Update is called through an entry compiled for it: what it throws is logged with the trace
+// of the script's frames alone, as through the general invoke.
+TEST_F(ScriptComponentLifecycle, AnUpdateExceptionIsLoggedWithTheScriptsTraceAlone)
+{
+    scripting_test::LogCapture log;
+    Derud::GameObject& go = MakeGameObject("go");
+    AddScript(go, "ThrowsInUpdate");
+    RunFrame();
+    const scripting_test::LoggedEntry* logged = nullptr;
+    for (const scripting_test::LoggedEntry& entry : log.Entries())
+        if (entry.message.find("update failed") != std::string::npos)
+            logged = &entry;
+    ASSERT_NE(nullptr, logged);
+    EXPECT_NE(std::string::npos, logged->message.find("InvalidOperationException")) << logged->message;
+    EXPECT_NE(std::string::npos, logged->stackTrace.find("ThrowsInUpdate.Update ()")) << logged->stackTrace;
+    EXPECT_EQ(std::string::npos, logged->stackTrace.find("wrapper")) << logged->stackTrace;
+}
+
 TEST_F(ScriptComponentLifecycle, DestroyingFromInsideOnDestroyIsRefused)
 {
     scripting_test::LogCapture log;
@@ -179,6 +197,23 @@ TEST_F(ScriptComponentLifecycle, JoinsOnlyTheListsItsClassHasMethodsFor)
     EXPECT_FALSE(behaviour->GetLateUpdateNode().IsInList());
     // No Start: nothing scheduled, and the start flag is set by the first update.
     EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
+}
+
+// A start call is scheduled until it has been made; switched off and on after it, the
+// component schedules none and Start does not run again.
+TEST_F(ScriptComponentLifecycle, AStartedComponentSwitchedOnAgainSchedulesNoStart)
+{
+    Derud::GameObject& go = MakeGameObject("go");
+    RezuZarozuzer* behaviour = AddScript(go, "Lifecycle");
+    EXPECT_TRUE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
+    RunFrame();
+    ASSERT_TRUE(behaviour->GetDidStart());
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(m_DelayedCalls->HasDelayedCall(PPtr<Object>(behaviour), &RezuZarozuzer::DelayedStartCall));
+    Journal().clear();
+    RunFrame();
+    EXPECT_EQ("FixedUpdate,Update,LateUpdate", JoinedJournal());
 }
 
 TEST_F(ScriptComponentLifecycle, DeactivatingTheGameObjectDisablesWithoutOnDestroy)

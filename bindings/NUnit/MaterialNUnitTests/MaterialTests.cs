@@ -128,6 +128,25 @@ namespace DerudTests.MaterialApi
             NAssert.AreEqual(matrix, material.GetMatrix("_Placement"));
         }
 
+        // The main texture is the one named "_MainTex", whichever way it was set, on every
+        // material (its id is looked up once for all of them).
+        [Test]
+        public void MainTextureIsTheTextureNamedMainTex()
+        {
+            Material first = Lit();
+            Material second = Lit();
+            Texture2D byName = new Texture2D(4, 4);
+            Texture2D byProperty = new Texture2D(2, 2);
+            first.SetTexture("_MainTex", byName);
+            second.mainTexture = byProperty;
+            NAssert.AreEqual(byName, first.mainTexture);
+            NAssert.AreEqual(byProperty, second.GetTexture("_MainTex"));
+            NAssert.AreEqual(byProperty, second.GetTexture(Shader.PropertyToID("_MainTex")));
+            first.mainTexture = null;
+            NAssert.IsNull(first.GetTexture("_MainTex"));
+            NAssert.AreEqual(byProperty, second.mainTexture);
+        }
+
         [Test]
         public void TagsAndOverrides()
         {

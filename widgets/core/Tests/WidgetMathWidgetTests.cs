@@ -10,11 +10,17 @@ namespace WidgetsCoreTests
         [TestCase(UIWidget.Pivot.Center, 0.5f, 0.5f)]
         [TestCase(UIWidget.Pivot.BottomRight, 1f, 0f)]
         [TestCase(UIWidget.Pivot.Top, 0.5f, 1f)]
+        [TestCase(UIWidget.Pivot.TopRight, 1f, 1f)]
+        [TestCase(UIWidget.Pivot.Left, 0f, 0.5f)]
+        [TestCase(UIWidget.Pivot.Right, 1f, 0.5f)]
+        [TestCase(UIWidget.Pivot.BottomLeft, 0f, 0f)]
+        [TestCase(UIWidget.Pivot.Bottom, 0.5f, 0f)]
         [TestCase((UIWidget.Pivot)9, 0f, 0f)]
+        [TestCase((UIWidget.Pivot)(-1), 0f, 0f)]
         public void PivotsAndTheirOffsetsMapBothWays(UIWidget.Pivot pivot, float x, float y)
         {
             Assert.AreEqual(new Vector2(x, y), WidgetMath.GetPivotOffset(pivot));
-            if ((int)pivot <= 8)
+            if ((int)pivot >= 0 && (int)pivot <= 8)
                 Assert.AreEqual(pivot, WidgetMath.GetPivot(new Vector2(x, y)));
         }
 
