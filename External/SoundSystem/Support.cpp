@@ -345,9 +345,13 @@ Result ReadExact(FileSource& src, uint32_t pos, void* dst, uint32_t bytes)
 }
 
 // ---- result texts --------------------------------------------------------------------------
+constexpr int kResultCodes = 96;  // codes 0 to 95
+
+// One table of texts, one line per code in code order, kept whole: split up, the lines would
+// lose the order that says which code each text belongs to.
 const char* ErrorString(Result r)
 {
-    static const char* const texts[96] = {
+    static const char* const texts[kResultCodes] = {
         "No errors.",
         "Tried to call a function on a data type that does not allow this type of functionality.",
         "Error trying to allocate a channel.",
@@ -445,7 +449,7 @@ const char* ErrorString(Result r)
         "The operation was cancelled.",
         "The audio session was interrupted.",
     };
-    static_assert(sizeof(texts) / sizeof(texts[0]) == 96, "one text per code 0 to 95");
+    static_assert(sizeof(texts) / sizeof(texts[0]) == kResultCodes, "one text per code 0 to 95");
     // The codes callers name, pinned here whatever the table's order says.
     switch (r) {
     case ERR_CHANNEL_ALLOC: return "There are no free channels left to play on.";
@@ -464,7 +468,7 @@ const char* ErrorString(Result r)
     case ERR_UNSUPPORTED: return "The operation is not supported on this platform.";
     default: break;
     }
-    if (r < 0 || r > 95)
+    if (r < 0 || r >= kResultCodes)
         return "Unknown error.";
     return texts[r];
 }
