@@ -446,6 +446,17 @@ struct SystemImpl : System {
     // Mixer (Mixer.cpp): one block of `frames` <= blockFrames into `out` (outChannels wide).
     void mixBlock(float* out, unsigned frames);
     const float* evaluate(DSPImpl* d, unsigned frames);
+    // What a unit's inputs add this block: how many add something, and the last that does.
+    struct SoundingInputs {
+        size_t count = 0;
+        const float* input = nullptr;
+        float mix = 0;
+    };
+    void silenceOutput(DSPImpl* d, size_t n);
+    SoundingInputs evaluateInputs(DSPImpl* d, unsigned frames);
+    bool keepsSilence(const DSPImpl* d, float gain) const;
+    void sumInputs(DSPImpl* d, unsigned frames, float* in, size_t n);
+    void applyUnit(DSPImpl* d, float* in, float* out, unsigned frames, size_t n, float gain);
     void renderChannel(uint32_t index, unsigned frames);
     unsigned produceSource(ChannelSlot& c, unsigned begin, unsigned n, unsigned frames, float* src);
     void mixIntoGroup(ChannelSlot& c, int srcCh, unsigned begin, unsigned frames, const float* src, unsigned produced);

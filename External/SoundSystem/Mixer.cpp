@@ -705,75 +705,59 @@ void SystemImpl::renderChannel(uint32_t index, unsigned frames)
         endChannel(c, false);
 }
 
-const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
+// A silent output (all +0) is cleared once and then left as it is; a block shorter than the
+// buffer leaves the flag off, as it clears only its own part.
+void SystemImpl::silenceOutput(DSPImpl* d, size_t n)
 {
-    float* out = d->out.data();
-    if (d->tick == tick)
-        // Done this block; a cycle back to a unit still being evaluated reads silence.
-        return d->evaluating ? silence.data() : out;
-    d->tick = tick;
-    size_t n = size_t(frames) * size_t(outChannels);
-    // A silent output (all +0) is cleared once and then left as it is; a block shorter than
-    // the buffer leaves the flag off, as it clears only its own part.
-    auto silenceOut = [&] {
-        if (!d->outSilent)
-            std::fill(out, out + n, 0.0f);
-        d->outSilent = n == silence.size();
-    };
-    if (!d->active) {
-        silenceOut();
-        return out;   // skipped, and so is what feeds only it
-    }
-    // The inputs first, in order. One that is skipped, or silent under a finite mix, adds
-    // nothing: in + (+-0) is in, the sum never holding -0 (it starts at +0).
+    if (!d->outSilent)
+        std::fill(d->out.data(), d->out.data() + n, 0.0f);
+    d->outSilent = n == silence.size();
+}
+
+// The inputs first, in order. One that is skipped, or silent under a finite mix, adds nothing:
+// in + (+-0) is in, the sum never holding -0 (it starts at +0).
+SystemImpl::SoundingInputs SystemImpl::evaluateInputs(DSPImpl* d, unsigned frames)
+{
+    SoundingInputs sounding;
     d->evaluating = true;
-    size_t sounding = 0;   // inputs that add something
-    const float* soundingInput = nullptr;
-    float soundingMix = 0;
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
         const float* s = evaluate(c->input, frames);
         if (c->input->active && c->mix != 0 && !(std::isfinite(c->mix) && (s == silence.data() || c->input->outSilent))) {
-            ++sounding;
-            soundingInput = s;
-            soundingMix = c->mix;
+            ++sounding.count;
+            sounding.input = s;
+            sounding.mix = c->mix;
         }
     }
     d->evaluating = false;
-    const bool inputsSilent = sounding == 0;
-    // Units that turn silence into silence: the mixes without channels this block, the root,
-    // a fader of a finite gain without sign bit (+0 x -g would be -0).
-    const float gain = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
-    if (inputsSilent && ((d->kind == UnitKind::ChannelMix && d->group->accumTick != tick) || d->kind == UnitKind::Root ||
-                         (d->kind == UnitKind::Fader && !std::signbit(gain) && std::isfinite(gain)))) {
-        silenceOut();
-        return out;
-    }
-    d->outSilent = false;
-    // The usual group: its mix takes only its channels, its fader only its mix. The same
-    // operations as the sums below, in one pass: (+0 + accum) and (+0 + input x mix) x gain.
-    if (d->kind == UnitKind::ChannelMix && inputsSilent) {
-        ZeroPlus(out, d->group->accum.data(), n);
-        return out;
-    }
-    if (d->kind == UnitKind::Fader && sounding == 1) {
-        ScaledSumScaled(out, soundingInput, soundingMix, gain, n);
-        return out;
-    }
-    // A unit whose output is the sum of its inputs sums straight into its output (the same
-    // additions in the same order); the others sum into `in` and write `out` from it. Every
-    // case below writes all of `out`.
-    const bool sumsIntoOut = d->kind == UnitKind::ChannelMix || d->kind == UnitKind::Root;
-    float* in = sumsIntoOut ? out : d->in.data();
+    return sounding;
+}
+
+// Units that turn silence into silence: the mixes without channels this block, the root, a
+// fader of a finite gain without sign bit (+0 x -g would be -0).
+bool SystemImpl::keepsSilence(const DSPImpl* d, float gain) const
+{
+    return (d->kind == UnitKind::ChannelMix && d->group->accumTick != tick) || d->kind == UnitKind::Root ||
+           (d->kind == UnitKind::Fader && !std::signbit(gain) && std::isfinite(gain));
+}
+
+// The inputs' sum into `in` (cleared first): this block's outputs, or silence in a cycle.
+void SystemImpl::sumInputs(DSPImpl* d, unsigned frames, float* in, size_t n)
+{
     std::fill(in, in + n, 0.0f);
     for (size_t k = 0; k < d->inputs.size(); ++k) {
         ConnectionImpl* c = d->inputs[k];
-        const float* s = evaluate(c->input, frames);   // this block's, or silence in a cycle
+        const float* s = evaluate(c->input, frames);
         const float mix = c->mix;
         if (!c->input->active || mix == 0)
             continue;
         AddScaled(in, s, mix, n);
     }
+}
+
+// The unit's own work from the summed inputs `in` to `out`; every case writes all of `out`.
+void SystemImpl::applyUnit(DSPImpl* d, float* in, float* out, unsigned frames, size_t n, float gain)
+{
     switch (d->kind) {
     case UnitKind::ChannelMix:
         // A group no channel mixed into this block adds nothing (in + 0 is in).
@@ -813,6 +797,44 @@ const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
     case UnitKind::Root:
         break;
     }
+}
+
+const float* SystemImpl::evaluate(DSPImpl* d, unsigned frames)
+{
+    float* out = d->out.data();
+    if (d->tick == tick)
+        // Done this block; a cycle back to a unit still being evaluated reads silence.
+        return d->evaluating ? silence.data() : out;
+    d->tick = tick;
+    size_t n = size_t(frames) * size_t(outChannels);
+    if (!d->active) {
+        silenceOutput(d, n);
+        return out;   // skipped, and so is what feeds only it
+    }
+    const SoundingInputs sounding = evaluateInputs(d, frames);
+    const bool inputsSilent = sounding.count == 0;
+    const float gain = d->bypass ? 1.0f : d->group && d->group->mute ? 0.0f : d->group ? d->group->volume : 1.0f;
+    if (inputsSilent && keepsSilence(d, gain)) {
+        silenceOutput(d, n);
+        return out;
+    }
+    d->outSilent = false;
+    // The usual group: its mix takes only its channels, its fader only its mix. The same
+    // operations as the sums below, in one pass: (+0 + accum) and (+0 + input x mix) x gain.
+    if (d->kind == UnitKind::ChannelMix && inputsSilent) {
+        ZeroPlus(out, d->group->accum.data(), n);
+        return out;
+    }
+    if (d->kind == UnitKind::Fader && sounding.count == 1) {
+        ScaledSumScaled(out, sounding.input, sounding.mix, gain, n);
+        return out;
+    }
+    // A unit whose output is the sum of its inputs sums straight into its output (the same
+    // additions in the same order); the others sum into `in` and write `out` from it.
+    const bool sumsIntoOut = d->kind == UnitKind::ChannelMix || d->kind == UnitKind::Root;
+    float* in = sumsIntoOut ? out : d->in.data();
+    sumInputs(d, frames, in, n);
+    applyUnit(d, in, out, frames, n, gain);
     return out;
 }
 
