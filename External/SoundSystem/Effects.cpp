@@ -278,6 +278,116 @@ void ReverbCore::reset()
     }
 }
 
+namespace {
+// The chunk's frames summed to one channel, divided by the channel count.
+void Downmix(const float* src, unsigned n, int channels, float* mono)
+{
+    const size_t chs = size_t(channels);
+    for (unsigned f = 0; f < n; ++f) {
+        float m = 0;
+        for (size_t ch = 0; ch < chs; ++ch)
+            m += src[size_t(f) * chs + ch];
+        mono[f] = m / float(channels);
+    }
+}
+
+// The two sides out to the channels: their mean for one channel, else left and right by turn.
+void WriteSides(const float (&side)[2][ReverbCore::kChunk], unsigned n, int channels, float* dst)
+{
+    const size_t chs = size_t(channels);
+    for (unsigned f = 0; f < n; ++f)
+        for (size_t ch = 0; ch < chs; ++ch)
+            dst[size_t(f) * chs + ch] = channels == 1 ? 0.5f * (side[0][f] + side[1][f]) : side[ch & 1][f];
+}
+}  // namespace
+
+// One side's pre-delay over the chunk, from the pass's start position; the position it ends at.
+size_t ReverbCore::runPreDelay(int s, const float* mono, float* out, unsigned n)
+{
+    float* pre = m_PreDelay[s].data();
+    size_t prePos = m_PrePos;
+    for (unsigned f = 0; f < n; ++f) {
+        out[f] = pre[prePos];
+        pre[prePos] = mono[f];
+        if (++prePos == m_PreLen)
+            prePos = 0;
+    }
+    return prePos;
+}
+
+// One side's four damped combs together, in place over the chunk, their mean out.
+void ReverbCore::runCombs(int s, float* out, unsigned n)
+{
+    constexpr float kCombMean = 0.25f;  // one over the four combs
+    const float damp = m_Damp, keep = 1 - m_Damp, feedback = m_Feedback;
+    Line* combs = m_Combs[s].data();
+    float* b0 = combs[0].buf.data();
+    float* b1 = combs[1].buf.data();
+    float* b2 = combs[2].buf.data();
+    float* b3 = combs[3].buf.data();
+    const size_t l0 = combs[0].buf.size(), l1 = combs[1].buf.size(), l2 = combs[2].buf.size(), l3 = combs[3].buf.size();
+    size_t p0 = combs[0].pos, p1 = combs[1].pos, p2 = combs[2].pos, p3 = combs[3].pos;
+    float s0 = combs[0].state, s1 = combs[1].state, s2 = combs[2].state, s3 = combs[3].state;
+    for (unsigned f = 0; f < n; ++f) {
+        const float x = out[f];
+        float acc = 0;
+        const float y0 = b0[p0];
+        s0 = y0 * keep + s0 * damp;
+        b0[p0] = x + s0 * feedback;
+        if (++p0 == l0)
+            p0 = 0;
+        acc += y0;
+        const float y1 = b1[p1];
+        s1 = y1 * keep + s1 * damp;
+        b1[p1] = x + s1 * feedback;
+        if (++p1 == l1)
+            p1 = 0;
+        acc += y1;
+        const float y2 = b2[p2];
+        s2 = y2 * keep + s2 * damp;
+        b2[p2] = x + s2 * feedback;
+        if (++p2 == l2)
+            p2 = 0;
+        acc += y2;
+        const float y3 = b3[p3];
+        s3 = y3 * keep + s3 * damp;
+        b3[p3] = x + s3 * feedback;
+        if (++p3 == l3)
+            p3 = 0;
+        acc += y3;
+        out[f] = acc * kCombMean;
+    }
+    combs[0].pos = p0, combs[1].pos = p1, combs[2].pos = p2, combs[3].pos = p3;
+    combs[0].state = s0, combs[1].state = s1, combs[2].state = s2, combs[3].state = s3;
+}
+
+// One side's two all-passes in turn, in place over the chunk.
+void ReverbCore::runAllpasses(int s, float* out, unsigned n)
+{
+    const float gain = m_AllpassGain;
+    Line* passes = m_Allpass[s].data();
+    float* a0 = passes[0].buf.data();
+    float* a1 = passes[1].buf.data();
+    const size_t m0 = passes[0].buf.size(), m1 = passes[1].buf.size();
+    size_t q0 = passes[0].pos, q1 = passes[1].pos;
+    for (unsigned f = 0; f < n; ++f) {
+        float acc = out[f];
+        const float c0 = a0[q0];
+        const float y0 = c0 - acc * gain;
+        a0[q0] = acc + c0 * gain;
+        if (++q0 == m0)
+            q0 = 0;
+        acc = y0;
+        const float c1 = a1[q1];
+        const float y1 = c1 - acc * gain;
+        a1[q1] = acc + c1 * gain;
+        if (++q1 == m1)
+            q1 = 0;
+        out[f] = y1;
+    }
+    passes[0].pos = q0, passes[1].pos = q1;
+}
+
 void ReverbCore::process(const float* in, float* wet, unsigned frames, int channels)
 {
     if (m_Rate == 0 || m_PreLen == 0) {
@@ -287,96 +397,19 @@ void ReverbCore::process(const float* in, float* wet, unsigned frames, int chann
     // A chunk of frames at a time through each stage in turn (pre-delay, the combs together,
     // the all-passes), each stage's lines and state in locals: every sample meets the same
     // operations in the same order as it would frame by frame through all of them.
-    constexpr unsigned kChunk = 256;
-    const float damp = m_Damp, keep = 1 - m_Damp, feedback = m_Feedback, gain = m_AllpassGain;
     const size_t chs = size_t(channels);
     for (unsigned done = 0; done < frames;) {
         const unsigned n = std::min(kChunk, frames - done);
-        const float* src = in + size_t(done) * chs;
         float mono[kChunk], side[2][kChunk];
-        for (unsigned f = 0; f < n; ++f) {
-            float m = 0;
-            for (size_t ch = 0; ch < chs; ++ch)
-                m += src[size_t(f) * chs + ch];
-            mono[f] = m / float(channels);
-        }
+        Downmix(in + size_t(done) * chs, n, channels, mono);
         size_t prePos = m_PrePos;
         for (int s = 0; s < 2; ++s) {
-            float* out = side[s];
-            float* pre = m_PreDelay[s].data();
-            prePos = m_PrePos;
-            for (unsigned f = 0; f < n; ++f) {
-                out[f] = pre[prePos];
-                pre[prePos] = mono[f];
-                if (++prePos == m_PreLen)
-                    prePos = 0;
-            }
-            Line* combs = m_Combs[s].data();
-            float* b0 = combs[0].buf.data();
-            float* b1 = combs[1].buf.data();
-            float* b2 = combs[2].buf.data();
-            float* b3 = combs[3].buf.data();
-            const size_t l0 = combs[0].buf.size(), l1 = combs[1].buf.size(), l2 = combs[2].buf.size(), l3 = combs[3].buf.size();
-            size_t p0 = combs[0].pos, p1 = combs[1].pos, p2 = combs[2].pos, p3 = combs[3].pos;
-            float s0 = combs[0].state, s1 = combs[1].state, s2 = combs[2].state, s3 = combs[3].state;
-            for (unsigned f = 0; f < n; ++f) {
-                const float x = out[f];
-                float acc = 0;
-                const float y0 = b0[p0];
-                s0 = y0 * keep + s0 * damp;
-                b0[p0] = x + s0 * feedback;
-                if (++p0 == l0)
-                    p0 = 0;
-                acc += y0;
-                const float y1 = b1[p1];
-                s1 = y1 * keep + s1 * damp;
-                b1[p1] = x + s1 * feedback;
-                if (++p1 == l1)
-                    p1 = 0;
-                acc += y1;
-                const float y2 = b2[p2];
-                s2 = y2 * keep + s2 * damp;
-                b2[p2] = x + s2 * feedback;
-                if (++p2 == l2)
-                    p2 = 0;
-                acc += y2;
-                const float y3 = b3[p3];
-                s3 = y3 * keep + s3 * damp;
-                b3[p3] = x + s3 * feedback;
-                if (++p3 == l3)
-                    p3 = 0;
-                acc += y3;
-                out[f] = acc * 0.25f;
-            }
-            combs[0].pos = p0, combs[1].pos = p1, combs[2].pos = p2, combs[3].pos = p3;
-            combs[0].state = s0, combs[1].state = s1, combs[2].state = s2, combs[3].state = s3;
-            Line* passes = m_Allpass[s].data();
-            float* a0 = passes[0].buf.data();
-            float* a1 = passes[1].buf.data();
-            const size_t m0 = passes[0].buf.size(), m1 = passes[1].buf.size();
-            size_t q0 = passes[0].pos, q1 = passes[1].pos;
-            for (unsigned f = 0; f < n; ++f) {
-                float acc = out[f];
-                const float c0 = a0[q0];
-                const float y0 = c0 - acc * gain;
-                a0[q0] = acc + c0 * gain;
-                if (++q0 == m0)
-                    q0 = 0;
-                acc = y0;
-                const float c1 = a1[q1];
-                const float y1 = c1 - acc * gain;
-                a1[q1] = acc + c1 * gain;
-                if (++q1 == m1)
-                    q1 = 0;
-                out[f] = y1;
-            }
-            passes[0].pos = q0, passes[1].pos = q1;
+            prePos = runPreDelay(s, mono, side[s], n);
+            runCombs(s, side[s], n);
+            runAllpasses(s, side[s], n);
         }
         m_PrePos = prePos;
-        float* dst = wet + size_t(done) * chs;
-        for (unsigned f = 0; f < n; ++f)
-            for (size_t ch = 0; ch < chs; ++ch)
-                dst[size_t(f) * chs + ch] = channels == 1 ? 0.5f * (side[0][f] + side[1][f]) : side[ch & 1][f];
+        WriteSides(side, n, channels, wet + size_t(done) * chs);
         done += n;
     }
 }

@@ -217,6 +217,7 @@ public:
     void configure(float decayTime, float hfRatio, float diffusion, float density, float reverbDelay, int rate);
     void process(const float* in, float* wet, unsigned frames, int channels);
     void reset();
+    static constexpr unsigned kChunk = 256;   // frames through each stage at a time
 
 private:
     struct Line {
@@ -224,6 +225,9 @@ private:
         size_t pos = 0;
         float state = 0;
     };
+    size_t runPreDelay(int s, const float* mono, float* out, unsigned n);
+    void runCombs(int s, float* out, unsigned n);
+    void runAllpasses(int s, float* out, unsigned n);
     std::vector<Line> m_Combs[2], m_Allpass[2];
     std::vector<float> m_PreDelay[2];
     size_t m_PrePos = 0, m_PreLen = 0;
