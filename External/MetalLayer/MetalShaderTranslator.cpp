@@ -38,6 +38,8 @@ struct Failure
     throw Failure{"line " + std::to_string(line) + ": " + what};
 }
 
+// One scanner loop over the characters, kept whole: each branch is one kind of token, tried in
+// the order that decides between them, and the branches share the cursor and line they advance.
 std::vector<Token> Tokenize(const std::string& s)
 {
     std::vector<Token> out;
@@ -582,113 +584,120 @@ private:
         MetalShaderInterface* out;
     };
 
+    // Words that would run together get a space between them.
+    static void Emit(std::string& out, const std::string& s)
+    {
+        if (!out.empty() && (isalnum(static_cast<unsigned char>(out.back())) || out.back() == '_') &&
+            (isalnum(static_cast<unsigned char>(s[0])) || s[0] == '_'))
+            out += ' ';
+        out += s;
+    }
+
+    // The sampler a sample call names: a stage parameter, a local constexpr one, a global one.
+    MetalSamplerUse FindSampler(const StageContext& stage, const std::string& name, int line) const
+    {
+        MetalSamplerUse s;
+        if (stage.samplers.count(name))
+            s.samplerSlot = stage.samplers.at(name);
+        else if (stage.localSamplers.count(name))
+            s = stage.localSamplers.at(name);
+        else if (m_GlobalSamplers.count(name))
+            s = m_GlobalSamplers.at(name);
+        else
+            Fail(line, "unknown sampler " + name);
+        return s;
+    }
+
+    // `id.sample(sampler, ` or `id.get_width()` / `id.get_height()` on a texture parameter at
+    // token i; the index of the last token it takes.
+    size_t EmitTextureCall(size_t i, StageContext& stage, std::string& out)
+    {
+        const Token& t = m_Tokens[i];
+        const std::string& id = t.text;
+        MetalTextureUse& use = stage.out->textures[stage.textures[id]];
+        const std::string method = m_Tokens[i + 2].text;
+        if (method == "sample")
+        {
+            if (m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
+                Fail(t.line, "expected " + id + ".sample(sampler, coordinate)");
+            const MetalSamplerUse s = FindSampler(stage, m_Tokens[i + 4].text, t.line);
+            if (use.sampled && (use.sampler.samplerSlot != s.samplerSlot ||
+                                (s.samplerSlot < 0 && memcmp(&use.sampler, &s, sizeof(s)) != 0)))
+                Fail(t.line, "texture " + id + " sampled with two samplers");
+            use.sampler = s;
+            use.sampled = true;
+            Emit(out, "texture(" + use.glslName + ",");
+            return i + 5;  // id . sample ( sampler ,
+        }
+        if ((method == "get_width" || method == "get_height") && m_Tokens[i + 3].text == "(" && m_Tokens[i + 4].text == ")")
+        {
+            Emit(out, "uint(textureSize(" + use.glslName + ",0)." + (method == "get_width" ? "x" : "y") + ")");
+            return i + 4;  // id . get_width ( )
+        }
+        Fail(t.line, "unsupported texture call " + id + "." + method);
+    }
+
+    // The identifier at token i mapped to GLSL; the index of the last token it takes.
+    size_t EmitIdentifier(size_t i, StageContext* stage, std::string& out)
+    {
+        const Token& t = m_Tokens[i];
+        const std::string& id = t.text;
+        if (id == "metal" && m_Tokens[i + 1].text == "::")
+            return i + 1;
+        if (id == "constexpr" && m_Tokens[i + 1].text == "sampler")
+        {
+            if (!stage)
+                Fail(t.line, "sampler declared in a helper function");
+            m_Pos = i + 2;
+            const std::string name = ExpectIdent();
+            stage->localSamplers[name] = ParseSamplerArgs();
+            Expect(";");
+            return m_Pos - 1;
+        }
+        if (id == "discard_fragment")
+        {
+            Emit(out, "discard");
+            return i + 2;  // ( )
+        }
+        if (stage && stage->textures.count(id))
+        {
+            if (m_Tokens[i + 1].text == ".")
+                return EmitTextureCall(i, *stage, out);
+            Emit(out, stage->out->textures[stage->textures[id]].glslName);
+            return i;
+        }
+        ValueType vt;
+        if (ParseValueType(id, vt))
+            Emit(out, GlslTypeName(vt));
+        else if (id == "saturate" || id == "rsqrt" || id == "fmod")
+            Emit(out, id == "saturate" ? "m_saturate" : id == "rsqrt" ? "inversesqrt" : "mod");
+        else if (id.compare(0, 7, "texture") == 0 || id == "sampler")
+            Fail(t.line, "'" + id + "' may only be a parameter");
+        else if (m_Tokens[i + 1].text == "(" && IsSharedFunction(id))
+            Emit(out, id);
+        else
+            Emit(out, Rename(id));
+        return i;
+    }
+
     // Maps one body's tokens; `stage` is null for helper functions.
     std::string EmitBody(size_t begin, size_t end, StageContext* stage)
     {
         std::string out;
-        auto emit = [&](const std::string& s) {
-            if (!out.empty() && (isalnum(static_cast<unsigned char>(out.back())) || out.back() == '_') &&
-                (isalnum(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-                out += ' ';
-            out += s;
-        };
         for (size_t i = begin; i < end; ++i)
         {
             const Token& t = m_Tokens[i];
             if (t.kind == Token::kAttr)
                 Fail(t.line, "attribute [[" + t.text + "]] inside a body");
-            if (t.kind != Token::kIdent)
+            if (t.kind == Token::kIdent)
+                i = EmitIdentifier(i, stage, out);
+            else if (t.text == ";" || t.text == "{" || t.text == "}")
             {
-                if (t.text == ";" || t.text == "{" || t.text == "}")
-                {
-                    out += t.text;
-                    out += '\n';
-                }
-                else
-                    emit(t.text);
-                continue;
+                out += t.text;
+                out += '\n';
             }
-            const std::string& id = t.text;
-            if (id == "metal" && m_Tokens[i + 1].text == "::")
-            {
-                ++i;
-                continue;
-            }
-            if (id == "constexpr" && m_Tokens[i + 1].text == "sampler")
-            {
-                if (!stage)
-                    Fail(t.line, "sampler declared in a helper function");
-                m_Pos = i + 2;
-                const std::string name = ExpectIdent();
-                stage->localSamplers[name] = ParseSamplerArgs();
-                Expect(";");
-                i = m_Pos - 1;
-                continue;
-            }
-            if (id == "discard_fragment")
-            {
-                emit("discard");
-                i += 2;  // ( )
-                continue;
-            }
-            if (stage && stage->textures.count(id) && m_Tokens[i + 1].text == ".")
-            {
-                MetalTextureUse& use = stage->out->textures[stage->textures[id]];
-                const std::string method = m_Tokens[i + 2].text;
-                if (method == "sample")
-                {
-                    if (m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
-                        Fail(t.line, "expected " + id + ".sample(sampler, coordinate)");
-                    const std::string samplerName = m_Tokens[i + 4].text;
-                    MetalSamplerUse s;
-                    if (stage->samplers.count(samplerName))
-                        s.samplerSlot = stage->samplers[samplerName];
-                    else if (stage->localSamplers.count(samplerName))
-                        s = stage->localSamplers[samplerName];
-                    else if (m_GlobalSamplers.count(samplerName))
-                        s = m_GlobalSamplers[samplerName];
-                    else
-                        Fail(t.line, "unknown sampler " + samplerName);
-                    if (use.sampled && (use.sampler.samplerSlot != s.samplerSlot ||
-                                        (s.samplerSlot < 0 && memcmp(&use.sampler, &s, sizeof(s)) != 0)))
-                        Fail(t.line, "texture " + id + " sampled with two samplers");
-                    use.sampler = s;
-                    use.sampled = true;
-                    emit("texture(" + use.glslName + ",");
-                    i += 5;
-                    continue;
-                }
-                if ((method == "get_width" || method == "get_height") && m_Tokens[i + 3].text == "(" && m_Tokens[i + 4].text == ")")
-                {
-                    emit("uint(textureSize(" + use.glslName + ",0)." + (method == "get_width" ? "x" : "y") + ")");
-                    i += 4;
-                    continue;
-                }
-                Fail(t.line, "unsupported texture call " + id + "." + method);
-            }
-            if (stage && stage->textures.count(id))
-            {
-                emit(stage->out->textures[stage->textures[id]].glslName);
-                continue;
-            }
-            ValueType vt;
-            if (ParseValueType(id, vt))
-            {
-                emit(GlslTypeName(vt));
-                continue;
-            }
-            if (id == "saturate" || id == "rsqrt" || id == "fmod")
-            {
-                emit(id == "saturate" ? "m_saturate" : id == "rsqrt" ? "inversesqrt" : "mod");
-                continue;
-            }
-            if (id.compare(0, 7, "texture") == 0 || id == "sampler")
-                Fail(t.line, "'" + id + "' may only be a parameter");
-            const bool call = m_Tokens[i + 1].text == "(";
-            if (call && IsSharedFunction(id))
-                emit(id);
             else
-                emit(Rename(id));
+                Emit(out, t.text);
         }
         return out;
     }
