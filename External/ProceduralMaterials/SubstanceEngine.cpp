@@ -586,42 +586,94 @@ void ForRows(int height, int threads, RowFunction&& rows)
         w.join();
 }
 
-bool Compute(SubstanceHandle_& h, size_t createdIndex)
+// The graph output with this uid; the last one when several share it.
+const substance::GraphOutput* FindGraphOutput(const SubstanceHandle_& h, uint32_t uid)
 {
-    const substance::CreatedOutput& created = h.linked.outputs[createdIndex];
-    // Size and seed come from the graph of the output's first channel.
-    const substance::GraphOutput* primary = nullptr;
+    const substance::GraphOutput* found = nullptr;
     for (const substance::GraphOutput& s : h.linked.sources)
-        if (s.uid == created.channels[0].source)
-            primary = &s;
-    if (primary == nullptr)
-        return false;
+        if (s.uid == uid)
+            found = &s;
+    return found;
+}
+
+// What a created output's pixels are computed at: its graph's size input and seed input.
+struct ComputeSize
+{
+    int width = 0, height = 0;
+    uint32_t seed = 0;
+};
+
+ComputeSize ReadComputeSize(const SubstanceHandle_& h, const substance::GraphOutput& primary)
+{
     int wLog = kDefaultSizeLog2, hLog = kDefaultSizeLog2;
-    const int sizeIndex = primary->sizeInput != 0 ? LinkedInputIndex(h, primary->sizeInput) : -1;
+    const int sizeIndex = primary.sizeInput != 0 ? LinkedInputIndex(h, primary.sizeInput) : -1;
     if (sizeIndex >= 0)
     {
         const substance::LinkedInput& size = h.linked.inputs[static_cast<size_t>(sizeIndex)];
         wLog = std::clamp(static_cast<int>(size.values[0]), 0, kMaxSizeLog2);
         hLog = std::clamp(static_cast<int>(size.values[1]), 0, kMaxSizeLog2);
     }
-    uint32_t seed = 0;
-    const int seedIndex = primary->seedInput != 0 ? LinkedInputIndex(h, primary->seedInput) : -1;
+    ComputeSize out;
+    const int seedIndex = primary.seedInput != 0 ? LinkedInputIndex(h, primary.seedInput) : -1;
     if (seedIndex >= 0)
-        seed = static_cast<uint32_t>(static_cast<int32_t>(h.linked.inputs[static_cast<size_t>(seedIndex)].values[0]));
-    const int width = 1 << wLog, height = 1 << hLog;
+        out.seed = static_cast<uint32_t>(static_cast<int32_t>(h.linked.inputs[static_cast<size_t>(seedIndex)].values[0]));
+    out.width = 1 << wLog;
+    out.height = 1 << hLog;
+    return out;
+}
 
-    // The graph outputs this output draws from, each prepared once.
-    SourceView views[4];
-    for (int c = 0; c < 4; ++c)
+// An image output's pixels: the pushed image, locked through the context's callbacks while it
+// is resampled; a blank image when the input has no handle index or the host gave no lock.
+void ReadSourceImage(SubstanceHandle_& h, SourceView& v, int width, int height)
+{
+    const int linkedIndex = LinkedInputIndex(h, v.output->imageInput);
+    unsigned handleIndex = 0;
+    bool found = false;
+    for (size_t i = 0; i < h.inputs.size(); ++i)
+        if (static_cast<int>(h.inputs[i]) == linkedIndex)
+        {
+            handleIndex = static_cast<unsigned>(i);
+            found = true;
+        }
+    if (!found || h.context->imageLock == nullptr)
+    {
+        ResampleImage(nullptr, width, height, v.image);
+        return;
+    }
+    SubstanceTextureInput_ wanted;
+    wanted.level0Width = static_cast<uint32_t>(width);
+    wanted.level0Height = static_cast<uint32_t>(height);
+    wanted.pixelFormat = kSubstancePF_RGBA;
+    wanted.mipmapCount = 1;
+    const SubstanceTextureInput_* pushed = h.images[static_cast<size_t>(linkedIndex)];
+    if (pushed != nullptr)
+    {
+        wanted.pixelFormat = pushed->pixelFormat;
+        wanted.level0Width = pushed->level0Width != 0 ? pushed->level0Width : wanted.level0Width;
+        wanted.level0Height = pushed->level0Height != 0 ? pushed->level0Height : wanted.level0Height;
+    }
+    SubstanceTextureInput_* out = nullptr;
+    h.context->imageLock(&h, 0, handleIndex, &out, &wanted);
+    ResampleImage(h.images[static_cast<size_t>(linkedIndex)], width, height, v.image);
+    if (h.context->imageUnlock != nullptr)
+        h.context->imageUnlock(&h, 0, handleIndex, &wanted);
+}
+
+constexpr int kChannels = 4;  // RGBA8 throughout
+constexpr int kByteValues = 256;
+
+// The graph outputs a created output draws from, each prepared once: an image shared by two
+// channels is read once. False when a channel names no graph output.
+bool PrepareViews(SubstanceHandle_& h, const substance::CreatedOutput& created, const ComputeSize& size, SourceView (&views)[kChannels])
+{
+    for (int c = 0; c < kChannels; ++c)
     {
         SourceView& v = views[c];
-        for (const substance::GraphOutput& s : h.linked.sources)
-            if (s.uid == created.channels[c].source)
-                v.output = &s;
+        v.output = FindGraphOutput(h, created.channels[c].source);
         if (v.output == nullptr)
             return false;
-        v.seed = seed;
-        for (int i = 0; i < 4; ++i)
+        v.seed = size.seed;
+        for (int i = 0; i < kChannels; ++i)
         {
             v.colorA[i] = static_cast<float>(v.output->colorA[i]) / 255.0f;
             v.colorB[i] = static_cast<float>(v.output->colorB[i]) / 255.0f;
@@ -631,54 +683,110 @@ bool Compute(SubstanceHandle_& h, size_t createdIndex)
         {
             const substance::LinkedInput& in = h.linked.inputs[static_cast<size_t>(tint)];
             const int n = SubstanceInputComponentCount(in.type);
-            for (int i = 0; i < n && i < 4; ++i)
+            for (int i = 0; i < n && i < kChannels; ++i)
                 v.colorA[i] *= in.values[i];
         }
-        if (v.output->kind == substance::kSourceImage)
-        {
-            bool shared = false;
-            for (int p = 0; p < c && !shared; ++p)
-                if (views[p].output == v.output)
-                {
-                    v.image = views[p].image;
-                    shared = true;
-                }
-            if (shared)
-                continue;
-            const int linkedIndex = LinkedInputIndex(h, v.output->imageInput);
-            unsigned handleIndex = 0;
-            bool found = false;
-            for (size_t i = 0; i < h.inputs.size(); ++i)
-                if (static_cast<int>(h.inputs[i]) == linkedIndex)
-                {
-                    handleIndex = static_cast<unsigned>(i);
-                    found = true;
-                }
-            if (found && h.context->imageLock != nullptr)
+        if (v.output->kind != substance::kSourceImage)
+            continue;
+        bool shared = false;
+        for (int p = 0; p < c && !shared; ++p)
+            if (views[p].output == v.output)
             {
-                SubstanceTextureInput_ wanted;
-                wanted.level0Width = static_cast<uint32_t>(width);
-                wanted.level0Height = static_cast<uint32_t>(height);
-                wanted.pixelFormat = kSubstancePF_RGBA;
-                wanted.mipmapCount = 1;
-                const SubstanceTextureInput_* pushed = h.images[static_cast<size_t>(linkedIndex)];
-                if (pushed != nullptr)
-                {
-                    wanted.pixelFormat = pushed->pixelFormat;
-                    wanted.level0Width = pushed->level0Width != 0 ? pushed->level0Width : wanted.level0Width;
-                    wanted.level0Height = pushed->level0Height != 0 ? pushed->level0Height : wanted.level0Height;
-                }
-                SubstanceTextureInput_* out = nullptr;
-                h.context->imageLock(&h, 0, handleIndex, &out, &wanted);
-                ResampleImage(h.images[static_cast<size_t>(linkedIndex)], width, height, v.image);
-                if (h.context->imageUnlock != nullptr)
-                    h.context->imageUnlock(&h, 0, handleIndex, &wanted);
+                v.image = views[p].image;
+                shared = true;
             }
-            else
-                ResampleImage(nullptr, width, height, v.image);
+        if (!shared)
+            ReadSourceImage(h, v, size.width, size.height);
+    }
+    return true;
+}
+
+// A created output that copies one graph output as it is is filled in place; any other fills
+// each graph output it names once, then maps each channel through a byte table.
+struct ChannelMapping
+{
+    bool identity = false;
+    std::vector<uint8_t> sources[kChannels];
+    int sourceOf[kChannels];
+    uint8_t table[kChannels][kByteValues];
+};
+
+void PrepareMapping(const substance::CreatedOutput& created, const SourceView (&views)[kChannels], size_t levelBytes, ChannelMapping& m)
+{
+    m.identity = created.levels == 0;
+    for (int c = 0; c < kChannels; ++c)
+        m.identity = m.identity && views[c].output == views[0].output && created.channels[c].component == static_cast<uint32_t>(c);
+    if (m.identity)
+        return;
+    for (int c = 0; c < kChannels; ++c)
+    {
+        m.sourceOf[c] = c;
+        for (int p = 0; p < c; ++p)
+            if (views[p].output == views[c].output)
+            {
+                m.sourceOf[c] = p;
+                break;
+            }
+        if (m.sourceOf[c] == c)
+            m.sources[c].resize(levelBytes);
+        const substance::ChannelEntry& e = created.channels[c];
+        for (int v = 0; v < kByteValues; ++v)
+        {
+            const float value = static_cast<float>(v) / 255.0f;
+            m.table[c][v] = created.levels != 0 ? ToByte(e.level0 + (e.level1 - e.level0) * value) : static_cast<uint8_t>(v);
         }
     }
+}
 
+void FillLevel0(SubstanceHandle_& h, const substance::CreatedOutput& created, const SourceView (&views)[kChannels], int width,
+                int height, uint8_t* pixels)
+{
+    ChannelMapping m;
+    PrepareMapping(created, views, static_cast<size_t>(width) * static_cast<size_t>(height) * kChannels, m);
+    ForRows(height, h.threads, [&](int begin, int end) {
+        if (m.identity)
+        {
+            FillRows(views[0], pixels, width, height, begin, end);
+            return;
+        }
+        for (int c = 0; c < kChannels; ++c)
+            if (m.sourceOf[c] == c)
+                FillRows(views[c], m.sources[c].data(), width, height, begin, end);
+        for (size_t i = static_cast<size_t>(begin) * static_cast<size_t>(width); i < static_cast<size_t>(end) * static_cast<size_t>(width); ++i)
+            for (int c = 0; c < kChannels; ++c)
+                pixels[i * kChannels + static_cast<size_t>(c)] = m.table[c][m.sources[m.sourceOf[c]][i * kChannels + created.channels[c].component]];
+    });
+}
+
+// The computed texture waits for its fetch; one computed before and not fetched is freed.
+void KeepComputed(SubstanceHandle_& h, uint32_t uid, uint8_t* pixels, int width, int height, int levels)
+{
+    SubstanceTexture_ texture;
+    texture.buffer = pixels;
+    texture.level0Width = static_cast<uint16_t>(width);
+    texture.level0Height = static_cast<uint16_t>(height);
+    texture.pixelFormat = kSubstancePF_RGBA;
+    texture.channelsOrder = 0;
+    texture.mipmapCount = static_cast<uint8_t>(levels);
+    auto previous = h.computed.find(uid);
+    if (previous != h.computed.end())
+        Free(*h.context, previous->second.buffer);
+    h.computed[uid] = texture;
+}
+
+bool Compute(SubstanceHandle_& h, size_t createdIndex)
+{
+    const substance::CreatedOutput& created = h.linked.outputs[createdIndex];
+    // Size and seed come from the graph of the output's first channel.
+    const substance::GraphOutput* primary = FindGraphOutput(h, created.channels[0].source);
+    if (primary == nullptr)
+        return false;
+    const ComputeSize size = ReadComputeSize(h, *primary);
+    SourceView views[kChannels];
+    if (!PrepareViews(h, created, size, views))
+        return false;
+
+    const int width = size.width, height = size.height;
     const int levels = created.mipmaps == 0 ? FullChain(width, height)
                                             : std::min(static_cast<int>(created.mipmaps), FullChain(width, height));
     const size_t bytes = ChainBytes(width, height, levels);
@@ -687,61 +795,9 @@ bool Compute(SubstanceHandle_& h, size_t createdIndex)
     uint8_t* pixels = static_cast<uint8_t*>(Allocate(*h.context, bytes));
     if (pixels == nullptr)
         return false;
-
-    // A created output that copies one graph output as it is is filled in place; any other
-    // fills each graph output it names, then maps each channel through a byte table.
-    bool identity = created.levels == 0;
-    for (int c = 0; c < 4; ++c)
-        identity = identity && views[c].output == views[0].output && created.channels[c].component == static_cast<uint32_t>(c);
-    const size_t levelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    std::vector<uint8_t> sources[4];
-    int sourceOf[4];
-    uint8_t table[4][256];
-    if (!identity)
-        for (int c = 0; c < 4; ++c)
-        {
-            sourceOf[c] = c;
-            for (int p = 0; p < c; ++p)
-                if (views[p].output == views[c].output)
-                {
-                    sourceOf[c] = p;
-                    break;
-                }
-            if (sourceOf[c] == c)
-                sources[c].resize(levelBytes);
-            const substance::ChannelEntry& e = created.channels[c];
-            for (int v = 0; v < 256; ++v)
-            {
-                const float value = static_cast<float>(v) / 255.0f;
-                table[c][v] = created.levels != 0 ? ToByte(e.level0 + (e.level1 - e.level0) * value) : static_cast<uint8_t>(v);
-            }
-        }
-    ForRows(height, h.threads, [&](int begin, int end) {
-        if (identity)
-        {
-            FillRows(views[0], pixels, width, height, begin, end);
-            return;
-        }
-        for (int c = 0; c < 4; ++c)
-            if (sourceOf[c] == c)
-                FillRows(views[c], sources[c].data(), width, height, begin, end);
-        for (size_t i = static_cast<size_t>(begin) * static_cast<size_t>(width); i < static_cast<size_t>(end) * static_cast<size_t>(width); ++i)
-            for (int c = 0; c < 4; ++c)
-                pixels[i * 4 + static_cast<size_t>(c)] = table[c][sources[sourceOf[c]][i * 4 + created.channels[c].component]];
-    });
+    FillLevel0(h, created, views, width, height, pixels);
     BuildMips(pixels, width, height, levels);
-
-    SubstanceTexture_ texture;
-    texture.buffer = pixels;
-    texture.level0Width = static_cast<uint16_t>(width);
-    texture.level0Height = static_cast<uint16_t>(height);
-    texture.pixelFormat = kSubstancePF_RGBA;
-    texture.channelsOrder = 0;
-    texture.mipmapCount = static_cast<uint8_t>(levels);
-    auto previous = h.computed.find(created.uid);
-    if (previous != h.computed.end())
-        Free(*h.context, previous->second.buffer);
-    h.computed[created.uid] = texture;
+    KeepComputed(h, created.uid, pixels, width, height, levels);
     return true;
 }
 
