@@ -295,7 +295,8 @@ struct StageBindings
     Ref<MTLBuffer> buffers[MTLVertexDescriptor::kMaxAttributes];
     NSUInteger offsets[MTLVertexDescriptor::kMaxAttributes] = {};
     Ref<MTLTexture> textures[MTLVertexDescriptor::kMaxAttributes];
-    Ref<MTLSamplerState> samplers[16];
+    static constexpr int kSamplerSlots = 16;
+    Ref<MTLSamplerState> samplers[kSamplerSlots];
 };
 
 struct EncoderState
@@ -366,7 +367,7 @@ void BindTextures(const MetalShaderInterface& shader, StageBindings& stage, unsi
         GLuint sampler = 0;
         if (use.sampler.samplerSlot >= 0)
         {
-            MTLSamplerState* s = use.sampler.samplerSlot < 16 ? stage.samplers[use.sampler.samplerSlot].get() : nullptr;
+            MTLSamplerState* s = use.sampler.samplerSlot < StageBindings::kSamplerSlots ? stage.samplers[use.sampler.samplerSlot].get() : nullptr;
             sampler = s ? SamplerFor(s) : 0;
         }
         else
@@ -609,54 +610,72 @@ GLuint TextureFramebuffer(GLenum attachment, MTLTexture* t, NSUInteger level, NS
     return fbo;
 }
 
-void ReplayRenderPass(MTLRenderCommandEncoder* e, uint64_t run)
+// The framebuffer a render pass draws into: what its attachments bound, and the size of the
+// last one attached, which the pass's first viewport and scissor cover.
+struct PassTarget
 {
-    const MTLRenderPassDescriptor& pass = e->passDescriptor();
     GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     GLenum drawBuffers[MTLRenderPassDescriptor::kMaxColorAttachments];
     int drawCount = 0;
     NSUInteger width = 0, height = 0;
+    const MTLRenderPassDepthAttachmentDescriptor* depth = nullptr;
+    const MTLRenderPassStencilAttachmentDescriptor* stencil = nullptr;
+};
+
+void TakeAttachmentSize(PassTarget& t, const MTLRenderPassAttachmentDescriptor& a)
+{
+    t.width = std::max<NSUInteger>(1, a.texture->width() >> a.level);
+    t.height = std::max<NSUInteger>(1, a.texture->height() >> a.level);
+}
+
+// False, with nothing left bound or allocated, when the attachments make no complete framebuffer.
+bool AttachPassTarget(const MTLRenderPassDescriptor& pass, PassTarget& t)
+{
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     for (int i = 0; i < MTLRenderPassDescriptor::kMaxColorAttachments; ++i)
     {
         const MTLRenderPassColorAttachmentDescriptor* a = pass.colorAttachments[i].get();
-        drawBuffers[i] = GL_NONE;
+        t.drawBuffers[i] = GL_NONE;
         if (!a || !a->texture)
             continue;
         Attach(GLenum(GL_COLOR_ATTACHMENT0 + i), a->texture.get(), a->level, a->slice);
-        drawBuffers[i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
-        drawCount = i + 1;
-        width = std::max<NSUInteger>(1, a->texture->width() >> a->level);
-        height = std::max<NSUInteger>(1, a->texture->height() >> a->level);
+        t.drawBuffers[i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        t.drawCount = i + 1;
+        TakeAttachmentSize(t, *a);
     }
-    const MTLRenderPassDepthAttachmentDescriptor* depth = pass.depthAttachment && pass.depthAttachment->texture ? pass.depthAttachment.get() : nullptr;
-    const MTLRenderPassStencilAttachmentDescriptor* stencil = pass.stencilAttachment && pass.stencilAttachment->texture ? pass.stencilAttachment.get() : nullptr;
+    t.depth = pass.depthAttachment && pass.depthAttachment->texture ? pass.depthAttachment.get() : nullptr;
+    t.stencil = pass.stencilAttachment && pass.stencilAttachment->texture ? pass.stencilAttachment.get() : nullptr;
     // Depth with stencil: the depth storage's stencil plane stands for the stencil texture.
-    const bool combined = depth && stencil &&
-                          (depth->texture->pixelFormat() == MTLPixelFormatDepth32Float || depth->texture == stencil->texture);
-    for (const MTLRenderPassAttachmentDescriptor* a : {static_cast<const MTLRenderPassAttachmentDescriptor*>(depth),
-                                                      static_cast<const MTLRenderPassAttachmentDescriptor*>(stencil)})
-        if (a && !(combined && a == stencil))
+    const bool combined = t.depth && t.stencil &&
+                          (t.depth->texture->pixelFormat() == MTLPixelFormatDepth32Float || t.depth->texture == t.stencil->texture);
+    for (const MTLRenderPassAttachmentDescriptor* a : {static_cast<const MTLRenderPassAttachmentDescriptor*>(t.depth),
+                                                      static_cast<const MTLRenderPassAttachmentDescriptor*>(t.stencil)})
+        if (a && !(combined && a == t.stencil))
         {
-            const GLenum point = combined ? GLenum(GL_DEPTH_STENCIL_ATTACHMENT) : a == depth ? GLenum(GL_DEPTH_ATTACHMENT) : GLenum(GL_STENCIL_ATTACHMENT);
+            const GLenum point = combined ? GLenum(GL_DEPTH_STENCIL_ATTACHMENT) : a == t.depth ? GLenum(GL_DEPTH_ATTACHMENT) : GLenum(GL_STENCIL_ATTACHMENT);
             Attach(point, a->texture.get(), a->level, a->slice);
-            width = std::max<NSUInteger>(1, a->texture->width() >> a->level);
-            height = std::max<NSUInteger>(1, a->texture->height() >> a->level);
+            TakeAttachmentSize(t, *a);
         }
-    glDrawBuffers(drawCount, drawBuffers);
+    glDrawBuffers(t.drawCount, t.drawBuffers);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
     {
         MetalLayerError("render pass skipped: its attachments make no complete framebuffer (0x%x)", status);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        return;
+        glDeleteFramebuffers(1, &t.fbo);
+        return false;
     }
+    return true;
+}
 
-    // Load actions.
+// Every stencil format the layer attaches has eight bits.
+constexpr GLuint kAllStencilBits = 0xff;
+
+void ApplyLoadActions(const MTLRenderPassDescriptor& pass, const PassTarget& t)
+{
     glDisable(GL_SCISSOR_TEST);
-    for (int i = 0; i < drawCount; ++i)
+    for (int i = 0; i < t.drawCount; ++i)
     {
         const MTLRenderPassColorAttachmentDescriptor* a = pass.colorAttachments[i].get();
         if (a && a->texture && a->loadAction == MTLLoadActionClear)
@@ -665,127 +684,152 @@ void ReplayRenderPass(MTLRenderCommandEncoder* e, uint64_t run)
             ClearAttachment(GetMetalPixelFormatInfo(a->texture->pixelFormat()), i, a->clearColor);
         }
     }
-    if (depth && depth->loadAction == MTLLoadActionClear)
+    if (t.depth && t.depth->loadAction == MTLLoadActionClear)
     {
         glDepthMask(GL_TRUE);
-        const GLfloat d = GLfloat(depth->clearDepth);
+        const GLfloat d = GLfloat(t.depth->clearDepth);
         glClearBufferfv(GL_DEPTH, 0, &d);
     }
-    if (stencil && stencil->loadAction == MTLLoadActionClear)
+    if (t.stencil && t.stencil->loadAction == MTLLoadActionClear)
     {
-        glStencilMask(0xff);
-        const GLint s = GLint(stencil->clearStencil);
+        glStencilMask(kAllStencilBits);
+        const GLint s = GLint(t.stencil->clearStencil);
         glClearBufferiv(GL_STENCIL, 0, &s);
     }
+}
 
-    // A new encoder's state: Metal's defaults.
-    EncoderState st;
-    st.hasDepth = depth != nullptr;
-    st.hasStencil = stencil != nullptr;
-    glViewport(0, 0, GLsizei(width), GLsizei(height));
+// A new encoder's state: Metal's defaults, the viewport and scissor over the whole target.
+void StartEncoder(EncoderState& st, const PassTarget& t)
+{
+    st.hasDepth = t.depth != nullptr;
+    st.hasStencil = t.stencil != nullptr;
+    glViewport(0, 0, GLsizei(t.width), GLsizei(t.height));
     glDepthRangef(0.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, GLsizei(width), GLsizei(height));
-    for (const MTLEncodedCommand& c : e->Commands())
-    {
-        switch (c.op)
-        {
-        case MTLEncodedCommand::kSetRenderPipelineState:
-            st.pipeline = static_cast<MTLRenderPipelineState*>(c.a.get());
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetDepthStencilState:
-            st.depthStencil = static_cast<MTLDepthStencilState*>(c.a.get());
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetStencilReferenceValue:
-            st.stencilRef = uint32_t(c.i[0]);
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetCullMode:
-            st.cull = MTLCullMode(c.i[0]);
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetFrontFacingWinding:
-            st.winding = MTLWinding(c.i[0]);
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetDepthBias:
-            st.bias = float(c.f[0]);
-            st.slope = float(c.f[1]);
-            st.fixedDirty = true;
-            break;
-        case MTLEncodedCommand::kSetTriangleFillMode:
-            break;  // GLES has no line fill: wireframe draws filled on the stand-in
-        case MTLEncodedCommand::kSetViewport:
-            glViewport(GLint(c.f[0]), GLint(c.f[1]), GLsizei(c.f[2]), GLsizei(c.f[3]));
-            glDepthRangef(GLfloat(c.f[4]), GLfloat(c.f[5]));
-            break;
-        case MTLEncodedCommand::kSetScissorRect:
-            glScissor(GLint(c.i[0]), GLint(c.i[1]), GLsizei(c.i[2]), GLsizei(c.i[3]));
-            break;
-        case MTLEncodedCommand::kSetVertexBuffer:
-        case MTLEncodedCommand::kSetFragmentBuffer:
-        {
-            StageBindings& s = c.op == MTLEncodedCommand::kSetVertexBuffer ? st.vertex : st.fragment;
-            s.buffers[c.i[1]] = Ref<MTLBuffer>(static_cast<MTLBuffer*>(c.a.get()));
-            s.offsets[c.i[1]] = c.i[0];
-            break;
-        }
-        case MTLEncodedCommand::kSetVertexTexture:
-        case MTLEncodedCommand::kSetFragmentTexture:
-            if (c.i[0] < MTLVertexDescriptor::kMaxAttributes)
-                (c.op == MTLEncodedCommand::kSetVertexTexture ? st.vertex : st.fragment).textures[c.i[0]] =
-                    Ref<MTLTexture>(static_cast<MTLTexture*>(c.a.get()));
-            break;
-        case MTLEncodedCommand::kSetVertexSamplerState:
-        case MTLEncodedCommand::kSetFragmentSamplerState:
-            if (c.i[0] < 16)
-                (c.op == MTLEncodedCommand::kSetVertexSamplerState ? st.vertex : st.fragment).samplers[c.i[0]] =
-                    Ref<MTLSamplerState>(static_cast<MTLSamplerState*>(c.a.get()));
-            break;
-        case MTLEncodedCommand::kDrawPrimitives:
-        case MTLEncodedCommand::kDrawIndexedPrimitives:
-            Draw(st, c, run);
-            break;
-        default:
-            break;
-        }
-    }
+    glScissor(0, 0, GLsizei(t.width), GLsizei(t.height));
+}
 
-    // Store actions: resolves by blit, don't-care contents invalidated.
+// One switch over the encoded opcodes: state commands only record into st (GL sees them at the
+// next draw), viewport and scissor go straight to GL.
+void ReplayRenderCommand(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
+{
+    switch (c.op)
+    {
+    case MTLEncodedCommand::kSetRenderPipelineState:
+        st.pipeline = static_cast<MTLRenderPipelineState*>(c.a.get());
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetDepthStencilState:
+        st.depthStencil = static_cast<MTLDepthStencilState*>(c.a.get());
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetStencilReferenceValue:
+        st.stencilRef = uint32_t(c.i[0]);
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetCullMode:
+        st.cull = MTLCullMode(c.i[0]);
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetFrontFacingWinding:
+        st.winding = MTLWinding(c.i[0]);
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetDepthBias:
+        st.bias = float(c.f[0]);
+        st.slope = float(c.f[1]);
+        st.fixedDirty = true;
+        break;
+    case MTLEncodedCommand::kSetTriangleFillMode:
+        break;  // GLES has no line fill: wireframe draws filled on the stand-in
+    case MTLEncodedCommand::kSetViewport:
+        glViewport(GLint(c.f[0]), GLint(c.f[1]), GLsizei(c.f[2]), GLsizei(c.f[3]));
+        glDepthRangef(GLfloat(c.f[4]), GLfloat(c.f[5]));
+        break;
+    case MTLEncodedCommand::kSetScissorRect:
+        glScissor(GLint(c.i[0]), GLint(c.i[1]), GLsizei(c.i[2]), GLsizei(c.i[3]));
+        break;
+    case MTLEncodedCommand::kSetVertexBuffer:
+    case MTLEncodedCommand::kSetFragmentBuffer:
+    {
+        StageBindings& s = c.op == MTLEncodedCommand::kSetVertexBuffer ? st.vertex : st.fragment;
+        s.buffers[c.i[1]] = Ref<MTLBuffer>(static_cast<MTLBuffer*>(c.a.get()));
+        s.offsets[c.i[1]] = c.i[0];
+        break;
+    }
+    case MTLEncodedCommand::kSetVertexTexture:
+    case MTLEncodedCommand::kSetFragmentTexture:
+        if (c.i[0] < MTLVertexDescriptor::kMaxAttributes)
+            (c.op == MTLEncodedCommand::kSetVertexTexture ? st.vertex : st.fragment).textures[c.i[0]] =
+                Ref<MTLTexture>(static_cast<MTLTexture*>(c.a.get()));
+        break;
+    case MTLEncodedCommand::kSetVertexSamplerState:
+    case MTLEncodedCommand::kSetFragmentSamplerState:
+        if (c.i[0] < StageBindings::kSamplerSlots)
+            (c.op == MTLEncodedCommand::kSetVertexSamplerState ? st.vertex : st.fragment).samplers[c.i[0]] =
+                Ref<MTLSamplerState>(static_cast<MTLSamplerState*>(c.a.get()));
+        break;
+    case MTLEncodedCommand::kDrawPrimitives:
+    case MTLEncodedCommand::kDrawIndexedPrimitives:
+        Draw(st, c, run);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResolveColorAttachment(PassTarget& t, int i, MTLTexture* resolveTexture)
+{
+    const GLuint resolve = TextureFramebuffer(GL_COLOR_ATTACHMENT0, resolveTexture, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    for (int k = 0; k < t.drawCount; ++k)
+        t.drawBuffers[k] = k == i ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + i));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, GLint(t.width), GLint(t.height), 0, 0, GLint(t.width), GLint(t.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glDeleteFramebuffers(1, &resolve);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+// Store actions: resolves by blit, don't-care contents invalidated; the target's framebuffer goes.
+void ApplyStoreActions(const MTLRenderPassDescriptor& pass, PassTarget& t)
+{
     std::vector<GLenum> invalidate;
-    for (int i = 0; i < drawCount; ++i)
+    for (int i = 0; i < t.drawCount; ++i)
     {
         const MTLRenderPassColorAttachmentDescriptor* a = pass.colorAttachments[i].get();
         if (!a || !a->texture)
             continue;
         if (a->storeAction == MTLStoreActionMultisampleResolve && a->resolveTexture)
-        {
-            const GLuint resolve = TextureFramebuffer(GL_COLOR_ATTACHMENT0, a->resolveTexture.get(), 0, 0);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-            for (int k = 0; k < drawCount; ++k)
-                drawBuffers[k] = k == i ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
-            glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + i));
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
-            glDisable(GL_SCISSOR_TEST);
-            glBlitFramebuffer(0, 0, GLint(width), GLint(height), 0, 0, GLint(width), GLint(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glDeleteFramebuffers(1, &resolve);
-            glReadBuffer(GL_COLOR_ATTACHMENT0);
-        }
+            ResolveColorAttachment(t, i, a->resolveTexture.get());
         else if (a->storeAction == MTLStoreActionDontCare)
             invalidate.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
     }
-    if (depth && depth->storeAction != MTLStoreActionStore)
+    if (t.depth && t.depth->storeAction != MTLStoreActionStore)
         invalidate.push_back(GL_DEPTH_ATTACHMENT);
-    if (stencil && stencil->storeAction != MTLStoreActionStore)
+    if (t.stencil && t.stencil->storeAction != MTLStoreActionStore)
         invalidate.push_back(GL_STENCIL_ATTACHMENT);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     if (!invalidate.empty())
         glInvalidateFramebuffer(GL_FRAMEBUFFER, GLsizei(invalidate.size()), invalidate.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &fbo);
+    glDeleteFramebuffers(1, &t.fbo);
+}
+
+void ReplayRenderPass(MTLRenderCommandEncoder* e, uint64_t run)
+{
+    const MTLRenderPassDescriptor& pass = e->passDescriptor();
+    PassTarget target;
+    if (!AttachPassTarget(pass, target))
+        return;
+    ApplyLoadActions(pass, target);
+    EncoderState st;
+    StartEncoder(st, target);
+    for (const MTLEncodedCommand& c : e->Commands())
+        ReplayRenderCommand(st, c, run);
+    ApplyStoreActions(pass, target);
 }
 
 void ReplayBlit(MTLBlitCommandEncoder* e)
