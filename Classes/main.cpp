@@ -29,6 +29,8 @@
 // plays a full-screen movie to its end in a bounded number of refreshes; the run logs the
 // engine's pause while such a movie plays and its resume after.
 // -pick-image answers the photo library's picker headless: the picture at PATH, or cancel.
+// -share-activity answers the share sheet as soon as it is shown: the activity of that type, or
+// cancel (without it the sheet waits for a touch).
 // -orientation holds the device in one landscape from the start (a headless run cannot be
 // turned): the camera then reports its picture turned as that landscape turns it.
 #include <EGL/egl.h>
@@ -79,6 +81,7 @@
 #include "Runtime/Input/InputInjection.h"
 #include "Runtime/Containers/UnicodeConversion.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Plugins/NativeInteraction/ShareActivities.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
@@ -446,6 +449,7 @@ struct ShellOptions
     std::string touchScriptPath;
     std::string cameraFolder;
     std::string pickImage;
+    std::string shareActivity;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     // How the device is held at start; unknown: the way the screen is wider.
     int orientation = host::kInterfaceOrientationUnknown;
@@ -513,6 +517,9 @@ std::vector<CommandLineOption> ShellCommandLine(ShellOptions& o)
                     TakeText(o.cameraFolder)),
         MakeCommandLineOption("-pick-image", {"PATH|cancel"}, "a path or cancel", "answers the photo library's picker headless with the picture at PATH, or cancels it",
                     TakeText(o.pickImage)),
+        MakeCommandLineOption("-share-activity", {"TYPE|cancel"}, "an activity type or cancel",
+                    "answers the share sheet headless with the activity of that type (com.derud.activity.SaveToDocuments ...), or cancels it",
+                    TakeText(o.shareActivity)),
         MakeCommandLineOption("-orientation", {"LandscapeLeft|LandscapeRight"}, "LandscapeLeft or LandscapeRight",
                     "holds the device in that landscape from the start (default: LandscapeLeft on a wide screen, else portrait)",
                     [&o](const std::vector<std::string>& values) {
@@ -699,6 +706,7 @@ int main(int argc, char** argv)
         return 1;
     if (!options.pickImage.empty())
         host::SetHeadlessImagePick(options.pickImage);
+    SetHeadlessShareChoice(options.shareActivity);
     // A bad script ends the run before anything starts.
     host::TouchScript touchScript;
     if (!options.touchScriptPath.empty())

@@ -5,6 +5,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -129,7 +131,10 @@ void AddKeyValuePair(PlatformDictionary& dictionary, const std::string& key, con
 
 void SetURLOpenerProgram(const std::string& program) { s_URLOpener = program.empty() ? "xdg-open" : program; }
 
-bool OpenURL(const std::string& url)
+namespace
+{
+// The opener's process, or 0 when it could not be started.
+pid_t SpawnOpener(const std::string& url)
 {
     // The URL is one argument of the opener, never text for a shell: nothing in it is run.
     std::string program = s_URLOpener;
@@ -137,11 +142,43 @@ bool OpenURL(const std::string& url)
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return 0;
+    return child;
+}
+}
+
+bool OpenURL(const std::string& url)
+{
+    const pid_t child = SpawnOpener(url);
+    if (child == 0)
         return false;
     // Nothing is reported back and the frame does not wait: a thread of its own reaps the opener.
     std::thread([child] {
         int status = 0;
         ::waitpid(child, &status, 0);
+    }).detach();
+    return true;
+}
+
+bool OpenURLWithin(const std::string& url, double deadlineSeconds, std::function<void(bool opened)> done)
+{
+    const pid_t child = SpawnOpener(url);
+    if (child == 0)
+        return false;
+    std::thread([child, deadlineSeconds, done = std::move(done)] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(deadlineSeconds);
+        int status = 0;
+        pid_t ended = 0;
+        // The desktop's opener hands the file on and exits at once; one that hangs is ended.
+        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (ended == 0)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        if (done)
+            done(ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }).detach();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,3 +70,8 @@ void AddKeyValuePair(PlatformDictionary& dictionary, const std::string& key, con
 bool OpenURL(const std::string& url);
 // The program OpenURL starts (tests point it at a recorder).
 void SetURLOpenerProgram(const std::string& program);
+// Opens as OpenURL does and follows the opener on a thread of its own for at most
+// `deadlineSeconds`: `done` runs there with true when the opener exited with status 0, false when
+// it failed or was still running at the deadline (then it is killed). False, and `done` never
+// called, when the opener could not be started.
+bool OpenURLWithin(const std::string& url, double deadlineSeconds, std::function<void(bool opened)> done);

@@ -76,19 +76,9 @@ void FillBackground(Image& target, const View::Color& color, int x0, int y0, int
 {
     if (color.a <= 0.0f)
         return;
-    const unsigned a = (unsigned)std::lround(std::min(color.a, 1.0f) * 255.0f);
-    const float rgb[3] = {color.r, color.g, color.b};
-    for (int y = std::max(0, y0); y < std::min(target.height, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(target.width, x0 + w); ++x)
-        {
-            uint8_t* d = &target.rgba[((size_t)y * target.width + x) * 4];
-            for (int c = 0; c < 3; ++c)
-            {
-                const unsigned s = (unsigned)std::lround(std::clamp(rgb[c], 0.0f, 1.0f) * 255.0f);
-                d[c] = (uint8_t)((s * a + d[c] * (255 - a)) / 255);
-            }
-            d[3] = 255;
-        }
+    auto byte = [](float v) { return (uint8_t)std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    const uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    FillRect(target, rgba, x0, y0, w, h);   // the window's pixels are opaque and stay so
 }
 
 void DrawView(Image& target, View& view, float ox, float oy, float scale, const Image* presented, int turns)
@@ -116,6 +106,19 @@ void DrawView(Image& target, View& view, float ox, float oy, float scale, const 
     for (View* child : view.GetSubviews())
         DrawView(target, *child, x, y, scale, presented, turns);
 }
+}
+
+void FillRect(Image& target, const uint8_t rgba[4], int x0, int y0, int w, int h)
+{
+    const unsigned a = rgba[3];
+    for (int y = std::max(0, y0); y < std::min(target.height, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(target.width, x0 + w); ++x)
+        {
+            uint8_t* d = &target.rgba[((size_t)y * target.width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                d[c] = (uint8_t)((rgba[c] * a + d[c] * (255 - a)) / 255);
+            d[3] = (uint8_t)(a + d[3] * (255 - a) / 255);
+        }
 }
 
 Image ComposeWindow(Window& window, float scale, const Image* presented)

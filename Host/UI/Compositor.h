@@ -14,4 +14,9 @@ namespace host
 class Window;
 // `presented` may be null or empty (such views stay black).
 Image ComposeWindow(Window& window, float scale, const Image* presented);
+
+// Blends `rgba` (straight alpha) over the pixels of a w x h rectangle at (x0, y0), clipped to the
+// image; the covered pixels' alpha grows as paint over them would. Views drawing their own
+// content fill with it as the compositor fills backgrounds.
+void FillRect(Image& target, const uint8_t rgba[4], int x0, int y0, int w, int h);
 }

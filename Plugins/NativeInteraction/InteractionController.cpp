@@ -1,17 +1,25 @@
 #include "Plugins/NativeInteraction/InteractionController.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudFolders.h"
+#include "Classes/UI/DerudView.h"
 #include "Host/PhotoLibrary/AlbumSave.h"
 #include "Host/PhotoLibrary/FileWrites.h"
+#include "Host/RunLoop/RunLoop.h"
+#include "Host/Sheet/SheetView.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Window.h"
 #include "Libraries/Plugins/iOS/Device/DeviceLog.h"
 #include "Plugins/NativeInteraction/InteractionMessages.h"
+#include "Plugins/NativeInteraction/ShareActivities.h"
 
 namespace
 {
@@ -36,6 +44,9 @@ bool CopyPDF(const std::string& source, const std::string& destination)
     return code == 0;
 }
 }
+
+InteractionController::InteractionController() = default;
+InteractionController::~InteractionController() = default;
 
 InteractionController& InteractionController::GetInstance()
 {
@@ -87,4 +98,84 @@ void InteractionController::SetAudioCategory()
 {
     // This machine's output has no session categories to choose from: the request is noted.
     DeviceLog("Setting iOS audio category");
+}
+
+host::ViewController* InteractionController::GetViewController() const
+{
+    host::Window* window = host::Application::Shared().GetKeyWindow();
+    return window != nullptr ? window->GetRootViewController() : nullptr;
+}
+
+bool InteractionController::ShowShareMenu(const std::string& path, const std::vector<std::string>& excludedActivityTypes)
+{
+    DeviceLog("Share Menu");
+    struct stat info = {};
+    const char* refusal = nullptr;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        refusal = "no such file";
+    else if (S_ISDIR(info.st_mode))
+        refusal = "a directory, not a file";
+    else if (!S_ISREG(info.st_mode))
+        refusal = "not a regular file";
+    else if (m_ShareSheet)
+        refusal = "a share sheet is already shown";
+    host::ViewController* presenter = refusal == nullptr ? GetViewController() : nullptr;
+    if (refusal == nullptr && presenter == nullptr)
+        refusal = "no view controller to present from";
+    if (refusal != nullptr)
+    {
+        DeviceLog("Share: cannot share \"%s\": %s", path.c_str(), refusal);
+        return false;
+    }
+
+    // The file's URL and copies need the whole path, whatever folder the process runs in.
+    std::error_code ignored;
+    const std::string file = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    std::vector<std::string> titles, types;
+    for (const ShareActivity& activity : ShareActivitiesForFile(file, excludedActivityTypes))
+    {
+        titles.push_back(activity.title);
+        types.push_back(activity.type);
+    }
+    const std::string name = std::filesystem::path(file).filename().string();
+    m_ShareSheet = std::make_unique<host::SheetViewController>(
+        name, titles, "Cancel", [this, file, types](int row) { OnShareRowChosen(row, file, types); });
+    m_ShareSheet->PresentFrom(*presenter);
+    // While it is shown the sheet takes the game view's touches.
+    DerudAddTouchOverlay(&m_ShareSheet->GetSheet());
+
+    const std::string& choice = GetHeadlessShareChoice();
+    if (!choice.empty())
+    {
+        const auto found = std::find(types.begin(), types.end(), choice);
+        const int row = found != types.end() ? int(found - types.begin()) : host::SheetView::kCancelRow;
+        if (found == types.end() && choice != kShareChoiceCancel)
+            DeviceLog("Share: %s is not offered for this file; the sheet is cancelled", choice.c_str());
+        host::SheetViewController* shown = m_ShareSheet.get();
+        host::RunLoop::Main().DispatchMain([this, shown, row] {
+            if (m_ShareSheet.get() == shown)
+                shown->GetSheet().Choose(row);
+        });
+    }
+    return true;
+}
+
+void InteractionController::OnShareRowChosen(int row, const std::string& path, const std::vector<std::string>& types)
+{
+    // The sheet goes first: the activity's work never runs under it.
+    DerudRemoveTouchOverlay(&m_ShareSheet->GetSheet());
+    m_ShareSheet.reset();
+    if (row < 0 || row >= (int)types.size())
+    {
+        DeviceLog("Share: cancelled");
+        SendShareAnswer(kShareChoiceCancel);
+        return;
+    }
+    const std::string type = types[(size_t)row];
+    DeviceLog("Share: %s", type.c_str());
+    PerformShareActivity(type, path, [this, type](bool completed) {
+        if (completed)
+            mIsActivityFinished = true;
+        SendShareAnswer(completed ? type.c_str() : "failure");
+    });
 }

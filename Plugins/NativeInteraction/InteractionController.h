@@ -1,13 +1,26 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace host
+{
+class SheetViewController;
+class ViewController;
+}
 
 // The interaction plug-in's controller: saves a movie to the photo album, places an exported PDF
 // in the documents folder as "MovieExport.pdf", sets the audio category (logged only on this
 // machine). One process-wide instance, made on first use under a lock. Answers go to the app as
 // messages (InteractionMessages.h); the screen position of a request is accepted and unused: no
 // menu is shown, the work starts at once.
+//
+// The share sheet (ShowShareMenu) is drawn by the host over the root view and offers what this
+// machine can do with the file (ShareActivities.h); an activity that completes sets
+// mIsActivityFinished, which the app's screens poll, and every end of the sheet is answered as
+// "AddFileToGalleryCompleted".
 //
 // Threads: requests on the main thread; the album save finishes on a global-queue worker, which
 // only logs and sends the answer. GetInstance from any thread.
@@ -27,6 +40,16 @@ public:
     void ShowPDFDocumentMenu(const std::string& path, float x, float y);
     void SetAudioCategory();
 
+    // The root view's controller of the key window; null without one.
+    host::ViewController* GetViewController() const;
+    // Presents the share sheet for the file at `path` from GetViewController, without the rows of
+    // `excludedActivityTypes`. False, logged and nothing presented, when the path is no regular
+    // file (a directory, a missing path), when no controller can present or a sheet is shown.
+    // The sheet is answered by a tap, or at once by the headless choice (SetHeadlessShareChoice).
+    bool ShowShareMenu(const std::string& path, const std::vector<std::string>& excludedActivityTypes);
+    // The sheet on screen, or null.
+    host::SheetViewController* GetShareSheet() const { return m_ShareSheet.get(); }
+
     bool IsActivityFinished() const { return mIsActivityFinished; }
     void ResetIsActivityFinished() { mIsActivityFinished = false; }
 
@@ -34,7 +57,11 @@ public:
     static std::string PDFExportPath();
 
 private:
-    InteractionController() = default;
-    // Nothing of this machine's library sets it: no share sheet is offered.
+    InteractionController();
+    ~InteractionController();
+    void OnShareRowChosen(int row, const std::string& path, const std::vector<std::string>& types);
+
+    // Set when an activity of the share sheet completed; cleared by the app.
     std::atomic<bool> mIsActivityFinished{false};
+    std::unique_ptr<host::SheetViewController> m_ShareSheet;
 };

@@ -9,3 +9,5 @@ void SendAlbumSaveAnswer(const char* word) { DerudSendMessage(kInteractionManage
 void SendPDFExportAnswer(const char* word) { DerudSendMessage(kInteractionManagerObject, "PDFExportCompleted", word); }
 
 void SendImagePickerAnswer(const char* path) { DerudSendMessage(kInteractionManagerObject, "ImagePickerCompleted", path); }
+
+void SendShareAnswer(const char* word) { DerudSendMessage(kInteractionManagerObject, "AddFileToGalleryCompleted", word); }

@@ -11,3 +11,6 @@ void SendAlbumSaveAnswer(const char* word);
 void SendPDFExportAnswer(const char* word);
 // "ImagePickerCompleted" with the picked file's path, or the empty text.
 void SendImagePickerAnswer(const char* path);
+// "AddFileToGalleryCompleted" with the completed activity's type, "failure" when it failed, or
+// "cancel" when the share sheet was cancelled.
+void SendShareAnswer(const char* word);

@@ -409,3 +409,27 @@ TEST_F(HostUITest, BackgroundTasksExpireWhenTheBackgroundTimeIsUsedUp)
     EXPECT_EQ(2u, expired.size());
 }
 }  // namespace
+
+namespace
+{
+// Paint over a picture: clipped to it, blended by its alpha, and an uncovered pixel's alpha grows
+// as it would under paint (a view's own content starts transparent).
+TEST(HostCompositor, FillRectBlendsItsColourAndStaysInsideTheImage)
+{
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    image.rgba = {200, 200, 200, 255};   // (0, 0): opaque grey, the rest transparent
+    image.rgba.resize(3 * 2 * 4, 0);
+    const uint8_t red[4] = {255, 0, 0, 102};
+    FillRect(image, red, -5, -5, 7, 6);   // covers (0, 0) and (1, 0) only
+    auto px = [&](int x, int y) { return std::vector<uint8_t>(&image.rgba[((size_t)y * 3 + x) * 4], &image.rgba[((size_t)y * 3 + x) * 4 + 4]); };
+    EXPECT_EQ((std::vector<uint8_t>{222, 120, 120, 255}), px(0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{102, 0, 0, 102}), px(1, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), px(2, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 0}), px(0, 1));
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    FillRect(image, blue, 2, 1, 10, 10);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), px(2, 1));
+}
+}

@@ -80,15 +80,7 @@ protected:
         host::SetPhotoLibrary(nullptr);
     }
 
-    std::string MakeMovie(const std::string& name)
-    {
-        const std::string path = m_Folder.path + "/" + name;
-        // Under a hang guard: ffmpeg still running after ten minutes is ended with its group.
-        const std::string command =
-            "timeout -k 10 600 ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -c:v libx264 '" + path + "' </dev/null";
-        EXPECT_EQ(0, std::system(command.c_str())) << command;
-        return path;
-    }
+    std::string MakeMovie(const std::string& name) { return interactiontest::MakeMovie(m_Folder.path + "/" + name); }
 
     // The album's answer comes from a worker: waits until it is queued.
     Answers AwaitAnswers(size_t count)

@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +64,16 @@ inline std::string ReadAll(const std::string& path)
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A three-frame H.264 movie made by ffmpeg at `path`.
+inline std::string MakeMovie(const std::string& path)
+{
+    // Under a hang guard: ffmpeg still running after ten minutes is ended with its group.
+    const std::string command =
+        "timeout -k 10 600 ffmpeg -loglevel error -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -c:v libx264 '" + path + "' </dev/null";
+    EXPECT_EQ(0, std::system(command.c_str())) << command;
+    return path;
+}
 
 class InteractionTest : public xformtest::TransformTest
 {

@@ -133,7 +133,7 @@ TEST_F(CommandLineRun, TheUsageTextListsEveryOption)
 {
     const approad::ProgramRun shell = Run("derud", {"-help"}, "shell-help");
     for (const char* option : {"-bundle PATH", "-frames N", "-screen-width W", "-screen-height H", "-screen-scale S", "-output-folder DIR",
-                               "-touch-script PATH", "-camera-folder DIR", "-pick-image PATH|cancel",
+                               "-touch-script PATH", "-camera-folder DIR", "-pick-image PATH|cancel", "-share-activity TYPE|cancel",
                                "-orientation LandscapeLeft|LandscapeRight", "-headless", "-windowed",
                                "-first-scene N", "-frame-png-at N PATH", "-microphone-wav PATH", "-audio-output OUTPUT", "-batchmode",
                                "-automated", "-runNativeTests", "-stackTraceLogType None|ScriptOnly|Full", "-fmoddebuglevel N", "-fmodprofiler",
