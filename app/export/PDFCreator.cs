@@ -255,7 +255,8 @@ namespace AppExport
         {
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
-            yield return FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false);
+            // Read from its file at once: a web request would cost a displayed frame.
+            ShowPicture(FrameManager.Instance.ReadFrameTexture(frame));
             frameLook.ClearAllTextFields();
             if (textFieldParent != null)
                 frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
