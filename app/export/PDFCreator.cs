@@ -21,6 +21,15 @@ namespace AppExport
     // it is stored, which is what the render would show without a second JPEG pass. Progress
     // goes to ProgressUpdated: (i + 1) / (n + 1) per frame, 1 when the PDF is in place, -1 with
     // progressMessage when the export failed. Main thread, in coroutines.
+    //
+    // Each displayed frame waited draws the whole render screen again, most of an export's time
+    // once the pictures are read from their files: pages follow one another within a displayed
+    // frame until pageBudget has passed, then one is shown with the progress. A frame waits
+    // displayed frames only where its look needs them: text cards start, then place themselves by
+    // their anchors, in the two displayed frames after they are made (and the old ones go at the
+    // end of the first), and the scene's own widgets start in the first; so the first frame and a
+    // frame whose cards change wait both. Otherwise the picture, filter, adjustments and credits
+    // are taken up by the panels at once and the frame is drawn and read back there.
     public class PDFCreator : DerudBehaviour
     {
         public event Action<float, string> ProgressUpdated;
@@ -41,6 +50,14 @@ namespace AppExport
         public Texture2D captureTexture;
         public FrameSave currentFrame;
         public int renderedFrameCount;
+
+        // Seconds of pages between two displayed frames: the bar moves ten times a second. At 0
+        // every page is shown.
+        [NonSerialized] public float pageBudget = 0.1f;
+        // Whether the last frame prepared had text cards, and whether any was prepared yet.
+        bool showsTextCards;
+        bool sceneStarted;
+        float displayedAt;
 
         static DefaultLogWrapper Log { get { return AppExportLog.Log; } }
 
@@ -92,6 +109,8 @@ namespace AppExport
             if (captureTexture != null)
                 Object.DestroyImmediate(captureTexture);
             captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+            showsTextCards = false;
+            sceneStarted = false;
         }
 
         public void CancelRender()
@@ -113,6 +132,7 @@ namespace AppExport
             int width = captureTexture.width, height = captureTexture.height;
             List<int> ids = MovieManager.Instance.GetValidFrameIdList(movie.Id);
             int pictures = 0;
+            displayedAt = Time.realtimeSinceStartup;
             for (int i = 0; i < ids.Count; ++i)
             {
                 if (currentFrame != null)
@@ -130,10 +150,11 @@ namespace AppExport
                     yield break;
                 Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, pictures++, currentFrame.Id);
                 DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
-                // A rendered frame ends at the end of a displayed frame, and the next picture's
-                // load waits for the next one: the progress is shown either way.
-                if (stored != null)
+                if (Time.realtimeSinceStartup - displayedAt >= pageBudget)
+                {
                     yield return null;
+                    displayedAt = Time.realtimeSinceStartup;
+                }
             }
             if (!Close(document))
                 yield break;
@@ -255,11 +276,17 @@ namespace AppExport
         {
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
-            yield return FrameManager.Instance.LoadFrameTexture(frame, ShowPicture, false);
+            // Read from its file at once: a web request would cost a displayed frame.
+            ShowPicture(FrameManager.Instance.ReadFrameTexture(frame));
+            bool hasTextCards = frame.TextList != null && frame.TextList.Count > 0;
+            bool settle = hasTextCards || showsTextCards || !sceneStarted;
+            showsTextCards = hasTextCards;
+            sceneStarted = true;
             frameLook.ClearAllTextFields();
             if (textFieldParent != null)
                 frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
-            yield return null;
+            if (settle)
+                yield return null;
             frameLook.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);
@@ -268,11 +295,29 @@ namespace AppExport
                 frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
-            // Both displayed frames are needed: without either, the capture misses the picture
-            // (the widgets fill the panel's geometry a frame after what they show changed).
-            yield return null;
-            yield return new WaitForEndOfFrame();
+            if (settle)
+            {
+                // Both displayed frames are needed: without either, the capture misses the
+                // cards (they fill the panel's geometry a frame after they started).
+                yield return null;
+                yield return new WaitForEndOfFrame();
+                displayedAt = Time.realtimeSinceStartup;
+            }
+            else
+            {
+                // A texture widget given a new texture or material leaves its panel until its
+                // own next update: it joins again now, and the panels fill before the draw.
+                RejoinPanels();
+                UIPanel.UpdateAllNow();
+            }
             Capture();
+        }
+
+        void RejoinPanels()
+        {
+            foreach (UITexture widget in new[] { pictureTexture, filterTexture, filterOverlayTexture })
+                if (widget != null)
+                    widget.CreatePanel();
         }
 
         static void DestroyMaterial(UITexture widget)
@@ -295,8 +340,8 @@ namespace AppExport
             RenderTexture previous = RenderTexture.active;
             RenderTexture.active = renderTexture;
             renderCamera.Render();
+            // Only the capture's bytes are used (encoded, never drawn): no upload back.
             captureTexture.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
-            captureTexture.Apply();
             RenderTexture.active = previous;
             renderedFrameCount++;
         }

@@ -314,6 +314,14 @@ public partial class UIPanel : UIRect
         if (mUpdateFrame == Time.frameCount)
             return;
         mUpdateFrame = Time.frameCount;
+        UpdateAllNow();
+    }
+
+    // Every panel's widgets and draw calls brought up to date at once, as at the end of a frame,
+    // for work that draws a changed scene several times within one displayed frame (an export's
+    // pages). The frame's own update still comes after it.
+    public static void UpdateAllNow()
+    {
         for (int i = 0, imax = list.Count; i < imax; ++i)
             list[i].UpdateSelf();
         AssignRenderQueues();

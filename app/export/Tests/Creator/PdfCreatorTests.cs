@@ -269,12 +269,88 @@ namespace AppPdfTests
         }
 
         // The JPEG streams of the document in order, as pdfimages takes them out unchanged.
-        List<byte[]> Pictures(string path)
+        List<byte[]> Pictures(string path, string name = "picture")
         {
-            string prefix = Path.Combine(work, "picture");
+            string prefix = Path.Combine(work, name);
             ToolRun take = new ToolRun("pdfimages", "-j " + path + " " + prefix);
             Assert.AreEqual(0, take.ExitCode, take.Errors);
-            return Directory.GetFiles(work, "picture-*.jpg").OrderBy(name => name, StringComparer.Ordinal).Select(File.ReadAllBytes).ToList();
+            return Directory.GetFiles(work, name + "-*.jpg").OrderBy(file => file, StringComparer.Ordinal).Select(File.ReadAllBytes).ToList();
+        }
+
+        // One frame of a flat colour added to the movie, dressed as named.
+        void AddFrame(MovieSave movie, Color32 colour, string dressing)
+        {
+            Texture2D picture = Flat(colour);
+            Run(movies.InternalCreateFrame(movie, string.Empty, picture, null, false, null));
+            Object.DestroyImmediate(picture);
+            FrameSave frame = frames.LoadFrameById(movie.FrameIdList.Last());
+            if (dressing == "brighter")
+                frame.Brightness = 1.6f;
+            if (dressing == "darker")
+                frame.Brightness = 0.4f;
+            if (dressing == "hue turned")
+                frame.Hue = 0.3f;
+            if (dressing == "grey")
+                frame.Saturation = 0f;
+            if (dressing == "text card")
+                frame.TextList.Add(new TextData { Text = "Hello" });
+            frames.Save(frame);
+        }
+
+        static readonly string[] dressings = { "plain", "brighter", "hue turned", "grey", "text card", "darker" };
+
+        // Pages whose look changes from one to the next (picture, adjustments, cards), most of
+        // them drawn within one displayed frame: each page shows what its frame shows alone in a
+        // movie of its own, whose only frame waits its displayed frames.
+        [Test]
+        public void EachPageOfABatchShowsItsFrameAsItShowsAlone()
+        {
+            projects.CreateMovie("Film", "Moi", 0, 0);
+            MovieSave movie = movies.SelectedMovie;
+            for (int i = 0; i < dressings.Length; ++i)
+                AddFrame(movie, colours[i % colours.Length], dressings[i]);
+            Serve(movie);
+            List<int> shownIn = new List<int>();
+            creator.ProgressUpdated += (progress, message) => shownIn.Add(Time.frameCount);
+            creator.pageBudget = float.MaxValue;
+            Export(movie, EImageDistribution.TWO_BY_THREE);
+            Assert.AreEqual(dressings.Length + 1, reports.Count, string.Join(" ", reports));
+            Assert.AreEqual(1f, reports.Last());
+            // The first drawn page waits for the scene to start, the card's page and the one
+            // after it for the cards; the adjusted pages between come in the first drawn one's.
+            Assert.AreEqual(shownIn[1], shownIn[2], "the hue page without a displayed frame of its own");
+            Assert.AreEqual(shownIn[1], shownIn[3], "the grey page without a displayed frame of its own");
+            List<byte[]> batch = Pictures(PDFCreator.GetPDFExportPath(movie.Id), "batch");
+            Assert.AreEqual(dressings.Length, batch.Count);
+
+            for (int i = 0; i < dressings.Length; ++i)
+            {
+                reports.Clear();
+                projects.CreateMovie("Alone " + i, "Moi", 0, 0);
+                MovieSave alone = movies.SelectedMovie;
+                AddFrame(alone, colours[i % colours.Length], dressings[i]);
+                Serve(alone);
+                Export(alone, EImageDistribution.ONE_BY_ONE);
+                CollectionAssert.AreEqual(new[] { 0.5f, 1f }, reports);
+                byte[] single = Pictures(PDFCreator.GetPDFExportPath(alone.Id), "alone" + i).Single();
+                Assert.IsTrue(single.SequenceEqual(batch[i]), "page " + i + " (" + dressings[i] + ") as its frame alone: " + Difference(single, batch[i]));
+            }
+        }
+
+        // The largest channel difference of two pictures of one size, for the failure's text.
+        static string Difference(byte[] a, byte[] b)
+        {
+            Texture2D first = new Texture2D(2, 2), second = new Texture2D(2, 2);
+            first.LoadImage(a);
+            second.LoadImage(b);
+            Color32[] p = first.GetPixels32(), q = second.GetPixels32();
+            int most = 0;
+            for (int i = 0; i < Math.Min(p.Length, q.Length); ++i)
+                most = Math.Max(most, Math.Max(Math.Abs(p[i].r - q[i].r), Math.Max(Math.Abs(p[i].g - q[i].g), Math.Abs(p[i].b - q[i].b))));
+            string text = first.width + "x" + first.height + " against " + second.width + "x" + second.height + ", at most " + most + " apart";
+            Object.DestroyImmediate(first);
+            Object.DestroyImmediate(second);
+            return text;
         }
 
         // Only a frame whose page would show its stored picture unchanged goes in as that file's
@@ -423,6 +499,8 @@ namespace AppPdfTests
             MovieSave movie = MovieOf(3);
             string path = PDFCreator.GetPDFExportPath(movie.Id);
             File.WriteAllText(path, "older");
+            // Every page shown: the cancel comes between two pages.
+            creator.pageBudget = 0f;
             creator.Create(movie, EImageDistribution.ONE_BY_ONE);
             Until(() => reports.Count == 1, "the first frame");
             creator.CancelRender();
@@ -437,6 +515,7 @@ namespace AppPdfTests
         public void DestroyingTheCreatorWhileItRendersCancelsTheExport()
         {
             MovieSave movie = MovieOf(3);
+            creator.pageBudget = 0f;
             creator.Create(movie, EImageDistribution.ONE_BY_ONE);
             Until(() => reports.Count == 1, "the first frame");
             Object.DestroyImmediate(creator);
