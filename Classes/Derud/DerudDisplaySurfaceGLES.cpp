@@ -409,8 +409,10 @@ void PreparePresentGLES(DerudDisplaySurfaceGLES* surface)
             gGL->BindFramebuffer(gl::kReadFramebuffer, surface->msaaFramebuffer);
             gGL->BindFramebuffer(gl::kDrawFramebuffer, draw);
             Invalidate(surface, GL_READ_FRAMEBUFFER, 2, kAttachments + 1);
-            GLES_CHK(gGL->glBlitFramebuffer(0, 0, surface->targetWidth, surface->targetHeight, 0, 0, surface->targetWidth,
-                                            surface->targetHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+            // A frame that only cleared its samples resolves to the clear colour.
+            if (!DerudClearInPlaceOfResolveGLES(surface->msaaFramebuffer, draw))
+                GLES_CHK(gGL->glBlitFramebuffer(0, 0, surface->targetWidth, surface->targetHeight, 0, 0, surface->targetWidth,
+                                                surface->targetHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST));
         }
         if (surface->screenshotAllowed && DerudIsCaptureScreenshotRequested())
             DerudCaptureScreenshotFromFramebufferGLES(surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer);

@@ -134,11 +134,20 @@ LowerResBlitTexture* ScreenBlitTexture()
 }
 }
 
+int DerudClearInPlaceOfResolveGLES(unsigned source, unsigned destination)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    return gGL && device && device->GetFramebuffer().ClearInPlaceOfResolve(source, destination) ? 1 : 0;
+}
+
 void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDeviceGLES* device = GLESDevice();
     if (!gGL || !device || !source || !color)
         return;
+    // The system pair stands in as the default framebuffer for the draw: a clear still waiting
+    // on the engine's own is made before it is set aside.
+    device->GetFramebuffer().IssueDeferredClear();
     const ExternalSurfaceGLES* src = AsExternal(source);
     if (src->texture == 0)
     {

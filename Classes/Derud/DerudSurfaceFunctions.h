@@ -17,6 +17,10 @@ void DerudRegisterFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsign
 void DerudBindFramebuffer(int target, unsigned framebuffer);
 void DerudSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// GLES: the resolve of the multisampled `source` into `destination` done as a clear when the
+// frame drew nothing after its whole clear of the source (the device keeps such a clear
+// waiting); 1 then, 0 when the resolve is still to be made.
+int DerudClearInPlaceOfResolveGLES(unsigned source, unsigned destination);
 void DerudDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 int DerudHasRenderingAPIExtension(const char* name);
 int DerudIsCaptureScreenshotRequested();

@@ -14,6 +14,8 @@ class DeviceEngine : public RecordingDerudEngine
 {
 public:
     ColorRGBAf clear = ColorRGBAf(1, 0, 0, 1);
+    // Off: the frame starts on what the back buffer held (only `draw` runs).
+    bool clearEachFrame = true;
     // Drawn after the clear when set (a scissored clear for the goldens).
     std::function<void(GfxDevice&)> draw;
     GfxDevice* device = nullptr;
@@ -41,7 +43,8 @@ public:
         if (!device)
             return;
         device->BeginFrame();
-        device->Clear(kGfxClearAll, clear, 1.0f, 0);
+        if (clearEachFrame)
+            device->Clear(kGfxClearAll, clear, 1.0f, 0);
         if (draw)
             draw(*device);
         device->EndFrame();

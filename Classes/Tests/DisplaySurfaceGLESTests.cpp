@@ -473,4 +473,116 @@ TEST_F(DisplaySurfaceTest, AScreenshotOfAMultisampledFrameHoldsTheResolvedFrame)
         std::filesystem::remove(services.documents + "/shot.png");
     }
 }
+
+// A multisampled frame that draws nothing after its whole clear is presented by clearing the
+// resolve's destination; a clear that a frame leaves waiting is made before the next one draws.
+// Each row: the frames' clear colours (none: no clear, the frame only draws its scissored green)
+// and the picture the last frame shows, at the system size and at half resolution.
+TEST_F(DisplaySurfaceTest, MultisampledFramesThatOnlyClearShowTheClearColour)
+{
+    const ColorRGBAf red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<bool, ColorRGBAf>> frames;  // (clears, colour)
+        std::vector<uint8_t> centre, corner;              // the target's lower-left quarter, its top right
+    };
+    const std::vector<Row> rows = {
+        {"one cleared frame", {{true, red}}, kRed, kRed},
+        {"a new colour each frame", {{true, red}, {true, blue}}, {0, 0, 255, 255}, {0, 0, 255, 255}},
+        {"a frame drawing on the one before's clear", {{true, red}, {false, red}}, {0, 255, 0, 255}, kRed},
+    };
+    for (const int width : {-1, 667})
+        for (const Row& row : rows)
+        {
+            Recreate(4, width, width < 0 ? -1 : 375);
+            golden::Image image;
+            for (const auto& frame : row.frames)
+            {
+                deviceEngine.clearEachFrame = frame.first;
+                deviceEngine.clear = frame.second;
+                deviceEngine.draw = frame.first ? std::function<void(GfxDevice&)>() : &ScissoredClear;
+                image = FrameImage();
+            }
+            const int w = image.width, h = image.height;
+            auto pixel = [&](int x, int y) {
+                const size_t i = ((size_t)y * w + x) * 4;
+                return std::vector<uint8_t>(image.rgba.begin() + (long)i, image.rgba.begin() + (long)i + 4);
+            };
+            EXPECT_EQ(row.centre, pixel(w / 4, h / 4)) << row.name << ", width " << width;
+            EXPECT_EQ(row.corner, pixel(w - 2, h - 2)) << row.name << ", width " << width;
+            if (std::string(row.name) == "a frame drawing on the one before's clear" && width < 0)
+                EXPECT_EQ("", golden::Compare(image, std::string(DERUD_SHELL_GOLDEN_DIR) + "/msaa4_system_size.png"));
+        }
+    deviceEngine.clearEachFrame = true;
+    deviceEngine.draw = nullptr;
+}
+
+// The device's side: only a multisampled default framebuffer whose whole clear still waits is
+// resolved by a clear; a scissored clear, a draw's preparation or another framebuffer make
+// the resolve a real one.
+TEST_F(DisplaySurfaceTest, OnlyAWaitingWholeClearStandsInForTheResolve)
+{
+    Recreate(4, -1, -1);
+    DerudRepaint();
+    GfxDeviceGLES& device = *static_cast<GfxDeviceGLES*>(deviceEngine.device);
+    EAGLContextSetCurrentAutoRestore autorestore(Main());
+    const GLuint msaa = Main()->msaaFramebuffer, system = Main()->systemFramebuffer;
+    ASSERT_NE(0u, msaa);
+    struct Row
+    {
+        const char* name;
+        std::function<void()> after;
+        bool clears;
+    };
+    const std::vector<Row> rows = {
+        {"a whole clear", [] {}, true},
+        {"then a depth clear", [&] { device.Clear(kGfxClearDepth | kGfxClearStencil, ColorRGBAf(), 0.5f, 0); }, true},
+        {"then a scissored clear", [&] { ScissoredClear(device); }, false},
+        {"then a draw's preparation", [&] { device.GetFramebuffer().Prepare(); }, false},
+    };
+    for (const Row& row : rows)
+    {
+        device.BeginFrame();
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        row.after();
+        EXPECT_EQ(0, DerudClearInPlaceOfResolveGLES(system, msaa)) << row.name << ": only the multisampled one waits";
+        EXPECT_EQ(row.clears ? 1 : 0, DerudClearInPlaceOfResolveGLES(msaa, system)) << row.name;
+        device.EndFrame();
+        device.GetFramebuffer().IssueDeferredClear();
+    }
+    // Without multisampling nothing waits.
+    Recreate(0, -1, -1);
+    DerudRepaint();
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(0, DerudClearInPlaceOfResolveGLES(Main()->systemFramebuffer, Main()->systemFramebuffer));
+    device.EndFrame();
+}
+
+// A waiting clear is made at the next draw's preparation, after the draw set its states: the
+// draw still writes with its own masks, and the frame shows the clear under it.
+TEST_F(DisplaySurfaceTest, ALateClearLeavesTheDrawItsOwnWriteMasks)
+{
+    typedef void (*GetBooleans)(GLenum, GLboolean*);
+    const GetBooleans getBooleans = reinterpret_cast<GetBooleans>(backend->GetProcAddress("glGetBooleanv"));
+    ASSERT_NE(nullptr, getBooleans);
+    Recreate(4, -1, -1);
+    deviceEngine.draw = [&](GfxDevice& device) {
+        GfxBlendState blend;
+        blend.renderTargetWriteMask = kColorWriteG | kColorWriteA;
+        device.SetBlendState(device.CreateBlendState(blend));
+        GfxDepthState depth;
+        depth.depthWrite = 0;
+        device.SetDepthState(device.CreateDepthState(depth));
+        static_cast<GfxDeviceGLES&>(device).GetFramebuffer().Prepare();
+        GLboolean color[4] = {1, 1, 1, 1}, depthWrite = 1;
+        getBooleans(GL_COLOR_WRITEMASK, color);
+        getBooleans(GL_DEPTH_WRITEMASK, &depthWrite);
+        EXPECT_EQ(std::vector<GLboolean>({0, 1, 0, 1}), std::vector<GLboolean>(color, color + 4));
+        EXPECT_EQ(0, depthWrite);
+    };
+    EXPECT_EQ(kRed, FramePixel());
+    deviceEngine.draw = nullptr;
+}
 }

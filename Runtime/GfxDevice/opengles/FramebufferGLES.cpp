@@ -179,6 +179,9 @@ void GfxFramebufferGLES::SetupDefaultFramebuffer(RenderSurfaceBase** color, Rend
         name = GetFramebufferName(m_DefaultFBO);
     m_FramebufferMap[GLESRenderTargetSetup(m_DefaultFBO)] = name;
     m_DefaultFramebufferName = name;
+    // A new back buffer: the old one's waiting clear goes with it.
+    m_DeferredClear.waiting = false;
+    m_DefaultFramebufferSamples = -1;
     if (color)
         *color = &m_DefaultColorSurface;
     if (depth)
@@ -191,6 +194,13 @@ void GfxFramebufferGLES::UpdateDefaultFramebuffer(const RenderSurfaceGLES& color
     m_DefaultDepthSurface = depth;
     gles::FillRenderTargetSetup(m_DefaultFBO, &m_DefaultColorSurface, &m_DefaultDepthSurface);
     m_FramebufferMap[GLESRenderTargetSetup(m_DefaultFBO)] = name;
+    // Another framebuffer (the shell made new storage): nothing waits on it yet. The same one
+    // described again keeps its waiting clear.
+    if (name != m_DefaultFramebufferName)
+    {
+        m_DeferredClear.waiting = false;
+        m_DefaultFramebufferSamples = -1;
+    }
     m_DefaultFramebufferName = name;
 }
 
@@ -370,6 +380,9 @@ void GfxFramebufferGLES::Activate(Builtin which, bool discard)
 
 void GfxFramebufferGLES::MakeCurrentFramebuffer(Builtin which)
 {
+    const GLuint next = which == kDefault ? m_DefaultFramebufferName : (which == kPending ? m_PendingFramebufferName : m_CurrentFramebufferName);
+    if (next != m_DefaultFramebufferName)
+        IssueDeferredClear();
     if (which == kDefault)
     {
         m_CurrentFBO = m_DefaultFBO;
@@ -425,6 +438,12 @@ void GfxFramebufferGLES::SetScissor(const RectInt& rect)
 
 void GfxFramebufferGLES::Prepare()
 {
+    IssueDeferredClear();
+    PrepareKeepingDeferredClear();
+}
+
+void GfxFramebufferGLES::PrepareKeepingDeferredClear()
+{
     if (!m_RequiresFramebufferSetup)
         return;
     MakeCurrentFramebuffer(kPending);
@@ -452,6 +471,8 @@ void GfxFramebufferGLES::Prepare()
         InvalidateAttachments(discardColor, discardDepth);
     if (g.clearAttachmentsOnSwitch && (discardColor[0] || discardDepth))
     {
+        // In the order the two clears were asked for.
+        IssueDeferredClear();
         GLbitfield mask = (discardColor[0] ? GL_COLOR_BUFFER_BIT : 0) | (discardDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
         if (m_Device)
             m_Device->ClearCurrentFramebuffer(mask, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
@@ -474,7 +495,7 @@ void GfxFramebufferGLES::Clear(uint32_t flags, const ColorRGBAf& color, float de
                 m_PendingFBO.depth->loadAction = kLoadActionLoad;
         }
     }
-    Prepare();
+    PrepareKeepingDeferredClear();
     const RenderSurfaceBase* c0 = m_CurrentFBO.color[0].object;
     const RenderSurfaceGLES* d = gles::Surface(m_CurrentFBO.depth.object);
     GLbitfield mask = 0;
@@ -484,10 +505,106 @@ void GfxFramebufferGLES::Clear(uint32_t flags, const ColorRGBAf& color, float de
         mask |= GL_DEPTH_BUFFER_BIT;
     if ((flags & kGfxClearStencil) && d && !gles::IsDummySurface(d) && (d->backBuffer || IsDepthStencil(m_Api, d->format)))
         mask |= GL_STENCIL_BUFFER_BIT;
+    if (CanDeferClear(mask))
+    {
+        // A later clear of some of the waiting one's buffers only changes their values.
+        if (!m_DeferredClear.waiting)
+            m_DeferredClear.mask = mask;
+        m_DeferredClear.waiting = true;
+        if (mask & GL_COLOR_BUFFER_BIT)
+            m_DeferredClear.color = color;
+        if (mask & GL_DEPTH_BUFFER_BIT)
+            m_DeferredClear.depth = depth;
+        if (mask & GL_STENCIL_BUFFER_BIT)
+            m_DeferredClear.stencil = stencil;
+        // The states a clear leaves behind (write masks open) are set as the clear would.
+        DeviceStateGLES& state = m_Device->GetState();
+        if (mask & GL_COLOR_BUFFER_BIT)
+            gles::ApplyBlendState(state, gles::UpdateColorMask(state, nullptr, kColorWriteAll));
+        if (mask & GL_DEPTH_BUFFER_BIT)
+            gles::ApplyDepthState(state, gles::UpdateDepthTest(state, nullptr, true));
+        if (mask & GL_STENCIL_BUFFER_BIT)
+            m_Device->SetStencilState(reinterpret_cast<const DeviceStencilState*>(gles::UpdateStencilMask(state, nullptr, 0xFF)),
+                                      state.stencilRef);
+        return;
+    }
+    IssueDeferredClear();
     if (m_Device)
         m_Device->ClearCurrentFramebuffer(mask, color, depth, stencil);
     else if (mask)
         m_Api.Clear(mask, color, depth, stencil);
+}
+
+// ---- the deferred clear of the multisampled back buffer ----
+
+bool GfxFramebufferGLES::CanDeferClear(GLbitfield mask)
+{
+    // Only the device's one context: another context cannot see (or present) this one's waiting
+    // clear. Only the whole of every attachment the framebuffer has, so that the clear alone
+    // gives its contents, or, while one waits, some of its buffers again.
+    if (!m_Device || m_Device->GetContexts().GetInstanceCount() != 1 || m_CurrentFramebufferName == 0 ||
+        m_CurrentFramebufferName != m_DefaultFramebufferName || m_Api.GetFramebufferBinding(gl::kDrawFramebuffer) != m_CurrentFramebufferName)
+        return false;
+    const RenderSurfaceGLES* d = gles::Surface(m_CurrentFBO.depth.object);
+    const bool depth = d && !gles::IsDummySurface(d);
+    const GLbitfield whole = GL_COLOR_BUFFER_BIT | (depth ? GLbitfield(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT) : 0);
+    if (m_DeferredClear.waiting ? (mask == 0 || (mask & ~m_DeferredClear.mask) != 0) : mask != whole)
+        return false;
+    const DeviceStateGLES& state = m_Device->GetState();
+    const RenderSurfaceBase* c0 = m_CurrentFBO.color[0].object;
+    if (state.scissorEnabled && c0 &&
+        !(state.scissor.x <= 0 && state.scissor.y <= 0 && state.scissor.x + state.scissor.width >= c0->width &&
+          state.scissor.y + state.scissor.height >= c0->height))
+        return false;
+    if (m_DefaultFramebufferSamples < 0)
+    {
+        GLint samples = 0;
+        m_Api.glGetIntegerv(GL_SAMPLES, &samples);
+        m_DefaultFramebufferSamples = samples;
+    }
+    return m_DefaultFramebufferSamples >= 2;
+}
+
+void GfxFramebufferGLES::ClearWhole(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil)
+{
+    // Made late, the clear comes between a draw's states and the draw: the write masks it
+    // opens and the scissor test it turns off are given back.
+    DeviceStateGLES& state = m_Device->GetState();
+    const DeviceBlendStateGLES* blend = state.blendState;
+    const DeviceDepthStateGLES* depthState = state.depthState;
+    const DeviceStencilStateGLES* stencilState = state.stencilState;
+    const int stencilRef = state.stencilRef;
+    const bool scissor = state.scissorEnabled;
+    if (scissor)
+        m_Api.Disable(gl::kScissorTest);
+    m_Device->ClearCurrentFramebuffer(mask, color, depth, stencil);
+    if (scissor)
+        m_Api.Enable(gl::kScissorTest);
+    gles::ApplyBlendState(state, blend);
+    gles::ApplyDepthState(state, depthState);
+    m_Device->SetStencilState(reinterpret_cast<const DeviceStencilState*>(stencilState), stencilRef);
+}
+
+void GfxFramebufferGLES::IssueDeferredClear()
+{
+    if (!m_DeferredClear.waiting)
+        return;
+    m_DeferredClear.waiting = false;
+    const GLuint bound = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_DefaultFramebufferName);
+    ClearWhole(m_DeferredClear.mask, m_DeferredClear.color, m_DeferredClear.depth, m_DeferredClear.stencil);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, bound);
+}
+
+bool GfxFramebufferGLES::ClearInPlaceOfResolve(GLuint source, GLuint destination)
+{
+    if (!m_DeferredClear.waiting || source == 0 || source != m_DefaultFramebufferName || destination == source)
+        return false;
+    const GLuint bound = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, destination);
+    ClearWhole(GL_COLOR_BUFFER_BIT, m_DeferredClear.color, 1.0f, 0);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, bound);
+    return true;
 }
 
 // ---- discard and invalidate ----
@@ -525,6 +642,8 @@ void GfxFramebufferGLES::InvalidateAttachments()
         InvalidateAttachments(colors, depth);
 }
 
+// A clear waiting on the framebuffer keeps waiting: made after the invalidation, it still gives
+// the contents the clear had given before it (an invalidated buffer may hold anything).
 void GfxFramebufferGLES::InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth)
 {
     if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer)
@@ -587,6 +706,8 @@ void GfxFramebufferGLES::ActiveContextChanged(RenderSurfaceGLES* backBufferColor
 
 void GfxFramebufferGLES::Invalidate()
 {
+    m_DeferredClear.waiting = false;
+    m_DefaultFramebufferSamples = -1;
     m_FramebufferMap.clear();
     // The default framebuffer is not ours to make: its name stays registered (the shell registers
     // a new one when its own storage was lost).
@@ -614,6 +735,7 @@ void GfxFramebufferGLES::DestroyEntry(std::map<GLESRenderTargetSetup, GLuint>::i
 
 void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* surface)
 {
+    IssueDeferredClear();
     if (!surface)
         return;
     RenderSurfaceGLES* rs = gles::Surface(surface);
@@ -754,6 +876,7 @@ bool GfxFramebufferGLES::NeedMSAAResolve(const RenderSurfaceGLES* source, const 
 
 void GfxFramebufferGLES::ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSurfaceGLES* source)
 {
+    IssueDeferredClear();
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasMultiSample || caps.hasMultiSampleAutoResolve || !target || !source)
         return;
@@ -884,6 +1007,7 @@ int ReadbackBytesPerPixel(TextureFormat format)
 
 bool GfxFramebufferGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY)
 {
+    IssueDeferredClear();
     bool placedFlipped = false;
     const bool read = ReadbackRows(image, x, y, width, height, dx, dy, flipY, placedFlipped);
     if (flipY && !placedFlipped)
@@ -1028,6 +1152,7 @@ void GfxFramebufferGLES::EndReversedRows(bool reversed)
 
 void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x, int y, int width, int height)
 {
+    IssueDeferredClear();
     RenderSurfaceGLES* source = gles::Surface(m_CurrentFBO.color[0].object);
     if (!target || !source || !m_Device || width <= 0 || height <= 0)
         return;
@@ -1104,6 +1229,7 @@ gles::BlitFramebufferDrawQuad& GfxFramebufferGLES::BlitQuad()
 
 void GfxFramebufferGLES::ReadbackDepthIntoRenderTexture(RenderSurfaceGLES* target)
 {
+    IssueDeferredClear();
     if (!GetGraphicsCaps().gles.hasBlitFramebuffer || !target || gles::IsDummySurface(target))
         return;
     const RenderSurfaceBase* source = m_CurrentFBO.depth.object;

@@ -105,6 +105,16 @@ public:
     void ApplyScissor();
     const RectInt& GetPendingViewport() const { return m_PendingViewport; }
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil);
+    // A whole clear of a multisampled default framebuffer waits until the framebuffer is next
+    // used (a draw, a read, a switch, an invalidate): a frame that draws nothing after it is
+    // presented by ClearInPlaceOfResolve, without clearing and resolving every sample. On a
+    // software rasterizer (llvmpipe) that is ~8 ms of a 1334 x 750 frame with two samples.
+    // Issues the waiting clear, if any.
+    void IssueDeferredClear();
+    // When the multisampled framebuffer `source` holds nothing but a waiting clear, clears the
+    // colour of `destination` with its colour (what the resolve would have written) and answers
+    // true; the clear keeps waiting for the source's next use. False otherwise, with nothing done.
+    bool ClearInPlaceOfResolve(GLuint source, GLuint destination);
 
     void DiscardContents(RenderSurfaceBase* surface);
     void InvalidateAttachments();
@@ -148,6 +158,11 @@ public:
     gles::BlitFramebufferDrawQuad& BlitQuad();
 
 private:
+    // Prepare without issuing the waiting clear (Clear may replace it instead).
+    void PrepareKeepingDeferredClear();
+    bool CanDeferClear(GLbitfield mask);
+    // The whole bound framebuffer, whatever the scissor rectangle.
+    void ClearWhole(GLbitfield mask, const ColorRGBAf& color, float depth, int stencil);
     void ResetDefaultSurfaces();
     void LabelFramebuffer(GLuint framebuffer, const GfxRenderTargetSetup& setup, const GLESRenderTargetSetup& key);
     void DestroyEntry(std::map<GLESRenderTargetSetup, GLuint>::iterator it);
@@ -166,6 +181,18 @@ private:
     RectInt m_PendingViewport, m_PendingScissor;
     bool m_PendingFramebufferValid = false;
     bool m_RequiresFramebufferSetup = true;
+    // The waiting whole clear of the default framebuffer (see IssueDeferredClear).
+    struct DeferredClear
+    {
+        bool waiting = false;
+        GLbitfield mask = 0;
+        ColorRGBAf color;
+        float depth = 1.0f;
+        int stencil = 0;
+    };
+    DeferredClear m_DeferredClear;
+    // Samples of the default framebuffer, -1 until asked (GL_SAMPLES while it is bound).
+    int m_DefaultFramebufferSamples = -1;
     void* m_Context;
     // The read itself; placedFlipped tells whether the rows were already placed mirrored.
     bool ReadbackRows(ImageReference& image, int x, int y, int width, int height, int dx, int dy, bool flipY, bool& placedFlipped);
