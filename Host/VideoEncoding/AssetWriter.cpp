@@ -9,7 +9,15 @@ namespace host
 {
 namespace
 {
-constexpr int kMostThreads = 8;
+// libx264 keeps every frame of its rate-control lookahead and of each frame thread's pipeline as
+// a whole picture with its half-size planes, about 3 MB a lookahead frame and 11 MB a thread at
+// 1280 x 720. Its own choices for preset medium (a 40-frame lookahead, one and a half threads a
+// core) held 360 MB on this machine's 15 cores and 160 MB on one; four threads over a 10-frame
+// lookahead hold about 115 MB, encode the app's movies as fast as eight threads did (the main
+// thread's rendering is the slower side), and change the output by less than a tenth of a dB
+// (files 1 % smaller). Sliced threads held less still but made the files up to a quarter larger.
+constexpr int kMostThreads = 4;
+constexpr const char* kLookaheadFrames = "10";
 }
 
 std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
@@ -60,12 +68,11 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     m_Encoder->framerate = AVRational{fps, 1};
     m_Encoder->colorspace = AVCOL_SPC_SMPTE170M;
     m_Encoder->color_range = AVCOL_RANGE_MPEG;
-    // libavcodec starts one thread by default. libx264's automatic count (one and a half a core)
-    // holds about 10 MB of pictures per thread at 1280 x 720: on this machine's 15 cores it took
-    // 400 MB where 8 threads take 250 MB in about the same time.
+    // libavcodec starts one thread by default; frame threads, not slices (see kMostThreads).
     m_Encoder->thread_count = std::min(kMostThreads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
     av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
+    av.av_opt_set(m_Encoder->priv_data, "rc-lookahead", kLookaheadFrames, 0);
     if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
         m_Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((code = av.avcodec_open2(m_Encoder, codec, nullptr)) < 0)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "Host/VideoEncoding/AssetWriter.h"
 #include "Host/VideoEncoding/Tests/EncodingTestFiles.h"
 
@@ -65,6 +69,27 @@ TEST(AssetWriter, TheMovieIsAQuickTimeH264MovieOfTheFramesSize)
     for (const char* field : {"codec_name=h264", "width=1280", "height=720", "pix_fmt=yuv420p", "r_frame_rate=15/1"})
         EXPECT_NE(std::string::npos, streams.find(field)) << field << "\n" << streams;
     EXPECT_NE(std::string::npos, format.find("duration=0.200000")) << format;
+}
+
+// What the encoder holds while it encodes grows with its frame threads and its lookahead (about 11
+// and 3 MB a frame at 1280 x 720): the movie's own record of the encoder's settings (libx264 writes
+// them into its first picture) shows both within the export's bounds, at the quality settings.
+TEST(AssetWriter, TheEncoderRunsAtMostFourThreadsOverATenFrameLookahead)
+{
+    TempFolder folder;
+    const std::string path = WriteMovie(folder, 1280, 720, 15, {1, 1, 1});
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t start = bytes.find("options: ");
+    ASSERT_NE(std::string::npos, start) << "no encoder settings in the movie";
+    const std::string options = " " + bytes.substr(start + 9, bytes.find('\0', start) - start - 9) + " ";
+    for (const char* setting : {" rc_lookahead=10 ", " crf=23.0 ", " ref=3 ", " bframes=3 ", " subme=7 "})
+        EXPECT_NE(std::string::npos, options.find(setting)) << setting << " in" << options;
+    const size_t threads = options.find(" threads=");
+    ASSERT_NE(std::string::npos, threads) << options;
+    const int count = std::atoi(options.c_str() + threads + 9);
+    EXPECT_GE(count, 1) << options;
+    EXPECT_LE(count, 4) << options;
 }
 
 TEST(AssetWriter, RefusesWhatCannotBeEncoded)

@@ -27,10 +27,24 @@ bool RemoveIfThere(const std::string& path, std::string* error)
     return !code;
 }
 
-// The encoder's pictures (a few hundred megabytes at 1280 x 720, in the encoder threads' own
-// heaps) are freed when the writer goes, but the C library keeps freed heap pages for later
-// allocations: they are handed back to the system, so that the export's memory does not stay
-// with the app for the rest of its life.
+// The encoder's pictures (over a hundred megabytes at 1280 x 720) are freed when the writer goes,
+// but the C library keeps freed heap pages for later allocations: they are handed back to the
+// system, so that the export's memory does not stay with the app for the rest of its life.
+// malloc_trim gives back the free pages inside every heap and the main heap's free top, but not
+// the free top of the heaps the encoder's threads allocated from: each of those is kept up to the
+// library's trim threshold, which it raises to twice the largest block it ever unmapped (several
+// megabytes here; 20 to 25 MB stayed with the app after each export). The threshold is set back to
+// the library's own starting value before the writer is freed, so that each heap gives its top
+// back as the writer's blocks return to it; it then stays there, as in a process that never
+// unmapped a large block.
+void KeepFreedHeapTopsSmall()
+{
+#if defined(__GLIBC__)
+    constexpr int kTrimThreshold = 128 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
 void GiveBackFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -137,6 +151,7 @@ void VideoEncoding::FinalizeVideoSession()
     std::string error;
     if (!m_AssetWriter->Finish(&error))
         HostLogError(VideoEncodingTexts::kError + error);
+    KeepFreedHeapTopsSmall();
     m_AssetWriter.reset();
     GiveBackFreedMemory();
 }
