@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/Tests/SkinnedStripMesh.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -52,43 +53,14 @@ protected:
 
     static Transform& TransformOf(Derud::GameObject& go) { return *go.QueryComponent<Transform>(); }
 
-    // The strip of the skinned golden (two rows of nine vertices, x 0 to 4, bone 0 for x < 2 and
-    // bone 1 beyond), its bones named by their paths below the animator.
+    // The strip of the skinned golden, its bones named by their paths below the animator.
     static Mesh& StripMesh()
     {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        std::vector<Vector3f> positions;
-        std::vector<ColorRGBA32> colors;
-        std::vector<BoneInfluence> skin;
-        for (int row = 0; row < 2; ++row)
-            for (int i = 0; i < 9; ++i)
-            {
-                positions.push_back(Vector3f(0.5f * (float)i, row == 0 ? -0.2f : 0.2f, 0));
-                colors.push_back(ColorRGBA32((uint8_t)(255 - i * 28), (uint8_t)(220 - i * 20), (uint8_t)(40 + i * 26), 255));
-                if (i < 4)
-                    skin.push_back(BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
-                else if (i == 4)
-                    skin.push_back(BoneInfluence{{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}});
-                else
-                    skin.push_back(BoneInfluence{{1, 0, 0, 0}, {1, 0, 0, 0}});
-            }
-        std::vector<std::uint32_t> indices;
-        for (std::uint32_t i = 0; i < 8; ++i)
-            indices.insert(indices.end(), {i, i + 9, i + 1, i + 1, i + 9, i + 10});
-        mesh->SetVertices(positions.data(), positions.size());
-        mesh->SetIndices(indices.data(), (std::uint32_t)indices.size(), 0, kPrimitiveTriangles);
-        Matrix4x4f poses[2];
-        poses[0] = Matrix4x4f::identity;
-        poses[1].SetTranslate(Vector3f(-2, 0, 0));
-        mesh->SetBindposes(poses, 2);
-        mesh->SetBoneWeights(skin.data(), skin.size());
+        Mesh& mesh = skinned_strip::MakeStripMesh();
         const uint32_t hashes[2] = {AnimatorPathHash("Bone0"), AnimatorPathHash("Bone0/Bone1")};
-        mesh->SetBoneNameHashes(hashes, 2);
-        mesh->SetRootBoneNameHash(hashes[0]);
-        mesh->SetColors(colors.data(), colors.size());
-        mesh->UpdateVertexFormat();
-        mesh->RecalculateBounds();
-        return *mesh;
+        mesh.SetBoneNameHashes(hashes, 2);
+        mesh.SetRootBoneNameHash(hashes[0]);
+        return mesh;
     }
 
     // The skeleton of the animator, the root and the two bones; bone 1 two units along x.
