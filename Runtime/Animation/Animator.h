@@ -327,7 +327,7 @@ private:
     void UpdateSkeletonPose();
     void WriteExposedTransforms();
     void ProcessAnimationsStep();
-    void ComputeRootMotion();
+    void ComputeRootMotion(bool firstEvaluation);
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();

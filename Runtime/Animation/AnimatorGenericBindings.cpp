@@ -272,6 +272,95 @@ void AddClipSample(const std::vector<CurveRef>& refs, AnimationClip& clip, float
 }
 }
 
+namespace
+{
+const Quaternionf kIdentityTurn(0.0f, 0.0f, 0.0f, 1.0f);
+
+// A turn as its rotation vector (axis times angle in radians, the short way round) and back:
+// whole loops of a turn and their blend by weights add up in this form, where a quaternion
+// would lose every full turn.
+Vector3f TurnVector(const Quaternionf& turn)
+{
+    Quaternionf q = NormalizeSafe(turn);
+    if (q.w < 0.0f)
+        q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
+    const float sine = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+    if (!(sine > 0.0f))
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const float angle = 2.0f * std::atan2(sine, q.w);
+    return Vector3f(q.x, q.y, q.z) * (angle / sine);
+}
+
+Quaternionf TurnFromVector(const Vector3f& v)
+{
+    const float angle = Magnitude(v);
+    if (!(angle > 0.0f))
+        return kIdentityTurn;
+    const Vector3f axis = v * (1.0f / angle);
+    const float sine = std::sin(0.5f * angle);
+    return NormalizeSafe(Quaternionf(axis.x * sine, axis.y * sine, axis.z * sine, std::cos(0.5f * angle)));
+}
+
+// The root's loop correction goes through each blend as the root's own slots do, both parts as
+// vectors (what Accumulate, Override and AddAdditive do to a vector slot); each part's weight is
+// that of the root slot it corrects.
+void AccumulateRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight == 0.0f)
+        return;
+    for (int k = 0; k < 4; ++k)
+        sum[k] += weight * part[k];
+    sumWeight += weight * partWeight;
+}
+
+void OverrideRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight == 0.0f)
+        return;
+    const float w = std::min(weight, 1.0f);
+    const float keep = 1.0f - w;
+    for (int k = 0; k < 4; ++k)
+        sum[k] = keep * sum[k] + w * part[k];
+    sumWeight = keep * sumWeight + w * partWeight;
+}
+
+// Below's gap holds no correction: the default of a correction is none.
+void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight == 0.0f)
+        return;
+    for (int k = 0; k < 4; ++k)
+        sum[k] += weight * part[k];
+    sumWeight = 1.0f;
+}
+
+void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
+{
+    AccumulateRootPart(out.rootShift, out.rootShiftWeight, input.rootShift, input.rootShiftWeight, weight);
+    AccumulateRootPart(out.rootTurn, out.rootTurnWeight, input.rootTurn, input.rootTurnWeight, weight);
+}
+
+void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
+{
+    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
+    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+}
+
+void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
+{
+    AddAdditiveRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
+    AddAdditiveRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+}
+
+void ClearRootLoop(AnimatorValueBuffer& buffer)
+{
+    std::fill_n(buffer.rootShift, 4, 0.0f);
+    std::fill_n(buffer.rootTurn, 4, 0.0f);
+    buffer.rootShiftWeight = 0.0f;
+    buffer.rootTurnWeight = 0.0f;
+}
+}
+
 uint32_t AnimatorPathHash(const std::string& path)
 {
     return path.empty() ? 0u : dizozud::CRC32(path.data(), path.size());
@@ -279,6 +368,7 @@ uint32_t AnimatorPathHash(const std::string& path)
 
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
+    ClearRootLoop(*this);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -352,6 +442,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             if (ref.set == CurveRef::kFloat)
                 ref.slot += transformCount;
     WatchBoundTransforms(root);
+    FindClipRootCurves();
     BindFloatSlots(pending, root);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
@@ -434,6 +525,20 @@ void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
         else
             m_Notified.emplace_back(binding.transform, bits);
     }
+}
+
+void AnimatorGenericBindings::FindClipRootCurves()
+{
+    m_ClipRootCurves.assign(m_ClipCurves.size(), std::make_pair(-1, -1));
+    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
+        for (size_t i = 0; i < m_ClipCurves[c].size(); ++i)
+        {
+            const CurveRef& ref = m_ClipCurves[c][i];
+            if (ref.set == CurveRef::kPosition && (int)ref.slot == m_RootSlots.position)
+                m_ClipRootCurves[c].first = (int)i;
+            else if ((ref.set == CurveRef::kRotation || ref.set == CurveRef::kEuler) && (int)ref.slot == m_RootSlots.rotation)
+                m_ClipRootCurves[c].second = (int)i;
+        }
 }
 
 void AnimatorGenericBindings::BindFloatSlots(const PendingCurves& pending, Transform& root)
@@ -539,6 +644,7 @@ void AnimatorGenericBindings::Clear()
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
+    m_ClipRootCurves.clear();
     m_Objects.clear();
     m_ClipObjects.clear();
     m_Defaults.clear();
@@ -670,6 +776,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     if (weight == 0.0f)
         return;
     TakeObjects(out, input, weight);
+    AccumulateRootLoop(out, input, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -692,6 +799,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
     if (weight <= 0.0f)
         return;
     LayerObjects(out, layer, weight);
+    OverrideRootLoop(out, layer, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -738,6 +846,7 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
     if (weight <= 0.0f)
         return;
     LayerObjects(out, layer, weight);
+    AddAdditiveRootLoop(out, layer, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -785,6 +894,9 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
 
 void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
 {
+    // The root's correction goes where the root's slots go.
+    if (paths.empty())
+        ClearRootLoop(layer);
     for (size_t s = 0; s < m_Transforms.size(); ++s)
     {
         const uint32_t path = m_Transforms[s].path;
@@ -821,6 +933,53 @@ void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::ve
             for (int k = 0; k < 4; ++k)
                 v[k] = b[k] + rest * v[k];
     }
+}
+
+void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,
+                                             float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
+        return;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const int position = m_ClipRootCurves[clipIndex].first;
+    const int rotation = m_ClipRootCurves[clipIndex].second;
+    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (position >= 0 && m_RootSlots.position >= 0)
+    {
+        // A change from the start moves as the value does: the start cancels out.
+        if (cycles != 0)
+        {
+            EvaluateCurve(refs[(size_t)position], clip, start, a);
+            EvaluateCurve(refs[(size_t)position], clip, stop, b);
+            for (int k = 0; k < 3; ++k)
+                out.rootShift[k] += weight * (float)cycles * (b[k] - a[k]);
+        }
+        out.rootShiftWeight += weight;
+    }
+    if (rotation >= 0 && m_RootSlots.rotation >= 0)
+    {
+        if (cycles != 0)
+        {
+            EvaluateCurve(refs[(size_t)rotation], clip, start, a);
+            EvaluateCurve(refs[(size_t)rotation], clip, stop, b);
+            const Quaternionf first = ReadQuaternion(a);
+            const Quaternionf last = ReadQuaternion(b);
+            // One loop of values q turns by last * conj(first) in front of q; of changes
+            // conj(first) * q, by conj(first) * last.
+            const Vector3f turn = TurnVector(additive ? Conjugate(first) * last : last * Conjugate(first));
+            out.rootTurn[0] += weight * (float)cycles * turn.x;
+            out.rootTurn[1] += weight * (float)cycles * turn.y;
+            out.rootTurn[2] += weight * (float)cycles * turn.z;
+        }
+        out.rootTurnWeight += weight;
+    }
+}
+
+void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const
+{
+    shift = Vector3f(blended.rootShift[0], blended.rootShift[1], blended.rootShift[2]);
+    turn = TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]));
 }
 
 void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip) const

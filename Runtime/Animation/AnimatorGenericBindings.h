@@ -40,6 +40,17 @@ struct AnimatorValueBuffer
     // greatest weight so far holds the slot. Sized by the first sample that writes one.
     std::vector<int32_t> objects;
     std::vector<float> objectWeights;
+    // What the root's own position and rotation moved across the loop boundaries the looping
+    // clips passed since their previous time, beyond the plain change of the values sampled then
+    // and now (which is that motion backwards): per clip, its signed cycle count times its move
+    // from its range's start to its stop (for the rotation, the turn from start to stop). Summed
+    // premultiplied by weight with the weight that reached it, as the root's slots themselves:
+    // every clip that animates the root adds to it, with no correction when it did not wrap.
+    // The turn is kept as a rotation vector (axis times radians), in which loops and weights add.
+    float rootShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float rootTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float rootShiftWeight = 0.0f;
+    float rootTurnWeight = 0.0f;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -167,6 +178,15 @@ public:
     bool HasHumanChannels() const { return m_HasHumanChannels; }
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
+
+    // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
+    // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
+    // does not animate the root. With `additive`, as the clip's change from its start.
+    void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
+                        AnimatorValueBuffer& out) const;
+    // The blended loop correction of the root: a shift added to the plain change of its position,
+    // a turn put between the previous rotation's inverse and the present rotation.
+    void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
@@ -211,6 +231,10 @@ private:
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;
     RootSlots m_RootSlots;
+    // Per clip, the index in its curve list of the curve on the root's position and on its
+    // rotation (-1 for none): the loop correction samples only those.
+    std::vector<std::pair<int, int>> m_ClipRootCurves;
+    void FindClipRootCurves();
     bool m_HasHumanChannels = false;
 };
 

@@ -162,13 +162,14 @@ void Animator::ProcessAnimationsStep()
     if (m_FireEvents)
         m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
     UpdateSkeletonPose();
-    if (!m_HasEvaluated)
+    const bool firstEvaluation = !m_HasEvaluated;
+    if (firstEvaluation)
         m_PreviousValues = m_Values;
     m_HasEvaluated = true;
     if (m_Humanoid != nullptr)
         EvaluateHumanoidStep();
     else
-        ComputeRootMotion();
+        ComputeRootMotion(firstEvaluation);
     m_WritePending = true;
 }
 
@@ -243,14 +244,21 @@ void Animator::WriteRootSlots()
         root.SetLocalScale(ReadVector(m_Values, slots.scale));
 }
 
-// What the root's own curves changed since the last evaluation, and that change per second.
-void Animator::ComputeRootMotion()
+// What the root's own curves moved since the last evaluation, and that motion per second: the
+// change of the values, plus, where looping clips wrapped meanwhile, the blended motion of the
+// loops they passed (the change alone would run each wrap backward to the clip's start).
+void Animator::ComputeRootMotion(bool firstEvaluation)
 {
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
+    Vector3f loopShift(0.0f, 0.0f, 0.0f);
+    Quaternionf loopTurn(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!firstEvaluation)
+        m_Bindings.FinishRootLoop(m_Blend, loopShift, loopTurn);
     if (slots.position >= 0)
-        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position);
+        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position) + loopShift;
     if (slots.rotation >= 0)
-        m_DeltaRotation = NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * ReadRotation(m_Values, slots.rotation));
+        m_DeltaRotation =
+            NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
     if (!(m_EvaluationStep > 0.0f))
         return;
     m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -42,6 +43,31 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     return start + wrapped;
 }
 
+double AnimationClipPlayable::LoopCycle(double time, float start, float stop)
+{
+    const float t = (float)time;
+    const float length = stop - start;
+    if (!std::isfinite(t) || length <= 0.0f)
+        return 0.0;
+    // Counted from the very remainder SampleTime samples at, so that the cycle and the sampled
+    // value never disagree at a boundary.
+    float wrapped = std::fmod(t - start, length);
+    if (wrapped < 0.0f)
+        wrapped += length;
+    return std::round(((double)(t - start) - (double)wrapped) / (double)length);
+}
+
+// A script playable that is not playing keeps the previous time of its last step: it makes no
+// step now.
+int AnimationClipPlayable::LoopsCrossed() const
+{
+    if (!m_State.loop || m_RangeStop <= m_RangeStart || (!m_Driven && GetPlayState() != kPlayStatePlaying))
+        return 0;
+    const double cycles = LoopCycle(m_State.time, m_RangeStart, m_RangeStop) - LoopCycle(m_State.previousTime, m_RangeStart, m_RangeStop);
+    constexpr double kMostCycles = 1 << 20;
+    return (int)std::max(-kMostCycles, std::min(kMostCycles, cycles));
+}
+
 void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                      AnimatorEvaluationScratch& scratch) const
 {
@@ -58,6 +84,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -75,6 +102,7 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
     else
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
+    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
 }
 
 bool AnimationClipPlayable::BlendsLoop() const
@@ -100,6 +128,8 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStart, start);
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStop, stop);
     ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
+    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, 0, scratch.additive, 1.0f, own);
     bindings.Accumulate(out, own, weight);
     scratch.Give();
     scratch.Give();

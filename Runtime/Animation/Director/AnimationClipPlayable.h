@@ -37,9 +37,14 @@ public:
     void Bind(int clipIndex, float rangeStart, float rangeStop);
     // The time sampled for a playable time: wrapped into the clip's range or clamped to it.
     static float SampleTime(double time, float start, float stop, bool loop);
+    // The pass over a looping range that SampleTime wraps a time into: 0 for the first, -1 for
+    // the one before it.
+    static double LoopCycle(double time, float start, float stop);
 
 private:
     bool BlendsLoop() const;
+    // Loop boundaries passed from the previous time to the time (negative: passed backward).
+    int LoopsCrossed() const;
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
                              AnimatorEvaluationScratch& scratch) const;
 

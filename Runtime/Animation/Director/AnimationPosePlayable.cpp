@@ -1,5 +1,14 @@
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
 
+#include <algorithm>
+
+// A frozen pose stands still: it covers the root as the pose did, with no loop correction.
+AnimationPosePlayable::AnimationPosePlayable(const AnimatorValueBuffer& pose) : m_Pose(pose)
+{
+    std::fill_n(m_Pose.rootShift, 4, 0.0f);
+    std::fill_n(m_Pose.rootTurn, 4, 0.0f);
+}
+
 void AnimationPosePlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch&) const
 {
     if (m_Pose.weights.size() == bindings.GetSlotCount())

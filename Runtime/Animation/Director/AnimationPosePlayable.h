@@ -8,7 +8,7 @@
 class AnimationPosePlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachinePlayable>
 {
 public:
-    explicit AnimationPosePlayable(const AnimatorValueBuffer& pose) : m_Pose(pose) {}
+    explicit AnimationPosePlayable(const AnimatorValueBuffer& pose);
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                           AnimatorEvaluationScratch&) const override

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -37,6 +38,10 @@ struct TestState
     int clip;            // index in the controller's clip list
     bool loop = true;
     float speed = 1.0f;
+    // When named: a 1D blend tree over the float parameter instead of `clip`, its leaves
+    // (clip index, threshold) in ascending thresholds.
+    const char* blendParameter = nullptr;
+    std::vector<std::pair<int, float>> blendLeaves = {};
 };
 
 // A transition between states of one layer: on a trigger or bool parameter (when named), on exit
@@ -91,7 +96,21 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
                                                                false, false, alloc));
             }
             const TestState& state = layer.states[s];
-            BlendTreeConstant* tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
+            BlendTreeConstant* tree = nullptr;
+            if (state.blendParameter != nullptr)
+            {
+                std::vector<uint32_t> leafClips;
+                std::vector<float> thresholds;
+                for (const auto& leaf : state.blendLeaves)
+                {
+                    leafClips.push_back((uint32_t)leaf.first);
+                    thresholds.push_back(leaf.second);
+                }
+                tree = CreateBlendTree1DConstant(Hash(state.blendParameter), leafClips.data(), thresholds.data(),
+                                                 (uint32_t)leafClips.size(), alloc);
+            }
+            else
+                tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
             states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false, false, false,
                                                  0, 0.0f, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,

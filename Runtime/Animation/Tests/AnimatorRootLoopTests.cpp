@@ -1,0 +1,269 @@
+#include <cmath>
+#include <functional>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Director/Core/DirectorStage.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Input/Tests/InputTestSupport.h"
+#include "Runtime/Input/TimeManager.h"
+
+using namespace animatortest;
+
+namespace
+{
+// Root motion of generic clips that loop: the root walks on across every wrap of its clips, by
+// what their curves move from the previous time to the end and from the start to the present
+// time, blended by the weights of the graph.
+class AnimatorRootLoopTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        // Frames longer than a loop are frames as given, not cut to the default longest step.
+        m_Time->SetMaximumDeltaTime(10.0f);
+        m_Time->Update();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        AnimatorTest::TearDown();
+    }
+
+    void Frame(double seconds)
+    {
+        m_Clock.Advance(seconds);
+        m_Time->Update();
+        DirectorManager& director = GetDirectorManager();
+        director.OnAdvanceTime();
+        director.ExecuteStage(kDirectorUpdateAnimationBegin);
+        director.ExecuteStage(kDirectorUpdateAnimationEnd);
+    }
+
+    // A clip of `length` seconds whose root moves `distance` along x and turns `degrees` about y,
+    // both linearly.
+    AnimationClip& Walk(const char* name, float length, float distance, float degrees)
+    {
+        AnimationClip& clip = PositionClip(name, "", {{0.0f, 0.0f}, {length, distance}});
+        if (degrees != 0.0f)
+        {
+            AnimationClip::Vector3Curve turn;
+            turn.path = "";
+            turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+            turn.curve.AddKey(KeyframeTpl<Vector3f>(length, Vector3f(0.0f, degrees, 0.0f)));
+            LinearTangents(turn.curve);
+            clip.GetEulerCurves().push_back(turn);
+            clip.ClipWasModified();
+        }
+        return clip;
+    }
+
+    inputtest::ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+};
+
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+Quaternionf TurnAboutY(float degrees)
+{
+    const float half = 0.5f * degrees * kRadiansPerDegree;
+    return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+}
+
+// The same rotation: q and -q alike.
+float TurnDistance(const Quaternionf& a, const Quaternionf& b)
+{
+    return 1.0f - std::fabs(Dot(a, b));
+}
+
+struct Case
+{
+    const char* name;
+    // Clips as (length, distance, degrees) and the controller playing them.
+    std::vector<std::vector<float>> clips;
+    std::vector<TestLayer> layers;
+    std::vector<TestParameter> parameters;
+    // Where the root stands, from where it started, after `seconds` of the base layer's state
+    // (signed: negative when it plays backward), and how far it has turned.
+    std::function<float(float seconds)> distance;
+    std::function<float(float seconds)> degrees;
+};
+
+float Clamp01(float x)
+{
+    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
+
+TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
+{
+    const Case cases[] = {
+        // 2 units and 90 degrees a 1-second loop.
+        {"looping clip", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, true}}, {}}}, {},
+         [](float s) { return 2.0f * s; }, [](float s) { return 90.0f * s; }},
+        // Clamped at its ends: it walks its 2 units once and stands.
+        {"clip that does not loop", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, false}}, {}}}, {},
+         [](float s) { return 2.0f * Clamp01(s); }, [](float s) { return 90.0f * Clamp01(s); }},
+        // Half of each: a 1-second clip of 2 units and a 2-second one of 1 unit. The state lasts
+        // 1.5 s, the clips wrap together at its loop, and it moves 1.5 units a loop.
+        {"blend tree of two lengths",
+         {{1.0f, 2.0f, 0.0f}, {2.0f, 1.0f, 0.0f}},
+         {{"Base Layer", {{"Blend", 0, true, 1.0f, "Mix", {{0, 0.0f}, {1, 1.0f}}}}, {}}},
+         {{"Mix", kFloatType, 0.5f}},
+         [](float s) { return s; }, [](float) { return 0.0f; }},
+        // A 1-second loop of 2 units under a layer of weight one half looping every 2 seconds over
+        // 1 unit and 120 degrees: they wrap at their own times, and each wrap moves the root by its
+        // layer's weight of a loop.
+        {"layers that wrap apart",
+         {{1.0f, 2.0f, 0.0f}, {2.0f, 1.0f, 120.0f}},
+         {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Upper", {{"Slow", 1, true}}, {}, 0.5f}},
+         {},
+         [](float s) { return 0.5f * 2.0f * s + 0.5f * 0.5f * s; }, [](float s) { return 0.5f * 60.0f * s; }},
+    };
+    // Unaligned steps across the loops, one landing on a boundary, and a frame that spans two.
+    const double steps[] = {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.5, 2.5, 0.25, 0.25, 0.25, 0.35, 0.35, 0.35};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<AnimationClip*> clips;
+        for (const std::vector<float>& spec : c.clips)
+            clips.push_back(&Walk("Clip", spec[0], spec[1], spec[2]));
+        Derud::GameObject& root = NewObject("Walker");
+        TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", c.parameters, c.layers, clips));
+        animator.SetApplyRootMotion(true);
+        // The first evaluation moves nothing: it is where the root motion starts from.
+        Frame(0.1);
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        const float firstSeconds = info.normalizedTime * info.length;
+        const float firstX = TransformOf(root).GetLocalPosition().x;
+        const Quaternionf firstTurn = TransformOf(root).GetLocalRotation();
+        float before = firstSeconds;
+        for (double step : steps)
+        {
+            Frame(step);
+            ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+            const float now = info.normalizedTime * info.length;
+            SCOPED_TRACE(testing::Message() << "from " << before << " s to " << now << " s");
+            ASSERT_NEAR(step, std::fabs(now - before), 1e-4f) << "the state plays the whole frame";
+            EXPECT_NEAR(c.distance(now) - c.distance(before), animator.GetDeltaPosition().x, 2e-4f);
+            EXPECT_NEAR(0.0f, animator.GetDeltaPosition().y, 1e-5f);
+            EXPECT_LT(TurnDistance(TurnAboutY(c.degrees(now) - c.degrees(before)), animator.GetDeltaRotation()), 1e-5f);
+            before = now;
+        }
+        EXPECT_NEAR(c.distance(before) - c.distance(firstSeconds), TransformOf(root).GetLocalPosition().x - firstX, 1e-3f);
+        const Quaternionf turned = TurnAboutY(c.degrees(before) - c.degrees(firstSeconds)) * firstTurn;
+        EXPECT_LT(TurnDistance(turned, TransformOf(root).GetLocalRotation()), 1e-4f);
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// Whole loops in whole steps: after N loops the root stands N times the clip's motion further,
+// however the steps fall on its boundaries.
+TEST_F(AnimatorRootLoopTest, NLoopsMoveTheRootNTimesTheClip)
+{
+    struct Loops
+    {
+        double step;
+        int frames;   // after the first
+        float loops;
+    };
+    const Loops runs[] = {{0.25, 12, 3.0f}, {0.125, 40, 5.0f}, {1.0, 4, 4.0f}, {2.0, 3, 6.0f}};
+    for (const Loops& run : runs)
+    {
+        SCOPED_TRACE(testing::Message() << "steps of " << run.step << " s");
+        AnimationClip& walk = Walk("Walk", 1.0f, 2.0f, 0.0f);
+        Derud::GameObject& root = NewObject("Walker");
+        Animator& animator = AnimatorOf(root);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0, true}}, {}}}, {&walk}));
+        animator.SetApplyRootMotion(true);
+        Frame(0.125);
+        const float start = TransformOf(root).GetLocalPosition().x;
+        for (int i = 0; i < run.frames; ++i)
+        {
+            Frame(run.step);
+            EXPECT_NEAR(2.0f * (float)run.step, animator.GetDeltaPosition().x, 1e-4f) << "frame " << i;
+        }
+        EXPECT_NEAR(2.0f * run.loops, TransformOf(root).GetLocalPosition().x - start, 1e-3f);
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// Clip playables of a script graph advance by their own speed: played backward (a negative
+// speed) the root walks back across each wrap, and a mixer of clips that wrap at their own times
+// moves it by each one's weight of its loops.
+TEST_F(AnimatorRootLoopTest, ScriptGraphsMoveTheRootAcrossTheirLoops)
+{
+    struct Input
+    {
+        float length;
+        float distance;
+        float speed;
+        bool loop;
+        float weight;
+    };
+    struct Graph
+    {
+        const char* name;
+        std::vector<Input> inputs;   // one input plays alone, more through a mixer
+        std::function<float(float seconds)> distance;
+    };
+    const Graph graphs[] = {
+        {"backward", {{1.0f, 2.0f, -1.0f, true, 1.0f}}, [](float t) { return -2.0f * t; }},
+        {"not looping", {{1.0f, 2.0f, 1.0f, false, 1.0f}}, [](float t) { return 2.0f * Clamp01(t); }},
+        {"mixer of two lengths", {{1.0f, 2.0f, 1.0f, true, 0.5f}, {1.5f, 1.0f, 1.0f, true, 0.5f}},
+         [](float t) { return 0.5f * 2.0f * t + 0.5f * t / 1.5f; }},
+        {"mixer, one backward", {{1.0f, 2.0f, 1.0f, true, 0.25f}, {1.5f, 1.0f, -2.0f, true, 0.75f}},
+         [](float t) { return 0.25f * 2.0f * t - 0.75f * 2.0f * t / 1.5f; }},
+    };
+    const float steps[] = {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.5f, 2.5f, 0.25f, 0.25f, 0.25f, 0.35f, 0.35f, 0.35f};
+    for (const Graph& g : graphs)
+    {
+        SCOPED_TRACE(g.name);
+        std::vector<AnimationClipPlayable*> clips;
+        for (const Input& input : g.inputs)
+        {
+            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&Walk("Clip", input.length, input.distance, 0.0f));
+            clip->SetSpeed(input.speed);
+            clip->GetState().loop = input.loop;
+            clips.push_back(clip);
+        }
+        AnimationPlayable* graph = clips[0];
+        if (clips.size() > 1)
+        {
+            graph = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+            for (size_t i = 0; i < clips.size(); ++i)
+            {
+                Playable::Connect(clips[i], graph, -1, -1);
+                graph->SetInputWeight((int)i, g.inputs[i].weight);
+            }
+        }
+        Derud::GameObject& root = NewObject("Walker");
+        Animator& animator = AnimatorOf(root);
+        animator.SetPlayable(graph);
+        animator.SetApplyRootMotion(true);
+        float played = 0.1f;
+        animator.UpdateWithDelta(played);
+        const float firstX = TransformOf(root).GetLocalPosition().x;
+        for (float step : steps)
+        {
+            const float before = played;
+            animator.UpdateWithDelta(step);
+            played += step;
+            SCOPED_TRACE(testing::Message() << "from " << before << " s to " << played << " s");
+            EXPECT_NEAR(g.distance(played) - g.distance(before), animator.GetDeltaPosition().x, 2e-4f);
+        }
+        EXPECT_NEAR(g.distance(played) - g.distance(0.1f), TransformOf(root).GetLocalPosition().x - firstX, 1e-3f);
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(graph);
+        DestroyObjectHighLevel(&root);
+    }
+}
+}
