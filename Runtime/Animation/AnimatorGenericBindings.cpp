@@ -979,7 +979,8 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
 void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const
 {
     shift = Vector3f(blended.rootShift[0], blended.rootShift[1], blended.rootShift[2]);
-    turn = TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]));
+    turn = blended.rootTurnWeight != 0.0f ? TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]))
+                                          : kIdentityTurn;
 }
 
 void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip) const

@@ -184,6 +184,12 @@ public:
     // does not animate the root. With `additive`, as the clip's change from its start.
     void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                         AnimatorValueBuffer& out) const;
+    // Whether the clip has curves on the root's position or rotation: only those clips count
+    // their loops.
+    bool ClipMovesRoot(size_t clipIndex) const
+    {
+        return clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0);
+    }
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;

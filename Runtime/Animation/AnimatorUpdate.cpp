@@ -252,7 +252,7 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     Vector3f loopShift(0.0f, 0.0f, 0.0f);
     Quaternionf loopTurn(0.0f, 0.0f, 0.0f, 1.0f);
-    if (!firstEvaluation)
+    if (!firstEvaluation && (slots.position >= 0 || slots.rotation >= 0))
         m_Bindings.FinishRootLoop(m_Blend, loopShift, loopTurn);
     if (slots.position >= 0)
         m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position) + loopShift;

@@ -84,7 +84,8 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
-    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
+    if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
+        bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -102,7 +103,8 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
     else
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
-    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
+    if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
+        bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
 }
 
 bool AnimationClipPlayable::BlendsLoop() const
