@@ -124,6 +124,19 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
          {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Upper", {{"Slow", 1, true}}, {}, 0.5f}},
          {},
          [](float s) { return 0.5f * 2.0f * s + 0.5f * 0.5f * s; }, [](float s) { return 0.5f * 60.0f * s; }},
+        // An additive layer's clip adds its change from its start: a half-second loop of 1 unit
+        // and 45 degrees over the base's 2 units and 90 degrees a second.
+        {"additive layer",
+         {{1.0f, 2.0f, 90.0f}, {0.5f, 1.0f, 45.0f}},
+         {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Sway", {{"Step", 1, true}}, {}, 1.0f, true}},
+         {},
+         [](float s) { return 2.0f * s + 2.0f * s; }, [](float s) { return 90.0f * s + 90.0f * s; }},
+        // A layer whose mask reaches nothing leaves the root to the base, wraps and all.
+        {"layer masked off the root",
+         {{1.0f, 2.0f, 90.0f}, {0.5f, 5.0f, 45.0f}},
+         {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Arms", {{"Wave", 1, true}}, {}, 1.0f, false, {{"Arm", 0.0f}}}},
+         {},
+         [](float s) { return 2.0f * s; }, [](float s) { return 90.0f * s; }},
     };
     // Unaligned steps across the loops, one landing on a boundary, and a frame that spans two.
     const double steps[] = {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.5, 2.5, 0.25, 0.25, 0.25, 0.35, 0.35, 0.35};
