@@ -177,6 +177,14 @@ ScriptingObject* GameObject_CUSTOM_GetComponentInParent(ICallGameObject self, Sc
     return SearchComponents(*gameObject, type, true, true, false, 1, true, nullptr);
 }
 
+ScriptingObject* GameObject_CUSTOM_GetComponentInParentInternal(ICallGameObject self, ScriptingObject* type, unsigned char includeInactive)
+{
+    GameObject* gameObject = self.GetReference();
+    if (gameObject == nullptr)
+        return nullptr;
+    return SearchComponents(*gameObject, type, true, true, includeInactive != 0, 1, true, nullptr);
+}
+
 ScriptingObject* GameObject_CUSTOM_GetComponentsInternal(ICallGameObject self, ScriptingObject* type, unsigned char useSearchTypeAsArrayReturnType,
                                                          unsigned char recursive, unsigned char includeInactive, unsigned char reverse,
                                                          ScriptingObject* resultList)
@@ -396,6 +404,7 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
     DERUD_GAMEOBJECT_ICALL("GetComponentByName", GameObject_CUSTOM_GetComponentByName),
     DERUD_GAMEOBJECT_ICALL("GetComponentInChildren", GameObject_CUSTOM_GetComponentInChildren),
     DERUD_GAMEOBJECT_ICALL("GetComponentInParent", GameObject_CUSTOM_GetComponentInParent),
+    DERUD_GAMEOBJECT_ICALL("GetComponentInParentInternal", GameObject_CUSTOM_GetComponentInParentInternal),
     DERUD_GAMEOBJECT_ICALL("GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal),
     DERUD_GAMEOBJECT_ICALL("Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
     DERUD_GAMEOBJECT_ICALL("AddComponentInternal", GameObject_CUSTOM_AddComponentInternal),
