@@ -19,6 +19,8 @@ namespace AppUiBenchmarks
     {
         const int Entries = 200;
         const int SlidesPerRun = 1000;
+        // A run is a few milliseconds: many rounds cost little and ride out the machine's bursts.
+        const int Rounds = 21;
 
         // Twenty shown views under a list and one idle under a pool, switched as a slide does.
         sealed class HandSlides
@@ -90,13 +92,13 @@ namespace AppUiBenchmarks
                               {
                                   for (int i = 0; i < SlidesPerRun; i++)
                                       bare.Slide();
-                              }, 1.5),
+                              }, 1.5, Rounds),
                 new BenchCase("1,000 window slides of a 200-entry pooled list", slides,
                               "the same by hand over started views under a panel", () =>
                               {
                                   for (int i = 0; i < SlidesPerRun; i++)
                                       started.Slide();
-                              }, 1.5),
+                              }, 1.5, Rounds),
             };
         }
 
