@@ -94,6 +94,21 @@ namespace VuzerAroved
             return (T)(object)GetComponentInParent(typeof(T));
         }
 
+        // The first match on this object or an ancestor; with includeInactive, inactive objects
+        // are searched too: the whole walk in one call.
+        public Component GetComponentInParent(Type type, bool includeInactive)
+        {
+            return GetComponentInParentInternal(type, includeInactive);
+        }
+
+        public T GetComponentInParent<T>(bool includeInactive)
+        {
+            return (T)(object)GetComponentInParentInternal(typeof(T), includeInactive);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component GetComponentInParentInternal(Type type, bool includeInactive);
+
         // The one search behind every array and list query: the element type of a returned
         // array is the searched type when useSearchTypeAsArrayReturnType, else Component; with
         // a result list the list is filled and null is returned.

@@ -177,6 +177,14 @@ ScriptingObject* GameObject_CUSTOM_GetComponentInParent(ICallGameObject self, Sc
     return SearchComponents(*gameObject, type, true, true, false, 1, true, nullptr);
 }
 
+ScriptingObject* GameObject_CUSTOM_GetComponentInParentInternal(ICallGameObject self, ScriptingObject* type, unsigned char includeInactive)
+{
+    GameObject* gameObject = self.GetReference();
+    if (gameObject == nullptr)
+        return nullptr;
+    return SearchComponents(*gameObject, type, true, true, includeInactive != 0, 1, true, nullptr);
+}
+
 ScriptingObject* GameObject_CUSTOM_GetComponentsInternal(ICallGameObject self, ScriptingObject* type, unsigned char useSearchTypeAsArrayReturnType,
                                                          unsigned char recursive, unsigned char includeInactive, unsigned char reverse,
                                                          ScriptingObject* resultList)
@@ -377,7 +385,8 @@ namespace
 // activeInHierarchy reads the game object's cached state (walking up its parents only when that
 // is unknown): no lock, nothing allocated but the exception of a destroyed object. It is called
 // without the runtime's GC-safe switch, which costs more than the read: widgets ask it whenever
-// a panel refills them.
+// a panel refills them. The layer is one field read the same way (a widget compares its layer
+// with its panel's each time it is switched on).
 #define DERUD_GAMEOBJECT_RAW_ICALL(member, body) {"VuzerAroved.GameObject::" member, reinterpret_cast<const void*>(&body), true}
 
 struct GameObjectInternalCall
@@ -396,10 +405,11 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
     DERUD_GAMEOBJECT_ICALL("GetComponentByName", GameObject_CUSTOM_GetComponentByName),
     DERUD_GAMEOBJECT_ICALL("GetComponentInChildren", GameObject_CUSTOM_GetComponentInChildren),
     DERUD_GAMEOBJECT_ICALL("GetComponentInParent", GameObject_CUSTOM_GetComponentInParent),
+    DERUD_GAMEOBJECT_ICALL("GetComponentInParentInternal", GameObject_CUSTOM_GetComponentInParentInternal),
     DERUD_GAMEOBJECT_ICALL("GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal),
     DERUD_GAMEOBJECT_ICALL("Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
     DERUD_GAMEOBJECT_ICALL("AddComponentInternal", GameObject_CUSTOM_AddComponentInternal),
-    DERUD_GAMEOBJECT_ICALL("get_layer", GameObject_Get_Custom_PropLayer),
+    DERUD_GAMEOBJECT_RAW_ICALL("get_layer", GameObject_Get_Custom_PropLayer),
     DERUD_GAMEOBJECT_ICALL("set_layer", GameObject_Set_Custom_PropLayer),
     DERUD_GAMEOBJECT_ICALL("get_active", GameObject_Get_Custom_PropActive),
     DERUD_GAMEOBJECT_ICALL("set_active", GameObject_Set_Custom_PropActive),

@@ -50,6 +50,7 @@ void GameObject_CUSTOM_GetComponentFastPath(ICallGameObject self, ScriptingObjec
 ScriptingObject* GameObject_CUSTOM_GetComponentByName(ICallGameObject self, ICallString type);
 ScriptingObject* GameObject_CUSTOM_GetComponentInChildren(ICallGameObject self, ScriptingObject* type, unsigned char includeInactive);
 ScriptingObject* GameObject_CUSTOM_GetComponentInParent(ICallGameObject self, ScriptingObject* type);
+ScriptingObject* GameObject_CUSTOM_GetComponentInParentInternal(ICallGameObject self, ScriptingObject* type, unsigned char includeInactive);
 ScriptingObject* GameObject_CUSTOM_GetComponentsInternal(ICallGameObject self, ScriptingObject* type, unsigned char useSearchTypeAsArrayReturnType,
                                                          unsigned char recursive, unsigned char includeInactive, unsigned char reverse,
                                                          ScriptingObject* resultList);

@@ -632,10 +632,10 @@ public class UIWidget : UIRect
 
     public void CheckLayer()
     {
-        if (panel != null && panel.gameObject.layer != gameObject.layer)
+        if (panel != null && panel.cachedGameObject.layer != cachedGameObject.layer)
         {
             Debug.LogWarning(WidgetCoreTexts.WidgetLayerWarning, this);
-            gameObject.layer = panel.gameObject.layer;
+            cachedGameObject.layer = panel.cachedGameObject.layer;
         }
     }
 
@@ -785,7 +785,7 @@ public class UIWidget : UIRect
     // Registers with the nearest panel above once started, enabled and active.
     public UIPanel CreatePanel()
     {
-        if (mStarted && panel == null && enabled && WidgetTools.GetActive(gameObject))
+        if (mStarted && panel == null && enabled && WidgetTools.GetActive(cachedGameObject))
         {
             panel = UIPanel.Find(cachedTransform, true, cachedGameObject.layer);
             if (panel != null)

@@ -39,18 +39,17 @@ public static partial class WidgetTools
     {
         if (go == null)
             return null;
-        return FindInParents<T>(go.transform);
+        return go.GetComponentInParent(typeof(T), true) as T;
     }
 
+    // The whole walk in one engine search (inactive objects included, as the walk by hand): a
+    // widget enabled under a deep hierarchy looks up its parent rectangle and its panel at every
+    // switch of a pooled view, and two engine calls a level were a third of a list window slide.
     public static T FindInParents<T>(Transform trans) where T : Component
     {
-        for (; trans != null; trans = trans.parent)
-        {
-            T found = trans.GetComponent<T>();
-            if (found != null)
-                return found;
-        }
-        return null;
+        if (trans == null)
+            return null;
+        return trans.gameObject.GetComponentInParent(typeof(T), true) as T;
     }
 
     // Destroyed at once in an editing context, otherwise at the end of the frame.

@@ -7,22 +7,35 @@ using System.Reflection;
 namespace DerudTesting
 {
     // One measured case beside its anchor (the runtime's or a plain way of doing the same work).
-    // Limit: the ratio the case should stay under (printed, never judged here).
+    // Limit: the ratio the case should stay under (printed, never judged here). Rounds: how many
+    // interleaved runs of each the medians are taken over; work whose time swings with the
+    // machine's load (the GL rasteriser's threads) asks for more than the default.
     public sealed class BenchCase
     {
+        public const int DefaultRounds = 7;
+
         public readonly string Name;
         public readonly Action Case;
         public readonly string AnchorName;
         public readonly Action Anchor;
         public readonly double Limit;
+        public readonly int Rounds;
 
         public BenchCase(string name, Action run, string anchorName, Action anchor, double limit)
+            : this(name, run, anchorName, anchor, limit, DefaultRounds)
         {
+        }
+
+        public BenchCase(string name, Action run, string anchorName, Action anchor, double limit, int rounds)
+        {
+            if (rounds < 1)
+                throw new ArgumentOutOfRangeException("rounds", rounds, "a benchmark needs at least one round");
             Name = name;
             Case = run;
             AnchorName = anchorName;
             Anchor = anchor;
             Limit = limit;
+            Rounds = rounds;
         }
     }
 
@@ -74,11 +87,11 @@ namespace DerudTesting
     }
 
     // The host's bench mode: every public static method named "Cases" returning BenchCase[] in
-    // the assembly; each case and its anchor run alternately, a warm-up then Rounds times, and
-    // the medians are printed with their ratio and the gen-0 collections of the case's runs.
+    // the assembly; each case and its anchor run alternately, a warm-up then the case's Rounds
+    // times, and the medians are printed with their ratio and the gen-0 collections of the
+    // case's runs.
     public static class BenchRunner
     {
-        const int Rounds = 7;
 
         public static int Run(string assemblyPath)
         {
@@ -105,19 +118,25 @@ namespace DerudTesting
         {
             bench.Case();
             bench.Anchor();
-            List<double> caseTimes = new List<double>(), anchorTimes = new List<double>();
+            List<double> caseTimes = new List<double>(), anchorTimes = new List<double>(), pairRatios = new List<double>();
             int collections = 0;
-            for (int round = 0; round < Rounds; round++)
+            for (int round = 0; round < bench.Rounds; round++)
             {
                 int before = GC.CollectionCount(0);
-                caseTimes.Add(Time(bench.Case));
+                double caseTime = Time(bench.Case);
                 collections += GC.CollectionCount(0) - before;
-                anchorTimes.Add(Time(bench.Anchor));
+                double anchorTime = Time(bench.Anchor);
+                caseTimes.Add(caseTime);
+                anchorTimes.Add(anchorTime);
+                pairRatios.Add(caseTime / anchorTime);
             }
+            // The paired figure: the median of each round's own ratio. A case and the anchor run
+            // right after it share the machine's load of that moment, which the medians taken
+            // apart do not when the load moves during the run.
             double caseMedian = Median(caseTimes), anchorMedian = Median(anchorTimes);
-            Console.WriteLine("{0,-48} {1,10:F2} ms   {2,-40} {3,10:F2} ms   ratio {4:F2} (at most {5:F2})   gen-0 {6}",
+            Console.WriteLine("{0,-48} {1,10:F2} ms   {2,-40} {3,10:F2} ms   ratio {4:F2} (at most {5:F2})   gen-0 {6}   paired {7:F2} of {8}",
                               bench.Name, caseMedian, bench.AnchorName, anchorMedian, caseMedian / anchorMedian, bench.Limit,
-                              collections / Rounds);
+                              collections / bench.Rounds, Median(pairRatios), bench.Rounds);
         }
 
         static double Time(Action action)

@@ -34,6 +34,9 @@ namespace AppEditBenchmarks
         const int PhotoHeight = 3024;
         const string FilterShader = "Movie Filter Sepia";
         static readonly float[] s_Look = { 1.5f, 1.5f, 0.25f, 0.5f };
+        // Both sides are mostly llvmpipe's threads rasterising, whose times swing with the
+        // machine's load: the median of seven interleaved runs moved by half from run to run.
+        const int FrameViewRounds = 41;
 
         static GameObject s_Host;
         static PrefabLoader s_Loader;
@@ -252,7 +255,7 @@ namespace AppEditBenchmarks
                                   anchorShown = 1 - anchorShown;
                                   if (!Engine.RunFrameViewAnchor(pictures[anchorShown]))
                                       Fail("the frame view anchor failed");
-                              }, 1.5),
+                              }, 1.5, FrameViewRounds),
                 new BenchCase("a 4032 x 3024 photo of orientation 6 from ImagePicked to shown upright", ImportPhoto,
                               "libjpeg-turbo decode and glTexImage2D", () =>
                               {

@@ -6,14 +6,57 @@ using VuzerAroved;
 
 namespace AppUiBenchmarks
 {
-    // One window slide of a pooled list of 200 entries (a view back to its pool, one out of it,
+    // Window slides of a pooled list of 200 entries (a view back to its pool, one out of it,
     // rebound and placed), alternately toward the end and back, beside the same work written by
     // hand over the same hierarchy (twenty shown views and one idle copy of the same prefab): a
     // view re-parented under the pool and switched off, another re-parented under the list and
-    // switched on, and its local position written.
+    // switched on, and its local position written. Twice: by hand over views that never started,
+    // whose widgets skip their enable and disable work (the engine's calls alone), and over
+    // started views under a panel, as the list's are (the widgets' own work included, so the
+    // ratio is what the list adds). A slide is a few microseconds: each timed run makes a
+    // thousand, so the median reads the steady state and not the timer.
     public static class ListSlideBenchmarks
     {
         const int Entries = 200;
+        const int SlidesPerRun = 1000;
+        // A run is a few milliseconds: many rounds cost little and ride out the machine's bursts.
+        const int Rounds = 21;
+
+        // Twenty shown views under a list and one idle under a pool, switched as a slide does.
+        sealed class HandSlides
+        {
+            readonly Transform list, pool;
+            readonly Queue<Transform> shown = new Queue<Transform>();
+            Transform idle;
+            float place;
+
+            public HandSlides(RData prefab, string name)
+            {
+                Transform host = Engine.CreateGameObject(name + " host").transform;
+                list = Engine.CreateGameObject(name + " list").transform;
+                pool = Engine.CreateGameObject(name + " pool").transform;
+                list.parent = host;
+                pool.parent = host;
+                for (int i = 0; i < 20; i++)
+                    shown.Enqueue(MakeHandView(prefab, list, true));
+                idle = MakeHandView(prefab, pool, false);
+            }
+
+            public void Slide()
+            {
+                Transform leaving = shown.Dequeue();
+                leaving.SetParent(pool, false);
+                leaving.gameObject.SetActive(false);
+                idle.SetParent(list, false);
+                idle.gameObject.SetActive(true);
+                place = place == 0f ? 100f : 0f;
+                idle.localPosition = new Vector3(place, 0f, 0f);
+                shown.Enqueue(idle);
+                idle = leaving;
+            }
+
+            public UIWidget FirstShown { get { return shown.Peek().GetComponent<UIWidget>(); } }
+        }
 
         public static BenchCase[] Cases()
         {
@@ -24,39 +67,38 @@ namespace AppUiBenchmarks
                 Engine.EnsureScriptAsset(type);
             RData prefab = ViewPrefab();
             UIScrollList list = BuildList(prefab);
-            Transform handHost = Engine.CreateGameObject("bench hand host").transform;
-            Transform handList = Engine.CreateGameObject("bench hand list").transform;
-            Transform handPool = Engine.CreateGameObject("bench hand pool").transform;
-            handList.parent = handHost;
-            handPool.parent = handHost;
-            Queue<Transform> shown = new Queue<Transform>();
-            for (int i = 0; i < 20; i++)
-                shown.Enqueue(MakeHandView(prefab, handList, true));
-            Transform idle = MakeHandView(prefab, handPool, false);
+            // Started by one frame under the panel built for them, as the list's views were.
+            HandSlides started = new HandSlides(prefab, "bench started hand");
+            Engine.RunScriptFrames(1, 0.02f);
+            if (started.FirstShown.panel == null)
+                throw new System.InvalidOperationException("the started hand views found no panel");
+            HandSlides bare = new HandSlides(prefab, "bench hand");
             bool forward = true;
-            float place = 0f;
+            System.Action slides = () =>
+            {
+                for (int i = 0; i < SlidesPerRun; i++)
+                {
+                    if (forward)
+                        list.AddEndModel(list.IndexEnd);
+                    else
+                        list.AddBeginModel(list.IndexStart);
+                    forward = !forward;
+                }
+            };
             return new[]
             {
-                new BenchCase("one window slide of a 200-entry pooled list", () =>
+                new BenchCase("1,000 window slides of a 200-entry pooled list", slides,
+                              "the same re-parents, SetActive pairs, localPositions by hand", () =>
                               {
-                                  if (forward)
-                                      list.AddEndModel(list.IndexEnd);
-                                  else
-                                      list.AddBeginModel(list.IndexStart);
-                                  forward = !forward;
-                              },
-                              "the same re-parents, SetActive pair and localPosition by hand", () =>
+                                  for (int i = 0; i < SlidesPerRun; i++)
+                                      bare.Slide();
+                              }, 1.5, Rounds),
+                new BenchCase("1,000 window slides of a 200-entry pooled list", slides,
+                              "the same by hand over started views under a panel", () =>
                               {
-                                  Transform leaving = shown.Dequeue();
-                                  leaving.SetParent(handPool, false);
-                                  leaving.gameObject.SetActive(false);
-                                  idle.SetParent(handList, false);
-                                  idle.gameObject.SetActive(true);
-                                  place = place == 0f ? 100f : 0f;
-                                  idle.localPosition = new Vector3(place, 0f, 0f);
-                                  shown.Enqueue(idle);
-                                  idle = leaving;
-                              }, 1.5),
+                                  for (int i = 0; i < SlidesPerRun; i++)
+                                      started.Slide();
+                              }, 1.5, Rounds),
             };
         }
 

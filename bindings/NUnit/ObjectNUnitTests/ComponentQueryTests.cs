@@ -144,6 +144,37 @@ namespace ObjectNUnitTests
             CollectionAssert.AreEqual(new ProbeBehaviour[] { inactiveProbe, rootProbe }, under.GetComponentsInParent<ProbeBehaviour>(true));
         }
 
+        // With inactive objects included the first match is what walking up by hand with
+        // GetComponent finds, the object itself first, whatever the activity on the way.
+        [Test]
+        public void GetComponentInParentIncludingInactiveIsTheNearestMatch()
+        {
+            GameObject under = MakeChild("under", inactive);
+            GameObject deeper = MakeChild("deeper", under);
+            var cases = new[]
+            {
+                new { from = deeper, type = typeof(ProbeBehaviour), inactiveToo = true, expected = (Component)inactiveProbe },
+                new { from = deeper, type = typeof(ProbeBehaviour), inactiveToo = false, expected = (Component)rootProbe },
+                new { from = inactive, type = typeof(ProbeBehaviour), inactiveToo = true, expected = (Component)inactiveProbe },
+                new { from = grandchild, type = typeof(ProbeBehaviour), inactiveToo = true, expected = (Component)childProbe },
+                new { from = grandchild, type = typeof(DerivedProbeBehaviour), inactiveToo = true, expected = (Component)childProbe },
+                new { from = deeper, type = typeof(DerivedProbeBehaviour), inactiveToo = true, expected = (Component)null },
+                new { from = deeper, type = typeof(Transform), inactiveToo = true, expected = (Component)deeper.transform },
+                new { from = deeper, type = typeof(IProbe), inactiveToo = true, expected = (Component)inactiveProbe },
+            };
+            foreach (var c in cases)
+            {
+                string name = c.from.name + " " + c.type.Name + " " + c.inactiveToo;
+                Assert.AreSame(c.expected, c.from.GetComponentInParent(c.type, c.inactiveToo), name);
+                Component byHand = null;
+                for (Transform t = c.from.transform; t != null && byHand == null && c.inactiveToo; t = t.parent)
+                    byHand = t.GetComponent(c.type);
+                if (c.inactiveToo)
+                    Assert.AreSame(byHand, c.expected, name + " by hand");
+            }
+            Assert.AreSame(inactiveProbe, deeper.GetComponentInParent<ProbeBehaviour>(true));
+        }
+
         [Test]
         public void AddComponentAddsScriptAndRefusesOtherTypes()
         {

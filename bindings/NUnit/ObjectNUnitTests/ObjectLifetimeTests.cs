@@ -161,8 +161,8 @@ namespace ObjectNUnitTests
         public static readonly string[] MembersOfDestroyedObjects =
         {
             "name", "set name", "hideFlags", "tag", "layer", "activeSelf", "activeInHierarchy", "SetActive", "transform",
-            "GetComponent(Type)", "GetComponent<T>", "GetComponent(string)", "GetComponents", "AddComponent", "SendMessage",
-            "component.gameObject", "component.transform", "component.GetComponent<T>", "component.SendMessage",
+            "GetComponent(Type)", "GetComponent<T>", "GetComponent(string)", "GetComponents", "GetComponentInParent(Type, bool)",
+            "AddComponent", "SendMessage", "component.gameObject", "component.transform", "component.GetComponent<T>", "component.SendMessage",
         };
 
         [TestCaseSource("MembersOfDestroyedObjects")]
@@ -186,6 +186,7 @@ namespace ObjectNUnitTests
                 case "GetComponent<T>": AssertEmptyNullReference(() => gameObject.GetComponent<Transform>()); break;
                 case "GetComponent(string)": AssertEmptyNullReference(() => gameObject.GetComponent("Transform")); break;
                 case "GetComponents": AssertEmptyNullReference(() => gameObject.GetComponents<Component>()); break;
+                case "GetComponentInParent(Type, bool)": AssertEmptyNullReference(() => gameObject.GetComponentInParent(typeof(Transform), true)); break;
                 case "AddComponent": AssertEmptyNullReference(() => gameObject.AddComponent<ProbeBehaviour>()); break;
                 case "SendMessage": AssertEmptyNullReference(() => gameObject.SendMessage("Ping")); break;
                 case "component.gameObject": AssertEmptyNullReference(() => { GameObject g = component.gameObject; }); break;

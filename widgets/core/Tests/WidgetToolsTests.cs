@@ -31,6 +31,38 @@ namespace WidgetsCoreTests
             Assert.IsFalse(b.activeSelf, "a branch with an active child keeps its children as they are");
         }
 
+        // The nearest component on the start or above it, inactive objects included: a widget
+        // parked under a switched-off branch still knows its panel and its parent rectangle.
+        [Test]
+        public void FindInParentsTakesTheNearestWhateverTheActivity()
+        {
+            GameObject root = Make("root");
+            UIPanel outer = Add<UIPanel>(root);
+            GameObject shelf = Child(root, "shelf");
+            UIPanel inner = Add<UIPanel>(shelf);
+            GameObject branch = Child(shelf, "branch");
+            GameObject leaf = Child(branch, "leaf");
+            TestQuad quad = Add<TestQuad>(leaf);
+            shelf.SetActive(false);
+            var cases = new[]
+            {
+                new { from = leaf, panel = inner, rect = (UIRect)quad },
+                new { from = branch, panel = inner, rect = (UIRect)inner },
+                new { from = shelf, panel = inner, rect = (UIRect)inner },
+                new { from = root, panel = outer, rect = (UIRect)outer },
+            };
+            foreach (var c in cases)
+            {
+                Assert.AreSame(c.panel, WidgetTools.FindInParents<UIPanel>(c.from), c.from.name);
+                Assert.AreSame(c.panel, WidgetTools.FindInParents<UIPanel>(c.from.transform), c.from.name + "'s transform");
+                Assert.AreSame(c.rect, WidgetTools.FindInParents<UIRect>(c.from), c.from.name + ", any rectangle");
+            }
+            Assert.IsNull(WidgetTools.FindInParents<UIWidget>(branch));
+            Assert.IsNull(WidgetTools.FindInParents<UIPanel>((GameObject)null));
+            Assert.IsNull(WidgetTools.FindInParents<UIPanel>((Transform)null));
+            Assert.AreSame(inner, quad.parent, "the widget's parent rectangle under the switched-off branch");
+        }
+
         [Test]
         public void NextDepthIsOneAboveTheDeepestWidgetBelow()
         {
