@@ -99,7 +99,11 @@ public class UIWidget : UIRect
         }
     }
 
-    public Vector2 pivotOffset { get { return WidgetMath.GetPivotOffset(pivot); } }
+    public Vector2 pivotOffset
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return WidgetMath.GetPivotOffset(mPivot); }
+    }
 
     public int width
     {
