@@ -33,10 +33,22 @@ namespace VuzerAroved
         }
 
         // Truncates toward zero: only exactly 1 reaches 255.
+        // Each channel clamped as Mathf.Clamp01 does, written out: the runtime calls Clamp01
+        // rather than inlining it, and every widget fill converts its colour.
         public static implicit operator Color32(Color c)
         {
-            return new Color32((byte)(Mathf.Clamp01(c.r) * 255f), (byte)(Mathf.Clamp01(c.g) * 255f),
-                (byte)(Mathf.Clamp01(c.b) * 255f), (byte)(Mathf.Clamp01(c.a) * 255f));
+            float r = c.r, g = c.g, b = c.b, a = c.a;
+            if (r < 0f) r = 0f; else if (r > 1f) r = 1f;
+            if (g < 0f) g = 0f; else if (g > 1f) g = 1f;
+            if (b < 0f) b = 0f; else if (b > 1f) b = 1f;
+            if (a < 0f) a = 0f; else if (a > 1f) a = 1f;
+            Color32 result;
+            result.rgba = 0;
+            result.r = (byte)(r * 255f);
+            result.g = (byte)(g * 255f);
+            result.b = (byte)(b * 255f);
+            result.a = (byte)(a * 255f);
+            return result;
         }
 
         public static implicit operator Color(Color32 c)

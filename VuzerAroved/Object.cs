@@ -98,10 +98,13 @@ namespace VuzerAroved
             return left.instanceID == right.instanceID;
         }
 
+        // Read as a pointer: the runtime compiles that to one compare, while IntPtr's inequality
+        // operator stays a call into the class library (it is never inlined), and this test runs
+        // wherever an engine object is compared with null.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        static bool IsNativeObjectAlive(Object o)
+        static unsafe bool IsNativeObjectAlive(Object o)
         {
-            return o.cachedNativePointer != IntPtr.Zero;
+            return (void*)o.cachedNativePointer != null;
         }
 
         internal IntPtr GetCachedPtr()

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Word.h"
 #include "bindings/GLBindings.h"
 #include "bindings/ShaderBindings.h"
@@ -75,6 +76,21 @@ ScriptingObject* Material_Get_Custom_PropShader(ScriptMaterial self)
 {
     Material* material = self.GetReference();
     return material != nullptr ? Scripting::ScriptingWrapperFor(material->GetShader()) : nullptr;
+}
+
+// The shader's wrapper when the material lives and its shader is loaded and wrapped already;
+// null for everything else (a destroyed material, no shader, one still on disk, no wrapper yet,
+// another thread), which the script side then asks of Material_Get_Custom_PropShader. Nothing is
+// locked, loaded, allocated, logged or raised, so it is called without the GC-safe switch.
+ScriptingObject* Material_CUSTOM_GetLoadedShader(ScriptMaterial self)
+{
+    Material* material = self.GetPtr();
+    if (material == nullptr || !Thread::CurrentThreadIsMainThread())
+        return nullptr;
+    Object* shader = Object::IDToPointer(material->GetShaderPPtr().GetInstanceID());
+    if (shader == nullptr || !shader->IsDerivedFrom(CLASS_Shader))
+        return nullptr;
+    return shader->GetCachedScriptingObject();
 }
 
 void Material_Set_Custom_PropShader(ScriptMaterial self, ReadOnlyScriptingObjectOfType<Shader> shader)
@@ -324,6 +340,7 @@ struct MaterialInternalCall
 {
     const char* name;
     const void* function;
+    bool raw = false;
 };
 
 #define DERUD_MATERIAL_ICALL(name, function) {"VuzerAroved.Material::" name, reinterpret_cast<const void*>(&function)}
@@ -332,8 +349,9 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
     DERUD_MATERIAL_ICALL("Internal_CreateWithString", Material_CUSTOM_Internal_CreateWithString),
     DERUD_MATERIAL_ICALL("Internal_CreateWithShader", Material_CUSTOM_Internal_CreateWithShader),
     DERUD_MATERIAL_ICALL("Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial),
-    DERUD_MATERIAL_ICALL("get_shader", Material_Get_Custom_PropShader),
-    DERUD_MATERIAL_ICALL("set_shader", Material_Set_Custom_PropShader),
+    {"VuzerAroved.Material::GetLoadedShader", reinterpret_cast<const void*>(&Material_CUSTOM_GetLoadedShader), true},
+    DERUD_MATERIAL_ICALL("GetShader", Material_Get_Custom_PropShader),
+    DERUD_MATERIAL_ICALL("SetShader", Material_Set_Custom_PropShader),
     DERUD_MATERIAL_ICALL("get_passCount", Material_Get_Custom_PropPassCount),
     DERUD_MATERIAL_ICALL("get_renderQueue", Material_Get_Custom_PropRenderQueue),
     DERUD_MATERIAL_ICALL("set_renderQueue", Material_Set_Custom_PropRenderQueue),
@@ -368,7 +386,12 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
 void RegisterMaterialBindings()
 {
     for (const MaterialInternalCall& call : kMaterialInternalCalls)
-        scripting_add_internal_call(call.name, call.function);
+    {
+        if (call.raw)
+            scripting_add_raw_internal_call(call.name, call.function);
+        else
+            scripting_add_internal_call(call.name, call.function);
+    }
 }
 
 InternalCallRegistration sMaterialBindingsRegistration(&RegisterMaterialBindings);

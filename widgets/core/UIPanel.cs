@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 // Collects the widgets whose nearest panel it is and turns them into as few draw calls as
@@ -504,12 +505,14 @@ public partial class UIPanel : UIRect
         }
     }
 
+    // Inlined straight to the geometry's copy: a refill writes every widget of its call.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     void WriteWidget(UIWidget w, UIDrawCall dc)
     {
         if (withNormals)
-            w.WriteToBuffers(dc.vertices, dc.texCoords, dc.colors, dc.normals, dc.tangents);
+            w.geometry.WriteToBuffers(dc.vertices, dc.texCoords, dc.colors, dc.normals, dc.tangents);
         else
-            w.WriteToBuffers(dc.vertices, dc.texCoords, dc.colors, null, null);
+            w.geometry.WriteToBuffers(dc.vertices, dc.texCoords, dc.colors, null, null);
     }
 
     // Entries whose objects were destroyed are dropped here.

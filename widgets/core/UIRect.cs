@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 // The base of everything that occupies a rectangle (widgets and panels). Caches its object,
@@ -98,9 +99,11 @@ public abstract class UIRect : RezuZarozuzer
         }
     }
 
-    // The nearest rectangle on the parent transform or above, looked up once.
+    // The nearest rectangle on the parent transform or above, looked up once (inlined: every
+    // alpha computation asks for it).
     public UIRect parent
     {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         get
         {
             if (!mParentFound)
@@ -272,7 +275,9 @@ public abstract class UIRect : RezuZarozuzer
     }
 
     // Unset targets are null references: a rectangle without any is told apart every frame by
-    // reference tests alone, without asking the engine whether objects are alive.
+    // reference tests alone, without asking the engine whether objects are alive (and inlined
+    // into the per-frame Update of every rectangle).
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     bool HasAnyTarget()
     {
         return (object)leftAnchor.target != null || (object)bottomAnchor.target != null ||

@@ -99,7 +99,11 @@ public class UIWidget : UIRect
         }
     }
 
-    public Vector2 pivotOffset { get { return WidgetMath.GetPivotOffset(pivot); } }
+    public Vector2 pivotOffset
+    {
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        get { return WidgetMath.GetPivotOffset(mPivot); }
+    }
 
     public int width
     {
@@ -527,10 +531,14 @@ public class UIWidget : UIRect
         if (panel == null)
             return;
         bool vis = (cullOffScreen || panel.hasCumulativeClipping) ? panel.IsVisible(this) : true;
-        // The frame asked of the engine once: a fade invalidates every widget under its panel.
+        // The frame asked of the engine once, and the parent's alpha once: a fade invalidates
+        // every widget under its panel. The visibility test and the final alpha multiply the
+        // same two numbers (the parent keeps its alpha for the frame once asked).
         int frame = Time.frameCount;
-        UpdateVisibility(CalculateCumulativeAlpha(frame) > VisibleAlpha, vis);
-        UpdateFinalAlpha(frame);
+        UIRect pt = parent;
+        float cumulative = (pt != null) ? pt.CalculateFinalAlpha(frame) * mColor.a : mColor.a;
+        UpdateVisibility(cumulative > VisibleAlpha, vis);
+        finalAlpha = (mIsVisibleByAlpha && mIsInFront) ? cumulative : 0f;
         if (includeChildren)
             base.Invalidate(true);
     }

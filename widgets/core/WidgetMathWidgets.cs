@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using VuzerAroved;
 
 // Pivots, and moving and resizing widgets by whole pixels while their anchors follow.
@@ -7,7 +8,8 @@ public static partial class WidgetMath
     const int DefaultMaximumSize = 100000;
 
     // The pivot's place by its value (top-left to bottom-right, row by row); a value outside
-    // the nine gives (0, 0). Read from a table: every fill asks for its widget's pivot.
+    // the nine gives (0, 0). Read from a table, inlined: every fill asks for its widget's pivot.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public static Vector2 GetPivotOffset(UIWidget.Pivot pv)
     {
         int index = (int)pv;

@@ -278,6 +278,36 @@ namespace DerudTests.MaterialApi
             Material material = Lit();
             Engine.DestroyImmediate(material.GetInstanceID());
             NAssert.Throws<NullReferenceException>(() => material.SetFloat("_Other", 1f));
+            NAssert.Throws<NullReferenceException>(() => { Shader unused = material.shader; });
+            NAssert.Throws<NullReferenceException>(() => material.shader = null);
+        }
+
+        // The shader is read through a quick path once it has its wrapper, and through the full
+        // one before (its first read makes the wrapper) and after it is gone: each read names the
+        // material's shader of the moment, as one wrapper, and a shader gone is never handed out.
+        [Test]
+        public void ShaderReadsFollowTheMaterialsShader()
+        {
+            Material material = Lit();
+            Shader first = material.shader;
+            NAssert.AreEqual("Test/Lit", first.name);
+            NAssert.AreSame(first, material.shader);
+#pragma warning disable 618
+            Material other = new Material(LitShader.Replace("Test/Lit", "Test/Other"));
+#pragma warning restore 618
+            Shader second = other.shader;
+            material.shader = second;
+            NAssert.AreSame(second, material.shader);
+            material.shader = first;
+            NAssert.AreSame(first, material.shader);
+
+            material.shader = second;
+            Engine.DestroyImmediate(other.GetInstanceID());
+            Engine.DestroyImmediate(second.GetInstanceID());
+            // The default shader, which the host has none of: no wrapper of the one destroyed.
+            Shader fallback = material.shader;
+            NAssert.IsNull(fallback);
+            NAssert.IsNull(material.shader);
         }
     }
 }

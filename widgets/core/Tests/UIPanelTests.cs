@@ -105,6 +105,26 @@ namespace WidgetsCoreTests
             Assert.AreEqual(0, panel.drawCalls.Count, "an invisible widget is not batched");
         }
 
+        // A change of alpha reaches the widgets at once, before any frame: each final alpha is the
+        // hierarchy's product, or 0 once that product is at the visibility threshold or below.
+        [TestCase(0.5f, 0.5f, 0.25f, true)]
+        [TestCase(1f, 0.25f, 0.25f, true)]
+        [TestCase(0.001f, 1f, 0f, false)]
+        [TestCase(0f, 1f, 0f, false)]
+        public void AlphaChangeReachesTheWidgetsAtOnce(float panelAlpha, float widgetAlpha, float expected, bool visibleByAlpha)
+        {
+            UIPanel panel = MakePanel("panel");
+            TestQuad quad = MakeQuad(panel, MakeMaterial("Test/A"), 1);
+            Frames(1);
+            quad.alpha = widgetAlpha;
+            panel.alpha = panelAlpha;
+            Assert.AreEqual(expected, quad.finalAlpha);
+            Assert.AreEqual(visibleByAlpha, quad.visibleByAlpha);
+            Frames(1);
+            Assert.AreEqual(expected, quad.finalAlpha);
+            Assert.AreEqual(visibleByAlpha, quad.isVisible);
+        }
+
         [Test]
         public void RemovingTheLowestDepthOfACallForcesARebuild()
         {
