@@ -17,6 +17,11 @@ BackgroundJobQueue& GetBackgroundJobQueue()
     return s_BackgroundJobQueue.EnsureInitialized();
 }
 
+BackgroundJobQueue* GetBackgroundJobQueueIfCreated()
+{
+    return s_BackgroundJobQueue.GetPointer();
+}
+
 BackgroundJobQueue::BackgroundJobQueue()
     : m_MainThreadJobs(kMemJobScheduler)
 {

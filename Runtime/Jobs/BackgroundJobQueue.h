@@ -12,7 +12,8 @@ class JobQueue;
 //
 // Threads: ScheduleJob and QueueMainThreadJob from any thread; ExecuteMainThreadJobs on the
 // main thread only. Background jobs never run on the main thread. The object is created by
-// the first GetBackgroundJobQueue() and destroyed by the run-time clean-up (main thread).
+// the first GetBackgroundJobQueue() (the first asset-bundle load) and destroyed by the run-time
+// clean-up (main thread).
 class BackgroundJobQueue
 {
 public:
@@ -56,3 +57,9 @@ private:
 };
 
 BackgroundJobQueue& GetBackgroundJobQueue();
+
+// The queue when something has made it already, else null, never creating it: the player loop's
+// drain and the engine's clean-up go through this, so that a run that never loads an asset bundle
+// starts no background workers. They sit at the scheduler's lowest level, and joining them at
+// exit on a busy machine waited until a processor fell idle for each (seconds at full load).
+BackgroundJobQueue* GetBackgroundJobQueueIfCreated();

@@ -104,7 +104,10 @@ const PlayerStep kCleanupEngineSteps[] = {
     {"CleanupEngineGraphics", +[] { CleanupEngineGraphics(); }},
     {"CleanupBatchDelete", &CleanupBatchDelete},
     {"CleanupAsyncReadManager", &CleanupAsyncReadManager},
-    {"BackgroundJobQueue::Shutdown", +[] { GetBackgroundJobQueue().Shutdown(); }},
+    {"BackgroundJobQueue::Shutdown", +[] {
+         if (BackgroundJobQueue* background = GetBackgroundJobQueueIfCreated())
+             background->Shutdown();
+     }},
     {"DestroyJobSystem", &DestroyJobSystem},
     {"Cursors::CleanupCursors", +[] { GetPlayerScreen().CleanupCursors(); }},
     {"ReleaseScreenManager", +[] { GetPlayerScreen().ReleaseScreenManager(); }},

@@ -435,7 +435,8 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
 
     CallPlayerLoopSlot(slots.DirirIzoVovavoraUpdate);                // 7
     CallPlayerLoopSlot(slots.DerudWebRequestUpdate);
-    GetBackgroundJobQueue().ExecuteMainThreadJobs();                 // 8
+    if (BackgroundJobQueue* background = GetBackgroundJobQueueIfCreated())  // 8
+        background->ExecuteMainThreadJobs();
     if (!batchMode)                                                  // 9
         ProcessMouseInWindow();
     const bool playing = IsWorldPlaying();                           // 10

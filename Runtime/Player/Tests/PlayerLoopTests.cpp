@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 using namespace playertest;
@@ -66,6 +72,25 @@ void FillEverySlot()
     t.VREndFrame = &Slot<41>;
     t.IMGUIRenderOverlays = &DisplaySlot<42>;
     t.IMGUISendQueuedEvents = &Slot<43>;
+}
+
+// Threads of this process whose name (as the kernel keeps it, 15 characters) is `name`.
+int CountThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++count;
+    }
+    return count;
+}
+
+void CountCall(void* counter)
+{
+    ++*static_cast<int*>(counter);
 }
 
 class NotingHook : public IHookEvent
@@ -284,4 +309,29 @@ TEST_F(PlayerLoopTest, FrameStoresTheVerticalSyncRateInTheTimeManager)
     m_Environment.m_VSyncCount = 0;
     PlayerUpdateTime();
     EXPECT_EQ(0, m_Time->GetTargetFrameRate()) << "without sync the field is 0, not the script rate";
+}
+
+// The background queue is made by the first asset-bundle load, not by the frame that drains it:
+// a run without bundles has none of its lowest-priority workers to start, or to wait for at exit.
+TEST_F(PlayerLoopTest, FramesDrainTheBackgroundQueueOnlyOnceSomethingMadeIt)
+{
+    ASSERT_EQ(nullptr, GetBackgroundJobQueueIfCreated()) << "nothing of this test program makes it before";
+    WarmUp();
+    Frame(0.05);
+    EXPECT_EQ(nullptr, GetBackgroundJobQueueIfCreated());
+    EXPECT_EQ(0, CountThreadsNamed("BackgroundWorke"));
+
+    int calls = 0;
+    GetBackgroundJobQueue().QueueMainThreadJob(&CountCall, &calls);
+    // Each worker names itself once it runs; the deadline is far above a thread's start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CountThreadsNamed("BackgroundWorke") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(CountThreadsNamed("BackgroundWorke"), 0);
+    Frame(0.05);
+    EXPECT_EQ(1, calls) << "the frame runs what was queued for the main thread";
+    Frame(0.05);
+    EXPECT_EQ(1, calls);
+    GetBackgroundJobQueue().Shutdown();
+    EXPECT_EQ(0, CountThreadsNamed("BackgroundWorke"));
 }
