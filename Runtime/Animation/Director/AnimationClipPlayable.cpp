@@ -113,6 +113,8 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+    if (Mirrored(bindings))
+        bindings.MirrorHumanChannels(out);
     if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
         bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
 }
@@ -128,12 +130,33 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         EvaluateLoopBlended(bindings, out, time, weight, scratch);
         return;
     }
+    if (Mirrored(bindings))
+    {
+        // Mirrored alone, then added by weight.
+        if (weight == 0.0f)
+            return;
+        AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+        Evaluate(bindings, own, scratch);
+        bindings.Accumulate(out, own, weight);
+        scratch.Give();
+        return;
+    }
     if (scratch.additive)
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
     else
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
     if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
         bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
+}
+
+// The state's mirror, undone by a clip that is mirrored itself; only a humanoid's muscle
+// channels have sides to exchange.
+bool AnimationClipPlayable::Mirrored(const AnimatorGenericBindings& bindings) const
+{
+    if (!bindings.MirrorsHumanChannels())
+        return false;
+    const dizozud::animation::ClipMuscleConstant* muscle = m_Clip->GetRuntimeAsset();
+    return m_State.mirror != (muscle != nullptr && muscle->m_Mirror);
 }
 
 bool AnimationClipPlayable::BlendsLoop() const
@@ -159,6 +182,8 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStart, start);
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStop, stop);
     ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    if (Mirrored(bindings))
+        bindings.MirrorHumanChannels(own);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, 0, scratch.additive, 1.0f, own);
     bindings.Accumulate(out, own, weight);

@@ -50,6 +50,7 @@ private:
     float CycleOffset() const;
     float SampledTime(double time) const;
     bool BlendsLoop() const;
+    bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
