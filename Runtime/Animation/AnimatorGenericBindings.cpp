@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
@@ -444,6 +445,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     WatchBoundTransforms(root);
     FindClipRootCurves();
     BindFloatSlots(pending, root);
+    FindMirroredSlots();
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
 }
@@ -560,6 +562,71 @@ void AnimatorGenericBindings::BindFloatSlots(const PendingCurves& pending, Trans
     }
 }
 
+void AnimatorGenericBindings::FindMirroredSlots()
+{
+    using namespace dizozud::animation;
+    m_MirroredSlots.clear();
+    m_MirrorPartnerStart = m_Floats.size();
+    if (!m_HasHumanChannels)
+        return;
+    // The channel's slot as the humanoid reads it: of two curves naming one channel, the later.
+    int32_t channelSlots[s_ClipMuscleCurveCount];
+    std::fill_n(channelSlots, s_ClipMuscleCurveCount, -1);
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+        if (m_Floats[f].humanMaskBit >= 0)
+        {
+            const int channel = FindMuscleIndex(m_Floats[f].attributeHash);
+            if (channel >= 0)
+                channelSlots[channel] = (int32_t)(m_Transforms.size() + f);
+        }
+    // A channel the clips animate takes, mirrored, the value of a channel they may not: that one
+    // gets a slot of its own, bound to nothing. Unmirrored, nothing writes it and it holds its
+    // default, as a channel without a slot reads.
+    m_MirrorPartnerStart = m_Floats.size();
+    for (int channel = 0; channel < s_ClipMuscleCurveCount; ++channel)
+    {
+        const int partner = GetChannelMirror(channel).source;
+        if (channelSlots[channel] < 0 || channelSlots[partner] >= 0)
+            continue;
+        FloatBinding binding;
+        binding.classID = CLASS_Animator;
+        const char* name = GetMuscleCurveName(partner);
+        binding.attributeHash = dizozud::CRC32(name, std::strlen(name));
+        binding.humanMaskBit = HumanMaskBitOfChannel(partner);
+        channelSlots[partner] = (int32_t)(m_Transforms.size() + m_Floats.size());
+        m_Floats.push_back(binding);
+    }
+    for (int channel = 0; channel < s_ClipMuscleCurveCount; ++channel)
+    {
+        if (channelSlots[channel] < 0)
+            continue;
+        const ChannelMirror& mirror = GetChannelMirror(channel);
+        const int32_t source = channelSlots[mirror.source];
+        if (source != channelSlots[channel] || mirror.sign != 1.0f)
+            m_MirroredSlots.push_back({(uint32_t)channelSlots[channel], source, mirror.sign});
+    }
+}
+
+void AnimatorGenericBindings::MirrorHumanChannels(AnimatorValueBuffer& values) const
+{
+    // Read every source before any slot is written: the exchanges go both ways.
+    float mirrored[dizozud::animation::s_ClipMuscleCurveCount];
+    float weights[dizozud::animation::s_ClipMuscleCurveCount];
+    const size_t count = m_MirroredSlots.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MirroredSlot& m = m_MirroredSlots[i];
+        mirrored[i] = m.source >= 0 ? m.sign * values.Slot((size_t)m.source)[0] : 0.0f;
+        weights[i] = m.source >= 0 ? values.weights[(size_t)m.source] : 0.0f;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MirroredSlot& m = m_MirroredSlots[i];
+        values.Slot(m.slot)[0] = mirrored[i];
+        values.weights[m.slot] = weights[i];
+    }
+}
+
 void AnimatorGenericBindings::BindObjectSlots(const PendingCurves& pending, Transform& root)
 {
     m_Objects.resize(pending.objectCurves.size());
@@ -650,6 +717,8 @@ void AnimatorGenericBindings::Clear()
     m_Defaults.clear();
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
+    m_MirroredSlots.clear();
+    m_MirrorPartnerStart = 0;
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -671,6 +740,15 @@ void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
     for (size_t i = 0; i < m_Floats.size(); ++i)
         if (m_Floats[i].bound.targetObject != nullptr)
             m_Defaults[4 * (m_Transforms.size() + i)] = VuzerAroved::Animation::GetBoundCurveFloatValue(m_Floats[i].bound);
+    // A mirror partner's default is what a channel without a curve reads: 0, and 1 for a goal
+    // rotation's w (the root's and the motion's are their own partners).
+    for (size_t i = m_MirrorPartnerStart; i < m_Floats.size(); ++i)
+    {
+        const int channel = dizozud::animation::FindMuscleIndex(m_Floats[i].attributeHash);
+        if (channel >= dizozud::animation::kGoalCurveStart && channel < dizozud::animation::kMuscleCurveStart &&
+            (channel - dizozud::animation::kGoalCurveStart) % 7 == 6)
+            m_Defaults[4 * (m_Transforms.size() + i)] = 1.0f;
+    }
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.

@@ -176,6 +176,12 @@ public:
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
     bool HasHumanChannels() const { return m_HasHumanChannels; }
+    // Exchanges left for right in the muscle channels of one clip's sample (values and the
+    // weights that say which it wrote), as the kernel mirrors a human pose: a channel takes its
+    // mirror channel's value, sign changed where the mirror reverses it. Nothing when no channel
+    // changes.
+    void MirrorHumanChannels(AnimatorValueBuffer& values) const;
+    bool MirrorsHumanChannels() const { return !m_MirroredSlots.empty(); }
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
 
@@ -242,6 +248,18 @@ private:
     std::vector<std::pair<int, int>> m_ClipRootCurves;
     void FindClipRootCurves();
     bool m_HasHumanChannels = false;
+    // Each muscle channel slot a mirror changes: the slot whose value it takes (-1: a channel no
+    // clip animates, so the mirrored sample writes nothing there) and the sign.
+    struct MirroredSlot
+    {
+        uint32_t slot;
+        int32_t source;
+        float sign;
+    };
+    std::vector<MirroredSlot> m_MirroredSlots;
+    // The float bindings from here on are the slots of mirror partners no clip animates.
+    size_t m_MirrorPartnerStart = 0;
+    void FindMirroredSlots();
 };
 
 // The hash of a transform path below the animated root: CRC-32 of its bytes, 0 for the root.

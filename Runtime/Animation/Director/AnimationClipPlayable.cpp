@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance)
@@ -27,43 +28,71 @@ void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* paren
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }
 
-float AnimationClipPlayable::SampleTime(double time, float start, float stop, bool loop)
-{
-    const float t = (float)time;
-    if (!std::isfinite(t))
-        return start;
-    const float length = stop - start;
-    if (length <= 0.0f)
-        return start;
-    if (!loop)
-        return t < start ? start : (t > stop ? stop : t);
-    float wrapped = std::fmod(t - start, length);
-    if (wrapped < 0.0f)
-        wrapped += length;
-    return start + wrapped;
-}
-
-double AnimationClipPlayable::LoopCycle(double time, float start, float stop)
+// Times are seconds from the clip's start. A looping clip takes the remainder of the time
+// shifted by its cycle offset (a fraction of the clip), another the time clamped to its length,
+// where no offset applies; a negative direction then reads that place from the clip's end.
+float AnimationClipPlayable::SampleTime(double time, float start, float stop, bool loop, float cycleOffset, float direction)
 {
     const float t = (float)time;
     const float length = stop - start;
     if (!std::isfinite(t) || length <= 0.0f)
+        return std::signbit(direction) ? stop : start;
+    float local;
+    if (loop)
+    {
+        local = std::fmod(t + cycleOffset * length, length);
+        if (local < 0.0f)
+            local += length;
+    }
+    else
+        local = t < 0.0f ? 0.0f : (t > length ? length : t);
+    return std::signbit(direction) ? stop - local : start + local;
+}
+
+double AnimationClipPlayable::LoopCycle(double time, float start, float stop, float cycleOffset)
+{
+    const float length = stop - start;
+    const float t = (float)time + cycleOffset * length;
+    if (!std::isfinite(t) || length <= 0.0f)
         return 0.0;
     // Counted from the very remainder SampleTime samples at, so that the cycle and the sampled
     // value never disagree at a boundary.
-    float wrapped = std::fmod(t - start, length);
+    float wrapped = std::fmod(t, length);
     if (wrapped < 0.0f)
         wrapped += length;
-    return std::round(((double)(t - start) - (double)wrapped) / (double)length);
+    return std::round(((double)t - (double)wrapped) / (double)length);
+}
+
+float AnimationClipPlayable::Direction() const
+{
+    // A script playable's speed moves its time instead; the state machine moves its clips'
+    // times forward and gives the direction of the state in their speed.
+    return m_Driven ? m_State.speed : 1.0f;
+}
+
+// The state's offset and the clip's own, both in loops.
+float AnimationClipPlayable::CycleOffset() const
+{
+    const dizozud::animation::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetRuntimeAsset() : nullptr;
+    return m_State.cycleOffset + (muscle != nullptr ? muscle->m_CycleOffset : 0.0f);
+}
+
+float AnimationClipPlayable::SampledTime(double time) const
+{
+    return SampleTime(time, m_RangeStart, m_RangeStop, m_State.loop, CycleOffset(), Direction());
 }
 
 // A script playable that is not playing keeps the previous time of its last step: it makes no
-// step now.
+// step now. Played from its end, passing a boundary forward in time passes it backward in the
+// clip.
 int AnimationClipPlayable::LoopsCrossed() const
 {
     if (!m_State.loop || m_RangeStop <= m_RangeStart || (!m_Driven && GetPlayState() != kPlayStatePlaying))
         return 0;
-    const double cycles = LoopCycle(m_State.time, m_RangeStart, m_RangeStop) - LoopCycle(m_State.previousTime, m_RangeStart, m_RangeStop);
+    const float offset = CycleOffset();
+    double cycles = LoopCycle(m_State.time, m_RangeStart, m_RangeStop, offset) - LoopCycle(m_State.previousTime, m_RangeStart, m_RangeStop, offset);
+    if (std::signbit(Direction()))
+        cycles = -cycles;
     constexpr double kMostCycles = 1 << 20;
     return (int)std::max(-kMostCycles, std::min(kMostCycles, cycles));
 }
@@ -73,7 +102,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    const float time = SampledTime(m_State.time);
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, 1.0f, scratch);
@@ -84,6 +113,8 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+    if (Mirrored(bindings))
+        bindings.MirrorHumanChannels(out);
     if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
         bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
 }
@@ -93,10 +124,21 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
+    const float time = SampledTime(m_State.time);
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, weight, scratch);
+        return;
+    }
+    if (Mirrored(bindings))
+    {
+        // Mirrored alone, then added by weight.
+        if (weight == 0.0f)
+            return;
+        AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+        Evaluate(bindings, own, scratch);
+        bindings.Accumulate(out, own, weight);
+        scratch.Give();
         return;
     }
     if (scratch.additive)
@@ -105,6 +147,16 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
     if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
         bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
+}
+
+// The state's mirror, undone by a clip that is mirrored itself; only a humanoid's muscle
+// channels have sides to exchange.
+bool AnimationClipPlayable::Mirrored(const AnimatorGenericBindings& bindings) const
+{
+    if (!bindings.MirrorsHumanChannels())
+        return false;
+    const dizozud::animation::ClipMuscleConstant* muscle = m_Clip->GetRuntimeAsset();
+    return m_State.mirror != (muscle != nullptr && muscle->m_Mirror);
 }
 
 bool AnimationClipPlayable::BlendsLoop() const
@@ -130,6 +182,8 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStart, start);
     bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStop, stop);
     ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    if (Mirrored(bindings))
+        bindings.MirrorHumanChannels(own);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, 0, scratch.additive, 1.0f, own);
     bindings.Accumulate(out, own, weight);
@@ -149,14 +203,17 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<Ani
     AnimationClipEventInfo info;
     info.clipInstanceID = m_Clip->GetInstanceID();
     info.weight = weight;
-    info.reverse = m_State.time < m_State.previousTime;
-    info.time = SampleTime(m_State.time, m_RangeStart, m_RangeStop, m_State.loop);
-    info.previousTime = SampleTime(m_State.previousTime, m_RangeStart, m_RangeStop, m_State.loop);
+    info.reverse = (m_State.time < m_State.previousTime) != std::signbit(Direction());
+    info.time = SampledTime(m_State.time);
+    info.previousTime = SampledTime(m_State.previousTime);
     // On entry the range is opened at the boundary it starts from, so an event standing at the
     // clip's start (or, played backward, its end) fires once, on the first frame.
     if ((m_Message & kStateEnter) != 0)
     {
-        if (info.time == 0.0f || info.previousTime == 0.0f)
+        // A state played backward starts from its clip's end, whatever the clip's length.
+        if (std::signbit(Direction()) && (info.time == m_RangeStop || info.previousTime == m_RangeStop))
+            info.previousTime = m_RangeStop + std::max(1.0f, std::fabs(m_RangeStop)) * 0.000001f;
+        else if (info.time == 0.0f || info.previousTime == 0.0f)
             info.previousTime = -0.000001f;
         else if (info.time == 1.0f || info.previousTime == 1.0f)
             info.previousTime = 1.0000010f;

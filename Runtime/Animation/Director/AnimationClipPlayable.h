@@ -5,9 +5,10 @@
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 // Plays one clip at its time: the state machine writes the time of the clips of its states
-// (and their loop flag); a clip playable made by script code advances by the frame's step times
-// its speed. Sampling loops over the clip's range when the clip loops, else clamps to it; a
-// looping clip that blends its loop is bent toward a seamless loop (AnimatorLoopBlend.h).
+// (their loop flag, their state's direction as the speed, its cycle offset and mirror); a clip
+// playable made by script code advances by the frame's step times its speed. Sampling loops over
+// the clip's range when the clip loops, else clamps to it; a looping clip that blends its loop
+// is bent toward a seamless loop (AnimatorLoopBlend.h).
 class AnimationClipPlayable : public AnimationStateMachineNode<dizozud::statemachine::IStateMachineClipPlayable>
 {
 public:
@@ -35,14 +36,21 @@ public:
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the
     // prepare jobs, where neither references nor clip ranges may be resolved.
     void Bind(int clipIndex, float rangeStart, float rangeStop);
-    // The time sampled for a playable time: wrapped into the clip's range or clamped to it.
-    static float SampleTime(double time, float start, float stop, bool loop);
+    // The clip time sampled for a playable time (seconds from the clip's start): wrapped into
+    // the clip's range after a shift by `cycleOffset` loops, or clamped to it; a negative
+    // `direction` plays the range from its stop to its start.
+    static float SampleTime(double time, float start, float stop, bool loop, float cycleOffset = 0.0f, float direction = 1.0f);
     // The pass over a looping range that SampleTime wraps a time into: 0 for the first, -1 for
     // the one before it.
-    static double LoopCycle(double time, float start, float stop);
+    static double LoopCycle(double time, float start, float stop, float cycleOffset = 0.0f);
 
 private:
+    // Negative when the clip plays backward through its range as its time grows.
+    float Direction() const;
+    float CycleOffset() const;
+    float SampledTime(double time) const;
     bool BlendsLoop() const;
+    bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,

@@ -42,6 +42,8 @@ struct TestState
     // (clip index, threshold) in ascending thresholds.
     const char* blendParameter = nullptr;
     std::vector<std::pair<int, float>> blendLeaves = {};
+    bool mirror = false;
+    float cycleOffset = 0.0f;
 };
 
 // A transition between states of one layer: on a trigger or bool parameter (when named), on exit
@@ -112,8 +114,8 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
             else
                 tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
-            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false, false, false,
-                                                 0, 0.0f, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
+            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false, false, state.mirror,
+                                                 0, state.cycleOffset, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
                                                  state.loop, alloc));
             controller->GetTOS()[Hash(state.name)] = state.name;
             controller->GetTOS()[Hash(path.c_str())] = path;

@@ -5,9 +5,11 @@
 
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
 
 namespace
 {
@@ -278,6 +280,88 @@ TEST_F(AnimatorHumanoidTest, AMaskedUpperBodyLayerOverridesOnlyTheMusclesOfItsMa
     EXPECT_NEAR(0.4f, read[Muscle("Left Upper Leg Front-Back")], 0.01f);
     EXPECT_NEAR(-0.5f, read[Muscle("Left Arm Down-Up")], 0.01f);
     EXPECT_NEAR(0.3f, read[Muscle("Spine Front-Back")], 0.01f);
+}
+
+// A mirrored state plays its clips' poses left for right, as the kernel mirrors a pose: the
+// sides' muscles exchanged, those that turn the trunk or head one way turned the other, the body
+// moved and turned to the other side. A clip mirrored itself is mirrored back; a blend of clips
+// is the blend of their mirrors.
+TEST_F(AnimatorHumanoidTest, AMirroredStatePlaysItsClipsLeftForRight)
+{
+    const std::vector<std::pair<std::string, float>> first = {{"Left Upper Leg Front-Back", 0.4f}, {"Right Lower Leg Stretch", -0.3f},
+                                                              {"Spine Left-Right", 0.2f},          {"Left Arm Down-Up", -0.5f},
+                                                              {"Head Turn Left-Right", 0.25f},     {"Spine Front-Back", 0.15f}};
+    const std::vector<std::pair<std::string, float>> second = {{"Left Upper Leg Front-Back", -0.2f}, {"Right Arm Down-Up", 0.3f},
+                                                               {"Spine Left-Right", -0.4f}};
+    struct Case
+    {
+        const char* name;
+        bool stateMirror;
+        bool clipMirror;
+        bool blend;   // the two clips half and half through a blend tree
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"mirrored state", true, false, false, true},
+        {"mirrored clip", false, true, false, true},
+        {"mirrored state of a mirrored clip", true, true, false, false},
+        {"mirrored blend tree", true, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Mirror", 1.0f, 1.0f);
+        AnimationClip& a = MuscleClip("First", first);
+        AnimationClip& b = MuscleClip("Second", second);
+        // The body a little to the left and turned a little about the vertical.
+        AddCurve(a, "RootT.x", {{0.0f, 0.2f}, {1.0f, 0.2f}});
+        AddCurve(a, "RootQ.y", {{0.0f, 0.2f}, {1.0f, 0.2f}});
+        a.ClipWasModified();
+        if (c.clipMirror)
+        {
+            dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(a);
+            ASSERT_NE(nullptr, muscle);
+            muscle->m_Mirror = true;
+        }
+        TestState state{"Pose", 0};
+        if (c.blend)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        }
+        state.mirror = c.stateMirror;
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        ASSERT_TRUE(figure.animator->IsHuman());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+
+        human::HumanPose expected;
+        const float share = c.blend ? 0.5f : 1.0f;
+        for (const auto& entry : first)
+            expected.m_DoFArray[Muscle(entry.first)] += share * entry.second;
+        if (c.blend)
+            for (const auto& entry : second)
+                expected.m_DoFArray[Muscle(entry.first)] += 0.5f * entry.second;
+        if (c.mirrored)
+            human::HumanPoseMirror(expected);
+        const std::vector<float> read = MusclesOf(figure);
+        for (int m = 0; m < human::kLastDoF; ++m)
+            EXPECT_NEAR(expected.m_DoFArray[m], read[m], 0.01f) << human::MuscleName(m);
+
+        // The root of the blend: RootT.x and RootQ.y from the first clip only, the rest of the
+        // rotation (w 1) from both.
+        const float side = c.mirrored ? -1.0f : 1.0f;
+        const float scale = figure.animator->GetHumanScale();
+        EXPECT_NEAR(side * share * 0.2f * scale, figure.animator->GetBodyPosition().x, 1e-3f);
+        const Quaternionf turn = figure.animator->GetBodyRotation();
+        const float length = std::sqrt(share * 0.2f * share * 0.2f + 1.0f);
+        EXPECT_NEAR(side * share * 0.2f / length, turn.y, 1e-3f);
+        EXPECT_NEAR(0.0f, turn.z, 1e-3f);
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 
 // Outside the IK pass the goals read nothing and take nothing; a generic animator answers zero and

@@ -106,6 +106,13 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
         // 2 units and 90 degrees a 1-second loop.
         {"looping clip", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, true}}, {}}}, {},
          [](float s) { return 2.0f * s; }, [](float s) { return 90.0f * s; }},
+        // A state of speed -1 plays its clip from its end: the root walks back, wrap after wrap.
+        {"state played backward", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, true, -1.0f}}, {}}}, {},
+         [](float s) { return -2.0f * s; }, [](float s) { return -90.0f * s; }},
+        // At half speed backward a loop lasts 2 seconds; a quarter loop on, it wraps elsewhere.
+        {"state at half speed backward, a quarter loop on", {{1.0f, 2.0f, 90.0f}},
+         {{"Base Layer", {{"Walk", 0, true, -0.5f, nullptr, {}, false, 0.25f}}, {}}}, {},
+         [](float s) { return -1.0f * s; }, [](float s) { return -45.0f * s; }},
         // Clamped at its ends: it walks its 2 units once and stands.
         {"clip that does not loop", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, false}}, {}}}, {},
          [](float s) { return 2.0f * Clamp01(s); }, [](float s) { return 90.0f * Clamp01(s); }},
