@@ -19,13 +19,27 @@ namespace AppExport
         }
 
         // An RGB24 texture's own bytes are the packed frame, its rows in the other order: each row
-        // is copied whole. False for any other format, whose channels need converting.
-        public static bool TryCopyRgb24(Texture2D texture, int w, int h, byte[] rgb)
+        // is copied whole. False for any other format, whose channels need converting. The bytes
+        // are read into `raw`, kept by the caller from frame to frame (made or grown here when it
+        // cannot hold them): a new copy of a 1280 x 720 capture every frame left the collector
+        // several megabytes to find each time.
+        public static bool TryCopyRgb24(Texture2D texture, int w, int h, byte[] rgb, ref byte[] raw)
         {
             if (texture.format != TextureFormat.RGB24)
                 return false;
-            byte[] raw = texture.GetRawTextureData();
             int stride = texture.width * 3;
+            if (texture.mipmapCount > 1)
+            {
+                // Its levels after the first make the data longer than the picture; not a capture.
+                raw = texture.GetRawTextureData();
+            }
+            else
+            {
+                if (raw == null || raw.Length < stride * texture.height)
+                    raw = new byte[stride * texture.height];
+                if (texture.CopyRawTextureData(raw) < stride * texture.height)
+                    return false;
+            }
             if (raw == null || raw.Length < stride * texture.height)
                 return false;
             int row = w * 3;
