@@ -18,6 +18,11 @@ namespace
 // (files 1 % smaller). Sliced threads held less still but made the files up to a quarter larger.
 constexpr int kMostThreads = 4;
 constexpr const char* kLookaheadFrames = "10";
+// With frame threads libx264 runs its lookahead on a thread of its own, ahead of the encoding by
+// a buffer of bframes + 1 more whole pictures (about 11 MB here). Without the buffer the lookahead
+// runs on the thread that hands the frames over, the encoder's own (never the app's main thread):
+// the movie is the same bit for bit, its decisions do not depend on where they are made.
+constexpr const char* kLookaheadBuffer = "0";
 }
 
 std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
@@ -73,6 +78,7 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
     av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
     av.av_opt_set(m_Encoder->priv_data, "rc-lookahead", kLookaheadFrames, 0);
+    av.av_opt_set(m_Encoder->priv_data, "x264-params", (std::string("sync-lookahead=") + kLookaheadBuffer).c_str(), 0);
     if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
         m_Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((code = av.avcodec_open2(m_Encoder, codec, nullptr)) < 0)
