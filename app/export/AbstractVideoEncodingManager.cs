@@ -179,12 +179,13 @@ namespace AppExport
         public static int FilterIdFor(MovieSave movie, FrameSave frame) { return frame.CanHaveFilterEffect ? movie.Filter : 0; }
 
         // The capture is in `target` when this returns: the next frame's preparation starts in
-        // the same displayed frame instead of waiting one more.
+        // the same displayed frame instead of waiting one more. Only its bytes are used (packed
+        // for the encoder, never drawn), so it is not uploaded back: the upload was a seventh of
+        // the main thread's time over the export, and its copy on the device some megabytes more.
         public IEnumerator LoadTexture(Texture2D target)
         {
             renderCamera.Render();
             target.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
-            target.Apply();
             yield break;
         }
 
