@@ -12,11 +12,14 @@ namespace
 // libx264 keeps every frame of its rate-control lookahead and of each frame thread's pipeline as
 // a whole picture with its half-size planes, about 3 MB a lookahead frame and 11 MB a thread at
 // 1280 x 720. Its own choices for preset medium (a 40-frame lookahead, one and a half threads a
-// core) held 360 MB on this machine's 15 cores and 160 MB on one; four threads over a 10-frame
-// lookahead hold about 115 MB, encode the app's movies as fast as eight threads did (the main
-// thread's rendering is the slower side), and change the output by less than a tenth of a dB
-// (files 1 % smaller). Sliced threads held less still but made the files up to a quarter larger.
-constexpr int kMostThreads = 4;
+// core) held 360 MB on this machine's 15 cores and 160 MB on one. Two threads over a 10-frame
+// lookahead hold about 75 MB (four held 99, three 88), encode the road's movie about as fast as
+// four (1.25 s against 1.15 s on the ffmpeg command line, the main thread's rendering being the
+// slower side of an export) and change it by less than a tenth of a dB (files the same size to
+// 0.02 %); a movie of a new picture every video frame encodes at about 45 frames a second, faster
+// than the export renders them. Sliced threads held less still but made the files up to a
+// quarter larger.
+constexpr int kMostThreads = 2;
 constexpr const char* kLookaheadFrames = "10";
 // With frame threads libx264 runs its lookahead on a thread of its own, ahead of the encoding by
 // a buffer of bframes + 1 more whole pictures (about 11 MB here). Without the buffer the lookahead
