@@ -113,8 +113,8 @@ namespace AppExport
                 videoFrames += System.Math.Max(0, frame.Duration);
                 yield return AddVideoFrame(frame.Duration);
             }
-            // The pass's garbage (each capture's copy of its texture's bytes) goes at once, in one
-            // collection rather than one a frame.
+            // The pass's garbage (each frame's picture file and log texts; the captures are read
+            // into kept arrays) goes at once, in one collection rather than one a frame.
             GC.Collect();
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassLength, movie.Id, encodedFrameCount, videoFrames));
