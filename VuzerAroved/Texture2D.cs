@@ -249,6 +249,12 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] GetRawTextureData();
 
+        // GetRawTextureData into `data`, which must hold the whole image data (ArgumentException
+        // otherwise, nothing copied); bytes after it are left as they were. The image data's
+        // byte count, 0 when the texture has none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int CopyRawTextureData(byte[] data);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] EncodeToPNG();
 

@@ -452,6 +452,35 @@ ScriptingArray* Texture2D_CUSTOM_GetRawTextureData(ScriptTexture2D self)
     return NewByteArray(data->GetData(), data->GetDataSize());
 }
 
+// GetRawTextureData into an array the caller keeps, for a texture read again every frame (the
+// movie export's capture): a new array each time was a frame-sized allocation for the collector
+// to find. The same checks (a null or destroyed texture, no readable check); the array must hold
+// the whole image data, else nothing is copied. The image data's byte count, 0 without any.
+int Texture2D_CUSTOM_CopyRawTextureData(ScriptTexture2D self, ScriptingArray* destination)
+{
+    Texture2D* texture = self.GetReference();
+    if (texture == nullptr)
+        return 0;
+    if (destination == nullptr)
+    {
+        Scripting::RaiseArgumentNullException("data");
+        return 0;
+    }
+    const SharedTextureData* data = texture->GetTextureData();
+    if (data == nullptr || !data->HasBuffer() || data->GetDataSize() == 0)
+        return 0;
+    const size_t size = data->GetDataSize();
+    const uintptr_t length = scripting_array_length(destination);
+    if (length < size || size > size_t(INT32_MAX))
+    {
+        Scripting::RaiseArgumentException("CopyRawTextureData: an array of %llu bytes cannot hold the texture's %llu bytes of image data",
+                                          static_cast<unsigned long long>(length), static_cast<unsigned long long>(size));
+        return 0;
+    }
+    std::memcpy(scripting_array_element_ptr(destination, 0, 1), data->GetData(), size);
+    return static_cast<int>(size);
+}
+
 ScriptingArray* Texture2D_CUSTOM_EncodeToPNG(ScriptTexture2D self)
 {
     Texture2D* texture = ReadableTexture(self);
@@ -530,6 +559,7 @@ const TextureInternalCall kTextureInternalCalls[] = {
     DERUD_TEXTURE_ICALL("Texture2D::LoadRawTextureData_ImplArray", Texture2D_CUSTOM_LoadRawTextureData_ImplArray),
     DERUD_TEXTURE_ICALL("Texture2D::LoadRawTextureData_ImplPointer", Texture2D_CUSTOM_LoadRawTextureData_ImplPointer),
     DERUD_TEXTURE_ICALL("Texture2D::GetRawTextureData", Texture2D_CUSTOM_GetRawTextureData),
+    DERUD_TEXTURE_ICALL("Texture2D::CopyRawTextureData", Texture2D_CUSTOM_CopyRawTextureData),
     DERUD_TEXTURE_ICALL("Texture2D::EncodeToPNG", Texture2D_CUSTOM_EncodeToPNG),
     DERUD_TEXTURE_ICALL("Texture2D::EncodeToJPG", Texture2D_CUSTOM_EncodeToJPG),
 };

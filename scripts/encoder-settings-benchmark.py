@@ -24,8 +24,11 @@ WIDTH, HEIGHT, RATE, FRAMES = 1280, 720, "15", 116
 # (name, threads, x264 parameters); the first is the anchor, the second the export's own.
 SETTINGS = [
     ("ffmpeg's own choices (anchor)", "0", ""),
-    ("the export: 4 threads, lookahead 10", "4", "rc-lookahead=10"),
-    ("8 threads (before)", "8", ""),
+    ("the export: 2 threads, lookahead 10", "2", "rc-lookahead=10:sync-lookahead=0"),
+    ("4 threads, lookahead 10 (before)", "4", "rc-lookahead=10"),
+    ("4 threads, lookahead 10, no buffer", "4", "rc-lookahead=10:sync-lookahead=0"),
+    ("3 threads, lookahead 10, no buffer", "3", "rc-lookahead=10:sync-lookahead=0"),
+    ("8 threads", "8", ""),
     ("1 thread", "1", ""),
     ("4 threads", "4", ""),
     ("8 threads, lookahead 10", "8", "rc-lookahead=10"),

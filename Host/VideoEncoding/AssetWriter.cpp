@@ -12,12 +12,20 @@ namespace
 // libx264 keeps every frame of its rate-control lookahead and of each frame thread's pipeline as
 // a whole picture with its half-size planes, about 3 MB a lookahead frame and 11 MB a thread at
 // 1280 x 720. Its own choices for preset medium (a 40-frame lookahead, one and a half threads a
-// core) held 360 MB on this machine's 15 cores and 160 MB on one; four threads over a 10-frame
-// lookahead hold about 115 MB, encode the app's movies as fast as eight threads did (the main
-// thread's rendering is the slower side), and change the output by less than a tenth of a dB
-// (files 1 % smaller). Sliced threads held less still but made the files up to a quarter larger.
-constexpr int kMostThreads = 4;
+// core) held 360 MB on this machine's 15 cores and 160 MB on one. Two threads over a 10-frame
+// lookahead hold about 75 MB (four held 99, three 88), encode the road's movie about as fast as
+// four (1.25 s against 1.15 s on the ffmpeg command line, the main thread's rendering being the
+// slower side of an export) and change it by less than a tenth of a dB (files the same size to
+// 0.02 %); a movie of a new picture every video frame encodes at about 45 frames a second, faster
+// than the export renders them. Sliced threads held less still but made the files up to a
+// quarter larger.
+constexpr int kMostThreads = 2;
 constexpr const char* kLookaheadFrames = "10";
+// With frame threads libx264 runs its lookahead on a thread of its own, ahead of the encoding by
+// a buffer of bframes + 1 more whole pictures (about 11 MB here). Without the buffer the lookahead
+// runs on the thread that hands the frames over, the encoder's own (never the app's main thread):
+// the movie is the same bit for bit, its decisions do not depend on where they are made.
+constexpr const char* kLookaheadBuffer = "0";
 }
 
 std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
@@ -73,6 +81,7 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
     av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
     av.av_opt_set(m_Encoder->priv_data, "rc-lookahead", kLookaheadFrames, 0);
+    av.av_opt_set(m_Encoder->priv_data, "x264-params", (std::string("sync-lookahead=") + kLookaheadBuffer).c_str(), 0);
     if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
         m_Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((code = av.avcodec_open2(m_Encoder, codec, nullptr)) < 0)

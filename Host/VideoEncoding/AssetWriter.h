@@ -17,8 +17,8 @@ namespace host
 struct VideoEncodingLibraries;
 
 // Writes a QuickTime movie (brand "qt  ") of one H.264 track from packed RGB frames, top row
-// first: libx264 at preset medium, crf 23, on a thread a core up to 4 over a 10-frame lookahead
-// (about 115 MB at 1280 x 720, against 360 MB at its own choices), the pictures converted to
+// first: libx264 at preset medium, crf 23, on a thread a core up to 2 over a 10-frame lookahead
+// (about 75 MB at 1280 x 720, against 360 MB at its own choices), the pictures converted to
 // yuv420p with BT.601 coefficients. Times count frames of 1/fps s.
 //
 // One thread at a time; the file is whole only after Finish returns true.

@@ -38,6 +38,9 @@ namespace AppExport
         // the platform writer copies what it keeps before its call returns. A new array per frame
         // (and the full collection that followed each) cost more than the copy itself.
         byte[] frameBytes;
+        // A row of the capture while the rows change places, or its bytes when it is not of the
+        // frame's size: kept from frame to frame.
+        byte[] conversionScratch;
 
         byte[] FrameBytes(int length)
         {
@@ -60,7 +63,7 @@ namespace AppExport
             int w = FrameConversion.EvenSide(texture.width);
             int h = FrameConversion.EvenSide(texture.height);
             byte[] rgb = FrameBytes(w * h * 3);
-            if (!FrameConversion.TryCopyRgb24(texture, w, h, rgb))
+            if (!FrameConversion.TryCopyRgb24(texture, w, h, rgb, ref conversionScratch))
                 FrameConversion.Convert(texture.GetPixels(), texture.width, w, h, rgb);
             int step = h / 10;
             int nextReport = h - step - 1;

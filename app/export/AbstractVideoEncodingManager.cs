@@ -113,8 +113,8 @@ namespace AppExport
                 videoFrames += System.Math.Max(0, frame.Duration);
                 yield return AddVideoFrame(frame.Duration);
             }
-            // The pass's garbage (each capture's copy of its texture's bytes) goes at once, in one
-            // collection rather than one a frame.
+            // The pass's garbage (each frame's picture file and log texts; the captures are read
+            // into kept arrays) goes at once, in one collection rather than one a frame.
             GC.Collect();
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassDone, encodedFrameCount));
             AppExportLog.Log.Info(string.Format(EncoderTexts.VideoPassLength, movie.Id, encodedFrameCount, videoFrames));
@@ -179,12 +179,13 @@ namespace AppExport
         public static int FilterIdFor(MovieSave movie, FrameSave frame) { return frame.CanHaveFilterEffect ? movie.Filter : 0; }
 
         // The capture is in `target` when this returns: the next frame's preparation starts in
-        // the same displayed frame instead of waiting one more.
+        // the same displayed frame instead of waiting one more. Only its bytes are used (packed
+        // for the encoder, never drawn), so it is not uploaded back: the upload was a seventh of
+        // the main thread's time over the export, and its copy on the device some megabytes more.
         public IEnumerator LoadTexture(Texture2D target)
         {
             renderCamera.Render();
             target.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
-            target.Apply();
             yield break;
         }
 

@@ -18,16 +18,50 @@ namespace AppExport
             return (byte)Math.Max(0.0, Math.Min(255.0, Math.Floor(channel * 255.0)));
         }
 
-        // An RGB24 texture's own bytes are the packed frame, its rows in the other order: each row
-        // is copied whole. False for any other format, whose channels need converting.
-        public static bool TryCopyRgb24(Texture2D texture, int w, int h, byte[] rgb)
+        // An RGB24 texture's own bytes are the packed frame, its rows in the other order. False
+        // for any other format, whose channels need converting. Nothing frame-sized is made per
+        // frame (a new copy of a 1280 x 720 capture every frame left the collector several
+        // megabytes to find each time): a texture of the frame's own size (even sides, one level)
+        // is read straight into `rgb` and its rows change places there, through a row of
+        // `scratch`; any other is read into `scratch` and copied row by row. `scratch` is kept by
+        // the caller from frame to frame, made or grown here when it is too short.
+        public static bool TryCopyRgb24(Texture2D texture, int w, int h, byte[] rgb, ref byte[] scratch)
         {
             if (texture.format != TextureFormat.RGB24)
                 return false;
-            byte[] raw = texture.GetRawTextureData();
             int stride = texture.width * 3;
-            if (raw == null || raw.Length < stride * texture.height)
-                return false;
+            int size = stride * texture.height;
+            bool oneLevel = texture.mipmapCount == 1;
+            if (oneLevel && w == texture.width && h == texture.height)
+            {
+                if (texture.CopyRawTextureData(rgb) < size)
+                    return false;
+                if (scratch == null || scratch.Length < stride)
+                    scratch = new byte[stride];
+                for (int top = 0, bottom = (h - 1) * stride; top < bottom; top += stride, bottom -= stride)
+                {
+                    Buffer.BlockCopy(rgb, top, scratch, 0, stride);
+                    Buffer.BlockCopy(rgb, bottom, rgb, top, stride);
+                    Buffer.BlockCopy(scratch, 0, rgb, bottom, stride);
+                }
+                return true;
+            }
+            byte[] raw;
+            if (oneLevel)
+            {
+                if (scratch == null || scratch.Length < size)
+                    scratch = new byte[size];
+                if (texture.CopyRawTextureData(scratch) < size)
+                    return false;
+                raw = scratch;
+            }
+            else
+            {
+                // Its levels after the first make the data longer than the picture; not a capture.
+                raw = texture.GetRawTextureData();
+                if (raw == null || raw.Length < size)
+                    return false;
+            }
             int row = w * 3;
             for (int y = h - 1, position = 0; y >= 0; --y, position += row)
                 Buffer.BlockCopy(raw, y * stride, rgb, position, row);

@@ -74,7 +74,7 @@ TEST(AssetWriter, TheMovieIsAQuickTimeH264MovieOfTheFramesSize)
 // What the encoder holds while it encodes grows with its frame threads and its lookahead (about 11
 // and 3 MB a frame at 1280 x 720): the movie's own record of the encoder's settings (libx264 writes
 // them into its first picture) shows both within the export's bounds, at the quality settings.
-TEST(AssetWriter, TheEncoderRunsAtMostFourThreadsOverATenFrameLookahead)
+TEST(AssetWriter, TheEncoderRunsAtMostTwoThreadsOverATenFrameLookahead)
 {
     TempFolder folder;
     const std::string path = WriteMovie(folder, 1280, 720, 15, {1, 1, 1});
@@ -89,7 +89,7 @@ TEST(AssetWriter, TheEncoderRunsAtMostFourThreadsOverATenFrameLookahead)
     ASSERT_NE(std::string::npos, threads) << options;
     const int count = std::atoi(options.c_str() + threads + 9);
     EXPECT_GE(count, 1) << options;
-    EXPECT_LE(count, 4) << options;
+    EXPECT_LE(count, 2) << options;
 }
 
 TEST(AssetWriter, RefusesWhatCannotBeEncoded)

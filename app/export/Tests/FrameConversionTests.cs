@@ -53,6 +53,40 @@ namespace AppExportTests
             CollectionAssert.AreEqual(Expected(1280, 720), frame);
         }
 
+        // The conversion reads every capture into arrays it keeps: each frame handed over is the
+        // picture of its own call, whether the texture is drawn again in place, is mipmapped,
+        // or is another of a different size (smaller, then larger than the arrays made first).
+        [Test]
+        public void EachFrameIsItsOwnPictureThoughTheArraysAreKept()
+        {
+            Texture2D changing = Bytes(16, 10);
+            Texture2D mipmapped = Made(new Texture2D(16, 10, TextureFormat.RGB24, true));
+            mipmapped.SetPixels32(changing.GetPixels32());
+            mipmapped.Apply(true);
+            List<byte[]> handed = new List<byte[]>();
+            encoder.videoFrameDone += () => handed.Add((byte[])encoder.Frames[encoder.Frames.Count - 1].Clone());
+            RunToEnd(encoder.AddVideoFrame(changing, 1));
+            Color32[] colors = changing.GetPixels32();
+            colors[0] = new Color32(1, 2, 3, 255);
+            changing.SetPixels32(colors);
+            changing.Apply();
+            RunToEnd(encoder.AddVideoFrame(changing, 1));
+            RunToEnd(encoder.AddVideoFrame(Bytes(8, 6), 1));
+            RunToEnd(encoder.AddVideoFrame(mipmapped, 1));
+            RunToEnd(encoder.AddVideoFrame(Bytes(1281, 721), 1));
+            Assert.AreEqual(5, handed.Count);
+            CollectionAssert.AreEqual(Expected(16, 10), handed[0]);
+            byte[] drawnAgain = Expected(16, 10);
+            // Pixel (0, 0) is the bottom row's first: the last row of the packed frame.
+            drawnAgain[9 * 16 * 3] = 1;
+            drawnAgain[9 * 16 * 3 + 1] = 2;
+            drawnAgain[9 * 16 * 3 + 2] = 3;
+            CollectionAssert.AreEqual(drawnAgain, handed[1]);
+            CollectionAssert.AreEqual(Expected(8, 6), handed[2]);
+            CollectionAssert.AreEqual(Expected(16, 10), handed[3]);
+            CollectionAssert.AreEqual(Expected(1280, 720), handed[4]);
+        }
+
         [TestCase(1.0f, 255)]
         [TestCase(0.999f, 254)]
         [TestCase(0.0f, 0)]

@@ -147,6 +147,50 @@ namespace DerudTests.TextureApi
                 NAssert.AreEqual((byte)i, after[i]);
         }
 
+        // The texture's own bytes, as GetRawTextureData gives them, into an array kept from call
+        // to call: after ReadPixels-like changes the same array shows the new bytes, the bytes
+        // after the image data stay, and a texture with mip levels gives every level.
+        [Test]
+        public void CopyRawTextureDataFillsAKeptArrayWithTheImageData()
+        {
+            Texture2D texture = new Texture2D(4, 2, TextureFormat.RGB24, false);
+            byte[] kept = new byte[4 * 2 * 3 + 5];
+            for (int i = 0; i < kept.Length; ++i)
+                kept[i] = 0xEE;
+            foreach (byte shade in new byte[] { 10, 200 })
+            {
+                Color32[] colors = Gradient(4, 2);
+                colors[3] = new Color32(shade, 1, 2, 255);
+                texture.SetPixels32(colors);
+                texture.Apply();
+                NAssert.AreEqual(24, texture.CopyRawTextureData(kept));
+                byte[] expected = texture.GetRawTextureData();
+                NAssert.AreEqual(shade, expected[9]);
+                for (int i = 0; i < expected.Length; ++i)
+                    NAssert.AreEqual(expected[i], kept[i], "byte " + i);
+                for (int i = expected.Length; i < kept.Length; ++i)
+                    NAssert.AreEqual(0xEE, kept[i], "byte " + i + " after the image data");
+            }
+            Texture2D mipmapped = new Texture2D(4, 4, TextureFormat.RGBA32, true);
+            byte[] all = mipmapped.GetRawTextureData();
+            byte[] copy = new byte[all.Length];
+            NAssert.AreEqual(all.Length, mipmapped.CopyRawTextureData(copy));
+            NAssert.AreEqual(all, copy);
+        }
+
+        [Test]
+        public void CopyRawTextureDataRefusesAShortArrayNullAndADestroyedTexture()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            byte[] shorter = new byte[63];
+            ArgumentException error = NAssert.Throws<ArgumentException>(() => texture.CopyRawTextureData(shorter));
+            NAssert.AreEqual("CopyRawTextureData: an array of 63 bytes cannot hold the texture's 64 bytes of image data", error.Message);
+            NAssert.AreEqual(new byte[63], shorter);
+            NAssert.Throws<ArgumentNullException>(() => texture.CopyRawTextureData(null));
+            VuzerAroved.Object.DestroyImmediate(texture);
+            NAssert.Throws<NullReferenceException>(() => texture.CopyRawTextureData(new byte[64]));
+        }
+
         [Test]
         public void PngRoundTripsExactly()
         {
