@@ -64,6 +64,9 @@ namespace AppExport
         // Whether the last frame prepared had text cards, and whether any was prepared yet.
         bool showsTextCards;
         bool sceneStarted;
+        // The picture widget's own alpha while a covering filter layer hides it; below 0 when
+        // it was never hidden.
+        float pictureAlpha = -1f;
         float displayedAt;
         // The next frame, loaded ahead with its stored picture or, when it is drawn, its picture
         // read while the current page draws; null when none is ahead.
@@ -402,6 +405,7 @@ namespace AppExport
             frameLook.ApplyFilter(AbstractVideoEncodingManager.FilterIdFor(movie, frame), filterTexture, filterOverlayTexture);
             if (pictureTexture != null)
                 frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
+            SkipCoveredPicture();
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
             if (settle)
@@ -428,6 +432,41 @@ namespace AppExport
             FrameManager.Instance.SelectFrame(frame.Id);
             pendingFrameId = frame.Id;
             pendingIndex = index;
+        }
+
+        // The filter layer draws the picture again, adjusted, over the whole picture layer. When
+        // both are opaque (a picture without alpha, opaque widgets and panel, a movie shader,
+        // which keeps the picture's alpha, and no clipping, which would soften the edges), the
+        // layer under it cannot show through: it is left out of the draw (alpha 0), and llvmpipe
+        // fills one whole frame less per page for the same pixels. Otherwise it is drawn.
+        void SkipCoveredPicture()
+        {
+            if (pictureTexture == null)
+                return;
+            bool covered = filterTexture != null && filterTexture.enabled && filterTexture.gameObject.activeInHierarchy
+                           && pictureTexture.mainTexture != null && filterTexture.mainTexture == pictureTexture.mainTexture
+                           && pictureTexture.mainTexture is Texture2D && ((Texture2D)pictureTexture.mainTexture).format == TextureFormat.RGB24
+                           && filterTexture.color.a >= 1f && filterTexture.depth > pictureTexture.depth
+                           && filterTexture.width == pictureTexture.width && filterTexture.height == pictureTexture.height
+                           && filterTexture.transform.localPosition == pictureTexture.transform.localPosition
+                           && filterTexture.transform.parent == pictureTexture.transform.parent
+                           && filterTexture.pivot == pictureTexture.pivot
+                           && framePanel != null && framePanel.alpha >= 1f && framePanel.clipping == UIPanel.Clipping.NoClipping
+                           && KeepsAlpha(filterTexture.material);
+            if (!covered && pictureAlpha < 0f)
+                return;
+            if (pictureAlpha < 0f)
+                pictureAlpha = pictureTexture.alpha;
+            pictureTexture.alpha = covered ? 0f : pictureAlpha;
+        }
+
+        // The movie's own shaders: the picture's alpha times the widget's, blended over.
+        static bool KeepsAlpha(Material material)
+        {
+            if (material == null || material.shader == null)
+                return false;
+            string name = material.shader.name;
+            return name == EditTexts.AdjustShader || name.StartsWith(PdfExportTexts.MovieFilterShaderPrefix, StringComparison.Ordinal);
         }
 
         void RejoinPanels()
