@@ -32,11 +32,11 @@ namespace AppExport
     // are taken up by the panels at once and the frame is drawn and read back there.
     //
     // A drawn page's render is handed to the driver at once and read back last: while llvmpipe
-    // draws it on its own threads, the page before it is encoded and added, and the next drawn
-    // frame's picture is read from its file. So one page stays pending between its read-back and
-    // its encoding; it is added before any displayed frame is waited and before a stored page,
-    // which keeps the pages in movie order and the progress reported before each displayed frame
-    // what it was.
+    // draws it on its own threads, the page before it is encoded and added, while the next
+    // frame's picture decodes on a thread of its own. So one page stays pending between its
+    // read-back and its encoding; it is added before any displayed frame is waited and before a
+    // stored page, which keeps the pages in movie order and the progress reported before each
+    // displayed frame what it was.
     public class PDFCreator : DerudBehaviour
     {
         public event Action<float, string> ProgressUpdated;
@@ -74,6 +74,7 @@ namespace AppExport
         FrameSave aheadFrame;
         byte[] aheadStored;
         Texture2D aheadPicture;
+        readonly PictureReadAhead readAhead = new PictureReadAhead();
         // The page read back into captureTexture and not yet encoded: its frame id and index.
         int pendingFrameId = -1;
         int pendingIndex;
@@ -168,11 +169,13 @@ namespace AppExport
                 byte[] stored;
                 Texture2D picture;
                 TakeAhead(ids[i], width, height, out currentFrame, out stored, out picture);
+                // The next frame's picture decodes while this page is drawn.
+                LoadAhead(i, ids, width, height);
                 if (currentFrame == null)
                     continue;
                 if (stored == null)
                 {
-                    yield return LoadVideoFrame(currentFrame, picture, i, ids, width, height);
+                    yield return LoadVideoFrame(currentFrame, picture, i);
                     if (pendingFrameId < 0)
                         yield break;
                 }
@@ -279,7 +282,7 @@ namespace AppExport
             {
                 frame = aheadFrame;
                 stored = aheadStored;
-                picture = aheadPicture;
+                picture = aheadPicture ?? (stored == null && frame != null ? readAhead.Take(FrameManager.Instance.GetPicturePath(frame)) : null);
                 aheadId = -1;
                 aheadFrame = null;
                 aheadStored = null;
@@ -292,7 +295,8 @@ namespace AppExport
             picture = null;
         }
 
-        // Loads the frame after `index` ahead and, when it is drawn, reads its picture.
+        // Loads the frame after `index` ahead and, when it is drawn, starts decoding its picture
+        // (a packaged one is taken at once).
         void LoadAhead(int index, List<int> ids, int width, int height)
         {
             DropAhead();
@@ -303,13 +307,19 @@ namespace AppExport
             if (aheadFrame == null)
                 return;
             aheadStored = StoredPicture(aheadFrame, width, height);
-            if (aheadStored == null)
-                aheadPicture = FrameManager.Instance.ReadFrameTexture(aheadFrame);
+            if (aheadStored != null)
+                return;
+            Texture2D packaged = null;
+            if (FrameManager.LoadTextureFromPackage(aheadFrame.ImagePath, texture => packaged = texture))
+                aheadPicture = packaged;
+            else
+                readAhead.Start(FrameManager.Instance.GetPicturePath(aheadFrame));
         }
 
         // A picture read ahead is released as the frame's own assets are.
         void DropAhead()
         {
+            readAhead.Wait();
             if (aheadPicture != null && aheadFrame != null && aheadFrame.IsLocalImage)
                 Object.DestroyImmediate(aheadPicture);
             aheadId = -1;
@@ -382,7 +392,7 @@ namespace AppExport
 
         // Dresses and draws the frame's page, `picture` its picture when it was read ahead. On
         // return the page is read back and pending (pendingFrameId), or the export has ended.
-        IEnumerator LoadVideoFrame(FrameSave frame, Texture2D picture, int index, List<int> ids, int width, int height)
+        IEnumerator LoadVideoFrame(FrameSave frame, Texture2D picture, int index)
         {
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
@@ -424,10 +434,9 @@ namespace AppExport
                 UIPanel.UpdateAllNow();
             }
             Render();
-            // While it draws: the page before it, and the next frame's picture.
+            // While it draws: the page before it.
             if (!AddPending())
                 yield break;
-            LoadAhead(index, ids, width, height);
             ReadBack();
             FrameManager.Instance.SelectFrame(frame.Id);
             pendingFrameId = frame.Id;
