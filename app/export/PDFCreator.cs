@@ -132,7 +132,10 @@ namespace AppExport
                 frameLook = new EditingFrameLook(pictureTexture);
             if (captureTexture != null)
                 Object.DestroyImmediate(captureTexture);
-            captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+            // Sized after it is made: made at its size, it would upload its empty pixels, and the
+            // capture is only read back and encoded, never drawn.
+            captureTexture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+            captureTexture.Resize(renderTexture.width, renderTexture.height);
             showsTextCards = false;
             sceneStarted = false;
         }

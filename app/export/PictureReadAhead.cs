@@ -63,7 +63,10 @@ namespace AppExport
             if (!started || !decoded)
                 return null;
             decoded = false;
-            Texture2D texture = new Texture2D(width, height, TextureFormat.RGB24, false);
+            // Made small and sized after: a texture made at its size uploads its first, empty
+            // pixels, which were a second whole upload of each picture.
+            Texture2D texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+            texture.Resize(width, height);
             texture.LoadRawTextureData(pixels);
             texture.Apply(false);
             return texture;
