@@ -173,6 +173,11 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RenderTargetBarrier();
 
+        // Starts the rendering issued so far without waiting for it: work done before the next
+        // read-back of its target overlaps the drawing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Flush();
+
         [Obsolete("IssuePluginEvent(eventID) is deprecated. Use IssuePluginEvent(callback, eventID) instead.")]
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void IssuePluginEvent(int eventID);

@@ -274,6 +274,12 @@ void InvalidateState()
     }
 }
 
+void Flush()
+{
+    if (GfxDevice* device = Device())
+        device->SubmitCommands();
+}
+
 void RenderTargetBarrier()
 {
     if (GfxDevice* device = Device())
@@ -337,6 +343,7 @@ const GLInternalCall kGLInternalCalls[] = {
     DERUD_GL_ICALL("ClearWithSkybox", ClearWithSkybox),
     DERUD_GL_ICALL("InvalidateState", InvalidateState),
     DERUD_GL_ICALL("RenderTargetBarrier", RenderTargetBarrier),
+    DERUD_GL_ICALL("Flush", Flush),
     DERUD_GL_ICALL("IssuePluginEvent", IssuePluginEvent),
     DERUD_GL_ICALL("IssuePluginEventInternal", IssuePluginEventInternal),
 };

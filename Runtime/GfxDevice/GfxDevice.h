@@ -215,6 +215,10 @@ public:
     virtual bool HandleInvalidState() { return true; }
     virtual void ResetDynamicResources() {}
     virtual void FinishRendering() = 0;
+    // Hands the commands issued so far to the driver without waiting for them, so that a
+    // driver drawing on threads of its own (llvmpipe) starts while the caller does other work
+    // before its read-back. Nothing where commands are not queued.
+    virtual void SubmitCommands() {}
     virtual uint32_t InsertCPUFence() { return 0; }
     virtual uint32_t GetNextCPUFence() { return 0; }
     virtual void WaitOnCPUFence(uint32_t /*fence*/) {}

@@ -30,6 +30,13 @@ namespace AppExport
     // end of the first), and the scene's own widgets start in the first; so the first frame and a
     // frame whose cards change wait both. Otherwise the picture, filter, adjustments and credits
     // are taken up by the panels at once and the frame is drawn and read back there.
+    //
+    // A drawn page's render is handed to the driver at once and read back last: while llvmpipe
+    // draws it on its own threads, the page before it is encoded and added, while the next
+    // frame's picture decodes on a thread of its own. So one page stays pending between its
+    // read-back and its encoding; it is added before any displayed frame is waited and before a
+    // stored page, which keeps the pages in movie order and the progress reported before each
+    // displayed frame what it was.
     public class PDFCreator : DerudBehaviour
     {
         public event Action<float, string> ProgressUpdated;
@@ -57,7 +64,24 @@ namespace AppExport
         // Whether the last frame prepared had text cards, and whether any was prepared yet.
         bool showsTextCards;
         bool sceneStarted;
+        // The picture widget's own alpha while a covering filter layer hides it; below 0 when
+        // it was never hidden.
+        float pictureAlpha = -1f;
         float displayedAt;
+        // The next frame, loaded ahead with its stored picture or, when it is drawn, its picture
+        // read while the current page draws; null when none is ahead.
+        int aheadId = -1;
+        FrameSave aheadFrame;
+        byte[] aheadStored;
+        Texture2D aheadPicture;
+        readonly PictureReadAhead readAhead = new PictureReadAhead();
+        // The page read back into captureTexture and not yet encoded: its frame id and index.
+        int pendingFrameId = -1;
+        int pendingIndex;
+        // What the pending page's addition needs, for the steps that finish it.
+        PdfDocument pendingDocument;
+        List<int> pendingIds;
+        int addedPictures;
 
         static DefaultLogWrapper Log { get { return AppExportLog.Log; } }
 
@@ -108,7 +132,10 @@ namespace AppExport
                 frameLook = new EditingFrameLook(pictureTexture);
             if (captureTexture != null)
                 Object.DestroyImmediate(captureTexture);
-            captureTexture = new Texture2D(renderTexture.width, renderTexture.height, TextureFormat.RGB24, false);
+            // Sized after it is made: made at its size, it would upload its empty pixels, and the
+            // capture is only read back and encoded, never drawn.
+            captureTexture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+            captureTexture.Resize(renderTexture.width, renderTexture.height);
             showsTextCards = false;
             sceneStarted = false;
         }
@@ -116,6 +143,8 @@ namespace AppExport
         public void CancelRender()
         {
             StopAllCoroutines();
+            pendingFrameId = -1;
+            DropAhead();
             if (movie == null)
                 return;
             TryDelete(WriteImagePath);
@@ -131,31 +160,49 @@ namespace AppExport
                 yield break;
             int width = captureTexture.width, height = captureTexture.height;
             List<int> ids = MovieManager.Instance.GetValidFrameIdList(movie.Id);
-            int pictures = 0;
+            pendingDocument = document;
+            pendingIds = ids;
+            pendingFrameId = -1;
+            addedPictures = 0;
             displayedAt = Time.realtimeSinceStartup;
             for (int i = 0; i < ids.Count; ++i)
             {
                 if (currentFrame != null)
                     DestroyFrameAssets(currentFrame);
-                currentFrame = FrameManager.Instance.LoadFrameById(ids[i]);
+                byte[] stored;
+                Texture2D picture;
+                TakeAhead(ids[i], width, height, out currentFrame, out stored, out picture);
+                // The next frame's picture decodes while this page is drawn.
+                LoadAhead(i, ids, width, height);
                 if (currentFrame == null)
                     continue;
-                byte[] stored = StoredPicture(currentFrame, width, height);
                 if (stored == null)
-                    yield return LoadVideoFrame(currentFrame);
+                {
+                    yield return LoadVideoFrame(currentFrame, picture, i);
+                    if (pendingFrameId < 0)
+                        yield break;
+                }
                 else
+                {
+                    // The page before it goes first.
+                    if (!AddPending())
+                        yield break;
                     CountPicture();
-                FrameManager.Instance.SelectFrame(currentFrame.Id);
-                if (!AddPicture(document, stored, width, height))
-                    yield break;
-                Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, pictures++, currentFrame.Id);
-                DispatchProgressUpdate((float)(i + 1) / (ids.Count + 1));
+                    FrameManager.Instance.SelectFrame(currentFrame.Id);
+                    if (!AddPicture(document, stored, width, height))
+                        yield break;
+                    Added(currentFrame.Id, i, ids.Count);
+                }
                 if (Time.realtimeSinceStartup - displayedAt >= pageBudget)
                 {
+                    if (!AddPending())
+                        yield break;
                     yield return null;
                     displayedAt = Time.realtimeSinceStartup;
                 }
             }
+            if (!AddPending())
+                yield break;
             if (!Close(document))
                 yield break;
             // No picture passes through a file any more; one an older export left goes here.
@@ -208,6 +255,80 @@ namespace AppExport
                 WriteFailed(GetFilePath(true), e);
                 return false;
             }
+        }
+
+        // Encodes the pending page once, straight into the document, and reports it; true when
+        // nothing was pending. False after the export ended.
+        bool AddPending()
+        {
+            if (pendingFrameId < 0)
+                return true;
+            int frameId = pendingFrameId;
+            pendingFrameId = -1;
+            if (!AddPicture(pendingDocument, null, captureTexture.width, captureTexture.height))
+                return false;
+            Added(frameId, pendingIndex, pendingIds.Count);
+            return true;
+        }
+
+        void Added(int frameId, int index, int count)
+        {
+            Log.InfoFormat(PdfExportTexts.PictureAddedFormat, movie.Id, addedPictures++, frameId);
+            DispatchProgressUpdate((float)(index + 1) / (count + 1));
+        }
+
+        // The frame of `id` with its stored picture (null when it must be drawn) and, when it is
+        // drawn, its picture: the ones loaded ahead when they are of this id, else loaded now.
+        void TakeAhead(int id, int width, int height, out FrameSave frame, out byte[] stored, out Texture2D picture)
+        {
+            if (aheadId == id)
+            {
+                frame = aheadFrame;
+                stored = aheadStored;
+                picture = aheadPicture ?? (stored == null && frame != null ? readAhead.Take(FrameManager.Instance.GetPicturePath(frame)) : null);
+                aheadId = -1;
+                aheadFrame = null;
+                aheadStored = null;
+                aheadPicture = null;
+                return;
+            }
+            DropAhead();
+            frame = FrameManager.Instance.LoadFrameById(id);
+            stored = frame == null ? null : StoredPicture(frame, width, height);
+            picture = null;
+        }
+
+        // Loads the frame after `index` ahead and, when it is drawn, starts decoding its picture
+        // (a packaged one is taken at once).
+        void LoadAhead(int index, List<int> ids, int width, int height)
+        {
+            DropAhead();
+            if (index + 1 >= ids.Count)
+                return;
+            aheadId = ids[index + 1];
+            aheadFrame = FrameManager.Instance.LoadFrameById(aheadId);
+            if (aheadFrame == null)
+                return;
+            aheadStored = StoredPicture(aheadFrame, width, height);
+            if (aheadStored != null)
+                return;
+            Texture2D packaged = null;
+            if (FrameManager.LoadTextureFromPackage(aheadFrame.ImagePath, texture => packaged = texture))
+                aheadPicture = packaged;
+            else
+                readAhead.Start(FrameManager.Instance.GetPicturePath(aheadFrame));
+        }
+
+        // A picture read ahead is released as the frame's own assets are.
+        void DropAhead()
+        {
+            readAhead.Wait();
+            if (aheadPicture != null && aheadFrame != null && aheadFrame.IsLocalImage)
+                Object.DestroyImmediate(aheadPicture);
+            aheadId = -1;
+            aheadFrame = null;
+            aheadStored = null;
+            aheadPicture = null;
         }
 
         // The bytes of the frame's own picture file when the page would show that picture as it
@@ -272,16 +393,20 @@ namespace AppExport
             DispatchProgressUpdate(-1f);
         }
 
-        IEnumerator LoadVideoFrame(FrameSave frame)
+        // Dresses and draws the frame's page, `picture` its picture when it was read ahead. On
+        // return the page is read back and pending (pendingFrameId), or the export has ended.
+        IEnumerator LoadVideoFrame(FrameSave frame, Texture2D picture, int index)
         {
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
             // Read from its file at once: a web request would cost a displayed frame.
-            ShowPicture(FrameManager.Instance.ReadFrameTexture(frame));
+            ShowPicture(picture != null ? picture : FrameManager.Instance.ReadFrameTexture(frame));
             bool hasTextCards = frame.TextList != null && frame.TextList.Count > 0;
             bool settle = hasTextCards || showsTextCards || !sceneStarted;
             showsTextCards = hasTextCards;
             sceneStarted = true;
+            if (settle && !AddPending())
+                yield break;
             frameLook.ClearAllTextFields();
             if (textFieldParent != null)
                 frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
@@ -293,6 +418,7 @@ namespace AppExport
             frameLook.ApplyFilter(AbstractVideoEncodingManager.FilterIdFor(movie, frame), filterTexture, filterOverlayTexture);
             if (pictureTexture != null)
                 frameLook.SetAdjustments(pictureTexture.material, frame.Brightness, frame.Contrast, frame.Hue, frame.Saturation);
+            SkipCoveredPicture();
             if (framePanel != null)
                 framePanel.RebuildAllDrawCalls();
             if (settle)
@@ -310,7 +436,49 @@ namespace AppExport
                 RejoinPanels();
                 UIPanel.UpdateAllNow();
             }
-            Capture();
+            Render();
+            // While it draws: the page before it.
+            if (!AddPending())
+                yield break;
+            ReadBack();
+            FrameManager.Instance.SelectFrame(frame.Id);
+            pendingFrameId = frame.Id;
+            pendingIndex = index;
+        }
+
+        // The filter layer draws the picture again, adjusted, over the whole picture layer. When
+        // both are opaque (a picture without alpha, opaque widgets and panel, a movie shader,
+        // which keeps the picture's alpha, and no clipping, which would soften the edges), the
+        // layer under it cannot show through: it is left out of the draw (alpha 0), and llvmpipe
+        // fills one whole frame less per page for the same pixels. Otherwise it is drawn.
+        void SkipCoveredPicture()
+        {
+            if (pictureTexture == null)
+                return;
+            bool covered = filterTexture != null && filterTexture.enabled && filterTexture.gameObject.activeInHierarchy
+                           && pictureTexture.mainTexture != null && filterTexture.mainTexture == pictureTexture.mainTexture
+                           && pictureTexture.mainTexture is Texture2D && ((Texture2D)pictureTexture.mainTexture).format == TextureFormat.RGB24
+                           && filterTexture.color.a >= 1f && filterTexture.depth > pictureTexture.depth
+                           && filterTexture.width == pictureTexture.width && filterTexture.height == pictureTexture.height
+                           && filterTexture.transform.localPosition == pictureTexture.transform.localPosition
+                           && filterTexture.transform.parent == pictureTexture.transform.parent
+                           && filterTexture.pivot == pictureTexture.pivot
+                           && framePanel != null && framePanel.alpha >= 1f && framePanel.clipping == UIPanel.Clipping.NoClipping
+                           && KeepsAlpha(filterTexture.material);
+            if (!covered && pictureAlpha < 0f)
+                return;
+            if (pictureAlpha < 0f)
+                pictureAlpha = pictureTexture.alpha;
+            pictureTexture.alpha = covered ? 0f : pictureAlpha;
+        }
+
+        // The movie's own shaders: the picture's alpha times the widget's, blended over.
+        static bool KeepsAlpha(Material material)
+        {
+            if (material == null || material.shader == null)
+                return false;
+            string name = material.shader.name;
+            return name == EditTexts.AdjustShader || name.StartsWith(PdfExportTexts.MovieFilterShaderPrefix, StringComparison.Ordinal);
         }
 
         void RejoinPanels()
@@ -335,11 +503,20 @@ namespace AppExport
                 pictureTexture.mainTexture = texture;
         }
 
-        void Capture()
+        // The render goes to the driver at once; ReadBack waits for it.
+        void Render()
         {
             RenderTexture previous = RenderTexture.active;
             RenderTexture.active = renderTexture;
             renderCamera.Render();
+            GL.Flush();
+            RenderTexture.active = previous;
+        }
+
+        void ReadBack()
+        {
+            RenderTexture previous = RenderTexture.active;
+            RenderTexture.active = renderTexture;
             // Only the capture's bytes are used (encoded, never drawn): no upload back.
             captureTexture.ReadPixels(new Rect(0, 0, renderTexture.width, renderTexture.height), 0, 0);
             RenderTexture.active = previous;

@@ -324,8 +324,52 @@ namespace AppExport
             UpdateXRefFreeEntries();
             writer.WriteLine(PdfTexts.XRefSection);
             writer.WriteLine(Format(PdfTexts.XRefSubsection, xrefEntries.Count));
+            // Written digit by digit, a block of lines at a time: a formatted string per line was
+            // most of the document's end (the table has 10,000 lines).
+            string end = writer.NewLine;
+            char[] block = new char[XRefBlockLines * (XRefLineChars + end.Length)];
+            int used = 0;
             foreach (XRefData entry in xrefEntries)
-                writer.WriteLine(string.Format(CultureInfo.InvariantCulture, PdfTexts.XRefLine, entry.offset, entry.generation, entry.isFree ? PdfTexts.FreeEntry : PdfTexts.UsedEntry));
+            {
+                string keyword = entry.isFree ? PdfTexts.FreeEntry : PdfTexts.UsedEntry;
+                if (entry.offset < 0 || entry.offset > MaxXRefOffset || entry.generation < 0 || entry.generation > MaxXRefGeneration || keyword.Length != 1)
+                {
+                    writer.Write(block, 0, used);
+                    used = 0;
+                    writer.WriteLine(string.Format(CultureInfo.InvariantCulture, PdfTexts.XRefLine, entry.offset, entry.generation, keyword));
+                    continue;
+                }
+                used = PutDigits(block, used, entry.offset, 10);
+                block[used++] = ' ';
+                used = PutDigits(block, used, entry.generation, 5);
+                block[used++] = ' ';
+                block[used++] = keyword[0];
+                for (int i = 0; i < end.Length; ++i)
+                    block[used++] = end[i];
+                if (used == block.Length)
+                {
+                    writer.Write(block, 0, used);
+                    used = 0;
+                }
+            }
+            writer.Write(block, 0, used);
+        }
+
+        const int XRefBlockLines = 512;
+        // The fixed part of a line, before its end: 10 digits, a space, 5 digits, a space, the keyword.
+        const int XRefLineChars = 18;
+        const long MaxXRefOffset = 9999999999L;
+        const int MaxXRefGeneration = 99999;
+
+        // `value` in `count` decimal digits, zeros in front, as the D format writes a value that fits.
+        static int PutDigits(char[] into, int at, long value, int count)
+        {
+            for (int i = count - 1; i >= 0; --i)
+            {
+                into[at + i] = (char)('0' + (int)(value % 10));
+                value /= 10;
+            }
+            return at + count;
         }
 
         void WriteTrailer()

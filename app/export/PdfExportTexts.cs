@@ -14,6 +14,8 @@ namespace AppExport
         public const string FinalNameFormat = "{0}.pdf";
 
         public const string ProgressPrefix = "PDFCreator: progress ";
+        // The movie filters' shaders ("Movie Filter Sepia", ...), which keep the picture's alpha.
+        public const string MovieFilterShaderPrefix = "Movie Filter ";
         public const string PictureNotDeleted = "The picture file of the PDF export could not be deleted.";
         public const string PdfNotMoved = "The PDF could not be moved into place.";
         // A picture or the document that could not be written (a full disk) ends the export.

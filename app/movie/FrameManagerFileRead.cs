@@ -16,8 +16,11 @@ namespace AppMovie
             Texture2D found = null;
             if (LoadTextureFromPackage(frame.ImagePath, texture => found = texture))
                 return found;
-            return ReadTextureFromLocalFolder(GetFilePath(frame.Id, false, HasFrameToReplace(frame.Id)));
+            return ReadTextureFromLocalFolder(GetPicturePath(frame));
         }
+
+        // The file a frame's full picture is read from when it is not a packaged one.
+        public string GetPicturePath(FrameSave frame) { return GetFilePath(frame.Id, false, HasFrameToReplace(frame.Id)); }
 
         public static Texture2D ReadTextureFromLocalFolder(string path)
         {

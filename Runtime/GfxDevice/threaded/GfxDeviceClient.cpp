@@ -315,6 +315,13 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
         m_RealDevice->SetInvertProjectionMatrix(enable);
 }
 
+// A hint only: a threaded worker hands its commands to the real device at its own pace.
+void GfxDeviceClient::SubmitCommands()
+{
+    if (!m_Serialize)
+        m_RealDevice->SubmitCommands();
+}
+
 void GfxDeviceClient::RenderTargetBarrier()
 {
     if (m_Serialize)

@@ -101,6 +101,28 @@ namespace AppExportTests
             Assert.AreEqual(10000, document.XRefEntries.Count);
         }
 
+        // The table written a block at a time holds, byte for byte, each entry's line as the
+        // line's format makes it, with a document's largest generation (entry 0) and its offsets
+        // of several digits, and ends where the trailer begins.
+        [TestCase(0)]
+        [TestCase(7)]
+        [TestCase(600)]
+        public void TheCrossReferenceTableIsEachEntryInItsFixedFormat(int pictures)
+        {
+            MemoryStream stream = new MemoryStream();
+            PdfDocument document = new PdfDocument(stream);
+            document.Initialize("t", "a", EImageDistribution.TWO_BY_THREE);
+            for (int i = 0; i < pictures; ++i)
+                document.AddImage(picture, 8, 8);
+            document.FinalizeAndClose();
+            string text = PdfReading.Text(stream.ToArray());
+            StringBuilder expected = new StringBuilder("xref\r\n0 ").Append(document.XRefEntries.Count).Append("\r\n");
+            foreach (XRefData entry in document.XRefEntries)
+                expected.AppendFormat(System.Globalization.CultureInfo.InvariantCulture, "{0:D10} {1:D5} {2}\r\n", entry.offset, entry.generation, entry.isFree ? "f" : "n");
+            expected.Append("trailer\r\n");
+            Assert.AreEqual(expected.ToString(), text.Substring((int)document.XRefOffset, expected.Length));
+        }
+
         [Test]
         public void ADocumentWithoutPicturesHasAnEmptyPageTree()
         {

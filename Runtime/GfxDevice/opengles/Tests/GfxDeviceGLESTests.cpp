@@ -1399,6 +1399,16 @@ TEST_F(GLESDeviceTest, AfterReloadingResourcesTheDeviceDrawsAgain)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// The hint hands the work to the driver and waits for nothing.
+TEST_F(GLESDeviceRecordingTest, SubmittingCommandsFlushesWithoutFinishing)
+{
+    device->SubmitCommands();
+    EXPECT_EQ(1u, rec.Count("glFlush"));
+    EXPECT_EQ(0u, rec.Count("glFinish"));
+    device->SubmitCommands();
+    EXPECT_EQ(2u, rec.Count("glFlush"));
+}
+
 TEST_F(GLESDeviceRecordingTest, TheFinishBeforeUploadWorkaroundFinishesOnceAFrame)
 {
     const std::vector<uint8_t> texels(16, 0xFF);

@@ -1,0 +1,84 @@
+using System;
+using System.IO;
+using System.Threading;
+using AppMovie;
+using VuzerAroved;
+
+namespace AppExport
+{
+    // One frame picture file read and decoded on a thread of its own while the main thread draws
+    // and encodes the page before; Take puts it into a new texture there. The texture holds what
+    // FrameManager.ReadFrameTexture's holds for the same file: the same decoder, the same RGB24
+    // pixels, readable, without mipmaps. A file that is missing, not a JPEG of its header's size,
+    // or refused by the decoder gives null, and the caller reads it the usual way (which leaves
+    // the placeholder and the warning). The pixel array is kept from one picture to the next of
+    // the same size. Main thread, but for the decoding.
+    sealed class PictureReadAhead
+    {
+        Thread worker;
+        string path;
+        // Written by the worker only while it runs; read after Join.
+        byte[] pixels;
+        int width, height;
+        bool decoded;
+
+        public void Start(string file)
+        {
+            Wait();
+            path = file;
+            decoded = false;
+            worker = new Thread(Decode) { IsBackground = true, Name = "PDF picture" };
+            worker.Start();
+        }
+
+        void Decode()
+        {
+            try
+            {
+                byte[] bytes = File.ReadAllBytes(path);
+                JpegInfo header = ExifReader.ReadJpeg(bytes, string.Empty);
+                if (!header.IsValid || header.Width <= 0 || header.Height <= 0)
+                    return;
+                long size = (long)header.Width * header.Height * 3;
+                if (size > int.MaxValue)
+                    return;
+                if (pixels == null || pixels.Length != size)
+                    pixels = new byte[size];
+                width = header.Width;
+                height = header.Height;
+                decoded = ImageDecoding.DecodeRGB24(bytes, pixels, width, height);
+            }
+            catch (Exception)
+            {
+                // Read again on the main thread, which reports what is wrong with the file.
+                decoded = false;
+            }
+        }
+
+        // The picture of `file` as a new texture, or null (see above). Waits for the decoding.
+        public Texture2D Take(string file)
+        {
+            bool started = worker != null && file == path;
+            Wait();
+            if (!started || !decoded)
+                return null;
+            decoded = false;
+            // Made small and sized after: a texture made at its size uploads its first, empty
+            // pixels, which were a second whole upload of each picture.
+            Texture2D texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+            texture.Resize(width, height);
+            texture.LoadRawTextureData(pixels);
+            texture.Apply(false);
+            return texture;
+        }
+
+        // Lets a running decoding end; its picture is then dropped unless taken.
+        public void Wait()
+        {
+            if (worker == null)
+                return;
+            worker.Join();
+            worker = null;
+        }
+    }
+}
