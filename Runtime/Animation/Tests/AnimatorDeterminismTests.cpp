@@ -1,11 +1,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Input/Tests/InputTestSupport.h"
-#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/dizozud/animation/Tests/KernelJobs.h"
 
@@ -16,15 +12,12 @@ namespace
 constexpr int kAnimatorCount = 200;
 constexpr int kFrames = 30;
 
-class AnimatorDeterminismTest : public AnimatorTest
+class AnimatorDeterminismTest : public AnimatorClockTest
 {
 protected:
     void SetUp() override
     {
-        AnimatorTest::SetUp();
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        m_Time->Update();
+        AnimatorClockTest::SetUp();
         for (int c = 0; c < 6; ++c)
         {
             const std::string name = "Clip" + std::to_string(c);
@@ -44,11 +37,6 @@ protected:
             layers.push_back(layer);
         }
         controller = MakeController("Many", {}, layers, clips);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AnimatorTest::TearDown();
     }
 
     // Builds the animators (every fifth nested below the one before), runs the frames and hashes
@@ -79,12 +67,7 @@ protected:
         uint32_t hash = 0;
         for (int frame = 0; frame < kFrames; ++frame)
         {
-            m_Clock.Advance(0.05);
-            m_Time->Update();
-            DirectorManager& director = GetDirectorManager();
-            director.OnAdvanceTime();
-            director.ExecuteStage(kDirectorUpdateAnimationBegin);
-            director.ExecuteStage(kDirectorUpdateAnimationEnd);
+            Frame(0.05);
             for (Transform* t : written)
             {
                 const Vector3f p = t->GetLocalPosition();
@@ -96,8 +79,6 @@ protected:
         return hash;
     }
 
-    inputtest::ManualClock m_Clock;
-    TimeManager* m_Time = nullptr;
     std::vector<AnimationClip*> clips;
     std::vector<std::string> names;
     AnimatorController* controller = nullptr;

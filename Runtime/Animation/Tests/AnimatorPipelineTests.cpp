@@ -1,9 +1,4 @@
-#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Director/Core/DirectorStage.h"
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Input/Tests/InputTestSupport.h"
-#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 using namespace animatortest;
@@ -11,32 +6,9 @@ using namespace animatortest;
 namespace
 {
 // Animators driven by the director's stages as the player loop calls them, on a manual clock.
-class AnimatorPipelineTest : public AnimatorTest
+class AnimatorPipelineTest : public AnimatorClockTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimatorTest::SetUp();
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        m_Time->Update();
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AnimatorTest::TearDown();
-    }
-
-    // One frame: the time advance, then the frame's animation stages.
-    void Frame(double seconds)
-    {
-        m_Clock.Advance(seconds);
-        m_Time->Update();
-        DirectorManager& director = GetDirectorManager();
-        director.OnAdvanceTime();
-        director.ExecuteStage(kDirectorUpdateAnimationBegin);
-        director.ExecuteStage(kDirectorUpdateAnimationEnd);
-    }
     void FixedStep()
     {
         DirectorManager& director = GetDirectorManager();
@@ -53,9 +25,6 @@ protected:
         animator.SetRuntimeAnimatorController(MakeController("One", {}, {layer}, {&clip}));
         return animator;
     }
-
-    inputtest::ManualClock m_Clock;
-    TimeManager* m_Time = nullptr;
 };
 
 float X(Derud::GameObject& object)

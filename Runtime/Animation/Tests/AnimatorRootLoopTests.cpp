@@ -4,12 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
-#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Director/Core/DirectorStage.h"
-#include "Runtime/Director/DirectorManager.h"
-#include "Runtime/Input/Tests/InputTestSupport.h"
-#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 
 using namespace animatortest;
 
@@ -18,33 +13,11 @@ namespace
 // Root motion of generic clips that loop: the root walks on across every wrap of its clips, by
 // what their curves move from the previous time to the end and from the start to the present
 // time, blended by the weights of the graph.
-class AnimatorRootLoopTest : public AnimatorTest
+class AnimatorRootLoopTest : public AnimatorClockTest
 {
 protected:
-    void SetUp() override
-    {
-        AnimatorTest::SetUp();
-        m_Time = CreateObjectFromCode<TimeManager>();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-        // Frames longer than a loop are frames as given, not cut to the default longest step.
-        m_Time->SetMaximumDeltaTime(10.0f);
-        m_Time->Update();
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AnimatorTest::TearDown();
-    }
-
-    void Frame(double seconds)
-    {
-        m_Clock.Advance(seconds);
-        m_Time->Update();
-        DirectorManager& director = GetDirectorManager();
-        director.OnAdvanceTime();
-        director.ExecuteStage(kDirectorUpdateAnimationBegin);
-        director.ExecuteStage(kDirectorUpdateAnimationEnd);
-    }
+    // Frames longer than a loop are frames as given, not cut to the default longest step.
+    AnimatorRootLoopTest() { m_LongestStep = 10.0f; }
 
     // A clip of `length` seconds whose root moves `distance` along x and turns `degrees` about y,
     // both linearly.
@@ -63,9 +36,6 @@ protected:
         }
         return clip;
     }
-
-    inputtest::ManualClock m_Clock;
-    TimeManager* m_Time = nullptr;
 };
 
 constexpr float kRadiansPerDegree = 0.017453292f;
