@@ -55,6 +55,7 @@
 #include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlayerEngine.h"
+#include "Classes/Derud/ProcessHeap.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
@@ -696,6 +697,7 @@ int RunApplication(const ShellOptions& options, host::TouchScript&& touchScript,
 
 int main(int argc, char** argv)
 {
+    ProcessHeap::KeepLargeBlocksMappedOnTheirOwn();
     // A command line the shell cannot read ends the run with status 2 before anything starts; a
     // file or folder it names that cannot serve, with status 1.
     ShellOptions options;

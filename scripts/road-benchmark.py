@@ -20,7 +20,8 @@ stage beside its anchor where one exists, all in this one run (`make bench`):
   the engine host's bench mode (AppCaptureBenchmarks, built by `make bench`);
 - memory: the shell's peak resident set over the whole road (the kernel's high-water mark), what
   the road's first export (the credits' render) adds to the resident set it found, and what is
-  still held 1 s after it.
+  still held 1 s after it; then the resident set by stage of the road (from the screen that begins
+  it to the one that begins the next): at its start, its highest and at its end.
 
 Times are wall-clock seconds on this machine, printed, never judged. The shell's output is read
 line by line as it comes (stdbuf), the documents folder is watched for the files a stage ends on,
@@ -170,6 +171,7 @@ def main():
     memory = Memory(process.pid, start)
     memory.start()
     stamps = {}
+    screens = {}
     render_start = None
     with open(os.path.join(out, "road.log"), "w") as log:
         for line in process.stdout:
@@ -180,6 +182,9 @@ def main():
                                  ("layout", r"^run: frame %d: " % PDF_LAYOUT_RELEASE)):
                 if key not in stamps and re.search(pattern, line.rstrip("\n")):
                     stamps[key] = now
+            shown = re.search(r"ScreenManager: instantiated (\w+)$", line)
+            if shown:
+                screens.setdefault(shown.group(1), now)
             # The last render of the new movie is the one whose file stays.
             if re.search(r"ScreenManager: instantiated RenderMovieMenu$", line):
                 render_start = now
@@ -247,6 +252,25 @@ def main():
         ratio = "%6.2fx" % (value / anchor) if anchor and unit != "MB" else "      -"
         shown = ("%.3f %s, " % (anchor, unit) if unit != "MB" else "%.0f MB, " % anchor) + what if anchor is not None else what
         print("  %-34s %9s %-2s   %-62s %s" % (name, ("%.0f" if unit == "MB" else "%.3f") % value, unit, shown, ratio))
+    print_memory_by_stage(memory, screens, whole)
+
+
+# The road's stages for its memory, each begun by the first showing of a screen.
+MEMORY_STAGES = [("start-up to the main menu", None), ("the poster and the capture", "MainMenu"), ("editing", "EditMovieMenu"),
+                 ("the credits' render", "RenderMovieMenu"), ("the gallery's renders", "MovieGalleryMenu"),
+                 ("PDF, options, collection, tutorial", "RenderPDFMenu")]
+
+
+def print_memory_by_stage(memory, screens, whole):
+    begins = [0.0 if screen is None else screens.get(screen) for _, screen in MEMORY_STAGES]
+    print("  resident set by stage (MB):          at start   highest    at end")
+    for index, (name, _) in enumerate(MEMORY_STAGES):
+        begin = begins[index]
+        end = next((b for b in begins[index + 1:] if b is not None), whole)
+        if begin is None:
+            print("  %-34s %10s" % (name, "not seen"))
+            continue
+        print("  %-34s %10.0f %9.0f %9.0f" % (name, memory.at(begin), memory.highest(begin, end), memory.at(end)))
 
 
 if __name__ == "__main__":

@@ -69,6 +69,27 @@ Backend& SdlBackend();
 // Reads a WAV file (PCM 8/16/24/32 or float) into interleaved floats; false when it is not one.
 bool ReadWavFile(const std::string& path, std::vector<float>& frames, int& channels, int& rate);
 
+// A WAV file's samples as the file stores them, interleaved: a capture device that plays a file
+// for a whole run holds its 16-bit samples, not twice their size as floats.
+struct WavSamples {
+    std::vector<unsigned char> bytes;   // the file; its samples begin at `first`
+    size_t first = 0;
+    size_t count = 0;                   // samples, a whole number of frames
+    int format = 3;                     // 1 integer PCM, 3 float
+    int bits = 32;
+    int channels = 0;
+    int rate = 0;
+
+    // Interleaved floats as they are, for a device given its samples.
+    static WavSamples FromFloats(const std::vector<float>& frames, int channels, int rate);
+    size_t frameCount() const { return count / size_t(channels > 0 ? channels : 1); }
+    // Samples [from, from + n) as floats into dst (from + n at most count).
+    void Convert(size_t from, size_t n, float* dst) const;
+};
+
+// Reads a WAV file (PCM 8/16/24/32 or float) without converting it; false when it is not one.
+bool ReadWavSamples(const std::string& path, WavSamples& samples);
+
 // Deterministic backend: output devices are pulled by Pump (the manual clock), capture devices
 // play their WAV file on the clock of Feed and deliver the frames released while a stream is
 // open (frames released before it opens are not heard).

@@ -14,7 +14,7 @@ struct TestBackend::Output {
 
 struct TestBackend::Capture {
     DeviceInfo info;
-    std::vector<float> frames;
+    WavSamples samples;
     std::mutex mutex;
     size_t released = 0;   // frames the clock let through
     size_t taken = 0;      // frames the open stream read
@@ -54,7 +54,7 @@ public:
         std::lock_guard<std::mutex> l(m_Cap->mutex);
         size_t ch = size_t(m_Cap->info.channels);
         size_t n = std::min(maxFrames, m_Cap->released - m_Cap->taken);
-        std::copy(m_Cap->frames.begin() + long(m_Cap->taken * ch), m_Cap->frames.begin() + long((m_Cap->taken + n) * ch), dst);
+        m_Cap->samples.Convert(m_Cap->taken * ch, n * ch, dst);
         m_Cap->taken += n;
         return n;
     }
@@ -80,17 +80,19 @@ void TestBackend::AddCaptureDevice(const std::string& name, std::vector<float> f
     std::lock_guard<std::mutex> l(m_Mutex);
     auto c = std::make_shared<Capture>();
     c->info = {name, channels, rate};
-    c->frames = std::move(frames);
+    c->samples = WavSamples::FromFloats(frames, channels, rate);
     m_Captures.push_back(c);
 }
 
+// The file's samples are kept as stored and converted as the stream reads them.
 bool TestBackend::AddCaptureWav(const std::string& name, const std::string& path)
 {
-    std::vector<float> frames;
-    int channels = 0, rate = 0;
-    if (!ReadWavFile(path, frames, channels, rate))
+    auto c = std::make_shared<Capture>();
+    if (!ReadWavSamples(path, c->samples))
         return false;
-    AddCaptureDevice(name, std::move(frames), channels, rate);
+    c->info = {name, c->samples.channels, c->samples.rate};
+    std::lock_guard<std::mutex> l(m_Mutex);
+    m_Captures.push_back(c);
     return true;
 }
 
@@ -135,7 +137,7 @@ void TestBackend::Feed(int index, size_t frames)
         return;
     Capture& c = *m_Captures[size_t(index)];
     std::lock_guard<std::mutex> l2(c.mutex);
-    size_t total = c.frames.size() / size_t(std::max(1, c.info.channels));
+    size_t total = c.samples.frameCount();
     c.released = std::min(total, c.released + frames);
 }
 
@@ -146,7 +148,7 @@ TestBackend::CaptureOpenings TestBackend::captureOpenings(int index)
         return {};
     Capture& c = *m_Captures[size_t(index)];
     std::lock_guard<std::mutex> l2(c.mutex);
-    return {c.opens, c.releasedAtLastOpen, c.frames.size() / size_t(std::max(1, c.info.channels))};
+    return {c.opens, c.releasedAtLastOpen, c.samples.frameCount()};
 }
 
 int TestBackend::outputCount()

@@ -1,6 +1,7 @@
 #include "Host/Camera/FileCamera.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,12 +149,13 @@ public:
         const uint64_t sequence = m_Next++;
         if (!m_Images.empty())
         {
-            auto frame = std::make_shared<CameraFrame>(*m_Images[sequence % m_Images.size()]);
+            std::shared_ptr<CameraFrame> frame = UnheldFrame();
+            *frame = *m_Images[sequence % m_Images.size()];
             frame->sequence = sequence;
             Deliver(std::move(frame));
             return;
         }
-        auto frame = std::make_shared<CameraFrame>();
+        std::shared_ptr<CameraFrame> frame = UnheldFrame();
         frame->width = m_Width;
         frame->height = m_Height;
         frame->bytesPerRow = size_t(m_Width) * 4;
@@ -165,6 +167,26 @@ public:
     void Orphan() { m_Owner = nullptr; }
 
 private:
+    // A frame a tick may fill: one of the few it made before that no one holds any more (the
+    // mailbox keeps the latest, the handler the one it works on), else a new one. A frame-sized
+    // buffer made and freed at every refresh is mapped and faulted in anew each time.
+    std::shared_ptr<CameraFrame> UnheldFrame()
+    {
+        for (const std::shared_ptr<CameraFrame>& frame : m_Frames)
+            if (frame.use_count() == 1)
+            {
+                // The last holder's reads happen before its release of the frame.
+                std::atomic_thread_fence(std::memory_order_acquire);
+                return frame;
+            }
+        auto frame = std::make_shared<CameraFrame>();
+        if (m_Frames.size() < kKeptFrames)
+            m_Frames.push_back(frame);
+        return frame;
+    }
+
+    static constexpr size_t kKeptFrames = 3;
+    std::vector<std::shared_ptr<CameraFrame>> m_Frames;
     FileCameraBackend* m_Owner;
     std::vector<CameraFramePtr> m_Images;
     bool m_Loaded = false;

@@ -108,6 +108,66 @@ TEST(HostAudio, ManualClockPullsTheOutputCallback)
     EXPECT_EQ(1, calls);
 }
 
+// A capture device keeps its file's samples as stored and converts them as its stream reads:
+// every sample format reads as the whole file converts, at any read boundary.
+TEST(HostAudio, WavCaptureReadsEveryFormatAsTheWholeFileConverts)
+{
+    struct Format {
+        int tag;
+        int bits;
+        std::vector<unsigned char> data;   // six samples, three stereo frames
+    };
+    const float half = 0.5f, quarter = -0.25f;
+    std::vector<unsigned char> floats(24, 0);
+    for (int i = 0; i < 6; ++i)
+        std::memcpy(&floats[size_t(i) * 4], i % 2 ? &half : &quarter, 4);
+    const Format formats[] = {
+        {1, 8, {0, 192, 128, 64, 255, 1}},
+        {1, 16, {0, 0, 0, 0x40, 0, 0xC0, 0xFF, 0x7F, 100, 0, 200, 0}},
+        {1, 24, {0, 0, 0x80, 0, 0, 0x40, 1, 2, 3, 0xFF, 0xFF, 0x7F, 4, 5, 6, 7, 8, 9}},
+        {1, 32, {0, 0, 0, 0x80, 0, 0, 0, 0x40, 1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0x7F, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {3, 32, floats},
+    };
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.bits);
+        std::vector<unsigned char> w;
+        auto p32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) w.push_back((unsigned char)(v >> (8 * i))); };
+        auto p16 = [&](unsigned v) { w.push_back((unsigned char)v); w.push_back((unsigned char)(v >> 8)); };
+        w.insert(w.end(), {'R', 'I', 'F', 'F'});
+        p32(unsigned(36 + f.data.size()));
+        w.insert(w.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        p32(16);
+        p16(unsigned(f.tag));
+        p16(2);
+        p32(8000);
+        p32(unsigned(8000 * 2 * f.bits / 8));
+        p16(unsigned(2 * f.bits / 8));
+        p16(unsigned(f.bits));
+        w.insert(w.end(), {'d', 'a', 't', 'a'});
+        p32(unsigned(f.data.size()));
+        w.insert(w.end(), f.data.begin(), f.data.end());
+        const std::string path = ::testing::TempDir() + "hostaudio-format-" + std::to_string(::getpid()) + ".wav";
+        WriteFile(path, w);
+        std::vector<float> whole;
+        int channels = 0, rate = 0;
+        ASSERT_TRUE(HostAudio::ReadWavFile(path, whole, channels, rate));
+        ASSERT_EQ(6u, whole.size());
+        HostAudio::TestBackend backend;
+        ASSERT_TRUE(backend.AddCaptureWav("Mic", path));
+        std::remove(path.c_str());
+        EXPECT_EQ(3u, backend.captureOpenings(0).length);
+        auto cap = backend.openCapture(0, 8000, 2);
+        ASSERT_NE(nullptr, cap);
+        backend.Feed(0, 3);
+        float heard[6] = {};
+        ASSERT_EQ(1u, cap->read(heard, 1));
+        ASSERT_EQ(2u, cap->read(heard + 2, 8));
+        EXPECT_EQ(0.5f, heard[1]);   // the second sample is a half in every format
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(whole[i], heard[i]) << i;
+    }
+}
+
 TEST(HostAudio, ReadWavRefusesOtherFiles)
 {
     std::string path = ::testing::TempDir() + "hostaudio-bad.wav";

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
+#include <set>
 
 #include "Host/Camera/Tests/JpegTestImage.h"
 #include "Host/Log/Tests/ScopedHostLogCapture.h"
@@ -173,6 +173,39 @@ TEST_F(FileCameraTest, TicksBeforeTheQueueDrainsDeliverTheLatestOnly)
     ASSERT_EQ(1u, frames.size());
     EXPECT_EQ(2u, frames[0]->sequence);
     EXPECT_EQ(640, frames[0]->width);
+}
+
+// A handler that keeps only the latest frame gets the same few frames filled again, each with its
+// own scene; a frame it keeps is never drawn over.
+TEST_F(FileCameraTest, FramesNoOneHoldsAreFilledAgainAndAKeptOneKeepsItsPicture)
+{
+    host::FileCameraBackend backend;
+    host::CameraOpenResult result;
+    auto session = backend.Open(0, result);
+    ASSERT_TRUE(session);
+    session->SetPreset(640, 480);
+    CameraFramePtr latest, kept;
+    std::set<const host::CameraFrame*> made;
+    ASSERT_TRUE(session->StartRunning([&](const CameraFramePtr& f) {
+        latest = f;
+        made.insert(f.get());
+    }));
+    std::vector<uint8_t> expected;
+    for (uint32_t i = 0; i < 8; ++i)
+    {
+        backend.Tick();
+        host::RunLoop::Main().RunOnce();
+        ASSERT_TRUE(latest);
+        EXPECT_EQ(i, latest->sequence);
+        host::DrawFileCameraScene(i, 640, 480, expected);
+        EXPECT_EQ(expected, latest->bgra) << i;
+        if (i == 2)
+            kept = latest;
+    }
+    EXPECT_EQ(2u, kept->sequence);
+    host::DrawFileCameraScene(2, 640, 480, expected);
+    EXPECT_EQ(expected, kept->bgra);
+    EXPECT_LE(made.size(), 4u);
 }
 
 TEST_F(FileCameraTest, StoppedSessionsMakeNothingAndDropTheQueuedFrame)
