@@ -150,6 +150,21 @@ bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std:
         *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
         return false;
     }
+    return Convert(rgb, error) && SendPicture(pts, duration, error);
+}
+
+bool AssetWriter::Convert(const uint8_t* rgb, std::string* error)
+{
+    if (m_Finished)
+    {
+        *error = "the movie is already finished";
+        return false;
+    }
+    if (rgb == nullptr)
+    {
+        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        return false;
+    }
     const uint8_t* planes[1] = {rgb};
     const int strides[1] = {3 * m_Width};
     // The encoder may still hold the last picture's planes as a reference.
@@ -158,7 +173,7 @@ bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std:
         return Fail("the picture buffer cannot be made", writable, error);
     m_Libraries->sws_scale(m_Scaler, planes, strides, 0, m_Height, m_Frame->data, m_Frame->linesize);
     m_HasPicture = true;
-    return SendPicture(pts, duration, error);
+    return true;
 }
 
 // The picture's planes are only read again: a reference the encoder still holds sees the same

@@ -34,8 +34,11 @@ public:
     // Appends width x height x 3 bytes shown from `pts` for `duration` frames (at least 1; pts
     // after the previous frame's).
     bool Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error);
-    // Appends the last appended picture again from `pts` for `duration` frames, without
-    // converting its pixels again; fails before any picture was appended.
+    // Converts width x height x 3 bytes into the writer's picture without sending it (the bytes
+    // may be reused once it returns): the next Repeat sends it. Append is Convert then Repeat.
+    bool Convert(const uint8_t* rgb, std::string* error);
+    // Appends the last converted picture again from `pts` for `duration` frames, without
+    // converting its pixels again; fails before any picture was converted.
     bool Repeat(int64_t pts, int64_t duration, std::string* error);
     // Drains the encoder and writes the trailer; later calls fail.
     bool Finish(std::string* error);

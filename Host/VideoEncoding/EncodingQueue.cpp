@@ -47,30 +47,42 @@ void EncodingQueue::Run()
         // Taken off the queue first: the caller adds repeats only to entries still waiting.
         const Entry entry = m_Queue.front();
         m_Queue.pop_front();
-        const bool failed = m_Failed;
-        hold.unlock();
         std::string error;
         // After a failure the frames are only dropped, their slots given back.
+        if (entry.slot >= 0)
+        {
+            const bool failed = m_Failed;
+            hold.unlock();
+            const bool converted = failed || m_Writer->Convert(m_Slots[entry.slot].data(), &error);
+            hold.lock();
+            // Once converted the picture is the writer's own: its slot takes the caller's next
+            // picture while this one is encoded.
+            m_Pending[entry.slot] = false;
+            NoteFailure(converted, error);
+            m_Changed.notify_all();
+        }
+        const bool failed = m_Failed;
+        hold.unlock();
         const bool encoded = failed || Encode(entry, &error);
         hold.lock();
-        if (entry.slot >= 0)
-            m_Pending[entry.slot] = false;
-        if (!encoded && !m_Failed)
-        {
-            m_Failed = true;
-            m_Error = error;
-        }
+        NoteFailure(encoded, error);
         m_Changed.notify_all();
     }
 }
 
+void EncodingQueue::NoteFailure(bool done, const std::string& error)
+{
+    if (!done && !m_Failed)
+    {
+        m_Failed = true;
+        m_Error = error;
+    }
+}
+
+// The entry's picture is the writer's last converted one.
 bool EncodingQueue::Encode(const Entry& entry, std::string* error)
 {
-    const bool first = entry.slot >= 0 ? m_Writer->Append(m_Slots[entry.slot].data(), entry.pts, entry.duration, error)
-                                       : m_Writer->Repeat(entry.pts, entry.duration, error);
-    if (!first)
-        return false;
-    for (int64_t i = 1; i <= entry.repeats; ++i)
+    for (int64_t i = 0; i <= entry.repeats; ++i)
         if (!m_Writer->Repeat(entry.pts + i * entry.duration, entry.duration, error))
             return false;
     return true;

@@ -18,14 +18,17 @@ class AssetWriter;
 // once, at the writer's size: Append copies a picture into a free slot (waiting while every slot
 // is still to be converted), and a picture whose bytes equal the last one's is queued as a repeat
 // of it, neither copied nor converted again (a project frame is written once per video frame it
-// lasts). The movie is the same as the writer would make from the same calls.
+// lasts). A slot is free again as soon as its picture is converted into the writer's, before it
+// is encoded: with two slots (the last picture, kept to compare with, and the next) the caller
+// still runs two pictures ahead of the one being encoded, as three slots did when a slot waited
+// for its picture's encoding. The movie is the same as the writer would make from the same calls.
 //
 // One caller thread. The caller's checks (pixels, duration, time, a finished movie) answer at
 // once; an encoder failure is answered by the next Append, and by Finish, with the writer's text.
 class EncodingQueue
 {
 public:
-    static constexpr int kSlots = 3;
+    static constexpr int kSlots = 2;
 
     explicit EncodingQueue(std::unique_ptr<AssetWriter> writer);
     // Stops the thread; frames still queued are dropped and the movie is not finished.
@@ -52,6 +55,8 @@ private:
 
     void Run();
     bool Encode(const Entry& entry, std::string* error);
+    // Under m_Lock: keeps the first failure's text.
+    void NoteFailure(bool done, const std::string& error);
     int TakeFreeSlot(std::unique_lock<std::mutex>& hold);
 
     std::unique_ptr<AssetWriter> m_Writer;

@@ -125,3 +125,32 @@ TEST(AssetWriter, RefusesFramesWithoutTimeOrPixels)
     EXPECT_FALSE(writer->Finish(&error));
     EXPECT_FALSE(writer->Append(frame.data(), 2, 1, &error));
 }
+
+// A picture converted and then sent is the picture appended: the same packets. A conversion alone
+// adds no frame, and a send needs a picture converted before it.
+TEST(AssetWriter, APictureConvertedThenSentIsThePictureAppended)
+{
+    TempFolder folder;
+    const std::string appended = WriteMovie(folder, 64, 48, 15, {1, 2, 1});
+    const std::string sent = folder / "sent.mov";
+    std::string error;
+    std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(sent, 64, 48, 15, &error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_FALSE(writer->Repeat(0, 1, &error)) << "nothing converted yet";
+    EXPECT_FALSE(writer->Convert(nullptr, &error));
+    const std::vector<int64_t> times = {0, 1, 3};
+    const std::vector<int64_t> durations = {1, 2, 1};
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        std::vector<uint8_t> frame = encodingtest::MakeFrame(64, 48, static_cast<int>(i));
+        ASSERT_TRUE(writer->Convert(frame.data(), &error)) << error;
+        // The bytes are the caller's again once the conversion returns.
+        std::fill(frame.begin(), frame.end(), uint8_t{0});
+        ASSERT_TRUE(writer->Repeat(times[i], durations[i], &error)) << error;
+    }
+    const std::vector<uint8_t> unsent = encodingtest::MakeFrame(64, 48, 9);
+    ASSERT_TRUE(writer->Convert(unsent.data(), &error)) << error;
+    ASSERT_TRUE(writer->Finish(&error)) << error;
+    EXPECT_FALSE(writer->Convert(unsent.data(), &error)) << "after the end";
+    EXPECT_EQ(encodingtest::VideoPacketSums(appended), encodingtest::VideoPacketSums(sent));
+}

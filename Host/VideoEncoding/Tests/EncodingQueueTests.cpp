@@ -139,3 +139,60 @@ TEST(EncodingQueue, AQueueDestroyedUnfinishedStopsItsThread)
     }
     EXPECT_FALSE(encodingtest::Probe(folder / "movie.mov", "-show_format").ok);
 }
+
+// The caller outruns the encoder here (new pictures back to back at a size the encoder takes
+// longer over than a copy), so each slot is filled again as soon as it is given back. Every
+// picture must still reach the movie from its own bytes and in its place: a slot taken back
+// before its picture was converted, or a picture compared with the wrong slot, shows as a packet
+// different from the writer's own, and a Finish that did not wait for the last frames as packets
+// missing.
+TEST(EncodingQueue, EveryPictureIsTakenFromItsSlotBeforeTheSlotIsFilledAgain)
+{
+    constexpr int kWide = 320;
+    constexpr int kHigh = 240;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> pictures;
+    };
+    const std::vector<Case> cases = {
+        {"a new picture every frame", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        // Each picture equals the one before the last: it is in a slot, but not the last one.
+        {"two pictures in turn", {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
+        {"repeats between new pictures", {0, 1, 1, 2, 3, 3, 3, 4, 5, 4, 4, 6, 7, 8}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string direct = folder / "direct.mov";
+        const std::string queued = folder / "queued.mov";
+        std::string error;
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int picture : c.pictures)
+            pictures.push_back(encodingtest::MakeFrame(kWide, kHigh, picture));
+        {
+            std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(direct, kWide, kHigh, 15, &error);
+            ASSERT_TRUE(writer) << error;
+            for (size_t i = 0; i < pictures.size(); ++i)
+                ASSERT_TRUE(writer->Append(pictures[i].data(), static_cast<int64_t>(i), 1, &error)) << error;
+            ASSERT_TRUE(writer->Finish(&error)) << error;
+        }
+        {
+            std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(queued, kWide, kHigh, 15, &error);
+            ASSERT_TRUE(writer) << error;
+            host::EncodingQueue queue(std::move(writer));
+            std::vector<uint8_t> buffer;
+            for (size_t i = 0; i < pictures.size(); ++i)
+            {
+                buffer = pictures[i];
+                ASSERT_TRUE(queue.Append(buffer.data(), static_cast<int64_t>(i), 1, &error)) << error;
+                std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+            }
+            ASSERT_TRUE(queue.Finish(&error)) << error;
+        }
+        const std::string sums = encodingtest::VideoPacketSums(direct);
+        EXPECT_EQ(c.pictures.size(), PacketCount(sums)) << sums;
+        EXPECT_EQ(sums, encodingtest::VideoPacketSums(queued));
+    }
+}

@@ -45,6 +45,20 @@ void KeepFreedHeapTopsSmall()
 #endif
 }
 
+// The library maps a block of its own for every allocation above its map threshold, which it
+// raises to the size of each mapped block freed (the app's earlier pictures put it above the
+// encoder's planes): the encoder's pictures and its passing buffers then come from the heaps, where
+// what is freed between them stays with the app (35 MB free inside the heaps in the middle of the
+// road's first export). Set back to the library's starting value before the writer is made, each of
+// them is mapped on its own and given back when freed.
+void MapLargeBlocksOnTheirOwn()
+{
+#if defined(__GLIBC__)
+    constexpr int kMapThreshold = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+#endif
+}
+
 void GiveBackFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -111,6 +125,7 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
         return;
     }
+    MapLargeBlocksOnTheirOwn();
     std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
     if (!writer)
     {
