@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "Classes/Derud/CrashHandling.h"
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/DeviceSettings.h"
@@ -75,11 +77,22 @@ void DerudInitTrampoline()
     InitCrashHandling();
     DerudInitVersionFlags();
     // A file keeps its position; a terminal or a pipe does not: then the system log takes the
-    // engine's lines as well.
+    // engine's lines as well. The system log here is standard error: when that is the very
+    // terminal or pipe standard output goes to (a shell's 2>&1, a reader taking both streams
+    // as one), the mirror would write every line a second time into what the reader sees.
     std::fputc('\n', stdout);
     std::fflush(stdout);
-    if (std::ftell(stdout) == -1)
+    if (std::ftell(stdout) == -1 && !StandardErrorIsStandardOutput())
         DerudSetLogEntryHandler(&LogToNSLogHandler);
+}
+
+bool StandardErrorIsStandardOutput()
+{
+    struct stat out;
+    struct stat err;
+    if (fstat(fileno(stdout), &out) != 0 || fstat(fileno(stderr), &err) != 0)
+        return false;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
 
 void DerudInitVersionFlags()

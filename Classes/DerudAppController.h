@@ -165,6 +165,8 @@ void DerudInitTrampoline();
 // The version flags of the trampoline alone (tests set them without the rest).
 void DerudInitVersionFlags();
 bool LogToNSLogHandler(int type, const char* format, va_list args);
+// Whether standard error is the same terminal, pipe or file as standard output.
+bool StandardErrorIsStandardOutput();
 void RegisterFeatures();
 
 // The bundle: the folder holding "Data"; its information dictionary "Info.plist" is read once

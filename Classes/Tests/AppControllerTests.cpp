@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <map>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "Classes/Tests/ShellTestSupport.h"
 
@@ -340,18 +342,74 @@ TEST(ShellProcessEntry, StandardOutputToAFileInstallsNoSystemLogHandler)
             std::exit(engine.calls.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    // A pipe has no position: the handler is installed.
-    EXPECT_EXIT(
-        {
-            RecordingDerudEngine engine;
-            SetDerudEngine(&engine);
-            int fds[2];
-            if (pipe(fds) != 0 || dup2(fds[1], 1) < 0)
-                std::exit(2);
-            DerudInitTrampoline();
-            std::exit(engine.calls == std::vector<std::string>{"DerudSetLogEntryHandler"} ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // A pipe has no position: the handler is installed, unless standard error is that same pipe
+    // (both streams read as one), where the system log's copy would be every line again.
+    struct Case
+    {
+        bool sharedPipe;
+        bool installed;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}})
+        EXPECT_EXIT(
+            {
+                RecordingDerudEngine engine;
+                SetDerudEngine(&engine);
+                int fds[2];
+                int other[2];
+                if (pipe(fds) != 0 || pipe(other) != 0 || dup2(fds[1], 1) < 0 || dup2(c.sharedPipe ? fds[1] : other[1], 2) < 0)
+                    std::exit(2);
+                DerudInitTrampoline();
+                const bool installed = engine.calls == std::vector<std::string>{"DerudSetLogEntryHandler"};
+                std::exit(installed == c.installed && (installed || engine.calls.empty()) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "standard error on " << (c.sharedPipe ? "the same pipe" : "another pipe");
     std::remove("trampoline-stdout.txt");
+}
+
+TEST(ShellProcessEntry, StandardErrorIsStandardOutputComparesTheOpenFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* what;
+        int kind;  // 0: one pipe for both, 1: two pipes, 2: one file for both, 3: two files
+        bool same;
+    };
+    for (const Case c : {Case{"one pipe", 0, true}, Case{"two pipes", 1, false}, Case{"one file", 2, true},
+                         Case{"two files", 3, false}})
+        EXPECT_EXIT(
+            {
+                char folder[] = "/tmp/stderr-same-XXXXXX";
+                if (!mkdtemp(folder))
+                    std::exit(2);
+                const std::string a = std::string(folder) + "/a.txt";
+                const std::string b = std::string(folder) + "/b.txt";
+                int out = -1;
+                int err = -1;
+                int fds[2];
+                int other[2];
+                if (c.kind < 2)
+                {
+                    if (pipe(fds) != 0 || pipe(other) != 0)
+                        std::exit(2);
+                    out = fds[1];
+                    err = c.kind == 0 ? fds[1] : other[1];
+                }
+                else
+                {
+                    out = open(a.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    err = c.kind == 2 ? out : open(b.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                }
+                if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+                    std::exit(2);
+                const bool same = StandardErrorIsStandardOutput();
+                std::remove(a.c_str());
+                std::remove(b.c_str());
+                rmdir(folder);
+                std::exit(same == c.same ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.what;
 }
 }

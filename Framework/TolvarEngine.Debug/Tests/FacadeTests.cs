@@ -126,6 +126,35 @@ namespace TolvarEngineDebugTests
             }
         }
 
+        // The app's loggers as the default set-up leaves them: a class logger named by the
+        // facade, and a parent and child of a dotted hierarchy (the screen manager's). Each event
+        // reaches the engine console once, whatever level and however deep the logger.
+        [Test]
+        public void EachMessageReachesTheEngineConsoleOnce()
+        {
+            string[] names = { TolvarEngine.Debug.GenerateLoggerName(typeof(FacadeTests), ""), "TolvarEngine.ScreenManager", "TolvarEngine.ScreenManager.ScreenManager" };
+            string[] levelNames = { "DEBUG", "INFO", "WARN", "ERROR", "FATAL" };
+            Action<DefaultLogWrapper, string>[] calls = { (l, m) => l.Debug(m), (l, m) => l.Info(m), (l, m) => l.Warn(m), (l, m) => l.Error(m), (l, m) => l.Fatal(m) };
+            foreach (string name in names)
+                for (int i = 0; i < levelNames.Length; i++)
+                {
+                    string level = levelNames[i];
+                    string message = "once " + level + " " + name;
+                    Engine.BeginLogCapture();
+                    try
+                    {
+                        calls[i](TolvarEngine.Debug.GetInternalLogger(name), message);
+                    }
+                    finally
+                    {
+                        Engine.EndLogCapture();
+                    }
+                    string[] lines = Enumerable.Range(0, Engine.LogEntryCount()).Select(Engine.LogEntryMessage).Where(m => m.Contains(message)).ToArray();
+                    Assert.AreEqual(1, lines.Length, "{0} at {1}: {2}", name, level, string.Join(" | ", lines));
+                    StringAssert.Contains(level + " " + name + " - " + message, lines[0]);
+                }
+        }
+
         [TestCase(null)]
         [TestCase("")]
         public void LoggerNamesJoinAssemblyAndShortTypeName(string suffix)
