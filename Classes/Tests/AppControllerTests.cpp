@@ -336,7 +336,8 @@ TEST(ShellProcessEntry, StandardOutputToAFileInstallsNoSystemLogHandler)
         {
             RecordingDerudEngine engine;
             SetDerudEngine(&engine);
-            if (!std::freopen("trampoline-stdout.txt", "w", stdout))
+            std::FILE* file = std::tmpfile();
+            if (file == nullptr || dup2(fileno(file), 1) < 0)
                 std::exit(2);
             DerudInitTrampoline();
             std::exit(engine.calls.empty() ? 0 : 1);
@@ -364,7 +365,6 @@ TEST(ShellProcessEntry, StandardOutputToAFileInstallsNoSystemLogHandler)
             },
             ::testing::ExitedWithCode(0), "")
             << "standard error on " << (c.sharedPipe ? "the same pipe" : "another pipe");
-    std::remove("trampoline-stdout.txt");
 }
 
 TEST(ShellProcessEntry, StandardErrorIsStandardOutputComparesTheOpenFiles)
