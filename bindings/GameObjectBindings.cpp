@@ -169,20 +169,17 @@ ScriptingObject* GameObject_CUSTOM_GetComponentInChildren(ICallGameObject self, 
     return SearchComponents(*gameObject, type, true, true, includeInactive != 0, 0, true, nullptr);
 }
 
-ScriptingObject* GameObject_CUSTOM_GetComponentInParent(ICallGameObject self, ScriptingObject* type)
-{
-    GameObject* gameObject = self.GetReference();
-    if (gameObject == nullptr)
-        return nullptr;
-    return SearchComponents(*gameObject, type, true, true, false, 1, true, nullptr);
-}
-
 ScriptingObject* GameObject_CUSTOM_GetComponentInParentInternal(ICallGameObject self, ScriptingObject* type, unsigned char includeInactive)
 {
     GameObject* gameObject = self.GetReference();
     if (gameObject == nullptr)
         return nullptr;
     return SearchComponents(*gameObject, type, true, true, includeInactive != 0, 1, true, nullptr);
+}
+
+ScriptingObject* GameObject_CUSTOM_GetComponentInParent(ICallGameObject self, ScriptingObject* type)
+{
+    return GameObject_CUSTOM_GetComponentInParentInternal(self, type, 0);
 }
 
 ScriptingObject* GameObject_CUSTOM_GetComponentsInternal(ICallGameObject self, ScriptingObject* type, unsigned char useSearchTypeAsArrayReturnType,

@@ -315,6 +315,21 @@ size_t ReverbCore::runPreDelay(int s, const float* mono, float* out, unsigned n)
     return prePos;
 }
 
+namespace
+{
+// One damped comb's step: the sample leaving the line out, the line fed with x and the damped
+// echo. Inlined, the four lines' positions and states stay in registers over the chunk.
+inline float CombStep(float* line, size_t length, size_t& pos, float& state, float x, float keep, float damp, float feedback)
+{
+    const float y = line[pos];
+    state = y * keep + state * damp;
+    line[pos] = x + state * feedback;
+    if (++pos == length)
+        pos = 0;
+    return y;
+}
+}  // namespace
+
 // One side's four damped combs together, in place over the chunk, their mean out.
 void ReverbCore::runCombs(int s, float* out, unsigned n)
 {
@@ -331,30 +346,10 @@ void ReverbCore::runCombs(int s, float* out, unsigned n)
     for (unsigned f = 0; f < n; ++f) {
         const float x = out[f];
         float acc = 0;
-        const float y0 = b0[p0];
-        s0 = y0 * keep + s0 * damp;
-        b0[p0] = x + s0 * feedback;
-        if (++p0 == l0)
-            p0 = 0;
-        acc += y0;
-        const float y1 = b1[p1];
-        s1 = y1 * keep + s1 * damp;
-        b1[p1] = x + s1 * feedback;
-        if (++p1 == l1)
-            p1 = 0;
-        acc += y1;
-        const float y2 = b2[p2];
-        s2 = y2 * keep + s2 * damp;
-        b2[p2] = x + s2 * feedback;
-        if (++p2 == l2)
-            p2 = 0;
-        acc += y2;
-        const float y3 = b3[p3];
-        s3 = y3 * keep + s3 * damp;
-        b3[p3] = x + s3 * feedback;
-        if (++p3 == l3)
-            p3 = 0;
-        acc += y3;
+        acc += CombStep(b0, l0, p0, s0, x, keep, damp, feedback);
+        acc += CombStep(b1, l1, p1, s1, x, keep, damp, feedback);
+        acc += CombStep(b2, l2, p2, s2, x, keep, damp, feedback);
+        acc += CombStep(b3, l3, p3, s3, x, keep, damp, feedback);
         out[f] = acc * kCombMean;
     }
     combs[0].pos = p0, combs[1].pos = p1, combs[2].pos = p2, combs[3].pos = p3;
