@@ -58,6 +58,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   # shell: movie playback (probe, decoding, BGRA conversion); the tests write movies with libavcodec
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # the movie export asks libx264 (loaded by libavcodec) which instruction sets it detects
+  libx264-dev
   # the movie export's checks (ffprobe) and its benchmarks' anchor (the ffmpeg command line)
   ffmpeg
   # the 3D physics SDK stands on Bullet

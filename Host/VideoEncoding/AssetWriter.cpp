@@ -1,7 +1,12 @@
 #include "Host/VideoEncoding/AssetWriter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <thread>
+
+#include <dlfcn.h>
+#include <x264.h>
 
 #include "Host/VideoEncoding/VideoEncodingLibraries.h"
 
@@ -26,6 +31,42 @@ constexpr const char* kLookaheadFrames = "10";
 // runs on the thread that hands the frames over, the encoder's own (never the app's main thread):
 // the movie is the same bit for bit, its decisions do not depend on where they are made.
 constexpr const char* kLookaheadBuffer = "0";
+
+// libx264 (Debian's build 164) reads a byte of each macroblock's propagate cost in its AVX-512
+// lookahead before it writes it: on a CPU with AVX-512 the movie's sizes and quantisers then
+// depend on what the heap held before (recycled blocks, not fresh zeroed pages), and one set of
+// pictures gives another movie from run to run. Its other paths read only what they wrote. So
+// the encoder is given every instruction set that x264 itself detects on this CPU but that one:
+// never a set the CPU lacks, and on other CPUs exactly x264's own choice. Empty (x264 chooses)
+// when x264 cannot be asked; libavcodec has already loaded it, so the open only finds it.
+std::string X264Options()
+{
+    static const std::string instructionSets = [] {
+        const std::string library = "libx264.so." + std::to_string(X264_BUILD);
+        void* x264 = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (x264 == nullptr)
+            return std::string();
+        const auto paramDefault = reinterpret_cast<decltype(&::x264_param_default)>(dlsym(x264, "x264_param_default"));
+        if (paramDefault == nullptr)
+            return std::string();
+        x264_param_t defaults;
+        paramDefault(&defaults);
+        return ":asm=" + std::to_string(defaults.cpu & ~X264_CPU_AVX512);
+    }();
+    return std::string("sync-lookahead=") + kLookaheadBuffer + instructionSets;
+}
+
+// libswscale's SIMD readers of packed RGB load 16 bytes at a time and run past the end of a row
+// by up to a load: inside the picture that is the next row, past the last row it is past the
+// caller's buffer (a buffer that ends at a page would fault). The rows that hold the picture's
+// last bytes are converted from a copy with the library's padding behind it.
+constexpr size_t kScalerReadPadding = AV_INPUT_BUFFER_PADDING_SIZE;
+
+int PaddedTailRows(int width, int height)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    return static_cast<int>(std::min<size_t>(height, (kScalerReadPadding + rowBytes - 1) / rowBytes));
+}
 }
 
 std::unique_ptr<AssetWriter> AssetWriter::Open(const std::string& path, int width, int height, int fps, std::string* error)
@@ -81,7 +122,7 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     av.av_opt_set(m_Encoder->priv_data, "preset", "medium", 0);
     av.av_opt_set(m_Encoder->priv_data, "crf", "23", 0);
     av.av_opt_set(m_Encoder->priv_data, "rc-lookahead", kLookaheadFrames, 0);
-    av.av_opt_set(m_Encoder->priv_data, "x264-params", (std::string("sync-lookahead=") + kLookaheadBuffer).c_str(), 0);
+    av.av_opt_set(m_Encoder->priv_data, "x264-params", X264Options().c_str(), 0);
     if (m_Output->oformat->flags & AVFMT_GLOBALHEADER)
         m_Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if ((code = av.avcodec_open2(m_Encoder, codec, nullptr)) < 0)
@@ -105,6 +146,8 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
         return Fail("the picture converter cannot be made", AVERROR(EINVAL), error);
     const int* bt601 = av.sws_getCoefficients(SWS_CS_ITU601);
     av.sws_setColorspaceDetails(m_Scaler, bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16);
+    m_TailRows = PaddedTailRows(m_Width, m_Height);
+    m_PaddedTail.assign(static_cast<size_t>(m_TailRows) * m_Width * 3 + kScalerReadPadding, 0);
     return true;
 }
 
@@ -165,13 +208,24 @@ bool AssetWriter::Convert(const uint8_t* rgb, std::string* error)
         *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
         return false;
     }
-    const uint8_t* planes[1] = {rgb};
-    const int strides[1] = {3 * m_Width};
     // The encoder may still hold the last picture's planes as a reference.
     const int writable = m_Libraries->av_frame_make_writable(m_Frame);
     if (writable < 0)
         return Fail("the picture buffer cannot be made", writable, error);
-    m_Libraries->sws_scale(m_Scaler, planes, strides, 0, m_Height, m_Frame->data, m_Frame->linesize);
+    // Two slices, the rows before the tail from the caller's bytes and the tail from the padded
+    // copy: the scaler keeps its lines across the slices of one picture, so the planes are the
+    // ones a single call would make.
+    const int strides[1] = {3 * m_Width};
+    const int headRows = m_Height - m_TailRows;
+    const size_t headBytes = static_cast<size_t>(headRows) * strides[0];
+    std::memcpy(m_PaddedTail.data(), rgb + headBytes, static_cast<size_t>(m_TailRows) * strides[0]);
+    if (headRows > 0)
+    {
+        const uint8_t* head[1] = {rgb};
+        m_Libraries->sws_scale(m_Scaler, head, strides, 0, headRows, m_Frame->data, m_Frame->linesize);
+    }
+    const uint8_t* tail[1] = {m_PaddedTail.data()};
+    m_Libraries->sws_scale(m_Scaler, tail, strides, headRows, m_TailRows, m_Frame->data, m_Frame->linesize);
     m_HasPicture = true;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -61,6 +62,9 @@ private:
     AVFrame* m_Frame = nullptr;
     AVPacket* m_Packet = nullptr;
     SwsContext* m_Scaler = nullptr;
+    // The picture's last rows, copied with the padding the scaler reads past them.
+    std::vector<uint8_t> m_PaddedTail;
+    int m_TailRows = 0;
     // The duration of each frame sent, by its pts, for the packets the encoder hands back later.
     std::map<int64_t, int64_t> m_Durations;
     int64_t m_NextPts = 0;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "Host/VideoEncoding/AssetWriter.h"
 #include "Host/VideoEncoding/Tests/EncodingTestFiles.h"
@@ -153,4 +159,132 @@ TEST(AssetWriter, APictureConvertedThenSentIsThePictureAppended)
     ASSERT_TRUE(writer->Finish(&error)) << error;
     EXPECT_FALSE(writer->Convert(unsent.data(), &error)) << "after the end";
     EXPECT_EQ(encodingtest::VideoPacketSums(appended), encodingtest::VideoPacketSums(sent));
+}
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Raises glibc's map threshold above the blocks the test leaves behind and keeps the freed top of
+// the heap, as a process does after it has freed large mapped blocks: later large allocations
+// are then recycled heap memory, not fresh zeroed pages. Back to glibc's defaults after.
+class RecycledLargeBlocks
+{
+public:
+    RecycledLargeBlocks()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    }
+    ~RecycledLargeBlocks()
+    {
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    }
+    RecycledLargeBlocks(const RecycledLargeBlocks&) = delete;
+    RecycledLargeBlocks& operator=(const RecycledLargeBlocks&) = delete;
+};
+
+// Leaves this thread's heap full of freed blocks of random bytes of the size libx264 allocates
+// for each frame it takes at 320 x 240, for its next allocations to be carved from.
+void LeaveRandomBytesInTheHeap(unsigned seed)
+{
+    constexpr size_t kX264FrameBlockBytes = 434176;
+    constexpr int kBlocks = 96;
+    std::mt19937 random(seed);
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        auto* block = static_cast<uint32_t*>(malloc(kX264FrameBlockBytes));
+        ASSERT_NE(nullptr, block);
+        for (size_t word = 0; word < kX264FrameBlockBytes / sizeof(uint32_t); ++word)
+            block[word] = random();
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        free(block);
+}
+
+bool CpuHasAvx512()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
+}
+
+// The movie is a function of its pictures: whatever the heap held before the encoder took its
+// memory from it, the same pictures give the same bytes. (libx264's AVX-512 lookahead reads a
+// byte it never wrote; the writer keeps x264 off that path.)
+TEST(AssetWriter, TheSamePicturesMakeTheSameMovieWhateverTheHeapHeld)
+{
+    constexpr int kWide = 320;
+    constexpr int kHigh = 240;
+    const std::vector<int> pictures = {0, 1, 1, 2, 3, 3, 3, 4, 5, 4, 4, 6, 7, 8};
+    TempFolder folder;
+    std::string movies[2];
+    {
+        RecycledLargeBlocks recycled;
+        for (unsigned run = 0; run < 2; ++run)
+        {
+            LeaveRandomBytesInTheHeap(run + 1);
+            const std::string path = folder / ("movie" + std::to_string(run) + ".mov");
+            std::string error;
+            std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(path, kWide, kHigh, 15, &error);
+            ASSERT_TRUE(writer) << error;
+            for (size_t i = 0; i < pictures.size(); ++i)
+            {
+                const std::vector<uint8_t> frame = encodingtest::MakeFrame(kWide, kHigh, pictures[i]);
+                ASSERT_TRUE(writer->Append(frame.data(), static_cast<int64_t>(i), 1, &error)) << error;
+            }
+            ASSERT_TRUE(writer->Finish(&error)) << error;
+            movies[run] = ReadBytes(path);
+        }
+    }
+    ASSERT_FALSE(movies[0].empty());
+    EXPECT_TRUE(movies[0] == movies[1]) << "the second movie differs from the first";
+    if (!CpuHasAvx512())
+        GTEST_SKIP() << "this CPU has no AVX-512: the two movies were compared, but libx264's path that reads "
+                        "what the heap held is not taken here, so the check cannot fail on this machine";
+}
+
+// A picture that ends where the caller's memory ends (the next page unreadable) converts: the
+// scaler never reads past it, and the movie is the one an ordinary buffer gives.
+TEST(AssetWriter, APictureThatEndsAtAnUnreadablePageIsConverted)
+{
+    struct Size
+    {
+        int width, height;
+    };
+    const long page = sysconf(_SC_PAGESIZE);
+    for (const Size size : {Size{2, 2}, Size{22, 14}, Size{64, 48}, Size{320, 240}})
+    {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const std::vector<uint8_t> picture = encodingtest::MakeFrame(size.width, size.height, 3);
+        const size_t span = (picture.size() + page - 1) / page * page;
+        auto* memory = static_cast<uint8_t*>(mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(MAP_FAILED, memory);
+        ASSERT_EQ(0, mprotect(memory + span, page, PROT_NONE));
+        uint8_t* atTheEdge = memory + span - picture.size();
+        std::memcpy(atTheEdge, picture.data(), picture.size());
+
+        TempFolder folder;
+        std::string error;
+        const std::string edge = folder / "edge.mov";
+        const std::string ordinary = folder / "ordinary.mov";
+        for (const auto& [path, pixels] : {std::pair{edge, static_cast<const uint8_t*>(atTheEdge)}, std::pair{ordinary, picture.data()}})
+        {
+            std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(path, size.width, size.height, 15, &error);
+            ASSERT_TRUE(writer) << error;
+            ASSERT_TRUE(writer->Append(pixels, 0, 1, &error)) << error;
+            ASSERT_TRUE(writer->Append(pixels, 1, 1, &error)) << error;
+            ASSERT_TRUE(writer->Finish(&error)) << error;
+        }
+        munmap(memory, span + page);
+        EXPECT_EQ(encodingtest::VideoPacketSums(ordinary), encodingtest::VideoPacketSums(edge));
+    }
 }
