@@ -34,6 +34,9 @@ add_library(derud_imath INTERFACE)
 target_link_libraries(derud_imath INTERFACE ${IMATH_LIBRARY})
 add_library(derud::imath ALIAS derud_imath)
 
+# Box2D 2.4.1 with run-time solver limits, built from Debian's source package.
+include(${CMAKE_CURRENT_LIST_DIR}/Box2D.cmake)
+
 # The legacy peer transport (External/PeerNetwork) stands on ENet (package libenet-dev).
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET GLOBAL libenet)
 add_library(derud::enet ALIAS PkgConfig::ENET)

@@ -142,7 +142,7 @@ function(derud_make_engine_library)
 endfunction()
 
 # Modules whose test suites run script code on the script runtime.
-set(DERUD_SCRIPT_RUNTIME_MODULES Scripting Bindings)
+set(DERUD_SCRIPT_RUNTIME_MODULES Scripting Bindings PlayerShell)
 
 # The test framework's headers cost about a second of every test source's compile, over a
 # third of an unoptimised test source's time: they are parsed once, into a header the first

@@ -39,8 +39,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   # image codecs, texture decoding and resizing
   libjpeg62-turbo-dev libstb-dev libastcenc-dev
-  # 2D physics world (behind Runtime/Physics2D/Box2DAdapter)
-  libbox2d-dev
+  # 2D physics world: Box2D is built from Debian's source package (cmake/Box2D.cmake), which
+  # the configure fetches with apt-get source and unpacks and patches with these
+  dpkg-dev patch
   # sprite outlines (the GLU tessellator stands in for libtess2)
   libglu1-mesa-dev
   # shell: information dictionary, opening URLs, the windowed runs' tests under a virtual display

@@ -16,6 +16,7 @@ float gPolygonRadius = kDefaultPolygonRadius;
 float gTimeToSleep = kDefaultTimeToSleep;
 float gLinearSleepTolerance = kDefaultLinearSleepTolerance;
 float gAngularSleepTolerance = kDefaultAngularSleepTolerance;
+b2SolverTunables gSolverTunables;
 // How long each awake body has been still; a body missing here counts from 0.
 std::unordered_map<const b2Body*, float> gStillTimes;
 
@@ -223,6 +224,7 @@ void PrepareWorld(b2World& world)
 
 void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations)
 {
+    world.SetSolverTunables(gSolverTunables);
     world.Step(timeStep, velocityIterations, positionIterations);
     if (!world.GetAllowSleeping())
         UpdateSleep(world, timeStep);
@@ -312,6 +314,16 @@ void RefreshRestitutionThresholds(b2World& world)
     // A contact mixes its fixtures' thresholds when it is made; live ones mix them again.
     for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
         contact->ResetRestitutionThreshold();
+}
+
+void SetSolverTunables(const b2SolverTunables& tunables)
+{
+    gSolverTunables = tunables;
+}
+
+const b2SolverTunables& GetSolverTunables()
+{
+    return gSolverTunables;
 }
 
 void SetSleepTunables(float timeToSleep, float linearTolerance, float angularTolerance)

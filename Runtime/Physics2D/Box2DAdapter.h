@@ -3,7 +3,8 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
-// The one place that knows which Box2D this build links (Debian's 2.4.1) and how it differs from
+// The one place that knows which Box2D this build links (2.4.1, built here with run-time solver
+// limits: cmake/Box2D.cmake) and how it differs from
 // what the 2D components expect of the library. Everything else in Runtime/Physics2D calls these
 // functions instead of the library's own for the operations listed here:
 //
@@ -14,21 +15,21 @@
 //   those rules (Box2DMassRules) and setting the mass data explicitly.
 // - Fixtures. CreateFixture adds a fixture without any mass reset: it is made with density 0 and
 //   given its density afterwards; the caller resets the mass once it has built all its fixtures.
-// - Tunables. 2.4.1 compiles its solver tunables in. Of the run-time ones the settings push, five
-//   reach the world: the velocity threshold (every fixture's and live contact's restitution
-//   threshold), the polygon radius (the skin of every polygon and edge shape built here, and
-//   the half-size of the queries' point boxes), and the sleep time and the two sleep tolerances:
-//   worlds made ready here (PrepareWorld) leave sleeping to the adapter, whose Step puts islands
-//   to sleep as the library would, with these values. The correction limits, the translation and
-//   rotation limits and the two Baumgarte factors are used inside the library's solver only and
-//   stay as compiled. Iteration counts go to each Step.
+// - Tunables. Every run-time tunable the settings push reaches the world: the velocity
+//   threshold (every fixture's and live contact's restitution threshold), the polygon radius (the
+//   skin of every polygon and edge shape built here, and the half-size of the queries' point
+//   boxes), the sleep time and the two sleep tolerances (worlds made ready here, PrepareWorld,
+//   leave sleeping to the adapter, whose Step puts islands to sleep as the library would, with
+//   these values), and the solver limits (the correction, translation and rotation limits and
+//   the two Baumgarte factors), which Step gives the world before each step. Iteration counts go
+//   to each Step.
 // - Disabled contacts: see Box2DDisabledContacts.
 // - Joints. 2.4.1 replaced the frequency and damping ratio of soft joints by stiffness and
 //   damping, dropped the rope joint and the limit states of hinges and sliders, and derives the
 //   mouse joint's anchor from its first target. The joint functions below give the 2D joints the
 //   older behaviour on top of 2.4.1.
 //
-// Main thread only; the tunables are process-wide, like the library's compiled-in ones.
+// Main thread only; the tunables are process-wide, and Step hands the solver limits to each world.
 namespace box2d_adapter
 {
 // The tunables' values before the settings push theirs (the library's compiled-in values).
@@ -122,7 +123,8 @@ float JointReactionTorque(const b2Joint& joint, float timeStep);
 // Makes a new world ready for Step: the library's own sleeping is switched off (it would use its
 // compiled-in sleep tunables), Step does it instead.
 void PrepareWorld(b2World& world);
-// One world step with the iteration counts of this step; then, for a prepared world, sleep.
+// One world step with the iteration counts of this step and the solver limits (SetSolverTunables)
+// given to the world first; then, for a prepared world, sleep.
 void Step(b2World& world, float timeStep, int velocityIterations, int positionIterations);
 // Sleep after a step of `timeStep` seconds, the library's rule with the run-time tunables: each
 // island of awake bodies (joined by touching non-trigger contacts and by joints, static bodies
@@ -148,6 +150,13 @@ void SetSleepTunables(float timeToSleep, float linearTolerance, float angularTol
 float GetTimeToSleep();
 float GetLinearSleepTolerance();
 float GetAngularSleepTolerance();
+
+// The solver limits every world stepped here gets before its step: the maximum linear and
+// angular (radians) correction of the position solver, the maximum translation and rotation
+// (radians) of a body in one step with their squares, and the Baumgarte factors of the position
+// solver and of its time-of-impact sub-steps. Until set: the library's own constants.
+void SetSolverTunables(const b2SolverTunables& tunables);
+const b2SolverTunables& GetSolverTunables();
 
 // Shapes with the polygon radius as their skin.
 void SetAsBox(b2PolygonShape& shape, float halfWidth, float halfHeight, const b2Vec2& center, float angle);

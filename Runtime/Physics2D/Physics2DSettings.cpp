@@ -218,6 +218,16 @@ void Physics2DSettings::UpdateBox2DProperties()
     box2d_adapter::SetVelocityThreshold(m_VelocityThreshold);
     box2d_adapter::SetPolygonRadius(m_MinPenetrationForPenalty);
     box2d_adapter::SetSleepTunables(m_TimeToSleep, m_LinearSleepTolerance, m_AngularSleepTolerance * kDegreesToRadians);
+    b2SolverTunables limits;
+    limits.maxLinearCorrection = m_MaxLinearCorrection;
+    limits.maxAngularCorrection = m_MaxAngularCorrection * kDegreesToRadians;
+    limits.maxTranslation = m_MaxTranslationSpeed;
+    limits.maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
+    limits.maxRotation = m_MaxRotationSpeed * kDegreesToRadians;
+    limits.maxRotationSquared = limits.maxRotation * limits.maxRotation;
+    limits.baumgarte = m_BaumgarteScale;
+    limits.toiBaumgarte = m_BaumgarteTimeOfImpactScale;
+    box2d_adapter::SetSolverTunables(limits);
     b2World* world = GetPhysicsWorld2D();
     if (thresholdChanged && world != nullptr)
         box2d_adapter::RefreshRestitutionThresholds(*world);

@@ -16,9 +16,9 @@
 // and the tunables into the library adapter; the world step, the queries, the contact filter and
 // the colliders read its fields.
 //
-// Of the tunables only the velocity threshold and the minimum penetration (the polygon radius)
-// reach the solver; the library compiles the others in (see Box2DAdapter). They are stored,
-// clamped and read back all the same.
+// Every tunable reaches the world through the library adapter (see Box2DAdapter): the velocity
+// threshold and the minimum penetration (the polygon radius) through fixtures and shapes, the
+// sleep values through the adapter's sleeping, the solver limits with each step.
 //
 // Main thread only.
 class Physics2DSettings : public GlobalGameManager
@@ -100,7 +100,7 @@ public:
 
     // Writes gravity into the world and wakes the sleeping dynamic bodies gravity acts on.
     void UpdateBox2DGravity();
-    // Pushes the tunables that reach the solver into the library adapter and refreshes the
+    // Pushes every tunable into the library adapter (degrees made radians) and refreshes the
     // restitution thresholds of the world's fixtures and contacts.
     void UpdateBox2DProperties();
 

@@ -19,6 +19,7 @@ protected:
     {
         SetVelocityThreshold(kDefaultVelocityThreshold);
         SetPolygonRadius(kDefaultPolygonRadius);
+        SetSolverTunables(b2SolverTunables());
     }
 
     b2Body* MakeBody(b2BodyType type, b2Vec2 position = b2Vec2(0.0f, 0.0f))

@@ -40,6 +40,7 @@ protected:
         SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
         CleanupModule_Physics2D();
         box2d_adapter::SetPolygonRadius(box2d_adapter::kDefaultPolygonRadius);
+        box2d_adapter::SetSolverTunables(b2SolverTunables());
     }
 
     // A game object with a transform at `position` and a component of `className`.
