@@ -69,14 +69,14 @@ namespace DerudContent.Builders
             menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
-            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 56, 2).text = "Stop Motion";
-            WidgetParts.Localised(Button(root, menu, "Create Movie", "New movie", new Vector3(0f, 60f), "OnCreateMovieClicked").transform, "MAIN_MENU_NEW_MOVIE");
-            WidgetParts.Localised(Button(root, menu, "Movie Gallery", "Gallery", new Vector3(0f, -60f), "OnMovieGalleryClicked").transform, "MAIN_MENU_GALLERY");
-            WidgetParts.Localised(Button(root, menu, "Tutorial", "Tutorial", new Vector3(0f, -180f), "OnTutorialClicked").transform, "MAIN_MENU_TUTORIAL");
-            // The development builds' language button keeps its English name: only a developer sees it.
-            menu.testButton = Button(root, menu, "Test", "Language", new Vector3(480f, -300f), "OnTestClicked");
-            WidgetParts.Localised(WidgetParts.Button(root, menu, "Options", "Options", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked"), "MAIN_MENU_OPTIONS");
-            WidgetParts.Localised(WidgetParts.Button(root, menu, "Collection", "Collection", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked"), "MAIN_MENU_COLLECTION");
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 56, 2), "APP_TITLE");
+            Button(root, menu, "Create Movie", "MAIN_MENU_NEW_MOVIE", new Vector3(0f, 60f), "OnCreateMovieClicked");
+            Button(root, menu, "Movie Gallery", "MAIN_MENU_GALLERY", new Vector3(0f, -60f), "OnMovieGalleryClicked");
+            Button(root, menu, "Tutorial", "MAIN_MENU_TUTORIAL", new Vector3(0f, -180f), "OnTutorialClicked");
+            // Only development builds show the language button.
+            menu.testButton = Button(root, menu, "Test", "MAIN_MENU_LANGUAGE", new Vector3(480f, -300f), "OnTestClicked");
+            WidgetParts.Button(root, menu, "Options", "MAIN_MENU_OPTIONS", new Vector3(-480f, -300f), 240, 80, "OnOptionsClicked");
+            WidgetParts.Button(root, menu, "Collection", "MAIN_MENU_COLLECTION", new Vector3(480f, 300f), 240, 80, "OnCollectionClicked");
             menu.collectionMenu = ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject));
             ContentBuild.AddResource(MainMenuPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
@@ -84,12 +84,12 @@ namespace DerudContent.Builders
             ContentBuild.Reference(MainMenuPath, typeof(GameObject));
         }
 
-        static GameObject Button(GameObject root, MainMenu menu, string name, string text, Vector3 position, string handler)
+        static GameObject Button(GameObject root, MainMenu menu, string name, string key, Vector3 position, string handler)
         {
             GameObject button = WidgetParts.Sprite(root, name, "button", position, 320, 90, 1).gameObject;
             WidgetTools.AddWidgetCollider(button, true);
             button.AddComponent<UIButton>().onClick.Add(new EventDelegate(menu, handler));
-            WidgetParts.Label(button, "Label", Vector3.zero, 300, 60, 34, 2).text = text;
+            WidgetParts.Localised(WidgetParts.Label(button, "Label", Vector3.zero, 300, 60, 34, 2), key);
             return button;
         }
     }

@@ -105,23 +105,17 @@ namespace DerudContent.Builders
             return widget;
         }
 
-        static UILabel Label(GameObject parent, string name, string text, Vector3 position, int size, int depth)
+        // A label showing the table's text of `key`, following a change of language while it
+        // shows; with an empty key, one the screen fills.
+        static UILabel Label(GameObject parent, string name, string key, Vector3 position, int size, int depth)
         {
             UILabel label = Child(parent, name, position).AddComponent<UILabel>();
             label.fontReference = s_Font;
-            label.text = text;
             label.fontSize = size;
             label.SetDimensions(400, size + 12);
             label.depth = depth;
-            return label;
-        }
-
-        // A label showing the table's text for `key` in the chosen language, following a change of
-        // language while it shows.
-        static UILabel Localised(GameObject parent, string name, string key, Vector3 position, int size, int depth)
-        {
-            UILabel label = Label(parent, name, key, position, size, depth);
-            label.gameObject.AddComponent<UILocalize>().key = key;
+            if (!string.IsNullOrEmpty(key))
+                WidgetParts.Localised(label, key);
             return label;
         }
 
@@ -384,8 +378,8 @@ namespace DerudContent.Builders
             Sprite(shutter.gameObject, "Lens", Round, Vector3.zero, 112, 112, 11, new Color(0.9f, 0.25f, 0.25f));
             menu.timerButton = StateButton(controls, "Timer", WidgetAtlasImages.IconTimer, new Vector3(560f, 200f), menu, "OnRemoteTriggerClicked");
             menu.onionSkinButton = StateButton(controls, "Onion Skin Button", WidgetAtlasImages.IconOnion, new Vector3(560f, -200f), menu, "OnOnionSkinClicked");
-            menu.timerIconA = Label(menu.timerButton.gameObject, "Timer A", "3", new Vector3(0f, -70f), 28, 12).gameObject;
-            menu.timerIconB = Label(menu.timerButton.gameObject, "Timer B", "10", new Vector3(0f, -70f), 28, 12).gameObject;
+            menu.timerIconA = Label(menu.timerButton.gameObject, "Timer A", "CAPTURE_TIMER_SHORT", new Vector3(0f, -70f), 28, 12).gameObject;
+            menu.timerIconB = Label(menu.timerButton.gameObject, "Timer B", "CAPTURE_TIMER_LONG", new Vector3(0f, -70f), 28, 12).gameObject;
             menu.timerIconA.SetActive(false);
             menu.timerIconB.SetActive(false);
             menu.splineButton = StateButton(root, "Guide Line Button", WidgetAtlasImages.IconLines, new Vector3(-560f, -40f), menu, "OnSplinesClicked");
@@ -395,7 +389,7 @@ namespace DerudContent.Builders
             Icon(Button<UIButton>(leave, "Back", "button", new Vector3(-560f, 280f), 90, Grey, menu, "OnBackClicked").gameObject, WidgetAtlasImages.IconBack, 64, Color.white);
             Icon(Button<UIButton>(menu.replaceHidden, "Preview", "button", new Vector3(-560f, -200f), 90, Grey, menu, "OnPreviewClicked").gameObject, WidgetAtlasImages.IconPreview, 64, Color.white);
             Icon(Button<UIButton>(menu.replaceHidden, "Done", "button", new Vector3(-560f, -300f), 90, new Color(0.3f, 0.75f, 0.35f), menu, "OnDoneClicked").gameObject, WidgetAtlasImages.IconDone, 64, Color.white);
-            UILabel hint = Localised(root, "Shoot Hint", ShootHintKey, new Vector3(0f, -320f), 32, 12);
+            UILabel hint = Label(root, "Shoot Hint", ShootHintKey, new Vector3(0f, -320f), 32, 12);
             menu.shootHint = hint;
             menu.countdownBackground = Sprite(root, "Countdown Background", Round, Vector3.zero, 220, 220, 20, new Color(0f, 0f, 0f, 0.6f));
             menu.countdownLabel = Label(root, "Countdown", "", Vector3.zero, 120, 21);
@@ -476,7 +470,7 @@ namespace DerudContent.Builders
                 Toggle(speeds.gameObject, "Speed " + i, new Vector3(36f + 72f * i, 0f), Color.Lerp(Grey, Color.white, i / 2f), i, menu, "OnSpeedChanged", 31).startsActive = i == 0;
                 Toggle(accelerations, "Acceleration " + i, new Vector3(72f * i, 0f), Color.Lerp(Grey, Accent, i / 2f), i, menu, "OnAccelerationChanged", 32).startsActive = i == 0;
             }
-            GameObject options = Localised(scroll, "Options", SpeedKey, new Vector3(160f, -60f), 24, 16).gameObject;
+            GameObject options = Label(scroll, "Options", SpeedKey, new Vector3(160f, -60f), 24, 16).gameObject;
             menu.speedAccelerationPanel = new[] { speeds.gameObject, accelerations, options };
             foreach (GameObject part in menu.speedAccelerationPanel)
                 part.SetActive(false);
@@ -490,9 +484,9 @@ namespace DerudContent.Builders
             GameObject overlay = Child(root, "Focus Overlay", Vector3.zero);
             Sprite(overlay, "Frame", "button", Vector3.zero, 1100, 660, 3, new Color(1f, 1f, 1f, 0.25f));
             menu.focusModeOverlay = overlay;
-            menu.focusText = Localised(overlay, "Focus Text", FocusTextKey, new Vector3(0f, 300f), 32, 12);
+            menu.focusText = Label(overlay, "Focus Text", FocusTextKey, new Vector3(0f, 300f), 32, 12);
             overlay.SetActive(false);
-            menu.focusHint = Localised(root, "Focus Hint", FocusHintKey, new Vector3(-560f, 60f), 24, 12).gameObject;
+            menu.focusHint = Label(root, "Focus Hint", FocusHintKey, new Vector3(-560f, 60f), 24, 12).gameObject;
             menu.focusFeedbackParent = Child(root, "Focus Indicators", Vector3.zero).transform;
             GameObject indicator = ContentBuild.CreateRoot("FocusFeedback");
             indicator.layer = UILayer;

@@ -59,15 +59,16 @@ namespace DerudContent.Builders
             return ContentBuild.Reference(path, typeof(GameObject));
         }
 
-        internal static UIButton Button(GameObject parent, string name, string text, Vector3 position, int width, RezuZarozuzer target, string handler)
+        // A button with the table's text of `key` over it, or none without a key.
+        internal static UIButton Button(GameObject parent, string name, string key, Vector3 position, int width, RezuZarozuzer target, string handler)
         {
             UISprite sprite = WidgetParts.Sprite(parent, name, "button", position, width, 64, 3);
             WidgetTools.AddWidgetCollider(sprite.gameObject, true);
             UIButton button = sprite.gameObject.AddComponent<UIButton>();
             button.tweenTarget = sprite.gameObject;
             button.onClick.Add(new EventDelegate(target, handler));
-            if (text != null)
-                WidgetParts.Label(sprite.gameObject, "Label", Vector3.zero, width - 16, 48, 32, 4).text = text;
+            if (key != null)
+                WidgetParts.Localised(WidgetParts.Label(sprite.gameObject, "Label", Vector3.zero, width - 16, 48, 32, 4), key);
             return button;
         }
 
@@ -105,9 +106,9 @@ namespace DerudContent.Builders
             row.image.depth = 2;
             row.nameLabel = WidgetParts.Label(root, "Name", new Vector3(-110f, 0f), 240, 60, 30, 3);
             row.nameLabel.color = Color.black;
-            row.minusButton = Button(root, "Minus", "-", new Vector3(70f, 0f), 64, row, "OnMinusClicked");
+            row.minusButton = Button(root, "Minus", "COMMON_MINUS", new Vector3(70f, 0f), 64, row, "OnMinusClicked");
             row.quantityLabel = WidgetParts.Label(root, "Quantity", new Vector3(140f, 0f), 64, 48, 32, 3);
-            row.plusButton = Button(root, "Plus", "+", new Vector3(210f, 0f), 64, row, "OnPlusClicked");
+            row.plusButton = Button(root, "Plus", "COMMON_PLUS", new Vector3(210f, 0f), 64, row, "OnPlusClicked");
             UIButton wish = Button(root, "Wish", null, new Vector3(RowWidth / 2f - 50f, 0f), 64, row, "OnWishClicked");
             UISprite wished = WidgetParts.Sprite(wish.gameObject, "Wished", "disc", Vector3.zero, 36, 36, 4);
             wished.color = new Color(0.95f, 0.3f, 0.4f, 1f);
@@ -153,8 +154,8 @@ namespace DerudContent.Builders
             };
             menu.filterList = WidgetParts.ScrollListWindow(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
             menu.miniFigList = WidgetParts.ScrollListWindow(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
-            Button(root, "Back", "<", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
-            Button(root, "Done", "OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
+            Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
+            Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             ContentBuild.AddResource(CollectionMenuPath, root);
             ContentBuild.Reference(CollectionMenuPath, typeof(GameObject));
         }

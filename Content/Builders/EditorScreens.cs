@@ -59,8 +59,9 @@ namespace DerudContent.Builders
         static readonly Color Accent = new Color(1f, 0.72f, 0.2f, 1f);
         static readonly Color Green = new Color(0.3f, 0.72f, 0.35f, 1f);
         static readonly Color Red = new Color(0.82f, 0.3f, 0.3f, 1f);
-        static readonly string[] s_FilterNames = { "None", "Sepia", "Moonlight", "Old film", "Sunset", "Dream" };
-        static readonly string[] s_AdjustmentNames = { "Light", "Contrast", "Hue", "Colour" };
+        // The filters' and adjustments' names, by their keys in the translation table.
+        static readonly string[] s_FilterKeys = { "FILTER_NONE", "FILTER_SEPIA", "FILTER_MOONLIGHT", "FILTER_OLD_FILM", "FILTER_SUNSET", "FILTER_DREAM" };
+        static readonly string[] s_AdjustmentKeys = { "ADJUST_LIGHT", "ADJUST_CONTRAST", "ADJUST_HUE", "ADJUST_COLOUR" };
 
         public int Order { get { return 4; } }
 
@@ -132,15 +133,17 @@ namespace DerudContent.Builders
             return widget;
         }
 
-        static UILabel Text(GameObject parent, string name, string text, Vector3 position, int width, int size, int depth)
+        // A label showing the table's text of `key`; with an empty key, one the screen fills.
+        static UILabel Text(GameObject parent, string name, string key, Vector3 position, int width, int size, int depth)
         {
             UILabel label = WidgetParts.Label(parent, name, position, width, size + 12, size, depth);
-            label.text = text;
+            if (!string.IsNullOrEmpty(key))
+                WidgetParts.Localised(label, key);
             return label;
         }
 
-        // A sliced button with its label that calls `handler` on `target`.
-        static UIButton Button(GameObject parent, RezuZarozuzer target, string name, string text, Vector3 position, string handler, int width = 150, int height = 70, Color? colour = null)
+        // A sliced button with its label (the table's text of `key`) that calls `handler` on `target`.
+        static UIButton Button(GameObject parent, RezuZarozuzer target, string name, string key, Vector3 position, string handler, int width = 150, int height = 70, Color? colour = null)
         {
             GameObject go = Tinted(parent, name, "button", position, width, height, 10, colour ?? Grey).gameObject;
             WidgetTools.AddWidgetCollider(go, true);
@@ -148,12 +151,13 @@ namespace DerudContent.Builders
             button.tweenTarget = go;
             if (handler != null)
                 button.onClick.Add(new EventDelegate(target, handler));
-            Text(go, "Label", text, Vector3.zero, width - 16, 24, 11);
+            Text(go, "Label", key, Vector3.zero, width - 16, 24, 11);
             return button;
         }
 
-        // A toggle with a check mark; `handler` takes the toggle's value when it has a parameter.
-        static UIToggle Toggle(GameObject parent, RezuZarozuzer target, string name, string text, Vector3 position, string handler, int group, int width = 150, int height = 70)
+        // A toggle with a check mark and the table's text of `key` (none without a key); `handler`
+        // takes the toggle's value when it has a parameter.
+        static UIToggle Toggle(GameObject parent, RezuZarozuzer target, string name, string key, Vector3 position, string handler, int group, int width = 150, int height = 70)
         {
             GameObject go = Tinted(parent, name, "button", position, width, height, 10, Grey).gameObject;
             WidgetTools.AddWidgetCollider(go, true);
@@ -161,8 +165,8 @@ namespace DerudContent.Builders
             toggle.group = group;
             toggle.optionCanBeNone = true;
             toggle.activeSprite = Tinted(go, "Mark", "check", new Vector3(-width / 2f + 18f, 0f), 24, 24, 12, Accent);
-            if (text != null)
-                Text(go, "Label", text, new Vector3(10f, 0f), width - 40, 22, 11);
+            if (key != null)
+                Text(go, "Label", key, new Vector3(10f, 0f), width - 40, 22, 11);
             if (handler != null)
             {
                 EventDelegate call = new EventDelegate(target, handler);
@@ -347,23 +351,23 @@ namespace DerudContent.Builders
                 look.SetActive(false);
             for (int slot = 0; slot < 3; ++slot)
                 entry.iconSlots.Add(Marker(root, "Icon Slot " + slot, new Vector3(-EntryWidth / 2f + 26f + 44f * slot, -EntryHeight / 2f + 26f)));
-            entry.textIcon = Icon(root, "Text Icon", "T");
-            entry.soundIcon = Icon(root, "Sound Icon", "S");
-            entry.adjustmentsIcon = Icon(root, "Adjustments Icon", "A");
+            entry.textIcon = Icon(root, "Text Icon", "FRAME_ICON_TEXT");
+            entry.soundIcon = Icon(root, "Sound Icon", "FRAME_ICON_SOUND");
+            entry.adjustmentsIcon = Icon(root, "Adjustments Icon", "FRAME_ICON_ADJUSTMENTS");
             if (editable)
             {
                 EditableFrameScrollListContent editableEntry = (EditableFrameScrollListContent)entry;
-                UIButton edit = WidgetParts.Localised(Button(root, editableEntry, "Edit", "Edit", new Vector3(EntryWidth / 2f - 50f, -EntryHeight / 2f + 30f), "OnEditButtonClicked", 90, 46, Accent), "EDITOR_EDIT");
+                UIButton edit = Button(root, editableEntry, "Edit", "EDITOR_EDIT", new Vector3(EntryWidth / 2f - 50f, -EntryHeight / 2f + 30f), "OnEditButtonClicked", 90, 46, Accent);
                 editableEntry.editButtonObject = edit.gameObject;
                 edit.gameObject.SetActive(false);
             }
             SavePiece(path, root);
         }
 
-        static UIWidget Icon(GameObject parent, string name, string letter)
+        static UIWidget Icon(GameObject parent, string name, string key)
         {
             UISprite icon = Tinted(parent, name, "disc", Vector3.zero, 38, 38, 6, new Color(0.1f, 0.1f, 0.12f, 0.85f));
-            Text(icon.gameObject, "Letter", letter, Vector3.zero, 34, 22, 7);
+            Text(icon.gameObject, "Letter", key, Vector3.zero, 34, 22, 7);
             icon.gameObject.SetActive(false);
             return icon;
         }
@@ -418,28 +422,28 @@ namespace DerudContent.Builders
             EditMovieMenu menu = Screen<EditMovieMenu>("EditMovieMenu", out camera);
             GameObject root = menu.gameObject;
             DressFramedMenu(menu, camera, EditableFrameEntryPath, EditMovieListOrigin);
-            WidgetParts.Localised(Button(root, menu, "Save And Exit", "Exit", new Vector3(-560f, TopBar), "OnSaveAndExitClicked", 130, 56), "EDITOR_EXIT");
-            WidgetParts.Localised(Button(root, menu, "Finalize", "Finish", new Vector3(560f, TopBar), "OnFinalizeClicked", 130, 56, Green), "EDITOR_FINISH");
+            Button(root, menu, "Save And Exit", "EDITOR_EXIT", new Vector3(-560f, TopBar), "OnSaveAndExitClicked", 130, 56);
+            Button(root, menu, "Finalize", "EDITOR_FINISH", new Vector3(560f, TopBar), "OnFinalizeClicked", 130, 56, Green);
 
             MenuPanel first = Panel(root, "First Tool Panel", LeftColumn, LeftColumn + OffLeft);
             menu.firstToolPanel = menu.firstPanel = first;
-            WidgetParts.Localised(Button(first.gameObject, menu, "Add Frame", "Add", new Vector3(0f, 150f), "OnAddFrameClicked"), "EDITOR_ADD");
-            WidgetParts.Localised(Button(first.gameObject, menu, "Edit Frame", "Edit", new Vector3(0f, 60f), "OnEditFrameClicked"), "EDITOR_EDIT");
-            menu.deleteButton = WidgetParts.Localised(Button(first.gameObject, menu, "Remove Frames", "Remove", new Vector3(0f, -30f), "OnRemoveFrameClicked", 150, 70, Red), "EDIT_MOVIE_REMOVE");
+            Button(first.gameObject, menu, "Add Frame", "EDITOR_ADD", new Vector3(0f, 150f), "OnAddFrameClicked");
+            Button(first.gameObject, menu, "Edit Frame", "EDITOR_EDIT", new Vector3(0f, 60f), "OnEditFrameClicked");
+            menu.deleteButton = Button(first.gameObject, menu, "Remove Frames", "EDIT_MOVIE_REMOVE", new Vector3(0f, -30f), "OnRemoveFrameClicked", 150, 70, Red);
             MultiStateButton multiselect = Tinted(first.gameObject, "Multiselect", "button", new Vector3(0f, -120f), 150, 70, 10, Grey).gameObject.AddComponent<MultiStateButton>();
             WidgetTools.AddWidgetCollider(multiselect.gameObject, true);
             multiselect.onClick.Add(new EventDelegate(menu, "OnMultiselectClicked"));
-            WidgetParts.Localised(Text(multiselect.gameObject, "Label", "Select", Vector3.zero, 130, 24, 11), "EDITOR_SELECT");
+            Text(multiselect.gameObject, "Label", "EDITOR_SELECT", Vector3.zero, 130, 24, 11);
             menu.multiselectButton = multiselect;
 
             MenuPanel second = Panel(root, "Second Tool Panel", RightColumn, RightColumn + OffRight);
             menu.secondToolPanel = menu.secondPanel = second;
-            WidgetParts.Localised(Button(second.gameObject, menu, "Preview", "Preview", new Vector3(0f, 150f), "OnPreviewClicked"), "EDITOR_PREVIEW");
-            WidgetParts.Localised(Button(second.gameObject, menu, "Music", "Music", new Vector3(0f, 60f), "OnMusicClicked"), "EDITOR_MUSIC");
+            Button(second.gameObject, menu, "Preview", "EDITOR_PREVIEW", new Vector3(0f, 150f), "OnPreviewClicked");
+            Button(second.gameObject, menu, "Music", "EDITOR_MUSIC", new Vector3(0f, 60f), "OnMusicClicked");
 
             // The two pickers stay on screen: each slides its panel in over the tool panels.
-            menu.speedToggle = WidgetParts.Localised(Toggle(root, menu, "Speed Toggle", "Speed", RightColumn + new Vector3(0f, -60f), "OnSpeedClicked", 0), "CAPTURE_SPEED");
-            menu.filtersToggle = WidgetParts.Localised(Toggle(root, menu, "Filters Toggle", "Filters", RightColumn + new Vector3(0f, -150f), "OnFiltersClicked", 0), "EDITOR_FILTERS");
+            menu.speedToggle = Toggle(root, menu, "Speed Toggle", "CAPTURE_SPEED", RightColumn + new Vector3(0f, -60f), "OnSpeedClicked", 0);
+            menu.filtersToggle = Toggle(root, menu, "Filters Toggle", "EDITOR_FILTERS", RightColumn + new Vector3(0f, -150f), "OnFiltersClicked", 0);
 
             MenuPanel speed = PickerPanel(root, "Speed Panel", 100);
             menu.speedPanel = speed;
@@ -455,14 +459,14 @@ namespace DerudContent.Builders
             clip.baseClipRegion = new Vector4(0f, 0f, 760f, 100f);
             menu.filtersScrollView = scroll.AddComponent<UIScrollView>();
             menu.filtersScrollView.movement = UIScrollView.Movement.Horizontal;
-            for (int type = 0; type < s_FilterNames.Length; ++type)
+            for (int type = 0; type < s_FilterKeys.Length; ++type)
             {
-                UIToggle toggle = Toggle(scroll, menu, "Filter " + type, s_FilterNames[type], new Vector3(-315f + 126f * type, 0f), "OnFilterToggleChanged", 21, 120, 80);
+                UIToggle toggle = Toggle(scroll, menu, "Filter " + type, s_FilterKeys[type], new Vector3(-315f + 126f * type, 0f), "OnFilterToggleChanged", 21, 120, 80);
                 toggle.optionCanBeNone = false;
                 toggle.gameObject.AddComponent<FilterToggleData>().Type = (EFilterType)type;
                 menu.filterToggles.Add(toggle);
             }
-            Button(filters.gameObject, menu, "Close Filters", "Close", new Vector3(385f, 0f), "OnCloseFiltersClicked", 90, 70);
+            Button(filters.gameObject, menu, "Close Filters", "COMMON_CLOSE", new Vector3(385f, 0f), "OnCloseFiltersClicked", 90, 70);
             Save(EditMovieMenuPath, root);
         }
 
@@ -473,8 +477,8 @@ namespace DerudContent.Builders
             GameObject root = menu.gameObject;
             root.AddComponent<AudioSource>().playOnAwake = false;
             DressFramedMenu(menu, camera, FrameEntryPath, EditFrameListOrigin);
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
-            Button(root, menu, "Done", "Done", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            Button(root, menu, "Done", "COMMON_DONE", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
 
             // Taps into the view add a text there while add-text mode is on.
             UIWidget zone = Child(root, "Text Draw Zone", ViewCentre).AddComponent<UIWidget>();
@@ -487,20 +491,20 @@ namespace DerudContent.Builders
 
             MenuPanel first = Panel(root, "First Tool Panel", LeftColumn, LeftColumn + OffLeft);
             menu.firstToolPanel = menu.firstPanel = first;
-            Button(first.gameObject, menu, "Add Sound", "Sound", new Vector3(0f, 150f), "OnAddSoundClicked");
-            Button(first.gameObject, menu, "Listen", "Listen", new Vector3(0f, 60f), "OnListenClicked");
-            Button(first.gameObject, menu, "Change Image", "Picture", new Vector3(0f, -30f), "OnChangeImageClicked");
+            Button(first.gameObject, menu, "Add Sound", "EDIT_FRAME_SOUND", new Vector3(0f, 150f), "OnAddSoundClicked");
+            Button(first.gameObject, menu, "Listen", "EDIT_FRAME_LISTEN", new Vector3(0f, 60f), "OnListenClicked");
+            Button(first.gameObject, menu, "Change Image", "EDIT_FRAME_PICTURE", new Vector3(0f, -30f), "OnChangeImageClicked");
             UICheckBox hold = Child(first.gameObject, "Hold For Sound", new Vector3(0f, -120f)).AddComponent<UICheckBox>();
-            hold.m_Toggle = Toggle(hold.gameObject, menu, "Hold Toggle", "Hold", Vector3.zero, "OnHoldForSoundValueChanged", 0);
+            hold.m_Toggle = Toggle(hold.gameObject, menu, "Hold Toggle", "EDIT_FRAME_HOLD", Vector3.zero, "OnHoldForSoundValueChanged", 0);
             hold.m_TintWidget = hold.m_Toggle.GetComponent<UIWidget>();
             menu.holdForSoundCheckBox = hold;
 
             MenuPanel second = Panel(root, "Second Tool Panel", RightColumn, RightColumn + OffRight);
             menu.secondToolPanel = menu.secondPanel = second;
-            menu.addTextToggle = Toggle(second.gameObject, menu, "Add Text", "Text", new Vector3(0f, 150f), "OnAddTextClicked", 0);
+            menu.addTextToggle = Toggle(second.gameObject, menu, "Add Text", "EDIT_FRAME_TEXT", new Vector3(0f, 150f), "OnAddTextClicked", 0);
 
-            menu.durationToggle = Toggle(root, menu, "Duration Toggle", "Duration", RightColumn + new Vector3(0f, -60f), "OnDurationClicked", 0);
-            menu.adjustmentsToggle = Toggle(root, menu, "Adjustments Toggle", "Adjust", RightColumn + new Vector3(0f, -150f), null, 0);
+            menu.durationToggle = Toggle(root, menu, "Duration Toggle", "EDIT_FRAME_DURATION_BUTTON", RightColumn + new Vector3(0f, -60f), "OnDurationClicked", 0);
+            menu.adjustmentsToggle = Toggle(root, menu, "Adjustments Toggle", "EDIT_FRAME_ADJUST", RightColumn + new Vector3(0f, -150f), null, 0);
             // Opening the adjustments starts at brightness, the first picker.
             AdjustToggleData opening = menu.adjustmentsToggle.gameObject.AddComponent<AdjustToggleData>();
             EventDelegate open = new EventDelegate(menu, "OnAdjustmentsClicked");
@@ -519,9 +523,9 @@ namespace DerudContent.Builders
 
             MenuPanel adjustments = PickerPanel(root, "Adjustments Panel", 150);
             menu.adjustmentsPanel = menu.thirdPanel = adjustments;
-            for (int type = 0; type < s_AdjustmentNames.Length; ++type)
+            for (int type = 0; type < s_AdjustmentKeys.Length; ++type)
             {
-                UIToggle toggle = Toggle(adjustments.gameObject, menu, "Adjustment " + type, s_AdjustmentNames[type], new Vector3(-330f + 220f * type, 36f), "OnAdjustmentToggleChanged", 22, 200, 56);
+                UIToggle toggle = Toggle(adjustments.gameObject, menu, "Adjustment " + type, s_AdjustmentKeys[type], new Vector3(-330f + 220f * type, 36f), "OnAdjustmentToggleChanged", 22, 200, 56);
                 toggle.optionCanBeNone = false;
                 toggle.startsActive = type == 0;
                 toggle.gameObject.AddComponent<AdjustToggleData>().Type = type;
@@ -552,9 +556,9 @@ namespace DerudContent.Builders
             Camera camera;
             EditTextMenu menu = Screen<EditTextMenu>("EditTextMenu", out camera);
             GameObject root = menu.gameObject;
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
-            Button(root, menu, "Save", "Save", new Vector3(560f, TopBar), "OnSaveClicked", 130, 56, Green);
-            menu.deleteButton = Button(root, menu, "Delete", "Delete", new Vector3(560f, -300f), "OnDeleteClicked", 130, 56, Red);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            Button(root, menu, "Save", "COMMON_SAVE", new Vector3(560f, TopBar), "OnSaveClicked", 130, 56, Green);
+            menu.deleteButton = Button(root, menu, "Delete", "COMMON_DELETE", new Vector3(560f, -300f), "OnDeleteClicked", 130, 56, Red);
             // Faint, where the toolkit's opaque grey would pass for the screen's other buttons.
             menu.deleteButton.disabled = new Color(0.5f, 0.5f, 0.52f, 0.35f);
             menu.textInput = Input(root, menu, "Text Input", new Vector3(0f, 200f), 900, 48, 40, "OnTextChanged", null);
@@ -597,8 +601,8 @@ namespace DerudContent.Builders
             line.entryObject = Child(root, "Entry", Vector3.zero);
             line.textInput = Input(line.entryObject, line, "Name", new Vector3(-60f, 0f), 640, 30, 40, "OnTextChanged", "OnTextSubmit");
             line.textInput.submitCallbacks.Add(new EventDelegate(line, "SaveChangement"));
-            line.removeButton = Button(line.entryObject, line, "Remove", "-", new Vector3(320f, 0f), "OnRemoveClicked", 64, 56, Red);
-            line.addButton = Button(line.entryObject, line, "Add", "+", new Vector3(400f, 0f), "OnAddClicked", 64, 56, Green);
+            line.removeButton = Button(line.entryObject, line, "Remove", "COMMON_MINUS", new Vector3(320f, 0f), "OnRemoveClicked", 64, 56, Red);
+            line.addButton = Button(line.entryObject, line, "Add", "COMMON_PLUS", new Vector3(400f, 0f), "OnAddClicked", 64, 56, Green);
             SavePiece(CreditsLinePath, root);
         }
 
@@ -607,9 +611,9 @@ namespace DerudContent.Builders
             Camera camera;
             CreditsMenu menu = Screen<CreditsMenu>("CreditsMenu", out camera);
             GameObject root = menu.gameObject;
-            Text(root, "Title", "Credits", new Vector3(0f, TopBar), 600, 44, 2);
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
-            Button(root, menu, "Render", "Render", new Vector3(560f, TopBar), "OnRenderClicked", 130, 56, Green);
+            Text(root, "Title", "CREDITS_TITLE", new Vector3(0f, TopBar), 600, 44, 2);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            Button(root, menu, "Render", "CREDITS_RENDER", new Vector3(560f, TopBar), "OnRenderClicked", 130, 56, Green);
             // No backdrop behind the window: the list's camera draws before the screen's, which
             // would cover the lines with it.
             menu.creditsList = List<UIScrollList>(root, camera, "Credits List", CreditsListOrigin, new Vector3(0f, -40f), 940, 560, true);
@@ -703,7 +707,7 @@ namespace DerudContent.Builders
             // Above the strip's items: equal depths of different textures in one panel do not
             // batch apart reliably.
             menu.importItem = PictureItem(import, 10);
-            Text(import, "Label", "Photos", Vector3.zero, 170, 28, 12);
+            Text(import, "Label", "SELECT_IMAGE_PHOTOS", Vector3.zero, 170, 28, 12);
             UIGrid grid = Child(strip, "Thumbnails", new Vector3(-320f, 0f)).AddComponent<UIGrid>();
             grid.cellWidth = 200f;
             grid.cellHeight = 120f;
@@ -714,7 +718,7 @@ namespace DerudContent.Builders
             GameObject imported = Tinted(root, "Imported", "check", ViewCentre + new Vector3(ViewWidth / 2f - 30f, ViewHeight / 2f - 30f), 40, 40, 12, Green).gameObject;
             imported.SetActive(false);
             menu.importedIndicator = imported;
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
         }
 
         static void AddSelectImageMenu(RenderTexture target)
@@ -722,7 +726,7 @@ namespace DerudContent.Builders
             Camera camera;
             SelectImageMenu menu = Screen<SelectImageMenu>("SelectImageMenu", out camera);
             DressPicker(menu, camera, target);
-            Button(menu.gameObject, menu, "Done", "Done", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
+            Button(menu.gameObject, menu, "Done", "COMMON_DONE", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
             Save(SelectImageMenuPath, menu.gameObject);
         }
 
@@ -732,7 +736,7 @@ namespace DerudContent.Builders
             MoviePosterMenu menu = Screen<MoviePosterMenu>("MoviePosterMenu", out camera);
             GameObject root = menu.gameObject;
             DressPicker(menu, camera, target);
-            menu.doneButton = Button(root, menu, "Done", "Done", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
+            menu.doneButton = Button(root, menu, "Done", "COMMON_DONE", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
             // The title and author over the poster, on the UI layer: the rendered picture holds
             // the picture alone, the texts stay the frame's.
             UIPanel texts = ViewPanel(Child(root, "Poster Texts", ViewCentre), "Text Panel", 3);
@@ -740,9 +744,9 @@ namespace DerudContent.Builders
             menu.authorField = PosterField(texts, "Author", -0.3f, 44);
             menu.titleDrag = menu.titleField.bounds.GetComponent<UIDragObject>();
             menu.authorDrag = menu.authorField.bounds.GetComponent<UIDragObject>();
-            menu.mainMenuObject = Text(root, "New Movie Hint", "Choose a poster for your new movie", new Vector3(0f, TopBar), 520, 26, 11);
-            menu.otherEntryObject = Text(root, "Replace Hint", "Choose a new poster", new Vector3(0f, TopBar), 520, 26, 11);
-            Button(root, menu, "Exit", "Menu", new Vector3(-425f, TopBar), "OnExitClicked", 120, 56);
+            menu.mainMenuObject = Text(root, "New Movie Hint", "POSTER_HINT_NEW", new Vector3(0f, TopBar), 520, 26, 11);
+            menu.otherEntryObject = Text(root, "Replace Hint", "POSTER_HINT_REPLACE", new Vector3(0f, TopBar), 520, 26, 11);
+            Button(root, menu, "Exit", "POSTER_MENU", new Vector3(-425f, TopBar), "OnExitClicked", 120, 56);
             Save(MoviePosterMenuPath, root);
         }
 
@@ -751,10 +755,11 @@ namespace DerudContent.Builders
             Camera camera;
             NewFrameMenu menu = Screen<NewFrameMenu>("NewFrameMenu", out camera);
             GameObject root = menu.gameObject;
-            menu.titleLabel = Text(root, "Title", "New frame", new Vector3(0f, 220f), 800, 48, 2);
-            Button(root, menu, "Camera", "Camera", new Vector3(-200f, 0f), "OnSnapshotClicked", 300, 200, Accent);
-            Button(root, menu, "Picture", "Picture", new Vector3(200f, 0f), "OnImageClicked", 300, 200, Accent);
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            // The screen writes its title as it starts: a new frame, or a picture replaced.
+            menu.titleLabel = Text(root, "Title", "", new Vector3(0f, 220f), 800, 48, 2);
+            Button(root, menu, "Camera", "NEW_FRAME_CAMERA", new Vector3(-200f, 0f), "OnSnapshotClicked", 300, 200, Accent);
+            Button(root, menu, "Picture", "NEW_FRAME_PICTURE", new Vector3(200f, 0f), "OnImageClicked", 300, 200, Accent);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
             Save(NewFrameMenuPath, root);
         }
 
@@ -791,10 +796,10 @@ namespace DerudContent.Builders
             menu.timeLabel = Text(root, "Time", "", new Vector3(-520f, -240f), 120, 28, 12);
             menu.durationLabel = Text(root, "Duration", "", new Vector3(520f, -240f), 120, 28, 12);
 
-            menu.playButton = Button(root, menu, "Play", "Play", new Vector3(0f, -320f), "OnPlayClicked", 160, 64, Green);
-            menu.pauseButton = Button(root, menu, "Pause", "Pause", new Vector3(0f, -320f), "OnPlayClicked", 160, 64, Accent);
+            menu.playButton = Button(root, menu, "Play", "PREVIEW_PLAY", new Vector3(0f, -320f), "OnPlayClicked", 160, 64, Green);
+            menu.pauseButton = Button(root, menu, "Pause", "PREVIEW_PAUSE", new Vector3(0f, -320f), "OnPlayClicked", 160, 64, Accent);
             menu.pauseButton.gameObject.SetActive(false);
-            Button(root, menu, "Back", "Back", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-560f, TopBar), "OnBackClicked", 130, 56);
             menu.audioSourceHost = Child(root, "Frame Sounds", Vector3.zero);
             Save(QuickPreviewMenuPath, root);
         }

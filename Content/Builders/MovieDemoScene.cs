@@ -74,7 +74,7 @@ namespace DerudContent.Builders
             screen.RotatingObject = WidgetParts.TurningSprite(root, "Turning Bar", SpinnerCentre + new Vector3(-56f, 0f, 0f), 52, 16, screen, "OnAnimationStepFinished");
             screen.Steps.AddRange(WidgetParts.QuarterTurns(0.4f));
 
-            WidgetParts.Localised(WidgetParts.Label(root, "Label", SpinnerCentre + new Vector3(30f, 0f, 0f), 110, 36, 26, 2), "SAVING").text = "Saving";
+            WidgetParts.Localised(WidgetParts.Label(root, "Label", SpinnerCentre + new Vector3(30f, 0f, 0f), 110, 36, 26, 2), "SAVING");
             ContentBuild.AddResource(ScreenPath, root);
             // The screens table asks for it by path: the reference enters the dictionary that
             // gives such a request its GUID.

@@ -60,6 +60,14 @@ namespace DerudContent.Builders
             };
             reader.screens = new List<RData> { ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject)) };
             ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
+
+            // It reads every label of the app's screens back too, in each of the table's languages.
+            GameObject texts = ContentBuild.CreateRoot("ScreenTextsProbe");
+            texts.AddComponent<ScreenTextsProbe>().screens = new List<RData>
+            {
+                ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject)), ContentBuild.Reference(UiKitScreens.GatePath, typeof(GameObject)),
+            };
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, texts);
         }
 
         static RData AddGalleryRow()
@@ -71,7 +79,7 @@ namespace DerudContent.Builders
             MovieListItem row = root.AddComponent<MovieListItem>();
             row.SizorGuide = guide;
             Vector3 left = new Vector3(-RowWidth / 4f, 0f), right = new Vector3(RowWidth / 4f, 0f);
-            row.newMovieButton = WidgetParts.Button(root, row, "New Movie", "+ New movie", left, CellWidth, CellHeight, "OnNewMovieClicked").gameObject;
+            row.newMovieButton = WidgetParts.Button(root, row, "New Movie", "GALLERY_NEW_MOVIE", left, CellWidth, CellHeight, "OnNewMovieClicked").gameObject;
             row.leftToggle = Cell(root, row, "Left", left);
             row.rightToggle = Cell(root, row, "Right", right);
             // Saved inactive, so its copies wake in the list's pool.
@@ -123,24 +131,24 @@ namespace DerudContent.Builders
             MovieGalleryMenu menu = WidgetParts.MenuScreen<MovieGalleryMenu>("MovieGalleryMenu", out root, out camera);
             menu.uiCamera = camera;
             menu.itemPrefab = row;
-            WidgetParts.Label(root, "Title", new Vector3(0f, 315f), 600, 70, 48, 2).text = "My movies";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 315f), 600, 70, 48, 2), "GALLERY_TITLE");
             menu.movieList = WidgetParts.ScrollListWindow(root, camera, "Movie List", GalleryOrigin, new Vector3(-470f, 275f), new Vector3(470f, -225f), true, 2f);
-            WidgetParts.Button(root, menu, "Back", "<", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
-            BatchButton(root, menu, "Render All", "All movies", new Vector3(555f, 120f), "RenderAllMovies");
-            BatchButton(root, menu, "Render All PDFs", "All PDFs", new Vector3(555f, 0f), "RenderAllPDFs");
+            WidgetParts.Button(root, menu, "Back", "COMMON_BACK_ARROW", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
+            BatchButton(root, menu, "Render All", "GALLERY_ALL_MOVIES", new Vector3(555f, 120f), "RenderAllMovies");
+            BatchButton(root, menu, "Render All PDFs", "GALLERY_ALL_PDFS", new Vector3(555f, 0f), "RenderAllPDFs");
             float y = -295f;
-            menu.editButton = WidgetParts.Button(root, menu, "Edit", "Edit", new Vector3(-480f, y), 220, 80, "OnEditClicked");
-            menu.playButton = WidgetParts.Button(root, menu, "Play", "Play", new Vector3(-240f, y), 220, 80, "OnPlayClicked");
-            menu.pdfButton = WidgetParts.Button(root, menu, "PDF", "PDF", new Vector3(0f, y), 220, 80, "OnExportClicked");
-            menu.saveToDeviceButton = WidgetParts.Button(root, menu, "Save To Device", "Save", new Vector3(240f, y), 220, 80, "OnSaveToDeviceClicked");
-            menu.deleteButton = WidgetParts.Button(root, menu, "Delete", "Delete", new Vector3(480f, y), 220, 80, "OnDeleteClicked");
+            menu.editButton = WidgetParts.Button(root, menu, "Edit", "GALLERY_EDIT", new Vector3(-480f, y), 220, 80, "OnEditClicked");
+            menu.playButton = WidgetParts.Button(root, menu, "Play", "GALLERY_PLAY", new Vector3(-240f, y), 220, 80, "OnPlayClicked");
+            menu.pdfButton = WidgetParts.Button(root, menu, "PDF", "GALLERY_PDF", new Vector3(0f, y), 220, 80, "OnExportClicked");
+            menu.saveToDeviceButton = WidgetParts.Button(root, menu, "Save To Device", "COMMON_SAVE", new Vector3(240f, y), 220, 80, "OnSaveToDeviceClicked");
+            menu.deleteButton = WidgetParts.Button(root, menu, "Delete", "COMMON_DELETE", new Vector3(480f, y), 220, 80, "OnDeleteClicked");
             WidgetParts.SaveScreen(GalleryPath, root);
         }
 
         // A batch command: the batch is prepared over the valid movies before its screen opens.
-        static void BatchButton(GameObject root, MovieGalleryMenu menu, string name, string text, Vector3 position, string handler)
+        static void BatchButton(GameObject root, MovieGalleryMenu menu, string name, string key, Vector3 position, string handler)
         {
-            UIButton button = WidgetParts.Button(root, menu, name, text, position, 150, 90, "PrepareAutomaticRendering");
+            UIButton button = WidgetParts.Button(root, menu, name, key, position, 150, 90, "PrepareAutomaticRendering");
             button.onClick.Add(new EventDelegate(menu, handler));
             button.GetComponentInChildren<UILabel>().fontSize = 26;
         }
@@ -150,8 +158,8 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             OptionsMenu menu = WidgetParts.MenuScreen<OptionsMenu>("OptionsMenu", out root, out camera);
-            WidgetParts.Label(root, "Title", new Vector3(0f, 260f), 600, 80, 48, 2).text = "Options";
-            WidgetParts.Label(root, "Volume Label", new Vector3(0f, 150f), 600, 50, 34, 2).text = "Volume";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 260f), 600, 80, 48, 2), "MAIN_MENU_OPTIONS");
+            WidgetParts.Localised(WidgetParts.Label(root, "Volume Label", new Vector3(0f, 150f), 600, 50, 34, 2), "OPTIONS_VOLUME");
             UISprite back = WidgetParts.Sprite(root, "Volume", "white", new Vector3(0f, 80f), 600, 24, 2);
             back.color = new Color(0.3f, 0.3f, 0.35f, 1f);
             // The bar reads a touch against the fill's corners: the fill covers the slider from
@@ -165,10 +173,10 @@ namespace DerudContent.Builders
             menu.volumeSlider.thumb = thumb.transform;
             menu.volumeSlider.onChange.Add(new EventDelegate(menu, "OnValueChanged"));
             WidgetTools.AddWidgetCollider(back.gameObject, true);
-            WidgetParts.Button(root, menu, "About", "About", new Vector3(-180f, -60f), 320, 90, "OnAboutClicked");
-            WidgetParts.Button(root, menu, "Restore Demo", "Demo movie", new Vector3(180f, -60f), 320, 90, "OnExportDemoClicked");
-            WidgetParts.Button(root, menu, "Done", "Done", new Vector3(0f, -200f), 320, 90, "OnDoneClicked");
-            WidgetParts.Button(root, menu, "Back", "<", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
+            WidgetParts.Button(root, menu, "About", "OPTIONS_ABOUT", new Vector3(-180f, -60f), 320, 90, "OnAboutClicked");
+            WidgetParts.Button(root, menu, "Restore Demo", "OPTIONS_DEMO_MOVIE", new Vector3(180f, -60f), 320, 90, "OnExportDemoClicked");
+            WidgetParts.Button(root, menu, "Done", "COMMON_DONE", new Vector3(0f, -200f), 320, 90, "OnDoneClicked");
+            WidgetParts.Button(root, menu, "Back", "COMMON_BACK_ARROW", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
             WidgetParts.SaveScreen(OptionsPath, root);
         }
 
@@ -184,9 +192,9 @@ namespace DerudContent.Builders
             menu.slideTexture.SetDimensions(SlideWidth, SlideHeight);
             menu.slideTexture.depth = 1;
             menu.slideLabel = WidgetParts.Label(root, "Text", new Vector3(0f, -225f), 1000, 90, 34, 2);
-            menu.previousArrow = WidgetParts.Button(root, menu, "Previous", "<", new Vector3(-500f, 50f), 110, 110, "OnPreviousClicked").gameObject;
-            menu.nextArrow = WidgetParts.Button(root, menu, "Next", ">", new Vector3(500f, 50f), 110, 110, "OnNextClicked").gameObject;
-            WidgetParts.Button(root, menu, "Back", "Done", new Vector3(-520f, 300f), 200, 80, "OnBackClicked");
+            menu.previousArrow = WidgetParts.Button(root, menu, "Previous", "COMMON_BACK_ARROW", new Vector3(-500f, 50f), 110, 110, "OnPreviousClicked").gameObject;
+            menu.nextArrow = WidgetParts.Button(root, menu, "Next", "COMMON_NEXT_ARROW", new Vector3(500f, 50f), 110, 110, "OnNextClicked").gameObject;
+            WidgetParts.Button(root, menu, "Back", "COMMON_DONE", new Vector3(-520f, 300f), 200, 80, "OnBackClicked");
             menu.slides = new List<TutorialData>();
             for (int i = 0; i <= TutorialMenu.LastSlide; ++i)
                 menu.slides.Add(Slide(i));

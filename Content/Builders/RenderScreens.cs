@@ -38,9 +38,9 @@ namespace DerudContent.Builders
             AddAboutMenu();
         }
 
-        static GameObject Button(GameObject root, RezuZarozuzer target, string name, string text, Vector3 position, string handler)
+        static GameObject Button(GameObject root, RezuZarozuzer target, string name, string key, Vector3 position, string handler)
         {
-            return WidgetParts.Button(root, target, name, text, position, 300, 90, handler).gameObject;
+            return WidgetParts.Button(root, target, name, key, position, 300, 90, handler).gameObject;
         }
 
         static void AddRenderMovieMenu()
@@ -48,9 +48,9 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             RenderMovieMenu menu = WidgetParts.MenuScreen<RenderMovieMenu>("RenderMovieMenu", out root, out camera);
-            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 200f), 700, 80, 48, 2), "RENDER_TITLE").text = "Rendering";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 200f), 700, 80, 48, 2), "RENDER_TITLE");
             menu.progressBar = ProgressBar(root, Vector3.zero);
-            WidgetParts.Localised(Button(root, menu, "Cancel", "Stop", new Vector3(0f, -200f), "OnCancelClicked").transform, "POPUP_RENDER_STOP");
+            Button(root, menu, "Cancel", "POPUP_RENDER_STOP", new Vector3(0f, -200f), "OnCancelClicked");
             menu.encoderHost = ContentBuild.CreateChild(root, "Encoder");
             menu.avFoundationHost = ContentBuild.CreateChild(root, "AvFoundation");
             FrameScene frame = AddFrameScene(root);
@@ -155,15 +155,16 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             RenderPDFMenu menu = WidgetParts.MenuScreen<RenderPDFMenu>("RenderPDFMenu", out root, out camera);
-            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "PDF_TITLE").text = "PDF";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "PDF_TITLE");
             menu.progressBar = ProgressBar(root, new Vector3(0f, 120f));
-            WidgetParts.Localised(Button(root, menu, "Cancel", "Stop", new Vector3(0f, -260f), "OnCancelClicked").transform, "PDF_CANCEL_STOP");
+            Button(root, menu, "Cancel", "PDF_CANCEL_STOP", new Vector3(0f, -260f), "OnCancelClicked");
             menu.layoutPanel = ContentBuild.CreateChild(root, "Layouts");
             menu.layoutPanel.layer = WidgetParts.UILayer;
-            string[] texts = { "1 x 1", "1 x 2", "2 x 2", "2 x 3" };
+            string[] names = { "1 x 1", "1 x 2", "2 x 2", "2 x 3" };
+            string[] keys = { "PDF_LAYOUT_1X1", "PDF_LAYOUT_1X2", "PDF_LAYOUT_2X2", "PDF_LAYOUT_2X3" };
             string[] handlers = { "OnOneByOneClicked", "OnOneByTwoClicked", "OnTwoByTwoClicked", "OnTwoByThreeClicked" };
-            for (int i = 0; i < texts.Length; ++i)
-                WidgetParts.Button(menu.layoutPanel, menu, "Layout " + texts[i], texts[i], new Vector3(-450f + 300f * i, -60f), 260, 90, handlers[i]);
+            for (int i = 0; i < names.Length; ++i)
+                WidgetParts.Button(menu.layoutPanel, menu, "Layout " + names[i], keys[i], new Vector3(-450f + 300f * i, -60f), 260, 90, handlers[i]);
             FrameScene frame = AddFrameScene(root);
             PDFCreator creator = root.AddComponent<PDFCreator>();
             creator.framePanel = frame.panel;
@@ -185,11 +186,11 @@ namespace DerudContent.Builders
             Camera camera;
             CompleteRenderMenu menu = WidgetParts.MenuScreen<CompleteRenderMenu>("CompleteRenderMenu", out root, out camera);
             menu.uiCamera = camera;
-            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "COMPLETE_TITLE").text = "Your movie is ready";
-            WidgetParts.Localised(Button(root, menu, "Replay", "Replay", new Vector3(-180f, 60f), "OnReplayClicked").transform, "COMPLETE_REPLAY");
-            menu.saveToDeviceButton = WidgetParts.Localised(Button(root, menu, "Save To Device", "Save", new Vector3(180f, 60f), "OnSaveToDeviceClicked").transform, "COMPLETE_SAVE").gameObject;
-            menu.shopButton = WidgetParts.Localised(Button(root, menu, "Shop", "Shop", new Vector3(-180f, -80f), "OnShopClicked").transform, "COMPLETE_SHOP").gameObject;
-            WidgetParts.Localised(Button(root, menu, "Done", "Done", new Vector3(180f, -80f), "OnDoneClicked").transform, "COMPLETE_DONE");
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "COMPLETE_TITLE");
+            Button(root, menu, "Replay", "COMPLETE_REPLAY", new Vector3(-180f, 60f), "OnReplayClicked");
+            menu.saveToDeviceButton = Button(root, menu, "Save To Device", "COMPLETE_SAVE", new Vector3(180f, 60f), "OnSaveToDeviceClicked");
+            menu.shopButton = Button(root, menu, "Shop", "COMPLETE_SHOP", new Vector3(-180f, -80f), "OnShopClicked");
+            Button(root, menu, "Done", "COMPLETE_DONE", new Vector3(180f, -80f), "OnDoneClicked");
             WidgetParts.SaveScreen(CompleteRenderMenuPath, root);
         }
 
@@ -198,10 +199,10 @@ namespace DerudContent.Builders
             GameObject root;
             Camera camera;
             AboutMenu menu = WidgetParts.MenuScreen<AboutMenu>("AboutMenu", out root, out camera);
-            WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2).text = "About";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 240f), 700, 80, 48, 2), "OPTIONS_ABOUT");
             menu.versionLabel = WidgetParts.Label(root, "Version", new Vector3(0f, 100f), 700, 60, 34, 2);
-            Button(root, menu, "Privacy Policy", "Privacy", new Vector3(0f, -40f), "OnPolicyClicked");
-            Button(root, menu, "Back", "Back", new Vector3(-480f, -300f), "OnBackClicked");
+            Button(root, menu, "Privacy Policy", "ABOUT_PRIVACY", new Vector3(0f, -40f), "OnPolicyClicked");
+            Button(root, menu, "Back", "COMMON_BACK", new Vector3(-480f, -300f), "OnBackClicked");
             WidgetParts.SaveScreen(AboutMenuPath, root);
         }
     }

@@ -124,16 +124,16 @@ namespace DerudContent.Builders
             return CollectionScreens.Save(RowFolder + "CategoryTab", root);
         }
 
-        static GameObject ScreenRoot<T>(string name, string title, out T menu, out Camera camera) where T : MenuBase
+        static GameObject ScreenRoot<T>(string name, string titleKey, out T menu, out Camera camera) where T : MenuBase
         {
             GameObject root = WidgetParts.ScreenRoot(name);
             menu = root.AddComponent<T>();
             menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
             camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
-            WidgetParts.Label(root, "Title", new Vector3(0f, 305f), 600, 60, 40, 1).text = title;
-            CollectionScreens.Button(root, "Back", "<", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
-            CollectionScreens.Button(root, "Done", "OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 305f), 600, 60, 40, 1), titleKey);
+            CollectionScreens.Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
+            CollectionScreens.Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             return root;
         }
 
@@ -152,7 +152,7 @@ namespace DerudContent.Builders
         {
             MySoundsMenu menu;
             Camera camera;
-            GameObject root = ScreenRoot("MySoundsMenu", "My sounds", out menu, out camera);
+            GameObject root = ScreenRoot("MySoundsMenu", "SOUNDS_MINE", out menu, out camera);
             menu.SoundViewPrefab = row;
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 255f));
             Save(MySoundsMenuPath, root);
@@ -162,7 +162,7 @@ namespace DerudContent.Builders
         {
             QuarrowSoundsMenu menu;
             Camera camera;
-            GameObject root = ScreenRoot("QuarrowSoundsMenu", "Fun sounds", out menu, out camera);
+            GameObject root = ScreenRoot("QuarrowSoundsMenu", "SOUNDS_FUN", out menu, out camera);
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
             menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
@@ -174,7 +174,7 @@ namespace DerudContent.Builders
         {
             SelectMusicMenu menu;
             Camera camera;
-            GameObject root = ScreenRoot("SelectMusicMenu", "Music", out menu, out camera);
+            GameObject root = ScreenRoot("SelectMusicMenu", "EDITOR_MUSIC", out menu, out camera);
             menu.MusicViewPrefab = row;
             menu.MusicScrollList = RowList(root, camera, new Vector3(-330f, 255f));
             Save(SelectMusicMenuPath, root);

@@ -83,12 +83,12 @@ namespace DerudContent.Builders
             RecordSoundMenu menu = root.AddComponent<RecordSoundMenu>();
             menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
             menu.m_Cameras = new List<Camera> { WidgetParts.UICameraOf(root, "Camera", 1f) };
-            WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1).text = "Record a sound";
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1), "RECORD_SOUND_HEADING");
 
             menu.RecordButton = StateButton(root, "Record Button", new Vector3(-170f, 150f), menu, "OnRecordClicked",
-                                            new[] { "Record", "Stop", "Delete", "No microphone" });
+                                            new[] { "RECORD_SOUND_RECORD", "RECORD_SOUND_STOP", "RECORD_SOUND_DELETE", "MICROPHONE_DENIED_TITLE" });
             menu.ListenButton = StateButton(root, "Listen Button", new Vector3(170f, 150f), menu, "OnListenClicked",
-                                            new[] { "Listen", "Stop", "Nothing yet" });
+                                            new[] { "RECORD_SOUND_LISTEN", "RECORD_SOUND_STOP", "RECORD_SOUND_NOTHING_YET" });
             menu.RecordIcon = WidgetParts.Sprite(root, "Record Icon", "button", new Vector3(-330f, 150f), 40, 40, 2);
             menu.RecordIcon.color = new Color(0.9f, 0.3f, 0.3f, 1f);
             menu.RecordingSpriteName = "button";
@@ -107,7 +107,7 @@ namespace DerudContent.Builders
             menu.TitleInput = input;
             menu.TitleCounterLabel = WidgetParts.Label(root, "Title Counter", new Vector3(0f, -150f), 300, 40, 26, 1);
 
-            Button(root, "Done Button", new Vector3(0f, -260f), "Done", menu, "OnDoneClicked");
+            Button(root, "Done Button", new Vector3(0f, -260f), "COMMON_DONE", menu, "OnDoneClicked");
             ContentBuild.AddResource(RecordMenuPath, root);
         }
 
@@ -118,11 +118,11 @@ namespace DerudContent.Builders
             AddSoundMenu menu = root.AddComponent<AddSoundMenu>();
             menu.m_Layer = new Layer(FrameworkScreens.MainLayer);
             menu.m_Cameras = new List<Camera> { WidgetParts.UICameraOf(root, "Camera", 1f) };
-            WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1).text = "Add a sound";
-            Button(root, "My Sounds Button", new Vector3(0f, 150f), "My sounds", menu, "OnMySoundsClicked");
-            Button(root, "Franchise Sounds Button", new Vector3(0f, 40f), "Fun sounds", menu, "OnQuarrowSoundsClicked");
-            Button(root, "Record Button", new Vector3(0f, -70f), "Record", menu, "OnRecordClicked");
-            menu.RemoveButton = Button(root, "Remove Button", new Vector3(0f, -180f), "Remove", menu, "OnRemoveSoundClicked");
+            WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 290f), 600, 60, 40, 1), "ADD_SOUND_TITLE");
+            Button(root, "My Sounds Button", new Vector3(0f, 150f), "SOUNDS_MINE", menu, "OnMySoundsClicked");
+            Button(root, "Franchise Sounds Button", new Vector3(0f, 40f), "SOUNDS_FUN", menu, "OnQuarrowSoundsClicked");
+            Button(root, "Record Button", new Vector3(0f, -70f), "RECORD_SOUND_RECORD", menu, "OnRecordClicked");
+            menu.RemoveButton = Button(root, "Remove Button", new Vector3(0f, -180f), "ADD_SOUND_REMOVE", menu, "OnRemoveSoundClicked");
             ContentBuild.AddResource(AddSoundMenuPath, root);
             ContentBuild.Reference(AddSoundMenuPath, typeof(GameObject));
         }
@@ -135,17 +135,17 @@ namespace DerudContent.Builders
             return sprite;
         }
 
-        static UIButton Button(GameObject root, string name, Vector3 position, string text, RezuZarozuzer target, string method)
+        static UIButton Button(GameObject root, string name, Vector3 position, string key, RezuZarozuzer target, string method)
         {
             UISprite sprite = ButtonSprite(root, name, position);
             UIButton button = sprite.gameObject.AddComponent<UIButton>();
             button.tweenTarget = sprite.gameObject;
             button.onClick.Add(new EventDelegate(target, method));
-            WidgetParts.Label(sprite.gameObject, "Label", Vector3.zero, 250, 50, 32, 2).text = text;
+            WidgetParts.Localised(WidgetParts.Label(sprite.gameObject, "Label", Vector3.zero, 250, 50, 32, 2), key);
             return button;
         }
 
-        // One label per state, shown while the button is in it.
+        // One label per state (the table's text of each key), shown while the button is in it.
         static MultiStateButton StateButton(GameObject root, string name, Vector3 position, RezuZarozuzer target, string method, string[] looks)
         {
             UISprite sprite = ButtonSprite(root, name, position);
@@ -153,8 +153,7 @@ namespace DerudContent.Builders
             button.onClick.Add(new EventDelegate(target, method));
             foreach (string look in looks)
             {
-                UILabel label = WidgetParts.Label(sprite.gameObject, look, Vector3.zero, 250, 50, 32, 2);
-                label.text = look;
+                UILabel label = WidgetParts.Localised(WidgetParts.Label(sprite.gameObject, look, Vector3.zero, 250, 50, 32, 2), look);
                 button.states.Add(new VisualState { normalColor = ButtonColor, hoverColor = ButtonColor, pressedColor = new Color(1f, 0.7f, 0.4f, 1f),
                                                     disabledColor = Color.grey, stateObject = label.gameObject });
             }

@@ -119,11 +119,40 @@ namespace DerudContent.Builders
         }
 
         // `label` shows the table's text for `key` in the chosen language and follows a change of
-        // language while it shows; its own text is what it shows before the table is read.
+        // language while it shows; it stores the table's first-language text, which it shows
+        // before the table is read. A screen's words are never written here: a key the table
+        // lacks stops the build.
         public static UILabel Localised(UILabel label, string key)
         {
+            label.text = FirstLanguageText(key);
             label.gameObject.AddComponent<UILocalize>().key = key;
             return label;
+        }
+
+        // The translation table the player reads, read once per build: key to the text of its
+        // first language column.
+        static Dictionary<string, string> s_FirstLanguage;
+        const string TablePath = "Texts/Localization.csv";
+
+        public static string FirstLanguageText(string key)
+        {
+            if (s_FirstLanguage == null)
+            {
+                Dictionary<string, string> texts = new Dictionary<string, string>();
+                ByteReader reader = new ByteReader(System.IO.File.ReadAllBytes(System.IO.Path.Combine(ContentBuild.ContentFolder, TablePath)));
+                bool header = true;
+                for (BetterList<string> record = reader.ReadCSV(); record != null; record = reader.ReadCSV())
+                {
+                    if (!header && record.size >= 2 && !texts.ContainsKey(record[0]))
+                        texts.Add(record[0], record[1]);
+                    header = false;
+                }
+                s_FirstLanguage = texts;
+            }
+            string text;
+            if (key == null || !s_FirstLanguage.TryGetValue(key, out text))
+                throw new System.ArgumentException("The translation table " + TablePath + " has no key \"" + key + "\" for a screen's label");
+            return text;
         }
 
         // The same for the label a button carries.
@@ -144,9 +173,9 @@ namespace DerudContent.Builders
             return menu;
         }
 
-        // A sliced button over its label that calls `target`'s handler when clicked and dims
-        // while disabled.
-        public static UIButton Button(GameObject parent, RezuZarozuzer target, string name, string text, Vector3 position, int width, int height, string handler)
+        // A sliced button over its label (the table's text of `key`) that calls `target`'s handler
+        // when clicked and dims while disabled.
+        public static UIButton Button(GameObject parent, RezuZarozuzer target, string name, string key, Vector3 position, int width, int height, string handler)
         {
             GameObject button = Sprite(parent, name, "button", position, width, height, 1).gameObject;
             WidgetTools.AddWidgetCollider(button, true);
@@ -154,7 +183,7 @@ namespace DerudContent.Builders
             component.tweenTarget = button;
             if (handler != null)
                 component.onClick.Add(new EventDelegate(target, handler));
-            Label(button, "Label", Vector3.zero, width - 20, height - 30, 34, 2).text = text;
+            Localised(Label(button, "Label", Vector3.zero, width - 20, height - 30, 34, 2), key);
             return component;
         }
 

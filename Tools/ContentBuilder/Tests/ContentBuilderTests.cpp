@@ -477,6 +477,69 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr(": missing")));
 }
 
+// The probe's lines of one pass ("ScreenTextsProbe: <pass> ..."), each without the prefix.
+std::vector<std::string> ScreenTextsLines(const std::string& output, const std::string& pass)
+{
+    const std::string start = "ScreenTextsProbe: " + pass + " ";
+    std::vector<std::string> lines;
+    for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1))
+        lines.push_back(output.substr(at + start.size(), output.find('\n', at) - at - start.size()));
+    return lines;
+}
+
+// The number before `what` in the pass's count line ("<prefabs> prefabs, <labels> <what>"), or
+// -1 when the line is missing; every other line of the pass is a fault, listed in `faults`.
+int LabelCount(const std::vector<std::string>& lines, const std::string& what, std::string& faults)
+{
+    int labels = -1;
+    for (const std::string& line : lines)
+    {
+        int prefabs = 0, count = 0;
+        char rest[64] = {};
+        if (std::sscanf(line.c_str(), "%d prefabs, %d %63[a-z ]", &prefabs, &count, rest) == 3 && what == rest && prefabs >= 20)
+            labels = count;
+        else
+            faults += line + "\n";
+    }
+    return labels;
+}
+
+// Every label the screen builders give a text stores it from the translation table: it carries
+// the table's key, whose row has a text in each language, and holds the first language's text.
+// A word written into a screen by hand, or a key the table lacks, would show the same in every
+// language. Labels left empty are those the screens fill as they run.
+TEST_F(ContentBuilderTest, TheScreenBuildersWriteNoTextOutsideTheTranslationTable)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "screen-texts-built");
+    ASSERT_EQ(0, run.status) << run.output;
+    std::string faults;
+    const int labels = LabelCount(ScreenTextsLines(run.output, "built"), "labels with text", faults);
+    EXPECT_GE(labels, 100) << run.output;
+    EXPECT_EQ("", faults);
+}
+
+// Every screen and popup of the app in each of the table's three languages, chosen in turn: once
+// the language change has reached a screen, each of its labels shows its key's text in that
+// language, never the English of a label without a key.
+TEST_F(ContentBuilderTest, EveryScreenShowsItsLabelsInEachLanguage)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "screen-texts-shown");
+    ASSERT_EQ(0, run.status) << run.output;
+    int english = -1;
+    for (const char* language : {"English", "French", "German"})
+    {
+        std::string faults;
+        const int labels = LabelCount(ScreenTextsLines(run.output, language), "labels shown", faults);
+        EXPECT_GE(labels, 100) << language << "\n" << run.output;
+        EXPECT_EQ("", faults) << language;
+        if (english < 0)
+            english = labels;
+        EXPECT_EQ(english, labels) << language << " shows another set of labels";
+    }
+}
+
 // The screens' scene on its own, drawn on llvmpipe: the demo shows the main screen, the popup
 // over it (its camera one depth above clears the middle of the frame after the main camera
 // cleared all of it), then closes the popup and changes to the second screen (its two cameras:
