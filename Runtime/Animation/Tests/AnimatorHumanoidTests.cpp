@@ -406,6 +406,7 @@ TEST_F(AnimatorHumanoidTest, GoalsAreOnlyReachableInsideTheIKPass)
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), generic.GetBodyRotation());
     EXPECT_EQ(nullptr, generic.GetBoneTransform(human::kHips));
 }
+
 // The gravity a clip wants on the body: its "GravityWeight" curve at the time played, else 1 for
 // a muscle clip that blends its loop's height (a jump keeps falling under gravity) and 0 for one
 // that does not; a blend of two clips blends them.
