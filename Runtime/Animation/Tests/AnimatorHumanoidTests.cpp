@@ -491,6 +491,32 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
     EXPECT_NEAR(figure.animator->GetHumanScale(), figure.animator->GetBodyPosition().y, 1e-3f);
 }
 
+// Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
+// they turn it by 40 degrees, as rotations blend; their components would cancel.
+TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
+{
+    Figure figure = MakeFigure("Blender", 1.0f, 1.0f);
+    const Quaternionf turn = TurnAboutY(40.0f);
+    AnimationClip& a = CurveClip("A", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                       {"RootQ.y", {{0.0f, turn.y}, {1.0f, turn.y}}},
+                                       {"RootQ.w", {{0.0f, turn.w}, {1.0f, turn.w}}}});
+    AnimationClip& b = CurveClip("B", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                       {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
+                                       {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
+    TestState state{"Blend", 0};
+    state.blendParameter = "Mix";
+    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(1.0f, std::fabs(body.y * turn.y + body.w * turn.w), 1e-4f) << body.y << " " << body.w;
+    EXPECT_NEAR(0.0f, body.x, 1e-4f);
+    EXPECT_NEAR(0.0f, body.z, 1e-4f);
+}
+
 // An override layer of full weight moving the body sideways: only the base layer places the body
 // (the mass centre) unless the layers may move it; the layer's muscles count either way.
 TEST_F(AnimatorHumanoidTest, OnlyTheBaseLayerMovesTheMassCentreUnlessTheLayersMay)

@@ -292,6 +292,33 @@ namespace AnimatorNUnitTests
             NAssert.Throws<NullReferenceException>(() => m_Animator.IsBoneTransform(foot));
         }
 
+        // The built-in root motion hands a rigid body the clip's gravity weight: while a jump's
+        // clip asks for gravity (1) the body keeps the simulation's fall; a standing clip asks for
+        // none, and the body's vertical speed follows the animation (which does not move up or down).
+        [Test]
+        public void AJumpKeepsFallingUnderTheSimulationWhileItsClipAsksForGravity()
+        {
+            Engine.EnsurePhysicsManager();
+            Rigidbody body = m_Top.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            m_Animator.applyRootMotion = true;
+            AnimationClip jump = Stand();
+            jump.name = "Jump";
+            jump.legacy = true;
+            jump.SetCurve("", typeof(Animator), "GravityWeight", AnimationCurve.Linear(0f, 1f, 1f, 1f));
+            jump.legacy = false;
+            foreach (AnimationClip clip in new[] { jump, Stand() })
+            {
+                m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(clip.name, new[] { clip.name }, new[] { clip });
+                m_Animator.Update(0f);
+                body.velocity = new Vector3(0f, -2f, 0f);
+                m_Animator.Update(0.1f);
+                bool falls = clip == jump;
+                NAssert.AreEqual(falls ? 1f : 0f, m_Animator.gravityWeight, clip.name);
+                NAssert.AreEqual(falls ? -2f : 0f, body.velocity.y, 1e-4f, clip.name);
+            }
+        }
+
         // Outside the IK pass the goals read zero and take nothing; a rotation set inside reads
         // back as set; a head turned by SetBoneLocalRotation stays turned in the written pose.
         [Test]
