@@ -460,8 +460,28 @@ void Animator::CreateSkeletonPose(Transform& root)
     m_AvatarRoot = GetAvatarRoot();
     m_ExposedTransforms.clear();
     (void)root;
-    if (m_AvatarRoot != nullptr)
-        m_ExposedTransforms = CreateAvatarBindingConstantOpt(*m_AvatarRoot, avatar).exposedTransforms;
+    if (m_AvatarRoot == nullptr)
+        return;
+    m_ExposedTransforms = CreateAvatarBindingConstantOpt(*m_AvatarRoot, avatar).exposedTransforms;
+    // The nodes whose scale the curves change: those a scale curve names, and their descendants
+    // down to the next human bone (which the human pose places whole).
+    std::vector<bool> scaled(skeleton.m_Count, false);
+    for (size_t slot = 0; slot < m_Bindings.GetTransformCount(); ++slot)
+    {
+        const AnimatorGenericBindings::TransformBinding& binding = m_Bindings.GetTransform(slot);
+        if (binding.kind == kAnimatorBindScale && binding.node >= 0 && (uint32_t)binding.node < skeleton.m_Count)
+            scaled[binding.node] = true;
+    }
+    const bool human = dizozud::animation::IsHuman(avatar) && !avatar.m_HumanSkeletonReverseIndexArray.IsNull();
+    for (uint32_t n = 1; n < skeleton.m_Count; ++n)
+    {
+        if (human && n < avatar.m_HumanSkeletonReverseIndexCount && avatar.m_HumanSkeletonReverseIndexArray[n] != -1)
+            scaled[n] = false;
+        else if (const int32_t parent = skeleton.m_Node[n].m_ParentId; parent >= 0 && (uint32_t)parent < n && scaled[parent])
+            scaled[n] = true;
+    }
+    for (ExposedTransform& exposed : m_ExposedTransforms)
+        exposed.scaleAnimated = exposed.skeletonIndex >= 0 && scaled[exposed.skeletonIndex];
 }
 
 void Animator::ClearSkeletonPose()
@@ -545,11 +565,12 @@ void Animator::WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<mat
             }
         ComputeRootSpacePose();
     }
+    // A scale no curve animates is the transform's own.
     for (const ExposedTransform& exposed : m_ExposedTransforms)
     {
         const math::trsX x = dizozud::skeleton::LocalFromGlobal(m_RootSpacePose[0], m_RootSpacePose[exposed.poseIndex]);
         exposed.transform->SetLocalTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
-                                       Vector3f(x.s.x, x.s.y, x.s.z));
+                                       exposed.scaleAnimated ? Vector3f(x.s.x, x.s.y, x.s.z) : exposed.transform->GetLocalScale());
     }
 }
 

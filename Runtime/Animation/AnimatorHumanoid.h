@@ -21,6 +21,9 @@ struct ExposedTransform
     Transform* transform = nullptr;
     int32_t skeletonIndex = -1;
     int32_t poseIndex = -1;
+    // A scale curve animates its node or an ancestor up to the nearest human bone: only then does
+    // the pose write its scale.
+    bool scaleAnimated = false;
 };
 
 // The transforms a human avatar's pose drives below the avatar root. With the hierarchy: one
