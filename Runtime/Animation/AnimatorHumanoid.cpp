@@ -818,9 +818,14 @@ bool Animator::IsBoneTransform(const Transform* transform) const
     return std::find(bones.begin(), bones.end(), transform) != bones.end();
 }
 
+// A generic root moved by its own curves leaves the vertical motion to the simulation whole, as
+// the built-in root motion tells a rigid body.
 float Animator::GetGravityWeight() const
 {
-    return IsHumanoidReady() ? m_Humanoid->gravityWeight : 0.0f;
+    if (IsHumanoidReady())
+        return m_Humanoid->gravityWeight;
+    const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
+    return movesRoot ? 1.0f : 0.0f;
 }
 
 bool Animator::GetLayersAffectMassCenter() const

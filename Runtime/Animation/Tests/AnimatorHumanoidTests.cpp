@@ -8,6 +8,8 @@
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
@@ -640,6 +642,24 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
         EXPECT_TRUE(optimised.animator->IsBoneTransform(optimisedBone));
         EXPECT_TRUE(full.animator->IsBoneTransform(fullBone));
     }
+    // The skeleton pose that skinning reads has the hand where the full figure's is.
+    {
+        const dizozud::animation::AvatarConstant& avatar = *optimised.avatar->GetAsset();
+        const uint32_t id = dizozud::CRC32(NameOfBone(human::kLeftHand).c_str());
+        int node = -1;
+        for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+            if (avatar.m_SkeletonNameIDArray[n] == id)
+                node = (int)n;
+        ASSERT_GE(node, 0);
+        Animator::AffinePose* toFree = nullptr;
+        Animator::AffinePose* global = optimised.animator->GetGlobalSpaceSkeletonPose(&toFree);
+        ASSERT_NE(nullptr, global);
+        EXPECT_EQ(nullptr, toFree);
+        const Vector3f hand = full.animator->GetBoneTransform(human::kLeftHand)->GetPosition();
+        EXPECT_NEAR(hand.x, global->m_X[node].t.x, 1e-4f);
+        EXPECT_NEAR(hand.y, global->m_X[node].t.y, 1e-4f);
+        EXPECT_NEAR(hand.z, global->m_X[node].t.z, 1e-4f);
+    }
     // The hand moved off its rest pose: the exposed bone follows the muscles, not the default.
     EXPECT_GT(std::fabs(optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition().y - 1.45f), 0.05f);
     EXPECT_FALSE(optimised.animator->IsBoneTransform(&TransformOf(*optimised.top)));
@@ -661,5 +681,10 @@ TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
     EXPECT_EQ(0.0f, AnimatorOf(crate).GetRightFeetBottomHeight());
     EXPECT_EQ(0.0f, AnimatorOf(crate).GetGravityWeight());
     EXPECT_FALSE(AnimatorOf(crate).GetLayersAffectMassCenter());
+    // A generic root moved by its curves leaves gravity to the simulation.
+    AnimationClip& slide = PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
+    AnimatorOf(crate).UpdateWithDelta(0.1f);
+    EXPECT_EQ(1.0f, AnimatorOf(crate).GetGravityWeight());
 }
 }
