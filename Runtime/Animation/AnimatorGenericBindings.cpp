@@ -1283,7 +1283,8 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, AnimationClip
 
 // out = keep * out + weight * input over the human transforms' slots the input reached, each
 // rotation turned to the side of what `out` holds.
-void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const
+void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep,
+                                                   float weight) const
 {
     for (const HumanTransformSlots& transform : m_HumanTransforms)
     {

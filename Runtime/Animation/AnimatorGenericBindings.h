@@ -204,8 +204,9 @@ public:
     // motion channels): only those clips count their loops.
     bool ClipMovesRoot(size_t clipIndex) const
     {
-        return (clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0)) ||
-               ClipMovesHuman(clipIndex);
+        const bool rootCurves =
+            clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0);
+        return rootCurves || ClipMovesHuman(clipIndex);
     }
     bool ClipMovesHuman(size_t clipIndex) const
     {

@@ -153,7 +153,11 @@ void Animator::ProcessAnimationsStep()
     }
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
-    m_Scratch.baseLayer = m_Humanoid != nullptr && !m_Humanoid->input->m_LayersAffectMassCenter ? &m_Humanoid->baseBlend : nullptr;
+    // A controller's base layer places a humanoid's body unless its layers may move the mass
+    // centre; a graph a script plays places it with all it holds.
+    const bool bodyFromBase = m_Humanoid != nullptr && !m_Humanoid->input->m_LayersAffectMassCenter &&
+                              m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable;
+    m_Scratch.baseLayer = bodyFromBase ? &m_Humanoid->baseBlend : nullptr;
     m_Scratch.baseCaptured = false;
     m_Scratch.layerDepth = 0;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);

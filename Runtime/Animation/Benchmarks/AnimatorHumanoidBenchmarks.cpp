@@ -5,8 +5,8 @@
 // state machines, the blended muscle values, the pose, retargeting, the IK pass, the bone writes
 // and their notifications. The anchor makes the kernel's calls of the same poses by hand: the
 // curves sampled and the lean's change added, the pose read from them and the base layer's pose
-// (which places the body), retargeted, solved and finished, and the bones written and notified. The aim: BM_HumanoidAnimatorFrame100 within 1.5
-// times BM_Anchor_KernelHumanoids100.
+// (which places the body), retargeted, solved and finished, and the bones written and notified.
+// The aim: BM_HumanoidAnimatorFrame100 within 1.5 times BM_Anchor_KernelHumanoids100.
 
 #include <benchmark/benchmark.h>
 
