@@ -72,6 +72,43 @@ float Animator_Get_Custom_PropPivotWeight(ICallAnimator self)
     return animator != nullptr ? animator->GetPivotWeight() : 0.0f;
 }
 
+float Animator_Get_Custom_PropGravityWeight(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetGravityWeight() : 0.0f;
+}
+
+unsigned char Animator_Get_Custom_PropLayersAffectMassCenter(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->GetLayersAffectMassCenter() ? 1 : 0;
+}
+
+void Animator_Set_Custom_PropLayersAffectMassCenter(ICallAnimator self, unsigned char value)
+{
+    if (Animator* animator = self.GetReference())
+        animator->SetLayersAffectMassCenter(value != 0);
+}
+
+float Animator_Get_Custom_PropLeftFeetBottomHeight(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetLeftFeetBottomHeight() : 0.0f;
+}
+
+float Animator_Get_Custom_PropRightFeetBottomHeight(ICallAnimator self)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr ? animator->GetRightFeetBottomHeight() : 0.0f;
+}
+
+// A null transform is no bone; it raises nothing.
+unsigned char Animator_CUSTOM_IsBoneTransform(ICallAnimator self, ReadOnlyScriptingObjectOfType<Transform> transform)
+{
+    Animator* animator = self.GetReference();
+    return animator != nullptr && animator->IsBoneTransform(transform.GetPtr()) ? 1 : 0;
+}
+
 unsigned char Animator_Get_Custom_PropIsMatchingTarget(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
@@ -219,6 +256,12 @@ void RegisterAnimatorHumanoidBindings()
     DERUD_ICALL("get_feetPivotActive", Animator_Get_Custom_PropFeetPivotActive);
     DERUD_ICALL("set_feetPivotActive", Animator_Set_Custom_PropFeetPivotActive);
     DERUD_ICALL("get_pivotWeight", Animator_Get_Custom_PropPivotWeight);
+    DERUD_ICALL("get_gravityWeight", Animator_Get_Custom_PropGravityWeight);
+    DERUD_ICALL("get_layersAffectMassCenter", Animator_Get_Custom_PropLayersAffectMassCenter);
+    DERUD_ICALL("set_layersAffectMassCenter", Animator_Set_Custom_PropLayersAffectMassCenter);
+    DERUD_ICALL("get_leftFeetBottomHeight", Animator_Get_Custom_PropLeftFeetBottomHeight);
+    DERUD_ICALL("get_rightFeetBottomHeight", Animator_Get_Custom_PropRightFeetBottomHeight);
+    DERUD_ICALL("IsBoneTransform", Animator_CUSTOM_IsBoneTransform);
     DERUD_ICALL("get_isMatchingTarget", Animator_Get_Custom_PropIsMatchingTarget);
     DERUD_ICALL("INTERNAL_CALL_MatchTarget", Animator_CUSTOM_INTERNAL_CALL_MatchTarget);
     DERUD_ICALL("InterruptMatchTarget", Animator_CUSTOM_InterruptMatchTarget);

@@ -11,12 +11,12 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableController.h"
-#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
@@ -460,27 +460,28 @@ void Animator::CreateSkeletonPose(Transform& root)
     m_AvatarRoot = GetAvatarRoot();
     m_ExposedTransforms.clear();
     (void)root;
-    for (int c = 0; m_AvatarRoot != nullptr && c < m_AvatarRoot->GetChildrenCount(); ++c)
+    if (m_AvatarRoot == nullptr)
+        return;
+    m_ExposedTransforms = CreateAvatarBindingConstantOpt(*m_AvatarRoot, avatar).exposedTransforms;
+    // The nodes whose scale the curves change: those a scale curve names, and their descendants
+    // down to the next human bone (which the human pose places whole).
+    std::vector<bool> scaled(skeleton.m_Count, false);
+    for (size_t slot = 0; slot < m_Bindings.GetTransformCount(); ++slot)
     {
-        Transform& child = m_AvatarRoot->GetChild(c);
-        const uint32_t id = dizozud::CRC32(child.GetGameObject().GetName());
-        int node = -1;
-        for (uint32_t n = 0; !avatar.m_SkeletonNameIDArray.IsNull() && n < avatar.m_SkeletonNameIDCount; ++n)
-            if (avatar.m_SkeletonNameIDArray[n] == id)
-            {
-                node = (int)n;
-                break;
-            }
-        if (SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
-            if (Mesh* mesh = skin->GetMesh())
-            {
-                const int32_t rootBone = dizozud::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash());
-                if (mesh->GetRootBoneNameHash() != 0 && rootBone >= 0)
-                    node = rootBone;
-            }
-        if (node >= 0 && node < (int)skeleton.m_Count)
-            m_ExposedTransforms.emplace_back(&child, node);
+        const AnimatorGenericBindings::TransformBinding& binding = m_Bindings.GetTransform(slot);
+        if (binding.kind == kAnimatorBindScale && binding.node >= 0 && (uint32_t)binding.node < skeleton.m_Count)
+            scaled[binding.node] = true;
     }
+    const bool human = dizozud::animation::IsHuman(avatar) && !avatar.m_HumanSkeletonReverseIndexArray.IsNull();
+    for (uint32_t n = 1; n < skeleton.m_Count; ++n)
+    {
+        if (human && n < avatar.m_HumanSkeletonReverseIndexCount && avatar.m_HumanSkeletonReverseIndexArray[n] != -1)
+            scaled[n] = false;
+        else if (const int32_t parent = skeleton.m_Node[n].m_ParentId; parent >= 0 && (uint32_t)parent < n && scaled[parent])
+            scaled[n] = true;
+    }
+    for (ExposedTransform& exposed : m_ExposedTransforms)
+        exposed.scaleAnimated = exposed.skeletonIndex >= 0 && scaled[exposed.skeletonIndex];
 }
 
 void Animator::ClearSkeletonPose()
@@ -498,7 +499,7 @@ void Animator::ClearSkeletonPose()
 }
 
 // In the evaluation job: the default pose with the evaluated values of the node-bound slots, then
-// each node's pose in the root's space (parents come before their children).
+// each node's pose in the root's space.
 void Animator::UpdateSkeletonPose()
 {
     if (m_GlobalPose == nullptr)
@@ -526,6 +527,13 @@ void Animator::UpdateSkeletonPose()
         else
             x.s = math::float4(v[0], v[1], v[2], 1.0f);
     }
+    ComputeRootSpacePose();
+}
+
+// Parents come before their children.
+void Animator::ComputeRootSpacePose()
+{
+    const dizozud::skeleton::Skeleton& skeleton = *m_PoseAvatar->m_AvatarSkeleton;
     for (uint32_t i = 0; i < skeleton.m_Count; ++i)
     {
         const int32_t parent = skeleton.m_Node[i].m_ParentId;
@@ -537,14 +545,32 @@ void Animator::UpdateSkeletonPose()
 }
 
 // Main thread: each exposed transform takes its node's pose relative to the avatar root's node.
-void Animator::WriteExposedTransforms()
+// With `humanPose` (an optimised humanoid's retargeted local pose), the nodes the human pose
+// drives take it first, so the exposed bones, and the skinning that reads the skeleton pose,
+// follow the muscles as the bones of the full hierarchy do. Node 0 is the avatar's own place,
+// which root motion moves: the skeleton pose stays in the avatar root's space.
+void Animator::WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose)
 {
     if (!m_PoseReady || m_RootSpacePose.empty())
         return;
-    for (const auto& exposed : m_ExposedTransforms)
+    if (humanPose != nullptr && m_Humanoid != nullptr)
     {
-        const math::trsX x = dizozud::skeleton::LocalFromGlobal(m_RootSpacePose[0], m_RootSpacePose[exposed.second]);
-        exposed.first->SetLocalTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), Vector3f(x.s.x, x.s.y, x.s.z));
+        CompleteFenceInternal(m_SkeletonPoseFence);
+        const std::vector<bool>& driven = m_Humanoid->drivenNodes;
+        for (uint32_t i = 1; i < humanPose->m_Count && i < m_LocalPose.size() && i < driven.size(); ++i)
+            if (driven[i])
+            {
+                m_LocalPose[i].t = humanPose->m_X[i].t;
+                m_LocalPose[i].q = math::quatNormalize(humanPose->m_X[i].q);
+            }
+        ComputeRootSpacePose();
+    }
+    // A scale no curve animates is the transform's own.
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+    {
+        const math::trsX x = dizozud::skeleton::LocalFromGlobal(m_RootSpacePose[0], m_RootSpacePose[exposed.poseIndex]);
+        exposed.transform->SetLocalTRS(Vector3f(x.t.x, x.t.y, x.t.z), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w),
+                                       exposed.scaleAnimated ? Vector3f(x.s.x, x.s.y, x.s.z) : exposed.transform->GetLocalScale());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
 #include "Runtime/Animation/MatchTargetWeightMask.h"
@@ -231,6 +232,21 @@ public:
     Quaternionf GetTargetRotation() const;
     Vector3f GetPivotPosition() const;
     float GetPivotWeight() const;
+    // How much gravity the played clips want on the body this evaluation: their blend of each
+    // clip's "GravityWeight" curve, or, for a clip without one, 1 when it keeps its height across
+    // its loop (its loop blend of the vertical position) and 0 otherwise.
+    float GetGravityWeight() const;
+    // Whether the layers above the base move the body's centre (the mass centre) too; otherwise
+    // they only bend the muscles and the body stands where the base layer puts it. Kept in the
+    // avatar's input: false, and not kept, until the humanoid data is built.
+    bool GetLayersAffectMassCenter() const;
+    void SetLayersAffectMassCenter(bool value);
+    // The avatar's sole heights below the ankles; 0 without a human avatar.
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
+    // Whether the transform stands for a bone of the avatar's skeleton: with the hierarchy a
+    // transform the human pose drives, without it an exposed transform named after a node.
+    bool IsBoneTransform(const Transform* transform) const;
     float GetFeetPivotActive() const;
     void SetFeetPivotActive(float value);
     bool GetStabilizeFeet() const;
@@ -325,7 +341,8 @@ private:
     void CreateSkeletonPose(Transform& root);
     void ClearSkeletonPose();
     void UpdateSkeletonPose();
-    void WriteExposedTransforms();
+    void ComputeRootSpacePose();
+    void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose);
     void ProcessAnimationsStep();
     void ComputeRootMotion(bool firstEvaluation);
     void FireAnimationEvents();
@@ -349,6 +366,7 @@ private:
     void SyncHumanoidRoot();
     void PrepareHumanoidStep();
     void EvaluateHumanoidStep();
+    math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
     void WriteHumanoidTransforms();
     void ApplyHumanoidRootMotion();
@@ -416,7 +434,7 @@ private:
     AffinePose* m_GlobalPose = nullptr;
     const dizozud::animation::AvatarConstant* m_PoseAvatar = nullptr;   // the avatar's, while posed
     bool m_PoseReady = false;
-    std::vector<std::pair<Transform*, int>> m_ExposedTransforms;
+    std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
     JobFence m_SkeletonPoseFence;
 

@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
+#include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
@@ -252,25 +254,6 @@ void AddWeighted(CurveRef::Set set, float* sum, const float* v, float weight)
     }
 }
 
-// The clip's values at `time` (with a reference time, their change from it) added into `out` by
-// `weight`: what both weighted samplings do.
-void AddClipSample(const std::vector<CurveRef>& refs, AnimationClip& clip, float time, const float* referenceTime, float weight,
-                   AnimatorValueBuffer& out)
-{
-    float v[4];
-    float reference[4];
-    for (const CurveRef& ref : refs)
-    {
-        EvaluateCurve(ref, clip, time, v);
-        if (referenceTime != nullptr)
-        {
-            EvaluateCurve(ref, clip, *referenceTime, reference);
-            SubtractReference(ref.set, v, reference);
-        }
-        AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
-        out.weights[ref.slot] += weight;
-    }
-}
 }
 
 namespace
@@ -370,6 +353,8 @@ uint32_t AnimatorPathHash(const std::string& path)
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
     ClearRootLoop(*this);
+    gravity = 0.0f;
+    gravityWeight = 0.0f;
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -446,6 +431,8 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     FindClipRootCurves();
     BindFloatSlots(pending, root);
     FindMirroredSlots();
+    FindHumanTransforms();
+    FindGravityCurves(clips);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
 }
@@ -717,6 +704,11 @@ void AnimatorGenericBindings::Clear()
     m_Defaults.clear();
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
+    m_HasHumanTransforms = false;
+    m_HumanTransformSlot.clear();
+    m_ClipHumanCurves.clear();
+    m_GravitySlot = -1;
+    m_ClipGravity.clear();
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
 }
@@ -740,13 +732,14 @@ void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
     for (size_t i = 0; i < m_Floats.size(); ++i)
         if (m_Floats[i].bound.targetObject != nullptr)
             m_Defaults[4 * (m_Transforms.size() + i)] = VuzerAroved::Animation::GetBoundCurveFloatValue(m_Floats[i].bound);
-    // A mirror partner's default is what a channel without a curve reads: 0, and 1 for a goal
-    // rotation's w (the root's and the motion's are their own partners).
-    for (size_t i = m_MirrorPartnerStart; i < m_Floats.size(); ++i)
+    // A muscle channel's default is what a channel without a curve reads: 0, and 1 for the w of
+    // the motion's, the body's or a goal's rotation.
+    for (size_t i = 0; i < m_Floats.size(); ++i)
     {
+        if (m_Floats[i].humanMaskBit < 0)
+            continue;
         const int channel = dizozud::animation::FindMuscleIndex(m_Floats[i].attributeHash);
-        if (channel >= dizozud::animation::kGoalCurveStart && channel < dizozud::animation::kMuscleCurveStart &&
-            (channel - dizozud::animation::kGoalCurveStart) % 7 == 6)
+        if (channel >= 0 && channel < kHumanTransformCount * kHumanTransformChannels && channel % kHumanTransformChannels == 6)
             m_Defaults[4 * (m_Transforms.size() + i)] = 1.0f;
     }
 }
@@ -758,9 +751,15 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
         return;
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
     {
+        if (IsHumanTransformSlot(ref.slot))
+            continue;
         EvaluateCurve(ref, clip, time, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
+    // `out` arrives reset: added by 1, the human transforms and the gravity are the sample.
+    if (m_HasHumanTransforms)
+        AddHumanTransforms(clipIndex, clip, time, nullptr, 1.0f, out);
+    SampleGravity(clipIndex, clip, time, 1.0f, out);
     SampleObjects(clipIndex, clip, time, 1.0f, out);
 }
 
@@ -835,7 +834,8 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    AddClipSample(m_ClipCurves[clipIndex], clip, time, nullptr, weight, out);
+    AddClipSample(clipIndex, clip, time, nullptr, weight, out);
+    SampleGravity(clipIndex, clip, time, weight, out);
     SampleObjects(clipIndex, clip, time, weight, out);
 }
 
@@ -844,7 +844,7 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    AddClipSample(m_ClipCurves[clipIndex], clip, time, &referenceTime, weight, out);
+    AddClipSample(clipIndex, clip, time, &referenceTime, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
     SampleObjects(clipIndex, clip, time, weight, out);
 }
@@ -855,11 +855,15 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
         return;
     TakeObjects(out, input, weight);
     AccumulateRootLoop(out, input, weight);
+    out.gravity += weight * input.gravity;
+    out.gravityWeight += weight * input.gravityWeight;
+    if (m_HasHumanTransforms)
+        BlendHumanTransforms(out, input, 1.0f, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
         const float w = input.weights[s];
-        if (w == 0.0f)
+        if (w == 0.0f || IsHumanTransformSlot(s))
             continue;
         float* dst = out.Slot(s);
         const float* src = input.Slot(s);
@@ -878,11 +882,19 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         return;
     LayerObjects(out, layer, weight);
     OverrideRootLoop(out, layer, weight);
+    if (layer.gravityWeight != 0.0f)
+    {
+        const float w = std::min(weight, 1.0f);
+        out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
+        out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
+    }
+    if (m_HasHumanTransforms)
+        BlendHumanTransforms(out, layer, 1.0f - std::min(weight, 1.0f), std::min(weight, 1.0f));
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
         const float w = layer.weights[s];
-        if (w == 0.0f)
+        if (w == 0.0f || IsHumanTransformSlot(s))
             continue;
         const float keep = 1.0f - std::min(weight, 1.0f);
         float* dst = out.Slot(s);
@@ -925,11 +937,13 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
         return;
     LayerObjects(out, layer, weight);
     AddAdditiveRootLoop(out, layer, weight);
+    if (m_HasHumanTransforms)
+        AddAdditiveHumanTransforms(out, layer, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
         const float reached = layer.weights[s];
-        if (reached == 0.0f)
+        if (reached == 0.0f || IsHumanTransformSlot(s))
             continue;
         float* dst = out.Slot(s);
         const float* change = layer.Slot(s);
@@ -959,6 +973,14 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
 {
+    // The motion goes where the root's bit goes: its loops and its gravity too.
+    if (maskBits.empty() || !maskBits[0])
+    {
+        layer.gravity = 0.0f;
+        layer.gravityWeight = 0.0f;
+        if (m_HasHumanTransforms)
+            ClearRootLoop(layer);
+    }
     const size_t first = m_Transforms.size();
     for (size_t f = 0; f < m_Floats.size(); ++f)
     {
@@ -1018,6 +1040,11 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
 {
     if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
         return;
+    if (ClipMovesHuman(clipIndex))
+    {
+        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, out);
+        return;
+    }
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const int position = m_ClipRootCurves[clipIndex].first;
     const int rotation = m_ClipRootCurves[clipIndex].second;
@@ -1059,6 +1086,303 @@ void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended,
     shift = Vector3f(blended.rootShift[0], blended.rootShift[1], blended.rootShift[2]);
     turn = blended.rootTurnWeight != 0.0f ? TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]))
                                           : kIdentityTurn;
+}
+
+namespace
+{
+math::trsX HumanTransformX(const float* v)
+{
+    return math::trsX(math::float4(v[0], v[1], v[2], 0.0f), math::quatNormalize(math::float4(v[3], v[4], v[5], v[6])),
+                      math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void StoreHumanTransform(float* v, const math::trsX& x)
+{
+    const float values[7] = {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w};
+    std::copy(values, values + 7, v);
+}
+
+// A channel of a human transform without a curve or a slot: 0, and 1 for the rotation's w.
+float IdentityChannel(int k)
+{
+    return k == 6 ? 1.0f : 0.0f;
+}
+}
+
+void AnimatorGenericBindings::FindHumanTransforms()
+{
+    using namespace dizozud::animation;
+    m_HasHumanTransforms = false;
+    for (HumanTransformSlots& transform : m_HumanTransforms)
+        std::fill_n(transform.slots, kHumanTransformChannels, -1);
+    m_HumanTransformSlot.assign(GetSlotCount(), 0);
+    m_ClipHumanCurves.clear();
+    if (!m_HasHumanChannels)
+        return;
+    constexpr int kChannels = kHumanTransformCount * kHumanTransformChannels;
+    // The channel of each slot (the later of two curves naming one channel keeps it, as the
+    // humanoid reads it), then each clip's curves of those channels.
+    std::vector<int> channelOfSlot(GetSlotCount(), -1);
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        if (m_Floats[f].humanMaskBit < 0)
+            continue;
+        const int channel = FindMuscleIndex(m_Floats[f].attributeHash);
+        if (channel < 0 || channel >= kChannels)
+            continue;
+        const size_t slot = m_Transforms.size() + f;
+        m_HumanTransforms[channel / kHumanTransformChannels].slots[channel % kHumanTransformChannels] = (int32_t)slot;
+        m_HumanTransformSlot[slot] = 1;
+        channelOfSlot[slot] = channel;
+        m_HasHumanTransforms = true;
+    }
+    if (!m_HasHumanTransforms)
+        return;
+    m_ClipHumanCurves.resize(m_ClipCurves.size());
+    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
+    {
+        ClipHumanCurves& curves = m_ClipHumanCurves[c];
+        std::fill_n(curves.curves, kChannels, -1);
+        std::fill_n(curves.touches, kHumanTransformCount, false);
+        for (size_t i = 0; i < m_ClipCurves[c].size(); ++i)
+        {
+            const CurveRef& ref = m_ClipCurves[c][i];
+            if (ref.set != CurveRef::kFloat || channelOfSlot[ref.slot] < 0)
+                continue;
+            const int channel = channelOfSlot[ref.slot];
+            curves.curves[channel] = (int32_t)i;
+            curves.touches[channel / kHumanTransformChannels] = true;
+        }
+        curves.moves = curves.touches[0];
+    }
+}
+
+void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*>& clips)
+{
+    m_GravitySlot = -1;
+    const uint32_t gravity = dizozud::CRC32("GravityWeight");
+    for (size_t f = 0; f < m_Floats.size() && m_GravitySlot < 0; ++f)
+        if (m_Floats[f].attributeHash == gravity)
+            m_GravitySlot = (int)(m_Transforms.size() + f);
+    m_ClipGravity.assign(clips.size(), std::make_pair(-1, 0.0f));
+    for (size_t c = 0; c < clips.size() && c < m_ClipCurves.size(); ++c)
+    {
+        if (clips[c] == nullptr)
+            continue;
+        const dizozud::animation::ClipMuscleConstant* muscle = clips[c]->GetRuntimeAsset();
+        m_ClipGravity[c].second = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
+        for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
+            if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
+                m_ClipGravity[c].first = (int)i;
+    }
+}
+
+void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)
+        return;
+    float v[4] = {m_ClipGravity[clipIndex].second, 0.0f, 0.0f, 0.0f};
+    if (m_ClipGravity[clipIndex].first >= 0)
+        EvaluateCurve(m_ClipCurves[clipIndex][(size_t)m_ClipGravity[clipIndex].first], clip, time, v);
+    out.gravity += weight * v[0];
+    out.gravityWeight += weight;
+}
+
+void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,
+                                                     AnimationClip& clip, float time, float* v) const
+{
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+    {
+        const int32_t curve = curves.curves[transform * kHumanTransformChannels + k];
+        float value[4] = {IdentityChannel(k), 0.0f, 0.0f, 0.0f};
+        if (curve >= 0)
+            EvaluateCurve(refs[(size_t)curve], clip, time, value);
+        v[k] = value[0];
+    }
+}
+
+void AnimatorGenericBindings::AddClipSample(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
+                                            AnimatorValueBuffer& out) const
+{
+    float v[4];
+    float reference[4];
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        if (IsHumanTransformSlot(ref.slot))
+            continue;
+        EvaluateCurve(ref, clip, time, v);
+        if (referenceTime != nullptr)
+        {
+            EvaluateCurve(ref, clip, *referenceTime, reference);
+            SubtractReference(ref.set, v, reference);
+        }
+        AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
+        out.weights[ref.slot] += weight;
+    }
+    if (m_HasHumanTransforms)
+        AddHumanTransforms(clipIndex, clip, time, referenceTime, weight, out);
+}
+
+// Adds one human transform (position, then rotation on the side of what `out` holds) by `weight`
+// into the slots it has.
+void AnimatorGenericBindings::AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const
+{
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    float dot = 0.0f;
+    for (int k = 3; k < kHumanTransformChannels; ++k)
+        if (slots[k] >= 0)
+            dot += out.Slot((size_t)slots[k])[0] * v[k];
+    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+    {
+        if (slots[k] < 0)
+            continue;
+        out.Slot((size_t)slots[k])[0] += weight * (k >= 3 ? sign : 1.0f) * v[k];
+        out.weights[(size_t)slots[k]] += weight;
+    }
+}
+
+// A clip's human transforms are whole, as the kernel's pose of a muscle clip is: a transform it
+// animates at all has every channel, those without a curve at 0 (the rotation's w at 1). Its
+// change (an additive layer's) is the body's alone, from the reference to now, each taken in
+// its motion's frame, as the pose is evaluated: the additive clip adds no motion, and its goals
+// follow the body they hang on.
+void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime,
+                                                 float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size() || weight == 0.0f)
+        return;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    float v[kHumanTransformChannels];
+    if (referenceTime == nullptr)
+    {
+        for (int g = 0; g < kHumanTransformCount; ++g)
+            if (curves.touches[g])
+            {
+                EvaluateHumanTransform(refs, curves, g, clip, time, v);
+                AddHumanTransform(out, g, v, weight);
+            }
+        return;
+    }
+    constexpr int kMotion = 0, kBody = 1;
+    if (!curves.touches[kBody])
+        return;
+    float motion[kHumanTransformChannels];
+    EvaluateHumanTransform(refs, curves, kMotion, clip, time, motion);
+    EvaluateHumanTransform(refs, curves, kBody, clip, time, v);
+    const math::trsX now = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    EvaluateHumanTransform(refs, curves, kMotion, clip, *referenceTime, motion);
+    EvaluateHumanTransform(refs, curves, kBody, clip, *referenceTime, v);
+    const math::trsX reference = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    math::trsX change = math::invMul(reference, now);
+    change.q = math::quatNormalize(change.q);
+    StoreHumanTransform(v, change);
+    AddHumanTransform(out, kBody, v, weight);
+}
+
+// out = keep * out + weight * input over the human transforms' slots the input reached, each
+// rotation turned to the side of what `out` holds.
+void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep,
+                                                   float weight) const
+{
+    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    {
+        float dot = 0.0f;
+        for (int k = 3; k < kHumanTransformChannels; ++k)
+            if (transform.slots[k] >= 0)
+                dot += out.Slot((size_t)transform.slots[k])[0] * input.Slot((size_t)transform.slots[k])[0];
+        const float sign = dot < 0.0f ? -1.0f : 1.0f;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0 || input.weights[(size_t)s] == 0.0f)
+                continue;
+            float& dst = out.Slot((size_t)s)[0];
+            dst = keep * dst + weight * (k >= 3 ? sign : 1.0f) * input.Slot((size_t)s)[0];
+            out.weights[(size_t)s] = keep * out.weights[(size_t)s] + weight * input.weights[(size_t)s];
+        }
+    }
+}
+
+// An additive layer's change of a human transform composes onto what the layers below hold
+// (their gaps the default): below * (weight-scaled change), the change's position turned by the
+// rotation below, as the kernel adds an additive layer's pose.
+void AnimatorGenericBindings::AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+{
+    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    {
+        bool reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+            reached |= transform.slots[k] >= 0 && layer.weights[(size_t)transform.slots[k]] != 0.0f;
+        if (!reached)
+            continue;
+        float below[kHumanTransformChannels];
+        float change[kHumanTransformChannels];
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+            {
+                below[k] = change[k] = IdentityChannel(k);
+                continue;
+            }
+            below[k] = out.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - out.weights[(size_t)s]) * m_Defaults[4 * (size_t)s];
+            // The change where the layer's own weights leave a gap is no change.
+            change[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
+        }
+        const math::trsX base = HumanTransformX(below);
+        math::trsX delta = HumanTransformX(change);
+        if (delta.q.w < 0.0f)
+            delta.q = math::float4(-delta.q.x, -delta.q.y, -delta.q.z, -delta.q.w);
+        const math::float4 scaled =
+            math::quatNormalize(math::float4(weight * delta.q.x, weight * delta.q.y, weight * delta.q.z, delta.q.w));
+        math::trsX sum;
+        sum.t = base.t + math::quatMulVec(base.q, delta.t * weight);
+        sum.q = math::quatNormalize(math::quatMul(base.q, scaled));
+        float v[kHumanTransformChannels];
+        StoreHumanTransform(v, sum);
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+                continue;
+            out.Slot((size_t)s)[0] = v[k];
+            out.weights[(size_t)s] = 1.0f;
+        }
+    }
+}
+
+// A humanoid's root moves by its motion channels: one loop of them moves it by the stop's
+// transform over the start's, L = stop * inverse(start); the correction is kept as the shift of L
+// and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
+// layer moves nothing.
+void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+                                                    bool additive, float weight, AnimatorValueBuffer& out) const
+{
+    if (additive)
+        return;
+    if (cycles != 0)
+    {
+        const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+        const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+        float v[kHumanTransformChannels];
+        EvaluateHumanTransform(refs, curves, 0, clip, start, v);
+        const math::trsX first = HumanTransformX(v);
+        EvaluateHumanTransform(refs, curves, 0, clip, stop, v);
+        const math::trsX last = HumanTransformX(v);
+        const math::float4 loop = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
+        const math::float4 shift = last.t - math::quatMulVec(loop, first.t);
+        const Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        out.rootShift[0] += weight * (float)cycles * shift.x;
+        out.rootShift[1] += weight * (float)cycles * shift.y;
+        out.rootShift[2] += weight * (float)cycles * shift.z;
+        out.rootTurn[0] += weight * (float)cycles * turn.x;
+        out.rootTurn[1] += weight * (float)cycles * turn.y;
+        out.rootTurn[2] += weight * (float)cycles * turn.z;
+    }
+    out.rootShiftWeight += weight;
+    out.rootTurnWeight += weight;
 }
 
 void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip) const

@@ -51,6 +51,11 @@ struct AnimatorValueBuffer
     float rootTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float rootShiftWeight = 0.0f;
     float rootTurnWeight = 0.0f;
+    // How much gravity the clips want on a humanoid's body, premultiplied by weight, and the
+    // weight that reached it: each clip's "GravityWeight" curve, else 1 for a muscle clip that
+    // blends its loop's height and 0 for any other. Additive layers move nothing and add none.
+    float gravity = 0.0f;
+    float gravityWeight = 0.0f;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -68,6 +73,11 @@ public:
 
     // Set while an additive layer evaluates: clips then sample their change from their start.
     bool additive = false;
+    // A humanoid whose body stands where its base layer puts it: the outermost layer mixer
+    // copies what its base layer made into `baseLayer` (when set) and says so in `baseCaptured`.
+    AnimatorValueBuffer* baseLayer = nullptr;
+    bool baseCaptured = false;
+    int layerDepth = 0;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -190,11 +200,24 @@ public:
     // does not animate the root. With `additive`, as the clip's change from its start.
     void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                         AnimatorValueBuffer& out) const;
-    // Whether the clip has curves on the root's position or rotation: only those clips count
-    // their loops.
+    // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
+    // motion channels): only those clips count their loops.
     bool ClipMovesRoot(size_t clipIndex) const
     {
-        return clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0);
+        const bool rootCurves =
+            clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0);
+        return rootCurves || ClipMovesHuman(clipIndex);
+    }
+    bool ClipMovesHuman(size_t clipIndex) const
+    {
+        return clipIndex < m_ClipHumanCurves.size() && m_ClipHumanCurves[clipIndex].moves;
+    }
+    // The slot of the float curve named "GravityWeight" (-1 for none).
+    int GetGravityWeightSlot() const { return m_GravitySlot; }
+    // The blended gravity weight of an evaluation: 0 when no clip reached it.
+    static float FinishGravity(const AnimatorValueBuffer& blended)
+    {
+        return blended.gravityWeight > 0.0f ? blended.gravity / blended.gravityWeight : 0.0f;
     }
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
@@ -248,6 +271,49 @@ private:
     std::vector<std::pair<int, int>> m_ClipRootCurves;
     void FindClipRootCurves();
     bool m_HasHumanChannels = false;
+    // A humanoid's transforms among its muscle channels (the motion, the body and the four goals,
+    // seven channels each: position x, y, z, then rotation x, y, z, w): their slots (-1 where no
+    // clip animates the channel) and, per clip, the index in its curve list of the curve of each
+    // channel. They blend as transforms: rotations keep q and -q from cancelling, an additive
+    // layer composes its change of the body onto what lies below, and moves neither the motion
+    // nor the goals.
+    static constexpr int kHumanTransformCount = 6;
+    static constexpr int kHumanTransformChannels = 7;
+    struct HumanTransformSlots
+    {
+        int32_t slots[kHumanTransformChannels];
+    };
+    HumanTransformSlots m_HumanTransforms[kHumanTransformCount];
+    bool m_HasHumanTransforms = false;
+    std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 where a human transform's channel lies
+    struct ClipHumanCurves
+    {
+        int32_t curves[kHumanTransformCount * kHumanTransformChannels];
+        bool touches[kHumanTransformCount];
+        bool moves;
+    };
+    std::vector<ClipHumanCurves> m_ClipHumanCurves;
+    void FindHumanTransforms();
+    bool IsHumanTransformSlot(size_t slot) const { return m_HasHumanTransforms && m_HumanTransformSlot[slot] != 0; }
+    // One human transform of a clip at `time`: channels it has no curve for read 0 (a rotation's
+    // w 1), as the kernel reads a muscle clip.
+    void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, AnimationClip& clip,
+                                float time, float* v) const;
+    void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
+    void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
+                               AnimatorValueBuffer& out) const;
+    // The clip's sample (with a reference time, its change from it) added into `out` by `weight`.
+    void AddClipSample(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
+                       AnimatorValueBuffer& out) const;
+    void AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
+                            AnimatorValueBuffer& out) const;
+    void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
+    void AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    // The gravity curve's slot, and per clip its curve (-1 for none) and the value without one.
+    int m_GravitySlot = -1;
+    std::vector<std::pair<int, float>> m_ClipGravity;
+    void FindGravityCurves(const std::vector<AnimationClip*>& clips);
+    void SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // Each muscle channel slot a mirror changes: the slot whose value it takes (-1: a channel no
     // clip animates, so the mirrored sample writes nothing there) and the sign.
     struct MirroredSlot

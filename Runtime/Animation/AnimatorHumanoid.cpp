@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Jobs/BlockRange.h"
@@ -126,15 +127,11 @@ int HumanMaskBitOfChannel(int channel)
     return human::kMaskGoalStartIndex + human::kLastGoal + 2 + (channel - kTDoFCurveStart) / 3;
 }
 
-AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const animation::AvatarConstant& constant)
+std::vector<bool> HumanDrivenNodes(const animation::AvatarConstant& constant)
 {
-    AvatarBindingConstant binding;
     if (constant.m_AvatarSkeleton.IsNull())
-        return binding;
+        return {};
     const skeleton::Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
-    binding.skeletonNodeCount = avatarSkeleton.m_Count;
-    binding.skeletonTransforms.assign(avatarSkeleton.m_Count, nullptr);
-    // The pose drives every human bone and the chain from the avatar root down to the hips.
     std::vector<bool> driven(avatarSkeleton.m_Count, false);
     for (uint32_t i = 0; i < constant.m_HumanSkeletonIndexCount; ++i)
     {
@@ -149,6 +146,18 @@ AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const a
             const int32_t parent = avatarSkeleton.m_Node[n].m_ParentId;
             n = parent < n ? parent : -1;
         }
+    return driven;
+}
+
+AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const animation::AvatarConstant& constant)
+{
+    AvatarBindingConstant binding;
+    if (constant.m_AvatarSkeleton.IsNull())
+        return binding;
+    const skeleton::Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
+    binding.skeletonNodeCount = avatarSkeleton.m_Count;
+    binding.skeletonTransforms.assign(avatarSkeleton.m_Count, nullptr);
+    const std::vector<bool> driven = HumanDrivenNodes(constant);
     std::map<uint32_t, Transform*> paths;
     CollectPaths(avatarRoot, PathHashState(), paths);
     for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
@@ -164,6 +173,41 @@ AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const a
     return binding;
 }
 
+// An exposed transform sits directly below the avatar root: its name's hash names its node among
+// the skeleton's name ids; a skinned renderer on it follows its mesh's root bone instead.
+AvatarBindingConstant CreateAvatarBindingConstantOpt(Transform& avatarRoot, const animation::AvatarConstant& constant)
+{
+    AvatarBindingConstant binding;
+    if (constant.m_AvatarSkeleton.IsNull())
+        return binding;
+    const skeleton::Skeleton& avatarSkeleton = *constant.m_AvatarSkeleton;
+    for (int c = 0; c < avatarRoot.GetChildrenCount(); ++c)
+    {
+        Transform& child = avatarRoot.GetChild(c);
+        ExposedTransform exposed;
+        exposed.transform = &child;
+        const uint32_t id = CRC32(child.GetGameObject().GetName());
+        for (uint32_t n = 0; !constant.m_SkeletonNameIDArray.IsNull() && n < constant.m_SkeletonNameIDCount; ++n)
+            if (constant.m_SkeletonNameIDArray[n] == id)
+            {
+                exposed.skeletonIndex = n < avatarSkeleton.m_Count ? (int32_t)n : -1;
+                break;
+            }
+        exposed.poseIndex = exposed.skeletonIndex;
+        if (SkinnedMeshRenderer* skin = child.GetGameObject().QueryComponent<SkinnedMeshRenderer>())
+            if (Mesh* mesh = skin->GetMesh())
+            {
+                const int32_t rootBone = skeleton::SkeletonFindNode(avatarSkeleton, mesh->GetRootBoneNameHash());
+                if (mesh->GetRootBoneNameHash() != 0 && rootBone >= 0)
+                    exposed.poseIndex = rootBone;
+            }
+        if (exposed.poseIndex >= 0 && (uint32_t)exposed.poseIndex < avatarSkeleton.m_Count)
+            binding.exposedTransforms.push_back(exposed);
+    }
+    binding.transformChangedMask = binding.exposedTransforms.empty() ? 0 : 3;
+    return binding;
+}
+
 AnimatorHumanoid::~AnimatorHumanoid()
 {
     animation::DestroyAvatarOutput(output, allocator);
@@ -176,7 +220,7 @@ void Animator::CreateHumanoid(Transform& root)
 {
     ClearHumanoid();
     Avatar* avatar = GetAvatar();
-    if (avatar == nullptr || !avatar->IsHuman() || !m_HasTransformHierarchy)
+    if (avatar == nullptr || !avatar->IsHuman())
         return;
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
@@ -194,7 +238,11 @@ void Animator::CreateHumanoid(Transform& root)
         return;
     }
     Transform* avatarRoot = GetAvatarRoot();
-    h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    // Without the hierarchy the bones are nodes of the animator's own skeleton pose, and only the
+    // exposed transforms stand for some of them.
+    h->binding = m_HasTransformHierarchy ? CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant)
+                                         : CreateAvatarBindingConstantOpt(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    h->drivenNodes = HumanDrivenNodes(constant);
     // The channels: Animator float curves on the root whose names are the muscle clip's.
     for (int32_t& slot : h->channelSlots)
         slot = -1;
@@ -251,14 +299,15 @@ void Animator::PrepareHumanoidStep()
         h.matchInterruptRequested = true;
 }
 
-// In the evaluation job: the blended channels give the pose (relative to the motion transform,
-// as the kernel evaluates a muscle clip) and the motion since the last evaluation the root motion.
-void Animator::EvaluateHumanoidStep()
+// The pose a set of finished values gives, relative to its motion transform (as the kernel
+// evaluates a muscle clip), and that motion transform.
+trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanPose& pose)
 {
     AnimatorHumanoid& h = *m_Humanoid;
+    // A channel no clip animates reads 0, a rotation's w 1, as the kernel reads a muscle clip.
     for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
-        h.channelValues[c] = h.channelSlots[c] >= 0 ? m_Values[4 * (size_t)h.channelSlots[c]] : 0.0f;
-    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+        h.channelValues[c] = h.channelSlots[c] >= 0 ? values[4 * (size_t)h.channelSlots[c]]
+                                                    : (c < animation::kMuscleCurveStart && c % 7 == 6 ? 1.0f : 0.0f);
     animation::GetHumanPose(h.channels, h.channelValues, pose);
     pose.m_RootX.q = math::quatNormalize(pose.m_RootX.q);
     trsX motion;
@@ -271,14 +320,45 @@ void Animator::EvaluateHumanoidStep()
     const trsX rootInMotion = math::invMul(motion, pose.m_RootX);
     pose.m_RootX = rootInMotion;
     for (human::HumanGoal& goal : pose.m_GoalArray)
+    {
+        goal.m_X.q = math::quatNormalize(goal.m_X.q);
         goal.m_X = math::mul(rootInMotion, goal.m_X);
-    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    }
+    return motion;
+}
+
+// In the evaluation job: the blended channels give the pose and the motion since the last
+// evaluation the root motion. The body stands where the base layer alone puts it unless the
+// layers may move the mass centre; the muscles are those of every layer.
+void Animator::EvaluateHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    const trsX motion = HumanPoseOfValues(m_Values, pose);
+    const trsX rootInMotion = pose.m_RootX;
+    h.bodyFromBase = m_Scratch.baseCaptured;
+    if (h.bodyFromBase)
+    {
+        m_Bindings.Finish(h.baseBlend, h.baseValues);
+        HumanPoseOfValues(h.baseValues, *h.output->m_HumanPoseBaseOutput);
+    }
+    else
+        human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
     h.retargeted = false;
+    h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
 
     trsX delta;
     if (h.hasMotionCurves && h.hasPreviousMotion)
     {
-        delta = math::invMul(h.previousMotionX, motion);
+        // Where the motion would stand had the looping clips not wrapped since the last
+        // evaluation: the loops they passed, put in front of the motion sampled now.
+        Vector3f shift;
+        Quaternionf turn;
+        m_Bindings.FinishRootLoop(m_Blend, shift, turn);
+        trsX unwrapped = motion;
+        unwrapped.q = math::quatNormalize(math::quatMul(F4(turn), motion.q));
+        unwrapped.t = F4(shift) + math::quatMulVec(F4(turn), motion.t);
+        delta = math::invMul(h.previousMotionX, unwrapped);
         delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     }
@@ -369,7 +449,7 @@ void Animator::RetargetHumanoidStep()
     AnimatorHumanoid& h = *m_Humanoid;
     if (!h.pendingWrite)
         return;
-    animation::EvaluateAvatarRetarget(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, true);
+    animation::EvaluateAvatarRetarget(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, !h.bodyFromBase);
     h.retargeted = true;
     animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, true);
     animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
@@ -507,7 +587,7 @@ void Animator::ApplyHumanoidRootMotion()
         RootMotionData motion;
         motion.deltaPosition = m_DeltaPosition;
         motion.targetRotation = rotation;
-        motion.gravityWeight = 0.0f;
+        motion.gravityWeight = h.gravityWeight;
         MessageData data;
         data.SetPointer(&motion, kMessageParameterAnimatorMove);
         gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
@@ -710,9 +790,65 @@ int Animator::HumanBoneNode(int bone) const
 Transform* Animator::GetBoneTransform(int bone)
 {
     const int node = HumanBoneNode(bone);
-    if (node < 0 || (uint32_t)node >= m_Humanoid->binding.skeletonNodeCount)
+    if (node < 0)
         return nullptr;
-    return m_Humanoid->binding.skeletonTransforms[node];
+    const AvatarBindingConstant& binding = m_Humanoid->binding;
+    if (m_HasTransformHierarchy)
+        return (uint32_t)node < binding.skeletonNodeCount ? binding.skeletonTransforms[node] : nullptr;
+    for (const ExposedTransform& exposed : binding.exposedTransforms)
+        if (exposed.skeletonIndex == node)
+            return exposed.transform;
+    return nullptr;
+}
+
+bool Animator::IsBoneTransform(const Transform* transform) const
+{
+    if (transform == nullptr || !IsInitialized())
+        return false;
+    if (!m_HasTransformHierarchy)
+    {
+        for (const ExposedTransform& exposed : m_ExposedTransforms)
+            if (exposed.transform == transform && exposed.skeletonIndex != -1)
+                return true;
+        return false;
+    }
+    if (m_Humanoid == nullptr)
+        return false;
+    const std::vector<Transform*>& bones = m_Humanoid->binding.skeletonTransforms;
+    return std::find(bones.begin(), bones.end(), transform) != bones.end();
+}
+
+// A generic root moved by its own curves leaves the vertical motion to the simulation whole, as
+// the built-in root motion tells a rigid body.
+float Animator::GetGravityWeight() const
+{
+    if (IsHumanoidReady())
+        return m_Humanoid->gravityWeight;
+    const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
+    return movesRoot ? 1.0f : 0.0f;
+}
+
+bool Animator::GetLayersAffectMassCenter() const
+{
+    return IsHumanoidReady() && m_Humanoid->input->m_LayersAffectMassCenter;
+}
+
+void Animator::SetLayersAffectMassCenter(bool value)
+{
+    if (IsHumanoidReady())
+        m_Humanoid->input->m_LayersAffectMassCenter = value;
+}
+
+float Animator::GetLeftFeetBottomHeight() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr ? avatar->GetLeftFeetBottomHeight() : 0.0f;
+}
+
+float Animator::GetRightFeetBottomHeight() const
+{
+    const Avatar* avatar = GetAvatar();
+    return avatar != nullptr ? avatar->GetRightFeetBottomHeight() : 0.0f;
 }
 
 // The IK solves start from the body's local pose: a bone turned there stays turned in the pose

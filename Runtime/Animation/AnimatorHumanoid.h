@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/MatchTargetWeightMask.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -12,17 +13,37 @@
 
 class Transform;
 
-// The transforms a human avatar's pose drives below the avatar root: one entry per avatar
-// skeleton node, the transform of that node's path when the node is a human bone or an ancestor
-// of the hips, else null. The first transform of a path in hierarchy order wins.
+// A transform left directly below the avatar root of an optimised hierarchy: the skeleton node
+// its name stands for (-1 for none) and the node whose pose it takes (its own, or the root bone's
+// of the skinned mesh on it).
+struct ExposedTransform
+{
+    Transform* transform = nullptr;
+    int32_t skeletonIndex = -1;
+    int32_t poseIndex = -1;
+    // A scale curve animates its node or an ancestor up to the nearest human bone: only then does
+    // the pose write its scale.
+    bool scaleAnimated = false;
+};
+
+// The transforms a human avatar's pose drives below the avatar root. With the hierarchy: one
+// entry per avatar skeleton node, the transform of that node's path when the node is a human
+// bone or an ancestor of the hips, else null; the first transform of a path in hierarchy order
+// wins. Optimised (no hierarchy): no node entries, the exposed transforms instead, in hierarchy
+// order, those that take some node's pose.
 struct AvatarBindingConstant
 {
     uint32_t skeletonNodeCount = 0;
     std::vector<Transform*> skeletonTransforms;
     uint32_t transformChangedMask = 0;   // 3 when any transform was bound
+    std::vector<ExposedTransform> exposedTransforms;
 };
 
 AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const dizozud::animation::AvatarConstant& constant);
+AvatarBindingConstant CreateAvatarBindingConstantOpt(Transform& avatarRoot, const dizozud::animation::AvatarConstant& constant);
+// The nodes the human pose drives: every human bone and the chain from the avatar root down to
+// the hips (empty without a skeleton).
+std::vector<bool> HumanDrivenNodes(const dizozud::animation::AvatarConstant& constant);
 
 // An animator's humanoid data: the kernel's avatar data set for its human avatar, the avatar
 // binding, and where the muscle clip's 155 channels sit among the animator's float values (the
@@ -44,6 +65,9 @@ struct AnimatorHumanoid
     dizozud::animation::AvatarWorkspace* workspace = nullptr;
     dizozud::animation::AvatarOutput* output = nullptr;
     AvatarBindingConstant binding;
+    // The skeleton nodes the human pose drives (an optimised humanoid's skeleton pose takes the
+    // retargeted pose there).
+    std::vector<bool> drivenNodes;
 
     // The value slot of each channel (-1: no clip animates it), and a channel table in the form
     // of a muscle clip's index table over `channelValues`, so the kernel reads the pose.
@@ -51,6 +75,12 @@ struct AnimatorHumanoid
     dizozud::animation::ClipMuscleConstant channels;
     float channelValues[dizozud::animation::s_ClipMuscleCurveCount] = {};
     bool hasMotionCurves = false;
+    // The base layer's blend, its values and whether this evaluation's body stands on it (the
+    // layers above do not move the mass centre).
+    AnimatorValueBuffer baseBlend;
+    std::vector<float> baseValues;
+    bool bodyFromBase = false;
+    float gravityWeight = 0.0f;
     bool hasPreviousMotion = false;
     math::trsX previousMotionX;
 

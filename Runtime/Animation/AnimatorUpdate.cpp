@@ -153,6 +153,13 @@ void Animator::ProcessAnimationsStep()
     }
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
+    // A controller's base layer places a humanoid's body unless its layers may move the mass
+    // centre; a graph a script plays places it with all it holds.
+    const bool bodyFromBase = m_Humanoid != nullptr && !m_Humanoid->input->m_LayersAffectMassCenter &&
+                              m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable;
+    m_Scratch.baseLayer = bodyFromBase ? &m_Humanoid->baseBlend : nullptr;
+    m_Scratch.baseCaptured = false;
+    m_Scratch.layerDepth = 0;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
     if (m_Bindings.GetObjectCount() > 0)
@@ -328,7 +335,7 @@ void Animator::WriteStepMainThread()
     NotifyHumanoidTransforms();
     m_Bindings.WriteFloats(m_Values);
     m_Bindings.WriteObjects(m_ObjectValues);
-    WriteExposedTransforms();
+    WriteExposedTransforms(m_Humanoid != nullptr && m_Humanoid->retargeted ? m_Humanoid->output->m_SkeletonPoseOutput : nullptr);
 }
 
 // Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two

@@ -200,6 +200,16 @@ void Avatar::SetMuscleMinMax(int muscle, float min, float max)
         }
 }
 
+float Avatar::GetLeftFeetBottomHeight() const
+{
+    return IsHuman() ? dizozud::human::HumanGetFootHeight(*m_Avatar->m_Human, true) : 0.0f;
+}
+
+float Avatar::GetRightFeetBottomHeight() const
+{
+    return IsHuman() ? dizozud::human::HumanGetFootHeight(*m_Avatar->m_Human, false) : 0.0f;
+}
+
 float Avatar::GetAxisLength(int bone) const
 {
     const math::Axes* axes = BoneAxes(bone);

@@ -31,6 +31,9 @@ public:
     bool HasRootMotion() const { return m_Avatar != nullptr && m_Avatar->m_RootMotionBoneIndex != -1; }
     // The human's scale; 1 for a generic or invalid avatar.
     float GetHumanScale() const { return IsHuman() ? m_Avatar->m_Human->m_Scale : 1.0f; }
+    // How far below each ankle the sole lies (the foot's axis length); 0 without a human.
+    float GetLeftFeetBottomHeight() const;
+    float GetRightFeetBottomHeight() const;
     // The transform path of a hash; "" when unknown.
     std::string TOSFind(uint32_t pathHash) const;
     const std::map<uint32_t, std::string>& GetTOS() const { return m_TOS; }

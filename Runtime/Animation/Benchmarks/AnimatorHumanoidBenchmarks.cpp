@@ -4,9 +4,9 @@
 // the director's time advance and its animation-begin and animation-end stages on one worker:
 // state machines, the blended muscle values, the pose, retargeting, the IK pass, the bone writes
 // and their notifications. The anchor makes the kernel's calls of the same poses by hand: the
-// curves sampled and the lean's change added, the pose read from them, retargeted, solved and
-// finished, and the bones written and notified. The aim: BM_HumanoidAnimatorFrame100 within 1.5
-// times BM_Anchor_KernelHumanoids100.
+// curves sampled and the lean's change added, the pose read from them and the base layer's pose
+// (which places the body), retargeted, solved and finished, and the bones written and notified.
+// The aim: BM_HumanoidAnimatorFrame100 within 1.5 times BM_Anchor_KernelHumanoids100.
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +143,8 @@ struct HandHumanoid
         time = std::fmod(time + kFrameStep, 1.0f);
         for (float& v : values)
             v = 0.0f;
+        for (float& v : baseValues)
+            v = 0.0f;
         for (const Sampled& s : sampled)
         {
             float now;
@@ -153,14 +155,19 @@ struct HandHumanoid
                 s.curve->EvaluateWithoutCache(0.0f, start);
                 now -= start;
             }
+            else
+                baseValues[s.channel] += now;
             values[s.channel] += now;
         }
         human::HumanPose& pose = *output->m_HumanPoseOutput;
         animation::GetHumanPose(channels, values, pose);
         pose.m_RootX.q = math::quatNormalize(pose.m_RootX.q);
-        human::HumanPoseCopy(*output->m_HumanPoseBaseOutput, pose, false);
+        // The base layer alone places the body; every layer bends the muscles.
+        human::HumanPose& base = *output->m_HumanPoseBaseOutput;
+        animation::GetHumanPose(channels, baseValues, base);
+        base.m_RootX.q = math::quatNormalize(base.m_RootX.q);
         input->m_DeltaTime = kFrameStep;
-        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, false);
         animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
         animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
         const skeleton::SkeletonPoseT<math::trsX>& written = *output->m_SkeletonPoseOutput;
@@ -190,6 +197,7 @@ struct HandHumanoid
     std::vector<Transform*> bones;
     animation::ClipMuscleConstant channels;
     float values[animation::s_ClipMuscleCurveCount] = {};
+    float baseValues[animation::s_ClipMuscleCurveCount] = {};
     std::vector<Sampled> sampled;
     float time = 0.0f;
 };

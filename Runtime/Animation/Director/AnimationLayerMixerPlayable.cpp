@@ -19,8 +19,15 @@ const AnimationLayerMixerPlayable::LayerParameters* AnimationLayerMixerPlayable:
 void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                            AnimatorEvaluationScratch& scratch) const
 {
+    // The outermost mixer's base layer places a humanoid's body when the layers above may not.
+    const bool outermost = scratch.layerDepth++ == 0;
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
+        if (port == 1 && outermost && scratch.baseLayer != nullptr)
+        {
+            *scratch.baseLayer = out;
+            scratch.baseCaptured = true;
+        }
         const AnimationPlayable* child = GetAnimationInput(port);
         const float weight = Playable::GetInputWeight(port);
         if (child == nullptr || weight <= 0.0f)
@@ -50,4 +57,5 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             bindings.Override(out, values, weight);
         scratch.Give();
     }
+    --scratch.layerDepth;
 }

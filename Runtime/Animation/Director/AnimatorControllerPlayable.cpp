@@ -152,12 +152,10 @@ AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConsta
                 parameters.maskPaths.push_back(mask->m_Data[i].m_PathHash);
         std::sort(parameters.maskPaths.begin(), parameters.maskPaths.end());
     }
-    // An empty body mask is a layer made without one (the whole body), as a full one is.
+    // A body mask reaches the parts whose bits it sets: an empty one no muscle at all (a layer
+    // made without a mask gets the whole body when it is made).
     const human::HumanPoseMask& body = layer.m_BodyMask;
-    bool any = false;
-    for (int i = 0; i < 66; ++i)
-        any |= body.test(i);
-    if (any && !body.all())
+    if (!body.all())
     {
         parameters.bodyMasked = true;
         parameters.bodyMask.resize(66);

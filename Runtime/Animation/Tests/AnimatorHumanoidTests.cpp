@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
@@ -117,6 +120,23 @@ protected:
                 return m;
         ADD_FAILURE() << name;
         return 0;
+    }
+
+    // A clip of only the curves given: no standing height or rotation of its own.
+    AnimationClip& CurveClip(const char* name, const std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>>& curves)
+    {
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        clip.SetName(name);
+        for (const auto& c : curves)
+            AddCurve(clip, c.first, c.second);
+        clip.ClipWasModified();
+        return clip;
+    }
+
+    static Quaternionf TurnAboutY(float degrees)
+    {
+        const float half = degrees * 0.5f * kPi / 180.0f;
+        return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
     }
 
     static Vector3f BonePosition(Figure& figure, int bone)
@@ -264,6 +284,7 @@ TEST_F(AnimatorHumanoidTest, AMaskedUpperBodyLayerOverridesOnlyTheMusclesOfItsMa
     AnimatorController* controller = MakeController(
         "Upper", {}, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}, TestLayer{"Upper Body", {{"Wave", 1}}, {}}}, {&walk, &wave});
     human::HumanPoseMask& body = controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask;
+    body = human::HumanPoseMask();
     for (int m = 0; m < human::kLastDoF; ++m)
     {
         const char* name = human::MuscleName(m);
@@ -386,5 +407,284 @@ TEST_F(AnimatorHumanoidTest, GoalsAreOnlyReachableInsideTheIKPass)
     EXPECT_EQ(Vector3f(0, 0, 0), generic.GetBodyPosition());
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), generic.GetBodyRotation());
     EXPECT_EQ(nullptr, generic.GetBoneTransform(human::kHips));
+}
+
+// The gravity a clip wants on the body: its "GravityWeight" curve at the time played, else 1 for
+// a muscle clip that blends its loop's height (a jump keeps falling under gravity) and 0 for one
+// that does not; a blend of two clips blends them.
+TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeight)
+{
+    struct Case
+    {
+        const char* name;
+        bool curve;          // "GravityWeight" rising from 0 at the start to 1 at 1 s
+        bool loopBlendY;     // the muscle clip blends its loop's height
+        bool blendWithStill; // half and half with a clip of neither
+        float expected;      // at every time; for the curve its time
+    };
+    const Case cases[] = {
+        {"the curve", true, false, false, -1.0f},
+        {"the curve over the loop blend", true, true, false, -1.0f},
+        {"a jump blending its height", false, true, false, 1.0f},
+        {"neither", false, false, false, 0.0f},
+        {"a jump half blended with a still clip", false, true, true, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Jumper", 1.0f, 1.0f);
+        AnimationClip& jump = MuscleClip("Jump", {{"Left Upper Leg Front-Back", 0.3f}});
+        AddCurve(jump, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}});
+        if (c.curve)
+            AddCurve(jump, "GravityWeight", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        jump.ClipWasModified();
+        dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(jump);
+        ASSERT_NE(nullptr, muscle);
+        muscle->m_LoopBlendPositionY = c.loopBlendY;
+        AnimationClip& still = MuscleClip("Still", {});
+        TestState state{"Jump", 0};
+        if (c.blendWithStill)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        }
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&jump, &still}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        for (float time : {0.3f, 0.6f})
+        {
+            figure.animator->UpdateWithDelta(0.3f);
+            EXPECT_NEAR(c.curve ? time : c.expected, figure.animator->GetGravityWeight(), 1e-5f) << time;
+        }
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// An additive layer turning the body 90 degrees about the vertical composes that turn onto the
+// base's 30 degrees: 120 degrees, where adding the rotations' components would give about 110.
+TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
+{
+    Figure figure = MakeFigure("Turner", 1.0f, 1.0f);
+    const Quaternionf base = TurnAboutY(30.0f);
+    const Quaternionf quarter = TurnAboutY(90.0f);
+    AnimationClip& stand = CurveClip("Stand", {{"RootT.y", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                               {"RootQ.y", {{0.0f, base.y}, {2.0f, base.y}}},
+                                               {"RootQ.w", {{0.0f, base.w}, {2.0f, base.w}}}});
+    // From no turn at its start to a quarter turn at 1 s, held to 2 s.
+    AnimationClip& turn = CurveClip("Turn", {{"RootT.y", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                             {"RootQ.y", {{0.0f, 0.0f}, {1.0f, quarter.y}, {2.0f, quarter.y}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, quarter.w}, {2.0f, quarter.w}}}});
+    TestLayer additive{"Turning", {{"Turn", 1}}, {}};
+    additive.additive = true;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, additive}, {&stand, &turn}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(1.5f);
+    const Quaternionf expected = TurnAboutY(120.0f);
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(0.0f, body.x, 1e-4f);
+    EXPECT_NEAR(expected.y, body.y, 1e-4f);
+    EXPECT_NEAR(0.0f, body.z, 1e-4f);
+    EXPECT_NEAR(expected.w, body.w, 1e-4f);
+    // The additive clip's change has no height: the body stands at the base's.
+    EXPECT_NEAR(figure.animator->GetHumanScale(), figure.animator->GetBodyPosition().y, 1e-3f);
+}
+
+// Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
+// they turn it by 40 degrees, as rotations blend; their components would cancel.
+TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
+{
+    Figure figure = MakeFigure("Blender", 1.0f, 1.0f);
+    const Quaternionf turn = TurnAboutY(40.0f);
+    AnimationClip& a = CurveClip("A", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                       {"RootQ.y", {{0.0f, turn.y}, {1.0f, turn.y}}},
+                                       {"RootQ.w", {{0.0f, turn.w}, {1.0f, turn.w}}}});
+    AnimationClip& b = CurveClip("B", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                       {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
+                                       {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
+    TestState state{"Blend", 0};
+    state.blendParameter = "Mix";
+    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(1.0f, std::fabs(body.y * turn.y + body.w * turn.w), 1e-4f) << body.y << " " << body.w;
+    EXPECT_NEAR(0.0f, body.x, 1e-4f);
+    EXPECT_NEAR(0.0f, body.z, 1e-4f);
+}
+
+// An override layer of full weight moving the body sideways: only the base layer places the body
+// (the mass centre) unless the layers may move it; the layer's muscles count either way.
+TEST_F(AnimatorHumanoidTest, OnlyTheBaseLayerMovesTheMassCentreUnlessTheLayersMay)
+{
+    for (bool layersMove : {false, true})
+    {
+        SCOPED_TRACE(layersMove ? "layers affect the mass centre" : "the base alone");
+        Figure figure = MakeFigure("Leaner", 1.0f, 1.0f);
+        AnimationClip& stand = MuscleClip("Stand", {{"Spine Front-Back", 0.1f}});
+        AnimationClip& lean = MuscleClip("Lean", {{"Spine Front-Back", 0.3f}});
+        AddCurve(lean, "RootT.x", {{0.0f, 0.3f}, {1.0f, 0.3f}});
+        lean.ClipWasModified();
+        figure.animator->SetRuntimeAnimatorController(MakeController(
+            "Humanoid", {}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, TestLayer{"Lean", {{"Lean", 1}}, {}}}, {&stand, &lean}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        EXPECT_FALSE(figure.animator->GetLayersAffectMassCenter());
+        figure.animator->SetLayersAffectMassCenter(layersMove);
+        EXPECT_EQ(layersMove, figure.animator->GetLayersAffectMassCenter());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+        const float scale = figure.animator->GetHumanScale();
+        EXPECT_NEAR(layersMove ? 0.3f * scale : 0.0f, figure.animator->GetBodyPosition().x, 1e-3f);
+        EXPECT_NEAR(scale, figure.animator->GetBodyPosition().y, 1e-3f);
+        EXPECT_NEAR(0.3f, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// A layer whose body mask is empty reaches no muscle: the base layer's pose stays whole.
+TEST_F(AnimatorHumanoidTest, AnEmptyBodyMaskReachesNoMuscle)
+{
+    Figure figure = MakeFigure("Still", 1.0f, 1.0f);
+    AnimationClip& walk = MuscleClip("Walk", {{"Left Upper Leg Front-Back", 0.4f}, {"Left Arm Down-Up", 0.2f}});
+    AnimationClip& wave = MuscleClip("Wave", {{"Left Upper Leg Front-Back", -0.4f}, {"Left Arm Down-Up", -0.5f}});
+    AddCurve(wave, "RootT.x", {{0.0f, 0.3f}, {1.0f, 0.3f}});
+    wave.ClipWasModified();
+    AnimatorController* controller = MakeController(
+        "Empty", {}, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}, TestLayer{"Nothing", {{"Wave", 1}}, {}}}, {&walk, &wave});
+    EXPECT_TRUE(controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask.all()) << "a layer made without a mask has the whole body";
+    controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask = human::HumanPoseMask();
+    figure.animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const std::vector<float> read = MusclesOf(figure);
+    EXPECT_NEAR(0.4f, read[Muscle("Left Upper Leg Front-Back")], 0.01f);
+    EXPECT_NEAR(0.2f, read[Muscle("Left Arm Down-Up")], 0.01f);
+    EXPECT_NEAR(0.0f, figure.animator->GetBodyPosition().x, 1e-3f) << "nor the body";
+}
+
+// A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:
+// every step of 0.3 s moves the avatar 0.3 times its human scale forward, the steps that wrap the
+// clip included.
+TEST_F(AnimatorHumanoidTest, ALoopingRootMotionClipWalksOnAcrossItsLoops)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    AnimationClip& walk = MuscleClip("Walk", {}, 1.0f);
+    AddCurve(walk, "MotionT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AddCurve(walk, "MotionQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AddCurve(walk, "RootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    walk.ClipWasModified();
+    figure.animator->SetApplyRootMotion(true);
+    Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+    const float scale = figure.animator->GetHumanScale();
+    Transform& root = TransformOf(*figure.top);
+    const int steps = 34;   // 10.2 s: ten loops
+    for (int step = 1; step <= steps; ++step)
+    {
+        const float before = root.GetPosition().z;
+        figure.animator->UpdateWithDelta(0.3f);
+        EXPECT_NEAR(0.3f * scale, root.GetPosition().z - before, 1e-3f) << "step " << step;
+        EXPECT_NEAR(scale, figure.animator->GetVelocity().z, 1e-2f) << "step " << step;
+    }
+    EXPECT_NEAR(0.3f * steps * scale, root.GetPosition().z, 1e-2f);
+    // The body stays over the avatar: its place in the motion's frame does not change.
+    EXPECT_NEAR(root.GetPosition().z, figure.animator->GetBodyPosition().z, 1e-2f);
+}
+
+// The same figure twice, one with its hierarchy optimised away but its hands, a foot and the head
+// exposed: the exposed transforms stand where the full figure's bones do, bone for bone, and
+// stand for their bones.
+TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFigure)
+{
+    const std::vector<std::pair<std::string, float>> muscles = {{"Left Upper Leg Front-Back", 0.4f}, {"Right Lower Leg Stretch", -0.3f},
+                                                                 {"Spine Front-Back", 0.2f},          {"Left Arm Down-Up", -0.5f},
+                                                                 {"Right Forearm Stretch", 0.35f},    {"Head Turn Left-Right", 0.25f},
+                                                                 {"Left Hand Down-Up", 0.3f}};
+    const int bones[] = {human::kLeftHand, human::kRightHand, human::kRightFoot, human::kHead};
+    Figure full = MakeFigure("Full", 1.0f, 1.0f);
+    Figure optimised = MakeFigure("Optimised", 1.0f, 1.0f);
+    std::vector<std::string> exposed;
+    for (int bone : bones)
+        exposed.push_back(NameOfBone(bone));
+    OptimizeTransformHierarchy(*optimised.top, exposed.data(), exposed.size());
+    ASSERT_FALSE(optimised.animator->GetHasTransformHierarchy());
+    TransformOf(*full.top).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    for (Figure* figure : {&full, &optimised})
+    {
+        AnimationClip& pose = MuscleClip("Pose", muscles);
+        AddCurve(pose, "RootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}});
+        AddCurve(pose, "RootQ.y", {{0.0f, 0.1f}, {1.0f, 0.1f}});
+        pose.ClipWasModified();
+        Play(*figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure->animator->UpdateWithDelta(0.1f);
+    }
+    for (int bone : bones)
+    {
+        Transform* fullBone = full.animator->GetBoneTransform(bone);
+        Transform* optimisedBone = optimised.animator->GetBoneTransform(bone);
+        ASSERT_NE(nullptr, fullBone) << NameOfBone(bone);
+        ASSERT_NE(nullptr, optimisedBone) << NameOfBone(bone);
+        EXPECT_EQ(NameOfBone(bone), optimisedBone->GetGameObject().GetName());
+        EXPECT_EQ(&TransformOf(*optimised.top), optimisedBone->GetParent()) << "exposed directly below the avatar root";
+        const Vector3f a = fullBone->GetPosition(), b = optimisedBone->GetPosition();
+        EXPECT_NEAR(a.x, b.x, 1e-4f) << NameOfBone(bone);
+        EXPECT_NEAR(a.y, b.y, 1e-4f) << NameOfBone(bone);
+        EXPECT_NEAR(a.z, b.z, 1e-4f) << NameOfBone(bone);
+        const Quaternionf p = fullBone->GetRotation(), q = optimisedBone->GetRotation();
+        EXPECT_NEAR(1.0f, std::fabs(p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w), 1e-5f) << NameOfBone(bone);
+        EXPECT_TRUE(optimised.animator->IsBoneTransform(optimisedBone));
+        EXPECT_TRUE(full.animator->IsBoneTransform(fullBone));
+    }
+    // The skeleton pose that skinning reads has the hand where the full figure's is.
+    {
+        const dizozud::animation::AvatarConstant& avatar = *optimised.avatar->GetAsset();
+        const uint32_t id = dizozud::CRC32(NameOfBone(human::kLeftHand).c_str());
+        int node = -1;
+        for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+            if (avatar.m_SkeletonNameIDArray[n] == id)
+                node = (int)n;
+        ASSERT_GE(node, 0);
+        Animator::AffinePose* toFree = nullptr;
+        Animator::AffinePose* global = optimised.animator->GetGlobalSpaceSkeletonPose(&toFree);
+        ASSERT_NE(nullptr, global);
+        EXPECT_EQ(nullptr, toFree);
+        const Vector3f hand = full.animator->GetBoneTransform(human::kLeftHand)->GetPosition();
+        EXPECT_NEAR(hand.x, global->m_X[node].t.x, 1e-4f);
+        EXPECT_NEAR(hand.y, global->m_X[node].t.y, 1e-4f);
+        EXPECT_NEAR(hand.z, global->m_X[node].t.z, 1e-4f);
+    }
+    // The hand moved off its rest pose: the exposed bone follows the muscles, not the default.
+    EXPECT_GT(std::fabs(optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition().y - 1.45f), 0.05f);
+    EXPECT_FALSE(optimised.animator->IsBoneTransform(&TransformOf(*optimised.top)));
+    EXPECT_FALSE(full.animator->IsBoneTransform(nullptr));
+    EXPECT_EQ(nullptr, optimised.animator->GetBoneTransform(human::kLeftLowerArm)) << "not exposed";
+    EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
+}
+
+// The sole heights are the avatar's foot lengths below the ankles; a generic animator has none.
+TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
+{
+    Figure figure = MakeFigure("Stander", 1.0f, 1.0f);
+    const human::Human& h = *figure.avatar->GetAsset()->m_Human;
+    EXPECT_EQ(human::HumanGetFootHeight(h, true), figure.animator->GetLeftFeetBottomHeight());
+    EXPECT_EQ(human::HumanGetFootHeight(h, false), figure.animator->GetRightFeetBottomHeight());
+    EXPECT_GT(figure.animator->GetLeftFeetBottomHeight(), 0.0f);
+    Derud::GameObject& crate = NewObject("Crate");
+    EXPECT_EQ(0.0f, AnimatorOf(crate).GetLeftFeetBottomHeight());
+    EXPECT_EQ(0.0f, AnimatorOf(crate).GetRightFeetBottomHeight());
+    EXPECT_EQ(0.0f, AnimatorOf(crate).GetGravityWeight());
+    EXPECT_FALSE(AnimatorOf(crate).GetLayersAffectMassCenter());
+    // A generic root moved by its curves leaves gravity to the simulation.
+    AnimationClip& slide = PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
+    AnimatorOf(crate).UpdateWithDelta(0.1f);
+    EXPECT_EQ(1.0f, AnimatorOf(crate).GetGravityWeight());
 }
 }

@@ -299,3 +299,36 @@ TEST_F(AnimatorUtilityTest, AnOptimisedAnimatorPosesItsSkeletonAndTheExposedTran
     EXPECT_NEAR(3.0f, hand->GetLocalPosition().x, 1e-5f);
     EXPECT_NEAR(1.0f, hand->GetLocalPosition().y, 1e-5f);
 }
+
+// An exposed transform keeps a scale of its own while no curve scales its node or the nodes above
+// it; a scale curve on an ancestor node scales it as the node's pose has it.
+TEST_F(AnimatorUtilityTest, AnExposedTransformTakesItsNodesScaleOnlyWhenACurveScalesIt)
+{
+    for (bool scaleCurve : {false, true})
+    {
+        SCOPED_TRACE(scaleCurve ? "the spine scaled by a curve" : "positions only");
+        Derud::GameObject& puppet = MakePuppet();
+        const std::string exposed[] = {"Hand"};
+        OptimizeTransformHierarchy(puppet, exposed, 1);
+        Transform* hand = At(puppet, "Hand");
+        ASSERT_NE(nullptr, hand);
+        hand->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        AnimationClip& lean = PositionClip("Lean", "Hips/Spine", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        if (scaleCurve)
+        {
+            AnimationClip::Vector3Curve record;
+            record.path = "Hips/Spine";
+            record.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(3.0f, 3.0f, 3.0f)));
+            record.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(3.0f, 3.0f, 3.0f)));
+            lean.GetScaleCurves().push_back(record);
+            lean.ClipWasModified();
+        }
+        AnimatorOf(puppet).SetRuntimeAnimatorController(ButtonController(lean, lean));
+        AnimatorOf(puppet).UpdateWithDelta(0.5f);
+        const float expected = scaleCurve ? 3.0f : 2.0f;
+        EXPECT_NEAR(expected, hand->GetLocalScale().x, 1e-5f);
+        EXPECT_NEAR(expected, hand->GetLocalScale().y, 1e-5f);
+        EXPECT_NEAR(expected, hand->GetLocalScale().z, 1e-5f);
+        DestroyObjectHighLevel(&puppet);
+    }
+}

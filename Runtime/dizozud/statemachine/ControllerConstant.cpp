@@ -72,6 +72,8 @@ LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSe
         return nullptr;
     layer->m_StateMachineIndex = stateMachineIndex;
     layer->m_StateMachineMotionSetIndex = motionSetIndex;
+    // A layer made without a body mask reaches the whole body; an empty mask reaches none.
+    layer->m_BodyMask = human::FullBodyMask();
     return layer;
 }
 

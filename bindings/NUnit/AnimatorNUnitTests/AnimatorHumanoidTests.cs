@@ -246,6 +246,79 @@ namespace AnimatorNUnitTests
             CollectionAssert.Contains(IKDriver.Log, "OnStateIK 0 0", string.Join(" | ", IKDriver.Log.ToArray()));
         }
 
+        // A jump's clip asks for gravity through its "GravityWeight" curve (the body falls under
+        // the simulation while it is 1); standing asks for none. The mass-centre switch, the sole
+        // heights and the bone test reach script; a destroyed animator raises.
+        [Test]
+        public void GravityMassCentreFeetAndBonesReachScript()
+        {
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter, "nothing to keep it before the animator plays");
+            PlayStanding();
+            m_Animator.Update(0.1f);
+            NAssert.AreEqual(0f, m_Animator.gravityWeight);
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter);
+            m_Animator.layersAffectMassCenter = true;
+            NAssert.IsTrue(m_Animator.layersAffectMassCenter);
+            m_Animator.layersAffectMassCenter = false;
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter);
+
+            AnimationClip jump = Stand();
+            jump.name = "Jump";
+            jump.legacy = true;
+            jump.SetCurve("", typeof(Animator), "RootT.y", new AnimationCurve(new Keyframe(0f, 1f), new Keyframe(0.5f, 1.5f), new Keyframe(1f, 1f)));
+            jump.SetCurve("", typeof(Animator), "GravityWeight", AnimationCurve.Linear(0f, 1f, 1f, 1f));
+            jump.legacy = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Jump", new[] { "Jump" }, new[] { jump });
+            m_Animator.Update(0f);
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(1f, m_Animator.gravityWeight, "in the air the body falls");
+
+            NAssert.Greater(m_Animator.leftFeetBottomHeight, 0f);
+            NAssert.AreEqual(m_Animator.leftFeetBottomHeight, m_Animator.rightFeetBottomHeight, 1e-6f, "the rig is symmetric");
+            Transform foot = m_Animator.GetBoneTransform(HumanBodyBones.LeftFoot);
+            NAssert.IsTrue(m_Animator.IsBoneTransform(foot));
+            GameObject prop = new GameObject("Prop");
+            m_Made.Add(prop);
+            prop.transform.parent = foot;
+            NAssert.IsFalse(m_Animator.IsBoneTransform(prop.transform), "a transform the pose does not drive");
+            NAssert.IsFalse(m_Animator.IsBoneTransform(null));
+
+            Object.DestroyImmediate(m_Animator);
+            NAssert.Throws<NullReferenceException>(() => { float g = m_Animator.gravityWeight; });
+            NAssert.Throws<NullReferenceException>(() => { bool b = m_Animator.layersAffectMassCenter; });
+            NAssert.Throws<NullReferenceException>(() => m_Animator.layersAffectMassCenter = true);
+            NAssert.Throws<NullReferenceException>(() => { float h = m_Animator.leftFeetBottomHeight; });
+            NAssert.Throws<NullReferenceException>(() => { float h = m_Animator.rightFeetBottomHeight; });
+            NAssert.Throws<NullReferenceException>(() => m_Animator.IsBoneTransform(foot));
+        }
+
+        // The built-in root motion hands a rigid body the clip's gravity weight: while a jump's
+        // clip asks for gravity (1) the body keeps the simulation's fall; a standing clip asks for
+        // none, and the body's vertical speed follows the animation (which does not move up or down).
+        [Test]
+        public void AJumpKeepsFallingUnderTheSimulationWhileItsClipAsksForGravity()
+        {
+            Engine.EnsurePhysicsManager();
+            Rigidbody body = m_Top.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            m_Animator.applyRootMotion = true;
+            AnimationClip jump = Stand();
+            jump.name = "Jump";
+            jump.legacy = true;
+            jump.SetCurve("", typeof(Animator), "GravityWeight", AnimationCurve.Linear(0f, 1f, 1f, 1f));
+            jump.legacy = false;
+            foreach (AnimationClip clip in new[] { jump, Stand() })
+            {
+                m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(clip.name, new[] { clip.name }, new[] { clip });
+                m_Animator.Update(0f);
+                body.velocity = new Vector3(0f, -2f, 0f);
+                m_Animator.Update(0.1f);
+                bool falls = clip == jump;
+                NAssert.AreEqual(falls ? 1f : 0f, m_Animator.gravityWeight, clip.name);
+                NAssert.AreEqual(falls ? -2f : 0f, body.velocity.y, 1e-4f, clip.name);
+            }
+        }
+
         // Outside the IK pass the goals read zero and take nothing; a rotation set inside reads
         // back as set; a head turned by SetBoneLocalRotation stays turned in the written pose.
         [Test]
@@ -295,7 +368,9 @@ namespace AnimatorNUnitTests
             NAssert.IsTrue(m_Animator.stabilizeFeet);
             m_Animator.feetPivotActive = 0.25f;
             NAssert.AreEqual(0.25f, m_Animator.feetPivotActive);
-            NAssert.AreEqual(0.5f, m_Animator.pivotWeight, 0.5f);
+            // The pivot's share between the feet: 0.5 plus the feet's speed difference times the
+            // clip's horizontal motion weight; standing, neither foot moves, so exactly 0.5.
+            NAssert.AreEqual(0.5f, m_Animator.pivotWeight);
             NAssert.IsNull(m_Animator.GetBoneTransform(HumanBodyBones.LeftThumbProximal), "no fingers on this rig");
 
             NAssert.IsFalse(m_Animator.isMatchingTarget);
