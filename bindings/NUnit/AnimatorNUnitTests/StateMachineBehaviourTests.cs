@@ -239,3 +239,53 @@ namespace AnimatorNUnitTests
         }
     }
 }
+
+namespace AnimatorNUnitTests
+{
+    // Overloads of the messages with other parameter types, each declared before the override it
+    // stands beside: only the overrides hear the state.
+    public class OverloadedBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, float weight) { Log.Add("enter " + weight); }
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("enter layer " + layerIndex + " " + stateInfo.IsName("Pressed"));
+        }
+
+        public void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, string note) { Log.Add("exit note " + note); }
+        public override void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, AnimatorControllerPlayable controller)
+        {
+            Log.Add("exit layer " + layerIndex + " " + (controller == null));
+        }
+
+        // No override at all: the update has no receiver.
+        public void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, float weight) { Log.Add("update " + weight); }
+    }
+
+    [TestFixture]
+    public class BehaviourOverloadTests
+    {
+        [Test]
+        public void OnlyTheMethodsOfTheMessagesSignatureAreCalled()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(OverloadedBehaviour));
+            OverloadedBehaviour.Log.Clear();
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Overloads", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<OverloadedBehaviour>()));
+            GameObject gameObject = new GameObject("Overloads");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            animator.Update(0f);
+            animator.SetTrigger("Pressed");
+            animator.Update(0.1f);
+            animator.Update(0.3f);
+            animator.Update(0.3f);
+            Object.DestroyImmediate(gameObject);
+            NAssert.AreEqual("enter layer 0 True | exit layer 0 True", string.Join(" | ", OverloadedBehaviour.Log.ToArray()));
+        }
+    }
+}
