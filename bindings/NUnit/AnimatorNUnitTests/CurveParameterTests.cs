@@ -1,6 +1,7 @@
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -61,6 +62,20 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.5f, m_Animator.GetFloat("Speed"), 1e-5f, "every form of the write is refused");
             m_Animator.Update(0.5f);
             NAssert.AreEqual(1.5f, m_Animator.GetFloat("Speed"), 1e-5f, "the curve at 0.75 s");
+        }
+
+        // A controller playable made by script code refuses the write with its warning.
+        [Test]
+        public void AControllerPlayableWarnsThatTheCurveDrivesTheParameter()
+        {
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(Engine.MakeParameterController("Driven", "Speed", 7f, SpeedClip()));
+            Engine.BeginLogCapture();
+            node.SetFloat("Speed", 9f);
+            Engine.EndLogCapture();
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            StringAssert.Contains("Parameter 'Speed' is controlled by a curve.", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(7f, node.GetFloat("Speed"));
+            node.Dispose();
         }
 
         [Test]
