@@ -1,6 +1,5 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <tuple>
@@ -150,8 +149,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
     Flatten(objects, bindings->pptrBindings);
     bindings->animationSet = set;
     bindings->clipTimings = std::move(timings);
-    static std::atomic<uint64_t> s_Serials{0};
-    bindings->serial = ++s_Serials;
+    bindings->allocator = &alloc;
     if (!FillValueConstant(*bindings, *set->m_DynamicFullValuesConstant, alloc))
     {
         DestroyAnimationSetBindings(bindings, alloc);
@@ -192,4 +190,16 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, memory::Allocat
     DestroyAnimationSet(bindings->animationSet, alloc);
     bindings->~AnimationSetBindings();
     alloc.Deallocate(bindings);
+}
+
+void RetainAnimationSetBindings(const AnimationSetBindings* bindings)
+{
+    if (bindings != nullptr)
+        bindings->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseAnimationSetBindings(const AnimationSetBindings* bindings)
+{
+    if (bindings != nullptr && bindings->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DestroyAnimationSetBindings(const_cast<AnimationSetBindings*>(bindings), *bindings->allocator);
 }

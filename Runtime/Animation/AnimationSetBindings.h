@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,9 +52,12 @@ struct AnimationSetBindings
     dizozud::animation::AnimationSet* animationSet = nullptr;
     // The timing the state machines read for a clip without muscle clip: its curves' range.
     std::unique_ptr<dizozud::animation::ClipMuscleConstant[]> clipTimings;
-    // Unique to this set among all sets ever built: a player that took a controller's set tells
-    // by it whether the controller built another since, without reading the one it holds.
-    uint64_t serial = 0;
+    // Shared by the controller and the playables that took it: each holds one reference, and the
+    // last one released frees the set with the allocator it was built with. A controller whose
+    // clip changed drops its reference, while a playable evaluating on a worker may still read
+    // the set.
+    mutable std::atomic<int32_t> references{1};
+    dizozud::memory::Allocator* allocator = nullptr;
 
     // The float value whose id is `id` (the CRC-32 of a property name), -1 for none: how the
     // value of a named curve ("GravityWeight" and the like) is found in the set.
@@ -78,5 +82,10 @@ AnimationSetBindings* CreateAnimationSetBindings(const dizozud::animation::Contr
 AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, uint32_t layerCount,
                                                  const dizozud::ValueArrayConstant* controllerValues, dizozud::memory::Allocator& alloc);
 AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, dizozud::memory::Allocator& alloc);
-// Null is ignored.
+// Frees the set whatever its references; null is ignored.
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, dizozud::memory::Allocator& alloc);
+// One more holder; null is ignored.
+void RetainAnimationSetBindings(const AnimationSetBindings* bindings);
+// One holder less: the last frees the set (DestroyAnimationSetBindings with the allocator it was
+// built with). Null is ignored.
+void ReleaseAnimationSetBindings(const AnimationSetBindings* bindings);

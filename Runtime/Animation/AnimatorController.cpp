@@ -87,9 +87,10 @@ void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
         m_Bindings = CreateAnimationSetBindings(m_Controller, GetAnimationClips(), ControllerHeap());
 }
 
+// Playables that took the set keep it until they let it go.
 void AnimatorController::ClearBindings() const
 {
-    DestroyAnimationSetBindings(m_Bindings, ControllerHeap());
+    ReleaseAnimationSetBindings(m_Bindings);
     m_Bindings = nullptr;
     m_BindingsDropped = false;
 }

@@ -30,6 +30,7 @@ public:
         return m_StateMachineBehaviourVectorDescription;
     }
     ClipArray GetAnimationClipsToRegister() const override { return m_AnimationClips; }
+    // Builds the set again first when a changed clip dropped it (main thread).
     const AnimationSetBindings* GetAnimationSetBindings() const override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

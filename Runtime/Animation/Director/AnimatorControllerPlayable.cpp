@@ -104,10 +104,8 @@ void AnimatorControllerPlayable::ClearMemory()
     DestroyControllerWorkspace(m_Workspace, m_Allocator);
     DestroyControllerMemory(m_Memory, m_Allocator);
     DestroyControllerInput(m_Input, m_Allocator);
-    DestroyAnimationSetBindings(m_OwnSetBindings, m_Allocator);
-    m_OwnSetBindings = nullptr;
+    ReleaseAnimationSetBindings(m_SetBindings);
     m_SetBindings = nullptr;
-    m_SetSerial = 0;
     m_Workspace = nullptr;
     m_Memory = nullptr;
     m_Input = nullptr;
@@ -119,23 +117,22 @@ void AnimatorControllerPlayable::ClearMemory()
 }
 
 // The controller's own set when it has one for these clips, else one of this playable's own;
-// what the parameters need of it is copied, so that the evaluation (on the animator's job)
-// never reads a set the controller may drop on the main thread.
+// what the parameters need of it is copied once here. The set is held until the memory is
+// cleared: the state machines read it on the prepare workers, while the controller may drop its
+// own reference on the main thread (a clip changed; its players then rebuild).
 void AnimatorControllerPlayable::TakeSetBindings(const AnimationSetBindings* shared)
 {
-    DestroyAnimationSetBindings(m_OwnSetBindings, m_Allocator);
-    m_OwnSetBindings = nullptr;
     if (shared != nullptr && shared->animationSet != nullptr && shared->animationSet->m_ClipCount == m_Clips.size())
+    {
+        RetainAnimationSetBindings(shared);
         m_SetBindings = shared;
+    }
     else
-        m_SetBindings = m_OwnSetBindings = CreateAnimationSetBindings(m_Constant, m_Clips, m_Allocator);
-    m_SetSerial = m_SetBindings != nullptr ? m_SetBindings->serial : 0;
+        m_SetBindings = CreateAnimationSetBindings(m_Constant, m_Clips, m_Allocator);
     m_ClipRanges.assign(m_Clips.size(), std::pair<float, float>(0.0f, 0.0f));
     for (size_t i = 0; i < m_Clips.size(); ++i)
         if (m_Clips[i] != nullptr)
             m_ClipRanges[i] = m_Clips[i]->GetRange();
-    m_ParameterCurves.clear();
-    m_CurveParameters.clear();
     const ValueArrayConstant* values = m_Constant->m_Values.Get();
     const ValueArray* defaults = m_Constant->m_DefaultValues.Get();
     for (uint32_t p = 0; m_SetBindings != nullptr && values != nullptr && p < values->m_Count; ++p)
@@ -153,17 +150,6 @@ void AnimatorControllerPlayable::TakeSetBindings(const AnimationSetBindings* sha
             driven.defaultValue = defaults->m_FloatValues[parameter.m_Index];
         m_CurveParameters.push_back(driven);
     }
-}
-
-// The controller built its set again (a clip changed): the state machines go on with the new one.
-void AnimatorControllerPlayable::FollowSetBindings()
-{
-    if (m_OwnSetBindings != nullptr || m_Constant == nullptr)
-        return;
-    RuntimeAnimatorController* controller = m_Controller;
-    const AnimationSetBindings* shared = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
-    if (shared == nullptr || shared->serial != m_SetSerial)
-        TakeSetBindings(shared);
 }
 
 // One layer mixer below this playable; layer i's mixer is its input i.
@@ -245,9 +231,6 @@ void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* 
 void AnimatorControllerPlayable::UpdateGraph(float step)
 {
     if (!IsInitialized())
-        return;
-    FollowSetBindings();
-    if (m_SetBindings == nullptr)
         return;
     if (m_Workspace->m_TriggerResetFlags != nullptr)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);

@@ -161,7 +161,6 @@ private:
 
     void BuildMemory();
     void TakeSetBindings(const AnimationSetBindings* shared);
-    void FollowSetBindings();
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
@@ -188,10 +187,8 @@ private:
     dizozud::animation::ControllerInput* m_Input = nullptr;
     dizozud::animation::ControllerMemory* m_Memory = nullptr;
     dizozud::animation::ControllerWorkspace* m_Workspace = nullptr;
-    // The clips' set: the controller's (not owned) or this playable's own.
+    // The clips' set, the controller's or this playable's own; one reference held.
     const AnimationSetBindings* m_SetBindings = nullptr;
-    AnimationSetBindings* m_OwnSetBindings = nullptr;
-    uint64_t m_SetSerial = 0;
     // Per controller value: whether a clip curve drives it (script writes are refused then).
     std::vector<bool> m_ParameterCurves;
     // The float parameters clip curves drive, with the animator slot of the curve's value as last

@@ -136,15 +136,35 @@ TEST_F(AnimationSetBindingsTest, AControllerBuildsItsSetOnLoadAndAgainAfterAClip
     const AnimationSetBindings* first = controller->GetAnimationSetBindings();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(-1, first->GetParameterCurve(0));
-    const uint64_t firstSerial = first->serial;
     controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-    EXPECT_EQ(firstSerial, controller->GetAnimationSetBindings()->serial) << "a second load keeps the set";
+    EXPECT_EQ(first, controller->GetAnimationSetBindings()) << "a second load keeps the set";
 
+    // A player holds the set: it stays whole for it after the controller dropped its own.
+    RetainAnimationSetBindings(first);
     AddFloatCurve(clip, "", CLASS_Animator, "Speed", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    EXPECT_EQ(1, first->references.load());
+    EXPECT_EQ(-1, first->GetParameterCurve(0));
+    EXPECT_EQ(&clip, first->animationSet->m_ClipConstArray[0].m_Clip);
     const AnimationSetBindings* second = controller->GetAnimationSetBindings();
     ASSERT_NE(nullptr, second);
-    EXPECT_NE(firstSerial, second->serial);
+    EXPECT_NE(first, second);
     EXPECT_EQ(0, second->GetParameterCurve(0)) << "the new curve drives Speed";
+    ReleaseAnimationSetBindings(first);
+
+    // An animator's controller playable takes the controller's set, and rebuilds with the
+    // controller's next one when a clip changes.
+    Derud::GameObject& root = NewObject("Driven");
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator.Prepare());
+    EXPECT_EQ(controller->GetAnimationSetBindings(), animator.GetControllerPlayable()->GetSetBindings());
+    EXPECT_EQ(2, second->references.load());
+    clip.ClipWasModified();
+    ASSERT_TRUE(animator.Prepare());
+    EXPECT_EQ(controller->GetAnimationSetBindings(), animator.GetControllerPlayable()->GetSetBindings());
+    EXPECT_EQ(2, controller->GetAnimationSetBindings()->references.load());
+    controller->ClearAsset();
+    EXPECT_EQ(nullptr, controller->GetAnimationSetBindings());
 }
 
 // Evaluated through the animator: the parameter takes the curve's value, writes are refused
