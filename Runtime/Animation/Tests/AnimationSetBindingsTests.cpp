@@ -124,6 +124,14 @@ TEST_F(AnimationSetBindingsTest, TheClipsCurvesAreOneOrderedUnionWithTheParamete
     EXPECT_EQ(-1, bare->GetParameterCurve(0));
     DestroyAnimationSetBindings(bare, m_Allocator);
     EXPECT_EQ(nullptr, CreateAnimationSetBindings(nullptr, clips, m_Allocator));
+
+    // A named Animator curve that is no muscle channel is a value the set finds by its name.
+    AnimationClip& jump = PositionClip("Jump", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AddFloatCurve(jump, "", CLASS_Animator, "GravityWeight", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationSetBindings* named = CreateAnimationSetBindings(std::vector<AnimationClip*>{&jump}, m_Allocator);
+    ASSERT_NE(nullptr, named);
+    EXPECT_EQ(0, named->FindFloatValue(Hash("GravityWeight")));
+    DestroyAnimationSetBindings(named, m_Allocator);
 }
 
 // A loaded controller builds its set once; a changed clip makes it build another.
