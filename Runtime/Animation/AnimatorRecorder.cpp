@@ -111,7 +111,8 @@ void Animator::Record(float step)
     pose.array.m_PositionValues.Set(&pose.root[0]);
     pose.array.m_QuaternionCount = 1;
     pose.array.m_QuaternionValues.Set(&pose.root[1]);
-    const dizozud::animation::ControllerMemory* controller = m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetControllerMemory() : nullptr;
+    const dizozud::animation::ControllerMemory* controller =
+        m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetControllerMemory() : nullptr;
     m_Recorder.RecordFrame(m_Speed * step, &pose.array, controller);
 }
 
