@@ -466,6 +466,8 @@ void CopyStateMachineMemory(const StateMachineMemory& from, StateMachineMemory& 
     to.m_InDynamicTransition = from.m_InDynamicTransition;
     to.m_ActiveGotoState = from.m_ActiveGotoState;
     to.m_FixedTransition = from.m_FixedTransition;
+    // Not recorded: the state playables are made afresh for the recorded states.
+    to.m_EndPending = false;
 }
 }
 
@@ -496,7 +498,18 @@ bool AnimatorControllerPlayable::SetRecorderData(const ControllerMemory& recorde
     ValueArrayCopy(values, liveValues);
     live.m_FirstEval = recorded.m_FirstEval;
     live.m_InPlayback = true;
-    ApplyLayerWeights();
+    // The state machines make the playables of the recorded states again, in an update of no
+    // time, so that the clip queries answer for those states too.
+    for (const std::vector<IStateMachinePlayable*>& machine : m_MotionSetMixers)
+        for (IStateMachinePlayable* mixer : machine)
+            if (AnimationPlayable* node = NodeOf(mixer))
+                for (int port = node->Playable::GetInputCount() - 1; port >= 0; --port)
+                    if (AnimationPlayable* state = node->GetAnimationInput(port))
+                    {
+                        Playable::Disconnect(node, port);
+                        DestroyAnimationPlayableRecursive(state);
+                    }
+    UpdateGraph(0.0f);
     return true;
 }
 

@@ -72,17 +72,21 @@ namespace AnimatorNUnitTests
             public bool Rest;
             public float NormalizedTime;
             public bool RestTrigger;
+            public string Clips;
             public override string ToString()
             {
-                return (Walk ? "Walk" : Rest ? "Rest" : "?") + " " + NormalizedTime + " " + RestTrigger;
+                return (Walk ? "Walk" : Rest ? "Rest" : "?") + " " + NormalizedTime + " " + RestTrigger + " " + Clips;
             }
         }
 
         Shown Show()
         {
             AnimatorStateInfo info = m_Animator.GetCurrentAnimatorStateInfo(0);
+            var clips = new System.Collections.Generic.List<string>();
+            foreach (AnimatorClipInfo clip in m_Animator.GetCurrentAnimatorClipInfo(0))
+                clips.Add(clip.clip.name + "*" + clip.weight);
             return new Shown { Walk = info.IsName("Walk"), Rest = info.IsName("Rest"), NormalizedTime = info.normalizedTime,
-                               RestTrigger = m_Animator.GetBool("Rest") };
+                               RestTrigger = m_Animator.GetBool("Rest"), Clips = string.Join(",", clips.ToArray()) };
         }
 
         [Test]
@@ -102,8 +106,9 @@ namespace AnimatorNUnitTests
             m_Animator.Update(0.25f);
             recorded.Add(Show());
             m_Animator.StopRecording();
-            NAssert.AreEqual("Walk 0 False", recorded[0].ToString());
-            NAssert.AreEqual("Walk 0.25 False", recorded[1].ToString());
+            NAssert.AreEqual("Walk 0 False Walk*1", recorded[0].ToString());
+            NAssert.AreEqual("Walk 0.25 False Walk*1", recorded[1].ToString());
+            NAssert.AreEqual("Rest*1", recorded[3].Clips);
             NAssert.IsTrue(recorded[2].Rest && !recorded[2].RestTrigger, "the trigger was taken: " + recorded[2]);
             NAssert.IsTrue(recorded[3].Rest && recorded[3].RestTrigger, recorded[3].ToString());
 
