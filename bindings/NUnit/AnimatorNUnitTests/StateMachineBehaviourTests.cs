@@ -196,6 +196,19 @@ namespace AnimatorNUnitTests
         }
     }
 
+    // Overloads of the state machine message with other parameter types beside the long form's
+    // override: only the override hears the entry.
+    public class OverloadedSubMachineBehaviour : StateMachineBehaviour
+    {
+        public void OnStateMachineEnter(Animator animator, float stateMachinePathHash) { SubMachineBehaviour.Log.Add("float " + stateMachinePathHash); }
+        public void OnStateMachineEnter(Animator animator, int stateMachinePathHash, string note) { SubMachineBehaviour.Log.Add("note " + note); }
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash, AnimatorControllerPlayable controller)
+        {
+            SubMachineBehaviour.Log.Add("long machine enter " + (stateMachinePathHash == Animator.StringToHash("Base Layer.Sub")) + " " +
+                                        (controller == null));
+        }
+    }
+
     // Entering a sub state machine through its entry calls its behaviours' OnStateMachineEnter,
     // on the main thread after the update that went in.
     [TestFixture]
@@ -207,6 +220,7 @@ namespace AnimatorNUnitTests
             Engine.EnsureApplicationManagers();
             Engine.EnsureScriptAsset(typeof(SubMachineBehaviour));
             Engine.EnsureScriptAsset(typeof(LongSubMachineBehaviour));
+            Engine.EnsureScriptAsset(typeof(OverloadedSubMachineBehaviour));
             SubMachineBehaviour.Log.Clear();
         }
 
@@ -217,6 +231,7 @@ namespace AnimatorNUnitTests
             {
                 new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<SubMachineBehaviour>(), Heard = "machine enter True" },
                 new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LongSubMachineBehaviour>(), Heard = "long machine enter True True" },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<OverloadedSubMachineBehaviour>(), Heard = "long machine enter True True" },
             };
             foreach (var c in cases)
             {
