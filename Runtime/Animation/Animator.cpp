@@ -13,6 +13,7 @@
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/CRC32Table.h"
@@ -60,10 +61,23 @@ void Animator::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidDeleteMotion, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAvatar, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidAddComponent, &Animator::OnAddComponent, CLASS_Component);
+    GlobalCallbacks::Get().didReloadScripts.Register(&Animator::ClearBindingsOnDomainReload);
 }
 
 void Animator::CleanupClass()
 {
+    GlobalCallbacks::Get().didReloadScripts.Unregister(&Animator::ClearBindingsOnDomainReload);
+}
+
+// Reloaded scripts are other classes: bindings to script fields and the behaviours' methods
+// found in the old ones are dropped, and each animator binds again at its next evaluation.
+void Animator::ClearBindingsOnDomainReload()
+{
+    AnimatorControllerPlayable::ForgetBehaviourMethods();
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_Animator, animators);
+    for (Object* object : animators)
+        static_cast<Animator*>(object)->ClearBindings();
 }
 
 void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -627,6 +641,12 @@ bool Animator::Sample(AnimationClip& clip, float time)
     std::vector<float> values;
     bindings.Finish(sampled, values);
     bindings.WriteFloats(values);
+    if (bindings.GetObjectCount() > 0)
+    {
+        std::vector<int32_t> objects;
+        bindings.FinishObjects(sampled, objects);
+        bindings.WriteObjects(objects);
+    }
     bindings.WriteTransforms(values, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
     return true;

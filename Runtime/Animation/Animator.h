@@ -167,11 +167,12 @@ public:
     AnimationClipStats GetClipStats() const;
     std::string GetStats();
     int GetRecorderMode() const { return m_RecorderMode; }
-    // The recorder (AnimatorRecorder.cpp). Recording keeps every written frame's pose, up to
-    // `frameCount` frames in a ring (a growing list for 0 or less); it needs evaluation data and
-    // is refused while playing back. Playback, refused while recording, holds the state machines
-    // still and poses the hierarchy from the frame at or before the playback time (-1 outside
-    // playback). The start and stop times are the recording's first and last frame times, -1
+    // The recorder (AnimatorRecorder.cpp). Recording keeps every written frame's pose and its
+    // controller's states and parameters, up to `frameCount` frames in a ring (a growing list
+    // for 0 or less); it needs evaluation data and is refused while playing back. Playback,
+    // refused while recording, poses the hierarchy and puts the state machines (held still) in
+    // the frame at or before the playback time (-1 outside playback), from which they go on
+    // afterwards. The start and stop times are the recording's first and last frame times, -1
     // while nothing is recorded. Stopping either with a negative speed leaves the speed 0.
     void StartRecording(int frameCount);
     void StopRecording();
@@ -310,6 +311,8 @@ public:
 
     static void InitializeClass();
     static void CleanupClass();
+    // Run when the scripts are reloaded: every loaded animator drops its bindings.
+    static void ClearBindingsOnDomainReload();
 
 protected:
     ~Animator() override;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ControllerConstantCheck.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -25,7 +26,9 @@ dizozud::memory::Allocator& ControllerHeap()
 // A clip that changed or went away changes what the controller's players derived from it.
 void OnClipChanged(void* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyObjectUsers(kDidModifyAnimatorController);
+    AnimatorController* controller = static_cast<AnimatorController*>(receiver);
+    controller->DropBindings();
+    controller->NotifyObjectUsers(kDidModifyAnimatorController);
 }
 }
 
@@ -34,7 +37,10 @@ AnimatorController::AnimatorController(MemLabelIdentifier label, ObjectCreationM
 {
 }
 
-AnimatorController::~AnimatorController() = default;
+AnimatorController::~AnimatorController()
+{
+    ClearBindings();
+}
 
 void AnimatorController::InitializeClass()
 {
@@ -71,15 +77,46 @@ void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
     if (!IsValidControllerConstant(*m_Controller, (uint32_t)m_AnimationClips.size(), error))
     {
         ErrorString(Format("The animator controller '%s' could not be loaded: %s", GetName(), error));
+        ClearBindings();
         m_Controller = nullptr;
         m_Allocator.Reset();
         return;
     }
     RegisterAnimationClips();
+    if (m_Bindings == nullptr)
+        m_Bindings = CreateAnimationSetBindings(m_Controller, GetAnimationClips(), ControllerHeap());
+}
+
+// Playables that took the set keep it until they let it go.
+void AnimatorController::ClearBindings() const
+{
+    ReleaseAnimationSetBindings(m_Bindings);
+    m_Bindings = nullptr;
+    m_BindingsDropped = false;
+}
+
+// Only a controller that built its set at load builds it again.
+void AnimatorController::DropBindings()
+{
+    if (m_Bindings == nullptr)
+        return;
+    ClearBindings();
+    m_BindingsDropped = true;
+}
+
+const AnimationSetBindings* AnimatorController::GetAnimationSetBindings() const
+{
+    if (m_BindingsDropped && m_Controller != nullptr)
+    {
+        m_Bindings = CreateAnimationSetBindings(m_Controller, GetAnimationClips(), ControllerHeap());
+        m_BindingsDropped = false;
+    }
+    return m_Bindings;
 }
 
 void AnimatorController::ClearAsset()
 {
+    ClearBindings();
     m_Controller = nullptr;
     m_TOS.clear();
     m_Allocator.Reset();

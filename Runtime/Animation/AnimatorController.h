@@ -30,9 +30,14 @@ public:
         return m_StateMachineBehaviourVectorDescription;
     }
     ClipArray GetAnimationClipsToRegister() const override { return m_AnimationClips; }
+    // Builds the set again first when a changed clip dropped it (main thread).
+    const AnimationSetBindings* GetAnimationSetBindings() const override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void ClearAsset() override;
+    // A clip changed or went away: the set is dropped now and built again when next asked for
+    // (a clip being destroyed must not be taken into it).
+    void DropBindings();
 
     // For code that builds controllers (the data builder, tests): takes over a blob made in this
     // controller's allocator, and the names and clips that go with it.
@@ -55,11 +60,16 @@ private:
     template<class TransferFunction>
     void TransferController(TransferFunction& transfer);
     void AcceptReadController(bool readWhole);
+    void ClearBindings() const;
 
     ClipArray m_AnimationClips;
     dizozud::memory::ChainedAllocator m_Allocator;
     dizozud::animation::ControllerConstant* m_Controller = nullptr;
     uint32_t m_ControllerSize = 0;
+    // Not stored: built from the blob and the clips when the controller loads, and again when a
+    // clip changes; from the heap, as the chained allocator frees only all at once.
+    mutable AnimationSetBindings* m_Bindings = nullptr;
+    mutable bool m_BindingsDropped = false;
     std::map<uint32_t, std::string> m_TOS;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
     BehaviourArray m_StateMachineBehaviours;
@@ -70,6 +80,7 @@ void AnimatorController::TransferController(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsReading())
     {
+        ClearBindings();
         m_Controller = nullptr;
         m_Allocator.Reset();
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -385,6 +386,20 @@ int AnimatorGenericBindings::FindTransformSlot(uint32_t path, uint32_t kind) con
     return -1;
 }
 
+int AnimatorGenericBindings::FindFloatSlot(uint32_t path, int classID, uint32_t attribute) const
+{
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+        if (m_Floats[f].pathHash == path && m_Floats[f].classID == classID && m_Floats[f].attributeHash == attribute)
+            return (int)(m_Transforms.size() + f);
+    return -1;
+}
+
+void AnimatorGenericBindings::NewBuildID()
+{
+    static std::atomic<uint64_t> s_Builds{0};
+    m_BuildID = ++s_Builds;
+}
+
 uint32_t AnimatorGenericBindings::AddTransformSlot(uint32_t path, uint32_t kind)
 {
     const int found = FindTransformSlot(path, kind);
@@ -691,6 +706,7 @@ void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<Animat
 
 void AnimatorGenericBindings::Clear()
 {
+    NewBuildID();
     for (Object* watched : m_Watched)
         watched->RemoveEvent(&OnTargetEvent, this);
     m_Watched.clear();

@@ -162,6 +162,12 @@ public:
     const RootSlots& GetRootSlots() const { return m_RootSlots; }
     // The slot of a transform binding (kind as stored: euler counts as rotation); -1 for none.
     int FindTransformSlot(uint32_t path, uint32_t kind) const;
+    // The slot of a float curve's value by its identity (path hash, class, CRC-32 of the
+    // property); -1 for none.
+    int FindFloatSlot(uint32_t path, int classID, uint32_t attribute) const;
+    // Changes with every Build and Clear, never repeating: what was looked up in these bindings
+    // stays valid while it is the same.
+    uint64_t GetBuildID() const { return m_BuildID; }
 
     // The clip's values at `time` (seconds, already wrapped) with weight 1 in the slots it animates.
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
@@ -266,6 +272,8 @@ private:
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     std::vector<Object*> m_Watched;
     RootSlots m_RootSlots;
+    uint64_t m_BuildID = 0;
+    void NewBuildID();
     // Per clip, the index in its curve list of the curve on the root's position and on its
     // rotation (-1 for none): the loop correction samples only those.
     std::vector<std::pair<int, int>> m_ClipRootCurves;

@@ -1,6 +1,8 @@
 // The animator's recorder: each written frame's pose (the evaluated values, the chosen object
-// references, the root's place in the world) is kept in the recorder buffer, and playback poses
-// the hierarchy from the frame at a chosen time while the state machines hold still.
+// references, the root's place in the world) and its controller's memory (states, transitions,
+// layer weights, parameters) are kept in the recorder buffer; playback poses the hierarchy from
+// the frame at a chosen time and puts the controller in that frame's states, which then hold
+// still, so the state and parameter queries answer as when the frame was recorded.
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
@@ -109,7 +111,9 @@ void Animator::Record(float step)
     pose.array.m_PositionValues.Set(&pose.root[0]);
     pose.array.m_QuaternionCount = 1;
     pose.array.m_QuaternionValues.Set(&pose.root[1]);
-    m_Recorder.RecordFrame(m_Speed * step, &pose.array, static_cast<const dizozud::animation::ControllerMemory*>(nullptr));
+    const dizozud::animation::ControllerMemory* controller =
+        m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetControllerMemory() : nullptr;
+    m_Recorder.RecordFrame(m_Speed * step, &pose.array, controller);
 }
 
 // The frame at or before `time` becomes the pose the next write puts on the hierarchy. A frame
@@ -138,6 +142,8 @@ void Animator::SetPlaybackTimeInternal(float time)
         m_PlaybackRootRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
         m_HasPlaybackPose = true;
     }
+    if (controller != nullptr && m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetRecorderData(*controller);
 }
 
 // Main thread, before the evaluation jobs: a recording played backward (a negative speed)

@@ -11,6 +11,7 @@
 class AnimationClip;
 class MessageIdentifier;
 class RezuZarozuzer;
+struct AnimationSetBindings;
 namespace dizozud { namespace animation { struct ControllerConstant; } namespace memory { class Allocator; } }
 
 // What a player of controllers asks of any controller kind (class 93, abstract): the compiled
@@ -34,6 +35,9 @@ public:
     virtual const BehaviourArray& GetBehaviours() const = 0;
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
     virtual ClipArray GetAnimationClipsToRegister() const = 0;
+    // What the clips animate as one set (AnimationSetBindings.h), built when the controller
+    // loads; null for a kind that builds none (its players build their own).
+    virtual const AnimationSetBindings* GetAnimationSetBindings() const { return nullptr; }
     // Rebuilds the links to the clips to register: a clip listed twice is linked twice, a
     // reference that does not resolve is skipped.
     virtual void RegisterAnimationClips();

@@ -51,6 +51,38 @@ ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* s
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+// One looping state "Drive" playing the clip, and a float parameter of that name (default
+// `defaultValue`). Null when the compiler refuses (its message is logged).
+ScriptingObject* MakeParameterController(ScriptingString* name, ScriptingString* parameter, float defaultValue,
+                                         ReadOnlyScriptingObjectOfType<AnimationClip> clipObject)
+{
+    AnimationClip* clip = clipObject.GetPtr();
+    if (clip == nullptr)
+        return nullptr;
+    ControllerDescription description;
+    description.name = scripting_cpp_string_for(name);
+    description.parameters.push_back({scripting_cpp_string_for(parameter), "float", defaultValue});
+    ControllerLayerDescription layer;
+    layer.name = "Base Layer";
+    ControllerStateDescription state{"Drive", "Drive"};
+    state.loop = true;
+    layer.states.push_back(state);
+    description.layers.push_back(layer);
+    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+    controller->SetName(description.name.c_str());
+    std::vector<std::string> clipNames;
+    std::string error;
+    if (!CompileController(description, *controller, clipNames, error))
+    {
+        ErrorString(error.c_str());
+        DestroySingleObject(controller);
+        return nullptr;
+    }
+    controller->GetAnimationClipsForEditing().assign(clipNames.size(), PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return Scripting::ScriptingWrapperFor(controller);
+}
+
 uint32_t PathHash(const std::string& text)
 {
     return dizozud::CRC32(text.data(), text.size());
@@ -119,6 +151,7 @@ void RegisterAnimatorsHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
+    scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);
     scripting_add_internal_call("DerudTesting.Engine::MakeSubStateMachineController", (const void*)&MakeSubStateMachineController);
 }
 InternalCallRegistration sAnimatorsHostCalls(&RegisterAnimatorsHostCalls);

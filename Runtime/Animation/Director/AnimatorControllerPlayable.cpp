@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
 #include "Runtime/dizozud/generic/ValueArraySection.h"
 
 using namespace dizozud;
@@ -73,30 +74,11 @@ void AnimatorControllerPlayable::BuildMemory()
         return;
     for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
         m_Clips.push_back(clip);
-    m_ClipTimings.reset(new ClipMuscleConstant[m_Clips.size() + 1]);
-    m_ClipRanges.assign(m_Clips.size(), std::pair<float, float>(0.0f, 0.0f));
-    m_AnimationSet = CreateAnimationSet((uint32_t)m_Clips.size(), m_Constant->m_LayerCount, 0, m_Allocator);
-    for (size_t i = 0; m_AnimationSet != nullptr && i < m_Clips.size(); ++i)
-    {
-        AnimationClip* clip = m_Clips[i];
-        AnimationSetClip& entry = m_AnimationSet->m_ClipConstArray[i];
-        entry.m_Clip = clip;
-        if (clip == nullptr)
-            continue;
-        m_ClipRanges[i] = clip->GetRange();
-        if (const ClipMuscleConstant* muscle = clip->GetRuntimeAsset())
-            entry.m_ClipConstant = muscle;
-        else
-        {
-            m_ClipTimings[i].m_StartTime = m_ClipRanges[i].first;
-            m_ClipTimings[i].m_StopTime = m_ClipRanges[i].second;
-            entry.m_ClipConstant = &m_ClipTimings[i];
-        }
-    }
+    TakeSetBindings(controller->GetAnimationSetBindings());
     m_Input = CreateControllerInput(*m_Constant, m_Allocator);
     m_Memory = CreateControllerMemory(*m_Constant, m_Allocator);
     m_Workspace = CreateControllerWorkspace(*m_Constant, m_Allocator);
-    if (m_Input == nullptr || m_Memory == nullptr || m_Workspace == nullptr || m_AnimationSet == nullptr)
+    if (m_Input == nullptr || m_Memory == nullptr || m_Workspace == nullptr || m_SetBindings == nullptr)
     {
         ClearMemory();
         return;
@@ -122,15 +104,52 @@ void AnimatorControllerPlayable::ClearMemory()
     DestroyControllerWorkspace(m_Workspace, m_Allocator);
     DestroyControllerMemory(m_Memory, m_Allocator);
     DestroyControllerInput(m_Input, m_Allocator);
-    DestroyAnimationSet(m_AnimationSet, m_Allocator);
+    ReleaseAnimationSetBindings(m_SetBindings);
+    m_SetBindings = nullptr;
     m_Workspace = nullptr;
     m_Memory = nullptr;
     m_Input = nullptr;
-    m_AnimationSet = nullptr;
     m_Constant = nullptr;
     m_Clips.clear();
-    m_ClipTimings.reset();
     m_ClipRanges.clear();
+    m_ParameterCurves.clear();
+    m_CurveParameters.clear();
+}
+
+// The controller's own set when it has one for these clips, else one of this playable's own;
+// what the parameters need of it is copied once here. The set is held until the memory is
+// cleared: the state machines read it on the prepare workers, while the controller may drop its
+// own reference on the main thread (a clip changed; its players then rebuild).
+void AnimatorControllerPlayable::TakeSetBindings(const AnimationSetBindings* shared)
+{
+    if (shared != nullptr && shared->animationSet != nullptr && shared->animationSet->m_ClipCount == m_Clips.size())
+    {
+        RetainAnimationSetBindings(shared);
+        m_SetBindings = shared;
+    }
+    else
+        m_SetBindings = CreateAnimationSetBindings(m_Constant, m_Clips, m_Allocator);
+    m_ClipRanges.assign(m_Clips.size(), std::pair<float, float>(0.0f, 0.0f));
+    for (size_t i = 0; i < m_Clips.size(); ++i)
+        if (m_Clips[i] != nullptr)
+            m_ClipRanges[i] = m_Clips[i]->GetRange();
+    const ValueArrayConstant* values = m_Constant->m_Values.Get();
+    const ValueArray* defaults = m_Constant->m_DefaultValues.Get();
+    for (uint32_t p = 0; m_SetBindings != nullptr && values != nullptr && p < values->m_Count; ++p)
+    {
+        const int32_t curve = m_SetBindings->GetParameterCurve((int32_t)p);
+        m_ParameterCurves.push_back(curve >= 0);
+        const ValueConstant& parameter = values->m_ValueArray[p];
+        // Only a float parameter takes a float curve's value, as the kernel copies by type.
+        if (curve < 0 || parameter.m_Type != kFloatType)
+            continue;
+        CurveParameter driven;
+        driven.binding = m_SetBindings->floatBindings[(size_t)curve];
+        driven.index = parameter.m_Index;
+        if (defaults != nullptr && parameter.m_Index < defaults->m_FloatCount)
+            driven.defaultValue = defaults->m_FloatValues[parameter.m_Index];
+        m_CurveParameters.push_back(driven);
+    }
 }
 
 // One layer mixer below this playable; layer i's mixer is its input i.
@@ -225,7 +244,7 @@ void AnimatorControllerPlayable::UpdateGraph(float step)
             continue;
         StateMachineInput input;
         input.m_DeltaTime = step;
-        input.m_AnimationSet = m_AnimationSet;
+        input.m_AnimationSet = m_SetBindings->animationSet;
         input.m_Speed = m_Input->m_Speed;
         input.m_Values = m_Memory->m_Values.Get();
         input.m_MotionSetTimingWeightArray = m_Workspace->m_MotionSetTimingWeightArray;
@@ -294,6 +313,32 @@ void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& binding
     m_LastBindings = &bindings;
     if (m_LayerMixer != nullptr)
         m_LayerMixer->Evaluate(bindings, out, scratch);
+    if (!m_CurveParameters.empty())
+        TakeCurveParameters(bindings, out);
+}
+
+// What the clips leave uncovered of the curve's value is the parameter's default, as for any
+// animated value.
+void AnimatorControllerPlayable::TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const
+{
+    ValueArray* values = m_Memory != nullptr ? m_Memory->m_Values.Get() : nullptr;
+    if (values == nullptr)
+        return;
+    if (m_CurveSlotsBuild != bindings.GetBuildID())
+    {
+        m_CurveSlotsBuild = bindings.GetBuildID();
+        for (const CurveParameter& parameter : m_CurveParameters)
+            parameter.slot = bindings.FindFloatSlot(parameter.binding.path, parameter.binding.classID, parameter.binding.attribute);
+    }
+    for (const CurveParameter& parameter : m_CurveParameters)
+    {
+        if (parameter.slot < 0 || (size_t)parameter.slot >= out.weights.size() || parameter.index >= values->m_FloatCount)
+            continue;
+        const float weight = out.weights[(size_t)parameter.slot];
+        const float rest = weight > 0.0f ? std::max(0.0f, 1.0f - weight) : 1.0f;
+        const float value = weight > 0.0f ? out.Slot((size_t)parameter.slot)[0] : 0.0f;
+        values->m_FloatValues[parameter.index] = value + rest * parameter.defaultValue;
+    }
 }
 
 void AnimatorControllerPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const
@@ -388,6 +433,84 @@ float AnimatorControllerPlayable::GetAverageDuration(AnimationClip* clip)
     return 0.0f;
 }
 
+// --- recording -------------------------------------------------------------------------------
+
+namespace
+{
+void CopyStateMachineMemory(const StateMachineMemory& from, StateMachineMemory& to)
+{
+    for (uint32_t i = 0; i < from.m_MotionSetCount && i < to.m_MotionSetCount; ++i)
+        to.m_MotionSetAutoWeightArray[i] = from.m_MotionSetAutoWeightArray[i];
+    to.m_CurrentStateIndex = from.m_CurrentStateIndex;
+    to.m_NextStateIndex = from.m_NextStateIndex;
+    to.m_ExitStateIndex = from.m_ExitStateIndex;
+    to.m_TransitionIndex = from.m_TransitionIndex;
+    to.m_TransitionSourceStateIndex = from.m_TransitionSourceStateIndex;
+    to.m_TransitionType = from.m_TransitionType;
+    to.m_CurrentStatePreviousTime = from.m_CurrentStatePreviousTime;
+    to.m_NextStatePreviousTime = from.m_NextStatePreviousTime;
+    to.m_CurrentStateDuration = from.m_CurrentStateDuration;
+    to.m_NextStateDuration = from.m_NextStateDuration;
+    to.m_ExitStateDuration = from.m_ExitStateDuration;
+    to.m_CurrentStateSpeedModifier = from.m_CurrentStateSpeedModifier;
+    to.m_NextStateSpeedModifier = from.m_NextStateSpeedModifier;
+    to.m_ExitStateSpeedModifier = from.m_ExitStateSpeedModifier;
+    to.m_TransitionStartTime = from.m_TransitionStartTime;
+    to.m_TransitionTime = from.m_TransitionTime;
+    to.m_TransitionDuration = from.m_TransitionDuration;
+    to.m_TransitionOffset = from.m_TransitionOffset;
+    to.m_InInterruptedTransition = from.m_InInterruptedTransition;
+    to.m_InTransition = from.m_InTransition;
+    to.m_InDynamicTransition = from.m_InDynamicTransition;
+    to.m_ActiveGotoState = from.m_ActiveGotoState;
+    to.m_FixedTransition = from.m_FixedTransition;
+    // Not recorded: the state playables are made afresh for the recorded states.
+    to.m_EndPending = false;
+}
+}
+
+// The recorded states, transitions, layer weights and parameters replace the live ones, which
+// then hold still while the recording plays. A frame of another controller's layout (the
+// controller changed since it was recorded) is refused whole.
+bool AnimatorControllerPlayable::SetRecorderData(const ControllerMemory& recorded)
+{
+    if (!IsInitialized())
+        return false;
+    ControllerMemory& live = *m_Memory;
+    const ValueArray* values = recorded.m_Values.Get();
+    ValueArray* liveValues = live.m_Values.Get();
+    if (recorded.m_StateMachineCount != live.m_StateMachineCount || recorded.m_LayerCount != live.m_LayerCount ||
+        (values == nullptr) != (liveValues == nullptr) ||
+        (values != nullptr && (values->m_FloatCount != liveValues->m_FloatCount || values->m_IntCount != liveValues->m_IntCount ||
+                               values->m_BoolCount != liveValues->m_BoolCount)))
+        return false;
+    for (uint32_t i = 0; i < live.m_StateMachineCount; ++i)
+    {
+        const StateMachineMemory* from = recorded.m_StateMachineMemory[i].Get();
+        StateMachineMemory* to = live.m_StateMachineMemory[i].Get();
+        if (from != nullptr && to != nullptr)
+            CopyStateMachineMemory(*from, *to);
+    }
+    for (uint32_t l = 0; l < live.m_LayerCount; ++l)
+        live.m_LayerWeights[l] = recorded.m_LayerWeights[l];
+    ValueArrayCopy(values, liveValues);
+    live.m_FirstEval = recorded.m_FirstEval;
+    live.m_InPlayback = true;
+    // The state machines make the playables of the recorded states again, in an update of no
+    // time, so that the clip queries answer for those states too.
+    for (const std::vector<IStateMachinePlayable*>& machine : m_MotionSetMixers)
+        for (IStateMachinePlayable* mixer : machine)
+            if (AnimationPlayable* node = NodeOf(mixer))
+                for (int port = node->Playable::GetInputCount() - 1; port >= 0; --port)
+                    if (AnimationPlayable* state = node->GetAnimationInput(port))
+                    {
+                        Playable::Disconnect(node, port);
+                        DestroyAnimationPlayableRecursive(state);
+                    }
+    UpdateGraph(0.0f);
+    return true;
+}
+
 // --- parameters ------------------------------------------------------------------------------
 
 const ValueConstant* AnimatorControllerPlayable::FindParameter(int id) const
@@ -405,6 +528,8 @@ int AnimatorControllerPlayable::SetValue(int id, T value, uint32_t type, uint32_
     const ValueConstant* parameter = FindParameter(id);
     if (parameter == nullptr)
         return kParameterDoesNotExist;
+    if (IsDrivenByCurve(*parameter))
+        return kParameterIsControlledByCurve;
     if (parameter->m_Type != type && parameter->m_Type != altType)
         return kParameterMismatchesType;
     ValueArray& values = *m_Memory->m_Values.Get();
@@ -457,12 +582,21 @@ int AnimatorControllerPlayable::GetFloat(int id, float& value) const { return Ge
 int AnimatorControllerPlayable::GetInteger(int id, int& value) const { return GetValue<int>(id, value, kInt32Type, kInt32Type); }
 int AnimatorControllerPlayable::GetBool(int id, bool& value) const { return GetValue<bool>(id, value, kBoolType, kTriggerType); }
 
-// No clip curve drives a parameter here: the clips animate the hierarchy only.
 int AnimatorControllerPlayable::ParameterControlledByCurve(int id) const
 {
     if (!IsInitialized())
         return kAnimatorNotInitialized;
-    return FindParameter(id) == nullptr ? kParameterDoesNotExist : kParameterMatchesType;
+    const ValueConstant* parameter = FindParameter(id);
+    if (parameter == nullptr)
+        return kParameterDoesNotExist;
+    return IsDrivenByCurve(*parameter) ? kParameterIsControlledByCurve : kParameterMatchesType;
+}
+
+bool AnimatorControllerPlayable::IsDrivenByCurve(const ValueConstant& parameter) const
+{
+    const ValueConstant* first = m_Constant->m_Values.Get()->m_ValueArray.Get();
+    const size_t index = (size_t)(&parameter - first);
+    return index < m_ParameterCurves.size() && m_ParameterCurves[index];
 }
 
 int AnimatorControllerPlayable::GetParameterCount() const

@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorTransitionInfo.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -18,7 +19,6 @@ class Animator;
 class RezuZarozuzer;
 class AnimationMixerPlayable;
 class RuntimeAnimatorController;
-namespace dizozud { namespace animation { struct AnimationSet; } }
 
 // The result bits of the parameter operations.
 enum GetSetValueResult : int
@@ -59,6 +59,9 @@ public:
     RuntimeAnimatorController* GetAnimatorController() const;
     bool IsInitialized() const { return m_Constant != nullptr && m_Memory != nullptr; }
     const std::vector<AnimationClip*>& GetClips() const { return m_Clips; }
+    // What the clips animate as one set (the controller's, or this playable's own when the
+    // controller has none); null without controller. Main thread.
+    const AnimationSetBindings* GetSetBindings() const { return m_SetBindings; }
 
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
     void UpdateGraph(float step);
@@ -120,6 +123,9 @@ public:
     // shared between animators; the messages of the last update fired once to them.
     void SetupStateMachineBehaviours();
     void CleanupStateMachineBehaviours();
+    // The behaviours' message methods are found once per script class; scripts reloaded, the
+    // classes are others.
+    static void ForgetBehaviourMethods();
     // After each evaluation, on the main thread: takes the messages the state machines left
     // (state messages per layer, state machine enter and exit in the order they came), then
     // fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
@@ -128,6 +134,11 @@ public:
     void TakeStateMachineMessages();
     bool FireStateMachineBehaviours(Animator& animator, uint32_t messages);
     const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
+
+    // Playback of a recording: the recorded controller memory becomes this playable's, which
+    // then holds still (the recorder's flag). False, nothing changed, for a memory of another
+    // layout.
+    bool SetRecorderData(const dizozud::animation::ControllerMemory& recorded);
 
     const dizozud::animation::ControllerMemory* GetControllerMemory() const { return m_Memory; }
     dizozud::animation::ControllerMemory* GetControllerMemory() { return m_Memory; }
@@ -149,6 +160,9 @@ private:
     void FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message) override;
 
     void BuildMemory();
+    void TakeSetBindings(const AnimationSetBindings* shared);
+    // The evaluated values of the curves that drive float parameters become those parameters.
+    void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
     void GenerateGraph();
     void ApplyLayerWeights();
@@ -161,6 +175,7 @@ private:
     bool FireStateMessage(Animator& animator, int layer, int32_t stateIndex, uint32_t message);
     void FireStateMachineMessage(Animator& animator, uint32_t fullPathID, int layer, uint32_t message);
     const dizozud::ValueConstant* FindParameter(int id) const;
+    bool IsDrivenByCurve(const dizozud::ValueConstant& parameter) const;
     template<class T>
     int SetValue(int id, T value, uint32_t type, uint32_t altType);
     template<class T>
@@ -172,10 +187,22 @@ private:
     dizozud::animation::ControllerInput* m_Input = nullptr;
     dizozud::animation::ControllerMemory* m_Memory = nullptr;
     dizozud::animation::ControllerWorkspace* m_Workspace = nullptr;
-    dizozud::animation::AnimationSet* m_AnimationSet = nullptr;
+    // The clips' set, the controller's or this playable's own; one reference held.
+    const AnimationSetBindings* m_SetBindings = nullptr;
+    // Per controller value: whether a clip curve drives it (script writes are refused then).
+    std::vector<bool> m_ParameterCurves;
+    // The float parameters clip curves drive, with the animator slot of the curve's value as last
+    // looked up (valid while the animator's bindings keep their build id).
+    struct CurveParameter
+    {
+        AnimationSetBindings::Binding binding;
+        uint32_t index = 0;          // in the memory's float values
+        float defaultValue = 0.0f;   // where no clip reaches the curve
+        mutable int slot = -1;
+    };
+    std::vector<CurveParameter> m_CurveParameters;
+    mutable uint64_t m_CurveSlotsBuild = 0;
     std::vector<AnimationClip*> m_Clips;
-    // Timing of clips without a muscle clip: the state machine reads durations from these.
-    std::unique_ptr<dizozud::animation::ClipMuscleConstant[]> m_ClipTimings;
     std::vector<std::pair<float, float>> m_ClipRanges;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // Per state machine, one mixer per motion set: the kernel's layer slots.

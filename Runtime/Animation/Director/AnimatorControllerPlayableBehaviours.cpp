@@ -1,5 +1,10 @@
 // The controller playable's state machine behaviours: their instances and the messages the
 // state machines leave for them. Main thread: behaviours are script code.
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -43,22 +48,80 @@ const char* MethodFor(uint32_t bit)
     }
 }
 
-// The behaviour's own override of a message: the short form (`arguments` parameters) or the
-// long one that also takes the controller playable. The base class's empty methods are no
-// receivers, so a behaviour that does not override "OnStateMove" leaves the root motion alone.
+// The classes of the parameters a message's method takes: (Animator, AnimatorStateInfo, int)
+// for a state, (Animator, int) for a state machine; the long form adds the controller playable.
+// By name, as the runtime names types: the classes of the engine's script assembly need no
+// look-up of their own.
+bool TakesParameters(ScriptingMethod method, const char* const* names, int count)
+{
+    if (scripting_method_get_argument_count(method) != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        ScriptingType* type = scripting_method_get_nth_argumenttype(method, i);
+        char* name = type != nullptr ? scripting_type_get_name(type) : nullptr;
+        const bool same = name != nullptr && std::strcmp(name, names[i]) == 0;
+        scripting_free(name);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+// The behaviour's own override of a message, matched by its parameter types: an overload of
+// another signature is no receiver, wherever it stands among the overloads. The short form is
+// taken before the long one that also takes the controller playable. The base class's empty
+// methods are no receivers, so a behaviour that does not override "OnStateMove" leaves the root
+// motion alone.
+ScriptingMethod FindOverrideUncached(ScriptingClass* klass, const char* name, int arguments, bool& takesPlayable)
+{
+    static const char* const kState[] = {"VuzerAroved.Animator", "VuzerAroved.AnimatorStateInfo", "System.Int32",
+                                         "VuzerAroved.Experimental.Director.AnimatorControllerPlayable"};
+    static const char* const kMachine[] = {"VuzerAroved.Animator", "System.Int32",
+                                           "VuzerAroved.Experimental.Director.AnimatorControllerPlayable"};
+    const char* const* names = arguments == 3 ? kState : kMachine;
+    ScriptingClass* base = GetCoreScriptingClasses().stateMachineBehaviour;
+    std::vector<ScriptingMethod> methods;
+    for (int count : {arguments, arguments + 1})
+        for (ScriptingClass* current = klass; current != nullptr && current != base; current = scripting_class_get_parent(current))
+        {
+            methods.clear();
+            scripting_class_get_methods(current, methods);
+            for (ScriptingMethod method : methods)
+                if (scripting_method_is_instance(method) && std::strcmp(scripting_method_get_name(method), name) == 0 &&
+                    TakesParameters(method, names, count))
+                {
+                    takesPlayable = count != arguments;
+                    return method;
+                }
+        }
+    return ScriptingMethod::Null;
+}
+
+// The answers per script class and message, found once: messages go out every frame. Dropped
+// when scripts reload (the classes are then others).
+struct FoundOverride
+{
+    ScriptingMethod method;
+    bool takesPlayable = false;
+};
+std::map<std::pair<ScriptingClass*, const char*>, FoundOverride>& OverrideCache()
+{
+    static std::map<std::pair<ScriptingClass*, const char*>, FoundOverride> cache;
+    return cache;
+}
+
 ScriptingMethod FindOverride(ScriptingClass* klass, const char* name, int arguments, bool& takesPlayable)
 {
-    ScriptingClass* base = GetCoreScriptingClasses().stateMachineBehaviour;
-    for (int count : {arguments, arguments + 1})
+    auto found = OverrideCache().find(std::make_pair(klass, name));
+    if (found == OverrideCache().end())
     {
-        ScriptingMethod method = scripting_class_get_method_from_name(klass, name, count);
-        if (method && scripting_method_get_class(method) != base)
-        {
-            takesPlayable = count != arguments;
-            return method;
-        }
+        FoundOverride entry;
+        entry.method = FindOverrideUncached(klass, name, arguments, entry.takesPlayable);
+        found = OverrideCache().emplace(std::make_pair(klass, name), entry).first;
     }
-    return ScriptingMethod::Null;
+    takesPlayable = found->second.takesPlayable;
+    return found->second.method;
 }
 
 // The override of `name` on the behaviour at `index`, with the behaviour; null when the behaviour
@@ -80,6 +143,11 @@ void InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behav
     if (exception != nullptr)
         Scripting::LogException(exception, behaviour.GetInstanceID(), std::string());
 }
+}
+
+void AnimatorControllerPlayable::ForgetBehaviourMethods()
+{
+    OverrideCache().clear();
 }
 
 void AnimatorControllerPlayable::SetupStateMachineBehaviours()

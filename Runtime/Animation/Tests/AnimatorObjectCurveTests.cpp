@@ -1,6 +1,7 @@
 // Object-reference curves an Animator plays: a sprite-swap curve on a sprite renderer.
 
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
@@ -105,6 +106,20 @@ TEST_F(AnimatorObjectCurveTest, AnOverrideLayerChoosesItsSpriteAboveHalfWeight)
         animator.UpdateWithDelta(0.0f);
         animator.UpdateWithDelta(0.1f);
         EXPECT_EQ(expected, Shown()) << weight;
+    }
+}
+
+// Sampling one clip by script poses its object references too: the key at or before the time.
+TEST_F(AnimatorObjectCurveTest, SamplingAClipSetsItsSpriteOfThatTime)
+{
+    AnimationClip& clip = SwapClip("Blink", {{0.0f, 0}, {0.3f, 1}, {0.6f, 2}});
+    ASSERT_NE(nullptr, GiveMuscleClip(clip));
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Blinker", {}, {{"Base Layer", {{"Blink", 0}}, {}}}, {&clip}));
+    for (const auto& [time, expected] : std::vector<std::pair<float, int>>{{0.5f, 1}, {0.75f, 2}, {0.1f, 0}})
+    {
+        EXPECT_TRUE(animator.Sample(clip, time));
+        EXPECT_EQ(expected, Shown()) << time;
     }
 }
 }

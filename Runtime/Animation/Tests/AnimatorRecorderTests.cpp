@@ -38,8 +38,8 @@ protected:
 }
 
 // Playing back poses the frame at or before the playback time, holds it however far the
-// animator is updated, and leaves the state machine where recording ended: after playback the
-// walk goes on from 0.75 s.
+// animator is updated, and puts the state machine in that frame: after playback the walk goes
+// on from the last frame played, the one at 0 s.
 TEST_F(AnimatorRecorderTest, PlayingBackPosesTheRecordedFrames)
 {
     EXPECT_EQ(-1.0f, animator->GetRecorderStartTime());
@@ -71,7 +71,7 @@ TEST_F(AnimatorRecorderTest, PlayingBackPosesTheRecordedFrames)
     EXPECT_EQ(Animator::kRecorderOff, animator->GetRecorderMode());
     EXPECT_EQ(-1.0f, animator->GetPlaybackTime());
     animator->UpdateWithDelta(0.1f);
-    EXPECT_NEAR(8.5f, BodyX(), 1e-4f);
+    EXPECT_NEAR(1.0f, BodyX(), 1e-4f);
 }
 
 // With root motion the root's place in the world is recorded and played back with the pose.
@@ -116,10 +116,10 @@ TEST_F(AnimatorRecorderTest, ABackwardSpeedWhileRecordingReplaysTheRecording)
     animator->UpdateWithDelta(0.25f);
     EXPECT_NEAR(2.5f, BodyX(), 1e-5f);
     EXPECT_FLOAT_EQ(0.75f, animator->GetRecorderStopTime());
-    // Forward again, the walk goes on from where the state machine stood: 0.75 s + 0.125 s.
+    // Forward again, the walk goes on from the frame replayed last: 0.25 s + 0.125 s.
     animator->SetSpeed(1.0f);
     animator->UpdateWithDelta(0.125f);
-    EXPECT_NEAR(8.75f, BodyX(), 1e-4f);
+    EXPECT_NEAR(3.75f, BodyX(), 1e-4f);
     animator->StopRecording();
 }
 

@@ -12,6 +12,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips);
 
+        // One looping state "Drive" playing the clip, and a float parameter named `parameter`
+        // with that default. Null when the compiler refuses.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RuntimeAnimatorController MakeParameterController(string name, string parameter, float defaultValue, AnimationClip clip);
+
         // "Idle" (clips[0], looping) leads at its end into the sub state machine "Sub" (path
         // "Base Layer.Sub"), whose entry leads on to "Inside" (clips[1]). The compiler has no sub
         // state machines: this one is made by hand. Null without two clips.

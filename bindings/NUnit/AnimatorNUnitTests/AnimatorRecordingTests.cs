@@ -62,7 +62,65 @@ namespace AnimatorNUnitTests
             m_Animator.StopPlayback();
             NAssert.AreEqual(-1f, m_Animator.playbackTime);
             m_Animator.Update(0.1f);
-            NAssert.AreEqual(8.5f, X, 1e-4f, "the walk goes on from where recording left it");
+            NAssert.AreEqual(6f, X, 1e-4f, "the walk goes on from the frame played last, the one at 0.5 s");
+        }
+
+        // What the controller shows after one update of the recording, and again in playback.
+        struct Shown
+        {
+            public bool Walk;
+            public bool Rest;
+            public float NormalizedTime;
+            public bool RestTrigger;
+            public string Clips;
+            public override string ToString()
+            {
+                return (Walk ? "Walk" : Rest ? "Rest" : "?") + " " + NormalizedTime + " " + RestTrigger + " " + Clips;
+            }
+        }
+
+        Shown Show()
+        {
+            AnimatorStateInfo info = m_Animator.GetCurrentAnimatorStateInfo(0);
+            var clips = new System.Collections.Generic.List<string>();
+            foreach (AnimatorClipInfo clip in m_Animator.GetCurrentAnimatorClipInfo(0))
+                clips.Add(clip.clip.name + "*" + clip.weight);
+            return new Shown { Walk = info.IsName("Walk"), Rest = info.IsName("Rest"), NormalizedTime = info.normalizedTime,
+                               RestTrigger = m_Animator.GetBool("Rest"), Clips = string.Join(",", clips.ToArray()) };
+        }
+
+        [Test]
+        public void PlaybackShowsTheRecordedStatesAndParameters()
+        {
+            m_Animator.StartRecording(0);
+            var recorded = new System.Collections.Generic.List<Shown>();
+            m_Animator.Update(0f);
+            recorded.Add(Show());
+            m_Animator.Update(0.25f);
+            recorded.Add(Show());
+            m_Animator.SetTrigger("Rest");
+            m_Animator.Update(0.25f);
+            recorded.Add(Show());
+            // Nothing leads on from Rest by the trigger: it stays set.
+            m_Animator.SetTrigger("Rest");
+            m_Animator.Update(0.25f);
+            recorded.Add(Show());
+            m_Animator.StopRecording();
+            NAssert.AreEqual("Walk 0 False Walk*1", recorded[0].ToString());
+            NAssert.AreEqual("Walk 0.25 False Walk*1", recorded[1].ToString());
+            NAssert.AreEqual("Rest*1", recorded[3].Clips);
+            NAssert.IsTrue(recorded[2].Rest && !recorded[2].RestTrigger, "the trigger was taken: " + recorded[2]);
+            NAssert.IsTrue(recorded[3].Rest && recorded[3].RestTrigger, recorded[3].ToString());
+
+            m_Animator.StartPlayback();
+            foreach (int frame in new[] { 1, 0, 3, 2, 1 })
+            {
+                m_Animator.playbackTime = 0.25f * frame;
+                m_Animator.Update(0f);
+                NAssert.AreEqual(recorded[frame].ToString(), Show().ToString(), "the frame recorded at " + 0.25f * frame + " s");
+                NAssert.AreEqual(recorded[frame].NormalizedTime, Show().NormalizedTime);
+            }
+            m_Animator.StopPlayback();
         }
 
         [Test]

@@ -196,6 +196,19 @@ namespace AnimatorNUnitTests
         }
     }
 
+    // Overloads of the state machine message with other parameter types beside the long form's
+    // override: only the override hears the entry.
+    public class OverloadedSubMachineBehaviour : StateMachineBehaviour
+    {
+        public void OnStateMachineEnter(Animator animator, float stateMachinePathHash) { SubMachineBehaviour.Log.Add("float " + stateMachinePathHash); }
+        public void OnStateMachineEnter(Animator animator, int stateMachinePathHash, string note) { SubMachineBehaviour.Log.Add("note " + note); }
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash, AnimatorControllerPlayable controller)
+        {
+            SubMachineBehaviour.Log.Add("long machine enter " + (stateMachinePathHash == Animator.StringToHash("Base Layer.Sub")) + " " +
+                                        (controller == null));
+        }
+    }
+
     // Entering a sub state machine through its entry calls its behaviours' OnStateMachineEnter,
     // on the main thread after the update that went in.
     [TestFixture]
@@ -207,6 +220,7 @@ namespace AnimatorNUnitTests
             Engine.EnsureApplicationManagers();
             Engine.EnsureScriptAsset(typeof(SubMachineBehaviour));
             Engine.EnsureScriptAsset(typeof(LongSubMachineBehaviour));
+            Engine.EnsureScriptAsset(typeof(OverloadedSubMachineBehaviour));
             SubMachineBehaviour.Log.Clear();
         }
 
@@ -217,6 +231,7 @@ namespace AnimatorNUnitTests
             {
                 new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<SubMachineBehaviour>(), Heard = "machine enter True" },
                 new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LongSubMachineBehaviour>(), Heard = "long machine enter True True" },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<OverloadedSubMachineBehaviour>(), Heard = "long machine enter True True" },
             };
             foreach (var c in cases)
             {
@@ -236,6 +251,56 @@ namespace AnimatorNUnitTests
                 NAssert.IsTrue(animator.GetCurrentAnimatorStateInfo(0).IsName("Inside"));
                 Object.DestroyImmediate(gameObject);
             }
+        }
+    }
+}
+
+namespace AnimatorNUnitTests
+{
+    // Overloads of the messages with other parameter types, each declared before the override it
+    // stands beside: only the overrides hear the state.
+    public class OverloadedBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, float weight) { Log.Add("enter " + weight); }
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("enter layer " + layerIndex + " " + stateInfo.IsName("Pressed"));
+        }
+
+        public void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, string note) { Log.Add("exit note " + note); }
+        public override void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, AnimatorControllerPlayable controller)
+        {
+            Log.Add("exit layer " + layerIndex + " " + (controller == null));
+        }
+
+        // No override at all: the update has no receiver.
+        public void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, float weight) { Log.Add("update " + weight); }
+    }
+
+    [TestFixture]
+    public class BehaviourOverloadTests
+    {
+        [Test]
+        public void OnlyTheMethodsOfTheMessagesSignatureAreCalled()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(OverloadedBehaviour));
+            OverloadedBehaviour.Log.Clear();
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Overloads", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<OverloadedBehaviour>()));
+            GameObject gameObject = new GameObject("Overloads");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            animator.Update(0f);
+            animator.SetTrigger("Pressed");
+            animator.Update(0.1f);
+            animator.Update(0.3f);
+            animator.Update(0.3f);
+            Object.DestroyImmediate(gameObject);
+            NAssert.AreEqual("enter layer 0 True | exit layer 0 True", string.Join(" | ", OverloadedBehaviour.Log.ToArray()));
         }
     }
 }

@@ -1,0 +1,205 @@
+#include "Runtime/Animation/AnimationSetBindings.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
+
+using namespace dizozud;
+using namespace dizozud::animation;
+
+namespace
+{
+// The union's order: by component class, then path, script and property.
+struct BindingLess
+{
+    bool operator()(const AnimationSetBindings::Binding& a, const AnimationSetBindings::Binding& b) const
+    {
+        return std::make_tuple(a.classID, a.path, a.script, a.attribute) < std::make_tuple(b.classID, b.path, b.script, b.attribute);
+    }
+};
+typedef std::map<AnimationSetBindings::Binding, int32_t, BindingLess> BindingUnion;
+
+template<class Curve>
+AnimationSetBindings::Binding BindingOf(const Curve& curve)
+{
+    AnimationSetBindings::Binding binding;
+    binding.path = AnimatorPathHash(curve.path);
+    binding.classID = curve.classID;
+    binding.script = curve.script.GetInstanceID();
+    binding.attribute = CRC32(curve.attribute.data(), curve.attribute.size());
+    return binding;
+}
+
+// A float curve on the Animator itself naming a muscle channel feeds the human pose, not a value.
+bool IsMuscleBinding(const AnimationSetBindings::Binding& binding)
+{
+    return binding.classID == CLASS_Animator && binding.path == 0 && FindMuscleIndex(binding.attribute) >= 0;
+}
+
+void Flatten(const BindingUnion& bindings, std::vector<AnimationSetBindings::Binding>& out)
+{
+    out.reserve(bindings.size());
+    for (const auto& entry : bindings)
+        out.push_back(entry.first);
+}
+
+// The set's value constant: the floats (type 1), then the object references (type 3), each with
+// its property's id and indices counted per type.
+bool FillValueConstant(const AnimationSetBindings& bindings, ValueArrayConstant& constant, memory::Allocator& alloc)
+{
+    const size_t count = bindings.floatBindings.size() + bindings.pptrBindings.size();
+    if (count == 0)
+        return true;
+    ValueConstant* entries = alloc.ConstructArray<ValueConstant>(count);
+    if (entries == nullptr)
+        return false;
+    size_t e = 0;
+    for (size_t i = 0; i < bindings.floatBindings.size(); ++i)
+        entries[e++] = ValueConstant{bindings.floatBindings[i].attribute, 0, kFloatType, (uint32_t)i};
+    for (size_t i = 0; i < bindings.pptrBindings.size(); ++i)
+        entries[e++] = ValueConstant{bindings.pptrBindings[i].attribute, 0, kInt32Type, (uint32_t)i};
+    constant.m_ValueArray.Set(entries);
+    constant.m_Count = (uint32_t)count;
+    return true;
+}
+
+// Each controller value whose id is the property of a float curve on an Animator is driven by
+// that curve.
+void FillParameterMap(const AnimationSetBindings& bindings, const ValueArrayConstant& controllerValues, AnimationSet& set)
+{
+    for (size_t j = 0; j < bindings.floatBindings.size(); ++j)
+    {
+        if (bindings.floatBindings[j].classID != CLASS_Animator)
+            continue;
+        const int32_t value = FindValueIndex(&controllerValues, bindings.floatBindings[j].attribute);
+        if (value >= 0 && (uint32_t)value < set.m_AdditionalCount)
+            set.m_AdditionalIndexArray[value] = (int32_t)j;
+    }
+}
+}
+
+int32_t AnimationSetBindings::FindFloatValue(uint32_t id) const
+{
+    for (size_t j = 0; j < floatBindings.size(); ++j)
+        if (floatBindings[j].attribute == id)
+            return (int32_t)j;
+    return -1;
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, uint32_t layerCount,
+                                                 const ValueArrayConstant* controllerValues, memory::Allocator& alloc)
+{
+    const uint32_t parameterCount = controllerValues != nullptr ? controllerValues->m_Count : 0;
+    AnimationSet* set = CreateAnimationSet((uint32_t)clips.size(), layerCount, parameterCount, alloc);
+    if (set == nullptr || set->m_ClipCount != clips.size() || set->m_AdditionalCount != parameterCount)
+    {
+        DestroyAnimationSet(set, alloc);
+        return nullptr;
+    }
+    set->m_IntegerRemapStride = 4;
+    std::unique_ptr<ClipMuscleConstant[]> timings(new ClipMuscleConstant[clips.size() + 1]);
+    BindingUnion floats;
+    BindingUnion objects;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        AnimationClip* clip = clips[i];
+        AnimationSetClip& entry = set->m_ClipConstArray[i];
+        entry.m_Clip = clip;
+        if (clip == nullptr)
+            continue;
+        if (const ClipMuscleConstant* muscle = clip->GetRuntimeAsset())
+        {
+            entry.m_ClipConstant = muscle;
+            if (HasMotionCurves(*muscle))
+                set->m_Flags |= 1;
+        }
+        else
+        {
+            const std::pair<float, float> range = clip->GetRange();
+            timings[i].m_StartTime = range.first;
+            timings[i].m_StopTime = range.second;
+            entry.m_ClipConstant = &timings[i];
+        }
+        for (const AnimationClip::FloatCurve& curve : clip->GetFloatCurves())
+        {
+            const AnimationSetBindings::Binding binding = BindingOf(curve);
+            if (!IsMuscleBinding(binding))
+                floats.emplace(binding, 0);
+        }
+        for (const AnimationClip::PPtrCurve& curve : clip->GetPPtrCurves())
+            if (!curve.curve.empty())
+                objects.emplace(BindingOf(curve), 0);
+    }
+    AnimationSetBindings* bindings = alloc.Construct<AnimationSetBindings>();
+    if (bindings == nullptr)
+    {
+        DestroyAnimationSet(set, alloc);
+        return nullptr;
+    }
+    Flatten(floats, bindings->floatBindings);
+    Flatten(objects, bindings->pptrBindings);
+    bindings->animationSet = set;
+    bindings->clipTimings = std::move(timings);
+    bindings->allocator = &alloc;
+    if (!FillValueConstant(*bindings, *set->m_DynamicFullValuesConstant, alloc))
+    {
+        DestroyAnimationSetBindings(bindings, alloc);
+        return nullptr;
+    }
+    if (controllerValues != nullptr)
+        FillParameterMap(*bindings, *controllerValues, *set);
+    return bindings;
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const ControllerConstant* controller, const std::vector<AnimationClip*>& clips,
+                                                 memory::Allocator& alloc)
+{
+    if (controller == nullptr)
+        return nullptr;
+    return CreateAnimationSetBindings(clips, controller->m_LayerCount, controller->m_Values.Get(), alloc);
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const ControllerConstant* controller, const RuntimeAnimatorController::ClipArray& clips,
+                                                 memory::Allocator& alloc)
+{
+    std::vector<AnimationClip*> resolved;
+    resolved.reserve(clips.size());
+    for (const PPtr<AnimationClip>& clip : clips)
+        resolved.push_back(clip);
+    return CreateAnimationSetBindings(controller, resolved, alloc);
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, memory::Allocator& alloc)
+{
+    return CreateAnimationSetBindings(clips, 1, nullptr, alloc);
+}
+
+void DestroyAnimationSetBindings(AnimationSetBindings* bindings, memory::Allocator& alloc)
+{
+    if (bindings == nullptr)
+        return;
+    DestroyAnimationSet(bindings->animationSet, alloc);
+    bindings->~AnimationSetBindings();
+    alloc.Deallocate(bindings);
+}
+
+void RetainAnimationSetBindings(const AnimationSetBindings* bindings)
+{
+    if (bindings != nullptr)
+        bindings->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseAnimationSetBindings(const AnimationSetBindings* bindings)
+{
+    if (bindings != nullptr && bindings->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DestroyAnimationSetBindings(const_cast<AnimationSetBindings*>(bindings), *bindings->allocator);
+}
