@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -217,4 +219,37 @@ struct LoggingDeviceFactory
     }
     LoggingDeviceFactory() { SetGLESGfxDeviceFactory(&Make); }
     ~LoggingDeviceFactory() { SetGLESGfxDeviceFactory(nullptr); }
+};
+
+// Holds the worker at a marker (InsertCustomMarkerCallback with Wait) until the test opens the
+// gate again; open, it lets every caller through. One gate for the process.
+struct WorkerGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+
+    static WorkerGate& Get()
+    {
+        static WorkerGate gate;
+        return gate;
+    }
+    static void Close()
+    {
+        std::lock_guard<std::mutex> lock(Get().mutex);
+        Get().open = false;
+    }
+    static void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(Get().mutex);
+            Get().open = true;
+        }
+        Get().changed.notify_all();
+    }
+    static void Wait(int)
+    {
+        std::unique_lock<std::mutex> lock(Get().mutex);
+        Get().changed.wait(lock, [] { return Get().open; });
+    }
 };

@@ -130,7 +130,10 @@ void Mesh::CreateMesh()
             device->SetBufferName(buffer, GetName());
         }
     }
-    data->Release();
+    // The uploads with flags 1 passed this data's memory: the reference goes with them, so a
+    // device that reads it later (the threaded one) keeps it alive, and an edit made before then
+    // goes to a copy (UnshareMeshData) instead of into the memory being read.
+    device->ReleaseSharedMeshData(data);
     m_StateBits &= ~(kVerticesDirtyBit | kIndicesDirtyBit);
 }
 
