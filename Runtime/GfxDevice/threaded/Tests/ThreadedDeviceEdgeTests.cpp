@@ -4,9 +4,10 @@
 #include <memory>
 #include <thread>
 
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -469,12 +470,45 @@ TEST_F(ThreadedFixture, HandedOverReferencesInsideARecordingAreDroppedAtOnce)
     data->Release();
 }
 
+// A mesh edited every frame right after its upload was issued, the worker running freely: each
+// upload carries the vertices of its own frame, in order.
+TEST_F(ThreadedFixture, MeshEditedEveryFrameUploadsTheVerticesOfEachFrame)
+{
+    std::vector<uint32_t> expected;
+    {
+        ScopedObjectModel objects(MeshAndTextureObjectModel());
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        mesh.MarkDynamic();
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int frame = 0; frame < 32; ++frame)
+        {
+            Vector3f v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = Vector3f(float(frame), float(i), 0.5f);
+            mesh.SetVertices(v, 4);
+            if (frame == 0)
+                mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+            MeshBuffers buffers;
+            EXPECT_TRUE(mesh.GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+            expected.push_back(Checksum(v, sizeof(v)));
+        }
+        client->FinishRendering();
+    }
+    GetMeshVertexFormatManager().ClearDeclarationCaches();
+    client->FinishRendering();
+    size_t next = 0;
+    for (const std::string& line : real().CallLog())
+        if (next < expected.size() && line == "BufferData " + std::to_string(expected[next]))
+            ++next;
+    EXPECT_EQ(expected.size(), next) << "the upload of frame " << next << " did not carry its vertices";
+}
+
 // A texture edited right after its upload was issued, while the worker is held back: the upload
 // still reads the pixels it was issued with, because the reference the device was handed sends
 // the edit to a copy.
 TEST_F(ThreadedFixture, TextureEditedBeforeTheWorkerReadItsUploadKeepsTheUploadedPixels)
 {
-    ScopedObjectModel objects;
+    ScopedObjectModel objects(MeshAndTextureObjectModel());
     Texture2D& texture = *CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
     ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0));
     const std::vector<ColorRGBA32> uploaded(64, ColorRGBA32(10, 20, 30, 40)), edited(64, ColorRGBA32(200, 100, 50, 25));

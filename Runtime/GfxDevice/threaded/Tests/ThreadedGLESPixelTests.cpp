@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -530,7 +529,7 @@ std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
     std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
     const ChannelAssigns channels = *output.GetChannelAssigns();
     {
-        ScopedObjectModel objects;
+        ScopedObjectModel objects(MeshAndTextureObjectModel());
         Mesh& mesh = *CreateObjectFromCode<Mesh>();
         mesh.MarkDynamic();
         Vector3f quad[4];

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -253,3 +255,11 @@ struct WorkerGate
         Get().changed.wait(lock, [] { return Get().open; });
     }
 };
+
+// The object model for tests that make meshes and textures, message ids assigned as at start-up.
+inline ScopedObjectModel::Options MeshAndTextureObjectModel()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}
