@@ -183,6 +183,8 @@ TEST(ThreadedCommandStream, SharedDataAndUploadRecordsCarryTheirFieldsInTableOrd
         const std::vector<uint8_t> bytes = MainQueueBytes(test.call, 16);
         EXPECT_EQ(test.id, At<uint32_t>(bytes, 0));
         EXPECT_EQ(test.pointer, At<uintptr_t>(bytes, 8)) << test.id;
+        EXPECT_EQ(std::string(GetThreadedCommandName(test.id)) + " object=set\n",
+                  PrintThreadedCommandTrace(bytes.data(), bytes.size()));
     }
     EXPECT_EQ(8u, ThreadedCmdReleaseSharedMeshData::kSize);
 
@@ -203,6 +205,9 @@ TEST(ThreadedCommandStream, SharedDataAndUploadRecordsCarryTheirFieldsInTableOrd
     EXPECT_EQ(uintptr_t(0xABC0), At<uintptr_t>(sync, 16));
     EXPECT_EQ(7, At<int32_t>(sync, 24));
     EXPECT_EQ(8, At<int32_t>(sync, 32));
+    EXPECT_EQ("SyncAsyncResourceUpload texture=42 fence=(set 7) bufferSizeMB=8\n",
+              PrintThreadedCommandTrace(sync.data(), sync.size()));
+    EXPECT_EQ("AsyncResourceUpload timeSliceMs=3 bufferSizeMB=16\n", PrintThreadedCommandTrace(pass.data(), pass.size()));
     EXPECT_EQ(28u, ThreadedCmdSyncAsyncResourceUpload::kSize);  // 16 with 4-byte pointers
 }
 
