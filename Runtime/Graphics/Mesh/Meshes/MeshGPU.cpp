@@ -62,8 +62,13 @@ void Mesh::UpdateVertexFormat()
             convert |= 1u << c;
         }
     }
-    if (convert)
-        vd.Resize(vd.GetVertexCount(), convert, 0, CalculateStreamsLayout(), layout);
+    if (!convert)
+        return;
+    // The conversion reallocates the vertex block: a holder still to read it (a device with an
+    // upload not yet run) keeps the old one.
+    UnshareMeshData();
+    VertexData& converted = m_SharedData->m_VertexData;
+    converted.Resize(converted.GetVertexCount(), convert, 0, CalculateStreamsLayout(), layout);
 }
 
 void Mesh::CreateMesh()
