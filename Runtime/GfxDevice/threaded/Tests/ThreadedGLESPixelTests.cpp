@@ -372,6 +372,29 @@ TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
 
 namespace
 {
+// A frame on the 64 x 64 back buffer cleared to black, drawn without depth, culling or blending,
+// with the identity world matrix.
+void BeginOpaqueFrameOnBlack(GfxDevice& dev)
+{
+    dev.BeginFrame();
+    GfxRenderTargetSetup back;
+    back.color[0] = dev.GetBackBufferColorSurface();
+    back.depth = dev.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    dev.SetRenderTargets(back);
+    dev.SetViewport(RectInt(0, 0, 64, 64));
+    dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    dev.SetDepthState(dev.CreateDepthState(noDepth));
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    dev.SetRasterState(dev.CreateRasterState(noCull));
+    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
+    dev.SetWorldMatrix(Matrix4x4f::identity);
+}
+
 // A strip from x = -0.8 to 0.8, 0.2 high, on two bones: bone 0 (identity) holds the left column,
 // bone 1 (a quarter turn about z) the right one, the middle column half each. Skinned by the
 // device into a stream-out buffer, then drawn from it in white over black.
@@ -434,23 +457,7 @@ std::vector<uint8_t> SkinAndDrawStrip(int flags)
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* decl = dev.GetVertexDeclaration(info);
 
-    dev.BeginFrame();
-    GfxRenderTargetSetup back;
-    back.color[0] = dev.GetBackBufferColorSurface();
-    back.depth = dev.GetBackBufferDepthSurface();
-    back.colorCount = 1;
-    dev.SetRenderTargets(back);
-    dev.SetViewport(RectInt(0, 0, 64, 64));
-    dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    dev.SetDepthState(dev.CreateDepthState(noDepth));
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    dev.SetRasterState(dev.CreateRasterState(noCull));
-    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
-    dev.SetWorldMatrix(Matrix4x4f::identity);
+    BeginOpaqueFrameOnBlack(dev);
     SetProgram(dev, program, params.get());
     VertexStreamSource stream{skinned, 12};
     DrawBuffersRange range;
@@ -543,23 +550,7 @@ std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
             WorkerGate::Close();
             dev.InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
         }
-        dev.BeginFrame();
-        GfxRenderTargetSetup back;
-        back.color[0] = dev.GetBackBufferColorSurface();
-        back.depth = dev.GetBackBufferDepthSurface();
-        back.colorCount = 1;
-        dev.SetRenderTargets(back);
-        dev.SetViewport(RectInt(0, 0, 64, 64));
-        dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        GfxDepthState noDepth;
-        noDepth.depthFunc = kFuncDisabled;
-        noDepth.depthWrite = 0;
-        dev.SetDepthState(dev.CreateDepthState(noDepth));
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        dev.SetRasterState(dev.CreateRasterState(noCull));
-        dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
-        dev.SetWorldMatrix(Matrix4x4f::identity);
+        BeginOpaqueFrameOnBlack(dev);
         for (int k = 0; k < kEditedFrames; ++k)
         {
             SetProgram(dev, program, params.get());
