@@ -89,6 +89,30 @@ Matrix4x4f Cell(float x, float y, float scale)
     return m;
 }
 
+// A frame on the 64 x 64 back buffer cleared to `clear`, drawn without depth, culling or
+// blending, with the identity world matrix; returns the back buffer's target setup.
+GfxRenderTargetSetup BeginOpaqueFrame(GfxDevice& dev, const ColorRGBAf& clear)
+{
+    dev.BeginFrame();
+    GfxRenderTargetSetup back;
+    back.color[0] = dev.GetBackBufferColorSurface();
+    back.depth = dev.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    dev.SetRenderTargets(back);
+    dev.SetViewport(RectInt(0, 0, 64, 64));
+    dev.Clear(kGfxClearAll, clear, 1.0f, 0);
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    dev.SetDepthState(dev.CreateDepthState(noDepth));
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    dev.SetRasterState(dev.CreateRasterState(noCull));
+    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
+    dev.SetWorldMatrix(Matrix4x4f::identity);
+    return back;
+}
+
 // Draws through any device: quads of a buffer and of the dynamic VBO, scissored clears, a render
 // texture, and reads both targets back.
 Frame DrawScene(GfxDevice& dev, ColorReader& reader)
@@ -108,21 +132,7 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* decl = dev.GetVertexDeclaration(info);
 
-    dev.BeginFrame();
-    GfxRenderTargetSetup back;
-    back.color[0] = dev.GetBackBufferColorSurface();
-    back.depth = dev.GetBackBufferDepthSurface();
-    back.colorCount = 1;
-    dev.SetRenderTargets(back);
-    dev.SetViewport(RectInt(0, 0, 64, 64));
-    dev.Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.2f, 0.3f, 1), 1.0f, 0);
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    dev.SetDepthState(dev.CreateDepthState(noDepth));
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    dev.SetRasterState(dev.CreateRasterState(noCull));
+    const GfxRenderTargetSetup back = BeginOpaqueFrame(dev, ColorRGBAf(0.1f, 0.2f, 0.3f, 1));
     GfxBlendState alpha;
     alpha.srcBlend = kBlendSrcAlpha;
     alpha.dstBlend = kBlendOneMinusSrcAlpha;
@@ -372,29 +382,6 @@ TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
 
 namespace
 {
-// A frame on the 64 x 64 back buffer cleared to black, drawn without depth, culling or blending,
-// with the identity world matrix.
-void BeginOpaqueFrameOnBlack(GfxDevice& dev)
-{
-    dev.BeginFrame();
-    GfxRenderTargetSetup back;
-    back.color[0] = dev.GetBackBufferColorSurface();
-    back.depth = dev.GetBackBufferDepthSurface();
-    back.colorCount = 1;
-    dev.SetRenderTargets(back);
-    dev.SetViewport(RectInt(0, 0, 64, 64));
-    dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    dev.SetDepthState(dev.CreateDepthState(noDepth));
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    dev.SetRasterState(dev.CreateRasterState(noCull));
-    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
-    dev.SetWorldMatrix(Matrix4x4f::identity);
-}
-
 // A strip from x = -0.8 to 0.8, 0.2 high, on two bones: bone 0 (identity) holds the left column,
 // bone 1 (a quarter turn about z) the right one, the middle column half each. Skinned by the
 // device into a stream-out buffer, then drawn from it in white over black.
@@ -457,7 +444,7 @@ std::vector<uint8_t> SkinAndDrawStrip(int flags)
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* decl = dev.GetVertexDeclaration(info);
 
-    BeginOpaqueFrameOnBlack(dev);
+    BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 0, 1));
     SetProgram(dev, program, params.get());
     VertexStreamSource stream{skinned, 12};
     DrawBuffersRange range;
@@ -550,7 +537,7 @@ std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
             WorkerGate::Close();
             dev.InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
         }
-        BeginOpaqueFrameOnBlack(dev);
+        BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 0, 1));
         for (int k = 0; k < kEditedFrames; ++k)
         {
             SetProgram(dev, program, params.get());
