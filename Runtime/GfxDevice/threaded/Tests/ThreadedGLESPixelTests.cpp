@@ -382,24 +382,46 @@ TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
 
 namespace
 {
+// A GL device, direct or threaded as `flags` say, made current over headless contexts with the
+// colour reader answering `color`; all undone at the end, the device's work finished first.
+struct GLDeviceRun
+{
+    HeadlessContexts contexts;
+    ColorReader reader;
+    ScopedLogCapture quiet;
+    std::unique_ptr<GfxDevice> device;
+
+    GLDeviceRun(int flags, const Vector4f& color)
+    {
+        EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
+        reader.color = color;
+        SetShaderPropertyReader(&reader);
+        device.reset(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
+        EXPECT_NE(nullptr, device);
+        if (device)
+            SetGfxDevice(device.get());
+    }
+    ~GLDeviceRun()
+    {
+        if (device)
+            device->FinishRendering();
+        SetGfxDevice(nullptr);
+        device.reset();
+        SetShaderPropertyReader(nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+};
+
 // A strip from x = -0.8 to 0.8, 0.2 high, on two bones: bone 0 (identity) holds the left column,
 // bone 1 (a quarter turn about z) the right one, the middle column half each. Skinned by the
 // device into a stream-out buffer, then drawn from it in white over black.
 std::vector<uint8_t> SkinAndDrawStrip(int flags)
 {
-    HeadlessContexts contexts;
-    EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
-    ColorReader reader;
-    reader.color = Vector4f(1, 1, 1, 1);
-    SetShaderPropertyReader(&reader);
-    ScopedLogCapture quiet;
-    std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
-    EXPECT_NE(nullptr, device);
+    GLDeviceRun run(flags, Vector4f(1, 1, 1, 1));
     std::vector<uint8_t> pixels;
-    if (!device)
+    if (!run.device)
         return pixels;
-    SetGfxDevice(device.get());
-    GfxDevice& dev = *device;
+    GfxDevice& dev = *run.device;
     EXPECT_TRUE(GetGraphicsCaps().hasGPUSkinning);
 
     struct Skin2
@@ -461,11 +483,6 @@ std::vector<uint8_t> SkinAndDrawStrip(int flags)
     for (GfxBuffer* buffer : {source, skinBuffer, skinned, ib})
         dev.DeleteBuffer(buffer);
     dev.DestroyGpuProgram(program);
-    dev.FinishRendering();
-    SetGfxDevice(nullptr);
-    device.reset();
-    SetShaderPropertyReader(nullptr);
-    SetGfxThreadingMode(kGfxThreadingModeDirect);
     return pixels;
 }
 }
@@ -504,19 +521,11 @@ void QuadInCell(int k, Vector3f out[4])
 // read only after that edit.
 std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
 {
-    HeadlessContexts contexts;
-    EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
-    ColorReader reader;
-    reader.color = Vector4f(1, 1, 0, 1);
-    SetShaderPropertyReader(&reader);
-    ScopedLogCapture quiet;
-    std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
-    EXPECT_NE(nullptr, device);
+    GLDeviceRun run(flags, Vector4f(1, 1, 0, 1));
     std::vector<uint8_t> pixels;
-    if (!device)
+    if (!run.device)
         return pixels;
-    SetGfxDevice(device.get());
-    GfxDevice& dev = *device;
+    GfxDevice& dev = *run.device;
     CreateGpuProgramOutput output;
     GpuProgram* program = dev.CreateGpuProgram(kShaderGpuProgramGLES3, kColorProgram, output);
     EXPECT_NE(nullptr, program);
@@ -560,11 +569,6 @@ std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
     }
     GetMeshVertexFormatManager().ClearDeclarationCaches();
     dev.DestroyGpuProgram(program);
-    dev.FinishRendering();
-    SetGfxDevice(nullptr);
-    device.reset();
-    SetShaderPropertyReader(nullptr);
-    SetGfxThreadingMode(kGfxThreadingModeDirect);
     return pixels;
 }
 
