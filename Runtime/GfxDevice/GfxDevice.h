@@ -14,11 +14,15 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/ThreadSharedObject.h"
 #include "Runtime/PluginInterface/IDerudInterface.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
 class DynamicVBO;
+class GfxDevice;
 class ShaderPropertySheet;
+class SharedMeshData;
+class SharedTextureData;
 class SubProgram;  // the shader runtime's compiled sub-program (owns a GpuProgram)
 
 enum GfxPresentMode : int32_t
@@ -26,6 +30,36 @@ enum GfxPresentMode : int32_t
     kPresentBeforeUpdate = 0,
     kPresentAfterDraw = 1,
 };
+
+// Work handed to the device with a reference-counted argument. The device drops the reference
+// it was given with ReleaseAsyncCommandHeader once the commands issued before have run.
+struct GfxDeviceAsyncCommand
+{
+    // Made with DERUD_NEW under the label it is given; the last reference frees it there.
+    class Arg : public ThreadSharedObject
+    {
+    public:
+        explicit Arg(MemLabelIdentifier label) : m_Label(label) {}
+        void Release() const { ThreadSharedObject::Release(m_Label); }
+
+    private:
+        MemLabelIdentifier m_Label;
+    };
+};
+
+// The asynchronous texture upload's work, installed by the upload manager while it exists; the
+// device forwards its upload passes to it so that they run on the thread that owns the device.
+class AsyncResourceUploader
+{
+public:
+    virtual ~AsyncResourceUploader() = default;
+    // One pass of uploads through `device` within the time slice.
+    virtual void AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB) = 0;
+    // Passes until the fence has completed.
+    virtual void SyncAsyncResourceUpload(GfxDevice& device, const AsyncFence& fence, int bufferSizeMB) = 0;
+};
+void SetAsyncResourceUploader(AsyncResourceUploader* uploader);
+AsyncResourceUploader* GetAsyncResourceUploader();
 
 // The abstract graphics device: every renderer, texture, mesh and camera draws through it. One
 // current device per process (SetGfxDevice). The base keeps the built-in shader values, the frame
@@ -113,6 +147,9 @@ public:
     virtual void* BeginBufferWrite(GfxBuffer* /*buffer*/, size_t /*offset*/, size_t /*size*/) { return nullptr; }
     virtual void EndBufferWrite(GfxBuffer* /*buffer*/, size_t /*bytesWritten*/) {}
     virtual void DeleteBuffer(GfxBuffer* /*buffer*/) {}
+    // The reference of the mesh data whose memory UpdateBuffer was given with flags bit 0: the
+    // device drops it once it no longer reads that memory (here at once: the upload read it).
+    virtual void ReleaseSharedMeshData(const SharedMeshData* data);
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& /*channels*/) { return nullptr; }
     virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
                              const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration* /*declaration*/,
@@ -202,6 +239,14 @@ public:
                                                   int /*mipCount*/, TextureColorSpace /*colorSpace*/) { return {}; }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/, const uint8_t* /*data*/,
                                          int /*size*/, int /*rowPitch*/) {}
+    // The reference of the pixels an upload was given (upload flags bit 0: by pointer): dropped
+    // once the device no longer reads them (here at once).
+    virtual void ReleaseSharedTextureData(const SharedTextureData* data);
+    // One pass of the asynchronous texture upload, and passes until `fence` has completed, on the
+    // thread that owns the device (AsyncResourceUploader; nothing when none is installed).
+    virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB);
+    virtual void SyncAsyncResourceUpload(TextureID texture, const AsyncFence& fence, int bufferSizeMB);
+    virtual void ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* arg);
 
     // ---- frame ----
     virtual GfxPresentMode GetPresentMode() = 0;

@@ -157,6 +157,15 @@ struct TextureID
     bool operator<(const TextureID& o) const { return m_ID < o.m_ID; }
 };
 
+// A wait handle of the asynchronous texture upload: the upload instruction and its use count at
+// submission (instructions are pooled; a changed count means done). Copied whole into the
+// threaded device's records.
+struct AsyncFence
+{
+    void* instruction = nullptr;
+    int32_t useCount = 0;
+};
+
 struct ComputeBufferID
 {
     int32_t m_ID = 0;

@@ -32,7 +32,9 @@ public:
         }
     }
 
-    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a holder that finds itself the only one (and so writes in place) sees everything
+    // the holders that let go did with the object before their Release.
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
 protected:
     virtual ~ThreadSharedObject() = default;

@@ -199,6 +199,18 @@ void GfxDeviceClient::WriteBlob(const void* data, size_t size, bool byPointer)
     WriteThreadedBlob(*m_CurrentQueue, data, size, byPointer && !IsRecordingList(), IsRecordingList());
 }
 
+template<class Cmd, class T>
+bool GfxDeviceClient::RecordRelease(T* object)
+{
+    // A recording copied its uploads, and its records are read again at every call: the
+    // reference is not needed past this point.
+    if (!m_Threaded || IsRecordingList() || object == nullptr)
+        return false;
+    Record<Cmd>().object = object;
+    Finish<Cmd>();
+    return true;
+}
+
 // ---- display lists ----
 
 void GfxDeviceClient::BeginRecording()
@@ -844,6 +856,16 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     DERUD_FREE(kMemGfxThread, b->stagingData);
     b->stagingData = nullptr;
     b->stagingOffset = b->stagingSize = 0;
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(const SharedMeshData* data)
+{
+    if (RecordRelease<ThreadedCmdReleaseSharedMeshData>(data))
+        return;
+    if (m_Threaded || !m_RealDevice)
+        GfxDevice::ReleaseSharedMeshData(data);
+    else
+        m_RealDevice->ReleaseSharedMeshData(data);
 }
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
@@ -1514,6 +1536,49 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
     if (dataSize != 0)
         WriteBlob(data, static_cast<size_t>(dataSize), false);
     Finish<ThreadedCmdUploadSparseTextureTile>(dataSize != 0);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(const SharedTextureData* data)
+{
+    if (RecordRelease<ThreadedCmdReleaseSharedTextureData>(data))
+        return;
+    if (m_Threaded || !m_RealDevice)
+        GfxDevice::ReleaseSharedTextureData(data);
+    else
+        m_RealDevice->ReleaseSharedTextureData(data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* arg)
+{
+    if (RecordRelease<ThreadedCmdReleaseAsyncCommandHeader>(arg))
+        return;
+    if (m_Threaded || !m_RealDevice)
+        GfxDevice::ReleaseAsyncCommandHeader(arg);
+    else
+        m_RealDevice->ReleaseAsyncCommandHeader(arg);
+}
+
+void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
+{
+    if (!m_Serialize)
+        return m_RealDevice->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
+    MarkRecordFailed();
+    ThreadedCmdAsyncResourceUpload& c = Record<ThreadedCmdAsyncResourceUpload>();
+    c.timeSliceMs = timeSliceMs;
+    c.bufferSizeMB = bufferSizeMB;
+    Finish<ThreadedCmdAsyncResourceUpload>();
+}
+
+void GfxDeviceClient::SyncAsyncResourceUpload(TextureID texture, const AsyncFence& fence, int bufferSizeMB)
+{
+    if (!RecordBlocking())
+        return m_RealDevice->SyncAsyncResourceUpload(texture, fence, bufferSizeMB);
+    ThreadedCmdSyncAsyncResourceUpload& c = Record<ThreadedCmdSyncAsyncResourceUpload>();
+    c.texture = texture;
+    c.fence = fence;
+    c.bufferSizeMB = bufferSizeMB;
+    Finish<ThreadedCmdSyncAsyncResourceUpload>();
+    m_CurrentQueue = m_CurrentContext->commandQueue;
 }
 
 // ---- frame ----

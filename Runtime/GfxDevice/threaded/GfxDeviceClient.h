@@ -131,6 +131,9 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // Shared data handed over with an upload by pointer: the worker drops the reference after it
+    // ran the upload (a recording copied the data, so the reference goes at once).
+    void ReleaseSharedMeshData(const SharedMeshData* data) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
@@ -185,6 +188,11 @@ public:
                                           TextureColorSpace colorSpace) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int size,
                                  int rowPitch) override;
+    void ReleaseSharedTextureData(const SharedTextureData* data) override;
+    void ReleaseAsyncCommandHeader(GfxDeviceAsyncCommand::Arg* arg) override;
+    // Upload passes run on the worker, through the real device; the synchronous one waits.
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override;
+    void SyncAsyncResourceUpload(TextureID texture, const AsyncFence& fence, int bufferSizeMB) override;
 
     // ---- frame ----
     GfxPresentMode GetPresentMode() override;
@@ -302,6 +310,9 @@ private:
     // Calls with results: true when the call is to be recorded on the main queue and waited for;
     // false when the real device is to be called directly.
     bool RecordBlocking();
+    // Records the release of one reference of shared data behind the records written so far;
+    // false when the caller is to release it now.
+    template<class Cmd, class T> bool RecordRelease(T* object);
     void WriteBlob(const void* data, size_t size, bool byPointer);
     void BeforeRenderTargetChange(const GfxRenderTargetSetup& next);
     void CheckRenderTargetDimensions();

@@ -279,6 +279,11 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdAddStaticBatchStats& c) { d.AddStaticBatchStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddBatchingStats& c) { d.AddBatchingStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddSetPassStat&) { d.AddSetPassStat(); }
+    // The references the client's caller handed over: dropped here, behind the records that read
+    // the data, rather than by the device.
+    void Run(const ThreadedCmdReleaseSharedMeshData& c) { d.GfxDevice::ReleaseSharedMeshData(c.object); }
+    void Run(const ThreadedCmdReleaseSharedTextureData& c) { d.GfxDevice::ReleaseSharedTextureData(c.object); }
+    void Run(const ThreadedCmdReleaseAsyncCommandHeader& c) { d.GfxDevice::ReleaseAsyncCommandHeader(c.object); }
     void CreateSurface(ClientDeviceRenderSurface* s, bool color, int format)
     {
         RenderSurfaceBase* real = s->realSurface;
@@ -645,6 +650,8 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdSetBufferName& c) { d.SetBufferName(RealBuffer(c.buffer), ReadThreadedName(q)); }
     void Run(const ThreadedCmdSetGpuProgramName& c) { d.SetGpuProgramName(c.program, ReadThreadedName(q)); }
     void Run(const ThreadedCmdSetDisplayTarget& c) { d.SetDisplayTarget(c.index); }
+    void Run(const ThreadedCmdAsyncResourceUpload& c) { d.AsyncResourceUpload(c.timeSliceMs, c.bufferSizeMB); }
+    void Run(const ThreadedCmdSyncAsyncResourceUpload& c) { d.SyncAsyncResourceUpload(c.texture, c.fence, c.bufferSizeMB); }
     void Run(const ThreadedCmdSetBackBufferColorDepthSurface& c)
     {
         d.SetBackBufferColorDepthSurface(RealSurface(c.color), RealSurface(c.depth));

@@ -179,6 +179,10 @@ void PrintField(std::string& out, const char* name, const DynamicVBOChunkHandle&
 {
     Append(out, " %s=%u", name, h.id);
 }
+void PrintField(std::string& out, const char* name, const AsyncFence& f)
+{
+    Append(out, " %s=(%s %d)", name, f.instruction ? "set" : "null", f.useCount);
+}
 void PrintField(std::string& out, const char* name, const GfxRenderTargetSetup& s)
 {
     Append(out, " %s=(colors %d mip %d face %d)", name, s.colorCount, s.mipLevel, s.cubemapFace);

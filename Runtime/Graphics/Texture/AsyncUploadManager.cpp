@@ -15,9 +15,17 @@ namespace
 {
 AsyncUploadManager* gAsyncUploadManager = nullptr;
 
-void CreateManager(void*) { gAsyncUploadManager = new AsyncUploadManager(); }
+// The global manager is the device's uploader: the device's upload passes come here.
+void Install(AsyncUploadManager* manager)
+{
+    gAsyncUploadManager = manager;
+    SetAsyncResourceUploader(manager);
+}
+void CreateManager(void*) { Install(new AsyncUploadManager()); }
 void DestroyManager(void*)
 {
+    if (GetAsyncResourceUploader() == gAsyncUploadManager)
+        SetAsyncResourceUploader(nullptr);
     delete gAsyncUploadManager;
     gAsyncUploadManager = nullptr;
 }
@@ -52,7 +60,7 @@ size_t CopyBytes(const TextureData& d)
 AsyncUploadManager* GetAsyncUploadManager()
 {
     if (gAsyncUploadManager == nullptr)
-        gAsyncUploadManager = new AsyncUploadManager();
+        Install(new AsyncUploadManager());
     return gAsyncUploadManager;
 }
 
@@ -68,7 +76,8 @@ void TimeSlicedUpdate()
         slice = level.asyncUploadTimeSlice;
         buffer = level.asyncUploadBufferSize;
     }
-    GetAsyncUploadManager()->AsyncResourceUpload(*device, slice, buffer);
+    // Through the device, so that the uploads run on the thread that owns the real device.
+    device->AsyncResourceUpload(slice, buffer);
 }
 
 // ---- ring buffer ----

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
 class GfxDevice;
@@ -120,25 +121,27 @@ private:
 // within a time slice each frame. One global instance.
 //
 // Threads: CreateInstruction and UploadStreamingTexture on the loading thread (or any), the
-// reads on the read thread, everything else on the main thread. The pending queue and the pool
-// are guarded by a small lock each; the slots pass between main and read thread by their status.
-class AsyncUploadManager
+// reads on the read thread, everything else on the thread that owns the device: the main thread,
+// or the threaded device's worker, to which the device hands its upload passes (the global
+// manager is the device's AsyncResourceUploader). The pending queue and the pool are guarded by a
+// small lock each; the slots pass between that thread and the read thread by their status.
+class AsyncUploadManager : public AsyncResourceUploader
 {
 public:
     static constexpr int kSlotCount = 32;
 
     AsyncUploadManager() = default;
-    ~AsyncUploadManager();
+    ~AsyncUploadManager() override;
 
     FileTextureUploadInstruction* CreateInstruction();
     AsyncFence UploadStreamingTexture(FileTextureUploadInstruction* instruction);
     static bool HasCompleted(const AsyncFence& fence);
 
     // One pass: finished reads, uploads while the slice lasts, ring memory, new reads.
-    void AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB);
+    void AsyncResourceUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB) override;
     // Passes of 2 ms until the fence completes (waiting for the oldest read in flight between
     // passes).
-    void SyncAsyncResourceUpload(GfxDevice& device, const AsyncFence& fence, int bufferSizeMB);
+    void SyncAsyncResourceUpload(GfxDevice& device, const AsyncFence& fence, int bufferSizeMB) override;
 
     size_t GetBufferSize() const { return m_BufferSize; }
     size_t GetLargestBufferSize() const { return m_LargestBufferSize; }

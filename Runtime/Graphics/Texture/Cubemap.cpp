@@ -50,7 +50,7 @@ void Cubemap::UploadTexture(bool forceCreate)
     const size_t faceSize = data->GetImageSize();
     device->UploadTextureCube(m_TexID, data->GetData(), static_cast<int>(faceSize * 6), static_cast<int>(faceSize), GetGLWidth(),
                               data->GetFormat(), data->GetMipCount(), flags, GetActiveTextureColorSpace());
-    data->ReleaseRef();
+    device->ReleaseSharedTextureData(data);  // read by pointer, maybe later (threaded device)
     if (FindTextureByID(m_TexID) == nullptr)
         RegisterTextureID(m_TexID, this);
     m_TextureSettings.m_WrapMode = kTexWrapClamp;

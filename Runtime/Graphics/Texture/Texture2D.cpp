@@ -673,7 +673,9 @@ void Texture2D::UploadTexture(bool forceCreate)
     RegisterTextureID(m_TexID, this);
     m_TextureSettings.Apply(*device, m_TexID, GetDimension(), mainLevels > 1, GetActiveTextureColorSpace(), GetShadowSamplingMode());
     m_TextureUploaded = true;
-    mainCopy->ReleaseRef();  // the device keeps nothing of the copy after the upload
+    // The upload passed the copy's memory (by pointer): the device drops the reference once it
+    // read it, which on the threaded device is after this texture may have let go of its pixels.
+    device->ReleaseSharedTextureData(mainCopy);
     if (m_UsageMode == kTexUsagePadded || (m_Width == m_GLWidth && m_Height == m_GLHeight))
         unscaledCopy->ReleaseRef();
     else
@@ -687,7 +689,7 @@ void Texture2D::UploadTexture(bool forceCreate)
         RegisterTextureID(m_UnscaledTexID, this);
         m_TextureSettings.Apply(*device, m_UnscaledTexID, GetDimension(), levels > 1, GetActiveTextureColorSpace(),
                                 GetShadowSamplingMode());
-        unscaledCopy->ReleaseRef();
+        device->ReleaseSharedTextureData(unscaledCopy);
     }
     device->SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
@@ -856,7 +858,7 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
             int bufferSizeMB = 4;
             if (QualitySettings* quality = GetQualitySettingsPtr())
                 bufferSizeMB = quality->GetLevel(quality->GetCurrentIndex()).asyncUploadBufferSize;
-            GetAsyncUploadManager()->SyncAsyncResourceUpload(*device, m_UploadFence, bufferSizeMB);
+            device->SyncAsyncResourceUpload(m_TexID, m_UploadFence, bufferSizeMB);
         }
         ReleaseTextureData();
         return;

@@ -7,14 +7,6 @@
 
 struct FileTextureUploadInstruction;
 
-// A texture's wait handle for its asynchronous upload: the instruction and its use count at
-// submission (the instruction is pooled; a changed count means done).
-struct AsyncFence
-{
-    void* instruction = nullptr;
-    int32_t useCount = 0;
-};
-
 // The 2D texture with CPU pixels (a Cubemap is one with six images). Creation, pixel access,
 // read-back from the active render target, mip rebuilding and the upload, with rescaled or
 // padded device copies where the device cannot take the data's size. A texture that is not

@@ -4,7 +4,15 @@
 #include <memory>
 #include <thread>
 
+#include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Runtime/GfxDevice/threaded/ThreadedCommandStream.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -132,6 +140,75 @@ TEST(ThreadedCommandStream, RecordSizes)
     };
     for (const Case& test : cases)
         EXPECT_EQ(test.bytes, RecordedBytes(test.call)) << test.what;
+}
+
+namespace
+{
+// The bytes one call puts at the start of the main queue of a threaded client without worker
+// (nothing reads them, so they stay where they were written).
+std::vector<uint8_t> MainQueueBytes(const std::function<void(GfxDeviceClient&)>& call, size_t count)
+{
+    GfxDeviceClient c(true, kGfxDeviceClientOnly);
+    call(c);
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(c.GetCommandQueue().GetBuffer());
+    return std::vector<uint8_t>(start, start + count);
+}
+template<class T> T At(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+}
+
+// The shared-data releases and the upload passes as the worker reads them: the identifier, then
+// the fields in table order, a pointer in its own 8-byte slot after the identifier's pad slot.
+TEST(ThreadedCommandStream, SharedDataAndUploadRecordsCarryTheirFieldsInTableOrder)
+{
+    const auto* mesh = reinterpret_cast<const SharedMeshData*>(uintptr_t(0x1230));
+    const auto* pixels = reinterpret_cast<const SharedTextureData*>(uintptr_t(0x4560));
+    auto* arg = reinterpret_cast<GfxDeviceAsyncCommand::Arg*>(uintptr_t(0x7890));
+    struct PointerCase
+    {
+        uint32_t id;
+        std::function<void(GfxDeviceClient&)> call;
+        uintptr_t pointer;
+    } pointers[] = {
+        {10044, [&](GfxDeviceClient& c) { c.ReleaseSharedMeshData(mesh); }, 0x1230},
+        {10045, [&](GfxDeviceClient& c) { c.ReleaseSharedTextureData(pixels); }, 0x4560},
+        {10046, [&](GfxDeviceClient& c) { c.ReleaseAsyncCommandHeader(arg); }, 0x7890},
+    };
+    for (const PointerCase& test : pointers)
+    {
+        const std::vector<uint8_t> bytes = MainQueueBytes(test.call, 16);
+        EXPECT_EQ(test.id, At<uint32_t>(bytes, 0));
+        EXPECT_EQ(test.pointer, At<uintptr_t>(bytes, 8)) << test.id;
+        EXPECT_EQ(std::string(GetThreadedCommandName(test.id)) + " object=set\n",
+                  PrintThreadedCommandTrace(bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(8u, ThreadedCmdReleaseSharedMeshData::kSize);
+
+    const std::vector<uint8_t> pass = MainQueueBytes([](GfxDeviceClient& c) { c.AsyncResourceUpload(3, 16); }, 12);
+    EXPECT_EQ(10161u, At<uint32_t>(pass, 0));
+    EXPECT_EQ(3, At<int32_t>(pass, 4));   // time slice in milliseconds
+    EXPECT_EQ(16, At<int32_t>(pass, 8));  // buffer size in megabytes
+    EXPECT_EQ(8u, ThreadedCmdAsyncResourceUpload::kSize);
+
+    // The fence is copied whole: its instruction pointer and use count.
+    AsyncFence fence;
+    fence.instruction = reinterpret_cast<void*>(uintptr_t(0xABC0));
+    fence.useCount = 7;
+    const std::vector<uint8_t> sync =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.SyncAsyncResourceUpload(TextureID(42), fence, 8); }, 36);
+    EXPECT_EQ(10162u, At<uint32_t>(sync, 0));
+    EXPECT_EQ(42, At<int32_t>(sync, 8));
+    EXPECT_EQ(uintptr_t(0xABC0), At<uintptr_t>(sync, 16));
+    EXPECT_EQ(7, At<int32_t>(sync, 24));
+    EXPECT_EQ(8, At<int32_t>(sync, 32));
+    EXPECT_EQ("SyncAsyncResourceUpload texture=42 fence=(set 7) bufferSizeMB=8\n",
+              PrintThreadedCommandTrace(sync.data(), sync.size()));
+    EXPECT_EQ("AsyncResourceUpload timeSliceMs=3 bufferSizeMB=16\n", PrintThreadedCommandTrace(pass.data(), pass.size()));
+    EXPECT_EQ(28u, ThreadedCmdSyncAsyncResourceUpload::kSize);  // 16 with 4-byte pointers
 }
 
 TEST(ThreadedCommandStream, BlobOfHalfTheRingIsInlineAndOneByteMoreStreamed)
@@ -332,6 +409,173 @@ TEST_F(ThreadedFixture, FencesWaitForTheWorkerAndRefuseFencesNotInserted)
     EXPECT_EQ(3u, client->GetNextCPUFence());
     client->WaitOnCPUFence(second);
     client->WaitOnCPUFence(first);  // already passed: returns at once
+}
+
+namespace
+{
+// Notes on which thread, and after how many buffer uploads of the real device, it was freed.
+class WatchedArg : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    WatchedArg(LoggingDevice& d, std::thread::id& t, size_t& u) : Arg(kMemGfxDevice), device(d), thread(t), uploads(u) {}
+    ~WatchedArg() override
+    {
+        thread = std::this_thread::get_id();
+        uploads = device.CountCalls("BufferData");
+    }
+    LoggingDevice& device;
+    std::thread::id& thread;
+    size_t& uploads;
+};
+}
+
+// A reference handed to the client goes on the worker, after the records written before it:
+// the upload that read the memory by pointer has run by then.
+TEST_F(ThreadedFixture, HandedOverReferencesAreDroppedByTheWorkerAfterTheRecordsBefore)
+{
+    std::thread::id freedOn;
+    size_t uploadsBefore = 99;
+    WatchedArg* arg = DERUD_NEW(WatchedArg, kMemGfxDevice)(real(), freedOn, uploadsBefore);
+    GfxBuffer* buffer = client->CreateVertexBuffer();
+    const uint8_t bytes[16] = {1, 2, 3, 4};
+    client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(bytes), bytes, 1);
+    client->ReleaseAsyncCommandHeader(arg);
+    client->FinishRendering();
+    EXPECT_NE(std::thread::id(), freedOn);
+    EXPECT_NE(std::this_thread::get_id(), freedOn);
+    EXPECT_EQ(1u, uploadsBefore);
+
+    // Mesh data: the worker's release is the last one, so the data lives until it ran.
+    SharedMeshData* data = SharedMeshData::Create(kMemVertexData);
+    data->AddRef();
+    client->ReleaseSharedMeshData(data);
+    client->FinishRendering();
+    EXPECT_EQ(1, data->GetRefCount());
+    data->Release();
+    client->DeleteBuffer(buffer);
+}
+
+// Inside a recording the uploads were copied into the list, which is read again at every call:
+// the reference is dropped at once and never by a record.
+TEST_F(ThreadedFixture, HandedOverReferencesInsideARecordingAreDroppedAtOnce)
+{
+    SharedMeshData* data = SharedMeshData::Create(kMemVertexData);
+    data->AddRef();
+    client->BeginRecording();
+    client->ReleaseSharedMeshData(data);
+    EXPECT_EQ(1, data->GetRefCount());
+    GfxDisplayList* list = nullptr;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->EndRecording(&list, sheet);
+    ASSERT_NE(nullptr, list);
+    list->Call(sheet);
+    list->Release();
+    client->FinishRendering();
+    EXPECT_EQ(1, data->GetRefCount());
+    data->Release();
+}
+
+// A mesh edited every frame right after its upload was issued, the worker running freely: each
+// upload carries the vertices of its own frame, in order.
+TEST_F(ThreadedFixture, MeshEditedEveryFrameUploadsTheVerticesOfEachFrame)
+{
+    std::vector<uint32_t> expected;
+    {
+        ScopedObjectModel objects(MeshAndTextureObjectModel());
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        mesh.MarkDynamic();
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int frame = 0; frame < 32; ++frame)
+        {
+            Vector3f v[4];
+            for (int i = 0; i < 4; ++i)
+                v[i] = Vector3f(float(frame), float(i), 0.5f);
+            mesh.SetVertices(v, 4);
+            if (frame == 0)
+                mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+            MeshBuffers buffers;
+            EXPECT_TRUE(mesh.GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+            expected.push_back(Checksum(v, sizeof(v)));
+        }
+        client->FinishRendering();
+    }
+    GetMeshVertexFormatManager().ClearDeclarationCaches();
+    client->FinishRendering();
+    size_t next = 0;
+    for (const std::string& line : real().CallLog())
+        if (next < expected.size() && line == "BufferData " + std::to_string(expected[next]))
+            ++next;
+    EXPECT_EQ(expected.size(), next) << "the upload of frame " << next << " did not carry its vertices";
+}
+
+// A texture edited right after its upload was issued, while the worker is held back: the upload
+// still reads the pixels it was issued with, because the reference the device was handed sends
+// the edit to a copy.
+TEST_F(ThreadedFixture, TextureEditedBeforeTheWorkerReadItsUploadKeepsTheUploadedPixels)
+{
+    ScopedObjectModel objects(MeshAndTextureObjectModel());
+    Texture2D& texture = *CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0));
+    const std::vector<ColorRGBA32> uploaded(64, ColorRGBA32(10, 20, 30, 40)), edited(64, ColorRGBA32(200, 100, 50, 25));
+    texture.SetPixels32(0, uploaded.data(), 64);
+    client->FinishRendering();
+    real().ClearCalls();
+    WorkerGate::Close();
+    client->InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+    texture.Apply(false, false);
+    texture.SetPixels32(0, edited.data(), 64);
+    WorkerGate::Open();
+    client->FinishRendering();
+    const std::vector<std::string> log = real().CallLog();
+    EXPECT_TRUE(HasLine(log, "TextureData " + std::to_string(Checksum(uploaded.data(), 64 * 4))));
+    EXPECT_FALSE(HasLine(log, "TextureData " + std::to_string(Checksum(edited.data(), 64 * 4))));
+}
+
+// The synchronous upload waits on the worker until the texture's fence has completed: the
+// streamed texture is read from its file, uploaded to the real device on the worker, and the
+// client returns only then.
+TEST_F(ThreadedFixture, SyncUploadWaitsForTheFenceOnTheWorker)
+{
+    const bool startedFileSystem = GetFileSystem() == nullptr;
+    if (startedFileSystem)
+        FileSystem::Start();
+    InitializeAsyncReadManager();
+    vfstest::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    std::string bytes(8 * 8 * 4, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + 3) & 255);
+    ASSERT_TRUE(vfstest::WriteLocalFile(folder / "pixels.res", bytes));
+
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    FileTextureUploadInstruction* in = manager.CreateInstruction();
+    in->textureID = TextureID(4242);
+    in->format = kTexFormatRGBA32;
+    in->imageSize = static_cast<int32_t>(bytes.size());
+    in->imageCount = 1;
+    in->width = in->dataWidth = 8;
+    in->height = in->dataHeight = 8;
+    in->uploadFlags = 3;
+    in->settings = 1u | (static_cast<uint32_t>(kTexDim2D) << FileTextureUploadInstruction::kDimensionShift);
+    in->path = folder / "pixels.res";
+    in->name = "streamed";
+    in->fileOffset = 0;
+    const AsyncFence fence = manager.UploadStreamingTexture(in);
+    EXPECT_FALSE(AsyncUploadManager::HasCompleted(fence));
+    real().ClearCalls();
+
+    client->SyncAsyncResourceUpload(TextureID(4242), fence, 4);
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    // Without a FinishRendering: the wait alone covered the upload.
+    EXPECT_TRUE(HasLine(real().CallLog(), "TextureData " + std::to_string(Checksum(bytes.data(), bytes.size()))));
+
+    // A pass with nothing pending reaches the worker too, and uploads nothing.
+    client->AsyncResourceUpload(2, 4);
+    client->FinishRendering();
+    EXPECT_EQ(1u, real().CountCalls("UploadTexture2D"));
+    CleanupAsyncReadManager();
+    if (startedFileSystem)
+        FileSystem::Shutdown();
 }
 
 TEST_F(ThreadedFixture, PresentsAskForOneSignalAtATime)

@@ -12,7 +12,10 @@
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -86,6 +89,30 @@ Matrix4x4f Cell(float x, float y, float scale)
     return m;
 }
 
+// A frame on the 64 x 64 back buffer cleared to `clear`, drawn without depth, culling or
+// blending, with the identity world matrix; returns the back buffer's target setup.
+GfxRenderTargetSetup BeginOpaqueFrame(GfxDevice& dev, const ColorRGBAf& clear)
+{
+    dev.BeginFrame();
+    GfxRenderTargetSetup back;
+    back.color[0] = dev.GetBackBufferColorSurface();
+    back.depth = dev.GetBackBufferDepthSurface();
+    back.colorCount = 1;
+    dev.SetRenderTargets(back);
+    dev.SetViewport(RectInt(0, 0, 64, 64));
+    dev.Clear(kGfxClearAll, clear, 1.0f, 0);
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    dev.SetDepthState(dev.CreateDepthState(noDepth));
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    dev.SetRasterState(dev.CreateRasterState(noCull));
+    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
+    dev.SetWorldMatrix(Matrix4x4f::identity);
+    return back;
+}
+
 // Draws through any device: quads of a buffer and of the dynamic VBO, scissored clears, a render
 // texture, and reads both targets back.
 Frame DrawScene(GfxDevice& dev, ColorReader& reader)
@@ -105,21 +132,7 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* decl = dev.GetVertexDeclaration(info);
 
-    dev.BeginFrame();
-    GfxRenderTargetSetup back;
-    back.color[0] = dev.GetBackBufferColorSurface();
-    back.depth = dev.GetBackBufferDepthSurface();
-    back.colorCount = 1;
-    dev.SetRenderTargets(back);
-    dev.SetViewport(RectInt(0, 0, 64, 64));
-    dev.Clear(kGfxClearAll, ColorRGBAf(0.1f, 0.2f, 0.3f, 1), 1.0f, 0);
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    dev.SetDepthState(dev.CreateDepthState(noDepth));
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    dev.SetRasterState(dev.CreateRasterState(noCull));
+    const GfxRenderTargetSetup back = BeginOpaqueFrame(dev, ColorRGBAf(0.1f, 0.2f, 0.3f, 1));
     GfxBlendState alpha;
     alpha.srcBlend = kBlendSrcAlpha;
     alpha.dstBlend = kBlendOneMinusSrcAlpha;
@@ -369,24 +382,46 @@ TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
 
 namespace
 {
+// A GL device, direct or threaded as `flags` say, made current over headless contexts with the
+// colour reader answering `color`; all undone at the end, the device's work finished first.
+struct GLDeviceRun
+{
+    HeadlessContexts contexts;
+    ColorReader reader;
+    ScopedLogCapture quiet;
+    std::unique_ptr<GfxDevice> device;
+
+    GLDeviceRun(int flags, const Vector4f& color)
+    {
+        EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
+        reader.color = color;
+        SetShaderPropertyReader(&reader);
+        device.reset(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
+        EXPECT_NE(nullptr, device);
+        if (device)
+            SetGfxDevice(device.get());
+    }
+    ~GLDeviceRun()
+    {
+        if (device)
+            device->FinishRendering();
+        SetGfxDevice(nullptr);
+        device.reset();
+        SetShaderPropertyReader(nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+};
+
 // A strip from x = -0.8 to 0.8, 0.2 high, on two bones: bone 0 (identity) holds the left column,
 // bone 1 (a quarter turn about z) the right one, the middle column half each. Skinned by the
 // device into a stream-out buffer, then drawn from it in white over black.
 std::vector<uint8_t> SkinAndDrawStrip(int flags)
 {
-    HeadlessContexts contexts;
-    EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
-    ColorReader reader;
-    reader.color = Vector4f(1, 1, 1, 1);
-    SetShaderPropertyReader(&reader);
-    ScopedLogCapture quiet;
-    std::unique_ptr<GfxDevice> device(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags));
-    EXPECT_NE(nullptr, device);
+    GLDeviceRun run(flags, Vector4f(1, 1, 1, 1));
     std::vector<uint8_t> pixels;
-    if (!device)
+    if (!run.device)
         return pixels;
-    SetGfxDevice(device.get());
-    GfxDevice& dev = *device;
+    GfxDevice& dev = *run.device;
     EXPECT_TRUE(GetGraphicsCaps().hasGPUSkinning);
 
     struct Skin2
@@ -431,23 +466,7 @@ std::vector<uint8_t> SkinAndDrawStrip(int flags)
     info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
     VertexDeclaration* decl = dev.GetVertexDeclaration(info);
 
-    dev.BeginFrame();
-    GfxRenderTargetSetup back;
-    back.color[0] = dev.GetBackBufferColorSurface();
-    back.depth = dev.GetBackBufferDepthSurface();
-    back.colorCount = 1;
-    dev.SetRenderTargets(back);
-    dev.SetViewport(RectInt(0, 0, 64, 64));
-    dev.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    dev.SetDepthState(dev.CreateDepthState(noDepth));
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    dev.SetRasterState(dev.CreateRasterState(noCull));
-    dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
-    dev.SetWorldMatrix(Matrix4x4f::identity);
+    BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 0, 1));
     SetProgram(dev, program, params.get());
     VertexStreamSource stream{skinned, 12};
     DrawBuffersRange range;
@@ -464,11 +483,6 @@ std::vector<uint8_t> SkinAndDrawStrip(int flags)
     for (GfxBuffer* buffer : {source, skinBuffer, skinned, ib})
         dev.DeleteBuffer(buffer);
     dev.DestroyGpuProgram(program);
-    dev.FinishRendering();
-    SetGfxDevice(nullptr);
-    device.reset();
-    SetShaderPropertyReader(nullptr);
-    SetGfxThreadingMode(kGfxThreadingModeDirect);
     return pixels;
 }
 }
@@ -485,4 +499,108 @@ TEST(ThreadedGLESDevice, GPUSkinningThroughTheWorkerBendsTheStripAsTheDirectDevi
     EXPECT_EQ(0, Pixel(direct, 64, 50, 32)[0]) << "nothing where the unbent right half would lie";
     for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
         EXPECT_TRUE(direct == SkinAndDrawStrip(flags)) << "flags " << flags;
+}
+
+namespace
+{
+constexpr int kEditedFrames = 8;
+
+// Quad k of a 4 x 2 grid of cells in clip space, a little inside its cell.
+void QuadInCell(int k, Vector3f out[4])
+{
+    const float x0 = -1.0f + 0.5f * float(k % 4) + 0.1f, y0 = -1.0f + 1.0f * float((k / 4) % 2) + 0.2f;
+    out[0] = Vector3f(x0, y0, 0);
+    out[1] = Vector3f(x0 + 0.3f, y0, 0);
+    out[2] = Vector3f(x0 + 0.3f, y0 + 0.6f, 0);
+    out[3] = Vector3f(x0, y0 + 0.6f, 0);
+}
+
+// One mesh drawn kEditedFrames times into the back buffer, its vertices moved to the next cell
+// right after each draw was issued, so that the worker uploads while the mesh is edited. With
+// `holdWorker` the worker waits at a marker until the first edit is made, so the first upload is
+// read only after that edit.
+std::vector<uint8_t> DrawEditedMesh(int flags, bool holdWorker)
+{
+    GLDeviceRun run(flags, Vector4f(1, 1, 0, 1));
+    std::vector<uint8_t> pixels;
+    if (!run.device)
+        return pixels;
+    GfxDevice& dev = *run.device;
+    CreateGpuProgramOutput output;
+    GpuProgram* program = dev.CreateGpuProgram(kShaderGpuProgramGLES3, kColorProgram, output);
+    EXPECT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    const ChannelAssigns channels = *output.GetChannelAssigns();
+    {
+        ScopedObjectModel objects(MeshAndTextureObjectModel());
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        mesh.MarkDynamic();
+        Vector3f quad[4];
+        QuadInCell(0, quad);
+        mesh.SetVertices(quad, 4);
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh.SetIndices(indices, 6, 0, kPrimitiveTriangles);
+
+        if (holdWorker)
+        {
+            WorkerGate::Close();
+            dev.InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+        }
+        BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 0, 1));
+        for (int k = 0; k < kEditedFrames; ++k)
+        {
+            SetProgram(dev, program, params.get());
+            MeshBuffers buffers;
+            EXPECT_TRUE(mesh.GetMeshBuffers(buffers, 1u << kShaderChannelVertex));
+            const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(0, false);
+            dev.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1,
+                            buffers.vertexDecl, channels);
+            QuadInCell(k + 1, quad);
+            mesh.SetVertices(quad, 4);
+            if (holdWorker && k == 0)
+                WorkerGate::Open();
+        }
+        dev.EndFrame();
+        pixels.assign(64 * 64 * 4, 0);
+        ImageReference image(64, 64, 256, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(dev.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+        dev.PresentFrame();
+        WorkerGate::Open();
+    }
+    GetMeshVertexFormatManager().ClearDeclarationCaches();
+    dev.DestroyGpuProgram(program);
+    return pixels;
+}
+
+// The centre pixel of cell k is the quad's yellow.
+void ExpectEveryCellDrawn(const std::vector<uint8_t>& pixels)
+{
+    ASSERT_EQ(64u * 64u * 4u, pixels.size());
+    for (int k = 0; k < kEditedFrames; ++k)
+    {
+        const int x = 16 * (k % 4) + 8, y = 32 * (k / 4) + 16;
+        EXPECT_EQ(255, Pixel(pixels, 64, x, y)[0]) << "cell " << k;
+        EXPECT_EQ(255, Pixel(pixels, 64, x, y)[1]) << "cell " << k;
+    }
+}
+}
+
+// A mesh edited every frame while the worker uploads it: each draw shows the vertices the mesh
+// had when the draw was issued, as the direct device shows them.
+TEST(ThreadedGLESDevice, MeshEditedEveryFrameDrawsAsTheDirectDevice)
+{
+    const std::vector<uint8_t> direct = DrawEditedMesh(kGfxDeviceUseRealDevice, false);
+    ExpectEveryCellDrawn(direct);
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+        EXPECT_TRUE(direct == DrawEditedMesh(flags, false)) << "flags " << flags;
+}
+
+// The worker held until the mesh was edited still uploads what the first draw was issued with:
+// the edit went to a copy, the device's reference kept the uploaded memory as it was.
+TEST(ThreadedGLESDevice, MeshEditedBeforeTheWorkerReadItsUploadKeepsTheUploadedVertices)
+{
+    const std::vector<uint8_t> direct = DrawEditedMesh(kGfxDeviceUseRealDevice, false);
+    const std::vector<uint8_t> held = DrawEditedMesh(kGfxDeviceThreaded, true);
+    ExpectEveryCellDrawn(held);
+    EXPECT_TRUE(direct == held);
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -218,3 +222,44 @@ struct LoggingDeviceFactory
     LoggingDeviceFactory() { SetGLESGfxDeviceFactory(&Make); }
     ~LoggingDeviceFactory() { SetGLESGfxDeviceFactory(nullptr); }
 };
+
+// Holds the worker at a marker (InsertCustomMarkerCallback with Wait) until the test opens the
+// gate again; open, it lets every caller through. One gate for the process.
+struct WorkerGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+
+    static WorkerGate& Get()
+    {
+        static WorkerGate gate;
+        return gate;
+    }
+    static void Close()
+    {
+        std::lock_guard<std::mutex> lock(Get().mutex);
+        Get().open = false;
+    }
+    static void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(Get().mutex);
+            Get().open = true;
+        }
+        Get().changed.notify_all();
+    }
+    static void Wait(int)
+    {
+        std::unique_lock<std::mutex> lock(Get().mutex);
+        Get().changed.wait(lock, [] { return Get().open; });
+    }
+};
+
+// The object model for tests that make meshes and textures, message ids assigned as at start-up.
+inline ScopedObjectModel::Options MeshAndTextureObjectModel()
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    return options;
+}

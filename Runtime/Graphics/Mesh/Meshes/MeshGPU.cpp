@@ -62,8 +62,13 @@ void Mesh::UpdateVertexFormat()
             convert |= 1u << c;
         }
     }
-    if (convert)
-        vd.Resize(vd.GetVertexCount(), convert, 0, CalculateStreamsLayout(), layout);
+    if (!convert)
+        return;
+    // The conversion reallocates the vertex block: a holder still to read it (a device with an
+    // upload not yet run) keeps the old one.
+    UnshareMeshData();
+    VertexData& converted = m_SharedData->m_VertexData;
+    converted.Resize(converted.GetVertexCount(), convert, 0, CalculateStreamsLayout(), layout);
 }
 
 void Mesh::CreateMesh()
@@ -130,7 +135,10 @@ void Mesh::CreateMesh()
             device->SetBufferName(buffer, GetName());
         }
     }
-    data->Release();
+    // The uploads with flags 1 passed this data's memory: the reference goes with them, so a
+    // device that reads it later (the threaded one) keeps it alive, and an edit made before then
+    // goes to a copy (UnshareMeshData) instead of into the memory being read.
+    device->ReleaseSharedMeshData(data);
     m_StateBits &= ~(kVerticesDirtyBit | kIndicesDirtyBit);
 }
 

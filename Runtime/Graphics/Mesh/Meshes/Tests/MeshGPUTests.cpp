@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -118,6 +119,29 @@ TEST_F(MeshGPUTest, HalfFloatChannelsBecomeFloatWhenTheDeviceCannotReadThem)
     mesh.UploadMeshData(false);
     EXPECT_EQ(kChannelFormatFloat, mesh.GetVertexData().GetChannel(3).format);
     EXPECT_EQ(1.0f, mesh.GetVertexData().MakeStrideIterator<float>(3)[2]);
+    caps.hasVertexHalfFloat = saved;
+}
+
+// Another holder of the data (a device that has still to run an upload of it) keeps the block it
+// references: the conversion goes to a copy.
+TEST_F(MeshGPUTest, HalfFloatConversionLeavesTheDataOtherHoldersReference)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasVertexHalfFloat;
+    caps.hasVertexHalfFloat = false;
+    Mesh& mesh = QuadsAfterTriangles();
+    mesh.CreateCustomFormatChannel(kVertexChannelTexCoord0, kChannelFormatFloat16, 2);
+    const_cast<VertexData&>(mesh.GetVertexData()).MakeStrideIterator<uint16_t>(3)[2] = 0x3C00;
+    SharedMeshData* held = mesh.AcquireSharedMeshData();
+    const uint8_t* heldBlock = held->m_VertexData.GetDataPtr();
+    const std::vector<uint8_t> before(heldBlock, heldBlock + held->m_VertexData.GetDataSize());
+    mesh.UploadMeshData(false);
+    EXPECT_EQ(kChannelFormatFloat16, held->m_VertexData.GetChannel(3).format);
+    ASSERT_EQ(heldBlock, held->m_VertexData.GetDataPtr());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), heldBlock));
+    EXPECT_EQ(kChannelFormatFloat, mesh.GetVertexData().GetChannel(3).format);
+    EXPECT_EQ(1.0f, mesh.GetVertexData().MakeStrideIterator<float>(3)[2]);
+    held->Release();
     caps.hasVertexHalfFloat = saved;
 }
 
