@@ -172,17 +172,20 @@ namespace AppCollection
             string url;
             if (!configUrlByLanguage.TryGetValue(language, out url))
                 return null;
-            CreateFileFromURL(url, ActiveCatalogFolder, CatalogSettings.MaxConfigBytes);
+            CreateFileFromURL(url, ActiveCatalogFolder, CatalogSettings.MaxConfigBytes, null);
             string name = GetFileNameFromURL(url);
             JsonValue config = CatalogFiles.IsCacheName(name) ? ParseTextFileToJSON(ActiveCatalogFolder + name) : null;
             DeleteFileFromURL(url, ActiveCatalogFolder);
             return config;
         }
 
-        public void CreateFileFromURL(string url, string folder) { CreateFileFromURL(url, folder, CatalogSettings.MaxImageBytes); }
+        // An image the decoder cannot show is a failed download: none is cached, and the next
+        // start asks for it again.
+        public void CreateFileFromURL(string url, string folder) { CreateFileFromURL(url, folder, CatalogSettings.MaxImageBytes, VuzerAroved.ImageDecoding.IsPicture); }
 
-        // A file already in the folder is never fetched again; a failed download leaves none.
-        public void CreateFileFromURL(string url, string folder, long maxBytes)
+        // A file already in the folder is never fetched again; a failed download, or a body
+        // `usable` refuses, leaves none.
+        public void CreateFileFromURL(string url, string folder, long maxBytes, Func<byte[], bool> usable)
         {
             if (string.IsNullOrEmpty(url) || CatalogFiles.IsBuiltInImage(url))
                 return;
@@ -201,7 +204,7 @@ namespace AppCollection
             try
             {
                 Directory.CreateDirectory(folder);
-                CatalogDownload.ToFile(url, target, maxBytes);
+                CatalogDownload.ToFile(url, target, maxBytes, usable);
             }
             catch (Exception e)
             {
