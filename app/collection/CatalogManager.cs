@@ -183,8 +183,9 @@ namespace AppCollection
         // start asks for it again.
         public void CreateFileFromURL(string url, string folder) { CreateFileFromURL(url, folder, CatalogSettings.MaxImageBytes, VuzerAroved.ImageDecoding.IsPicture); }
 
-        // A file already in the folder is never fetched again; a failed download, or a body
-        // `usable` refuses, leaves none.
+        // A file already in the folder is never fetched again, unless `usable` refuses it (kept
+        // by an older version, or damaged since); a failed download, or a body `usable` refuses,
+        // leaves none.
         public void CreateFileFromURL(string url, string folder, long maxBytes, Func<byte[], bool> usable)
         {
             if (string.IsNullOrEmpty(url) || CatalogFiles.IsBuiltInImage(url))
@@ -196,13 +197,18 @@ namespace AppCollection
                 return;
             }
             string target = folder + name;
-            if (File.Exists(target))
+            if (File.Exists(target) && (usable == null || Usable(target, usable)))
             {
                 CollectionLog.Log.DebugFormat(CollectionTexts.FileCached, target);
                 return;
             }
             try
             {
+                if (File.Exists(target))
+                {
+                    CollectionLog.Log.WarnFormat(CollectionTexts.CachedNotUsable, target);
+                    File.Delete(target);
+                }
                 Directory.CreateDirectory(folder);
                 CatalogDownload.ToFile(url, target, maxBytes, usable);
             }
@@ -210,6 +216,18 @@ namespace AppCollection
             {
                 CollectionLog.Log.WarnFormat(CollectionTexts.DownloadFailed, url, folder, e.Message);
                 DeleteFileFromURL(url, folder);
+            }
+        }
+
+        static bool Usable(string path, Func<byte[], bool> usable)
+        {
+            try
+            {
+                return usable(File.ReadAllBytes(path));
+            }
+            catch (Exception)
+            {
+                return false;
             }
         }
 

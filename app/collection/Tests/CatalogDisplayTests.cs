@@ -141,6 +141,27 @@ namespace AppCollectionTests
             }
         }
 
+        // What an older version cached of such an answer, or a cached file damaged since, is
+        // not kept either: the start finds it, asks again and shows the picture.
+        [Test]
+        public void ACachedImageThatDoesNotDecodeIsDownloadedAgain()
+        {
+            byte[] good = Picture(new Color32(20, 200, 120, 255));
+            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 4, "Badge", "s", ImageUrl("badge-4.png"))));
+            ServeImage("badge-4.png", good);
+            Directory.CreateDirectory(CatalogManager.ActiveImageFolder);
+            File.WriteAllBytes(CatalogManager.ActiveImageFolder + "badge-4.png", System.Text.Encoding.ASCII.GetBytes("<html>gateway timeout</html>"));
+            LaunchCatalogueOnly();
+            Assert.AreEqual(1, Requests("/img/badge-4.png"));
+            CollectionAssert.AreEqual(good, File.ReadAllBytes(CatalogManager.ActiveImageFolder + "badge-4.png"));
+            string label;
+            AllOf(new Color32(20, 200, 120, 255), ShowPicture(null, out label), "the picture shown");
+            Assert.AreEqual("Badge", label);
+
+            LaunchCatalogueOnly();
+            Assert.AreEqual(1, Requests("/img/badge-4.png"), "a cached picture is not downloaded again");
+        }
+
         [Test]
         public void AnEntryWithoutAnImageFileShowsTheDefaultsWhenTheDisplayHasATexture()
         {
