@@ -13,5 +13,11 @@ namespace VuzerAroved
         // (the pixels are then undefined).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool DecodeRGB24(byte[] file, byte[] pixels, int width, int height);
+
+        // True when `file` decodes whole as a picture (JPEG or PNG, any size and format), where
+        // LoadImage would put its question-mark placeholder in without a word; false for null,
+        // empty, cut or garbled bytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsPicture(byte[] file);
     }
 }

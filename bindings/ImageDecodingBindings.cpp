@@ -32,9 +32,24 @@ bool DecodeRGB24(ScriptingArray* file, ScriptingArray* pixels, int width, int he
     });
 }
 
+// True when the decoder makes a whole picture of `file` (JPEG or PNG, any size), where a texture
+// would otherwise be given the placeholder without a word; false for null, empty, cut or
+// garbled bytes. Any thread.
+bool IsPicture(ScriptingArray* file)
+{
+    if (file == nullptr)
+        return false;
+    const uintptr_t length = scripting_array_length(file);
+    if (length == 0)
+        return false;
+    Image decoded;
+    return DecodeImageFile(static_cast<const uint8_t*>(scripting_array_element_ptr(file, 0, 1)), length, decoded);
+}
+
 void RegisterImageDecodingBindings()
 {
     scripting_add_internal_call("VuzerAroved.ImageDecoding::DecodeRGB24", reinterpret_cast<const void*>(&DecodeRGB24));
+    scripting_add_internal_call("VuzerAroved.ImageDecoding::IsPicture", reinterpret_cast<const void*>(&IsPicture));
 }
 
 InternalCallRegistration sImageDecodingBindingsRegistration(&RegisterImageDecodingBindings);

@@ -12,13 +12,17 @@ namespace AppCollection
     {
         public const string PartSuffix = ".part";
 
-        public static void ToFile(string url, string target, long maxBytes)
+        // `usable`, when given, judges the whole body before it takes the target's name: a body
+        // it refuses is a failed download like a cut one.
+        public static void ToFile(string url, string target, long maxBytes, Func<byte[], bool> usable = null)
         {
             string part = target + PartSuffix;
             try
             {
                 using (HttpWebResponse response = Fetch(url))
                     CopyBounded(response, part, maxBytes);
+                if (usable != null && !usable(File.ReadAllBytes(part)))
+                    throw new WebException(CollectionTexts.NotAPicture);
                 File.Move(part, target);
             }
             finally

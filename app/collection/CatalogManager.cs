@@ -172,17 +172,21 @@ namespace AppCollection
             string url;
             if (!configUrlByLanguage.TryGetValue(language, out url))
                 return null;
-            CreateFileFromURL(url, ActiveCatalogFolder, CatalogSettings.MaxConfigBytes);
+            CreateFileFromURL(url, ActiveCatalogFolder, CatalogSettings.MaxConfigBytes, null);
             string name = GetFileNameFromURL(url);
             JsonValue config = CatalogFiles.IsCacheName(name) ? ParseTextFileToJSON(ActiveCatalogFolder + name) : null;
             DeleteFileFromURL(url, ActiveCatalogFolder);
             return config;
         }
 
-        public void CreateFileFromURL(string url, string folder) { CreateFileFromURL(url, folder, CatalogSettings.MaxImageBytes); }
+        // An image the decoder cannot show is a failed download: none is cached, and the next
+        // start asks for it again.
+        public void CreateFileFromURL(string url, string folder) { CreateFileFromURL(url, folder, CatalogSettings.MaxImageBytes, VuzerAroved.ImageDecoding.IsPicture); }
 
-        // A file already in the folder is never fetched again; a failed download leaves none.
-        public void CreateFileFromURL(string url, string folder, long maxBytes)
+        // A file already in the folder is never fetched again, unless `usable` refuses it (kept
+        // by an older version, or damaged since); a failed download, or a body `usable` refuses,
+        // leaves none.
+        public void CreateFileFromURL(string url, string folder, long maxBytes, Func<byte[], bool> usable)
         {
             if (string.IsNullOrEmpty(url) || CatalogFiles.IsBuiltInImage(url))
                 return;
@@ -193,20 +197,37 @@ namespace AppCollection
                 return;
             }
             string target = folder + name;
-            if (File.Exists(target))
+            if (File.Exists(target) && (usable == null || Usable(target, usable)))
             {
                 CollectionLog.Log.DebugFormat(CollectionTexts.FileCached, target);
                 return;
             }
             try
             {
+                if (File.Exists(target))
+                {
+                    CollectionLog.Log.WarnFormat(CollectionTexts.CachedNotUsable, target);
+                    File.Delete(target);
+                }
                 Directory.CreateDirectory(folder);
-                CatalogDownload.ToFile(url, target, maxBytes);
+                CatalogDownload.ToFile(url, target, maxBytes, usable);
             }
             catch (Exception e)
             {
                 CollectionLog.Log.WarnFormat(CollectionTexts.DownloadFailed, url, folder, e.Message);
                 DeleteFileFromURL(url, folder);
+            }
+        }
+
+        static bool Usable(string path, Func<byte[], bool> usable)
+        {
+            try
+            {
+                return usable(File.ReadAllBytes(path));
+            }
+            catch (Exception)
+            {
+                return false;
             }
         }
 

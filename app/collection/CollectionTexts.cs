@@ -44,6 +44,8 @@ namespace AppCollection
         public const string TooManyRedirects = "more than {0} redirects";
         public const string HttpStatus = "the server answered {0}";
         public const string NoLocation = "a redirect without a location";
+        public const string NotAPicture = "the answer is not a picture that can be shown";
+        public const string CachedNotUsable = "The cached image {0} is not a picture that can be shown: it is downloaded again";
         public const string UnknownType = "no entry type is named {0}";
     }
 }

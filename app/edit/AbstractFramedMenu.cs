@@ -26,6 +26,8 @@ namespace AppEdit
         public UITexture filterOverlayWidget;
         public UIWidget frameViewWidget;
         public UIPanel textPanel;
+        // The picture on pictureWidget, destroyed only when the screen read it itself.
+        readonly ShownFramePicture shownPicture = new ShownFramePicture();
 
         protected override void Start()
         {
@@ -151,11 +153,7 @@ namespace AppEdit
             FrameSave frame = FrameManager.Instance.LoadFrameById(frameId);
             if (frame == null)
                 yield break;
-            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture =>
-            {
-                if (pictureWidget != null)
-                    pictureWidget.mainTexture = texture;
-            }, false));
+            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture => shownPicture.Show(pictureWidget, frame, texture, false), false));
             InitFrameShaders(frame);
         }
 
@@ -226,15 +224,15 @@ namespace AppEdit
                 panel.RebuildAllDrawCalls();
         }
 
-        // A built-in picture is a shared resource: only a local file's texture is destroyed.
+        // A built-in picture is a shared resource: only a picture the screen read from a frame's
+        // own file is destroyed.
         public void DestroyFrameAssets(FrameSave frame)
         {
+            shownPicture.Release(pictureWidget, false);
             if (pictureWidget != null)
             {
                 Object.Destroy(pictureWidget.material);
                 pictureWidget.material = null;
-                if (frame != null && frame.IsLocalImage)
-                    Object.Destroy(pictureWidget.mainTexture);
                 pictureWidget.mainTexture = null;
             }
             if (filterWidget != null)

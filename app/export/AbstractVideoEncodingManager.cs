@@ -37,6 +37,8 @@ namespace AppExport
         // The editing side's text fields, filters and adjustments; set before Start, or else
         // chosen there: editing's look when its managers run, the plain picture otherwise.
         public IFrameLook frameLook;
+        // The picture on pictureTexture, destroyed only when the export read it itself.
+        readonly ShownFramePicture shownPicture = new ShownFramePicture();
 
         protected override void Init() { }
 
@@ -122,7 +124,7 @@ namespace AppExport
 
         public IEnumerator LoadVideoFrame(FrameSave frame)
         {
-            yield return Frames.LoadFrameTexture(frame, texture => pictureTexture.mainTexture = texture, false);
+            yield return Frames.LoadFrameTexture(frame, texture => shownPicture.Show(pictureTexture, frame, texture, false), false);
             Frames.SelectFrame(frame.Id);
             yield return LoadShaderEffect(frame);
         }
@@ -195,15 +197,9 @@ namespace AppExport
             creditsBodyLabel.text = lines.Count > 1 ? string.Join(Environment.NewLine, lines.GetRange(1, lines.Count - 1).ToArray()) : string.Empty;
         }
 
-        public void DestroyFrameAssets(FrameSave frame)
-        {
-            if (frame == null || !frame.IsLocalImage || pictureTexture == null)
-                return;
-            Texture shown = pictureTexture.mainTexture;
-            pictureTexture.mainTexture = null;
-            if (shown != null)
-                Destroy(shown);
-        }
+        // The picture loaded for the frame goes; what the widget shows otherwise (the scene's
+        // own, a packaged picture) stays.
+        public void DestroyFrameAssets(FrameSave frame) { shownPicture.Release(pictureTexture, false); }
 
         public void DispatchProgressUpdate(float progress)
         {

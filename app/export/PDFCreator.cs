@@ -75,6 +75,8 @@ namespace AppExport
         byte[] aheadStored;
         Texture2D aheadPicture;
         readonly PictureReadAhead readAhead = new PictureReadAhead();
+        // The picture on pictureTexture, destroyed only when the creator read it itself.
+        readonly ShownFramePicture shownPicture = new ShownFramePicture();
         // The page read back into captureTexture and not yet encoded: its frame id and index.
         int pendingFrameId = -1;
         int pendingIndex;
@@ -400,7 +402,7 @@ namespace AppExport
             if (frameNumberLabel != null)
                 frameNumberLabel.text = (renderedFrameCount + 1).ToString();
             // Read from its file at once: a web request would cost a displayed frame.
-            ShowPicture(picture != null ? picture : FrameManager.Instance.ReadFrameTexture(frame));
+            ShowPicture(frame, picture != null ? picture : FrameManager.Instance.ReadFrameTexture(frame));
             bool hasTextCards = frame.TextList != null && frame.TextList.Count > 0;
             bool settle = hasTextCards || showsTextCards || !sceneStarted;
             showsTextCards = hasTextCards;
@@ -497,11 +499,7 @@ namespace AppExport
             Object.DestroyImmediate(material);
         }
 
-        void ShowPicture(Texture2D texture)
-        {
-            if (pictureTexture != null)
-                pictureTexture.mainTexture = texture;
-        }
+        void ShowPicture(FrameSave frame, Texture2D texture) { shownPicture.Show(pictureTexture, frame, texture, true); }
 
         // The render goes to the driver at once; ReadBack waits for it.
         void Render()
@@ -537,16 +535,9 @@ namespace AppExport
                 creditsBodyLabel.text = string.Join(Environment.NewLine, lines.GetRange(Math.Min(1, lines.Count), Math.Max(0, lines.Count - 1)).ToArray());
         }
 
-        // Pictures of the frame's own file were loaded for it alone; built-in ones stay.
-        public void DestroyFrameAssets(FrameSave frame)
-        {
-            if (frame == null || !frame.IsLocalImage || pictureTexture == null)
-                return;
-            Texture shown = pictureTexture.mainTexture;
-            pictureTexture.mainTexture = null;
-            if (shown != null)
-                Object.DestroyImmediate(shown);
-        }
+        // The picture read for the frame goes. A page made from its stored file shows none of its
+        // own: the widget still shows the page before it, which may be a packaged picture.
+        public void DestroyFrameAssets(FrameSave frame) { shownPicture.Release(pictureTexture, true); }
 
         public void DeleteTemporaryPDF()
         {

@@ -17,8 +17,22 @@ namespace AppUI
             {
                 bool changed = value != selectedIndex;
                 selectedIndex = value;
+                if (changed)
+                    ReleaseOtherViews(value);
                 if (changed && SelectedIndexChanged != null)
                     SelectedIndexChanged(value);
+            }
+        }
+
+        // One entry is chosen: a view still showing the one chosen before lets it go, or a tap
+        // on it would only switch its toggle off instead of choosing it again.
+        void ReleaseOtherViews(int index)
+        {
+            for (int i = 0; i < Children.Count; i++)
+            {
+                ToggleScrollListContent view = Children[i].Renderer as ToggleScrollListContent;
+                if (view != null && view.m_Toggle != null && view.m_Toggle.value && IndexAt(i) != index)
+                    view.m_Toggle.value = false;
             }
         }
 
@@ -58,12 +72,17 @@ namespace AppUI
                 return -1;
             for (int i = 0; i < Children.Count; i++)
             {
-                object data = Children[i].DataModel != null ? Children[i].DataModel.Data : null;
-                int own = data is FileItemData ? ((FileItemData)data).Index : data is ItemData ? ((ItemData)data).Index : i;
-                if (own == index)
+                if (IndexAt(i) == index)
                     return i;
             }
             return -1;
+        }
+
+        // The selection index of the entry at `position`.
+        int IndexAt(int position)
+        {
+            object data = Children[position].DataModel != null ? Children[position].DataModel.Data : null;
+            return data is FileItemData ? ((FileItemData)data).Index : data is ItemData ? ((ItemData)data).Index : position;
         }
     }
 }

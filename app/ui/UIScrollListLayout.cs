@@ -84,11 +84,29 @@ namespace AppUI
             return m_Vertical ? view.y >= scroll.y : view.x >= scroll.x;
         }
 
+        // Entries that would all fit may still not all show where the camera stands: the first
+        // one centred (the centres constraint) or the list moved to a chosen entry leaves the far
+        // ones out of view. Only a list whose every entry is in view has nothing to drag to.
         public virtual void CheckAutoFreezeDrag()
         {
             if (m_AutoFreezeDrag && children.Count > 0)
-                FreezeDrag = AllRenderCanBeDisplay();
+                FreezeDrag = AllRenderCanBeDisplay() && AllRenderInView();
         }
+
+        // Whether the first entry's outer edge and the last one's lie inside the view around the
+        // scrolled transform (half a unit of rounding allowed).
+        public bool AllRenderInView()
+        {
+            if (children.Count == 0 || scrolled == null)
+                return true;
+            float half = SizeAlong(GetSizeView()) / 2f + 0.5f;
+            float centre = ScrollCoordinate(scrolled.localPosition);
+            ChildData f = children[0];
+            ChildData l = LastRenderer;
+            return ScrollCoordinate(f.Position) - Extent(f) >= centre - half && ScrollCoordinate(l.Position) + Extent(l) <= centre + half;
+        }
+
+        float SizeAlong(Vector2 size) { return m_Vertical ? size.y : size.x; }
 
         // ---- Placing entries -----------------------------------------------------------------
 

@@ -123,7 +123,32 @@ namespace AppCollectionTests
 
         protected void ServeConfig(ELanguage language, string body) { Serve("/config_" + language + ".json", body); }
 
-        protected void ServeImage(string name) { Engine.ServeHttp(server, "/img/" + name, 200, "Content-Type: image/png", new byte[] { 1, 2, 3, name.Length > 0 ? (byte)name[0] : (byte)0 }); }
+        // A picture of its own for each name: a flat colour taken from the name's first letter.
+        protected void ServeImage(string name) { ServeImage(name, Picture(NameColour(name))); }
+
+        protected void ServeImage(string name, byte[] bytes) { Engine.ServeHttp(server, "/img/" + name, 200, "Content-Type: image/png", bytes); }
+
+        protected static Color32 NameColour(string name)
+        {
+            byte letter = name.Length > 0 ? (byte)name[0] : (byte)0;
+            return new Color32(letter, (byte)(255 - letter), 90, 255);
+        }
+
+        public const int PictureWidth = 6, PictureHeight = 4;
+
+        // A PNG of PictureWidth x PictureHeight in one colour.
+        protected static byte[] Picture(Color32 colour)
+        {
+            Texture2D texture = new Texture2D(PictureWidth, PictureHeight, TextureFormat.ARGB32, false);
+            Color32[] pixels = new Color32[PictureWidth * PictureHeight];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = colour;
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            byte[] png = texture.EncodeToPNG();
+            VuzerAroved.Object.DestroyImmediate(texture);
+            return png;
+        }
 
         protected string ImageUrl(string name) { return baseUrl + "/img/" + name; }
 

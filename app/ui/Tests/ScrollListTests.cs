@@ -30,6 +30,25 @@ namespace AppUiTests
         }
     }
 
+    // A row of a single-selection list drawn as one quad of its own colour; its toggle is what
+    // a tap on the row clicks.
+    public class ColouredRowView : ToggleScrollListContent
+    {
+        public UITexture quad;
+        public int row = -1;
+
+        public static Color32 Colour(int row) { return new Color32((byte)(30 + row * 19), (byte)(230 - row * 17), (byte)(row % 2 == 0 ? 60 : 200), 255); }
+
+        public override void OnUnPool(object data)
+        {
+            base.OnUnPool(data);
+            row = (int)data;
+            quad.color = Colour(row);
+        }
+
+        public override void OnSelectionChanged() { Report(row); }
+    }
+
     // A horizontal list on a 1024 x 768 screen: its camera sees 1024 units, entries are 100 x 50
     // with no padding, so entry i stands at x = 100 i.
     [TestFixture]
@@ -250,6 +269,156 @@ namespace AppUiTests
             string result = RenderedFrame.Compare(listCamera, size, "ListAtEntryTen.png");
             RenderedFrame.Destroy(material);
             Assert.AreEqual("", result);
+        }
+
+        // ---- A list of rows seen through its window, as the sound lists are ----------------
+
+        // Rows 600 x 128 (quads 600 x 112) in a vertical list whose camera sees 768 units, read
+        // back at 8 units a pixel: centred on its first row, as the list opens, the view shows
+        // rows 0 to 2 whole, and up to six rows would fit in it.
+        const int RowHeight = 128, QuadHeight = 112, ReadWidth = 128, ReadHeight = 96;
+
+        ToggleScrollList RowList(int rows, int preselected)
+        {
+            viewPrefab = ViewPrefab<ColouredRowView>("Row", 600, RowHeight, view =>
+            {
+                GameObject quadObject = new GameObject("quad");
+                Engine.SetParentOfGameObject(quadObject, view.gameObject);
+                view.quad = Add<UITexture>(quadObject);
+                view.quad.material = rowMaterial;
+                view.quad.SetDimensions(600, QuadHeight);
+                view.m_Toggle = Add<UIToggle>(view.gameObject);
+                view.m_Toggle.instantTween = true;
+            });
+            Build(vertical: true, toggles: true);
+            Add<UIPanel>(list.transform.parent.gameObject);
+            listCamera.orthographic = true;
+            listCamera.orthographicSize = 384f;
+            // The list puts its camera in its own plane: it sees both sides of it, as the
+            // screens' list cameras do.
+            listCamera.nearClipPlane = -10f;
+            listCamera.farClipPlane = 10f;
+            ToggleScrollList rowsList = (ToggleScrollList)list;
+            // As the recordings' screen opens on the entry its frame already plays.
+            rowsList.InitScrollList(0, 20, Enumerable.Range(0, rows).Select(i => new DataModelScroll(viewPrefab, i)).ToList(), () =>
+            {
+                rowsList.SetSelectedIndex(preselected);
+                rowsList.ScrollTo(rowsList.PositionOf(preselected), 10f);
+            });
+            FramesUntil(() => list.IsInited, "the fill");
+            Settle();
+            return rowsList;
+        }
+
+        Material rowMaterial;
+
+        // Until the camera rests: springs and momentum spent.
+        void Settle()
+        {
+            Vector3 last = new Vector3(float.NaN, 0f, 0f);
+            FramesUntil(() =>
+            {
+                Vector3 now = list.ScrolledTransform.localPosition;
+                bool still = (now - last).sqrMagnitude < 1e-4f && (list.SpringPos == null || !list.SpringPos.enabled);
+                last = now;
+                return still;
+            }, "the list comes to rest", 400);
+        }
+
+        // The pixel lines of the view's middle column that show each row's colour.
+        Dictionary<int, List<int>> RowLines(int rows)
+        {
+            listCamera.clearFlags = CameraClearFlags.SolidColor;
+            listCamera.backgroundColor = Color.black;
+            Color32[] pixels = Engine.RenderAndReadBack(listCamera, ReadWidth, ReadHeight);
+            Dictionary<int, List<int>> lines = new Dictionary<int, List<int>>();
+            for (int y = 0; y < ReadHeight; ++y)
+            {
+                Color32 p = pixels[y * ReadWidth + ReadWidth / 2];
+                for (int row = 0; row < rows; ++row)
+                {
+                    Color32 c = ColouredRowView.Colour(row);
+                    if (System.Math.Abs(p.r - c.r) <= 3 && System.Math.Abs(p.g - c.g) <= 3 && System.Math.Abs(p.b - c.b) <= 3)
+                    {
+                        if (!lines.ContainsKey(row))
+                            lines[row] = new List<int>();
+                        lines[row].Add(y);
+                    }
+                }
+            }
+            return lines;
+        }
+
+        // A finger's swipe over the list, `units` upward (negative: downward), then let go.
+        void Swipe(float units)
+        {
+            UIDraggableScrollCamera drag = list.DragCamera;
+            drag.Press(true);
+            for (int i = 0; i < 4; ++i)
+            {
+                drag.Drag(new Vector2(0f, units / 3f));
+                Frames(1);
+            }
+            drag.Press(false);
+            Settle();
+        }
+
+        // Swipes toward `row` until the view shows it whole; false when it never does.
+        bool BringIntoView(int row, int rows)
+        {
+            for (int attempt = 0; attempt < 24; ++attempt)
+            {
+                Dictionary<int, List<int>> lines = RowLines(rows);
+                if (lines.ContainsKey(row) && lines[row].Count >= QuadHeight / 8)
+                    return true;
+                bool below = lines.Keys.Any(shown => shown > row);
+                Swipe(below ? -RowHeight : RowHeight);
+            }
+            return false;
+        }
+
+        // Each row of a list that opens on a chosen row can be swiped into view and tapped, on
+        // the screen's first visit (its frame plays the first row) and on the next one (the row
+        // chosen last): four and five rows would fit in the view, yet it opens on the first with
+        // the last ones out of it; twelve do not fit.
+        [TestCase(4)]
+        [TestCase(5)]
+        [TestCase(12)]
+        public void EveryRowCanBeSwipedIntoViewAndChosenOnBothVisits(int rows)
+        {
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
+            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+            foreach (System.Type type in new[] { typeof(ColouredRowView), typeof(UITexture), typeof(UIPanel) })
+                Engine.EnsureScriptAsset(type);
+            rowMaterial = RenderedFrame.WhiteMaterial();
+            try
+            {
+                int preselected = 0;
+                foreach (string visit in new[] { "first visit", "second visit" })
+                {
+                    ToggleScrollList rowsList = RowList(rows, preselected);
+                    Assert.AreEqual(preselected, rowsList.SelectedIndex, visit);
+                    Assert.IsTrue(RowLines(rows).ContainsKey(preselected), visit + ": the row chosen before is shown");
+                    for (int row = 0; row < rows; ++row)
+                    {
+                        Assert.IsTrue(BringIntoView(row, rows), visit + ": row " + row + " of " + rows + " is never shown whole");
+                        ColouredRowView view = rowsList.Children[row].Renderer as ColouredRowView;
+                        Assert.IsNotNull(view, visit + ": row " + row + " shown has its view");
+                        // A tap on the row already chosen would take the choice back.
+                        if (rowsList.SelectedIndex != row)
+                            view.m_Toggle.gameObject.SendMessage("OnClick");
+                        Frames(1);
+                        Assert.AreEqual(row, rowsList.SelectedIndex, visit + ": row " + row + " tapped is chosen");
+                    }
+                    preselected = rowsList.SelectedIndex;
+                    Engine.DestroyImmediate(list.transform.parent.gameObject.GetInstanceID());
+                    Frames(1);
+                }
+            }
+            finally
+            {
+                RenderedFrame.Destroy(rowMaterial);
+            }
         }
 
         [TestCase(-1)]

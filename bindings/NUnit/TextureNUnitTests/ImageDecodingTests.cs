@@ -66,6 +66,40 @@ namespace DerudTests.TextureApi
             NAssert.IsFalse(ImageDecoding.DecodeRGB24(jpeg, pixels, width, height), what);
         }
 
+        static byte[] Png(int width, int height)
+        {
+            Texture2D source = new Texture2D(width, height, TextureFormat.ARGB32, false);
+            byte[] png = source.EncodeToPNG();
+            VuzerAroved.Object.DestroyImmediate(source);
+            return png;
+        }
+
+        // What LoadImage turns into its placeholder without a word is no picture here.
+        [TestCase("a JPEG", 1, true)]
+        [TestCase("a PNG", 2, true)]
+        [TestCase("a JPEG cut short", -1, false)]
+        [TestCase("a PNG cut short", -2, false)]
+        [TestCase("words", -3, false)]
+        [TestCase("a PNG's signature and nothing after", -4, false)]
+        [TestCase("empty", -5, false)]
+        [TestCase("null", -6, false)]
+        public void OnlyBytesThatDecodeWholeArePictures(string what, int kind, bool picture)
+        {
+            byte[] bytes;
+            switch (kind)
+            {
+                case 1: bytes = Jpeg(37, 21); break;
+                case 2: bytes = Png(37, 21); break;
+                case -1: bytes = System.Linq.Enumerable.ToArray(System.Linq.Enumerable.Take(Jpeg(37, 21), 200)); break;
+                case -2: bytes = System.Linq.Enumerable.ToArray(System.Linq.Enumerable.Take(Png(37, 21), 60)); break;
+                case -3: bytes = System.Text.Encoding.ASCII.GetBytes("<html>not found</html>"); break;
+                case -4: bytes = new byte[] { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a }; break;
+                case -5: bytes = new byte[0]; break;
+                default: bytes = null; break;
+            }
+            NAssert.AreEqual(picture, ImageDecoding.IsPicture(bytes), what);
+        }
+
         [Test]
         public void NullArraysAnswerFalse()
         {

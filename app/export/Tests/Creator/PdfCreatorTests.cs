@@ -404,6 +404,102 @@ namespace AppPdfTests
             CheckLeftovers(movie);
         }
 
+        // A poster is a packaged picture, shared by every screen for the whole run; the frames
+        // after it are the movie's own files, put on their pages as stored. Two PDFs in two
+        // layouts and then the movie, one after the other as a child makes them: each shows the
+        // poster, and the poster still loads as the editor loads it.
+        [Test]
+        public void APosterSurvivesTwoPdfsAndTheMovieAfterThem()
+        {
+            Color32 posterColour = new Color32(250, 140, 20, 255);
+            Texture2D poster = Flat(posterColour);
+            Engine.AddResource("Posters/Sunrise", poster);
+            GameObject screen = null;
+            try
+            {
+                projects.CreateMovie("Film", "Moi", 0, 0);
+                MovieSave movie = movies.SelectedMovie;
+                Run(movies.InternalCreateFrame(movie, "Posters/Sunrise", null, null, true, null));
+                for (int i = 0; i < 3; ++i)
+                {
+                    Texture2D picture = Flat(colours[i]);
+                    Run(movies.InternalCreateFrame(movie, string.Empty, picture, null, false, null));
+                    Object.DestroyImmediate(picture);
+                }
+                // One video frame each: the movie holds one picture of each frame.
+                foreach (int id in movie.FrameIdList)
+                {
+                    FrameSave frame = frames.LoadFrameById(id);
+                    frame.Duration = 1;
+                    frames.Save(frame);
+                }
+                Serve(movie);
+                foreach (EImageDistribution layout in new[] { EImageDistribution.TWO_BY_TWO, EImageDistribution.TWO_BY_THREE })
+                {
+                    reports.Clear();
+                    Export(movie, layout);
+                    Assert.AreEqual(1f, reports.Last(), layout + ": the PDF is made");
+                    List<Color32> cells = CellColours(PDFCreator.GetPDFExportPath(movie.Id));
+                    Assert.AreEqual(4, cells.Count, layout.ToString());
+                    Assert.IsTrue(Near(cells[0], posterColour), layout + ": the first page shows the poster, not " + cells[0]);
+                    for (int i = 1; i < 4; ++i)
+                        Assert.IsTrue(Near(cells[i], colours[i - 1]), layout + ": picture " + i + " is " + cells[i]);
+                }
+                Assert.IsTrue(poster != null, "the packaged poster is still there");
+
+                // The movie, on the same frame scene, through the recording plug-in.
+                Engine.EnsureScriptAsset(typeof(AvFoundationManager));
+                Engine.EnsureScriptAsset(typeof(AVFVideoEncodingManager));
+                screen = Made("render screen");
+                AvFoundationManager encoder = (AvFoundationManager)Engine.AddScriptComponent(screen, typeof(AvFoundationManager));
+                RecordingPlugin plugin = new RecordingPlugin();
+                encoder.plugin = plugin;
+                encoder.isInitialized = true;
+                AVFVideoEncodingManager exporter = (AVFVideoEncodingManager)Engine.AddScriptComponent(screen, typeof(AVFVideoEncodingManager));
+                exporter.renderTexture = target;
+                exporter.renderCamera = creator.renderCamera;
+                exporter.pictureTexture = creator.pictureTexture;
+                exporter.framePanel = creator.framePanel;
+                exporter.textFieldParent = Child(screen, "text fields");
+                exporter.movie = movie;
+                Frames(1);
+                bool encoded = false;
+                exporter.StartCoroutine(Then(exporter.EncodeVideoFrame(), () => encoded = true));
+                Until(() => encoded, "the movie's pictures are encoded");
+                Assert.AreEqual(4, plugin.VideoFrames.Count);
+                for (int i = 0; i < 4; ++i)
+                    Assert.IsTrue(Near(Middle(plugin.VideoFrames[i]), i == 0 ? posterColour : colours[i - 1]), "the movie's picture " + i + " is " + Middle(plugin.VideoFrames[i]));
+
+                // The editor reads the poster's picture again, as it opens on it.
+                Texture2D shown = null;
+                Run(frames.LoadFrameTexture(frames.LoadFrameById(movie.FrameIdList[0]), texture => shown = texture, false));
+                Assert.AreSame(poster, shown, "the poster loads as the packaged picture");
+                Assert.AreEqual(posterColour, shown.GetPixels32()[0]);
+            }
+            finally
+            {
+                if (screen != null)
+                    Engine.DestroyImmediate(screen.GetInstanceID());
+                Engine.ClearResources();
+                if (poster != null)
+                    Object.DestroyImmediate(poster);
+            }
+        }
+
+        // The colour in the middle of a packed RGB frame of the capture's size.
+        static Color32 Middle(byte[] rgb)
+        {
+            int at = ((Height / 2) * Width + Width / 2) * 3;
+            return new Color32(rgb[at], rgb[at + 1], rgb[at + 2], 255);
+        }
+
+        static System.Collections.IEnumerator Then(System.Collections.IEnumerator routine, Action after)
+        {
+            while (routine.MoveNext())
+                yield return routine.Current;
+            after();
+        }
+
         [Test]
         public void AMovieWithoutFramesReportsOnlyOneAndWritesNoPage()
         {

@@ -1,0 +1,41 @@
+using VuzerAroved;
+
+namespace AppMovie
+{
+    // The picture a frame view shows, and whether the view owns it. A picture read from a
+    // frame's own file was made for the view alone and goes when the view is done with it; a
+    // packaged picture (a poster, a built-in image) is the resources' own, shared by every view
+    // for the whole run. A view destroys only the picture it read itself: what its widget happens
+    // to show when it lets go of a frame may be a packaged one, or the previous frame's.
+    public sealed class ShownFramePicture
+    {
+        Texture2D owned;
+
+        // `texture` (loaded for `frame`) goes on `widget`; a picture of the view's own it shows
+        // no more goes.
+        public void Show(UITexture widget, FrameSave frame, Texture2D texture, bool immediately)
+        {
+            if (owned != null && owned != texture)
+                Release(widget, immediately);
+            if (widget != null)
+                widget.mainTexture = texture;
+            owned = frame != null && frame.IsLocalImage ? texture : null;
+        }
+
+        // The view's own picture goes, and leaves the widget if the widget shows it; anything
+        // else the widget shows stays.
+        public void Release(UITexture widget, bool immediately)
+        {
+            if (owned == null)
+                return;
+            Texture2D picture = owned;
+            owned = null;
+            if (widget != null && widget.mainTexture == picture)
+                widget.mainTexture = null;
+            if (immediately)
+                Object.DestroyImmediate(picture);
+            else
+                Object.Destroy(picture);
+        }
+    }
+}
