@@ -56,6 +56,51 @@ std::string ReadFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// An X window dump (xwd) of a true-colour window, 32 bits a pixel, as RGBA rows top-down; false
+// (with the reason) for anything else.
+bool ReadWindowDump(const std::string& bytes, host::Image& image, std::string& why)
+{
+    const auto field = [&](int index) -> uint32_t {
+        const size_t at = (size_t)index * 4;
+        return at + 4 <= bytes.size() ? (uint32_t)(uint8_t)bytes[at] << 24 | (uint32_t)(uint8_t)bytes[at + 1] << 16 |
+                                            (uint32_t)(uint8_t)bytes[at + 2] << 8 | (uint32_t)(uint8_t)bytes[at + 3]
+                                      : 0;
+    };
+    // Header fields, big-endian: size, version, format, depth, width, height, x offset, byte
+    // order, bitmap unit, bit order, pad, bits a pixel, bytes a line, visual class, the three
+    // masks, bits a colour, colour map entries, colours.
+    const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
+                   bytesPerLine = field(12), masks[3] = {field(14), field(15), field(16)}, colours = field(19);
+    if (bytes.size() < 100 || field(1) != 7 || field(2) != 2 || bitsPerPixel != 32 || width == 0 || height == 0)
+    {
+        why = "not a 32-bit ZPixmap window dump";
+        return false;
+    }
+    const size_t pixels = (size_t)headerSize + (size_t)colours * 12;
+    if (bytes.size() < pixels + (size_t)bytesPerLine * height || bytesPerLine < width * 4)
+    {
+        why = "the dump is cut short";
+        return false;
+    }
+    image.width = (int)width;
+    image.height = (int)height;
+    image.rgba.assign((size_t)width * height * 4, 255);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&bytes[pixels + (size_t)y * bytesPerLine + (size_t)x * 4]);
+            const uint32_t value = byteOrder == 0 ? (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24
+                                                  : (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | (uint32_t)p[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t mask = masks[c];
+                const int shift = mask ? __builtin_ctz(mask) : 0;
+                image.rgba[((size_t)y * width + x) * 4 + c] = (uint8_t)((value & mask) >> shift);
+            }
+        }
+    return true;
+}
 }
 
 // Headless: the touch script taps outside the first sheet and on "Save to Documents" of the
@@ -102,7 +147,8 @@ TEST_F(ShareSheetScene, AnUntouchedSheetStaysOnScreen)
 }
 
 // In an SDL window under a virtual display, clicked with the mouse as a person would: the first
-// sheet shows in the frame the window was given (the same pixels as headless), a click outside
+// sheet shows in the frame the window was given (the same pixels as headless) and in the
+// window's own pixels (xwd's picture of it against its reference), a click outside
 // dismisses it and a click on "Save to Documents" of the second runs the activity; the window's
 // last frame (the run ended by SIGTERM, which SDL makes a quit, well before the scene's own
 // quit) is the scene alone.
@@ -131,8 +177,17 @@ TEST_F(ShareSheetScene, InAWindowTheSheetIsSeenAndClicked)
         EXPECT_TRUE(approad::RunCommand(command, &output)) << output;
     };
     // The click goes once the kept frame (which shows the first sheet) was written (the shell's
-    // own lines reach the log only when its output is flushed: the file is waited for).
+    // own lines reach the log only when its output is flushed: the file is waited for). Until
+    // the click every frame is that one: the window's own pixels, as X holds them, are taken
+    // first (the window is 667 x 375, the frame scaled to it).
     ASSERT_TRUE(app.WaitForFile([&](const std::string& path) { return path == Kept(shown); })) << app.Output();
+    const std::string dump = m_Folder + "/window.xwd";
+    std::string dumped;
+    ASSERT_TRUE(approad::RunCommand("DISPLAY=" + displayName + " xwd -silent -name Zoriv3o -out '" + dump + "'", &dumped)) << dumped;
+    host::Image window;
+    std::string why;
+    ASSERT_TRUE(ReadWindowDump(ReadFile(dump), window, why)) << why;
+    ASSERT_TRUE(host::SaveImagePNG(m_Folder + "/window.png", window, why)) << why;
     click(kOutsideX, kOutsideY);
     ASSERT_TRUE(app.WaitForLine("answered cancel")) << app.Output();
     ASSERT_TRUE(app.WaitForLine("sheet 2 for Shared Notes.txt shown")) << app.Output();
@@ -146,6 +201,7 @@ TEST_F(ShareSheetScene, InAWindowTheSheetIsSeenAndClicked)
 
     EXPECT_NE(std::string::npos, app.Output().find("derud: contexts: EGL on an X11 window")) << app.Output();
     EXPECT_EQ("", approad::MatchGolden(Kept(shown), shown.golden));
+    EXPECT_EQ("", approad::MatchGolden(m_Folder + "/window.png", "share_sheet_window.png")) << "what the window showed";
     EXPECT_EQ("", approad::MatchGolden(m_Folder + "/frames/last-frame.png", "share_sheet_dismissed.png"));
     EXPECT_EQ("Notes to share\n", ReadFile(Copied(home)));
 }
