@@ -336,7 +336,10 @@ void CreateSystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
 void DestroySystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
 {
     if (!gGL)
+    {
+        ReleaseComposedFrame(surface);  // no objects to delete: the record alone goes
         return;
+    }
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
     GLES_CHK(gGL->glBindRenderbuffer(GL_RENDERBUFFER, 0));
     gGL->BindFramebuffer(gl::kDrawFramebuffer, 0);
