@@ -45,8 +45,8 @@ packages=(
   # sprite outlines (the GLU tessellator stands in for libtess2)
   libglu1-mesa-dev
   # shell: information dictionary, opening URLs, the windowed runs' tests under a virtual display
-  # (xdotool moves and clicks the mouse there)
-  libexpat1-dev xdg-utils xvfb xauth xdotool
+  # (xdotool moves and clicks the mouse there, xwd takes a picture of the window)
+  libexpat1-dev xdg-utils xvfb xauth xdotool x11-apps
   # text: glyph rasterising and system fonts
   libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2
   # the movie editors' text-card fonts

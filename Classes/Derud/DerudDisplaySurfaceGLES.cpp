@@ -1,12 +1,17 @@
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/DisplayManager.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/GLContext/GLContext.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Compositor.h"
 #include "Host/UI/View.h"
+#include "Host/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
@@ -163,6 +168,148 @@ void DeallocateRenderBufferStorageFromEAGLLayer(HostGLContext*)
     // The storage belongs to the renderbuffer, which its owner deletes next.
 }
 
+// ---- host views over the frame ----
+
+namespace
+{
+// The main display's frame with the host's own views drawn over it (a sheet, a spinner, the
+// keyboard's field): while any is on screen the display shows this copy in place of the system
+// framebuffer, which keeps the engine's frame alone (the next frame may draw over it without
+// clearing). One at a time: the key window is over the main display only.
+struct ComposedFrame
+{
+    const DerudDisplaySurfaceGLES* surface = nullptr;
+    uint32_t texture = 0;
+    uint32_t framebuffer = 0;
+    int width = 0, height = 0;
+    bool shown = false;        // the last present showed it
+    host::Image pixels;        // rows top-down, as the compositor draws
+    std::vector<uint8_t> rows; // rows bottom-up, as GL takes them
+};
+ComposedFrame s_Composed;
+
+// Rows bottom-up, as GL reads them; a pixel-pack buffer the device left bound is set aside.
+void ReadFramebufferRows(const DerudDisplaySurfaceGLES* surface, uint32_t framebuffer, int width, int height, std::vector<uint8_t>& rgba)
+{
+    rgba.assign((size_t)width * height * 4, 0);
+    GLint pack = 0;
+    if (IsES3(surface))
+        GLES_CHK(gGL->glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack));
+    if (pack)
+        GLES_CHK(gGL->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0));
+    gGL->BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+    GLES_CHK(gGL->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
+    if (pack)
+        GLES_CHK(gGL->glBindBuffer(GL_PIXEL_PACK_BUFFER, (GLuint)pack));
+}
+
+void FlipRows(const uint8_t* from, uint8_t* to, int width, int height)
+{
+    const size_t row = (size_t)width * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&to[(size_t)y * row], &from[(size_t)(height - 1 - y) * row], row);
+}
+
+bool IsMainSurface(const DerudDisplaySurfaceGLES* surface)
+{
+    DisplayManager* manager = DisplayManager::InstanceIfExists();
+    DisplayConnection* main = manager ? manager->mainDisplay() : nullptr;
+    return main && main->surface() == surface;
+}
+
+// The composed pixels into the copy's texture, behind the device's shadow (its texture and
+// buffer bindings come back).
+void UploadComposedFrame(const DerudDisplaySurfaceGLES* surface, ComposedFrame& c, int width, int height)
+{
+    c.rows.resize(c.pixels.rgba.size());
+    FlipRows(c.pixels.rgba.data(), c.rows.data(), width, height);
+    GLint previous = 0, unpack = 0;
+    GLES_CHK(gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous));
+    if (IsES3(surface))
+        GLES_CHK(gGL->glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack));
+    if (unpack)
+        GLES_CHK(gGL->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0));
+    if (!c.texture)
+    {
+        GLuint texture = 0;
+        GLES_CHK(gGL->glGenTextures(1, &texture));
+        c.texture = texture;
+        c.width = c.height = 0;
+    }
+    GLES_CHK(gGL->glBindTexture(GL_TEXTURE_2D, c.texture));
+    if (c.width != width || c.height != height)
+    {
+        GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, c.rows.data()));
+        c.width = width;
+        c.height = height;
+    }
+    else
+        GLES_CHK(gGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, c.rows.data()));
+    if (!c.framebuffer)
+    {
+        c.framebuffer = gGL->CreateFramebuffer();
+        gGL->BindFramebuffer(gl::kDrawFramebuffer, c.framebuffer);
+        GLES_CHK(gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0));
+        CheckComplete(c.framebuffer, "composed");
+    }
+    GLES_CHK(gGL->glBindTexture(GL_TEXTURE_2D, (GLuint)previous));
+    if (unpack)
+        GLES_CHK(gGL->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, (GLuint)unpack));
+}
+
+// The framebuffer the display shows for this frame: the composed copy when a host view of the
+// key window lies over the game view, else the system framebuffer (then nothing is read back:
+// one walk over the views).
+uint32_t ComposeHostViews(DerudDisplaySurfaceGLES* surface)
+{
+    ComposedFrame& c = s_Composed;
+    if (c.surface == surface)
+        c.shown = false;
+    host::Window* window = host::Application::Shared().GetKeyWindow();
+    const int width = (int)surface->systemWidth, height = (int)surface->systemHeight;
+    if (!window || !surface->systemFramebuffer || !IsMainSurface(surface) || (c.surface && c.surface != surface))
+        return surface->systemFramebuffer;
+    const auto load = [&](host::Image& frame) {
+        ReadFramebufferRows(surface, surface->systemFramebuffer, width, height, c.rows);
+        frame.width = width;
+        frame.height = height;
+        frame.rgba.resize(c.rows.size());
+        FlipRows(c.rows.data(), frame.rgba.data(), width, height);
+        return true;
+    };
+    if (!host::ComposeOverPresentedFrame(*window, width, height, c.pixels, load))
+        return surface->systemFramebuffer;
+    c.surface = surface;
+    UploadComposedFrame(surface, c, width, height);
+    c.shown = true;
+    return c.framebuffer;
+}
+
+uint32_t ShownFramebuffer(const DerudDisplaySurfaceGLES* surface)
+{
+    return s_Composed.surface == surface && s_Composed.shown ? s_Composed.framebuffer : surface->systemFramebuffer;
+}
+
+void ReleaseComposedFrame(const DerudDisplaySurfaceGLES* surface)
+{
+    ComposedFrame& c = s_Composed;
+    if (c.surface != surface)
+        return;
+    if (gGL)
+    {
+        DeleteFramebuffer(c.framebuffer);
+        if (c.texture)
+        {
+            GLuint t = c.texture;
+            GLES_CHK(gGL->glDeleteTextures(1, &t));
+        }
+    }
+    c = ComposedFrame();
+}
+}
+
 // ---- system surface ----
 
 void CreateSystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
@@ -189,7 +336,10 @@ void CreateSystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
 void DestroySystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
 {
     if (!gGL)
+    {
+        ReleaseComposedFrame(surface);  // no objects to delete: the record alone goes
         return;
+    }
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
     GLES_CHK(gGL->glBindRenderbuffer(GL_RENDERBUFFER, 0));
     gGL->BindFramebuffer(gl::kDrawFramebuffer, 0);
@@ -202,6 +352,7 @@ void DestroySystemRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
     if (!surface->targetFramebuffer && !surface->msaaFramebuffer)
         DeleteRenderbuffer(surface->depthRenderbuffer);
     DeleteFramebuffer(surface->systemFramebuffer);
+    ReleaseComposedFrame(surface);
 }
 
 // ---- rendering surface ----
@@ -448,9 +599,10 @@ void PresentGLES(DerudDisplaySurfaceGLES* surface)
         return;
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
     GLES_CHK(gGL->glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer));
-    // presentRenderbuffer: headless the system buffer is what tests and the main job read; the
-    // backend's present flushes and hands the frame to its hook.
-    SetHostPresentSource(surface->systemFramebuffer, (int)surface->systemWidth, (int)surface->systemHeight);
+    // presentRenderbuffer: headless the shown buffer is what tests and the main job read; the
+    // backend's present flushes and hands the frame to its hook. The host's views on screen are
+    // drawn over the frame first, as the platform's own would be over the layer.
+    SetHostPresentSource(ComposeHostViews(surface), (int)surface->systemWidth, (int)surface->systemHeight);
     if (GLContextBackend* backend = GetGLContextBackend())
         backend->Present();
 }
@@ -462,8 +614,6 @@ bool ReadSystemFramebufferGLES(DerudDisplaySurfaceGLES* surface, int& width, int
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
     width = (int)surface->systemWidth;
     height = (int)surface->systemHeight;
-    rgba.assign((size_t)width * height * 4, 0);
-    gGL->BindFramebuffer(gl::kReadFramebuffer, surface->systemFramebuffer);
-    GLES_CHK(gGL->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
+    ReadFramebufferRows(surface, ShownFramebuffer(surface), width, height, rgba);
     return true;
 }

@@ -67,6 +67,9 @@ private:
     HostGLContext* m_New = nullptr;
 };
 
-// The pixels of the system framebuffer (what the display shows), rows bottom-up as GL reads
-// them. False without a system framebuffer.
+// What the display showed at its last present, rows bottom-up as GL reads them: the system
+// framebuffer, or for the main display, while the key window had host views over the game view
+// (a sheet, a spinner, the keyboard's field), its copy with those drawn over it (the present
+// composes them; the system framebuffer keeps the engine's frame). False without a system
+// framebuffer.
 bool ReadSystemFramebufferGLES(DerudDisplaySurfaceGLES* surface, int& width, int& height, std::vector<uint8_t>& rgba);

@@ -13,6 +13,9 @@
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/DeviceEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/View.h"
+#include "Host/UI/Window.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -584,5 +587,35 @@ TEST_F(DisplaySurfaceTest, ALateClearLeavesTheDrawItsOwnWriteMasks)
     };
     EXPECT_EQ(kRed, FramePixel());
     deviceEngine.draw = nullptr;
+}
+}
+
+namespace
+{
+// A host view over the game view (here a half-blue veil) is drawn over each presented frame, in
+// what the display shows and what is read back, while the system buffer keeps the engine's frame:
+// frames that do not clear stay the same under the veil, and once it goes the frame is the
+// engine's alone.
+TEST_F(DisplaySurfaceTest, AHostViewOverTheGameViewIsShownOverEachFrameAndNeverDrawnIntoIt)
+{
+    host::View* game = DerudGetGLView();
+    ASSERT_NE(nullptr, game);
+    ASSERT_EQ(host::Application::Shared().GetKeyWindow(), game->GetSuperview()) << "the game view fills the key window";
+    EXPECT_EQ(kRed, FramePixel()) << "nothing over the game view: the system buffer is shown";
+
+    host::View veil(game->GetBounds());
+    veil.SetBackgroundColor({0.0f, 0.0f, 1.0f, 0.5f});
+    game->AddSubview(&veil);
+    const std::vector<uint8_t> veiled = {127, 0, 128, 255};   // 128 of 255 blue over the red
+    EXPECT_EQ(veiled, FramePixel());
+    deviceEngine.clearEachFrame = false;
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(veiled, FramePixel()) << "frame " << frame << " without a clear";
+    const golden::Image whole = FrameImage();
+    for (size_t i = 0; i < whole.rgba.size(); i += 4)
+        ASSERT_EQ(veiled, std::vector<uint8_t>(whole.rgba.begin() + (long)i, whole.rgba.begin() + (long)i + 4)) << "pixel " << i / 4;
+
+    veil.RemoveFromSuperview();
+    EXPECT_EQ(kRed, FramePixel()) << "the engine's frame was never drawn into";
 }
 }

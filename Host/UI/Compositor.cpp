@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Host/UI/Window.h"
 
@@ -81,30 +82,89 @@ void FillBackground(Image& target, const View::Color& color, int x0, int y0, int
     FillRect(target, rgba, x0, y0, w, h);   // the window's pixels are opaque and stay so
 }
 
-void DrawView(Image& target, View& view, float ox, float oy, float scale, const Image* presented, int turns)
+// Pixels per point across and down: the same both ways for a window, each its own when the
+// window's pixels are mapped onto a frame of another size.
+struct Scale
+{
+    float x, y;
+    float Content() const { return std::min(x, y); }
+};
+
+// The image drawn on, made when the first paint needs it: over a presented frame nothing is
+// fetched when nothing paints. `place` counts the views in painter's order; views at or below
+// `hiddenUpTo` are under a rendering view (the frame itself) and paint nothing.
+struct Canvas
+{
+    Image* image = nullptr;
+    const std::function<bool(Image&)>* load = nullptr;
+    bool failed = false;
+    int place = 0;
+    int hiddenUpTo = -1;
+    bool painted = false;
+
+    Image* Get()
+    {
+        if (load != nullptr)
+        {
+            failed = !(*load)(*image);
+            load = nullptr;
+        }
+        if (failed)
+            return nullptr;
+        painted = true;
+        return image;
+    }
+};
+
+void DrawView(Canvas& canvas, View& view, float ox, float oy, Scale scale, const Image* presented, int turns)
 {
     if (view.IsHidden())
         return;
+    const bool shown = canvas.place++ > canvas.hiddenUpTo;
     turns = (turns + view.GetQuarterTurns()) % 4;
     const Rect f = view.GetFrame();
     const float x = ox + f.origin.x, y = oy + f.origin.y;
-    const int px = (int)std::lround(x * scale), py = (int)std::lround(y * scale);
-    const int pw = (int)std::lround(f.size.width * scale), ph = (int)std::lround(f.size.height * scale);
-    FillBackground(target, view.GetBackgroundColor(), px, py, pw, ph);
-    if (view.ShowsPresentedFrame() && presented)
-        DrawScaled(target, *presented, px, py, pw, ph, turns);
-    if (view.GetImage())
-        DrawScaled(target, *view.GetImage(), px, py, pw, ph, turns);
-    if (pw > 0 && ph > 0)
+    const int px = (int)std::lround(x * scale.x), py = (int)std::lround(y * scale.y);
+    const int pw = (int)std::lround(f.size.width * scale.x), ph = (int)std::lround(f.size.height * scale.y);
+    if (shown)
     {
-        const Image own = view.DrawContent(pw, ph, scale);
-        if (!own.Empty())
-            DrawScaled(target, own, px, py, pw, ph, turns);
+        const bool framed = view.ShowsPresentedFrame() && presented && !presented->Empty();
+        const bool spinning = [&] {
+            auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view);
+            return spinner && spinner->IsAnimating();
+        }();
+        const Image own = pw > 0 && ph > 0 ? view.DrawContent(pw, ph, scale.Content()) : Image();
+        const bool imaged = view.GetImage() && !view.GetImage()->Empty();
+        if (view.GetBackgroundColor().a > 0.0f || framed || imaged || !own.Empty() || spinning)
+        {
+            Image* target = canvas.Get();
+            if (!target)
+                return;
+            FillBackground(*target, view.GetBackgroundColor(), px, py, pw, ph);
+            if (framed)
+                DrawScaled(*target, *presented, px, py, pw, ph, turns);
+            if (imaged)
+                DrawScaled(*target, *view.GetImage(), px, py, pw, ph, turns);
+            if (!own.Empty())
+                DrawScaled(*target, own, px, py, pw, ph, turns);
+            if (spinning)
+                DrawSpinner(*target, x * scale.x, y * scale.y, scale.Content());
+        }
     }
-    if (auto* spinner = dynamic_cast<ActivityIndicatorView*>(&view); spinner && spinner->IsAnimating())
-        DrawSpinner(target, x * scale, y * scale, scale);
     for (View* child : view.GetSubviews())
-        DrawView(target, *child, x, y, scale, presented, turns);
+        DrawView(canvas, *child, x, y, scale, presented, turns);
+}
+
+// The painter's place of the last shown view that shows the presented frame, or -1.
+void FindLastFrameView(const View& view, int& place, int& last)
+{
+    if (view.IsHidden())
+        return;
+    if (view.ShowsPresentedFrame())
+        last = place;
+    ++place;
+    for (const View* child : view.GetSubviews())
+        FindLastFrameView(*child, place, last);
 }
 }
 
@@ -130,8 +190,27 @@ Image ComposeWindow(Window& window, float scale, const Image* presented)
     image.rgba.assign((size_t)image.width * image.height * 4, 0);
     for (size_t i = 3; i < image.rgba.size(); i += 4)
         image.rgba[i] = 255;
+    Canvas canvas;
+    canvas.image = &image;
     for (View* child : window.GetSubviews())
-        DrawView(image, *child, 0, 0, scale, presented, 0);
+        DrawView(canvas, *child, 0, 0, Scale{scale, scale}, presented, 0);
     return image;
+}
+
+bool ComposeOverPresentedFrame(Window& window, int width, int height, Image& frame, const std::function<bool(Image&)>& load)
+{
+    const Rect f = window.GetFrame();
+    if (window.IsHidden() || width <= 0 || height <= 0 || f.size.width <= 0 || f.size.height <= 0)
+        return false;
+    Canvas canvas;
+    canvas.image = &frame;
+    canvas.load = &load;
+    int place = 0;
+    for (const View* child : window.GetSubviews())
+        FindLastFrameView(*child, place, canvas.hiddenUpTo);
+    const Scale scale{(float)width / f.size.width, (float)height / f.size.height};
+    for (View* child : window.GetSubviews())
+        DrawView(canvas, *child, 0, 0, scale, nullptr, 0);
+    return canvas.painted;
 }
 }

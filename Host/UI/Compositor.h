@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Host/UI/View.h"
 
 // The host compositor: what a window shows, as one RGBA image of the window's pixel size (its
@@ -14,6 +16,15 @@ namespace host
 class Window;
 // `presented` may be null or empty (such views stay black).
 Image ComposeWindow(Window& window, float scale, const Image* presented);
+
+// The window's host views over a frame already presented, as the window shows them: `frame` is
+// that frame, `width` x `height` pixels (rows top-down) covering the whole window, and the views
+// that lie over the rendering views (the last shown view showing the presented frame, in
+// painter's order) are drawn onto it; those under it are covered by the frame. `load` fills
+// `frame` with the presented pixels and runs once, before the first paint: when no view paints
+// over the frame (the usual case) it never runs, nothing is drawn and the answer is false, at the
+// cost of one walk over the views. False too when `load` fails (then `frame` is not drawn on).
+bool ComposeOverPresentedFrame(Window& window, int width, int height, Image& frame, const std::function<bool(Image&)>& load);
 
 // Blends `rgba` (straight alpha) over the pixels of a w x h rectangle at (x0, y0), clipped to the
 // image; the covered pixels' alpha grows as paint over them would. Views drawing their own

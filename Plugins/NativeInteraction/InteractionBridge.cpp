@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Classes/Derud/PlatformGlue.h"
 #include "Plugins/NativeInteraction/ImageImportController.h"
@@ -52,3 +54,13 @@ extern "C" void ResetIsActivityCompleted() { InteractionController::GetInstance(
 extern "C" bool HasPhotoLibaryPermission() { return ImageImportController::GetInstance().HasPhotoLibaryPermission(); }
 
 extern "C" void SetAudioCategory() { InteractionController::GetInstance().SetAudioCategory(); }
+
+extern "C" bool ShowShareInteractionMenu(const char* path, const char* excludedActivityTypes)
+{
+    std::vector<std::string> excluded;
+    std::istringstream lines(Text(excludedActivityTypes));
+    for (std::string type; std::getline(lines, type);)
+        if (!type.empty())
+            excluded.push_back(type);
+    return InteractionController::GetInstance().ShowShareMenu(Text(path), excluded);
+}

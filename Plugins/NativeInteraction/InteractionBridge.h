@@ -17,6 +17,10 @@ bool IsActivityCompleted();
 void ResetIsActivityCompleted();
 bool HasPhotoLibaryPermission();
 void SetAudioCategory();
+// The share sheet for the file at `path`, without the activity types listed in
+// `excludedActivityTypes` (one a line; empty or null: none). True when the sheet is shown; it is
+// answered later by "AddFileToGalleryCompleted".
+bool ShowShareInteractionMenu(const char* path, const char* excludedActivityTypes);
 }
 
 // Whether the system opens `url`: the schemes with a handler on every desktop (http, https,

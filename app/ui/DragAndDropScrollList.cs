@@ -83,6 +83,9 @@ namespace AppUI
             ScrollableRendererDrag drag = view as ScrollableRendererDrag;
             if (drag != null)
                 drag.m_ScrollList = this;
+            DragAndDropScrollListContent content = view as DragAndDropScrollListContent;
+            if (content != null)
+                content.m_ScrollList = this;
             return view;
         }
 

@@ -340,6 +340,78 @@ TEST(HostCompositor, ImagesScaleOverTheirFramesAndHiddenViewsAreSkipped)
     EXPECT_EQ(0, px(4, 0)[0]);    // the hidden view leaves black
     EXPECT_EQ(255, px(4, 0)[3]);
 }
+
+// Host views over a presented frame: only what lies over the rendering view paints, onto the
+// frame's own pixels (two a point here); with nothing over it the frame is never fetched.
+TEST(HostCompositor, ViewsOverTheRenderingViewAreDrawnOntoThePresentedFrame)
+{
+    constexpr int kWidth = 80, kHeight = 40;
+    Window window(MakeRect(0, 0, 40, 20));
+    View under(MakeRect(0, 0, 40, 20)), rendering(MakeRect(0, 0, 40, 20)), clear(MakeRect(0, 0, 40, 20)), hidden(MakeRect(0, 0, 20, 20));
+    View over(MakeRect(20, 0, 20, 20));
+    ActivityIndicatorView spinner(0);
+    under.SetBackgroundColor({1.0f, 0.0f, 0.0f, 1.0f});
+    rendering.SetShowsPresentedFrame(true);
+    hidden.SetBackgroundColor({0.0f, 1.0f, 0.0f, 1.0f});
+    hidden.SetHidden(true);
+    over.SetBackgroundColor({0.0f, 0.0f, 1.0f, 0.5f});
+    window.AddSubview(&under);
+    window.AddSubview(&rendering);
+    rendering.AddSubview(&clear);
+    rendering.AddSubview(&hidden);
+    // The presented frame: one grey, half transparent.
+    const std::vector<uint8_t> grey{100, 100, 100, 128};
+    int loads = 0;
+    Image frame;
+    const auto load = [&](Image& target) {
+        ++loads;
+        target.width = kWidth;
+        target.height = kHeight;
+        target.rgba.clear();
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            target.rgba.insert(target.rgba.end(), grey.begin(), grey.end());
+        return true;
+    };
+    auto px = [&](int x, int y) {
+        const uint8_t* p = &frame.rgba[((size_t)y * kWidth + x) * 4];
+        return std::vector<uint8_t>(p, p + 4);
+    };
+
+    // The red view under the frame, a transparent and a hidden view over it: nothing to draw.
+    EXPECT_FALSE(ComposeOverPresentedFrame(window, kWidth, kHeight, frame, load));
+    EXPECT_EQ(0, loads);
+    EXPECT_TRUE(frame.Empty());
+    spinner.SetFrame(MakeRect(10, 10, 0, 0));
+    rendering.AddSubview(&spinner);
+    EXPECT_FALSE(ComposeOverPresentedFrame(window, kWidth, kHeight, frame, load)) << "a spinner that does not spin";
+    EXPECT_EQ(0, loads);
+
+    // A half-blue view over the right half: blended onto the frame, the left half as it was.
+    rendering.AddSubview(&over);
+    ASSERT_TRUE(ComposeOverPresentedFrame(window, kWidth, kHeight, frame, load));
+    EXPECT_EQ(1, loads);
+    const std::vector<uint8_t> blended{49, 49, 177, 191};   // 128 of 255 blue over the grey
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(x < 40 ? grey : blended, px(x, y)) << x << ", " << y;
+
+    // A spinning spinner: its first dot, white, 12 points right of its centre.
+    over.RemoveFromSuperview();
+    spinner.StartAnimating();
+    ASSERT_TRUE(ComposeOverPresentedFrame(window, kWidth, kHeight, frame, load));
+    EXPECT_EQ(2, loads);
+    EXPECT_EQ((std::vector<uint8_t>{255, 255, 255, 255}), px(44, 20));
+    EXPECT_EQ(grey, px(20, 20));
+    EXPECT_EQ(grey, px(79, 0));
+
+    // A frame that cannot be fetched is not drawn on.
+    const auto fails = [&](Image&) {
+        ++loads;
+        return false;
+    };
+    EXPECT_FALSE(ComposeOverPresentedFrame(window, kWidth, kHeight, frame, fails));
+    EXPECT_EQ(3, loads);
+}
 }
 
 namespace

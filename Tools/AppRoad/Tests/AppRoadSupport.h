@@ -132,6 +132,29 @@ inline void WriteToneWav(const std::string& path, double hertz, double seconds)
         PutLittleEndian(out, (uint32_t)(int16_t)(12000 * std::sin(2 * M_PI * hertz * i / 44100.0)), 2);
 }
 
+// Xvfb on a free display of its own, of the default screen's size (1334 x 750), started in
+// `display` with its output in `logPath`: the display's name (":N") once Xvfb named the display
+// it took (it does so when ready), or "" when it could not start (its output says why).
+inline std::string StartVirtualDisplay(ShellProcess& display, const std::string& logPath)
+{
+    const auto isNumber = [](const std::string& line) {
+        return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!display.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1334x750x24", "-nolisten", "tcp"}, {}, logPath) ||
+        !display.WaitForLine(isNumber))
+        return "";
+    std::string number;
+    for (size_t at = 0; at < display.Output().size();)
+    {
+        const size_t end = display.Output().find('\n', at);
+        const std::string line = display.Output().substr(at, end - at);
+        if (isNumber(line))
+            number = line;
+        at = end == std::string::npos ? display.Output().size() : end + 1;
+    }
+    return ":" + number;
+}
+
 // A test's own folder under the suite's temporary folder, removed after the test.
 class RoadFolder : public ::testing::Test
 {

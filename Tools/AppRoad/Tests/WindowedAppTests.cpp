@@ -35,11 +35,6 @@ constexpr approad::PixelBox kButton{990, 630, 1334, 750};
 class WindowedApp : public approad::RoadFolder
 {
 };
-
-bool IsDisplayNumber(const std::string& line)
-{
-    return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
-}
 }
 
 TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
@@ -63,20 +58,9 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
 
     // A display of its own: Xvfb names the free display it took once it is ready.
     approad::ShellProcess display;
-    ASSERT_TRUE(display.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1334x750x24", "-nolisten", "tcp"}, {},
-                              m_Folder + "/xvfb.log"));
-    if (!display.WaitForLine(IsDisplayNumber))
+    const std::string displayName = approad::StartVirtualDisplay(display, m_Folder + "/xvfb.log");
+    if (displayName.empty())
         GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
-    std::string number;
-    for (size_t at = 0; at < display.Output().size();)
-    {
-        const size_t end = display.Output().find('\n', at);
-        const std::string line = display.Output().substr(at, end - at);
-        if (IsDisplayNumber(line))
-            number = line;
-        at = end == std::string::npos ? display.Output().size() : end + 1;
-    }
-    const std::string displayName = ":" + number;
 
     const std::string windowed = MakeDocuments("windowed");
     std::vector<std::string> environment = HomeEnvironment(windowed);

@@ -62,7 +62,7 @@ namespace AppUiTests
         [SetUp]
         public void MakeList()
         {
-            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite), typeof(DragAndDropItem), typeof(UIDragScrollCamera) })
+            foreach (System.Type type in new[] { typeof(UIScrollList), typeof(UIScrollListWheel), typeof(ToggleScrollList), typeof(ItemScrollListContent), typeof(DragAndDropScrollList), typeof(ScrollableRendererDrag), typeof(DragAndDropScrollListContent), typeof(UIToggle), typeof(UILabel), typeof(CountingView), typeof(UIWidget), typeof(UIDraggableScrollCamera), typeof(UIViewport), typeof(UIScrollBar), typeof(SpringPosition), typeof(UISprite), typeof(DragAndDropItem), typeof(UIDragScrollCamera) })
                 Engine.EnsureScriptAsset(type);
             Engine.SetScreenSize(1024, 768);
             CountingView.pooled = 0;
@@ -870,6 +870,57 @@ namespace AppUiTests
             FramesUntil(() => drag.IsInited, "the fill");
             CheckInvariants();
             return drag;
+        }
+
+        // Plain views in a drag-and-drop list (no toggle, no drag item): the list lays them out
+        // edge to edge and slides its window over them as the camera moves, each view in its
+        // entry's slot and knowing its list; selecting and the drag switch pass over them.
+        [Test]
+        public void PlainContentViewsAreLaidOutAndScrolledByADragList()
+        {
+            Build(dragList: true);
+            RData content = ViewPrefab<DragAndDropScrollListContent>("Content", 100, 50, view => { });
+            DragAndDropScrollList drag = (DragAndDropScrollList)list;
+            drag.InitScrollList(0, 20, Enumerable.Range(0, 30).Select(i => new DataModelScroll(content, "c" + i)).ToList());
+            FramesUntil(() => drag.IsInited, "the fill");
+            CheckInvariants();
+            System.Action<int, int> inSlots = (first, last) =>
+            {
+                Assert.AreEqual(first, drag.IndexStart);
+                Assert.AreEqual(last, drag.IndexEnd);
+                for (int i = first; i <= last; i++)
+                {
+                    DragAndDropScrollListContent view = drag.Children[i].Renderer as DragAndDropScrollListContent;
+                    Assert.IsNotNull(view, "entry " + i + " shows a content view");
+                    Assert.AreSame(drag, view.m_ScrollList, "entry " + i + " knows its list");
+                    Assert.AreEqual("c" + i, view.DataModel);
+                    Assert.AreEqual(100f * i, drag.Children[i].Position.x, 1e-3f, "entry " + i + "'s slot");
+                    Assert.AreEqual(100f * i, view.transform.localPosition.x, 1e-3f, "entry " + i + "'s view in its slot");
+                    Assert.AreEqual(-384f + 25f, view.transform.localPosition.y, 1e-3f, "entry " + i + " on the view's bottom edge");
+                }
+            };
+            inSlots(0, 19);
+            MoveCameraTo(1500f);
+            Assert.AreEqual(15, drag.IndexCenter);
+            inSlots(6, 25);
+            MoveCameraTo(2900f);
+            inSlots(10, 29);
+            MoveCameraTo(0f);
+            inSlots(0, 19);
+
+            drag.SelectItemAt(3);
+            CollectionAssert.AreEqual(new object[] { "c3" }, drag.SelectedItemList.ToArray());
+            drag.DisableDrag();
+            Assert.IsFalse(drag.IsDragEnabled);
+            drag.EnableDrag();
+            Assert.IsTrue(drag.IsDragEnabled);
+            DragAndDropScrollListContent shown = (DragAndDropScrollListContent)drag.Children[3].Renderer;
+            shown.DragStarted();
+            shown.DragStopped();
+            Assert.IsFalse(drag.IsDragging, "a content view's drag handlers leave the list alone");
+            Assert.AreEqual(string.Join(",", Enumerable.Range(0, 30).Select(i => "c" + i).ToArray()), Order(drag));
+            Assert.IsTrue(typeof(DragAndDropScrollListContent).GetField("m_ScrollList").IsDefined(typeof(HideInInspector), false),
+                          "the list reference is hidden from the editor");
         }
 
         static string Order(DragAndDropScrollList drag)
