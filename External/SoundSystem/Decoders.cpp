@@ -159,6 +159,13 @@ Result OpenWavDecoder(std::unique_ptr<FileSource> src, std::unique_ptr<Decoder>&
     int fmtTag = 0, channels = 0, bits = 0, align = 0;
     uint32_t rate = 0;
     bool haveFmt = false;
+    // The data chunk the sound plays, with the layout its fmt chunk gave it.
+    struct Data {
+        SoundFormat format = SOUND_FORMAT_NONE;
+        int channels = 0, align = 0;
+        uint32_t rate = 0, size = 0;
+        uint64_t body = 0;
+    } data;
     while (pos + 8 <= fileSize) {
         uint8_t ch[8];
         if (ReadExact(*src, uint32_t(pos), ch, 8) != OK)
@@ -200,21 +207,27 @@ Result OpenWavDecoder(std::unique_ptr<FileSource> src, std::unique_ptr<Decoder>&
                 return ERR_FORMAT;
             if (body + size > fileSize)
                 return ERR_FILE_BAD;   // the data chunk runs past the file: truncated
-            auto dec = std::make_unique<PcmDecoder>(std::move(src), uint32_t(body), uint32_t(align), format == SOUND_FORMAT_PCM8);
-            dec->type = SOUND_TYPE_WAV;
-            dec->format = format;
-            dec->channels = channels;
-            dec->rate = int(rate);
-            dec->frames = size / uint32_t(align);
-            dec->rawBytes = size;
-            out = std::move(dec);
-            return OK;
+            data = {format, channels, align, rate, size, body};
+            // Less than one frame holds no sound: a later data chunk may hold it; without one
+            // the sound is empty.
+            if (size >= uint32_t(align))
+                break;
         }
         if (body + size > fileSize)
             return ERR_FILE_BAD;   // a chunk past the end of the data
         pos = body + size + (size & 1);
     }
-    return ERR_FORMAT;
+    if (data.format == SOUND_FORMAT_NONE)
+        return ERR_FORMAT;
+    auto dec = std::make_unique<PcmDecoder>(std::move(src), uint32_t(data.body), uint32_t(data.align), data.format == SOUND_FORMAT_PCM8);
+    dec->type = SOUND_TYPE_WAV;
+    dec->format = data.format;
+    dec->channels = data.channels;
+    dec->rate = int(data.rate);
+    dec->frames = data.size / uint32_t(data.align);
+    dec->rawBytes = data.size;
+    out = std::move(dec);
+    return OK;
 }
 
 Result OpenOggDecoder(std::unique_ptr<FileSource> src, std::unique_ptr<Decoder>& out)

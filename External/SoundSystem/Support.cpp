@@ -86,6 +86,10 @@ int BytesPerSample(SoundFormat f)
 
 void ToFloat(const uint8_t* p, SoundFormat f, float* dst, size_t n)
 {
+    // No samples may come with no buffer at all (an empty vector's data), which not even a copy
+    // of nothing may be given.
+    if (n == 0)
+        return;
     switch (f) {
     case SOUND_FORMAT_PCM8:
         for (size_t i = 0; i < n; ++i)

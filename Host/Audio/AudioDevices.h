@@ -87,7 +87,8 @@ struct WavSamples {
     void Convert(size_t from, size_t n, float* dst) const;
 };
 
-// Reads a WAV file (PCM 8/16/24/32 or float) without converting it; false when it is not one.
+// Reads a WAV file (PCM 8/16/24/32 or float) without converting it; false when it is not one,
+// and when the path names no readable regular file.
 bool ReadWavSamples(const std::string& path, WavSamples& samples);
 
 // Deterministic backend: output devices are pulled by Pump (the manual clock), capture devices

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace HostAudio {
 
@@ -11,22 +11,22 @@ namespace {
 uint32_t Le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// The whole file, read at its size when it has one (a file of minutes is read once, not grown
-// through doublings), else as a stream.
+// The whole file, read at its size (a file of minutes is read once, not grown through
+// doublings). Only a regular file has one: a folder opens as a stream whose end lies at 2^63
+// bytes, and a device or pipe never ends; either is no WAV file.
 bool ReadWhole(const std::string& path, std::vector<unsigned char>& bytes)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f)
         return false;
     const std::streamoff size = f.tellg();
-    if (size >= 0 && f.seekg(0)) {
-        bytes.resize(size_t(size));
-        return size == 0 || bool(f.read(reinterpret_cast<char*>(bytes.data()), size));
-    }
-    f.clear();
-    f.seekg(0);
-    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
+    if (size < 0 || !f.seekg(0))
+        return false;
+    bytes.resize(size_t(size));
+    return size == 0 || bool(f.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 float SampleAt(const unsigned char* p, int fmt, int bits)

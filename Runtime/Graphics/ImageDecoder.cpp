@@ -262,6 +262,9 @@ struct PngDecoder::State
     png_infop info = nullptr;
     JpegReadContext read;  // the same pair of user data and read function
     std::vector<png_bytep> rows;
+    // libpng's last warning: an error it ends in (an invalid header) is told with it (the edge
+    // over the limit).
+    char warning[128] = "";
 };
 
 namespace
@@ -273,13 +276,33 @@ void LibpngReadFuncWrapper(png_structp png, png_bytep dst, png_size_t length)
         png_error(png, "Read Error");
 }
 
-void LibpngReadWarningFunc(png_structp, png_const_charp)
+// The largest chunk libpng may allocate whole, of those it reads before the pixels (a palette,
+// a colour profile, text, EXIF). The pixel data is not one of them: libpng bounds it by the
+// image's size, and the size by the largest texture (png_set_user_limits). A picture's own
+// metadata stays far below this; a file stating more (470 bytes claiming a 1.6 GB chunk) is
+// damaged, and would have the allocation made before its short read fails.
+constexpr png_alloc_size_t kPngLargestChunk = 8u << 20;
+
+// libpng reports a chunk past the limit as a warning and then allocates it all the same: here
+// that ends the read, as an error does. Its other warnings (a damaged ancillary chunk dropped, a
+// known profile quirk) leave the picture readable, and are kept for an error that follows.
+void LibpngReadWarningFunc(png_structp png, png_const_charp message)
 {
+    const char* const tooLarge = "chunk data is too large";
+    const size_t length = std::strlen(message), tail = std::strlen(tooLarge);
+    if (length >= tail && std::strcmp(message + length - tail, tooLarge) == 0)
+        png_error(png, message);
+    PngDecoder::State* state = static_cast<PngDecoder::State*>(png_get_error_ptr(png));
+    std::snprintf(state->warning, sizeof state->warning, "%s", message);
 }
 
 void LibpngReadErrorFunc(png_structp png, png_const_charp message)
 {
-    printf_console("PNG: %s\n", message);
+    const PngDecoder::State* state = static_cast<const PngDecoder::State*>(png_get_error_ptr(png));
+    if (state->warning[0] != '\0' && std::strcmp(state->warning, message) != 0)
+        printf_console("PNG: %s (%s)\n", message, state->warning);
+    else
+        printf_console("PNG: %s\n", message);
     png_longjmp(png, 1);
 }
 
@@ -375,9 +398,15 @@ void PngDecoder::InitDecoder()
     Destroy();
     m_State = new State();
     m_State->read = {readContext.userData, readContext.readFunction};
-    m_State->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &LibpngReadErrorFunc, &LibpngReadWarningFunc);
+    m_State->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, m_State, &LibpngReadErrorFunc, &LibpngReadWarningFunc);
     if (m_State->png)
+    {
+        // A file of a larger picture than any texture is refused at its header, with libpng's
+        // error naming the edge; no row of it is allocated.
+        png_set_user_limits(m_State->png, kMaxTextureEdge, kMaxTextureEdge);
+        png_set_chunk_malloc_max(m_State->png, kPngLargestChunk);
         m_State->info = png_create_info_struct(m_State->png);
+    }
     uint32_t w = 0, h = 0;
     if (!m_State->png || !m_State->info || !ReadPngHeader(m_State, w, h))
     {

@@ -11,6 +11,10 @@
 // Byte sizes of images, chains and render textures are size_t: a 16384 x 16384 float image is
 // 4 GiB, past what an int holds. Edges and mip counts stay int.
 
+// The longest edge of a texture the engine makes (Texture2D::InitTexture refuses a longer one),
+// and so of any picture a decoder needs to read for it.
+constexpr int kMaxTextureEdge = 16384;
+
 enum TextureDimension : int32_t;
 
 enum TextureFormat : int32_t

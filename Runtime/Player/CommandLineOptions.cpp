@@ -94,6 +94,12 @@ CommandLineParse ParseCommandLine(int argc, const char* const* argv, const std::
             }
             values.emplace_back(argv[at]);
         }
+        if (option->unusable)
+        {
+            error = option->unusable(values);
+            if (!error.empty())
+                return CommandLineParse::kRefused;
+        }
         if (option->take && !option->take(values))
         {
             error = std::string(argv[i]) + " needs " + option->need;
@@ -189,12 +195,15 @@ std::vector<CommandLineOption> BatchRunCommandLineOptions(const char* dashes, Ba
         std::vector<std::string> values;
         const char* need;
         const char* help;
+        // What the run calls the file its value names and reads (null: it reads none).
+        const char* readFile;
     };
     // The needs are the refusals of ParseBatchRunOption, which checks the values.
     const Batch batch[] = {
-        {"first-scene", {"N"}, "a scene number of 0 or more", "starts on the build's scene N in level0's place"},
-        {"frame-png-at", {"N", "PATH"}, "a frame number above 0 and a path", "writes the N-th presented frame to PATH (as often as given)"},
-        {"microphone-wav", {"PATH"}, "the path of a WAV file", "the WAV file at PATH is the one microphone"},
+        {"first-scene", {"N"}, "a scene number of 0 or more", "starts on the build's scene N in level0's place", nullptr},
+        {"frame-png-at", {"N", "PATH"}, "a frame number above 0 and a path", "writes the N-th presented frame to PATH (as often as given)",
+         nullptr},
+        {"microphone-wav", {"PATH"}, "the path of a WAV file", "the WAV file at PATH is the one microphone", "the microphone file"},
     };
     std::vector<CommandLineOption> table;
     for (const Batch& b : batch)
@@ -213,6 +222,14 @@ std::vector<CommandLineOption> BatchRunCommandLineOptions(const char* dashes, Ba
             std::string ignored;
             return ParseBatchRunOption((int)argv.size(), argv.data(), index, prefix.c_str(), options, ignored) == BatchOptionParse::kTaken;
         };
+        if (b.readFile != nullptr)
+        {
+            const std::string what = b.readFile;
+            option.unusable = [what](const std::vector<std::string>& values) {
+                const std::string why = UnreadablePathReason(values[0], false);
+                return why.empty() ? why : what + " " + values[0] + " " + why;
+            };
+        }
         table.push_back(option);
     }
     return table;
@@ -226,6 +243,9 @@ std::string UnreadablePathReason(const std::string& path, bool folder)
         return "does not exist";
     if (folder != std::filesystem::is_directory(status))
         return folder ? "is not a folder" : "is a folder";
+    // Checked before the open: opening a pipe waits for its writer.
+    if (!folder && !std::filesystem::is_regular_file(status))
+        return "is not a regular file";
     // Opening is the test that counts (permissions, ACLs, a folder that cannot be listed).
     if (folder)
     {

@@ -24,6 +24,9 @@ struct CommandLineOption
     // Checks the values (as many as `values` names) and keeps them; false refuses them. Null: they
     // are taken as given (another part of the program reads them from the command line).
     std::function<bool(const std::vector<std::string>& values)> take;
+    // Why values of the right form name nothing the program can use (a file to read that is a
+    // folder), as the whole refusal; empty when they can serve. Asked before `take`; null: none.
+    std::function<std::string(const std::vector<std::string>& values)> unusable;
     // The engine matches its own options whatever their case ("-batchMode" is "-batchmode").
     bool ignoreCase = false;
 };
@@ -62,7 +65,8 @@ std::string CommandLineUsage(const std::string& program, const std::string& summ
 std::vector<CommandLineOption> PassThroughOptions();
 
 // The batch run options spelt with `dashes` ("-first-scene" or "--first-scene"), read into
-// `options`, which must outlive the table.
+// `options`, which must outlive the table. A microphone file that cannot be read is refused
+// with its path named: "the microphone file PATH is a folder".
 std::vector<CommandLineOption> BatchRunCommandLineOptions(const char* dashes, BatchRunOptions& options);
 
 // True when `value` is an audio output the sound system takes: "device", "silent", "wav",
@@ -70,7 +74,8 @@ std::vector<CommandLineOption> BatchRunCommandLineOptions(const char* dashes, Ba
 bool IsAudioOutputValue(const std::string& value);
 
 // Why the file (`folder` false) or folder at `path` cannot be read: "does not exist", "is not a
-// folder", "cannot be read: <reason>"; empty when it can.
+// folder", "is a folder", "is not a regular file" (a device or a pipe, which may never end or
+// never open), "cannot be read: <reason>"; empty when it can.
 std::string UnreadablePathReason(const std::string& path, bool folder);
 
 // Makes the output folder at `path` with its parents when it is missing; empty when it is there

@@ -207,17 +207,49 @@ void AwakeFromLoadQueue::RepairLoadedGameObjects()
         if (!Derud::IsLoadedComponentListSound(*gameObject) && !Derud::RepairLoadedComponentList(*gameObject, FileNameOf(*gameObject)))
             anyWithoutTransform = true;
     }
+    // What a repair destroys leaves the queue: the queue is the batch's list of its objects,
+    // which the scene's load walks again after the awakening, while the deletion thread may have
+    // freed them. Only ids are compared, and only this thread reads the queue.
+    dynamic_array<int> destroyed(kMemTempAlloc);
     for (Derud::Component* component : components)
     {
-        if (Derud::IsOrphanedFromItsGameObject(*component))
-            Derud::RepairLoadedOrphanComponent(*component, FileNameOf(*component));
+        if (!Derud::IsOrphanedFromItsGameObject(*component))
+            continue;
+        const int instanceID = component->GetInstanceID();
+        if (!Derud::RepairLoadedOrphanComponent(*component, FileNameOf(*component)))
+            destroyed.push_back(instanceID);
     }
-    if (!anyWithoutTransform)
-        return;
-    for (Derud::GameObject* gameObject : gameObjects)
+    // A game object without a transform goes with its components; their items go before them.
+    dynamic_array<Derud::GameObject*> refused(kMemTempAlloc);
+    for (size_t g = 0; anyWithoutTransform && g < gameObjects.size(); ++g)
     {
-        if (gameObject->QueryComponentTransform() == nullptr)
-            Derud::RefuseLoadedGameObjectWithoutTransform(*gameObject, FileNameOf(*gameObject));
+        Derud::GameObject* gameObject = gameObjects[g];
+        if (gameObject->QueryComponentTransform() != nullptr)
+            continue;
+        refused.push_back(gameObject);
+        destroyed.push_back(gameObject->GetInstanceID());
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            if (Derud::Component* component = gameObject->GetComponentPtrAtIndex(i))
+                destroyed.push_back(component->GetInstanceID());
+    }
+    if (!destroyed.empty())
+        DropItems(destroyed);
+    for (Derud::GameObject* gameObject : refused)
+        Derud::RefuseLoadedGameObjectWithoutTransform(*gameObject, FileNameOf(*gameObject));
+}
+
+void AwakeFromLoadQueue::DropItems(dynamic_array<int>& instanceIDs)
+{
+    std::sort(instanceIDs.begin(), instanceIDs.end());
+    for (dynamic_array<Item>& queue : m_ItemArrays)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < queue.size(); ++i)
+        {
+            if (!std::binary_search(instanceIDs.begin(), instanceIDs.end(), queue[i].instanceID))
+                queue[kept++] = queue[i];
+        }
+        queue.resize_uninitialized(kept);
     }
 }
 

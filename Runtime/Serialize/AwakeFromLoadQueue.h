@@ -71,7 +71,9 @@ public:
     // objects and components (Runtime/BaseClasses/LoadedObjectRepair.h): component entries that
     // resolve to nothing or to another object's component dropped, components their game object
     // does not list attached or destroyed, game objects without a transform destroyed with their
-    // components. Each repair logs one error naming the file (SetFileName) and the object; a
+    // components. A destroyed object's item leaves the queue (a refused game object's and its
+    // components' before they are destroyed), so no one who walks the queue afterwards (the
+    // scene's merge of its settings and renderers) meets it. Each repair logs one error naming the file (SetFileName) and the object; a
     // second call finds nothing left to repair.
     void RepairLoadedHierarchy();
     // The file the batch was read from, for the pass's errors. When the owner knows no one file
@@ -110,6 +112,8 @@ private:
     void AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool checkConsistency);
     void RepairLoadedTransforms();
     void RepairLoadedGameObjects();
+    // Drops the items of these instance ids (any order) from every queue.
+    void DropItems(dynamic_array<int>& instanceIDs);
 
     std::string FileNameOf(const Object& object) const;
 

@@ -308,9 +308,13 @@ Object* PersistentManager::ReadObject(int instanceID, AwakeFromLoadMode /*mode*/
         return nullptr;
     }
     Object* object = ReadObjectThreaded(instanceID);
-    if (object != nullptr)
-        LoadAndIntegrateAllPreallocatedObjects();
-    return object;
+    if (object == nullptr)
+        return nullptr;
+    LoadAndIntegrateAllPreallocatedObjects();
+    // The integration's consistency pass may have refused what was read (a game object without a
+    // transform): it left the id map and its file and went to the deletion thread, which may have
+    // freed it already. Only the map says whether the object lives.
+    return Thread::CurrentThreadIsMainThread() ? Object::IDToPointer(instanceID) : Object::IDToPointerThreadSafe(instanceID);
 }
 
 void PersistentManager::LoadAndIntegrateAllPreallocatedObjects()

@@ -5,6 +5,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/StoredEnum.h"
 
 // A source of wind (class 182): directional zones blow along their forward axis everywhere,
 // spherical ones away from their position within their radius. The zone itself does no work per
@@ -23,6 +24,7 @@ public:
         kDirectional = 0,
         kSpherical = 1
     };
+    static constexpr int kModeCount = 2;
 
     WindZone(MemLabelIdentifier label, ObjectCreationMode mode);
 
@@ -73,7 +75,8 @@ void WindZone::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     int mode = (int)m_Mode;
     transfer.Transfer(mode, "m_Mode");
-    m_Mode = (WindZoneMode)mode;
+    if constexpr (TransferFunction::IsReading())
+        m_Mode = StoredEnumValue(mode, kModeCount, kDirectional, "WindZone m_Mode", GetInstanceID());
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_WindMain, "m_WindMain");
     transfer.Transfer(m_WindTurbulence, "m_WindTurbulence");

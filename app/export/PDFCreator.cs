@@ -18,7 +18,8 @@ namespace AppExport
     // beside the final PDF, which replaces the older one by one rename only once it is whole. A
     // frame whose page would show its stored picture unchanged (its own file at the capture's
     // size, no text card, credits, filter or adjustment) is not re-created: its JPEG goes in as
-    // it is stored, which is what the render would show without a second JPEG pass. Progress
+    // it is stored, which is what the render would show without a second JPEG pass, once its
+    // body decodes (a damaged one is drawn, as the placeholder a drawn page shows). Progress
     // goes to ProgressUpdated: (i + 1) / (n + 1) per frame, 1 when the PDF is in place, -1 with
     // progressMessage when the export failed. Main thread, in coroutines.
     //
@@ -286,8 +287,8 @@ namespace AppExport
             if (aheadId == id)
             {
                 frame = aheadFrame;
-                stored = aheadStored;
-                picture = aheadPicture ?? (stored == null && frame != null ? readAhead.Take(FrameManager.Instance.GetPicturePath(frame)) : null);
+                stored = aheadStored != null && readAhead.Decodes(StoredPicturePath(frame)) ? aheadStored : null;
+                picture = aheadPicture ?? (aheadStored == null && frame != null ? readAhead.Take(FrameManager.Instance.GetPicturePath(frame)) : null);
                 aheadId = -1;
                 aheadFrame = null;
                 aheadStored = null;
@@ -297,11 +298,18 @@ namespace AppExport
             DropAhead();
             frame = FrameManager.Instance.LoadFrameById(id);
             stored = frame == null ? null : StoredPicture(frame, width, height);
+            if (stored != null)
+            {
+                readAhead.Start(StoredPicturePath(frame));
+                if (!readAhead.Decodes(StoredPicturePath(frame)))
+                    stored = null;
+            }
             picture = null;
         }
 
-        // Loads the frame after `index` ahead and, when it is drawn, starts decoding its picture
-        // (a packaged one is taken at once).
+        // Loads the frame after `index` ahead and starts decoding its picture: a stored one goes
+        // in only when it decodes, a drawn one is shown from the decoded pixels (a packaged one
+        // is taken at once).
         void LoadAhead(int index, List<int> ids, int width, int height)
         {
             DropAhead();
@@ -313,7 +321,10 @@ namespace AppExport
                 return;
             aheadStored = StoredPicture(aheadFrame, width, height);
             if (aheadStored != null)
+            {
+                readAhead.Start(StoredPicturePath(aheadFrame));
                 return;
+            }
             Texture2D packaged = null;
             if (FrameManager.LoadTextureFromPackage(aheadFrame.ImagePath, texture => packaged = texture))
                 aheadPicture = packaged;
@@ -337,14 +348,16 @@ namespace AppExport
         // is: drawn whole at its own size into the capture, with nothing over or on it; null when
         // the frame must be re-created. The file must be a colour JPEG of 8-bit samples (what the
         // document declares for every picture) without an EXIF turn, which a PDF reader would not
-        // apply.
+        // apply. Its header alone does not say that its body decodes: the caller has it decoded
+        // too (on the read-ahead's thread) and draws the page, with the placeholder a drawn page
+        // shows for such a file, when it does not.
         byte[] StoredPicture(FrameSave frame, int width, int height)
         {
             bool plain = frame.IsLocalImage && !frame.HasCredits && !frame.HasAdjustments && (frame.TextList == null || frame.TextList.Count == 0)
                          && AbstractVideoEncodingManager.FilterIdFor(movie, frame) == 0;
             if (!plain)
                 return null;
-            string path = FrameManager.GetFilePath(movie.Id, frame.Id, false, FrameManager.Instance.HasFrameToReplace(frame.Id));
+            string path = StoredPicturePath(frame);
             byte[] bytes;
             try
             {
@@ -358,6 +371,11 @@ namespace AppExport
             JpegInfo header = ExifReader.ReadJpeg(bytes, path);
             bool asDrawn = header.IsValid && header.IsColor && header.Precision == 8 && header.Width == width && header.Height == height && header.Orientation <= 1;
             return asDrawn ? bytes : null;
+        }
+
+        string StoredPicturePath(FrameSave frame)
+        {
+            return FrameManager.GetFilePath(movie.Id, frame.Id, false, FrameManager.Instance.HasFrameToReplace(frame.Id));
         }
 
         void CountPicture()

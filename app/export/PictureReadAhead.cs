@@ -7,9 +7,9 @@ using VuzerAroved;
 namespace AppExport
 {
     // One frame picture file read and decoded on a thread of its own while the main thread draws
-    // and encodes the page before; Take puts it into a new texture there. The texture holds what
-    // FrameManager.ReadFrameTexture's holds for the same file: the same decoder, the same RGB24
-    // pixels, readable, without mipmaps. A file that is missing, not a JPEG of its header's size,
+    // and encodes the page before; Take puts it into a new texture there, Decodes only answers
+    // whether it decoded. The texture holds what FrameManager.ReadFrameTexture's holds for the
+    // same file: the same decoder, the same RGB24 pixels, readable, without mipmaps. A file that is missing, not a JPEG of its header's size,
     // or refused by the decoder gives null, and the caller reads it the usual way (which leaves
     // the placeholder and the warning). The pixel array is kept from one picture to the next of
     // the same size. Main thread, but for the decoding.
@@ -58,11 +58,8 @@ namespace AppExport
         // The picture of `file` as a new texture, or null (see above). Waits for the decoding.
         public Texture2D Take(string file)
         {
-            bool started = worker != null && file == path;
-            Wait();
-            if (!started || !decoded)
+            if (!Decodes(file))
                 return null;
-            decoded = false;
             // Made small and sized after: a texture made at its size uploads its first, empty
             // pixels, which were a second whole upload of each picture.
             Texture2D texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
@@ -70,6 +67,17 @@ namespace AppExport
             texture.LoadRawTextureData(pixels);
             texture.Apply(false);
             return texture;
+        }
+
+        // Whether `file` decoded, without making its texture: a stored picture that goes into a
+        // document as its bytes. Waits for the decoding.
+        public bool Decodes(string file)
+        {
+            bool started = worker != null && file == path;
+            Wait();
+            bool answer = started && decoded;
+            decoded = false;
+            return answer;
         }
 
         // Lets a running decoding end; its picture is then dropped unless taken.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -90,6 +91,41 @@ TEST_F(Streams, AnEmptyStreamEndsItsChannelEvenWhenItLoops)
             ASSERT_EQ(0.0f, v);
         bool playing = true;
         EXPECT_EQ(ERR_INVALID_HANDLE, c.isPlaying(&playing)) << "the channel has ended, loop mode " << loop;
+        s->release();
+    }
+}
+
+// A data chunk that holds less than one frame (4 bytes of a stereo float file) holds no sound:
+// the sound is the data chunk after it, as a stream and as a sample, with nothing converted from
+// the short one.
+TEST_F(Streams, ADataChunkShorterThanAFrameIsSkippedForTheNextOne)
+{
+    std::vector<float> ramp(2 * 1500);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i % 2 ? -1 : 1) * float(i / 2 + 1) / 2048.0f;
+    std::vector<uint8_t> wav = MakeWav(ramp, 2, kRate, 32, true, true);
+    // The short chunk goes in before the real one, the RIFF size grown by its 12 bytes.
+    const std::vector<uint8_t> shortChunk = {'d', 'a', 't', 'a', 4, 0, 0, 0, 0x90, 0x01, 0x00, 0x00};
+    const size_t at = wav.size() - ramp.size() * 4 - 8;
+    ASSERT_EQ(0, std::memcmp(wav.data() + at, "data", 4));
+    wav.insert(wav.begin() + long(at), shortChunk.begin(), shortChunk.end());
+    const uint32_t riff = uint32_t(wav.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = uint8_t(riff >> (8 * i));
+    for (Mode mode : {Mode(MODE_CREATESTREAM), Mode(MODE_CREATESAMPLE)}) {
+        SCOPED_TRACE(mode);
+        Sound* s = SoundFrom(wav, MODE_2D | mode);
+        ASSERT_NE(nullptr, s);
+        unsigned len = 0;
+        s->getLength(&len, TIMEUNIT_PCM);
+        EXPECT_EQ(1500u, len);
+        Play(s);
+        auto out = Mix(int(1500 / framesPerUpdate) + 2);
+        ASSERT_GE(out.size(), ramp.size());
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ASSERT_FLOAT_EQ(ramp[i], out[i]) << i;
+        for (size_t i = ramp.size(); i < out.size(); ++i)
+            ASSERT_EQ(0.0f, out[i]) << i;
         s->release();
     }
 }

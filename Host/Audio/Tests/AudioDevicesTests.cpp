@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -176,6 +177,26 @@ TEST(HostAudio, ReadWavRefusesOtherFiles)
     int ch = 0, rate = 0;
     EXPECT_FALSE(HostAudio::ReadWavFile(path, frames, ch, rate));
     std::remove(path.c_str());
+}
+
+// A folder opens as a stream whose end reads as 2^63 bytes: it, like a missing file, is
+// refused before anything is read or allocated for it, by every reader of WAV files.
+TEST(HostAudio, ReadWavRefusesWhatIsNoRegularFile)
+{
+    std::string folder = ::testing::TempDir() + "hostaudio-not-a-file-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+    for (const std::string& path : {folder, folder + "/missing.wav"})
+    {
+        SCOPED_TRACE(path);
+        std::vector<float> frames;
+        int ch = 0, rate = 0;
+        EXPECT_FALSE(HostAudio::ReadWavFile(path, frames, ch, rate));
+        HostAudio::WavSamples samples;
+        EXPECT_FALSE(HostAudio::ReadWavSamples(path, samples));
+        HostAudio::TestBackend backend;
+        EXPECT_FALSE(backend.AddCaptureWav("microphone", path));
+    }
+    ::rmdir(folder.c_str());
 }
 
 TEST(HostAudio, OutputRouteIsTheFirstOutputUnlessATestPlugsOneIn)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -382,6 +384,105 @@ TEST(ImageCodecs, HugeHeadersWithoutDataAreRefusedBeforeAnyAllocation)
             return ImageReference();
         }));
         EXPECT_EQ(0, asked);
+    }
+}
+
+// A chunk of `type` holding `data`, with its stated length (the data's unless given) and CRC,
+// put into a PNG after its header chunk.
+std::vector<uint8_t> WithChunk(const std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data,
+                               uint32_t statedLength)
+{
+    std::vector<uint8_t> chunk;
+    for (int i = 3; i >= 0; --i)
+        chunk.push_back(uint8_t(statedLength >> (8 * i)));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 4; i < chunk.size(); ++i)
+    {
+        crc ^= chunk[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 3; i >= 0; --i)
+        chunk.push_back(uint8_t(crc >> (8 * i)));
+    std::vector<uint8_t> out = png;
+    const size_t afterHeader = 8 + 12 + 13;
+    out.insert(out.begin() + long(afterHeader), chunk.begin(), chunk.end());
+    return out;
+}
+
+// Reads from memory like the decoder's own source, noting the most memory held in blocks of
+// their own (glibc's large allocations) at any read: the decoder's allocations so far.
+struct WatchedSource
+{
+    const uint8_t* next;
+    size_t remaining;
+    size_t mostHeld = 0;
+    static size_t Read(void* user, unsigned char* dst, size_t count)
+    {
+        WatchedSource& s = *static_cast<WatchedSource*>(user);
+        s.mostHeld = std::max(s.mostHeld, mallinfo2().hblkhd);
+        const size_t n = std::min(count, s.remaining);
+        std::memcpy(dst, s.next, n);
+        s.next += n;
+        s.remaining -= n;
+        return n;
+    }
+};
+
+// A small file whose ancillary chunk states 1.6 GB is refused at that chunk, with libpng's error
+// naming it, before the chunk is allocated; a picture's own metadata (a megabyte of text) is far
+// within the limit and the picture reads.
+TEST(ImageCodecs, APngChunkStatingMoreThanAnyPictureCarriesIsRefusedBeforeItIsAllocated)
+{
+    dynamic_array<unsigned char> encoded;
+    ASSERT_TRUE(ConvertImageToPNGBuffer(Numbered(9, 9, kTexFormatRGB24), encoded));
+    const std::vector<uint8_t> png = ToVector(encoded);
+    const std::vector<uint8_t> huge = WithChunk(png, "pCAL", std::vector<uint8_t>(64, 'x'), 1627389996u);
+    {
+        ScopedLogCapture log;
+        WatchedSource source{huge.data(), huge.size()};
+        PngDecoder decoder;
+        decoder.SetReadFunc(&source, &WatchedSource::Read);
+        EXPECT_TRUE(decoder.failed);
+        EXPECT_LT(source.mostHeld, size_t(64) << 20) << "bytes held in large blocks while the file was read";
+        EXPECT_TRUE(log.Contains("PNG: pCAL: chunk data is too large")) << log.Text();
+        Image image;
+        EXPECT_FALSE(DecodeImageFile(huge.data(), huge.size(), image));
+    }
+    std::vector<uint8_t> text(1 << 20, 'a');
+    const char keyword[] = "Comment";
+    std::copy(keyword, keyword + sizeof keyword, text.begin());
+    const std::vector<uint8_t> described = WithChunk(png, "tEXt", text, uint32_t(text.size()));
+    Image read;
+    ASSERT_TRUE(DecodeImageFile(described.data(), described.size(), read));
+    EXPECT_EQ(PixelOf(Numbered(9, 9, kTexFormatRGB24), 4, 4), PixelOf(read, 4, 4));
+}
+
+// A PNG of a picture wider or taller than the largest texture is refused at its header with
+// libpng's error; one at the largest edge reads.
+TEST(ImageCodecs, APngLargerThanTheLargestTextureIsRefusedAtItsHeader)
+{
+    codectest::PngWriteOptions options;
+    options.colorType = PNG_COLOR_TYPE_GRAY;
+    options.bitDepth = 8;
+    for (const auto& size : {std::pair<int, int>{kMaxTextureEdge, 1}, {1, kMaxTextureEdge}, {kMaxTextureEdge + 1, 1}, {1, kMaxTextureEdge + 1}})
+    {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        const std::vector<std::vector<uint8_t>> rows(size_t(size.second), std::vector<uint8_t>(size_t(size.first), 200));
+        const std::vector<uint8_t> png = codectest::WritePng(size.first, size.second, rows, options);
+        ASSERT_FALSE(png.empty());
+        const bool larger = size.first > kMaxTextureEdge || size.second > kMaxTextureEdge;
+        ScopedLogCapture log;
+        Image image;
+        EXPECT_EQ(!larger, DecodeImageFile(png.data(), png.size(), image));
+        EXPECT_EQ(larger ? 0 : size.first, image.GetWidth());
+        if (larger)
+        {
+            EXPECT_TRUE(log.Contains(size.first > kMaxTextureEdge ? "width exceeds user limit" : "height exceeds user limit")) << log.Text();
+        }
     }
 }
 }

@@ -134,7 +134,7 @@ bool Texture2D::IsNPOTAllowed() const
 bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
                             intptr_t nativeTexture)
 {
-    if (static_cast<unsigned>(width) > 16384 || static_cast<unsigned>(height) > 16384)
+    if (static_cast<unsigned>(width) > unsigned(kMaxTextureEdge) || static_cast<unsigned>(height) > unsigned(kMaxTextureEdge))
     {
         ErrorStringObject("Texture has out of range width / height", GetInstanceID());
         return false;

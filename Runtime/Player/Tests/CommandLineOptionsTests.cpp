@@ -64,8 +64,9 @@ struct ParseCase
 const ParseCase kCases[] = {
     {{}, CommandLineParse::kRun, ""},
     {{"-quiet", "-name", "x", "-pair", "1", "2"}, CommandLineParse::kRun, ""},
-    // The batch options and everything the engine and the sound system read.
-    {{"-first-scene", "3", "-frame-png-at", "5", "a.png", "-microphone-wav", "m.wav"}, CommandLineParse::kRun, ""},
+    // The batch options and everything the engine and the sound system read (the microphone
+    // file must be one that can be read: the test's own program stands in for a WAV file).
+    {{"-first-scene", "3", "-frame-png-at", "5", "a.png", "-microphone-wav", "/proc/self/exe"}, CommandLineParse::kRun, ""},
     {{"-audio-output", "nrt:mix.wav", "-audio-output", "device", "-audio-output", "wav", "-audio-output", "silent"},
      CommandLineParse::kRun, ""},
     {{"-batchmode", "-automated", "-runNativeTests", "-fmodprofiler", "-no-extensions", "-force-clamped", "-force-desktop-glcontext"},
@@ -152,6 +153,41 @@ TEST(CommandLineOptions, TheUsageTextListsEveryOptionWithItsValues)
         EXPECT_NE(std::string::npos, usage.find(engine)) << engine;
 }
 
+// A microphone file that is no readable regular file is refused by the command line, with its
+// path named, before the run reads a byte of it (a folder read as a WAV file asked for 2^63).
+TEST(CommandLineOptions, AMicrophoneFileThatCannotBeReadIsRefusedByName)
+{
+    char pattern[] = "/tmp/derud-microphone-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string folder = pattern;
+    const struct
+    {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder, "the microphone file " + folder + " is a folder"},
+        {folder + "/missing.wav", "the microphone file " + folder + "/missing.wav does not exist"},
+        {"/dev/null", "the microphone file /dev/null is not a regular file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        for (const char* dashes : {"-", "--"})
+        {
+            BatchRunOptions batch;
+            const std::vector<CommandLineOption> table = BatchRunCommandLineOptions(dashes, batch);
+            const std::string option = std::string(dashes) + "microphone-wav";
+            const char* argv[] = {"program", option.c_str(), c.path.c_str()};
+            std::string error;
+            EXPECT_EQ(CommandLineParse::kRefused, ParseCommandLine(3, argv, table, error));
+            EXPECT_EQ(c.error, error);
+            EXPECT_EQ("", batch.microphoneWav);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 TEST(CommandLineOptions, PathsThatCannotServeSayWhy)
 {
     char pattern[] = "/tmp/derud-command-line-XXXXXX";
@@ -164,6 +200,7 @@ TEST(CommandLineOptions, PathsThatCannotServeSayWhy)
     EXPECT_EQ("does not exist", UnreadablePathReason(folder + "/missing.png", false));
     EXPECT_EQ("is not a folder", UnreadablePathReason(folder + "/file.txt", true));
     EXPECT_EQ("is a folder", UnreadablePathReason(folder, false));
+    EXPECT_EQ("is not a regular file", UnreadablePathReason("/dev/null", false));
     // An output folder is made with its parents; a file in the way is refused.
     EXPECT_EQ("", MakeOutputFolder(folder + "/out/deeper"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/out/deeper"));

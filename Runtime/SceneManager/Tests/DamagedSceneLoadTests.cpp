@@ -209,7 +209,39 @@ protected:
         DestroyObjectHighLevel(&a);
         DestroyObjectHighLevel(&b);
         DestroySingleObject(bundle);
+        return Archive(serialized);
+    }
 
+    // A bundle whose name table lists "a" (Transform, MeshFilter) and "ghost", a game object
+    // whose only component is a mesh filter: as one changed byte of a prop bundle makes it.
+    std::string BuildBundleWithAGameObjectWithoutTransform()
+    {
+        const std::string serialized = PathOf("serialized.tmp");
+        Derud::GameObject& a = CreateGameObject("a", "Transform", "MeshFilter", nullptr);
+        Derud::GameObject& ghost = CreateGameObject("ghost", "Transform", "MeshFilter", nullptr);
+        Derud::GameObject::Container& list = ghost.GetComponentContainerInternal();
+        Derud::Component* ghostTransform = list[0].second;
+        list.erase(list.begin());
+        AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+        bundle->m_AssetBundleName = kCab;
+        AssetBundle::AssetInfo info;
+        info.asset = PPtr<Object>(&a);
+        bundle->m_Container.insert({"assets/a.prefab", info});
+        info.asset = PPtr<Object>(&ghost);
+        bundle->m_Container.insert({"assets/ghost.prefab", info});
+        std::vector<Object*> objects{bundle};
+        AddGameObject(a, objects);
+        AddGameObject(ghost, objects);
+        WriteObjects(serialized, objects);
+        DestroySingleObject(ghostTransform);
+        DestroyObjectHighLevel(&a);
+        DestroyObjectHighLevel(&ghost);
+        DestroySingleObject(bundle);
+        return Archive(serialized);
+    }
+
+    std::string Archive(const std::string& serialized)
+    {
         std::string data;
         EXPECT_TRUE(ReadStringFromFile(&data, serialized));
         const std::string archive = PathOf("shared.bundle");
@@ -248,5 +280,42 @@ TEST_F(DamagedBundleTests, UnloadWithItsObjectsMeetsNoComponentThatAnotherGameOb
     UnloadAssetBundle(bundle, true);
     EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
     EXPECT_EQ(CountLive(loadedIDs), 0);
+}
+
+// The load refuses the game object without a transform (and destroys it) while the name table
+// still lists it: the look-up by name, and any reference to it, finds nothing, never the object
+// handed to the deletion thread. The sound one loads, and the unload leaves nothing.
+TEST_F(DamagedBundleTests, AGameObjectRefusedByTheLoadIsFoundByNoNameAndNoReference)
+{
+    const std::string archive = BuildBundleWithAGameObjectWithoutTransform();
+    ScopedLogCapture log;
+    AssetBundle* bundle = LoadAssetBundleFromFile(archive, 0);
+    ASSERT_NE(bundle, nullptr);
+    const AssetBundle::range ghostEntries = bundle->GetPathRange("ghost");
+    ASSERT_NE(ghostEntries.first, ghostEntries.second);
+    const int ghostID = ghostEntries.first->second.asset.GetInstanceID();
+    ASSERT_NE(ghostID, 0);
+    // The first read of it is the one the refusal happens in.
+    EXPECT_EQ(PPtr<Object>(ghostID).Resolve(), nullptr);
+    EXPECT_EQ(Object::IDToPointer(ghostID), nullptr);
+    EXPECT_EQ(LoadNamedObjectFromAssetBundle(*bundle, "ghost", CLASS_GameObject), nullptr);
+    EXPECT_EQ(LoadNamedObjectFromAssetBundle(*bundle, "ghost", CLASS_Object), nullptr);
+    std::vector<Object*> all;
+    LoadAssetWithSubAssetFromAssetBundle(*bundle, "", CLASS_GameObject, all);
+    ASSERT_EQ(all.size(), 1u);
+    Derud::GameObject* a = dynamic_pptr_cast<Derud::GameObject>(LoadNamedObjectFromAssetBundle(*bundle, "a", CLASS_GameObject));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(all[0], a);
+    EXPECT_EQ(a->GetComponentCount(), 2);
+    const std::string file = std::string("archive:/") + kCab + "/" + kCab;
+    EXPECT_EQ(log.Count("GameObject 'ghost' in '" + file + "' has no Transform. It is not loaded, nor are its 1 components."), 1)
+        << log.Text();
+    const std::vector<int> loadedIDs = {a->GetInstanceID(), a->GetComponentPtrAtIndex(0)->GetInstanceID(),
+                                        a->GetComponentPtrAtIndex(1)->GetInstanceID()};
+
+    UnloadAssetBundle(bundle, true);
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
+    EXPECT_EQ(CountLive(loadedIDs), 0);
+    EXPECT_EQ(CountLive({ghostID}), 0);
 }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -255,4 +256,42 @@ TEST_F(AwakeFromLoadQueueTest, ClearEmptiesEveryQueue)
     EXPECT_TRUE(queue.IsEmpty());
     queue.AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_TRUE(gAwakenings.empty());
+}
+
+// What the consistency pass destroys (a game object without a transform, with its component)
+// leaves the queue with it: the load walks the queue again after the awakening, and would meet
+// freed objects there.
+TEST_F(AwakeFromLoadQueueTest, ObjectsTheConsistencyPassDestroysLeaveTheQueue)
+{
+    auto list = [](Derud::GameObject& owner, Derud::Component& component) {
+        component.SetGameObjectInternal(&owner);
+        owner.GetComponentContainerInternal().push_back(
+            Derud::GameObject::ComponentPair(component.GetClassID(), ImmediatePtr<Derud::Component>(&component)));
+    };
+    Derud::GameObject* kept = Make<Derud::GameObject>();
+    Transform* transform = Make<Transform>();
+    list(*kept, *transform);
+    Derud::GameObject* ghost = Make<Derud::GameObject>();
+    RezuZarozuzer* behaviour = MakeBehaviour(0);
+    list(*ghost, *behaviour);
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (Object* object : std::vector<Object*>{kept, ghost, transform, behaviour})
+        queue.Add(*object);
+    const int keptID = kept->GetInstanceID(), transformID = transform->GetInstanceID(), ghostID = ghost->GetInstanceID(),
+              behaviourID = behaviour->GetInstanceID();
+    queue.RepairLoadedHierarchy();
+    EXPECT_EQ(m_Log.Count("has no Transform"), 1) << m_Log.Text();
+    for (int id : {ghostID, behaviourID})
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << id;
+
+    std::vector<int> queued;
+    for (int q = 0; q < AwakeFromLoadQueue::kMaxQueues; ++q)
+        for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(q))
+            queued.push_back(item.instanceID);
+    std::sort(queued.begin(), queued.end());
+    std::vector<int> expected = {keptID, transformID};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(queue.GetItemCount(), 2u);
 }

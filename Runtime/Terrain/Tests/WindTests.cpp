@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Terrain/Wind.h"
 
@@ -108,5 +110,47 @@ TEST_F(WindTest, ZonesLeaveWhenDisabledAndComeBackLast)
     EXPECT_EQ(2u, Manager().GetList().size_slow());
     DestroyObjectHighLevel(&second.GetGameObject());
     EXPECT_EQ(1u, Manager().GetList().size_slow());
+}
+
+// A file from outside may store any integer as the mode: one that names no mode reads as the
+// default, directional, with a warning naming the value; the two modes read as stored.
+TEST_F(WindTest, AStoredModeOutsideTheModesReadsAsDirectionalWithAWarning)
+{
+    auto produce = [](WindZone::WindZoneMode mode) {
+        WindZone& zone = *static_cast<WindZone*>(Object::Produce(CLASS_WindZone));
+        zone.Reset();
+        zone.SetMode(mode);
+        return &zone;
+    };
+    WindZone* directional = produce(WindZone::kDirectional);
+    WindZone* spherical = produce(WindZone::kSpherical);
+    const sertest::Bytes zero = sertest::WriteToBytes(*directional), one = sertest::WriteToBytes(*spherical);
+    DestroySingleObject(directional);
+    DestroySingleObject(spherical);
+    ASSERT_EQ(zero.size(), one.size());
+    size_t at = 0;
+    while (at < zero.size() && zero[at] == one[at])
+        ++at;
+    ASSERT_LE(at + 4, zero.size()) << "the stored mode";
+    const struct
+    {
+        int stored;
+        WindZone::WindZoneMode read;
+        bool warned;
+    } cases[] = {{0, WindZone::kDirectional, false}, {1, WindZone::kSpherical, false}, {7, WindZone::kDirectional, true},
+                 {-1, WindZone::kDirectional, true}, {2, WindZone::kDirectional, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        sertest::Bytes bytes = one;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = uint8_t(uint32_t(c.stored) >> (8 * i));
+        WindZone* zone = produce(WindZone::kSpherical);
+        ScopedLogCapture log;
+        sertest::ReadFromBytes(bytes, *zone);
+        EXPECT_EQ(int(c.read), int(zone->GetMode()));
+        EXPECT_EQ(c.warned, log.Contains("WindZone m_Mode " + std::to_string(c.stored) + " is none of its 2 values")) << log.Text();
+        DestroySingleObject(zone);
+    }
 }
 }

@@ -88,6 +88,11 @@ const RunCase kCases[] = {
     {"player", {"--graphics", "window"}, 2, "player: --graphics needs headless", true},
     {"player", {"--audio-output"}, 2, "player: --audio-output needs device, silent, wav, wav:PATH, nrt or nrt:PATH", true},
     {"player", {"-first-scene", "1"}, 2, "player: unknown option -first-scene", true},
+    // A microphone file that is no readable regular file: refused with the option's mistakes,
+    // before the run reads it (a folder read as a WAV file asked for 2^63 bytes).
+    {"derud", {"-microphone-wav", "{dir}"}, 2, "derud: the microphone file {dir} is a folder", true},
+    {"player", {"--microphone-wav", "{dir}"}, 2, "player: the microphone file {dir} is a folder", true},
+    {"player", {"--microphone-wav", "{dir}/missing.wav"}, 2, "player: the microphone file {dir}/missing.wav does not exist", true},
     // Help.
     {"derud", {"-help"}, 0, "usage: derud [option]...", false},
     {"derud", {"-frames", "x", "--help"}, 0, "usage: derud [option]...", false},

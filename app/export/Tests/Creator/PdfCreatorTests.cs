@@ -404,6 +404,54 @@ namespace AppPdfTests
             CheckLeftovers(movie);
         }
 
+        // A stored picture whose frame header reads as a plain colour JPEG of the capture's size
+        // but whose body does not decode (here its scan names a component the frame does not
+        // have) is not embedded as it is: its page is drawn, and shows the placeholder, as the
+        // page of a picture that is no JPEG at all does. The first frame is judged on its own,
+        // the third after being read ahead.
+        [Test]
+        public void AStoredPictureThatDoesNotDecodeIsDrawnAsThePlaceholder()
+        {
+            MovieSave movie = MovieOf(3);
+            List<byte[]> files = new List<byte[]>();
+            for (int i = 0; i < 3; ++i)
+            {
+                string stored = FrameManager.GetFilePath(movie.Id, movie.FrameIdList[i], false, false);
+                byte[] bytes = File.ReadAllBytes(stored);
+                if (i == 1)
+                {
+                    bytes = System.Text.Encoding.ASCII.GetBytes("not a picture at all, only words");
+                }
+                else
+                {
+                    int scan = Enumerable.Range(2, bytes.Length - 8).First(at => bytes[at] == 0xFF && bytes[at + 1] == 0xDA);
+                    bytes[scan + 5] = 0x63;
+                    JpegInfo header = ExifReader.ReadJpeg(bytes, string.Empty);
+                    Assert.IsTrue(header.IsValid && header.IsColor && header.Width == Width && header.Height == Height, "the damaged file's header is whole");
+                }
+                File.WriteAllBytes(stored, bytes);
+                files.Add(bytes);
+            }
+            Serve(movie);
+            Export(movie, EImageDistribution.TWO_BY_TWO);
+
+            Assert.AreEqual(1f, reports.Last());
+            Assert.AreEqual(3, creator.renderedFrameCount);
+            List<byte[]> pictures = Pictures(PDFCreator.GetPDFExportPath(movie.Id));
+            Assert.AreEqual(3, pictures.Count);
+            for (int i = 0; i < 3; ++i)
+            {
+                Assert.IsFalse(files[i].SequenceEqual(pictures[i]), "page " + i + " is drawn, not its stored file");
+                JpegInfo header = ExifReader.ReadJpeg(pictures[i], string.Empty);
+                Assert.AreEqual(new[] { Width, Height }, new[] { header.Width, header.Height }, "page " + i + " at the capture's size");
+            }
+            List<Color32> cells = CellColours(PDFCreator.GetPDFExportPath(movie.Id));
+            Assert.AreEqual(3, cells.Count);
+            Assert.IsTrue(Near(cells[0], cells[1]) && Near(cells[2], cells[1]), "each page shows the placeholder: " + string.Join(" ", cells));
+            Assert.IsFalse(Near(cells[0], colours[0]), "the first page does not show the stored colour " + cells[0]);
+            CheckLeftovers(movie);
+        }
+
         // A poster is a packaged picture, shared by every screen for the whole run; the frames
         // after it are the movie's own files, put on their pages as stored. Two PDFs in two
         // layouts and then the movie, one after the other as a child makes them: each shows the
