@@ -242,7 +242,9 @@ void Animator::CreateBindings()
     // Optimised: curves on skeleton paths drive the skeleton pose, so constants are kept (they
     // would be compared with transforms that no longer exist).
     const dizozud::skeleton::Skeleton* skeleton = m_HasTransformHierarchy ? nullptr : GetAvatarSkeleton();
-    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton);
+    const AnimationSetBindings* set =
+        m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
+    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
     if (skeleton != nullptr)
         CreateSkeletonPose(root);
     m_Values = m_Bindings.GetDefaults();

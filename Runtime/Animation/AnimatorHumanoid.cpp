@@ -100,6 +100,33 @@ float4 ScaleRotation(float4 q, float w)
     return math::quatNormalize(float4(q.x * w, q.y * w, q.z * w, 1.0f - w + q.w * w));
 }
 
+// The kernel's feet pivot over this evaluation's pose and delta (normalised by the human scale):
+// the pivot's share between the feet follows how fast each foot moved since the last evaluation
+// (the one that moved less holds it), and the delta is corrected by how far the pivot slid
+// sideways or forward under the feet. The first evaluation's feet have not moved.
+void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, bool hadPrevious, trsX& delta)
+{
+    animation::MotionOutput& motion = *h.output->m_MotionOutput;
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    if (!hadPrevious)
+    {
+        h.previousLeftFootX = pose.m_GoalArray[0].m_X;
+        h.previousRightFootX = pose.m_GoalArray[1].m_X;
+    }
+    motion.m_DeltaTime = deltaTime;
+    animation::MotionOutputSetDeltaTransform(motion, delta);
+    motion.m_PrevLeftFootX = h.previousLeftFootX;
+    motion.m_PrevRightFootX = h.previousRightFootX;
+    motion.m_XZMotionWeight = xzMotion;
+    const float4 before = animation::MotionOutputGetDeltaPosition(motion);
+    animation::ControllerBindingConstant binding;
+    binding.m_Avatar = h.constant;
+    animation::EvaluateAvatarDX(binding, *h.input, *h.memory, *h.workspace, *h.output);
+    delta.t = delta.t + (animation::MotionOutputGetDeltaPosition(motion) - before);
+    h.previousLeftFootX = pose.m_GoalArray[0].m_X;
+    h.previousRightFootX = pose.m_GoalArray[1].m_X;
+}
+
 struct HumanoidJobs
 {
     static void Retarget(void* userData, unsigned index) { static_cast<Animator**>(userData)[index]->RetargetHumanoidStep(); }
@@ -362,6 +389,7 @@ void Animator::EvaluateHumanoidStep()
         delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     }
+    EvaluateFeetPivot(h, m_EvaluationStep, AnimatorGenericBindings::FinishXZMotion(m_Blend), h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -382,8 +410,7 @@ void Animator::EvaluateHumanoidStep()
     const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
     h.targetPosition = V3(body.t);
     h.targetRotation = Q4(body.q);
-    const float4 pivot = (pose.m_GoalArray[0].m_X.t + pose.m_GoalArray[1].m_X.t) * 0.5f;
-    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, pivot * scale * moved.s));
+    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
 }
 

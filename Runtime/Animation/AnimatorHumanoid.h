@@ -83,6 +83,10 @@ struct AnimatorHumanoid
     float gravityWeight = 0.0f;
     bool hasPreviousMotion = false;
     math::trsX previousMotionX;
+    // The feet of the last evaluation, in its motion's frame: the feet pivot weighs each foot by
+    // how fast it moved since.
+    math::trsX previousLeftFootX;
+    math::trsX previousRightFootX;
 
     // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
     bool firstIKPass = false;
