@@ -628,13 +628,20 @@ void Animator::FreeGlobalSpaceSkeletonPose(AffinePose* pose)
         dizozud::skeleton::DestroySkeletonPose(pose, TemporaryPoseAllocator());
 }
 
+// A clip without muscle clip data samples nothing but stands a humanoid in its neutral pose.
 bool Animator::Sample(AnimationClip& clip, float time)
 {
-    if (clip.IsLegacy() || clip.GetRuntimeAsset() == nullptr || GetRuntimeAnimatorController() == nullptr)
+    if (clip.IsLegacy() || GetRuntimeAnimatorController() == nullptr)
         return false;
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (root == nullptr)
         return false;
+    if (clip.GetRuntimeAsset() == nullptr)
+    {
+        if (SampleHumanoidPose(*root, nullptr, nullptr))
+            root->SendTransformChangedToModifiedTransforms();
+        return false;
+    }
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, *root);
     AnimatorValueBuffer sampled;
@@ -649,7 +656,10 @@ bool Animator::Sample(AnimationClip& clip, float time)
         bindings.FinishObjects(sampled, objects);
         bindings.WriteObjects(objects);
     }
+    const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
     bindings.WriteTransforms(values, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
+    if (posedHuman)
+        root->SendTransformChangedToModifiedTransforms();
     return true;
 }
