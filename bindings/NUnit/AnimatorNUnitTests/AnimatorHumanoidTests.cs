@@ -318,6 +318,20 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0f, Vector3.Distance(expected, m_Animator.pivotPosition), 1e-4f);
         }
 
+        // Sampling from script reaches the humanoid: a clip made by script has no muscle clip
+        // data, so it samples nothing and stands the bones in the neutral pose, the body's centre
+        // at the avatar's origin (the hips drop from the standing height to about the ground).
+        [Test]
+        public void SamplingAClipWithoutMuscleDataStandsTheHumanoidNeutral()
+        {
+            PlayStanding();
+            m_Animator.Update(0.1f);
+            Transform hips = m_Animator.GetBoneTransform(HumanBodyBones.Hips);
+            NAssert.Greater(hips.position.y, 0.7f, "standing");
+            Stand().SampleAnimation(m_Top, 0f);
+            NAssert.AreEqual(0f, hips.position.y, 0.3f, "neutral");
+        }
+
         // The built-in root motion hands a rigid body the clip's gravity weight: while a jump's
         // clip asks for gravity (1) the body keeps the simulation's fall; a standing clip asks for
         // none, and the body's vertical speed follows the animation (which does not move up or down).
