@@ -157,6 +157,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
     }
     if (controllerValues != nullptr)
         FillParameterMap(*bindings, *controllerValues, *set);
+    set->m_GravityWeightIndex = bindings->FindFloatValue(CRC32("GravityWeight"));
     return bindings;
 }
 

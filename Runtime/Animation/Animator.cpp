@@ -242,7 +242,9 @@ void Animator::CreateBindings()
     // Optimised: curves on skeleton paths drive the skeleton pose, so constants are kept (they
     // would be compared with transforms that no longer exist).
     const dizozud::skeleton::Skeleton* skeleton = m_HasTransformHierarchy ? nullptr : GetAvatarSkeleton();
-    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton);
+    const AnimationSetBindings* set =
+        m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
+    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
     if (skeleton != nullptr)
         CreateSkeletonPose(root);
     m_Values = m_Bindings.GetDefaults();
@@ -626,13 +628,20 @@ void Animator::FreeGlobalSpaceSkeletonPose(AffinePose* pose)
         dizozud::skeleton::DestroySkeletonPose(pose, TemporaryPoseAllocator());
 }
 
+// A clip without muscle clip data samples nothing but stands a humanoid in its neutral pose.
 bool Animator::Sample(AnimationClip& clip, float time)
 {
-    if (clip.IsLegacy() || clip.GetRuntimeAsset() == nullptr || GetRuntimeAnimatorController() == nullptr)
+    if (clip.IsLegacy() || GetRuntimeAnimatorController() == nullptr)
         return false;
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (root == nullptr)
         return false;
+    if (clip.GetRuntimeAsset() == nullptr)
+    {
+        if (SampleHumanoidPose(*root, nullptr, nullptr))
+            root->SendTransformChangedToModifiedTransforms();
+        return false;
+    }
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, *root);
     AnimatorValueBuffer sampled;
@@ -647,7 +656,10 @@ bool Animator::Sample(AnimationClip& clip, float time)
         bindings.FinishObjects(sampled, objects);
         bindings.WriteObjects(objects);
     }
+    const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
     bindings.WriteTransforms(values, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
+    if (posedHuman)
+        root->SendTransformChangedToModifiedTransforms();
     return true;
 }

@@ -372,6 +372,9 @@ private:
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
     void WriteHumanoidTransforms();
+    // Script sampling on a human avatar's bones: the pose of a one-clip binding's finished values,
+    // or with none the neutral pose. False when there is no humanoid to pose.
+    bool SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values);
     void ApplyHumanoidRootMotion();
     void NotifyHumanoidTransforms();
     void ApplyOnAnimatorIK(int layer);

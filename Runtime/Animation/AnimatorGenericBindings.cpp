@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -27,6 +28,14 @@ using VuzerAroved::Animation::GenericAnimationBindingCache;
 
 namespace
 {
+// The clip set made for clips bound without a controller lives only while the binding looks
+// into it.
+dizozud::memory::DizozudAllocator& GravityLookupAllocator()
+{
+    static dizozud::memory::DizozudAllocator allocator(kMemTempAlloc);
+    return allocator;
+}
+
 // A float binding's identity in the union: its path, component class, script and property.
 struct FloatKey
 {
@@ -356,6 +365,7 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     ClearRootLoop(*this);
     gravity = 0.0f;
     gravityWeight = 0.0f;
+    xzMotion = 0.0f;
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -424,7 +434,7 @@ struct AnimatorGenericBindings::PendingCurves
 };
 
 void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
-                                    const dizozud::skeleton::Skeleton* skeleton)
+                                    const dizozud::skeleton::Skeleton* skeleton, const AnimationSetBindings* set)
 {
     Clear();
     // Transform slots first, in the order clips name them; float slots after them. The float
@@ -447,7 +457,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     BindFloatSlots(pending, root);
     FindMirroredSlots();
     FindHumanTransforms();
-    FindGravityCurves(clips);
+    FindGravityCurves(clips, set);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
 }
@@ -873,6 +883,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     AccumulateRootLoop(out, input, weight);
     out.gravity += weight * input.gravity;
     out.gravityWeight += weight * input.gravityWeight;
+    out.xzMotion += weight * input.xzMotion;
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, 1.0f, weight);
     const size_t count = GetSlotCount();
@@ -903,6 +914,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         const float w = std::min(weight, 1.0f);
         out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
         out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
+        out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
     }
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, layer, 1.0f - std::min(weight, 1.0f), std::min(weight, 1.0f));
@@ -994,6 +1006,7 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
     {
         layer.gravity = 0.0f;
         layer.gravityWeight = 0.0f;
+        layer.xzMotion = 0.0f;
         if (m_HasHumanTransforms)
             ClearRootLoop(layer);
     }
@@ -1173,23 +1186,33 @@ void AnimatorGenericBindings::FindHumanTransforms()
     }
 }
 
-void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*>& clips)
+// The gravity weight's value is the one the clip set names (made here for clips played without
+// a controller), found among this animator's float slots by its identity.
+void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set)
 {
     m_GravitySlot = -1;
-    const uint32_t gravity = dizozud::CRC32("GravityWeight");
-    for (size_t f = 0; f < m_Floats.size() && m_GravitySlot < 0; ++f)
-        if (m_Floats[f].attributeHash == gravity)
-            m_GravitySlot = (int)(m_Transforms.size() + f);
-    m_ClipGravity.assign(clips.size(), std::make_pair(-1, 0.0f));
+    AnimationSetBindings* own = nullptr;
+    if (set == nullptr)
+        set = own = CreateAnimationSetBindings(clips, GravityLookupAllocator());
+    const int32_t value = set != nullptr && set->animationSet != nullptr ? set->animationSet->m_GravityWeightIndex : -1;
+    if (value >= 0 && (size_t)value < set->floatBindings.size())
+    {
+        const AnimationSetBindings::Binding& named = set->floatBindings[(size_t)value];
+        m_GravitySlot = FindFloatSlot(named.path, named.classID, named.attribute);
+    }
+    DestroyAnimationSetBindings(own, GravityLookupAllocator());
+    m_ClipGravity.assign(clips.size(), ClipGravity());
     for (size_t c = 0; c < clips.size() && c < m_ClipCurves.size(); ++c)
     {
         if (clips[c] == nullptr)
             continue;
         const dizozud::animation::ClipMuscleConstant* muscle = clips[c]->GetRuntimeAsset();
-        m_ClipGravity[c].second = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
+        ClipGravity& entry = m_ClipGravity[c];
+        entry.gravity = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
+        entry.xzMotion = ClipMovesHuman(c) || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
         for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
             if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
-                m_ClipGravity[c].first = (int)i;
+                entry.curve = (int)i;
     }
 }
 
@@ -1197,11 +1220,13 @@ void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& cli
 {
     if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)
         return;
-    float v[4] = {m_ClipGravity[clipIndex].second, 0.0f, 0.0f, 0.0f};
-    if (m_ClipGravity[clipIndex].first >= 0)
-        EvaluateCurve(m_ClipCurves[clipIndex][(size_t)m_ClipGravity[clipIndex].first], clip, time, v);
+    const ClipGravity& entry = m_ClipGravity[clipIndex];
+    float v[4] = {entry.gravity, 0.0f, 0.0f, 0.0f};
+    if (entry.curve >= 0)
+        EvaluateCurve(m_ClipCurves[clipIndex][(size_t)entry.curve], clip, time, v);
     out.gravity += weight * v[0];
     out.gravityWeight += weight;
+    out.xzMotion += weight * entry.xzMotion;
 }
 
 void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,

@@ -11,6 +11,7 @@
 
 class AnimationClip;
 class Transform;
+struct AnimationSetBindings;
 namespace dizozud
 {
 namespace skeleton
@@ -56,6 +57,10 @@ struct AnimatorValueBuffer
     // blends its loop's height and 0 for any other. Additive layers move nothing and add none.
     float gravity = 0.0f;
     float gravityWeight = 0.0f;
+    // How much the feet may shift the pivot sideways and forward, by the same weight: 1 for a
+    // clip whose body moves without motion curves and keeps no loop of its horizontal place, 0
+    // for any other. The kernel's feet pivot scales its weight and correction by it.
+    float xzMotion = 0.0f;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -138,8 +143,11 @@ public:
     //
     // With a `skeleton` (an optimised hierarchy), transform slots on paths other than the root's
     // bind to the skeleton node of their path hash instead of a transform.
+    //
+    // `set` is the clip set of the controller playing the clips (null: one is made for them): its
+    // named values, the gravity weight's among them, are found there once for every animator.
     void Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants = false,
-               const dizozud::skeleton::Skeleton* skeleton = nullptr);
+               const dizozud::skeleton::Skeleton* skeleton = nullptr, const AnimationSetBindings* set = nullptr);
     void Clear();
 
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
@@ -224,6 +232,11 @@ public:
     static float FinishGravity(const AnimatorValueBuffer& blended)
     {
         return blended.gravityWeight > 0.0f ? blended.gravity / blended.gravityWeight : 0.0f;
+    }
+    // The blended horizontal motion weight, likewise.
+    static float FinishXZMotion(const AnimatorValueBuffer& blended)
+    {
+        return blended.gravityWeight > 0.0f ? blended.xzMotion / blended.gravityWeight : 0.0f;
     }
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
@@ -317,10 +330,17 @@ private:
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
     void AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
-    // The gravity curve's slot, and per clip its curve (-1 for none) and the value without one.
+    // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
+    // its horizontal motion weight.
+    struct ClipGravity
+    {
+        int curve = -1;
+        float gravity = 0.0f;
+        float xzMotion = 0.0f;
+    };
     int m_GravitySlot = -1;
-    std::vector<std::pair<int, float>> m_ClipGravity;
-    void FindGravityCurves(const std::vector<AnimationClip*>& clips);
+    std::vector<ClipGravity> m_ClipGravity;
+    void FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set);
     void SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // Each muscle channel slot a mirror changes: the slot whose value it takes (-1: a channel no
     // clip animates, so the mirrored sample writes nothing there) and the sign.

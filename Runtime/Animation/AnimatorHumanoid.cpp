@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorUtility.h"
@@ -98,6 +99,66 @@ float4 ScaleRotation(float4 q, float w)
     if (q.w < 0.0f)
         q = float4(-q.x, -q.y, -q.z, -q.w);
     return math::quatNormalize(float4(q.x * w, q.y * w, q.z * w, 1.0f - w + q.w * w));
+}
+
+// The kernel's feet pivot over this evaluation's pose and delta (normalised by the human scale):
+// the pivot's share between the feet follows how fast each foot moved since the last evaluation
+// (the one that moved less holds it), and the delta is corrected by how far the pivot slid
+// sideways or forward under the feet. The first evaluation's feet have not moved.
+void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, bool hadPrevious, trsX& delta)
+{
+    animation::MotionOutput& motion = *h.output->m_MotionOutput;
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    if (!hadPrevious)
+    {
+        h.previousLeftFootX = pose.m_GoalArray[0].m_X;
+        h.previousRightFootX = pose.m_GoalArray[1].m_X;
+    }
+    motion.m_DeltaTime = deltaTime;
+    animation::MotionOutputSetDeltaTransform(motion, delta);
+    motion.m_PrevLeftFootX = h.previousLeftFootX;
+    motion.m_PrevRightFootX = h.previousRightFootX;
+    motion.m_XZMotionWeight = xzMotion;
+    const float4 before = animation::MotionOutputGetDeltaPosition(motion);
+    animation::ControllerBindingConstant binding;
+    binding.m_Avatar = h.constant;
+    animation::EvaluateAvatarDX(binding, *h.input, *h.memory, *h.workspace, *h.output);
+    delta.t = delta.t + (animation::MotionOutputGetDeltaPosition(motion) - before);
+    h.previousLeftFootX = pose.m_GoalArray[0].m_X;
+    h.previousRightFootX = pose.m_GoalArray[1].m_X;
+}
+
+void WriteHumanTransforms(const AvatarBindingConstant& binding, const skeleton::SkeletonPoseT<trsX>& pose)
+{
+    for (uint32_t i = 1; i < binding.skeletonNodeCount; ++i)
+    {
+        Transform* t = binding.skeletonTransforms[i];
+        if (t == nullptr)
+            continue;
+        const trsX& v = pose.m_X[i];
+        t->SetLocalPositionOnCompareWithoutNotification(V3(v.t));
+        t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Q4(v.q)));
+    }
+}
+
+// A humanoid's avatar data set; null when the kernel could not make the parts it evaluates with.
+// The retargeted pose is kept as transforms whatever the hierarchy: an optimised humanoid's
+// skeleton pose takes it from there.
+AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, bool rootMotion)
+{
+    AnimatorHumanoid* h = new AnimatorHumanoid();
+    h->constant = &constant;
+    h->input = animation::CreateAvatarInput(constant, h->allocator);
+    h->memory = animation::CreateAvatarMemory(constant, h->allocator);
+    h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
+    h->output = animation::CreateAvatarOutput(constant, true, rootMotion, h->allocator);
+    if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
+        h->output->m_HumanPoseOutput == nullptr || h->output->m_SkeletonPoseOutput == nullptr)
+    {
+        delete h;
+        return nullptr;
+    }
+    return h;
 }
 
 struct HumanoidJobs
@@ -225,40 +286,16 @@ void Animator::CreateHumanoid(Transform& root)
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
         return;
-    AnimatorHumanoid* h = new AnimatorHumanoid();
-    h->constant = &constant;
-    h->input = animation::CreateAvatarInput(constant, h->allocator);
-    h->memory = animation::CreateAvatarMemory(constant, h->allocator);
-    h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
-    h->output = animation::CreateAvatarOutput(constant, true, m_ApplyRootMotion, h->allocator);
-    if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
-        h->output->m_HumanPoseOutput == nullptr || h->output->m_SkeletonPoseOutput == nullptr)
-    {
-        delete h;
+    AnimatorHumanoid* h = NewHumanoidDataSet(constant, m_ApplyRootMotion);
+    if (h == nullptr)
         return;
-    }
     Transform* avatarRoot = GetAvatarRoot();
     // Without the hierarchy the bones are nodes of the animator's own skeleton pose, and only the
     // exposed transforms stand for some of them.
     h->binding = m_HasTransformHierarchy ? CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant)
                                          : CreateAvatarBindingConstantOpt(avatarRoot != nullptr ? *avatarRoot : root, constant);
     h->drivenNodes = HumanDrivenNodes(constant);
-    // The channels: Animator float curves on the root whose names are the muscle clip's.
-    for (int32_t& slot : h->channelSlots)
-        slot = -1;
-    for (size_t f = 0; f < m_Bindings.GetFloatCount(); ++f)
-    {
-        const AnimatorGenericBindings::FloatBinding& binding = m_Bindings.GetFloat(f);
-        if (binding.humanMaskBit < 0)
-            continue;
-        const int channel = animation::FindMuscleIndex(binding.attributeHash);
-        if (channel >= 0)
-            h->channelSlots[channel] = (int32_t)(m_Bindings.GetTransformCount() + f);
-    }
-    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
-        h->channels.m_IndexArray[c] = h->channelSlots[c] >= 0 ? c : -1;
-    for (int c = animation::kMotionCurveStart; c < animation::kRootCurveStart; ++c)
-        h->hasMotionCurves |= h->channelSlots[c] >= 0;
+    h->channels.Bind(m_Bindings);
     m_Humanoid = h;
     SyncHumanoidRoot();
 }
@@ -299,31 +336,52 @@ void Animator::PrepareHumanoidStep()
         h.matchInterruptRequested = true;
 }
 
+void HumanChannels::Bind(const AnimatorGenericBindings& bindings)
+{
+    std::fill_n(slots, animation::s_ClipMuscleCurveCount, -1);
+    for (size_t f = 0; f < bindings.GetFloatCount(); ++f)
+    {
+        const AnimatorGenericBindings::FloatBinding& binding = bindings.GetFloat(f);
+        if (binding.humanMaskBit < 0)
+            continue;
+        const int channel = animation::FindMuscleIndex(binding.attributeHash);
+        if (channel >= 0)
+            slots[channel] = (int32_t)(bindings.GetTransformCount() + f);
+    }
+    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
+        table.m_IndexArray[c] = slots[c] >= 0 ? c : -1;
+    hasMotionCurves = false;
+    for (int c = animation::kMotionCurveStart; c < animation::kRootCurveStart; ++c)
+        hasMotionCurves |= slots[c] >= 0;
+}
+
+trsX HumanChannels::ClipPose(const std::vector<float>& finished, human::HumanPose& pose)
+{
+    // A channel no clip animates reads 0, a rotation's w 1, as the kernel reads a muscle clip.
+    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
+        values[c] = slots[c] >= 0 ? finished[4 * (size_t)slots[c]] : (c < animation::kMuscleCurveStart && c % 7 == 6 ? 1.0f : 0.0f);
+    animation::GetHumanPose(table, values, pose);
+    pose.m_RootX.q = math::quatNormalize(pose.m_RootX.q);
+    for (human::HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X.q = math::quatNormalize(goal.m_X.q);
+    trsX motion;
+    if (hasMotionCurves)
+    {
+        motion.t = float4(values[0], values[1], values[2], 0.0f);
+        motion.q = math::quatNormalize(float4(values[3], values[4], values[5], values[6]));
+    }
+    return motion;
+}
+
 // The pose a set of finished values gives, relative to its motion transform (as the kernel
 // evaluates a muscle clip), and that motion transform.
 trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanPose& pose)
 {
-    AnimatorHumanoid& h = *m_Humanoid;
-    // A channel no clip animates reads 0, a rotation's w 1, as the kernel reads a muscle clip.
-    for (int c = 0; c < animation::s_ClipMuscleCurveCount; ++c)
-        h.channelValues[c] = h.channelSlots[c] >= 0 ? values[4 * (size_t)h.channelSlots[c]]
-                                                    : (c < animation::kMuscleCurveStart && c % 7 == 6 ? 1.0f : 0.0f);
-    animation::GetHumanPose(h.channels, h.channelValues, pose);
-    pose.m_RootX.q = math::quatNormalize(pose.m_RootX.q);
-    trsX motion;
-    if (h.hasMotionCurves)
-    {
-        const float* v = h.channelValues;
-        motion.t = float4(v[0], v[1], v[2], 0.0f);
-        motion.q = math::quatNormalize(float4(v[3], v[4], v[5], v[6]));
-    }
+    const trsX motion = m_Humanoid->channels.ClipPose(values, pose);
     const trsX rootInMotion = math::invMul(motion, pose.m_RootX);
     pose.m_RootX = rootInMotion;
     for (human::HumanGoal& goal : pose.m_GoalArray)
-    {
-        goal.m_X.q = math::quatNormalize(goal.m_X.q);
         goal.m_X = math::mul(rootInMotion, goal.m_X);
-    }
     return motion;
 }
 
@@ -348,7 +406,7 @@ void Animator::EvaluateHumanoidStep()
     h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
 
     trsX delta;
-    if (h.hasMotionCurves && h.hasPreviousMotion)
+    if (h.channels.hasMotionCurves && h.hasPreviousMotion)
     {
         // Where the motion would stand had the looping clips not wrapped since the last
         // evaluation: the loops they passed, put in front of the motion sampled now.
@@ -362,6 +420,7 @@ void Animator::EvaluateHumanoidStep()
         delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     }
+    EvaluateFeetPivot(h, m_EvaluationStep, AnimatorGenericBindings::FinishXZMotion(m_Blend), h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -382,8 +441,7 @@ void Animator::EvaluateHumanoidStep()
     const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
     h.targetPosition = V3(body.t);
     h.targetRotation = Q4(body.q);
-    const float4 pivot = (pose.m_GoalArray[0].m_X.t + pose.m_GoalArray[1].m_X.t) * 0.5f;
-    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, pivot * scale * moved.s));
+    h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
 }
 
@@ -471,18 +529,38 @@ void Animator::HumanoidIKStep()
 // motion's); the main thread notifies after the pass.
 void Animator::WriteHumanoidTransforms()
 {
-    AnimatorHumanoid& h = *m_Humanoid;
-    const skeleton::SkeletonPoseT<trsX>& pose = *h.output->m_SkeletonPoseOutput;
-    for (uint32_t i = 1; i < h.binding.skeletonNodeCount; ++i)
-    {
-        Transform* t = h.binding.skeletonTransforms[i];
-        if (t == nullptr)
-            continue;
-        const trsX& v = pose.m_X[i];
-        t->SetLocalPositionOnCompareWithoutNotification(V3(v.t));
-        t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Q4(v.q)));
-    }
+    WriteHumanTransforms(m_Humanoid->binding, *m_Humanoid->output->m_SkeletonPoseOutput);
     m_Wrote = true;
+}
+
+// A data set of its own, so the animator's evaluation is left as it was; the avatar stands at its
+// origin, as the bones' local poses do not depend on where it stands. The optimised form has no
+// bone transforms to write.
+bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values)
+{
+    Avatar* avatar = GetAvatar();
+    if (avatar == nullptr || !avatar->IsHuman() || !m_HasTransformHierarchy)
+        return false;
+    const animation::AvatarConstant& constant = *avatar->GetAsset();
+    if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
+        return false;
+    std::unique_ptr<AnimatorHumanoid> h(NewHumanoidDataSet(constant, false));
+    if (h == nullptr)
+        return false;
+    Transform* avatarRoot = GetAvatarRoot();
+    h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    human::HumanPose& pose = *h->output->m_HumanPoseOutput;
+    if (bindings != nullptr && values != nullptr)
+    {
+        h->channels.Bind(*bindings);
+        h->channels.ClipPose(*values, pose);
+    }
+    else
+        human::HumanPoseClear(pose);
+    animation::EvaluateAvatarRetarget(constant, *h->input, *h->output, *h->memory, *h->workspace, true);
+    animation::EvaluateAvatarEnd(constant, *h->input, *h->output, *h->memory, *h->workspace);
+    WriteHumanTransforms(h->binding, *h->output->m_SkeletonPoseOutput);
+    return true;
 }
 
 bool Animator::LayerAsksForIKPass(int layer)

@@ -45,6 +45,24 @@ AvatarBindingConstant CreateAvatarBindingConstantOpt(Transform& avatarRoot, cons
 // the hips (empty without a skeleton).
 std::vector<bool> HumanDrivenNodes(const dizozud::animation::AvatarConstant& constant);
 
+// Where the muscle clip's 155 channels sit among a binding's values: the value slot of each
+// channel (-1: no clip animates it), and a channel table in the form of a muscle clip's index
+// table over `values`, so the kernel reads the pose.
+struct HumanChannels
+{
+    int32_t slots[dizozud::animation::s_ClipMuscleCurveCount];
+    dizozud::animation::ClipMuscleConstant table;
+    float values[dizozud::animation::s_ClipMuscleCurveCount] = {};
+    bool hasMotionCurves = false;
+
+    // The channels are the Animator float curves on the root whose names are the muscle clip's.
+    void Bind(const AnimatorGenericBindings& bindings);
+    // The pose a set of finished values gives as the muscle clip's curves hold it (the body
+    // where the clip puts it, rotations normalised), and the motion transform (identity without
+    // motion curves).
+    math::trsX ClipPose(const std::vector<float>& finished, dizozud::human::HumanPose& pose);
+};
+
 // An animator's humanoid data: the kernel's avatar data set for its human avatar, the avatar
 // binding, and where the muscle clip's 155 channels sit among the animator's float values (the
 // clips' Animator curves blend there with every other float, layers and masks included).
@@ -69,12 +87,7 @@ struct AnimatorHumanoid
     // retargeted pose there).
     std::vector<bool> drivenNodes;
 
-    // The value slot of each channel (-1: no clip animates it), and a channel table in the form
-    // of a muscle clip's index table over `channelValues`, so the kernel reads the pose.
-    int32_t channelSlots[dizozud::animation::s_ClipMuscleCurveCount];
-    dizozud::animation::ClipMuscleConstant channels;
-    float channelValues[dizozud::animation::s_ClipMuscleCurveCount] = {};
-    bool hasMotionCurves = false;
+    HumanChannels channels;
     // The base layer's blend, its values and whether this evaluation's body stands on it (the
     // layers above do not move the mass centre).
     AnimatorValueBuffer baseBlend;
@@ -83,6 +96,10 @@ struct AnimatorHumanoid
     float gravityWeight = 0.0f;
     bool hasPreviousMotion = false;
     math::trsX previousMotionX;
+    // The feet of the last evaluation, in its motion's frame: the feet pivot weighs each foot by
+    // how fast it moved since.
+    math::trsX previousLeftFootX;
+    math::trsX previousRightFootX;
 
     // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
     bool firstIKPass = false;

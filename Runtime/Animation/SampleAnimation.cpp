@@ -25,15 +25,16 @@ Transform* BoundTransform(AnimationBinder& binder, Transform& root, const std::s
 
 void SampleAnimation(Derud::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
 {
+    // An animator samples the clips made for it itself, at the unwrapped time, through bindings
+    // of its own: it needs no legacy binder.
+    if (Animator* animator = gameObject.QueryComponent<Animator>())
+        if (animator->Sample(clip, time))
+            return;
     AnimationBinder* binder = GetAnimationBinder();
     Transform* root = gameObject.QueryComponent<Transform>();
     if (binder == nullptr || root == nullptr)
         return;
     const float t = WrapTime(time, clip.GetRange(), wrapMode);
-    // An animator samples the clips made for it itself, at the unwrapped time.
-    if (Animator* animator = gameObject.QueryComponent<Animator>())
-        if (animator->Sample(clip, time))
-            return;
 
     for (const AnimationClip::QuaternionCurve& record : clip.GetRotationCurves())
         if (record.curve.GetKeyCount() > 0)

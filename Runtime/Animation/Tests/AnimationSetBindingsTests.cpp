@@ -98,6 +98,7 @@ TEST_F(AnimationSetBindingsTest, TheClipsCurvesAreOneOrderedUnionWithTheParamete
     EXPECT_EQ(0, set->FindFloatValue(Hash("Speed"))) << "the first value of that name";
     EXPECT_EQ(count, set->FindFloatValue(Hash("Count")));
     EXPECT_EQ(-1, set->FindFloatValue(Hash("GravityWeight")));
+    EXPECT_EQ(-1, set->animationSet->m_GravityWeightIndex) << "no clip has a gravity weight";
 
     // The clip entries: in list order, the missing clip kept as null; the set's values.
     const dizozud::animation::AnimationSet& kernel = *set->animationSet;
@@ -131,6 +132,7 @@ TEST_F(AnimationSetBindingsTest, TheClipsCurvesAreOneOrderedUnionWithTheParamete
     AnimationSetBindings* named = CreateAnimationSetBindings(std::vector<AnimationClip*>{&jump}, m_Allocator);
     ASSERT_NE(nullptr, named);
     EXPECT_EQ(0, named->FindFloatValue(Hash("GravityWeight")));
+    EXPECT_EQ(0, named->animationSet->m_GravityWeightIndex) << "the kernel's set names the gravity weight's value";
     DestroyAnimationSetBindings(named, m_Allocator);
 }
 

@@ -688,3 +688,74 @@ TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
     EXPECT_EQ(1.0f, AnimatorOf(crate).GetGravityWeight());
 }
 }
+
+namespace
+{
+using namespace dizozud;
+using namespace animatortest;
+
+// Every transform below the figure's top, in hierarchy order.
+void CollectTransforms(Transform& t, std::vector<Transform*>& out)
+{
+    out.push_back(&t);
+    for (int i = 0; i < t.GetChildrenCount(); ++i)
+        CollectTransforms(t.GetChild(i), out);
+}
+
+class AnimatorHumanoidSampleTest : public AnimatorHumanoidTest
+{
+protected:
+    // The two figures' bones, pairwise: the same local position and rotation.
+    void ExpectSamePose(Figure& expected, Figure& sampled, const char* what)
+    {
+        std::vector<Transform*> a, b;
+        CollectTransforms(TransformOf(*expected.top), a);
+        CollectTransforms(TransformOf(*sampled.top), b);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 1; i < a.size(); ++i)
+        {
+            const Vector3f pa = a[i]->GetLocalPosition(), pb = b[i]->GetLocalPosition();
+            const Quaternionf qa = a[i]->GetLocalRotation(), qb = b[i]->GetLocalRotation();
+            const std::string name = a[i]->GetGameObject().GetName();
+            EXPECT_NEAR(pa.x, pb.x, 1e-4f) << name << " " << what;
+            EXPECT_NEAR(pa.y, pb.y, 1e-4f) << name << " " << what;
+            EXPECT_NEAR(pa.z, pb.z, 1e-4f) << name << " " << what;
+            EXPECT_NEAR(1.0f, std::fabs(Dot(qa, qb)), 1e-5f) << name << " " << what;
+        }
+    }
+};
+
+// Sampling a humanoid clip at a time poses the bones as evaluating the clip to that time does,
+// bone for bone; a clip without muscle clip data samples nothing but stands the figure in the
+// neutral pose (every muscle at 0, the body at the avatar's origin), as evaluating a clip that
+// holds only that pose does.
+TEST_F(AnimatorHumanoidSampleTest, SamplingAHumanoidClipPosesTheBonesAsEvaluatingItDoes)
+{
+    AnimationClip& walk = CurveClip("Stride", {{"Left Upper Leg Front-Back", {{0.0f, -0.4f}, {1.0f, 0.6f}}},
+                                               {"Right Lower Leg Stretch", {{0.0f, 0.2f}, {1.0f, -0.5f}}},
+                                               {"Spine Front-Back", {{0.0f, 0.3f}, {1.0f, -0.1f}}},
+                                               {"Left Arm Down-Up", {{0.0f, 0.5f}, {1.0f, -0.6f}}},
+                                               {"Head Turn Left-Right", {{0.0f, -0.3f}, {1.0f, 0.4f}}},
+                                               {"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.3f}}},
+                                               {"RootT.y", {{0.0f, 1.0f}, {1.0f, 0.9f}}},
+                                               {"RootQ.y", {{0.0f, 0.0f}, {1.0f, 0.2f}}},
+                                               {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    ASSERT_NE(nullptr, GiveMuscleClip(walk, 0.0f, 1.0f));
+    Figure evaluated = MakeFigure("Evaluated", 1.0f, 1.0f);
+    Figure sampled = MakeFigure("Sampled", 1.0f, 1.0f);
+    Play(evaluated, {TestLayer{"Base Layer", {{"Stride", 0}}, {}}}, {&walk});
+    evaluated.animator->UpdateWithDelta(0.4f);
+    sampled.animator->SetRuntimeAnimatorController(MakeController("Sampler", {}, {TestLayer{"Base Layer", {{"Stride", 0}}, {}}}, {&walk}));
+    const Vector3f before = TransformOf(*sampled.top).GetChild(0).GetLocalPosition();
+    EXPECT_TRUE(sampled.animator->Sample(walk, 0.4f));
+    EXPECT_GT(Magnitude(TransformOf(*sampled.top).GetChild(0).GetLocalPosition() - before), 0.01f) << "the hips moved";
+    ExpectSamePose(evaluated, sampled, "at 0.4 s");
+
+    AnimationClip& neutral = CurveClip("Neutral", {{"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    Figure standing = MakeFigure("Standing", 1.0f, 1.0f);
+    Play(standing, {TestLayer{"Base Layer", {{"Neutral", 0}}, {}}}, {&neutral});
+    standing.animator->UpdateWithDelta(0.1f);
+    EXPECT_FALSE(sampled.animator->Sample(neutral, 0.1f)) << "no muscle clip data";
+    ExpectSamePose(standing, sampled, "neutral");
+}
+}

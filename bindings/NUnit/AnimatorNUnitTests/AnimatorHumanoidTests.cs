@@ -292,6 +292,46 @@ namespace AnimatorNUnitTests
             NAssert.Throws<NullReferenceException>(() => m_Animator.IsBoneTransform(foot));
         }
 
+        // The pivot's share between the feet is the left foot's share of the feet's speeds, times
+        // the clip's horizontal motion weight (1: the body moves without motion curves), so the
+        // slower foot holds it. Relative to the body the left foot steps forward 0.3 a second and
+        // the right 0.1: 0.5 + (0.3 / (0.3 + 0.1) - 0.5) × 1 = 0.75. At 0.2 s the feet stand at
+        // (-0.1, 0, 0.06) and (0.1, 0, 0.02) below the body at height 1, so the pivot lies three
+        // quarters of the way from the left foot to the right: (0.05, 1, 0.03) times the human scale.
+        [Test]
+        public void ThePivotLeansToTheSlowerFoot()
+        {
+            AnimationClip shuffle = Stand();
+            shuffle.name = "Shuffle";
+            shuffle.legacy = true;
+            shuffle.SetCurve("", typeof(Animator), "LeftFootT.x", AnimationCurve.Linear(0f, -0.1f, 1f, -0.1f));
+            shuffle.SetCurve("", typeof(Animator), "LeftFootT.z", AnimationCurve.Linear(0f, 0f, 1f, 0.3f));
+            shuffle.SetCurve("", typeof(Animator), "RightFootT.x", AnimationCurve.Linear(0f, 0.1f, 1f, 0.1f));
+            shuffle.SetCurve("", typeof(Animator), "RightFootT.z", AnimationCurve.Linear(0f, 0f, 1f, 0.1f));
+            shuffle.legacy = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Shuffle", new[] { "Shuffle" }, new[] { shuffle });
+            m_Animator.Update(0f);
+            NAssert.AreEqual(0.5f, m_Animator.pivotWeight, 1e-6f, "no foot has moved yet");
+            m_Animator.Update(0.2f);
+            NAssert.AreEqual(0.75f, m_Animator.pivotWeight, 1e-4f);
+            Vector3 expected = new Vector3(0.05f, 1f, 0.03f) * m_Animator.humanScale;
+            NAssert.AreEqual(0f, Vector3.Distance(expected, m_Animator.pivotPosition), 1e-4f);
+        }
+
+        // Sampling from script reaches the humanoid: a clip made by script has no muscle clip
+        // data, so it samples nothing and stands the bones in the neutral pose, the body's centre
+        // at the avatar's origin (the hips drop from the standing height to about the ground).
+        [Test]
+        public void SamplingAClipWithoutMuscleDataStandsTheHumanoidNeutral()
+        {
+            PlayStanding();
+            m_Animator.Update(0.1f);
+            Transform hips = m_Animator.GetBoneTransform(HumanBodyBones.Hips);
+            NAssert.Greater(hips.position.y, 0.7f, "standing");
+            Stand().SampleAnimation(m_Top, 0f);
+            NAssert.AreEqual(0f, hips.position.y, 0.3f, "neutral");
+        }
+
         // The built-in root motion hands a rigid body the clip's gravity weight: while a jump's
         // clip asks for gravity (1) the body keeps the simulation's fall; a standing clip asks for
         // none, and the body's vertical speed follows the animation (which does not move up or down).
