@@ -395,14 +395,7 @@ namespace DerudContent.Builders
             list.m_Padding = new Vector2(8f, 0f);
             menu.frameList = list;
             menu.frameItemPrefab = ContentBuild.Reference(entryPath, typeof(GameObject));
-            // The strip's empty parts: a drag there scrolls it too. The area rides on the list's
-            // camera, behind the entries, so only that camera sees it and an entry under the
-            // finger takes the touch first.
-            UIWidget area = Child(list.m_ScrollCamera.gameObject, "Frame List Drag Area", Vector3.zero).AddComponent<UIWidget>();
-            area.SetDimensions(1260, EntryHeight + 12);
-            area.depth = -10;
-            WidgetTools.AddWidgetCollider(area.gameObject, true);
-            area.gameObject.AddComponent<UIDragScrollCamera>().draggableCamera = list.m_ScrollCamera.GetComponent<UIDraggableScrollCamera>();
+            WidgetParts.ListDragArea(list, "Frame List Drag Area", 1260, EntryHeight + 12);
 
             GameObject zoom = Tinted(root, "Zoom", "disc", new Vector3(ViewWidth / 2f - 30f, ViewCentre.y + ViewHeight / 2f - 30f), 48, 48, 12, Grey).gameObject;
             WidgetTools.AddWidgetCollider(zoom, true);

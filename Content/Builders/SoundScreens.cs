@@ -46,12 +46,15 @@ namespace DerudContent.Builders
             AddSelectMusic(soundRow);
         }
 
-        // A row's toggle: the whole row is its collider, a bar under the name shows it on.
+        // A row's toggle: the whole row is its collider, a bar under the name shows it on. A drag
+        // that begins on the row scrolls its list (the list hands its camera to the row's drag
+        // area); only a tap toggles it.
         static UIToggle RowToggle(GameObject root, int width, int height)
         {
             UISprite selected = WidgetParts.Sprite(root, "Selected", "white", new Vector3(0f, -height / 2f + 8f), width - 40, 6, 2);
             selected.color = SelectedColour;
             WidgetTools.AddWidgetCollider(root, true);
+            root.AddComponent<UIDragScrollCamera>();
             UIToggle toggle = root.AddComponent<UIToggle>();
             toggle.activeSprite = selected;
             toggle.instantTween = true;
@@ -137,9 +140,13 @@ namespace DerudContent.Builders
             return root;
         }
 
+        static readonly Vector3 ListBottomRight = new Vector3(330f, -260f);
+
         static ToggleScrollList RowList(GameObject root, Camera camera, Vector3 top)
         {
-            return WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, new Vector3(330f, -260f), true, 3f);
+            ToggleScrollList list = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, ListBottomRight, true, 3f);
+            WidgetParts.ListDragArea(list, "Sound List Drag Area", (int)(ListBottomRight.x - top.x), (int)(top.y - ListBottomRight.y));
+            return list;
         }
 
         static void Save(string path, GameObject root)
@@ -166,6 +173,7 @@ namespace DerudContent.Builders
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
             menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", 1120, 70);
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
             Save(QuarrowSoundsMenuPath, root);
         }

@@ -223,6 +223,21 @@ namespace DerudContent.Builders
             return list;
         }
 
+        // A list window's empty parts: a drag there scrolls the list too. The area rides on the
+        // list's camera, behind the entries, so only that camera sees it and an entry under the
+        // finger takes the touch first.
+        public static UIWidget ListDragArea(UIScrollList list, string name, int width, int height)
+        {
+            GameObject go = ContentBuild.CreateChild(list.m_ScrollCamera.gameObject, name);
+            go.layer = UILayer;
+            UIWidget area = go.AddComponent<UIWidget>();
+            area.SetDimensions(width, height);
+            area.depth = -10;
+            WidgetTools.AddWidgetCollider(go, true);
+            go.AddComponent<UIDragScrollCamera>().draggableCamera = list.m_ScrollCamera.GetComponent<UIDraggableScrollCamera>();
+            return area;
+        }
+
         public static Transform Marker(GameObject parent, string name, Vector3 position)
         {
             GameObject go = ContentBuild.CreateChild(parent, name);

@@ -14,8 +14,11 @@ namespace DerudContent
     // script records, listens, types a title and presses Done; then, through the selection
     // screens, the kept sound is previewed in the recordings list and becomes frame 2's, a
     // franchise sound is previewed and the first franchise loop is picked as the movie's music
-    // and heard. With the movie a first run saved: reads frame 2's sound back. Every line starts
-    // "SoundsDemo:".
+    // and heard. With the movie a first run saved: reads frame 2's sound back. Started with
+    // SOUNDS_DEMO_RECORDINGS=N in its environment and without a movie: keeps N short recordings
+    // ("Sound 01" ...) instead, gives frame 2 the first of them and opens the recordings' list for
+    // it twice, for a touch script to choose among them; each choice, each visit and what the
+    // frame plays once the list is left are logged. Every line starts "SoundsDemo:".
     public class SoundsDemo : RezuZarozuzer
     {
 #pragma warning disable 618
@@ -34,21 +37,36 @@ namespace DerudContent
             while (launcher == null || !launcher.IsInit || ScreenManager.Instance == null)
                 yield return null;
             ProjectManager projects = ProjectManager.Instance;
+            int recordings = RecordingsAsked();
             if (projects.GetMovieCount() > 0)
                 yield return StartCoroutine(ReadBack(projects.GetMovieIdList()[0]));
+            else if (recordings > 0)
+                yield return StartCoroutine(ChooseAmongRecordings(projects, recordings));
             else
                 yield return StartCoroutine(RecordAndPick(projects));
             Log("done at frame " + Time.frameCount);
         }
 
-        IEnumerator RecordAndPick(ProjectManager projects)
+        // The second frame of the movie MakeMovie made.
+        int secondFrameId = -1;
+
+        // A movie of the built-in frames, selected.
+        IEnumerator MakeMovie(ProjectManager projects)
         {
             MovieManager movies = MovieManager.Instance;
             projects.CreateMovie("Sound Check", "Zoe", 0, 0);
             int movieId = movies.SelectedMovieId;
             foreach (string path in BuiltInFrames)
                 yield return movies.CreateFrame(movieId, path, null, false, null);
-            int frameId = movies.GetFrameIdList(movieId)[1];
+            secondFrameId = movies.GetFrameIdList(movieId)[1];
+        }
+
+        IEnumerator RecordAndPick(ProjectManager projects)
+        {
+            MovieManager movies = MovieManager.Instance;
+            yield return StartCoroutine(MakeMovie(projects));
+            int movieId = movies.SelectedMovieId;
+            int frameId = secondFrameId;
             FrameManager.Instance.SelectFrame(frameId);
             yield return ScreenManager.Instance.ChangeScreenWithoutTransition(recordMenu);
             Log("recording screen shown for frame 2 (id " + frameId + "), microphone status " + MicrophoneInfo.MicrophoneStatus());
@@ -137,6 +155,73 @@ namespace DerudContent
             movies.Save(picked, true);
             FrameManager.Instance.SaveUnsavedModifications();
             Log("movie saved at frame " + Time.frameCount);
+        }
+
+        const string RecordingsVariable = "SOUNDS_DEMO_RECORDINGS";
+        const int Visits = 2;
+
+        static int RecordingsAsked()
+        {
+            int count;
+            string text = System.Environment.GetEnvironmentVariable(RecordingsVariable);
+            return int.TryParse(text, NumberStyles.Integer, CultureInfo.InvariantCulture, out count) && count > 0 && count <= 99 ? count : 0;
+        }
+
+        // The list opens as from the frame editor's sound button, on the sound the frame plays;
+        // its Done gives the chosen one to the frame and leaves.
+        IEnumerator ChooseAmongRecordings(ProjectManager projects, int count)
+        {
+            yield return StartCoroutine(MakeMovie(projects));
+            int frameId = secondFrameId;
+            int first = projects.Project.NextCustomSoundId;
+            for (int i = 0; i < count; ++i)
+                projects.CreateCustomSound(string.Format(CultureInfo.InvariantCulture, "Sound {0:00}", i + 1), ShortTone(440f + 40f * i));
+            FrameManager frames = FrameManager.Instance;
+            frames.ChangeFrameSound(frameId, EAudioType.CustomSound, first.ToString(CultureInfo.InvariantCulture));
+            frames.SaveUnsavedModifications();
+            frames.SelectFrame(frameId);
+            Log(count + " recordings kept, frame 2 (id " + frameId + ") plays custom sound " + first + " at frame " + Time.frameCount);
+            for (int visit = 1; visit <= Visits; ++visit)
+            {
+                SoundMenus.ChangeScreen(EScreen.MY_SOUNDS_MENU);
+                MySoundsMenu menu = null;
+                while ((menu = FindObjectOfType<MySoundsMenu>()) == null || !menu.SoundScrollList.IsInited)
+                    yield return null;
+                MySoundsMenu shown = menu;
+                Log("my sounds visit " + visit + ": " + menu.SoundList.Count + " rows, " + Chosen(menu) + " chosen at frame " + Time.frameCount);
+                System.Action<int> told = index => Log("my sounds visit " + visit + ": " + Chosen(shown) + " chosen at frame " + Time.frameCount);
+                menu.SoundScrollList.SelectedIndexChanged += told;
+                while (menu != null && menu.gameObject.activeInHierarchy)
+                    yield return null;
+                if (menu != null)
+                    menu.SoundScrollList.SelectedIndexChanged -= told;
+                // The frame's change may go on as a coroutine; a frame later it is stored.
+                yield return null;
+                FrameSave frame = frames.LoadFrameById(frameId);
+                Log("my sounds visit " + visit + " left: frame 2 plays " + (frame == null ? "nothing readable" : "custom sound " + frame.AudioPath + " (type " + frame.AudioType + ")") +
+                    " at frame " + Time.frameCount);
+                while (FindObjectOfType<MySoundsMenu>() != null)
+                    yield return null;
+            }
+        }
+
+        static string Chosen(MySoundsMenu menu)
+        {
+            FileItemData entry = menu.SelectedEntry;
+            return entry == null ? "nothing" : "\"" + entry.Name + "\" (row " + menu.SoundList.IndexOf(entry) + ", sound " + entry.Id + ")";
+        }
+
+        // A fifth of a second of a tone, as a recording.
+        static AudioClip ShortTone(float hertz)
+        {
+            const int rate = 44100;
+            int length = rate / 5;
+            float[] data = new float[length];
+            for (int i = 0; i < length; ++i)
+                data[i] = 0.4f * Mathf.Sin(2f * Mathf.PI * hertz * i / rate);
+            AudioClip clip = AudioClip.Create("tone", length, 1, rate, false);
+            clip.SetData(data, 0);
+            return clip;
         }
 
         // The view a list shows for its entry `index`, or null outside its window.

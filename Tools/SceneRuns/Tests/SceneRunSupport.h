@@ -58,10 +58,12 @@ class SceneRun : public approad::RoadFolder
 public:
     // The shell on `scene` over the documents folder `home` (its cache folder beside the
     // documents), with `options`, keeping `frames`, the device's language `language` whatever
-    // the machine's; its output goes to <folder>/<name>.log. The run must end with status 0;
-    // each kept frame must then match its reference.
+    // the machine's, and the `variables` ("NAME=value") besides; its output goes to
+    // <folder>/<name>.log. The run must end with status 0; each kept frame must then match its
+    // reference.
     approad::ProgramRun Run(const std::string& name, int scene, const std::string& home, std::vector<std::string> options,
-                            const std::vector<KeptFrame>& frames = {}, const std::string& language = "en_US")
+                            const std::vector<KeptFrame>& frames = {}, const std::string& language = "en_US",
+                            const std::vector<std::string>& variables = {})
     {
         for (const KeptFrame& frame : frames)
         {
@@ -71,6 +73,7 @@ public:
         }
         std::vector<std::string> environment = HomeEnvironment(home, language);
         environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        environment.insert(environment.end(), variables.begin(), variables.end());
         const approad::ProgramRun run = approad::RunToEnd(ShellArguments(scene, options), environment, m_Folder + "/" + name + ".log");
         EXPECT_EQ(0, run.status) << name << ":\n" << run.output;
         for (const KeptFrame& frame : frames)

@@ -1,0 +1,193 @@
+// The recordings' list of the built "My sounds" screen under a finger: the sounds demo (build.json's
+// scene 17) keeps N recordings, gives frame 2 the first and opens the list for it twice. A touch
+// script swipes the list one row at a time and taps the row standing in the window's middle, then
+// OK; on the second visit the list opens on the row chosen last and is swiped back the other way.
+// Each step's frame must show the row it chose whole in the middle of the window, marked chosen,
+// and no other row marked; OK must give the frame that row's sound.
+
+#include "Tools/SceneRuns/Tests/SceneRunSupport.h"
+
+#include <fstream>
+
+#include "Host/UI/ImageFile.h"
+
+namespace
+{
+constexpr int kSoundsScene = 17;
+
+// The built screen in the shell's 1334 x 750 frame, two pixels a view point: the list's window
+// from y 109 to 646, its rows 100 pixels apart, each a background 92 pixels high with its chosen
+// bar near its bottom; the row the list stands on is centred at y 377.
+constexpr int kWindowTop = 109, kWindowBottom = 646;
+constexpr int kWholeRow = 88;
+// Columns through each row's background (left of its name) and through its bar (right of its
+// name, left of its preview button).
+constexpr int kBandColumn = 400, kBarColumn = 800;
+// Where the finger taps a row and swipes, in view points: the window's middle, left of the names.
+constexpr int kFingerX = 200, kMiddleY = 189, kRowPoints = 50;
+// The screen's OK, in view points.
+constexpr int kOkX = 625, kOkY = 348;
+
+// A step's frame to judge: the visit, the row that must be chosen in the window's middle, and
+// whether the finger chose it (else the list opened on it).
+struct Step
+{
+    int visit;
+    int row;
+    int frame;
+    bool tapped;
+};
+
+struct Band
+{
+    int top, bottom;
+    bool chosen;
+};
+
+bool IsBackdrop(const host::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
+    // The screen's backdrop (26, 51, 56).
+    return std::abs(p[0] - 26) < 30 && std::abs(p[1] - 51) < 30 && std::abs(p[2] - 56) < 30;
+}
+
+bool IsBar(const host::Image& image, int x, int y)
+{
+    const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
+    // The chosen bar's orange (242, 153, 38).
+    return p[0] > 200 && p[1] > 100 && p[1] < 200 && p[2] < 100;
+}
+
+// The rows drawn in the list's window, top to bottom: each run of pixels of the band column that
+// are not the backdrop, and whether the bar column shows the chosen bar inside it.
+std::vector<Band> RowsShown(const host::Image& image)
+{
+    std::vector<Band> bands;
+    for (int y = kWindowTop; y < kWindowBottom; ++y)
+    {
+        if (IsBackdrop(image, kBandColumn, y))
+            continue;
+        Band band{y, y, false};
+        while (y < kWindowBottom && !IsBackdrop(image, kBandColumn, y))
+            band.bottom = ++y;
+        for (int bar = band.top; bar < band.bottom; ++bar)
+            band.chosen = band.chosen || IsBar(image, kBarColumn, bar);
+        bands.push_back(band);
+    }
+    return bands;
+}
+
+// Empty when the frame shows one row chosen, whole and in the window's middle; else what it shows.
+std::string JudgeFrame(const std::string& path)
+{
+    host::Image image;
+    std::string error;
+    if (!host::LoadImagePNG(path, image, error))
+        return path + ": " + error;
+    if (image.width != 1334 || image.height != 750)
+        return path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height);
+    const std::vector<Band> bands = RowsShown(image);
+    std::string shown;
+    int chosen = 0;
+    bool middle = false;
+    for (const Band& band : bands)
+    {
+        shown += " [" + std::to_string(band.top) + ", " + std::to_string(band.bottom) + ")" + (band.chosen ? " chosen" : "");
+        if (!band.chosen)
+            continue;
+        ++chosen;
+        middle = band.top > kWindowTop && band.bottom < kWindowBottom && band.bottom - band.top >= kWholeRow && band.top <= 2 * kMiddleY &&
+                 band.bottom > 2 * kMiddleY;
+    }
+    if (chosen == 1 && middle)
+        return "";
+    return path + ": rows" + (shown.empty() ? std::string(" none") : shown);
+}
+
+// The touch script's lines of a swipe over the list by one row: up (the rows below come into
+// view) or down. A touch becomes a drag once it has gone 40 pixels, and the list lets that first
+// step go (a smooth start): it follows the finger from there on. The finger rests before it lets
+// go, so the list keeps no momentum and has moved as far as the finger did after its start.
+void Swipe(std::ofstream& script, int frame, bool up)
+{
+    constexpr int kStart = 24;
+    const int from = up ? kMiddleY + 37 : kMiddleY - 37;
+    const int sign = up ? -1 : 1;
+    script << frame << " 0 began " << kFingerX << " " << from << "\n";
+    const int moves[] = {kStart, kStart + 13, kStart + 25, kStart + 38, kStart + kRowPoints};
+    for (int i = 0; i < 5; ++i)
+        script << frame + 1 + i << " 0 moved " << kFingerX << " " << from + sign * moves[i] << "\n";
+    script << frame + 30 << " 0 ended " << kFingerX << " " << from + sign * (kStart + kRowPoints) << "\n";
+}
+
+void Tap(std::ofstream& script, int frame, int x, int y)
+{
+    script << frame << " 0 began " << x << " " << y << "\n" << frame + 1 << " 0 ended " << x << " " << y << "\n";
+}
+
+class RecordingsList : public sceneruns::SceneRun, public ::testing::WithParamInterface<int>
+{
+};
+}
+
+TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
+{
+    const int rows = GetParam();
+    const std::string home = MakeDocuments("documents");
+    const std::string scriptPath = m_Folder + "/recordings.txt";
+    std::vector<Step> steps;
+    int frame = 0;
+    {
+        std::ofstream script(scriptPath);
+        // The first visit opens on the first row, which the frame plays, and goes down the list.
+        frame = 70;
+        steps.push_back({1, 0, frame, false});
+        for (int row = 1; row < rows; ++row)
+        {
+            Swipe(script, frame + 10, true);
+            Tap(script, frame + 50, kFingerX, kMiddleY);
+            frame += 70;
+            steps.push_back({1, row, frame, true});
+        }
+        Tap(script, frame + 10, kOkX, kOkY);
+        // The second opens on the last row, chosen last, and goes back up.
+        frame += 110;
+        steps.push_back({2, rows - 1, frame, false});
+        for (int row = rows - 2; row >= 0; --row)
+        {
+            Swipe(script, frame + 10, false);
+            Tap(script, frame + 50, kFingerX, kMiddleY);
+            frame += 70;
+            steps.push_back({2, row, frame, true});
+        }
+        Tap(script, frame + 10, kOkX, kOkY);
+        frame += 60;
+    }
+    std::vector<std::string> options{"-frames", std::to_string(frame), "-touch-script", scriptPath, "-audio-output", "nrt"};
+    for (const Step& step : steps)
+    {
+        options.push_back("-frame-png-at");
+        options.push_back(std::to_string(step.frame));
+        options.push_back(m_Folder + "/visit-" + std::to_string(step.visit) + "-row-" + std::to_string(step.row) + ".png");
+    }
+    const approad::ProgramRun run = Run("recordings", kSoundsScene, home, options, {}, "en_US", {"SOUNDS_DEMO_RECORDINGS=" + std::to_string(rows)});
+
+    for (const Step& step : steps)
+    {
+        const std::string what = std::to_string(rows) + " recordings, visit " + std::to_string(step.visit) + ", row " + std::to_string(step.row);
+        EXPECT_EQ("", JudgeFrame(m_Folder + "/visit-" + std::to_string(step.visit) + "-row-" + std::to_string(step.row) + ".png")) << what;
+        char name[16];
+        std::snprintf(name, sizeof name, "Sound %02d", step.row + 1);
+        const std::string line = "^SoundsDemo: my sounds visit " + std::to_string(step.visit) + ": " + (step.tapped ? "" : "[0-9]+ rows, ") + "\"" + name +
+                                 "\" \\(row " + std::to_string(step.row) + ", sound " + std::to_string(step.row) + "\\) chosen";
+        EXPECT_TRUE(sceneruns::HasLine(run.output, line)) << what << ": " << line;
+    }
+    // OK gives the frame the row chosen last: the last one, then the first again.
+    EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: my sounds visit 1 left: frame 2 plays custom sound " + std::to_string(rows - 1) + " \\(type 0\\)"))
+        << run.output;
+    EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: my sounds visit 2 left: frame 2 plays custom sound 0 \\(type 0\\)")) << run.output;
+}
+
+// Four and five recordings would fit in the window, yet it opens with the first in its middle and
+// the last ones out of it; twelve do not fit.
+INSTANTIATE_TEST_SUITE_P(Counts, RecordingsList, ::testing::Values(4, 5, 12));
