@@ -55,7 +55,7 @@
 #include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlayerEngine.h"
-#include "Classes/Derud/ProcessHeap.h"
+#include "Host/UI/ProcessHeap.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
