@@ -25,6 +25,8 @@ namespace VuzerAroved.UI
     }
 
     // Sizes its own rect transform to its minimum or preferred layout size on either axis.
+    // AspectRatioFitter writes the same engine messages again: each class of the API derives
+    // from UIBehaviour itself; FittedRect holds what their bodies share.
     [AddComponentMenu("Layout/Content Size Fitter", 141)]
     [ExecuteInEditMode]
     [RequireComponent(typeof(RectTransform))]
@@ -109,6 +111,8 @@ namespace VuzerAroved.UI
     }
 
     // Keeps its own rect transform at a width-to-height ratio, driven by one side or the parent.
+    // ContentSizeFitter writes the same engine messages again: each class of the API derives
+    // from UIBehaviour itself; FittedRect holds what their bodies share.
     [AddComponentMenu("Layout/Aspect Ratio Fitter", 142)]
     [ExecuteInEditMode]
     [RequireComponent(typeof(RectTransform))]

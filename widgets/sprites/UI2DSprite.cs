@@ -3,6 +3,8 @@ using VuzerAroved;
 // A widget drawing an engine sprite (a rectangle of a texture, possibly trimmed by the engine)
 // with the sprite geometry, through its own material or, without one, a shader the panel's
 // draw call makes a material of. Main thread only.
+// UITexture overrides material and shader in nearly the same words, each with its own rule for
+// what a change clears; UIBasicSprite holds what the two share.
 public class UI2DSprite : UIBasicSprite
 {
     [SerializeField] Sprite mSprite;

@@ -3,6 +3,8 @@ using VuzerAroved;
 // A widget drawing a whole texture, or the part of it given by a UV rectangle, with the sprite
 // geometry, through its own material or, without one, a shader the panel's draw call makes a
 // material of. Main thread only.
+// UI2DSprite overrides material and shader in nearly the same words, each with its own rule for
+// what a change clears; UIBasicSprite holds what the two share.
 public class UITexture : UIBasicSprite
 {
     [SerializeField] Rect mRect = new Rect(0f, 0f, 1f, 1f);
