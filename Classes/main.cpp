@@ -55,7 +55,7 @@
 #include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlayerEngine.h"
-#include "Classes/Derud/ProcessHeap.h"
+#include "Host/UI/ProcessHeap.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
@@ -82,7 +82,7 @@
 #include "Runtime/Input/InputInjection.h"
 #include "Runtime/Containers/UnicodeConversion.h"
 #include "Runtime/Input/GUIEventManager.h"
-#include "Plugins/NativeInteraction/ShareActivities.h"
+#include "Host/Sheet/HeadlessSheetChoice.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
@@ -708,7 +708,7 @@ int main(int argc, char** argv)
         return 1;
     if (!options.pickImage.empty())
         host::SetHeadlessImagePick(options.pickImage);
-    SetHeadlessShareChoice(options.shareActivity);
+    host::SetHeadlessSheetChoice(options.shareActivity);
     // A bad script ends the run before anything starts.
     host::TouchScript touchScript;
     if (!options.touchScriptPath.empty())

@@ -2,7 +2,31 @@ using VuzerAroved;
 
 namespace VuzerAroved.UI
 {
+    // The rect transform a self-fitting layout component sizes (its own, looked up once) and the
+    // tracker of the properties it drives there.
+    struct FittedRect
+    {
+        RectTransform m_Rect;
+        public DrivenRectTransformTracker tracker;
+
+        public RectTransform Of(Component owner)
+        {
+            if (m_Rect == null)
+                m_Rect = owner.GetComponent<RectTransform>();
+            return m_Rect;
+        }
+
+        // Gives back what the component drove and lays the rect out again without it.
+        public void Release(Component owner)
+        {
+            tracker.Clear();
+            LayoutRebuilder.MarkLayoutForRebuild(Of(owner));
+        }
+    }
+
     // Sizes its own rect transform to its minimum or preferred layout size on either axis.
+    // AspectRatioFitter writes the same engine messages again: each class of the API derives
+    // from UIBehaviour itself; FittedRect holds what their bodies share.
     [AddComponentMenu("Layout/Content Size Fitter", 141)]
     [ExecuteInEditMode]
     [RequireComponent(typeof(RectTransform))]
@@ -18,8 +42,7 @@ namespace VuzerAroved.UI
         [SerializeField] protected FitMode m_HorizontalFit = FitMode.Unconstrained;
         [SerializeField] protected FitMode m_VerticalFit = FitMode.Unconstrained;
 
-        RectTransform m_Rect;
-        DrivenRectTransformTracker m_Tracker;
+        FittedRect m_Fitted;
 
         protected ContentSizeFitter()
         {
@@ -37,15 +60,7 @@ namespace VuzerAroved.UI
             set { if (SetPropertyUtility.SetStruct(ref m_VerticalFit, value)) SetDirty(); }
         }
 
-        RectTransform rectTransform
-        {
-            get
-            {
-                if (m_Rect == null)
-                    m_Rect = GetComponent<RectTransform>();
-                return m_Rect;
-            }
-        }
+        RectTransform rectTransform { get { return m_Fitted.Of(this); } }
 
         protected override void OnEnable()
         {
@@ -55,8 +70,7 @@ namespace VuzerAroved.UI
 
         protected override void OnDisable()
         {
-            m_Tracker.Clear();
-            LayoutRebuilder.MarkLayoutForRebuild(rectTransform);
+            m_Fitted.Release(this);
             base.OnDisable();
         }
 
@@ -70,16 +84,16 @@ namespace VuzerAroved.UI
             FitMode fitting = axis == 0 ? horizontalFit : verticalFit;
             if (fitting == FitMode.Unconstrained)
                 return;
-            m_Tracker.Add(this, rectTransform, axis == 0 ? DrivenTransformProperties.SizeDeltaX : DrivenTransformProperties.SizeDeltaY);
+            m_Fitted.tracker.Add(this, rectTransform, axis == 0 ? DrivenTransformProperties.SizeDeltaX : DrivenTransformProperties.SizeDeltaY);
             if (fitting == FitMode.MinSize)
-                rectTransform.SetSizeWithCurrentAnchors((RectTransform.Axis)axis, LayoutUtility.GetMinSize(m_Rect, axis));
+                rectTransform.SetSizeWithCurrentAnchors((RectTransform.Axis)axis, LayoutUtility.GetMinSize(rectTransform, axis));
             else
-                rectTransform.SetSizeWithCurrentAnchors((RectTransform.Axis)axis, LayoutUtility.GetPreferredSize(m_Rect, axis));
+                rectTransform.SetSizeWithCurrentAnchors((RectTransform.Axis)axis, LayoutUtility.GetPreferredSize(rectTransform, axis));
         }
 
         public virtual void SetLayoutHorizontal()
         {
-            m_Tracker.Clear();
+            m_Fitted.tracker.Clear();
             HandleSelfFittingAlongAxis(0);
         }
 
@@ -97,6 +111,8 @@ namespace VuzerAroved.UI
     }
 
     // Keeps its own rect transform at a width-to-height ratio, driven by one side or the parent.
+    // ContentSizeFitter writes the same engine messages again: each class of the API derives
+    // from UIBehaviour itself; FittedRect holds what their bodies share.
     [AddComponentMenu("Layout/Aspect Ratio Fitter", 142)]
     [ExecuteInEditMode]
     [RequireComponent(typeof(RectTransform))]
@@ -115,8 +131,7 @@ namespace VuzerAroved.UI
         [SerializeField] AspectMode m_AspectMode = AspectMode.None;
         [SerializeField] float m_AspectRatio = 1;
 
-        RectTransform m_Rect;
-        DrivenRectTransformTracker m_Tracker;
+        FittedRect m_Fitted;
 
         protected AspectRatioFitter()
         {
@@ -134,15 +149,7 @@ namespace VuzerAroved.UI
             set { if (SetPropertyUtility.SetStruct(ref m_AspectRatio, value)) SetDirty(); }
         }
 
-        RectTransform rectTransform
-        {
-            get
-            {
-                if (m_Rect == null)
-                    m_Rect = GetComponent<RectTransform>();
-                return m_Rect;
-            }
-        }
+        RectTransform rectTransform { get { return m_Fitted.Of(this); } }
 
         protected override void OnEnable()
         {
@@ -152,8 +159,7 @@ namespace VuzerAroved.UI
 
         protected override void OnDisable()
         {
-            m_Tracker.Clear();
-            LayoutRebuilder.MarkLayoutForRebuild(rectTransform);
+            m_Fitted.Release(this);
             base.OnDisable();
         }
 
@@ -166,20 +172,20 @@ namespace VuzerAroved.UI
         {
             if (!IsActive())
                 return;
-            m_Tracker.Clear();
+            m_Fitted.tracker.Clear();
             switch (m_AspectMode)
             {
                 case AspectMode.HeightControlsWidth:
-                    m_Tracker.Add(this, rectTransform, DrivenTransformProperties.SizeDeltaX);
+                    m_Fitted.tracker.Add(this, rectTransform, DrivenTransformProperties.SizeDeltaX);
                     rectTransform.SetSizeWithCurrentAnchors(RectTransform.Axis.Horizontal, rectTransform.rect.height * m_AspectRatio);
                     break;
                 case AspectMode.WidthControlsHeight:
-                    m_Tracker.Add(this, rectTransform, DrivenTransformProperties.SizeDeltaY);
+                    m_Fitted.tracker.Add(this, rectTransform, DrivenTransformProperties.SizeDeltaY);
                     rectTransform.SetSizeWithCurrentAnchors(RectTransform.Axis.Vertical, rectTransform.rect.width / m_AspectRatio);
                     break;
                 case AspectMode.FitInParent:
                 case AspectMode.EnvelopeParent:
-                    m_Tracker.Add(this, rectTransform, DrivenTransformProperties.Anchors | DrivenTransformProperties.AnchoredPosition | DrivenTransformProperties.SizeDelta);
+                    m_Fitted.tracker.Add(this, rectTransform, DrivenTransformProperties.Anchors | DrivenTransformProperties.AnchoredPosition | DrivenTransformProperties.SizeDelta);
                     rectTransform.anchorMin = Vector2.zero;
                     rectTransform.anchorMax = Vector2.one;
                     rectTransform.anchoredPosition = Vector2.zero;

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SavedMatrices.h"
 #include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -84,27 +85,6 @@ void DrawMeshAt(Mesh& mesh, const Matrix4x4f& world, int submesh)
                             *channels);
     }
 }
-
-// The device's matrices around a draw that loads its own.
-class SavedMatrices
-{
-public:
-    explicit SavedMatrices(GfxDevice& device)
-        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()),
-          m_Projection(device.GetProjectionMatrix())
-    {
-    }
-    ~SavedMatrices()
-    {
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetWorldMatrix(m_World);
-    }
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
 
 struct QuadCorner
 {

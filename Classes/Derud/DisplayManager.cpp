@@ -456,7 +456,7 @@ void DerudDisplayManager_SetRenderingResolution(void* display, unsigned width, u
         c->requestRenderingResolution(host::Size{(float)width, (float)height});
 }
 
-void DerudStartFrameRendering()
+void DerudDisplayManager_StartFrameRendering()
 {
     if (s_Instance)
         s_Instance->startFrameRendering();

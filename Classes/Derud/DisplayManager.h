@@ -111,5 +111,5 @@ void DerudDisplayManager_DisplaySystemResolution(void* display, unsigned* width,
 void DerudDisplayManager_DisplayRenderingResolution(void* display, unsigned* width, unsigned* height);
 void DerudDisplayManager_DisplayRenderingBuffers(void* display, RenderSurfaceBase** color, RenderSurfaceBase** depth);
 void DerudDisplayManager_SetRenderingResolution(void* display, unsigned width, unsigned height);
-void DerudStartFrameRendering();
+void DerudDisplayManager_StartFrameRendering();
 float DerudScreenScaleFactor(host::Screen* screen);

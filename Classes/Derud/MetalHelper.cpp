@@ -348,7 +348,7 @@ public:
         DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
         return s ? s->commandQueue.get() : nullptr;
     }
-    void StartFrameRendering() override { DerudStartFrameRendering(); }
+    void StartFrameRendering() override { DerudDisplayManager_StartFrameRendering(); }
     RenderSurfaceBase* BackbufferColor() override
     {
         DerudDisplaySurfaceMTL* s = MainSurfaceMTL();

@@ -351,7 +351,7 @@ void PlayerDerudEngine::DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceB
     {
         DerudMakeDefaultFramebufferGLES(color, depth);
         DerudSetRenderTarget(color, depth);
-        DerudStartFrameRendering();
+        DerudDisplayManager_StartFrameRendering();
     }
 }
 

@@ -11,7 +11,7 @@
 #include "Host/Camera/FileCamera.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Video/CameraCaptureServices.h"
 #include "Runtime/Video/WebCamTexture.h"

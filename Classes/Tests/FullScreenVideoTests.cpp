@@ -12,7 +12,7 @@
 #include "Classes/UI/CancelOnTouchView.h"
 #include "Host/MoviePlayer/Tests/TestMovieWriter.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Video/FullScreenMovie.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Classes/Derud/ProcessHeap.h"
+#include "Host/UI/ProcessHeap.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/URLLoading/Tests/LoopbackServer.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 
 namespace
 {

@@ -19,11 +19,10 @@ namespace TolvarEngine
     // archive) make the request's error, with the reason. Main thread only.
     public class BundleRequest : IDisposable
     {
-        // Tests' stand-in for the engine's bundles: makes a bundle from a request's bytes; null
-        // in the player, where the engine opens them (and caches them).
-        public static Func<byte[], string, IBundleHandle> s_Opener;
-
         readonly string m_Url;
+        // Makes the bundle from the request's bytes in place of the engine (a test's bundles);
+        // null in the player, where the engine opens them (and caches them).
+        readonly Func<byte[], string, IBundleHandle> m_Opener;
         readonly bool m_UsesEngineCache;
         WWW m_WWW;
         // Why the engine made no download at all (none to make it with, an address it refuses).
@@ -31,14 +30,22 @@ namespace TolvarEngine
         IBundleHandle m_Bundle;
         bool m_BundleMade;
 
-        public static BundleRequest Get(string address) { return new BundleRequest(address, 0, false); }
+        public static BundleRequest Get(string address, Func<byte[], string, IBundleHandle> opener = null)
+        {
+            return new BundleRequest(address, 0, false, opener);
+        }
 
-        public static BundleRequest GetCached(string address, int version) { return new BundleRequest(address, version, true); }
+        // A request with an opener of its own does not use the engine's download cache.
+        public static BundleRequest GetCached(string address, int version, Func<byte[], string, IBundleHandle> opener = null)
+        {
+            return new BundleRequest(address, version, true, opener);
+        }
 
-        BundleRequest(string address, int version, bool useCache)
+        BundleRequest(string address, int version, bool useCache, Func<byte[], string, IBundleHandle> opener)
         {
             m_Url = address;
-            m_UsesEngineCache = useCache && s_Opener == null && Caching.enabled;
+            m_Opener = opener;
+            m_UsesEngineCache = useCache && opener == null && Caching.enabled;
             try
             {
                 m_WWW = m_UsesEngineCache ? WWW.LoadFromCacheOrDownload(address, version) : new WWW(address);
@@ -96,7 +103,7 @@ namespace TolvarEngine
                 {
                     byte[] body = m_WWW.bytes;
                     if (body != null)
-                        m_Bundle = s_Opener != null ? s_Opener(body, m_Url) : Open(body);
+                        m_Bundle = m_Opener != null ? m_Opener(body, m_Url) : Open(body);
                 }
                 return m_Bundle;
             }

@@ -20,6 +20,9 @@ namespace TolvarEngine
         public AssetBundleSettings m_Settings;
         public string m_BundleFolder = string.Empty;
         public string m_TempFolder = string.Empty;
+        // Makes the bundles from downloaded bytes in place of the engine (a test's bundles);
+        // null in the player, where the engine opens and caches them.
+        [System.NonSerialized] public Func<byte[], string, IBundleHandle> m_BundleOpener;
         public int m_AssetBundleVersion;
         public string m_LastServerUrl = string.Empty;
         public Dictionary<string, BundleInfos> m_LocalBundles = new Dictionary<string, BundleInfos>();

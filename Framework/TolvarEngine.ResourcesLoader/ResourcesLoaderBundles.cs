@@ -41,7 +41,7 @@ namespace TolvarEngine
             string address = Application.isWebPlayer
                 ? m_Settings.m_ServerUrl + ResourcesLoaderTexts.ServerPathLiteral + version.ToString(CultureInfo.InvariantCulture) + ResourcesLoaderTexts.PathSeparator + entry.m_Name
                 : ResourcesLoaderTexts.FileAddressPrefix + GetAssetBundleDiskPosition(entry.m_Name);
-            BundleRequest request = BundleRequest.GetCached(address, version);
+            BundleRequest request = BundleRequest.GetCached(address, version, m_BundleOpener);
             m_OpenedBundles.Add(key, new OpenedBundle(request));
             return request;
         }

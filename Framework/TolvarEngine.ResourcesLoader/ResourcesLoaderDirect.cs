@@ -23,7 +23,7 @@ namespace TolvarEngine
 
         BundleRequest Request(string address, int version)
         {
-            return Application.isWebPlayer ? BundleRequest.GetCached(address, version) : BundleRequest.Get(address);
+            return Application.isWebPlayer ? BundleRequest.GetCached(address, version, m_BundleOpener) : BundleRequest.Get(address, m_BundleOpener);
         }
 
         // Whether a download of the list failed; the steps below set it (an iterator takes no ref).
@@ -79,7 +79,7 @@ namespace TolvarEngine
             bool local = false;
             if (HasCompleteCopy(temp, entry.m_Hash))
             {
-                request = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + temp);
+                request = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + temp, m_BundleOpener);
                 local = true;
             }
             else if (!string.IsNullOrEmpty(entry.m_Hash))
@@ -130,7 +130,7 @@ namespace TolvarEngine
             if (!Application.isWebPlayer && TolvarTools.File.Exists(sceneTemp)
                 && string.Equals(MD5Hash.GetHash(System.IO.File.ReadAllBytes(sceneTemp)), entry.m_SceneBundleHash, StringComparison.Ordinal))
             {
-                scene = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + sceneTemp);
+                scene = BundleRequest.Get(ResourcesLoaderTexts.FileAddressPrefix + sceneTemp, m_BundleOpener);
                 sceneLocal = true;
             }
             else
@@ -198,7 +198,7 @@ namespace TolvarEngine
                 yield return result;
                 yield break;
             }
-            BundleRequest request = BundleRequest.Get(m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName);
+            BundleRequest request = BundleRequest.Get(m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName, m_BundleOpener);
             while (!request.isDone)
                 yield return null;
             if (string.IsNullOrEmpty(request.error) && request.bytes != null && request.bytes.Length > 0)

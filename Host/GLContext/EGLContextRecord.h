@@ -44,6 +44,62 @@ inline void DestroyEGLContextRecord(EGLDisplay display, HostGLContext* context)
     delete context;
 }
 
+// What both EGL backends share: the display and configuration their contexts are made on, the
+// surface they make them current on (none for the surfaceless one), the chosen API and the
+// current context. The backend owns the display and the surface and ends both when it goes.
+class EGLContextBackendBase : public GLContextBackend
+{
+public:
+    EGLContextBackendBase(EGLDisplay display, EGLConfig config, EGLSurface surface, HostGraphicsAPI api)
+        : m_Display(display), m_Config(config), m_Surface(surface), m_API(api)
+    {
+    }
+    ~EGLContextBackendBase() override
+    {
+        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_Surface != EGL_NO_SURFACE)
+            eglDestroySurface(m_Display, m_Surface);
+        eglTerminate(m_Display);
+    }
+
+    HostGLContext* CreateContext(int esMajorVersion, HostGLContext* share) override
+    {
+        return CreateEGLContextRecord(m_Display, m_Config, esMajorVersion, share);
+    }
+
+    void DestroyContext(HostGLContext* context) override
+    {
+        if (!context)
+            return;
+        if (m_Current == context)
+            MakeCurrent(nullptr);
+        DestroyEGLContextRecord(m_Display, context);
+    }
+
+    bool MakeCurrent(HostGLContext* context) override
+    {
+        const bool ok = context ? eglMakeCurrent(m_Display, m_Surface, m_Surface, context->context)
+                                : eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (!ok)
+            return false;
+        m_Current = context;
+        return true;
+    }
+
+    HostGraphicsAPI GetSelectedAPI() const override { return m_API; }
+    HostGLContext* GetCurrentContext() const override { return m_Current; }
+    int GetContextVersion(const HostGLContext* context) const override { return context ? context->version : 0; }
+    bool HasDefaultFramebuffer() const override { return false; }
+    void* GetProcAddress(const char* name) const override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+
+protected:
+    EGLDisplay m_Display;
+    EGLConfig m_Config;
+    EGLSurface m_Surface;
+    HostGraphicsAPI m_API;
+    HostGLContext* m_Current = nullptr;
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa unloads its driver at eglTerminate, but the driver keeps some blocks (caches of its own)
 // referenced only from its static data and never frees them. Once it is unmapped, LeakSanitizer

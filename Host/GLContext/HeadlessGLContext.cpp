@@ -28,45 +28,14 @@ void SetHostPresentHook(HostPresentHook hook, void* userData)
 namespace
 {
 // The EGL surfaceless platform: contexts without any surface, current with EGL_NO_SURFACE.
-class HeadlessGLContextBackend : public GLContextBackend
+class HeadlessGLContextBackend : public EGLContextBackendBase
 {
 public:
     HeadlessGLContextBackend(EGLDisplay display, EGLConfig config, HostGraphicsAPI api)
-        : m_Display(display), m_Config(config), m_API(api)
+        : EGLContextBackendBase(display, config, EGL_NO_SURFACE, api)
     {
         m_Flush = reinterpret_cast<FlushFunc>(eglGetProcAddress("glFlush"));
     }
-    ~HeadlessGLContextBackend() override
-    {
-        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglTerminate(m_Display);
-    }
-
-    HostGLContext* CreateContext(int esMajorVersion, HostGLContext* share) override
-    {
-        return CreateEGLContextRecord(m_Display, m_Config, esMajorVersion, share);
-    }
-
-    void DestroyContext(HostGLContext* context) override
-    {
-        if (!context)
-            return;
-        if (m_Current == context)
-            MakeCurrent(nullptr);
-        DestroyEGLContextRecord(m_Display, context);
-    }
-
-    bool MakeCurrent(HostGLContext* context) override
-    {
-        const EGLContext ctx = context ? context->context : EGL_NO_CONTEXT;
-        if (!eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx))
-            return false;
-        m_Current = context;
-        return true;
-    }
-
-    HostGLContext* GetCurrentContext() const override { return m_Current; }
-    int GetContextVersion(const HostGLContext* context) const override { return context ? context->version : 0; }
 
     bool Present() override
     {
@@ -79,16 +48,9 @@ public:
         return true;
     }
 
-    HostGraphicsAPI GetSelectedAPI() const override { return m_API; }
-    bool HasDefaultFramebuffer() const override { return false; }
-    void* GetProcAddress(const char* name) const override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
     const char* GetName() const override { return "EGL surfaceless"; }
 
 private:
-    EGLDisplay m_Display;
-    EGLConfig m_Config;
-    HostGraphicsAPI m_API;
-    HostGLContext* m_Current = nullptr;
     FlushFunc m_Flush = nullptr;
 };
 

@@ -38,50 +38,16 @@ void SetHostPresentSource(unsigned framebuffer, int width, int height)
 
 namespace
 {
-class WindowGLContextBackend : public GLContextBackend
+class WindowGLContextBackend : public EGLContextBackendBase
 {
 public:
     WindowGLContextBackend(EGLDisplay display, EGLConfig config, EGLSurface surface, HostGraphicsAPI api)
-        : m_Display(display), m_Config(config), m_Surface(surface), m_API(api)
+        : EGLContextBackendBase(display, config, surface, api)
     {
         m_Bind = reinterpret_cast<BindFramebufferFunc>(eglGetProcAddress("glBindFramebuffer"));
         m_Blit = reinterpret_cast<BlitFramebufferFunc>(eglGetProcAddress("glBlitFramebuffer"));
         m_GetIntegerv = reinterpret_cast<GetIntegervFunc>(eglGetProcAddress("glGetIntegerv"));
     }
-    ~WindowGLContextBackend() override
-    {
-        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroySurface(m_Display, m_Surface);
-        eglTerminate(m_Display);
-    }
-
-    HostGLContext* CreateContext(int esMajorVersion, HostGLContext* share) override
-    {
-        return CreateEGLContextRecord(m_Display, m_Config, esMajorVersion, share);
-    }
-
-    void DestroyContext(HostGLContext* context) override
-    {
-        if (!context)
-            return;
-        if (m_Current == context)
-            MakeCurrent(nullptr);
-        DestroyEGLContextRecord(m_Display, context);
-    }
-
-    bool MakeCurrent(HostGLContext* context) override
-    {
-        const bool ok = context ? eglMakeCurrent(m_Display, m_Surface, m_Surface, context->context)
-                                : eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (!ok)
-            return false;
-        m_Current = context;
-        return true;
-    }
-
-    HostGraphicsAPI GetSelectedAPI() const override { return m_API; }
-    HostGLContext* GetCurrentContext() const override { return m_Current; }
-    int GetContextVersion(const HostGLContext* context) const override { return context ? context->version : 0; }
 
     bool Present() override
     {
@@ -105,16 +71,9 @@ public:
         return eglSwapBuffers(m_Display, m_Surface) == EGL_TRUE;
     }
 
-    bool HasDefaultFramebuffer() const override { return false; }
-    void* GetProcAddress(const char* name) const override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
     const char* GetName() const override { return "EGL on an X11 window"; }
 
 private:
-    EGLDisplay m_Display;
-    EGLConfig m_Config;
-    EGLSurface m_Surface;
-    HostGraphicsAPI m_API;
-    HostGLContext* m_Current = nullptr;
     BindFramebufferFunc m_Bind = nullptr;
     BlitFramebufferFunc m_Blit = nullptr;
     GetIntegervFunc m_GetIntegerv = nullptr;

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <x264.h>
 
+#include "Host/VideoEncoding/EncodingTexts.h"
 #include "Host/VideoEncoding/VideoEncodingLibraries.h"
 
 namespace host
@@ -103,7 +104,7 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     }
     int code = av.avformat_alloc_output_context2(&m_Output, nullptr, "mov", path.c_str());
     if (code < 0)
-        return Fail("the QuickTime muxer cannot be made", code, error);
+        return Fail(EncodingTexts::kMuxerNotMade, code, error);
     m_Encoder = av.avcodec_alloc_context3(codec);
     m_Stream = av.avformat_new_stream(m_Output, nullptr);
     m_Frame = av.av_frame_alloc();
@@ -133,14 +134,14 @@ bool AssetWriter::Start(const std::string& path, int fps, std::string* error)
     if ((code = av.avio_open(&m_Output->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return Fail(("the movie file " + path + " cannot be opened").c_str(), code, error);
     if ((code = av.avformat_write_header(m_Output, nullptr)) < 0)
-        return Fail("the movie header cannot be written", code, error);
+        return Fail(EncodingTexts::kHeaderNotWritten, code, error);
     m_HeaderWritten = true;
 
     m_Frame->format = AV_PIX_FMT_YUV420P;
     m_Frame->width = m_Width;
     m_Frame->height = m_Height;
     if ((code = av.av_frame_get_buffer(m_Frame, 0)) < 0)
-        return Fail("the picture buffer cannot be made", code, error);
+        return Fail(EncodingTexts::kPictureBufferNotMade, code, error);
     m_Scaler = av.sws_getContext(m_Width, m_Height, AV_PIX_FMT_RGB24, m_Width, m_Height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (m_Scaler == nullptr)
         return Fail("the picture converter cannot be made", AVERROR(EINVAL), error);
@@ -173,12 +174,12 @@ bool AssetWriter::CheckTime(int64_t pts, int64_t duration, std::string* error)
 {
     if (m_Finished)
     {
-        *error = "the movie is already finished";
+        *error = EncodingTexts::kFinished;
         return false;
     }
     if (duration < 1 || pts < m_NextPts)
     {
-        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        *error = EncodingTexts::kBadFrame;
         return false;
     }
     return true;
@@ -190,7 +191,7 @@ bool AssetWriter::Append(const uint8_t* rgb, int64_t pts, int64_t duration, std:
         return false;
     if (rgb == nullptr)
     {
-        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        *error = EncodingTexts::kBadFrame;
         return false;
     }
     return Convert(rgb, error) && SendPicture(pts, duration, error);
@@ -200,18 +201,18 @@ bool AssetWriter::Convert(const uint8_t* rgb, std::string* error)
 {
     if (m_Finished)
     {
-        *error = "the movie is already finished";
+        *error = EncodingTexts::kFinished;
         return false;
     }
     if (rgb == nullptr)
     {
-        *error = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
+        *error = EncodingTexts::kBadFrame;
         return false;
     }
     // The encoder may still hold the last picture's planes as a reference.
     const int writable = m_Libraries->av_frame_make_writable(m_Frame);
     if (writable < 0)
-        return Fail("the picture buffer cannot be made", writable, error);
+        return Fail(EncodingTexts::kPictureBufferNotMade, writable, error);
     // Two slices, the rows before the tail from the caller's bytes and the tail from the padded
     // copy: the scaler keeps its lines across the slices of one picture, so the planes are the
     // ones a single call would make.
@@ -259,7 +260,7 @@ bool AssetWriter::Send(AVFrame* frame, std::string* error)
     const VideoEncodingLibraries& av = *m_Libraries;
     int code = av.avcodec_send_frame(m_Encoder, frame);
     if (code < 0)
-        return Fail("the frame cannot be encoded", code, error);
+        return Fail(EncodingTexts::kFrameNotEncoded, code, error);
     while ((code = av.avcodec_receive_packet(m_Encoder, m_Packet)) >= 0)
     {
         const auto duration = m_Durations.find(m_Packet->pts);
@@ -276,7 +277,7 @@ bool AssetWriter::Send(AVFrame* frame, std::string* error)
             return Fail("the frame cannot be written", code, error);
     }
     if (code != AVERROR(EAGAIN) && code != AVERROR_EOF)
-        return Fail("the frame cannot be encoded", code, error);
+        return Fail(EncodingTexts::kFrameNotEncoded, code, error);
     return true;
 }
 
@@ -284,7 +285,7 @@ bool AssetWriter::Finish(std::string* error)
 {
     if (m_Finished)
     {
-        *error = "the movie is already finished";
+        *error = EncodingTexts::kFinished;
         return false;
     }
     m_Finished = true;
@@ -292,7 +293,7 @@ bool AssetWriter::Finish(std::string* error)
         return false;
     const int code = m_Libraries->av_write_trailer(m_Output);
     if (code < 0)
-        return Fail("the movie trailer cannot be written", code, error);
+        return Fail(EncodingTexts::kTrailerNotWritten, code, error);
     const int closed = m_Libraries->avio_closep(&m_Output->pb);
     if (closed < 0)
         return Fail("the movie file cannot be closed", closed, error);

@@ -35,8 +35,9 @@ public:
     // Appends width x height x 3 bytes shown from `pts` for `duration` frames (at least 1; pts
     // after the previous frame's).
     bool Append(const uint8_t* rgb, int64_t pts, int64_t duration, std::string* error);
-    // Converts width x height x 3 bytes into the writer's picture without sending it (the bytes
-    // may be reused once it returns): the next Repeat sends it. Append is Convert then Repeat.
+    // Converts width x height x 3 bytes into this writer's one picture, in place of the last
+    // converted one, without sending it to the encoder (the bytes may be reused once it returns):
+    // the next Repeat sends it. Append is Convert, then a Repeat at the given time.
     bool Convert(const uint8_t* rgb, std::string* error);
     // Appends the last converted picture again from `pts` for `duration` frames, without
     // converting its pixels again; fails before any picture was converted.

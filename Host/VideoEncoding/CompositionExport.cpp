@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Host/VideoEncoding/EncodingTexts.h"
 #include "Host/VideoEncoding/VideoEncodingLibraries.h"
 
 namespace host
@@ -175,7 +176,7 @@ bool WriteSound(Output& output, const std::vector<uint8_t>& pcm, AVStream& out, 
     const VideoEncodingLibraries& av = output.av;
     AVPacket* packet = av.av_packet_alloc();
     if (packet == nullptr)
-        return Fail(av, "the sound cannot be written", AVERROR(ENOMEM), error);
+        return Fail(av, EncodingTexts::kSoundNotWritten, AVERROR(ENOMEM), error);
     const int64_t frames = static_cast<int64_t>(pcm.size() / kBytesPerFrame);
     bool ok = true;
     for (int64_t at = 0; ok && at < frames; at += kFramesPerPacket)
@@ -191,7 +192,7 @@ bool WriteSound(Output& output, const std::vector<uint8_t>& pcm, AVStream& out, 
             code = av.av_interleaved_write_frame(output.context, packet);
         }
         av.av_packet_unref(packet);
-        ok = code >= 0 || Fail(av, "the sound cannot be written", code, error);
+        ok = code >= 0 || Fail(av, EncodingTexts::kSoundNotWritten, code, error);
     }
     av.av_packet_free(&packet);
     return ok;
@@ -203,7 +204,7 @@ bool WriteMovie(const VideoEncodingLibraries& av, const std::string& path, Packe
     Output output(av);
     int code = av.avformat_alloc_output_context2(&output.context, nullptr, "mov", path.c_str());
     if (code < 0)
-        return Fail(av, "the QuickTime muxer cannot be made", code, error);
+        return Fail(av, EncodingTexts::kMuxerNotMade, code, error);
     AVStream* videoOut = nullptr;
     AVStream* audioOut = nullptr;
     if (!AddStreams(output, videoIn, &videoOut, &audioOut, error))
@@ -211,11 +212,11 @@ bool WriteMovie(const VideoEncodingLibraries& av, const std::string& path, Packe
     if ((code = av.avio_open(&output.context->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
         return Fail(av, path + " cannot be opened", code, error);
     if ((code = av.avformat_write_header(output.context, nullptr)) < 0)
-        return Fail(av, "the movie header cannot be written", code, error);
+        return Fail(av, EncodingTexts::kHeaderNotWritten, code, error);
     if (!WriteVideo(output, video, videoIn, *videoOut, error) || !WriteSound(output, pcm, *audioOut, error))
         return false;
     if ((code = av.av_write_trailer(output.context)) < 0)
-        return Fail(av, "the movie trailer cannot be written", code, error);
+        return Fail(av, EncodingTexts::kTrailerNotWritten, code, error);
     if ((code = av.avio_closep(&output.context->pb)) < 0)
         return Fail(av, path + " cannot be closed", code, error);
     return true;

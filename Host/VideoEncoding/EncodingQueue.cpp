@@ -5,15 +5,10 @@
 #include <cstring>
 
 #include "Host/VideoEncoding/AssetWriter.h"
+#include "Host/VideoEncoding/EncodingTexts.h"
 
 namespace host
 {
-namespace
-{
-constexpr const char* kFinished = "the movie is already finished";
-constexpr const char* kBadFrame = "a frame needs its pixels, a duration of at least one frame and a time after the last frame's";
-}
-
 EncodingQueue::EncodingQueue(std::unique_ptr<AssetWriter> writer)
     : m_Writer(std::move(writer))
     , m_FrameBytes(static_cast<size_t>(m_Writer->GetWidth()) * m_Writer->GetHeight() * 3)
@@ -106,12 +101,12 @@ bool EncodingQueue::Append(const uint8_t* rgb, int64_t pts, int64_t duration, st
 {
     if (m_Finished)
     {
-        *error = kFinished;
+        *error = EncodingTexts::kFinished;
         return false;
     }
     if (rgb == nullptr || duration < 1 || pts < m_NextPts)
     {
-        *error = kBadFrame;
+        *error = EncodingTexts::kBadFrame;
         return false;
     }
     // Only this thread writes the slots, and the encoder only reads them: the last picture is
@@ -157,7 +152,7 @@ bool EncodingQueue::Finish(std::string* error)
 {
     if (m_Finished)
     {
-        *error = kFinished;
+        *error = EncodingTexts::kFinished;
         return false;
     }
     m_Finished = true;

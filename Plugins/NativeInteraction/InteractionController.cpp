@@ -14,6 +14,7 @@
 #include "Host/PhotoLibrary/AlbumSave.h"
 #include "Host/PhotoLibrary/FileWrites.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Host/Sheet/HeadlessSheetChoice.h"
 #include "Host/Sheet/SheetView.h"
 #include "Host/UI/Application.h"
 #include "Host/UI/Window.h"
@@ -144,7 +145,7 @@ bool InteractionController::ShowShareMenu(const std::string& path, const std::ve
     // While it is shown the sheet takes the game view's touches.
     DerudAddTouchOverlay(&m_ShareSheet->GetSheet());
 
-    const std::string& choice = GetHeadlessShareChoice();
+    const std::string& choice = host::GetHeadlessSheetChoice();
     if (!choice.empty())
     {
         const auto found = std::find(types.begin(), types.end(), choice);

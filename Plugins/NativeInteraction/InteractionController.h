@@ -45,7 +45,7 @@ public:
     // Presents the share sheet for the file at `path` from GetViewController, without the rows of
     // `excludedActivityTypes`. False, logged and nothing presented, when the path is no regular
     // file (a directory, a missing path), when no controller can present or a sheet is shown.
-    // The sheet is answered by a tap, or at once by the headless choice (SetHeadlessShareChoice).
+    // The sheet is answered by a tap, or at once by the headless choice (host::SetHeadlessSheetChoice).
     bool ShowShareMenu(const std::string& path, const std::vector<std::string>& excludedActivityTypes);
     // The sheet on screen, or null.
     host::SheetViewController* GetShareSheet() const { return m_ShareSheet.get(); }

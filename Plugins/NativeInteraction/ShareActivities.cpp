@@ -23,7 +23,6 @@ namespace
 {
 std::string s_DocumentsFolder;
 double s_OpenDeadline = kShareOpenDeadlineSeconds;
-std::string s_HeadlessChoice;
 
 // A PNG or JPEG by its first bytes, whatever its name says.
 bool IsPicture(const std::string& path)
@@ -136,5 +135,3 @@ std::string FileURLForPath(const std::string& path)
 
 void SetShareDocumentsFolder(const std::string& folder) { s_DocumentsFolder = folder; }
 void SetShareOpenDeadline(double seconds) { s_OpenDeadline = seconds; }
-void SetHeadlessShareChoice(const std::string& choice) { s_HeadlessChoice = choice; }
-const std::string& GetHeadlessShareChoice() { return s_HeadlessChoice; }

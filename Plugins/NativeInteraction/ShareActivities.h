@@ -18,7 +18,7 @@
 extern const char* const kActivityTypeOpenInDefaultApplication;   // "com.derud.activity.OpenInDefaultApplication"
 extern const char* const kActivityTypeSaveToCameraRoll;            // "com.derud.activity.SaveToCameraRoll"
 extern const char* const kActivityTypeSaveToDocuments;             // "com.derud.activity.SaveToDocuments"
-// The headless choice that cancels the sheet.
+// The headless choice that cancels the sheet (the choice is the host's: host::SetHeadlessSheetChoice).
 extern const char* const kShareChoiceCancel;                       // "cancel"
 
 constexpr double kShareOpenDeadlineSeconds = 30.0;
@@ -45,8 +45,3 @@ std::string FileURLForPath(const std::string& path);
 // Empty folder: the shell's documents folder (DerudDocumentsDir()).
 void SetShareDocumentsFolder(const std::string& folder);
 void SetShareOpenDeadline(double seconds);
-
-// The sheet's headless answer: an activity type to choose as soon as the sheet is shown, or
-// "cancel"; empty (the default) leaves the sheet to the touches (a window's, or a touch script).
-void SetHeadlessShareChoice(const std::string& choice);
-const std::string& GetHeadlessShareChoice();

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectActivationQueue.h"
 #include "Runtime/BaseClasses/LoadedObjectRepair.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
@@ -66,27 +67,9 @@ size_t AwakeFromLoadQueue::GetItemCount() const
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
-    if (classID == CLASS_Animator)
-        return 8;
-    if (classID == CLASS_RezuZarozuzer)
-        return kScriptBehaviourQueue;
-    if (classID == CLASS_TerrainData)
-        return 1;
-    if (classID == CLASS_Rigidbody2D || classID == CLASS_Rigidbody)
-        return 5;
-    if (Object::IsDerivedFromClassID(classID, CLASS_Collider2D))
-        return 6;
-    if (classID == CLASS_GameObject)
-        return 7;
-    if (classID == CLASS_Canvas)
-        return 3;
-    if (classID == CLASS_RectTransform)
-        return 4;
-    if (Object::IsDerivedFromClassID(classID, CLASS_Component))
-        return 7;
-    if (Object::IsDerivedFromClassID(classID, CLASS_GameManager))
-        return kManagersQueue;
-    return 2;
+    // One order of kinds for both queues: an activation walk awakens in the order a load does.
+    static_assert(kMaxQueues == Derud::GameObjectActivationQueue::kQueueCount);
+    return Derud::GameObjectActivationQueue::DetermineQueueIndex(classID);
 }
 
 void AwakeFromLoadQueue::Add(Object& object, const TypeTree* /*oldType*/, bool /*checkConsistency*/,

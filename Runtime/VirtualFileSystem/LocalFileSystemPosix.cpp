@@ -69,6 +69,40 @@ bool SeekStream(LocalOpenFile* file, uint64_t offset)
     return fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
+// The open file of `entry` ready for a read or write in `direction`, the caller's count reset:
+// at `offset` when one is given (a seek), else where the last transfer left it (turned when that
+// ran the other way). Null when nothing is open, or when the seek fails (the entry's error set).
+LocalOpenFile* StartTransfer(FileEntryData& entry, const uint64_t* offset, LocalOpenFile::Direction direction, uint64_t* done)
+{
+    LocalOpenFile* file = OpenFileOf(entry);
+    if (done != nullptr)
+        *done = 0;
+    if (file == nullptr)
+        return nullptr;
+    clearerr(file->stream);
+    if (offset == nullptr)
+    {
+        TurnDirection(file, direction);
+        return file;
+    }
+    if (!SeekStream(file, *offset))
+    {
+        SetErrorFromErrno(entry);
+        return nullptr;
+    }
+    file->direction = direction;
+    return file;
+}
+
+// The bytes a transfer moved and the entry's error after it; whether the stream reports none.
+bool EndTransfer(FileEntryData& entry, LocalOpenFile* file, size_t moved, uint64_t* done)
+{
+    if (done != nullptr)
+        *done = moved;
+    SetErrorFromStream(entry, file->stream);
+    return ferror(file->stream) == 0;
+}
+
 // A file written through a still-open stream must be measured with its buffered bytes.
 void FlushIfOpen(const FileEntryData& entry)
 {
@@ -167,76 +201,29 @@ bool LocalFileSystemPosix::Open(FileEntryData& entry, FilePermission permission,
 
 bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t offset, uint64_t count, void* buffer, uint64_t* read)
 {
-    LocalOpenFile* file = OpenFileOf(entry);
-    if (read != nullptr)
-        *read = 0;
-    if (file == nullptr)
-        return false;
-    clearerr(file->stream);
-    if (!SeekStream(file, offset))
-    {
-        SetErrorFromErrno(entry);
-        return false;
-    }
-    file->direction = LocalOpenFile::kReading;
-    const size_t got = fread(buffer, 1, count, file->stream);
-    if (read != nullptr)
-        *read = got;
-    SetErrorFromStream(entry, file->stream);
-    return ferror(file->stream) == 0;
+    LocalOpenFile* file = StartTransfer(entry, &offset, LocalOpenFile::kReading, read);
+    return file != nullptr && EndTransfer(entry, file, fread(buffer, 1, count, file->stream), read);
 }
 
 bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t count, void* buffer, uint64_t* read)
 {
-    LocalOpenFile* file = OpenFileOf(entry);
-    if (read != nullptr)
-        *read = 0;
+    LocalOpenFile* file = StartTransfer(entry, nullptr, LocalOpenFile::kReading, read);
     if (file == nullptr)
         return false;
-    clearerr(file->stream);
-    TurnDirection(file, LocalOpenFile::kReading);
     const size_t got = fread(buffer, 1, count, file->stream);
-    if (read != nullptr)
-        *read = got;
-    SetErrorFromStream(entry, file->stream);
-    return got > 0 && ferror(file->stream) == 0;
+    return EndTransfer(entry, file, got, read) && got > 0;
 }
 
 bool LocalFileSystemPosix::Write(FileEntryData& entry, uint64_t offset, uint64_t count, const void* data, uint64_t* written)
 {
-    LocalOpenFile* file = OpenFileOf(entry);
-    if (written != nullptr)
-        *written = 0;
-    if (file == nullptr)
-        return false;
-    clearerr(file->stream);
-    if (!SeekStream(file, offset))
-    {
-        SetErrorFromErrno(entry);
-        return false;
-    }
-    file->direction = LocalOpenFile::kWriting;
-    const size_t put = fwrite(data, 1, count, file->stream);
-    if (written != nullptr)
-        *written = put;
-    SetErrorFromStream(entry, file->stream);
-    return ferror(file->stream) == 0;
+    LocalOpenFile* file = StartTransfer(entry, &offset, LocalOpenFile::kWriting, written);
+    return file != nullptr && EndTransfer(entry, file, fwrite(data, 1, count, file->stream), written);
 }
 
 bool LocalFileSystemPosix::Write(FileEntryData& entry, uint64_t count, const void* data, uint64_t* written)
 {
-    LocalOpenFile* file = OpenFileOf(entry);
-    if (written != nullptr)
-        *written = 0;
-    if (file == nullptr)
-        return false;
-    clearerr(file->stream);
-    TurnDirection(file, LocalOpenFile::kWriting);
-    const size_t put = fwrite(data, 1, count, file->stream);
-    if (written != nullptr)
-        *written = put;
-    SetErrorFromStream(entry, file->stream);
-    return ferror(file->stream) == 0;
+    LocalOpenFile* file = StartTransfer(entry, nullptr, LocalOpenFile::kWriting, written);
+    return file != nullptr && EndTransfer(entry, file, fwrite(data, 1, count, file->stream), written);
 }
 
 bool LocalFileSystemPosix::Close(FileEntryData& entry)

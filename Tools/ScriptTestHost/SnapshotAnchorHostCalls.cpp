@@ -1,7 +1,7 @@
 // Native bodies of Runner/EngineSnapshotAnchor.cs: the shutter benchmark's anchor, the same
 // work in C. A render target of its own holds the picture; each run reads it back with
-// glReadPixels, encodes it with libjpeg-turbo, scales a thumbnail with stb_image_resize, encodes
-// that, and writes both files as the app does (temporary file, fsync, rename, folder fsync).
+// glReadPixels, encodes it with libjpeg-turbo, scales a thumbnail with the engine's resampler
+// (stb_image_resize), encodes that, and writes both files as the app does (temporary file, fsync, rename, folder fsync).
 // Main thread, on the engine host's graphics device.
 
 #include <cstdio>
@@ -15,26 +15,10 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/GfxImage/ImageBlitter.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
-
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wcast-qual"
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wuseless-cast"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wconversion"
-#include <stb/stb_image_resize.h>
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -184,8 +168,10 @@ bool RunSnapshotAnchor(ICallString picture, ICallString thumbnail, int thumbWidt
     if (!EncodeJpeg(gAnchor.rgb.data(), w, h, quality, jpeg) || !WriteWhole(picture.AsUTF8(), jpeg))
         return false;
     gAnchor.thumbnail.resize(size_t(thumbWidth) * size_t(thumbHeight) * 3);
-    if (!stbir_resize_uint8(gAnchor.rgb.data(), w, h, 0, gAnchor.thumbnail.data(), thumbWidth, thumbHeight, 0, 3))
-        return false;
+    // The engine's one build of stb_image_resize: a downscale of RGB bytes, linear.
+    const ImageReference source(w, h, w * 3, kTexFormatRGB24, gAnchor.rgb.data());
+    ImageReference small(thumbWidth, thumbHeight, thumbWidth * 3, kTexFormatRGB24, gAnchor.thumbnail.data());
+    BlitScaleStbImageImpl(source, small, ImageReference::kLinear);
     return EncodeJpeg(gAnchor.thumbnail.data(), thumbWidth, thumbHeight, quality, jpeg) && WriteWhole(thumbnail.AsUTF8(), jpeg);
 }
 

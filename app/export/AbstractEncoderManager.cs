@@ -65,16 +65,12 @@ namespace AppExport
             byte[] rgb = FrameBytes(w * h * 3);
             if (!FrameConversion.TryCopyRgb24(texture, w, h, rgb, ref conversionScratch))
                 FrameConversion.Convert(texture.GetPixels(), texture.width, w, h, rgb);
+            // The conversion's share of the frame's bar: a report every tenth of the rows (nine
+            // at 720 rows, one under ten rows); the writes then report from 10 on.
             int step = h / 10;
-            int nextReport = h - step - 1;
-            int reports = 0;
-            for (int y = h - 1; y >= 0; --y)
-            {
-                if (y != nextReport)
-                    continue;
-                nextReport = y - step;
-                FunctionUtil.SafeInvoke(videoFrameProgress, (float)++reports / (count + 10));
-            }
+            int conversionReports = h <= 0 ? 0 : step > 0 ? (h - 1) / step : 1;
+            for (int report = 1; report <= conversionReports; ++report)
+                FunctionUtil.SafeInvoke(videoFrameProgress, (float)report / (count + 10));
             yield return EncodeVideoFrameInternal(rgb, count);
             FunctionUtil.SafeInvoke(videoFrameDone);
         }

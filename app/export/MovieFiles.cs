@@ -1,11 +1,13 @@
 using System;
 using System.IO;
+using AppExport;
 
-namespace AppExport
+namespace AppMovie
 {
-    // The files an export leaves: the video-only and the mixed temporary movies, and the movie
-    // file they become. Main thread only.
-    public static class MovieFiles
+    // The export's half of the movie's files: the video-only and the mixed temporary movies it
+    // leaves, and the movie file they become (the names are in app/movie/MovieFiles.cs). Main
+    // thread only.
+    public static partial class MovieFiles
     {
         const string PartSuffix = ".part";
 
@@ -60,13 +62,13 @@ namespace AppExport
         // and PDF beside them stay as they were.
         public static void RemoveLeftovers(int movieId)
         {
-            string folder = AppMovie.MovieManager.GetOutputFolder(movieId);
+            string folder = MovieManager.GetOutputFolder(movieId);
             if (!Directory.Exists(folder))
                 return;
             foreach (string path in Directory.GetFiles(folder))
             {
                 string name = Path.GetFileName(path);
-                bool unfinished = name.Contains(AppMovie.MovieFiles.TemporaryMovieMarker) || name.EndsWith(PartSuffix, StringComparison.Ordinal) ||
+                bool unfinished = name.Contains(TemporaryMovieMarker) || name.EndsWith(PartSuffix, StringComparison.Ordinal) ||
                                   name == PdfExportTexts.PictureFileName;
                 if (!unfinished)
                     continue;

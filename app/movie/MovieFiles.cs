@@ -2,8 +2,9 @@ namespace AppMovie
 {
     // The fixed names of the project on disk. They name users' files: the movie and frame
     // managers, the export and the demo archive all build paths from these, so a change here
-    // orphans every project already on a device.
-    public static class MovieFiles
+    // orphans every project already on a device. What the export does with the movie's files is
+    // the other half of this class (app/export/MovieFiles.cs).
+    public static partial class MovieFiles
     {
         // The project index and the settings: single-record files in the data folder's root.
         public const string ProjectKey = "Project";

@@ -45,7 +45,7 @@ namespace AppMovie
                 foreach (int id in ProjectManager.Instance.GetMovieIdList())
                 {
                     RegisterMovie(id);
-                    AppExport.MovieFiles.RemoveLeftovers(id);
+                    MovieFiles.RemoveLeftovers(id);
                 }
             }
         }

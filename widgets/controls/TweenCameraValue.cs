@@ -1,6 +1,8 @@
 using VuzerAroved;
 
 // Tweens one value of the camera on the object (TweenFOV, TweenOrthoSize).
+// TweenWidgetSide is the same shape over a widget's whole-number side; the two bodies stay
+// apart because the engine takes no generic script class a shared base would need.
 public abstract class TweenCameraValue : UITweener
 {
     public float from;

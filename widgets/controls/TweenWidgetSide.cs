@@ -2,6 +2,8 @@ using VuzerAroved;
 
 // Tweens one side of the widget on the object (TweenWidth, TweenHeight), rounded to whole units
 // halves to even.
+// TweenCameraValue is the same shape over a camera's float value; the two bodies stay apart
+// because the engine takes no generic script class a shared base would need.
 public abstract class TweenWidgetSide : UITweener
 {
     public int from = 100;

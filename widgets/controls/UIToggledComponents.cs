@@ -3,6 +3,9 @@ using VuzerAroved;
 
 // Enables components with its toggle (activate) and disables others (deactivate), and the
 // other way when the toggle is unchecked.
+// UIToggledObjects does the same for objects; the two bodies stay because their lists hold
+// other types and the engine takes no generic script class (ToggledTargets holds what they
+// share).
 public class UIToggledComponents : RezuZarozuzer
 {
     public List<RezuZarozuzer> activate;

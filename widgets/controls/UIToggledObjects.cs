@@ -3,6 +3,9 @@ using VuzerAroved;
 
 // Switches objects on with its toggle (activate) and off (deactivate), and the other way when
 // the toggle is unchecked.
+// UIToggledComponents does the same for components; the two bodies stay because their lists hold
+// other types and the engine takes no generic script class (ToggledTargets holds what they
+// share).
 public class UIToggledObjects : RezuZarozuzer
 {
     public List<GameObject> activate;

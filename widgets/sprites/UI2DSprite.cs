@@ -3,6 +3,8 @@ using VuzerAroved;
 // A widget drawing an engine sprite (a rectangle of a texture, possibly trimmed by the engine)
 // with the sprite geometry, through its own material or, without one, a shader the panel's
 // draw call makes a material of. Main thread only.
+// UITexture overrides material and shader in nearly the same words, each with its own rule for
+// what a change clears; UIBasicSprite holds what the two share.
 public class UI2DSprite : UIBasicSprite
 {
     [SerializeField] Sprite mSprite;
@@ -45,14 +47,7 @@ public class UI2DSprite : UIBasicSprite
 
     public override Shader shader
     {
-        get
-        {
-            if (mMat != null)
-                return mMat.shader;
-            if (mShader == null)
-                mShader = Shader.Find(WidgetSpritesTexts.DefaultTextureShader);
-            return mShader;
-        }
+        get { return MaterialOrDefaultShader(mMat, ref mShader); }
         set
         {
             if (mShader == value)
@@ -93,14 +88,7 @@ public class UI2DSprite : UIBasicSprite
     public override Vector4 border
     {
         get { return mBorder; }
-        set
-        {
-            if (mBorder != value)
-            {
-                mBorder = value;
-                MarkAsChanged();
-            }
-        }
+        set { SetBorder(ref mBorder, value); }
     }
 
     // The trimmed margins are added back (scaled to the widget for simple and filled types).
@@ -108,38 +96,18 @@ public class UI2DSprite : UIBasicSprite
     {
         get
         {
-            Vector2 offset = pivotOffset;
-            float x0 = -offset.x * mWidth;
-            float y0 = -offset.y * mHeight;
-            float x1 = x0 + mWidth;
-            float y1 = y0 + mHeight;
-            if (mSprite != null && mType != Type.Tiled)
-                Inset(ref x0, ref y0, ref x1, ref y1);
-            return DrawRegion(x0, y0, x1, y1, mBorder);
+            if (mSprite == null)
+                return PaddedDrawingDimensions(false, 0, 0, 0, 0, 0, 0, mBorder);
+            Rect rect = mSprite.rect;
+            Rect texRect = mSprite.textureRect;
+            Vector2 texOffset = mSprite.textureRectOffset;
+            int padLeft = Mathf.RoundToInt(texOffset.x);
+            int padBottom = Mathf.RoundToInt(texOffset.y);
+            int padRight = Mathf.RoundToInt(rect.width - texRect.width - texOffset.x);
+            int padTop = Mathf.RoundToInt(rect.height - texRect.height - texOffset.y);
+            return PaddedDrawingDimensions(true, Mathf.RoundToInt(rect.width), Mathf.RoundToInt(rect.height), padLeft, padBottom,
+                                           padRight, padTop, mBorder);
         }
-    }
-
-    void Inset(ref float x0, ref float y0, ref float x1, ref float y1)
-    {
-        Rect rect = mSprite.rect;
-        Rect texRect = mSprite.textureRect;
-        Vector2 texOffset = mSprite.textureRectOffset;
-        int w = Mathf.RoundToInt(rect.width);
-        int h = Mathf.RoundToInt(rect.height);
-        int padLeft = Mathf.RoundToInt(texOffset.x);
-        int padBottom = Mathf.RoundToInt(texOffset.y);
-        int padRight = Mathf.RoundToInt(rect.width - texRect.width - texOffset.x);
-        int padTop = Mathf.RoundToInt(rect.height - texRect.height - texOffset.y);
-        float px = 1f;
-        float py = 1f;
-        if (w > 0 && h > 0 && (mType == Type.Simple || mType == Type.Filled))
-        {
-            if ((w & 1) != 0) ++padRight;
-            if ((h & 1) != 0) ++padTop;
-            px = mWidth / (float)w;
-            py = mHeight / (float)h;
-        }
-        InsetBy(padLeft, padBottom, padRight, padTop, px, py, ref x0, ref y0, ref x1, ref y1);
     }
 
     public override void MakePixelPerfect()

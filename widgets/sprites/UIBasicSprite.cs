@@ -255,6 +255,53 @@ public abstract partial class UIBasicSprite : UIWidget
             postFillCallback(this, offset, verts, uvs, cols);
     }
 
+    // The widget's rectangle around its pivot less the padding of what it draws (in pixels of a
+    // content of w x h, the padding included; none without content or when tiled), then less the
+    // border br in the draw region. Simple and filled types scale the padding to the widget, and
+    // pad a content of an odd size one more pixel on the right and at the top.
+    protected Vector4 PaddedDrawingDimensions(bool hasContent, int w, int h, int padLeft, int padBottom, int padRight, int padTop,
+                                              Vector4 br)
+    {
+        Vector2 offset = pivotOffset;
+        float x0 = -offset.x * mWidth;
+        float y0 = -offset.y * mHeight;
+        float x1 = x0 + mWidth;
+        float y1 = y0 + mHeight;
+        if (hasContent && mType != Type.Tiled)
+        {
+            float px = 1f;
+            float py = 1f;
+            if (w > 0 && h > 0 && (mType == Type.Simple || mType == Type.Filled))
+            {
+                if ((w & 1) != 0) ++padRight;
+                if ((h & 1) != 0) ++padTop;
+                px = mWidth / (float)w;
+                py = mHeight / (float)h;
+            }
+            InsetBy(padLeft, padBottom, padRight, padTop, px, py, ref x0, ref y0, ref x1, ref y1);
+        }
+        return DrawRegion(x0, y0, x1, y1, br);
+    }
+
+    // A material's shader, else the default texture shader (found once, kept in `fallback`).
+    protected static Shader MaterialOrDefaultShader(Material material, ref Shader fallback)
+    {
+        if (material != null)
+            return material.shader;
+        if (fallback == null)
+            fallback = Shader.Find(WidgetSpritesTexts.DefaultTextureShader);
+        return fallback;
+    }
+
+    // A border of the widget's own, redrawn when it changes.
+    protected void SetBorder(ref Vector4 field, Vector4 value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        MarkAsChanged();
+    }
+
     // The rectangle (x0, y0)-(x1, y1) less the border br (left, bottom, right, top) in the
     // widget's draw region.
     protected Vector4 DrawRegion(float x0, float y0, float x1, float y1, Vector4 br)

@@ -82,37 +82,13 @@ public partial class UISprite
     {
         get
         {
-            Vector2 offset = pivotOffset;
-            float x0 = -offset.x * mWidth;
-            float y0 = -offset.y * mHeight;
-            float x1 = x0 + mWidth;
-            float y1 = y0 + mHeight;
             UISpriteData sp = GetAtlasSprite();
-            if (sp != null && mType != Type.Tiled)
-                Inset(sp, ref x0, ref y0, ref x1, ref y1);
             Vector4 br = (mAtlas != null) ? ScaledBorder() : Vector4.zero;
-            return DrawRegion(x0, y0, x1, y1, br);
+            if (sp == null)
+                return PaddedDrawingDimensions(false, 0, 0, 0, 0, 0, 0, br);
+            return PaddedDrawingDimensions(true, sp.width + sp.paddingLeft + sp.paddingRight, sp.height + sp.paddingBottom + sp.paddingTop,
+                                           sp.paddingLeft, sp.paddingBottom, sp.paddingRight, sp.paddingTop, br);
         }
-    }
-
-    void Inset(UISpriteData sp, ref float x0, ref float y0, ref float x1, ref float y1)
-    {
-        int padLeft = sp.paddingLeft;
-        int padBottom = sp.paddingBottom;
-        int padRight = sp.paddingRight;
-        int padTop = sp.paddingTop;
-        int w = sp.width + padLeft + padRight;
-        int h = sp.height + padBottom + padTop;
-        float px = 1f;
-        float py = 1f;
-        if (w > 0 && h > 0 && (mType == Type.Simple || mType == Type.Filled))
-        {
-            if ((w & 1) != 0) ++padRight;
-            if ((h & 1) != 0) ++padTop;
-            px = mWidth / (float)w;
-            py = mHeight / (float)h;
-        }
-        InsetBy(padLeft, padBottom, padRight, padTop, px, py, ref x0, ref y0, ref x1, ref y1);
     }
 
     public override void MakePixelPerfect()

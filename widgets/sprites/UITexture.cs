@@ -3,6 +3,8 @@ using VuzerAroved;
 // A widget drawing a whole texture, or the part of it given by a UV rectangle, with the sprite
 // geometry, through its own material or, without one, a shader the panel's draw call makes a
 // material of. Main thread only.
+// UI2DSprite overrides material and shader in nearly the same words, each with its own rule for
+// what a change clears; UIBasicSprite holds what the two share.
 public class UITexture : UIBasicSprite
 {
     [SerializeField] Rect mRect = new Rect(0f, 0f, 1f, 1f);
@@ -49,14 +51,7 @@ public class UITexture : UIBasicSprite
 
     public override Shader shader
     {
-        get
-        {
-            if (mMat != null)
-                return mMat.shader;
-            if (mShader == null)
-                mShader = Shader.Find(WidgetSpritesTexts.DefaultTextureShader);
-            return mShader;
-        }
+        get { return MaterialOrDefaultShader(mMat, ref mShader); }
         set
         {
             if (mShader == value)
@@ -83,14 +78,7 @@ public class UITexture : UIBasicSprite
     public override Vector4 border
     {
         get { return mBorder; }
-        set
-        {
-            if (mBorder != value)
-            {
-                mBorder = value;
-                MarkAsChanged();
-            }
-        }
+        set { SetBorder(ref mBorder, value); }
     }
 
     public Rect uvRect
@@ -112,33 +100,10 @@ public class UITexture : UIBasicSprite
     {
         get
         {
-            Vector2 offset = pivotOffset;
-            float x0 = -offset.x * mWidth;
-            float y0 = -offset.y * mHeight;
-            float x1 = x0 + mWidth;
-            float y1 = y0 + mHeight;
-            if (mTexture != null && mType != Type.Tiled)
-                Inset(ref x0, ref y0, ref x1, ref y1);
-            return DrawRegion(x0, y0, x1, y1, mBorder);
+            bool hasTexture = mTexture != null;
+            return PaddedDrawingDimensions(hasTexture, hasTexture ? mTexture.width : 0, hasTexture ? mTexture.height : 0, 0, 0, 0, 0,
+                                           mBorder);
         }
-    }
-
-    void Inset(ref float x0, ref float y0, ref float x1, ref float y1)
-    {
-        int w = mTexture.width;
-        int h = mTexture.height;
-        int padRight = 0;
-        int padTop = 0;
-        float px = 1f;
-        float py = 1f;
-        if (w > 0 && h > 0 && (mType == Type.Simple || mType == Type.Filled))
-        {
-            if ((w & 1) != 0) padRight = 1;
-            if ((h & 1) != 0) padTop = 1;
-            px = mWidth / (float)w;
-            py = mHeight / (float)h;
-        }
-        InsetBy(0f, 0f, padRight, padTop, px, py, ref x0, ref y0, ref x1, ref y1);
     }
 
     // The uvRect is not taken into account.

@@ -41,7 +41,7 @@ namespace TolvarEngineResourcesLoaderTests
         public void OpenWithTheEngine()
         {
             Engine.EnsureApplicationManagers();
-            BundleRequest.s_Opener = null;
+            loader.m_BundleOpener = null;
             m_Server = new LoopbackServer(server);
             settings.m_ServerUrl = m_Server.Address + "/game/ios/";
             NewBundleName();

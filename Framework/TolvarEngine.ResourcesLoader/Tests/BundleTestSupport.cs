@@ -79,11 +79,11 @@ namespace TolvarEngineResourcesLoaderTests
             TestStorage.Free = long.MaxValue;
             InternalWebClient.s_Timeout = 30;
             FakeBundle.Reset();
-            BundleRequest.s_Opener = (bytes, url) => { FakeBundle.Opened++; return new FakeBundle(); };
             host = Engine.CreateGameObject("bundle service");
             profiles = (ProfileManager)Engine.AddScriptComponent(host, typeof(ProfileManager));
             profiles.SetFolders(Path.Combine(root, "data"));
             loader = (ResourcesLoader)Engine.AddScriptComponent(host, typeof(ResourcesLoader));
+            loader.m_BundleOpener = (bytes, url) => { FakeBundle.Opened++; return new FakeBundle(); };
             loader.m_BundleFolder = Path.Combine(root, "data", "Bundles");
             loader.m_TempFolder = Path.Combine(root, "data", "BundlesDownload");
             settings = VuzerAroved.ScriptableObject.CreateInstance<AssetBundleSettings>();
@@ -106,7 +106,6 @@ namespace TolvarEngineResourcesLoaderTests
             ResourcesLoader.OnBundleUpdateBegin -= OnBegin;
             ResourcesLoader.OnBundleUpdateEnd -= OnEnd;
             ResourcesLoader.OnBundleLoadEnd -= OnLoadEnd;
-            BundleRequest.s_Opener = null;
             Engine.DestroyImmediate(host.GetInstanceID());
             Engine.RunScriptFrames(1, 0.1f);
             if (System.IO.Directory.Exists(root))

@@ -9,6 +9,7 @@
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/RunLoop/Tests/BoundedWait.h"
+#include "Host/Sheet/HeadlessSheetChoice.h"
 #include "Host/Sheet/SheetView.h"
 #include "Host/SystemFonts/SystemFonts.h"
 #include "Host/TextDrawing/TextRasterizer.h"
@@ -68,7 +69,7 @@ protected:
             left->GetSheet().Choose(host::SheetView::kCancelRow);
         host::Application::Shared().SetKeyWindow(nullptr);
         m_Window.SetRootViewController(nullptr);
-        SetHeadlessShareChoice("");
+        host::SetHeadlessSheetChoice("");
         SetShareDocumentsFolder("");
         SetShareOpenDeadline(kShareOpenDeadlineSeconds);
         SetURLOpenerProgram("xdg-open");
@@ -289,7 +290,7 @@ TEST_F(ShareMenuTest, AnOpenerThatFailsOrHangsPastItsDeadlineIsAnsweredFailure)
 TEST_F(ShareMenuTest, TheHeadlessChoiceAnswersTheSheetWithoutATouch)
 {
     const std::string take = File("take.txt", "headless");
-    SetHeadlessShareChoice(kActivityTypeSaveToDocuments);
+    host::SetHeadlessSheetChoice(kActivityTypeSaveToDocuments);
     ASSERT_TRUE(Controller().ShowShareMenu(take, {}));
     EXPECT_EQ((Answers{{"AddFileToGalleryCompleted", kActivityTypeSaveToDocuments}}), AwaitAnswers(1));
     EXPECT_EQ("headless", ReadAll(Documents() + "/take.txt"));
@@ -297,7 +298,7 @@ TEST_F(ShareMenuTest, TheHeadlessChoiceAnswersTheSheetWithoutATouch)
     // A choice the sheet does not offer (here excluded) cancels it, as "cancel" does.
     for (const char* choice : {kActivityTypeSaveToDocuments, kShareChoiceCancel})
     {
-        SetHeadlessShareChoice(choice);
+        host::SetHeadlessSheetChoice(choice);
         ASSERT_TRUE(Controller().ShowShareMenu(take, {kActivityTypeSaveToDocuments}));
         EXPECT_EQ((Answers{{"AddFileToGalleryCompleted", "cancel"}}), AwaitAnswers(1)) << choice;
         EXPECT_EQ(nullptr, Controller().GetShareSheet());

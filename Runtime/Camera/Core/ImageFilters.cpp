@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SavedMatrices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -81,28 +82,6 @@ bool IsMultisampled(const RenderTexture* rt)
 {
     return rt != nullptr && rt->GetCreatedSamples() > 1;
 }
-
-// The device's matrices around a blit, which loads its own.
-class SavedMatrices
-{
-public:
-    explicit SavedMatrices(GfxDevice& device)
-        : m_Device(device), m_World(device.GetWorldMatrix()), m_View(device.GetViewMatrix()), m_Projection(device.GetProjectionMatrix())
-    {
-    }
-    ~SavedMatrices()
-    {
-        m_Device.SetProjectionMatrix(m_Projection);
-        m_Device.SetViewMatrix(m_View);
-        m_Device.SetWorldMatrix(m_World);
-    }
-    SavedMatrices(const SavedMatrices&) = delete;
-    SavedMatrices& operator=(const SavedMatrices&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_World, m_View, m_Projection;
-};
 
 // The full-screen quad of a blit: corners counter-clockwise from the bottom left; texture
 // coordinates span [0, uvSpan] and run downwards when flipped.

@@ -30,8 +30,8 @@ struct MetalShell
 void SetMetalShell(MetalShell* shell);  // null: no shell (no Metal)
 MetalShell* GetMetalShell();
 
-// The shell's functions as the device calls them (the shell's own definitions of the same names
-// live above this layer; it forwards them through SetMetalShell).
+// The shell's functions as the device calls them: each asks the shell installed by SetMetalShell
+// (the shell lives above this layer).
 namespace metal
 {
 MTLDevice* DerudGetMetalDevice();

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SavedMatrices.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -29,23 +30,6 @@ Derud::Material* GetClearMaterial()
     }
     return material;
 }
-
-// The matrices a helper draw replaces, put back when it is done.
-struct SavedMatrices
-{
-    explicit SavedMatrices(GfxDevice& d)
-        : device(d), world(d.GetWorldMatrix()), view(d.GetViewMatrix()), projection(d.GetProjectionMatrix())
-    {
-    }
-    ~SavedMatrices()
-    {
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
-    }
-    GfxDevice& device;
-    Matrix4x4f world, view, projection;
-};
 }
 
 namespace GraphicsHelper

@@ -49,56 +49,14 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kSystems = 10;
 constexpr int kParticles = 10000;
 
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kWidth;
-    display.height = kHeight;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
 // The device, the object model, the content's shaders, a clock, four job workers, a camera and
 // ten systems of 10,000 long-lived particles each in a row across the screen.
-struct Scene
+struct Scene : GLESBenchmarkScene
 {
-    Scene()
+    Scene() : GLESBenchmarkScene(kWidth, kHeight)
     {
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
+        if (!ready)
             return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kWidth, kHeight);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
-            return;
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            byName[b.declaredName] = b.shader;
-            mapper->AddShader(b.shader, b.declaredName);
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
         time = CreateObjectFromCode<TimeManager>();
         time->SetCaptureFramerate(60);
         SetManagerPtrInContext(ManagerContext::kTimeManager, time);
@@ -112,25 +70,9 @@ struct Scene
     {
         if (JobQueueCreated())
             DestroyJobQueue();
-        RendererScene& scene = GetRendererScene();
-        while (scene.GetNodeCount() > 0)
-            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        RemoveAllRenderers();
         if (model)
-        {
-            CleanupRenderBufferManager();
             SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            model.reset();
-            ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
     }
 
     void Populate()
@@ -183,17 +125,10 @@ struct Scene
         device->SwapDynamicVBOBuffers(DynamicVBO::NextFrame());
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    std::vector<BuiltShader> built;
-    std::map<std::string, Shader*> byName;
-    ScriptMapper* mapper = nullptr;
     TimeManager* time = nullptr;
     Camera* camera = nullptr;
     Derud::Material* material = nullptr;
     std::vector<ParticleSystem*> systems;
-    bool ready = false;
 };
 
 void BM_ParticleFrame10Systems10000Billboards(benchmark::State& state)

@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -46,60 +47,19 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kImages = 1000;
 
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kWidth;
-    display.height = kHeight;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
 // The device, the object model, the content's "UI/Default" and an overlay canvas of 1,000
 // 24 x 24 images on a grid, in three materials over one texture.
-struct Scene
+struct Scene : GLESBenchmarkScene
 {
-    Scene()
+    Scene() : GLESBenchmarkScene(kWidth, kHeight)
     {
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
+        if (!ready)
             return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kWidth, kHeight);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
+        ready = false;
         Derud::GameObject::InitializeMessageHandlers();
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
+        if (byName.count("UI/Default") == 0)
             return;
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        Shader* ui = nullptr;
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            mapper->AddShader(b.shader, b.declaredName);
-            if (b.declaredName == "UI/Default")
-                ui = b.shader;
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
-        if (ui == nullptr)
-            return;
+        Shader* ui = byName["UI/Default"];
         Texture2D* texture = CreateObjectFromCode<Texture2D>();
         texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
         texture->UpdateImageData();
@@ -138,24 +98,6 @@ struct Scene
         }
         Update();
         ready = !canvas->GetBatches().batches.empty();
-    }
-
-    ~Scene()
-    {
-        if (model)
-        {
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            model.reset();
-            ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
     }
 
     static void Update()
@@ -199,14 +141,8 @@ struct Scene
         }
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    std::vector<BuiltShader> built;
-    ScriptMapper* mapper = nullptr;
     UI::Canvas* canvas = nullptr;
     std::vector<UI::CanvasRenderer*> renderers;
-    bool ready = false;
 };
 
 // Each benchmark makes its own scene (not timed); null with the reason reported.

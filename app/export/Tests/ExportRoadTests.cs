@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using AppExport;
+using AppMovie;
 using NUnit.Framework;
 
 namespace AppExportTests

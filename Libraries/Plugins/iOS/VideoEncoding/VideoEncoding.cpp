@@ -1,13 +1,12 @@
 #include "Libraries/Plugins/iOS/VideoEncoding/VideoEncoding.h"
 
-#include <malloc.h>
-
 #include <exception>
 #include <filesystem>
 #include <vector>
 
 #include "Host/Log/HostLog.h"
 #include "Host/RunLoop/GlobalQueue.h"
+#include "Host/UI/ProcessHeap.h"
 #include "Host/VideoEncoding/AssetWriter.h"
 #include "Host/VideoEncoding/CafWriter.h"
 #include "Host/VideoEncoding/CompositionExport.h"
@@ -25,45 +24,6 @@ bool RemoveIfThere(const std::string& path, std::string* error)
     if (code)
         *error = path + " cannot be removed: " + code.message();
     return !code;
-}
-
-// The encoder's pictures (over a hundred megabytes at 1280 x 720) are freed when the writer goes,
-// but the C library keeps freed heap pages for later allocations: they are handed back to the
-// system, so that the export's memory does not stay with the app for the rest of its life.
-// malloc_trim gives back the free pages inside every heap and the main heap's free top, but not
-// the free top of the heaps the encoder's threads allocated from: each of those is kept up to the
-// library's trim threshold, which it raises to twice the largest block it ever unmapped (several
-// megabytes here; 20 to 25 MB stayed with the app after each export). The threshold is set back to
-// the library's own starting value before the writer is freed, so that each heap gives its top
-// back as the writer's blocks return to it; it then stays there, as in a process that never
-// unmapped a large block.
-void KeepFreedHeapTopsSmall()
-{
-#if defined(__GLIBC__)
-    constexpr int kTrimThreshold = 128 * 1024;
-    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-#endif
-}
-
-// The library maps a block of its own for every allocation above its map threshold, which it
-// raises to the size of each mapped block freed (the app's earlier pictures put it above the
-// encoder's planes): the encoder's pictures and its passing buffers then come from the heaps, where
-// what is freed between them stays with the app (35 MB free inside the heaps in the middle of the
-// road's first export). Set back to the library's starting value before the writer is made, each of
-// them is mapped on its own and given back when freed.
-void MapLargeBlocksOnTheirOwn()
-{
-#if defined(__GLIBC__)
-    constexpr int kMapThreshold = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
-#endif
-}
-
-void GiveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 }
 
@@ -116,7 +76,7 @@ void VideoEncoding::FinalizeMuxing()
 void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
 {
     WaitForStage();
-    m_AssetWriter.reset();
+    m_EncodingQueue.reset();
     std::string error;
     m_VideoPath = videoPath;
     m_LastTime = 0;
@@ -125,7 +85,14 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
         HostLogError(VideoEncodingTexts::kWriterCreationError + error);
         return;
     }
-    MapLargeBlocksOnTheirOwn();
+    // The library maps a block of its own for every allocation above its map threshold, which it
+    // raises to the size of each mapped block freed (the app's earlier pictures put it above the
+    // encoder's planes): the encoder's pictures and its passing buffers then come from the heaps,
+    // where what is freed between them stays with the app (35 MB free inside the heaps in the
+    // middle of the road's first export). Set back to the library's starting value before the
+    // writer is made, each of them is mapped on its own and given back when freed. (The shell
+    // sets it at its start; the plug-in also runs in hosts that do not.)
+    ProcessHeap::KeepLargeBlocksMappedOnTheirOwn();
     std::unique_ptr<host::AssetWriter> writer = host::AssetWriter::Open(videoPath, m_Width, m_Height, m_FPS, &error);
     if (!writer)
     {
@@ -134,7 +101,7 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
     }
     try
     {
-        m_AssetWriter = std::make_unique<host::EncodingQueue>(std::move(writer));
+        m_EncodingQueue = std::make_unique<host::EncodingQueue>(std::move(writer));
     }
     catch (const std::exception& e)
     {
@@ -144,13 +111,13 @@ void VideoEncoding::InitializeVideoSession(const std::string& videoPath)
 
 void VideoEncoding::WriteVideoFrameWith(int duration, const uint8_t* rgb)
 {
-    if (!m_AssetWriter)
+    if (!m_EncodingQueue)
     {
         HostLogError(VideoEncodingTexts::kNotReady);
         return;
     }
     std::string error;
-    if (!m_AssetWriter->Append(rgb, m_LastTime, duration, &error))
+    if (!m_EncodingQueue->Append(rgb, m_LastTime, duration, &error))
     {
         HostLogError(VideoEncodingTexts::kAppendFailed);
         HostLogError(error);
@@ -161,14 +128,24 @@ void VideoEncoding::WriteVideoFrameWith(int duration, const uint8_t* rgb)
 
 void VideoEncoding::FinalizeVideoSession()
 {
-    if (!m_AssetWriter)
+    if (!m_EncodingQueue)
         return;
     std::string error;
-    if (!m_AssetWriter->Finish(&error))
+    if (!m_EncodingQueue->Finish(&error))
         HostLogError(VideoEncodingTexts::kError + error);
-    KeepFreedHeapTopsSmall();
-    m_AssetWriter.reset();
-    GiveBackFreedMemory();
+    // The encoder's pictures (over a hundred megabytes at 1280 x 720) are freed when the writer
+    // goes, but the C library keeps freed heap pages for later allocations: they are handed back
+    // to the system, so that the export's memory does not stay with the app for the rest of its
+    // life. The trim gives back the free pages inside every heap and the main heap's free top,
+    // but not the free top of the heaps the encoder's threads allocated from: each of those is
+    // kept up to the library's trim threshold, which it raises to twice the largest block it ever
+    // unmapped (several megabytes here; 20 to 25 MB stayed with the app after each export). The
+    // threshold is set back to the library's own starting value before the writer is freed, so
+    // that each heap gives its top back as the writer's blocks return to it; it then stays there,
+    // as in a process that never unmapped a large block.
+    ProcessHeap::KeepFreedHeapTopsSmall();
+    m_EncodingQueue.reset();
+    ProcessHeap::GiveBackFreedMemory();
 }
 
 void VideoEncoding::InitEncodeAudio(const std::string& destPath)

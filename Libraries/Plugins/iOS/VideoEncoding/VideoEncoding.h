@@ -73,7 +73,7 @@ private:
     void AddVideoInMixComposition(int frameIndex);
     void Fail(const std::string& text);
 
-    std::unique_ptr<host::EncodingQueue> m_AssetWriter;
+    std::unique_ptr<host::EncodingQueue> m_EncodingQueue;
     host::Composition m_MixComposition;
     std::string m_VideoPath;
     std::string m_DestAudioPath;

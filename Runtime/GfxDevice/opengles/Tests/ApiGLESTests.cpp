@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"

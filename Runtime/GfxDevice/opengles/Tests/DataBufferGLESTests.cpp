@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace

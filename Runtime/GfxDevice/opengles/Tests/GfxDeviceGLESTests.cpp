@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"

@@ -13,6 +13,7 @@
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -33,46 +34,17 @@ namespace
 constexpr int kDraws = 1000;
 constexpr int kScreen = 256;
 
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
 // The device, the object model, "Unlit/Color" and the matrices of a grid of small cubes.
-struct Scene
+struct Scene : GLESBenchmarkScene
 {
-    Scene()
+    Scene() : GLESBenchmarkScene(kScreen, kScreen)
     {
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
+        if (!ready)
             return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kScreen, kScreen);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        InitRenderBufferManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
+        ready = false;
+        if (byName.count("Unlit/Color") == 0)
             return;
-        Shader* unlit = nullptr;
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            if (b.declaredName == "Unlit/Color")
-                unlit = b.shader;
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        if (unlit == nullptr)
-            return;
+        Shader* unlit = byName["Unlit/Color"];
         material = Derud::Material::CreateMaterial(*unlit, 0);
         cube = scene_test::MakeCube();
         for (int i = 0; i < kDraws; ++i)
@@ -83,22 +55,6 @@ struct Scene
             matrices.push_back(world);
         }
         ready = true;
-    }
-
-    ~Scene()
-    {
-        if (model)
-        {
-            CleanupRenderBufferManager();
-            model.reset();
-        }
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
     }
 
     void BeginFrame()
@@ -116,14 +72,9 @@ struct Scene
         device->FinishRendering();
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    std::vector<BuiltShader> built;
     Derud::Material* material = nullptr;
     Mesh* cube = nullptr;
     std::vector<Matrix4x4f> matrices;
-    bool ready = false;
 };
 
 void BM_CommandBuffer1000DrawMeshes(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
@@ -113,25 +114,6 @@ bool SameBatchChannels(const Instance& a, const Instance& b, uint32_t mask)
     return true;
 }
 
-// Strips under tessellation and quads (no tessellation here) draw their triangle-list copy.
-DrawBuffersRange SubMeshRange(const SubMesh& sm)
-{
-    DrawBuffersRange range;
-    range.topology = sm.topology;
-    range.firstIndexByte = sm.firstByte;
-    range.indexCount = sm.indexCount;
-    range.baseVertex = sm.baseVertex;
-    range.firstVertex = sm.firstVertex;
-    range.vertexCount = sm.vertexCount;
-    if (sm.topology == kPrimitiveQuads)
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = sm.triangleFirstByte;
-        range.indexCount = sm.triangleIndexCount;
-    }
-    return range;
-}
-
 uint32_t StripExtra(const SubMesh& sm, bool head)
 {
     return sm.topology == kPrimitiveTriangleStrip ? (head ? 1u : 3u) : 0u;
@@ -181,7 +163,7 @@ void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, co
     for (int i = 0; i < count; ++i)
     {
         const SubMesh& sm = *instances[i].subMesh;
-        ranges[i] = SubMeshRange(sm);
+        ranges[i] = SubMeshDrawRange(sm);
         // A quad counts one primitive here (though drawn as two triangles); the rest by the topology rule.
         primitives += sm.topology == kPrimitiveQuads ? int(sm.indexCount / 4) : GetPrimitiveCount(int(sm.indexCount), sm.topology);
         vertices += int(ranges[i].vertexCount);
@@ -338,7 +320,7 @@ void DrawAlone(GfxDevice& device, const Instance& instance, int i, const Channel
         return;
     ApplyProperties(device, properties, false);
     device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
-    const DrawBuffersRange range = SubMeshRange(*instance.subMesh);
+    const DrawBuffersRange range = SubMeshDrawRange(*instance.subMesh);
     device.DrawBuffers(instance.buffers.indexBuffer, instance.buffers.vertexStreams, instance.buffers.vertexStreamCount, &range, 1,
                        instance.buffers.vertexDecl, channels);
 }

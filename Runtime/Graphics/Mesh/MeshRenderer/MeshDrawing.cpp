@@ -7,8 +7,15 @@
 
 namespace
 {
-// Strip and quad sub-meshes draw from their triangle-list copy on a device without quads.
-DrawBuffersRange SubMeshRange(const SubMesh& sm)
+void Draw(MeshBuffers& buffers, const SubMesh& sm, const ChannelAssigns& channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const DrawBuffersRange range = SubMeshDrawRange(sm);
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl, channels);
+}
+} // namespace
+
+DrawBuffersRange SubMeshDrawRange(const SubMesh& sm)
 {
     DrawBuffersRange range;
     range.topology = sm.topology;
@@ -25,14 +32,6 @@ DrawBuffersRange SubMeshRange(const SubMesh& sm)
     }
     return range;
 }
-
-void Draw(MeshBuffers& buffers, const SubMesh& sm, const ChannelAssigns& channels)
-{
-    GfxDevice& device = GetGfxDevice();
-    const DrawBuffersRange range = SubMeshRange(sm);
-    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl, channels);
-}
-} // namespace
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int, Mesh* additional)
 {

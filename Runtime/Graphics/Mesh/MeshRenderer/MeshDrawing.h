@@ -4,7 +4,13 @@
 
 class Mesh;
 struct ChannelAssigns;
+struct DrawBuffersRange;
+struct SubMesh;
 struct MeshRenderingData;
+
+// The index range a sub-mesh draws: strip and quad sub-meshes draw their triangle-list copy (no
+// tessellation here, and no device draws quads).
+DrawBuffersRange SubMeshDrawRange(const SubMesh& sm);
 
 // Draws one sub-mesh of a mesh (and the extra streams of `additional`) with the device's current
 // state. Nothing when the mesh has no device data or the sub-mesh does not exist.

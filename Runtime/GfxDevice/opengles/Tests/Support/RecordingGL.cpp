@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/opengles/RecordingGL.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 

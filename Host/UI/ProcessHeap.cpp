@@ -1,4 +1,4 @@
-#include "Classes/Derud/ProcessHeap.h"
+#include "Host/UI/ProcessHeap.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,6 +19,22 @@ void KeepLargeBlocksMappedOnTheirOwn()
 {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOwnMappingThreshold));
+#endif
+}
+
+// The library raises the trim threshold to twice the largest block it ever unmapped; set, it
+// stays where it is put.
+void KeepFreedHeapTopsSmall()
+{
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kOwnMappingThreshold));
+#endif
+}
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 }
