@@ -395,11 +395,32 @@ void Animator::FollowPlayedGraph(Playable* root)
         SetPlayable(played);
     else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
     {
+        WriteDefaultValuesNoDirty();
         ClearBindings();
         m_ControllerPlayables.clear();
         played->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
     }
+}
+
+// The new bindings read their defaults (what the weights leave uncovered) from the hierarchy:
+// the transforms go back to the pose they had when bound, or the last evaluated pose would
+// become the new default and stay mixed into every frame. Floats and object references keep the
+// last evaluated values. The root stays where root motion put it. Each transform is told once
+// here, as the new bindings' writes never tell those they no longer hold.
+void Animator::WriteDefaultValuesNoDirty()
+{
+    if (!IsInitialized() || m_Root == nullptr)
+        return;
+    m_Bindings.WriteFloats(m_Values);
+    if (m_HasEvaluated)
+        m_Bindings.WriteObjects(m_ObjectValues);
+    const Transform* skip = m_ApplyRootMotion ? m_Root : nullptr;
+    if (m_Humanoid != nullptr)
+        WriteHumanoidDefaultPose(skip);
+    m_Bindings.WriteTransforms(m_Bindings.GetDefaults(), skip);
+    m_Bindings.NotifyWrittenTransforms(skip);
+    m_Root->SendTransformChangedToModifiedTransforms();
 }
 
 int Animator::ScriptingStringToCRC32(const char* utf8, size_t length)

@@ -322,6 +322,8 @@ private:
 
     void CreateBindings();
     void ClearBindings();
+    // Before the bindings of a graph whose topology changed are dropped (main thread).
+    void WriteDefaultValuesNoDirty();
     void CreatePlayableMemory();
     void ClearPlayableMemory();
     void DestroyOwnControllerPlayable();
@@ -372,6 +374,7 @@ private:
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
     void WriteHumanoidTransforms();
+    void WriteHumanoidDefaultPose(const Transform* skip);
     // Script sampling on a human avatar's bones: the pose of a one-clip binding's finished values,
     // or with none the neutral pose. False when there is no humanoid to pose.
     bool SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values);

@@ -128,14 +128,15 @@ void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, boo
     h.previousRightFootX = pose.m_GoalArray[1].m_X;
 }
 
-void WriteHumanTransforms(const AvatarBindingConstant& binding, const skeleton::SkeletonPoseT<trsX>& pose)
+// From node `first` on (node 0 is the avatar's own place, root motion's), `skip` left alone.
+void WriteHumanTransforms(const AvatarBindingConstant& binding, const trsX* pose, uint32_t first, const Transform* skip)
 {
-    for (uint32_t i = 1; i < binding.skeletonNodeCount; ++i)
+    for (uint32_t i = first; i < binding.skeletonNodeCount; ++i)
     {
         Transform* t = binding.skeletonTransforms[i];
-        if (t == nullptr)
+        if (t == nullptr || t == skip)
             continue;
-        const trsX& v = pose.m_X[i];
+        const trsX& v = pose[i];
         t->SetLocalPositionOnCompareWithoutNotification(V3(v.t));
         t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Q4(v.q)));
     }
@@ -231,6 +232,13 @@ AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const a
         binding.skeletonTransforms[i] = found->second;
         binding.transformChangedMask = 3;
     }
+    binding.defaultPose.assign(avatarSkeleton.m_Count, trsX());
+    for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
+        if (const Transform* t = binding.skeletonTransforms[i])
+        {
+            binding.defaultPose[i].t = F4(t->GetLocalPosition());
+            binding.defaultPose[i].q = F4(t->GetLocalRotation());
+        }
     return binding;
 }
 
@@ -529,8 +537,16 @@ void Animator::HumanoidIKStep()
 // motion's); the main thread notifies after the pass.
 void Animator::WriteHumanoidTransforms()
 {
-    WriteHumanTransforms(m_Humanoid->binding, *m_Humanoid->output->m_SkeletonPoseOutput);
+    WriteHumanTransforms(m_Humanoid->binding, m_Humanoid->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
     m_Wrote = true;
+}
+
+// The bones back in their pose of when they were bound, as pending changes the caller notifies.
+void Animator::WriteHumanoidDefaultPose(const Transform* skip)
+{
+    const AvatarBindingConstant& binding = m_Humanoid->binding;
+    if (binding.defaultPose.size() == binding.skeletonNodeCount)
+        WriteHumanTransforms(binding, binding.defaultPose.data(), 0, skip);
 }
 
 // A data set of its own, so the animator's evaluation is left as it was; the avatar stands at its
@@ -559,7 +575,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
         human::HumanPoseClear(pose);
     animation::EvaluateAvatarRetarget(constant, *h->input, *h->output, *h->memory, *h->workspace, true);
     animation::EvaluateAvatarEnd(constant, *h->input, *h->output, *h->memory, *h->workspace);
-    WriteHumanTransforms(h->binding, *h->output->m_SkeletonPoseOutput);
+    WriteHumanTransforms(h->binding, h->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
     return true;
 }
 

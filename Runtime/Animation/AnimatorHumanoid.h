@@ -37,6 +37,9 @@ struct AvatarBindingConstant
     std::vector<Transform*> skeletonTransforms;
     uint32_t transformChangedMask = 0;   // 3 when any transform was bound
     std::vector<ExposedTransform> exposedTransforms;
+    // Each bound node's local pose as the hierarchy held it when bound (identity where no
+    // transform is bound): what a rebinding puts the bones back to.
+    std::vector<math::trsX> defaultPose;
 };
 
 AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const dizozud::animation::AvatarConstant& constant);
