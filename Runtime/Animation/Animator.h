@@ -345,7 +345,8 @@ private:
 
     void CreateSkeletonPose(Transform& root);
     void ClearSkeletonPose();
-    void UpdateSkeletonPose();
+    // The default pose with the node-bound values of `bindings` (none: the default pose alone).
+    void UpdateSkeletonPose(const AnimatorGenericBindings* bindings, const std::vector<float>* values);
     void ComputeRootSpacePose();
     void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose);
     void ProcessAnimationsStep();

@@ -551,11 +551,14 @@ void Animator::WriteHumanoidDefaultPose(const Transform* skip)
 
 // A data set of its own, so the animator's evaluation is left as it was; the avatar stands at its
 // origin, as the bones' local poses do not depend on where it stands. The optimised form has no
-// bone transforms to write.
+// bone transforms: its skeleton pose takes the retargeted pose, and its exposed transforms follow
+// (the animator's own humanoid data says which nodes the human pose drives).
 bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values)
 {
     Avatar* avatar = GetAvatar();
-    if (avatar == nullptr || !avatar->IsHuman() || !m_HasTransformHierarchy)
+    if (avatar == nullptr || !avatar->IsHuman())
+        return false;
+    if (!m_HasTransformHierarchy && (m_GlobalPose == nullptr || m_Humanoid == nullptr))
         return false;
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
@@ -564,7 +567,8 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     if (h == nullptr)
         return false;
     Transform* avatarRoot = GetAvatarRoot();
-    h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    if (m_HasTransformHierarchy)
+        h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
     human::HumanPose& pose = *h->output->m_HumanPoseOutput;
     if (bindings != nullptr && values != nullptr)
     {
@@ -575,7 +579,14 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
         human::HumanPoseClear(pose);
     animation::EvaluateAvatarRetarget(constant, *h->input, *h->output, *h->memory, *h->workspace, true);
     animation::EvaluateAvatarEnd(constant, *h->input, *h->output, *h->memory, *h->workspace);
-    WriteHumanTransforms(h->binding, h->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
+    if (m_HasTransformHierarchy)
+    {
+        WriteHumanTransforms(h->binding, h->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
+        return true;
+    }
+    CompleteFenceInternal(m_SkeletonPoseFence);
+    UpdateSkeletonPose(bindings, values);
+    WriteExposedTransforms(h->output->m_SkeletonPoseOutput);
     return true;
 }
 

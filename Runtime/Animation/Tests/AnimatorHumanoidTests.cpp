@@ -758,4 +758,62 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingAHumanoidClipPosesTheBonesAsEvaluatin
     EXPECT_FALSE(sampled.animator->Sample(neutral, 0.1f)) << "no muscle clip data";
     ExpectSamePose(standing, sampled, "neutral");
 }
+
+// Sampled, an optimised figure's exposed bones stand where the full figure's bones do, as after
+// an evaluation; a clip without muscle clip data stands both in the neutral pose.
+TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAsTheFullFigures)
+{
+    AnimationClip& reach = CurveClip("Reach", {{"Left Arm Down-Up", {{0.0f, 0.5f}, {1.0f, -0.6f}}},
+                                               {"Left Forearm Stretch", {{0.0f, 0.2f}, {1.0f, -0.4f}}},
+                                               {"Right Upper Leg Front-Back", {{0.0f, -0.4f}, {1.0f, 0.6f}}},
+                                               {"Head Nod Down-Up", {{0.0f, -0.3f}, {1.0f, 0.4f}}},
+                                               {"RootT.y", {{0.0f, 1.0f}, {1.0f, 0.9f}}},
+                                               {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    ASSERT_NE(nullptr, GiveMuscleClip(reach, 0.0f, 1.0f));
+    AnimationClip& neutral = CurveClip("Neutral", {{"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    const int bones[] = {human::kLeftHand, human::kRightFoot, human::kHead};
+    Figure full = MakeFigure("Full", 1.0f, 1.0f);
+    Figure optimised = MakeFigure("Optimised", 1.0f, 1.0f);
+    std::vector<std::string> exposed;
+    for (int bone : bones)
+        exposed.push_back(NameOfBone(bone));
+    OptimizeTransformHierarchy(*optimised.top, exposed.data(), exposed.size());
+    ASSERT_FALSE(optimised.animator->GetHasTransformHierarchy());
+    TransformOf(*full.top).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    TransformOf(*optimised.top).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    for (Figure* figure : {&full, &optimised})
+        figure->animator->SetRuntimeAnimatorController(
+            MakeController("Sampler", {}, {TestLayer{"Base Layer", {{"Reach", 0}}, {}}}, {&reach, &neutral}));
+    const Vector3f rest = optimised.animator->GetBoneTransform(human::kLeftHand) != nullptr
+                              ? optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition()
+                              : Vector3f(0.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        AnimationClip* clip;
+        float time;
+        bool sampled;
+    };
+    for (const Case& c : {Case{&reach, 0.4f, true}, Case{&neutral, 0.1f, false}})
+    {
+        SCOPED_TRACE(c.clip->GetName());
+        EXPECT_EQ(c.sampled, full.animator->Sample(*c.clip, c.time));
+        EXPECT_EQ(c.sampled, optimised.animator->Sample(*c.clip, c.time));
+        for (int bone : bones)
+        {
+            Transform* fullBone = full.animator->GetBoneTransform(bone);
+            Transform* optimisedBone = optimised.animator->GetBoneTransform(bone);
+            ASSERT_NE(nullptr, fullBone) << NameOfBone(bone);
+            ASSERT_NE(nullptr, optimisedBone) << NameOfBone(bone);
+            const Vector3f a = fullBone->GetPosition(), b = optimisedBone->GetPosition();
+            EXPECT_NEAR(a.x, b.x, 1e-4f) << NameOfBone(bone);
+            EXPECT_NEAR(a.y, b.y, 1e-4f) << NameOfBone(bone);
+            EXPECT_NEAR(a.z, b.z, 1e-4f) << NameOfBone(bone);
+            const Quaternionf p = fullBone->GetRotation(), q = optimisedBone->GetRotation();
+            EXPECT_NEAR(1.0f, std::fabs(p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w), 1e-5f) << NameOfBone(bone);
+        }
+        if (c.sampled)
+            EXPECT_GT(Magnitude(optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition() - rest), 0.05f)
+                << "the exposed hand left its rest place";
+    }
+}
 }
