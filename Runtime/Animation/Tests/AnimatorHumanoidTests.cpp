@@ -3,10 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
@@ -666,6 +669,41 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_FALSE(full.animator->IsBoneTransform(nullptr));
     EXPECT_EQ(nullptr, optimised.animator->GetBoneTransform(human::kLeftLowerArm)) << "not exposed";
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
+}
+
+// A script's graph on a humanoid whose topology changed is bound again: first its bones go back to
+// the pose they stood in when bound, bone for bone, before anything evaluates the new graph.
+TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWereBound)
+{
+    Figure figure = MakeFigure("Rebound", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Left Upper Leg Front-Back", 0.4f}, {"Spine Front-Back", 0.3f}, {"Left Arm Down-Up", -0.5f}});
+    std::vector<Transform*> bones;
+    for (int bone = 0; bone < human::kLastBone; ++bone)
+        if (Transform* t = FindTransformWithName(&TransformOf(*figure.top), NameOfBone(bone).c_str()))
+            bones.push_back(t);
+    ASSERT_EQ((size_t)human::kLastBone, bones.size());
+    std::vector<std::pair<Vector3f, Quaternionf>> bound;
+    for (Transform* t : bones)
+        bound.emplace_back(t->GetLocalPosition(), t->GetLocalRotation());
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    const Vector3f hand = BonePosition(figure, human::kLeftHand);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_GT(Magnitude(BonePosition(figure, human::kLeftHand) - hand), 0.05f) << "the clip moved the arm";
+    figure.animator->PostProcessTopologyChangeMultithreaded(FrameData(), clip, 0);
+    figure.animator->FollowPlayedGraph(clip);
+    for (size_t i = 0; i < bones.size(); ++i)
+    {
+        const std::string name = bones[i]->GetGameObject().GetName();
+        const Vector3f p = bones[i]->GetLocalPosition();
+        EXPECT_NEAR(bound[i].first.x, p.x, 1e-6f) << name;
+        EXPECT_NEAR(bound[i].first.y, p.y, 1e-6f) << name;
+        EXPECT_NEAR(bound[i].first.z, p.z, 1e-6f) << name;
+        EXPECT_NEAR(1.0f, std::fabs(Dot(bound[i].second, bones[i]->GetLocalRotation())), 1e-6f) << name;
+    }
+    EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kLeftHand) - hand), 1e-5f) << "told: the world place follows";
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
 }
 
 // The sole heights are the avatar's foot lengths below the ankles; a generic animator has none.
