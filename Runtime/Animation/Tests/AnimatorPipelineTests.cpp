@@ -251,3 +251,29 @@ TEST_F(AnimatorPipelineTest, AGraphThatGainsAClipMixesItsGapsWithThePoseOfBefore
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
 }
+
+// Root motion's place is kept across the rebinding: the walker does not go back to where it was
+// bound, and the first evaluation of the new bindings moves it by nothing.
+TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
+{
+    Derud::GameObject& root = NewObject("Walker");
+    NewObject("Arm", &TransformOf(root), false);
+    AnimationClipPlayable* walk = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(walk, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    Animator& animator = AnimatorOf(root);
+    animator.SetApplyRootMotion(true);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    Frame(0.25);
+    const float walked = X(root);
+    ASSERT_GT(walked, 0.0f);
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    Playable::Connect(reach, mixer, -1, -1);
+    Frame(0.25);
+    EXPECT_EQ(walked, X(root));
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
