@@ -428,7 +428,10 @@ void Animator::EvaluateHumanoidStep()
         delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    EvaluateFeetPivot(h, m_EvaluationStep, AnimatorGenericBindings::FinishXZMotion(m_Blend), h.hasPreviousMotion, delta);
+    const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
+    if (h.hasPreviousMotion && xzMotion != 0.0f)
+        SamplePreviousFeet();
+    EvaluateFeetPivot(h, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -451,6 +454,29 @@ void Animator::EvaluateHumanoidStep()
     h.targetRotation = Q4(body.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
+}
+
+// Where the feet stood at the clips' previous times, blended with this evaluation's weights and
+// in the previous motion's frame: a blend whose weights moved (a transition) slides the feet
+// under the body, which the pivot measures against where it stood. Only a pivot that weighs the
+// feet (a horizontal motion weight) pays for the second sampling.
+void Animator::SamplePreviousFeet()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    AnimatorValueBuffer* base = m_Scratch.baseLayer;
+    const bool captured = m_Scratch.baseCaptured;
+    m_Scratch.baseLayer = nullptr;
+    m_Scratch.layerDepth = 0;
+    m_Scratch.previousTime = true;
+    h.previousBlend.Reset(m_Bindings.GetSlotCount());
+    m_BoundPlayable->Evaluate(m_Bindings, h.previousBlend, m_Scratch);
+    m_Scratch.previousTime = false;
+    m_Scratch.baseLayer = base;
+    m_Scratch.baseCaptured = captured;
+    m_Bindings.Finish(h.previousBlend, h.previousValues);
+    HumanPoseOfValues(h.previousValues, h.previousPose);
+    h.previousLeftFootX = h.previousPose.m_GoalArray[0].m_X;
+    h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;
 }
 
 // A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this

@@ -103,6 +103,10 @@ struct AnimatorHumanoid
     // how fast it moved since.
     math::trsX previousLeftFootX;
     math::trsX previousRightFootX;
+    // The graph sampled again at its clips' previous times, with this evaluation's weights.
+    AnimatorValueBuffer previousBlend;
+    std::vector<float> previousValues;
+    dizozud::human::HumanPose previousPose;
 
     // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
     bool firstIKPass = false;

@@ -102,7 +102,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampledTime(m_State.time);
+    const float time = SampledTime(scratch.previousTime ? m_State.previousTime : m_State.time);
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, 1.0f, scratch);
@@ -124,7 +124,7 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampledTime(m_State.time);
+    const float time = SampledTime(scratch.previousTime ? m_State.previousTime : m_State.time);
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, weight, scratch);

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
@@ -704,6 +705,96 @@ TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWere
     EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kLeftHand) - hand), 1e-5f) << "told: the world place follows";
     figure.animator->SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(clip);
+}
+
+// A blend whose weights move slides the feet under the body: the pivot between the feet (its
+// share 0.5, as neither foot moves in either clip) stood at (0, 0, 0) below the body when only the
+// first clip played; half of each puts both feet at z 0.1, where they stood at their previous
+// times too with these weights. The feet pivot moves the avatar by what the pivot slid, 0 - 0.1
+// along z times the horizontal motion weight 1, in the avatar's units: -0.1 times the human
+// scale. With the weights held, the pivot slides no more.
+TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderTheFeet)
+{
+    Figure figure = MakeFigure("Shuffler", 1.0f, 1.0f);
+    auto feetAt = [&](const char* name, float z) -> AnimationClip& {
+        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    };
+    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&feetAt("Back", 0.0f));
+    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&feetAt("Front", 0.2f));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(back, mixer, -1, -1);
+    Playable::Connect(front, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    figure.animator->SetPlayable(mixer);
+    ASSERT_TRUE(figure.animator->IsHuman());
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const float scale = figure.animator->GetHumanScale();
+    EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f) << "one clip: the feet stand";
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_NEAR(0.5f, figure.animator->GetPivotWeight(), 1e-5f);
+    EXPECT_NEAR(0.0f, figure.animator->GetDeltaPosition().x, 1e-5f);
+    EXPECT_NEAR(-0.1f * scale, figure.animator->GetDeltaPosition().z, 1e-4f);
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f) << "the weights held: no slide";
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// The same across a transition: each step the feet stood at 0.2 w at their previous times with
+// this step's weight w of the second state, and the pivot at 0.2 w' the step before, so the avatar
+// moves by -0.2 (w - w') along z, times the human scale.
+TEST_F(AnimatorHumanoidTest, ATransitionCorrectsTheRootByThePivotsSlideUnderTheFeet)
+{
+    Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+    auto feetAt = [&](const char* name, float z) -> AnimationClip& {
+        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    };
+    AnimationClip& back = feetAt("Back", 0.0f);
+    AnimationClip& front = feetAt("Front", 0.2f);
+    TestLayer layer{"Base Layer", {{"Back", 0}, {"Front", 1}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
+    figure.animator->SetRuntimeAnimatorController(MakeController("Stepper", {{"Go", kTriggerType}}, {layer}, {&back, &front}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_EQ(kParameterMatchesType, figure.animator->SetTrigger((int)Hash("Go")));
+    const float scale = figure.animator->GetHumanScale();
+    float before = 0.0f;
+    bool moved = false;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        figure.animator->UpdateWithDelta(0.1f);
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        AnimatorTransitionInfo transition{};
+        float w = 1.0f;
+        if (figure.animator->GetAnimatorTransitionInfo(0, transition))
+            w = transition.normalizedTime < 0.0f ? 0.0f : (transition.normalizedTime > 1.0f ? 1.0f : transition.normalizedTime);
+        else
+        {
+            AnimatorStateInfo current{};
+            ASSERT_TRUE(figure.animator->GetAnimatorStateInfo(0, kCurrentState, current));
+            w = current.nameHash == (int)Hash("Front") ? 1.0f : 0.0f;
+        }
+        EXPECT_NEAR(0.0f, figure.animator->GetDeltaPosition().x, 1e-5f);
+        EXPECT_NEAR(-0.2f * (w - before) * scale, figure.animator->GetDeltaPosition().z, 1e-4f) << "from " << before << " to " << w;
+        moved |= w > before;
+        before = w;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(1.0f, before) << "the transition ended";
 }
 
 // The sole heights are the avatar's foot lengths below the ankles; a generic animator has none.
