@@ -137,6 +137,17 @@ protected:
         return clip;
     }
 
+    // The body standing at height 1, the feet still at x -0.1 and 0.1, both at `z`.
+    AnimationClip& FeetAt(const char* name, float z)
+    {
+        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    }
+
     static Quaternionf TurnAboutY(float degrees)
     {
         const float half = degrees * 0.5f * kPi / 180.0f;
@@ -716,16 +727,8 @@ TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWere
 TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderTheFeet)
 {
     Figure figure = MakeFigure("Shuffler", 1.0f, 1.0f);
-    auto feetAt = [&](const char* name, float z) -> AnimationClip& {
-        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
-                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
-    };
-    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&feetAt("Back", 0.0f));
-    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&feetAt("Front", 0.2f));
+    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Back", 0.0f));
+    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Front", 0.2f));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(back, mixer, -1, -1);
     Playable::Connect(front, mixer, -1, -1);
@@ -755,16 +758,8 @@ TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderThe
 TEST_F(AnimatorHumanoidTest, ATransitionCorrectsTheRootByThePivotsSlideUnderTheFeet)
 {
     Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
-    auto feetAt = [&](const char* name, float z) -> AnimationClip& {
-        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
-                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
-    };
-    AnimationClip& back = feetAt("Back", 0.0f);
-    AnimationClip& front = feetAt("Front", 0.2f);
+    AnimationClip& back = FeetAt("Back", 0.0f);
+    AnimationClip& front = FeetAt("Front", 0.2f);
     TestLayer layer{"Base Layer", {{"Back", 0}, {"Front", 1}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
     figure.animator->SetRuntimeAnimatorController(MakeController("Stepper", {{"Go", kTriggerType}}, {layer}, {&back, &front}));
     ASSERT_TRUE(figure.animator->Prepare());
