@@ -752,6 +752,31 @@ TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderThe
     DestroyAnimationPlayableRecursive(mixer);
 }
 
+// Feet that walk on with the clip slide nothing under the body; a paused clip makes no step, so
+// its feet stood where they stand and the avatar stays.
+TEST_F(AnimatorHumanoidTest, APausedClipsFeetStandWhereTheyStood)
+{
+    Figure figure = MakeFigure("Pauser", 1.0f, 1.0f);
+    AnimationClip& step = CurveClip("Step", {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                             {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                             {"RightFootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&step);
+    figure.animator->SetPlayable(clip);
+    for (bool playing : {true, true, true, false, false})
+    {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        clip->SetPlayState(playing ? kPlayStatePlaying : kPlayStatePaused);
+        figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f);
+    }
+    EXPECT_NEAR(0.3f, clip->GetTime(), 1e-6);
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+}
+
 // The same across a transition: each step the feet stood at 0.2 w at their previous times with
 // this step's weight w of the second state, and the pivot at 0.2 w' the step before, so the avatar
 // moves by -0.2 (w - w') along z, times the human scale.
