@@ -395,11 +395,32 @@ void Animator::FollowPlayedGraph(Playable* root)
         SetPlayable(played);
     else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
     {
+        WriteDefaultValuesNoDirty();
         ClearBindings();
         m_ControllerPlayables.clear();
         played->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
     }
+}
+
+// The new bindings read their defaults (what the weights leave uncovered) from the hierarchy:
+// the transforms go back to the pose they had when bound, or the last evaluated pose would
+// become the new default and stay mixed into every frame. Floats and object references keep the
+// last evaluated values. The root stays where root motion put it. Each transform is told once
+// here, as the new bindings' writes never tell those they no longer hold.
+void Animator::WriteDefaultValuesNoDirty()
+{
+    if (!IsInitialized() || m_Root == nullptr)
+        return;
+    m_Bindings.WriteFloats(m_Values);
+    if (m_HasEvaluated)
+        m_Bindings.WriteObjects(m_ObjectValues);
+    const Transform* skip = m_ApplyRootMotion ? m_Root : nullptr;
+    if (m_Humanoid != nullptr)
+        WriteHumanoidDefaultPose(skip);
+    m_Bindings.WriteTransforms(m_Bindings.GetDefaults(), skip);
+    m_Bindings.NotifyWrittenTransforms(skip);
+    m_Root->SendTransformChangedToModifiedTransforms();
 }
 
 int Animator::ScriptingStringToCRC32(const char* utf8, size_t length)
@@ -516,7 +537,7 @@ void Animator::ClearSkeletonPose()
 
 // In the evaluation job: the default pose with the evaluated values of the node-bound slots, then
 // each node's pose in the root's space.
-void Animator::UpdateSkeletonPose()
+void Animator::UpdateSkeletonPose(const AnimatorGenericBindings* bindings, const std::vector<float>* values)
 {
     if (m_GlobalPose == nullptr)
         return;
@@ -526,12 +547,12 @@ void Animator::UpdateSkeletonPose()
     const dizozud::skeleton::SkeletonPose* defaults = avatar.m_DefaultPose.IsNull() ? nullptr : avatar.m_DefaultPose.Get();
     for (uint32_t i = 0; i < skeleton.m_Count; ++i)
         m_LocalPose[i] = defaults != nullptr && i < defaults->m_Count ? defaults->m_X[i] : math::trsX();
-    for (size_t slot = 0; slot < m_Bindings.GetTransformCount(); ++slot)
+    for (size_t slot = 0; bindings != nullptr && slot < bindings->GetTransformCount(); ++slot)
     {
-        const AnimatorGenericBindings::TransformBinding& binding = m_Bindings.GetTransform(slot);
+        const AnimatorGenericBindings::TransformBinding& binding = bindings->GetTransform(slot);
         if (binding.node < 0 || (uint32_t)binding.node >= skeleton.m_Count)
             continue;
-        const float* v = m_Values.data() + 4 * slot;
+        const float* v = values->data() + 4 * slot;
         math::trsX& x = m_LocalPose[binding.node];
         if (binding.kind == kAnimatorBindPosition)
             x.t = math::float4(v[0], v[1], v[2], 0.0f);
@@ -629,6 +650,8 @@ void Animator::FreeGlobalSpaceSkeletonPose(AffinePose* pose)
 }
 
 // A clip without muscle clip data samples nothing but stands a humanoid in its neutral pose.
+// Optimised, the clip poses the animator's own skeleton pose, which the exposed transforms (and
+// the skinning) follow as they do after an evaluation.
 bool Animator::Sample(AnimationClip& clip, float time)
 {
     if (clip.IsLegacy() || GetRuntimeAnimatorController() == nullptr)
@@ -636,6 +659,8 @@ bool Animator::Sample(AnimationClip& clip, float time)
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (root == nullptr)
         return false;
+    const dizozud::skeleton::Skeleton* skeleton =
+        !m_HasTransformHierarchy && GetAvatarSkeleton() != nullptr && Prepare() && m_GlobalPose != nullptr ? GetAvatarSkeleton() : nullptr;
     if (clip.GetRuntimeAsset() == nullptr)
     {
         if (SampleHumanoidPose(*root, nullptr, nullptr))
@@ -643,7 +668,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
         return false;
     }
     AnimatorGenericBindings bindings;
-    bindings.Build({&clip}, *root);
+    bindings.Build({&clip}, *root, false, skeleton);
     AnimatorValueBuffer sampled;
     sampled.Reset(bindings.GetSlotCount());
     bindings.SampleClip(0, clip, time, sampled);
@@ -657,6 +682,12 @@ bool Animator::Sample(AnimationClip& clip, float time)
         bindings.WriteObjects(objects);
     }
     const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
+    if (skeleton != nullptr && !posedHuman)
+    {
+        CompleteFenceInternal(m_SkeletonPoseFence);
+        UpdateSkeletonPose(&bindings, &values);
+        WriteExposedTransforms(nullptr);
+    }
     bindings.WriteTransforms(values, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
     if (posedHuman)

@@ -322,6 +322,8 @@ private:
 
     void CreateBindings();
     void ClearBindings();
+    // Before the bindings of a graph whose topology changed are dropped (main thread).
+    void WriteDefaultValuesNoDirty();
     void CreatePlayableMemory();
     void ClearPlayableMemory();
     void DestroyOwnControllerPlayable();
@@ -343,7 +345,8 @@ private:
 
     void CreateSkeletonPose(Transform& root);
     void ClearSkeletonPose();
-    void UpdateSkeletonPose();
+    // The default pose with the node-bound values of `bindings` (none: the default pose alone).
+    void UpdateSkeletonPose(const AnimatorGenericBindings* bindings, const std::vector<float>* values);
     void ComputeRootSpacePose();
     void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose);
     void ProcessAnimationsStep();
@@ -371,7 +374,9 @@ private:
     void EvaluateHumanoidStep();
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
+    void SamplePreviousFeet();
     void WriteHumanoidTransforms();
+    void WriteHumanoidDefaultPose(const Transform* skip);
     // Script sampling on a human avatar's bones: the pose of a one-clip binding's finished values,
     // or with none the neutral pose. False when there is no humanoid to pose.
     bool SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values);

@@ -83,6 +83,9 @@ public:
     AnimatorValueBuffer* baseLayer = nullptr;
     bool baseCaptured = false;
     int layerDepth = 0;
+    // Set while the graph is sampled again at each clip's previous time (with this evaluation's
+    // weights): a humanoid's feet pivot measures the feet's slide against where they stood then.
+    bool previousTime = false;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;

@@ -128,14 +128,15 @@ void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, boo
     h.previousRightFootX = pose.m_GoalArray[1].m_X;
 }
 
-void WriteHumanTransforms(const AvatarBindingConstant& binding, const skeleton::SkeletonPoseT<trsX>& pose)
+// From node `first` on (node 0 is the avatar's own place, root motion's), `skip` left alone.
+void WriteHumanTransforms(const AvatarBindingConstant& binding, const trsX* pose, uint32_t first, const Transform* skip)
 {
-    for (uint32_t i = 1; i < binding.skeletonNodeCount; ++i)
+    for (uint32_t i = first; i < binding.skeletonNodeCount; ++i)
     {
         Transform* t = binding.skeletonTransforms[i];
-        if (t == nullptr)
+        if (t == nullptr || t == skip)
             continue;
-        const trsX& v = pose.m_X[i];
+        const trsX& v = pose[i];
         t->SetLocalPositionOnCompareWithoutNotification(V3(v.t));
         t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Q4(v.q)));
     }
@@ -231,6 +232,13 @@ AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const a
         binding.skeletonTransforms[i] = found->second;
         binding.transformChangedMask = 3;
     }
+    binding.defaultPose.assign(avatarSkeleton.m_Count, trsX());
+    for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
+        if (const Transform* t = binding.skeletonTransforms[i])
+        {
+            binding.defaultPose[i].t = F4(t->GetLocalPosition());
+            binding.defaultPose[i].q = F4(t->GetLocalRotation());
+        }
     return binding;
 }
 
@@ -420,7 +428,10 @@ void Animator::EvaluateHumanoidStep()
         delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
     }
-    EvaluateFeetPivot(h, m_EvaluationStep, AnimatorGenericBindings::FinishXZMotion(m_Blend), h.hasPreviousMotion, delta);
+    const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
+    if (h.hasPreviousMotion && xzMotion != 0.0f)
+        SamplePreviousFeet();
+    EvaluateFeetPivot(h, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -443,6 +454,29 @@ void Animator::EvaluateHumanoidStep()
     h.targetRotation = Q4(body.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
+}
+
+// Where the feet stood at the clips' previous times, blended with this evaluation's weights and
+// in the previous motion's frame: a blend whose weights moved (a transition) slides the feet
+// under the body, which the pivot measures against where it stood. Only a pivot that weighs the
+// feet (a horizontal motion weight) pays for the second sampling.
+void Animator::SamplePreviousFeet()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    AnimatorValueBuffer* base = m_Scratch.baseLayer;
+    const bool captured = m_Scratch.baseCaptured;
+    m_Scratch.baseLayer = nullptr;
+    m_Scratch.layerDepth = 0;
+    m_Scratch.previousTime = true;
+    h.previousBlend.Reset(m_Bindings.GetSlotCount());
+    m_BoundPlayable->Evaluate(m_Bindings, h.previousBlend, m_Scratch);
+    m_Scratch.previousTime = false;
+    m_Scratch.baseLayer = base;
+    m_Scratch.baseCaptured = captured;
+    m_Bindings.Finish(h.previousBlend, h.previousValues);
+    HumanPoseOfValues(h.previousValues, h.previousPose);
+    h.previousLeftFootX = h.previousPose.m_GoalArray[0].m_X;
+    h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;
 }
 
 // A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
@@ -529,17 +563,28 @@ void Animator::HumanoidIKStep()
 // motion's); the main thread notifies after the pass.
 void Animator::WriteHumanoidTransforms()
 {
-    WriteHumanTransforms(m_Humanoid->binding, *m_Humanoid->output->m_SkeletonPoseOutput);
+    WriteHumanTransforms(m_Humanoid->binding, m_Humanoid->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
     m_Wrote = true;
+}
+
+// The bones back in their pose of when they were bound, as pending changes the caller notifies.
+void Animator::WriteHumanoidDefaultPose(const Transform* skip)
+{
+    const AvatarBindingConstant& binding = m_Humanoid->binding;
+    if (binding.defaultPose.size() == binding.skeletonNodeCount)
+        WriteHumanTransforms(binding, binding.defaultPose.data(), 0, skip);
 }
 
 // A data set of its own, so the animator's evaluation is left as it was; the avatar stands at its
 // origin, as the bones' local poses do not depend on where it stands. The optimised form has no
-// bone transforms to write.
+// bone transforms: its skeleton pose takes the retargeted pose, and its exposed transforms follow
+// (the animator's own humanoid data says which nodes the human pose drives).
 bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings* bindings, const std::vector<float>* values)
 {
     Avatar* avatar = GetAvatar();
-    if (avatar == nullptr || !avatar->IsHuman() || !m_HasTransformHierarchy)
+    if (avatar == nullptr || !avatar->IsHuman())
+        return false;
+    if (!m_HasTransformHierarchy && (m_GlobalPose == nullptr || m_Humanoid == nullptr))
         return false;
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
@@ -548,7 +593,8 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     if (h == nullptr)
         return false;
     Transform* avatarRoot = GetAvatarRoot();
-    h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
+    if (m_HasTransformHierarchy)
+        h->binding = CreateAvatarBindingConstant(avatarRoot != nullptr ? *avatarRoot : root, constant);
     human::HumanPose& pose = *h->output->m_HumanPoseOutput;
     if (bindings != nullptr && values != nullptr)
     {
@@ -559,7 +605,14 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
         human::HumanPoseClear(pose);
     animation::EvaluateAvatarRetarget(constant, *h->input, *h->output, *h->memory, *h->workspace, true);
     animation::EvaluateAvatarEnd(constant, *h->input, *h->output, *h->memory, *h->workspace);
-    WriteHumanTransforms(h->binding, *h->output->m_SkeletonPoseOutput);
+    if (m_HasTransformHierarchy)
+    {
+        WriteHumanTransforms(h->binding, h->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
+        return true;
+    }
+    CompleteFenceInternal(m_SkeletonPoseFence);
+    UpdateSkeletonPose(bindings, values);
+    WriteExposedTransforms(h->output->m_SkeletonPoseOutput);
     return true;
 }
 

@@ -37,6 +37,9 @@ struct AvatarBindingConstant
     std::vector<Transform*> skeletonTransforms;
     uint32_t transformChangedMask = 0;   // 3 when any transform was bound
     std::vector<ExposedTransform> exposedTransforms;
+    // Each bound node's local pose as the hierarchy held it when bound (identity where no
+    // transform is bound): what a rebinding puts the bones back to.
+    std::vector<math::trsX> defaultPose;
 };
 
 AvatarBindingConstant CreateAvatarBindingConstant(Transform& avatarRoot, const dizozud::animation::AvatarConstant& constant);
@@ -100,6 +103,10 @@ struct AnimatorHumanoid
     // how fast it moved since.
     math::trsX previousLeftFootX;
     math::trsX previousRightFootX;
+    // The graph sampled again at its clips' previous times, with this evaluation's weights.
+    AnimatorValueBuffer previousBlend;
+    std::vector<float> previousValues;
+    dizozud::human::HumanPose previousPose;
 
     // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
     bool firstIKPass = false;

@@ -168,7 +168,7 @@ void Animator::ProcessAnimationsStep()
     // Without firing nothing is gathered, so the generic path pays nothing for events.
     if (m_FireEvents)
         m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
-    UpdateSkeletonPose();
+    UpdateSkeletonPose(&m_Bindings, &m_Values);
     const bool firstEvaluation = !m_HasEvaluated;
     if (firstEvaluation)
         m_PreviousValues = m_Values;

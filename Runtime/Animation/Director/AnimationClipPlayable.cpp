@@ -83,6 +83,15 @@ float AnimationClipPlayable::SampledTime(double time) const
 }
 
 // A script playable that is not playing keeps the previous time of its last step: it makes no
+// step now, and began where it stands.
+double AnimationClipPlayable::EvaluatedTime(const AnimatorEvaluationScratch& scratch) const
+{
+    if (!scratch.previousTime || (!m_Driven && GetPlayState() != kPlayStatePlaying))
+        return m_State.time;
+    return m_State.previousTime;
+}
+
+// A script playable that is not playing keeps the previous time of its last step: it makes no
 // step now. Played from its end, passing a boundary forward in time passes it backward in the
 // clip.
 int AnimationClipPlayable::LoopsCrossed() const
@@ -102,7 +111,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampledTime(m_State.time);
+    const float time = SampledTime(EvaluatedTime(scratch));
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, 1.0f, scratch);
@@ -124,7 +133,7 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
 {
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
-    const float time = SampledTime(m_State.time);
+    const float time = SampledTime(EvaluatedTime(scratch));
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, weight, scratch);

@@ -49,6 +49,9 @@ private:
     float Direction() const;
     float CycleOffset() const;
     float SampledTime(double time) const;
+    // The time the evaluation samples: this step's, or where the step began when the graph is
+    // sampled at its previous times.
+    double EvaluatedTime(const AnimatorEvaluationScratch& scratch) const;
     bool BlendsLoop() const;
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).

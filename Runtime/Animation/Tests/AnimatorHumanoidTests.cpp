@@ -3,10 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
@@ -131,6 +135,17 @@ protected:
             AddCurve(clip, c.first, c.second);
         clip.ClipWasModified();
         return clip;
+    }
+
+    // The body standing at height 1, the feet still at x -0.1 and 0.1, both at `z`.
+    AnimationClip& FeetAt(const char* name, float z)
+    {
+        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
     }
 
     static Quaternionf TurnAboutY(float degrees)
@@ -668,6 +683,140 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
 }
 
+// A script's graph on a humanoid whose topology changed is bound again: first its bones go back to
+// the pose they stood in when bound, bone for bone, before anything evaluates the new graph.
+TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWereBound)
+{
+    Figure figure = MakeFigure("Rebound", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Left Upper Leg Front-Back", 0.4f}, {"Spine Front-Back", 0.3f}, {"Left Arm Down-Up", -0.5f}});
+    std::vector<Transform*> bones;
+    for (int bone = 0; bone < human::kLastBone; ++bone)
+        if (Transform* t = FindTransformWithName(&TransformOf(*figure.top), NameOfBone(bone).c_str()))
+            bones.push_back(t);
+    ASSERT_EQ((size_t)human::kLastBone, bones.size());
+    std::vector<std::pair<Vector3f, Quaternionf>> bound;
+    for (Transform* t : bones)
+        bound.emplace_back(t->GetLocalPosition(), t->GetLocalRotation());
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    const Vector3f hand = BonePosition(figure, human::kLeftHand);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_GT(Magnitude(BonePosition(figure, human::kLeftHand) - hand), 0.05f) << "the clip moved the arm";
+    figure.animator->PostProcessTopologyChangeMultithreaded(FrameData(), clip, 0);
+    figure.animator->FollowPlayedGraph(clip);
+    for (size_t i = 0; i < bones.size(); ++i)
+    {
+        const std::string name = bones[i]->GetGameObject().GetName();
+        const Vector3f p = bones[i]->GetLocalPosition();
+        EXPECT_NEAR(bound[i].first.x, p.x, 1e-6f) << name;
+        EXPECT_NEAR(bound[i].first.y, p.y, 1e-6f) << name;
+        EXPECT_NEAR(bound[i].first.z, p.z, 1e-6f) << name;
+        EXPECT_NEAR(1.0f, std::fabs(Dot(bound[i].second, bones[i]->GetLocalRotation())), 1e-6f) << name;
+    }
+    EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kLeftHand) - hand), 1e-5f) << "told: the world place follows";
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+}
+
+// A blend whose weights move slides the feet under the body: the pivot between the feet (its
+// share 0.5, as neither foot moves in either clip) stood at (0, 0, 0) below the body when only the
+// first clip played; half of each puts both feet at z 0.1, where they stood at their previous
+// times too with these weights. The feet pivot moves the avatar by what the pivot slid, 0 - 0.1
+// along z times the horizontal motion weight 1, in the avatar's units: -0.1 times the human
+// scale. With the weights held, the pivot slides no more.
+TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderTheFeet)
+{
+    Figure figure = MakeFigure("Shuffler", 1.0f, 1.0f);
+    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Back", 0.0f));
+    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Front", 0.2f));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(back, mixer, -1, -1);
+    Playable::Connect(front, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    figure.animator->SetPlayable(mixer);
+    ASSERT_TRUE(figure.animator->IsHuman());
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->UpdateWithDelta(0.1f);
+    const float scale = figure.animator->GetHumanScale();
+    EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f) << "one clip: the feet stand";
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_NEAR(0.5f, figure.animator->GetPivotWeight(), 1e-5f);
+    EXPECT_NEAR(0.0f, figure.animator->GetDeltaPosition().x, 1e-5f);
+    EXPECT_NEAR(-0.1f * scale, figure.animator->GetDeltaPosition().z, 1e-4f);
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f) << "the weights held: no slide";
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// Feet that walk on with the clip slide nothing under the body; a paused clip makes no step, so
+// its feet stood where they stand and the avatar stays.
+TEST_F(AnimatorHumanoidTest, APausedClipsFeetStandWhereTheyStood)
+{
+    Figure figure = MakeFigure("Pauser", 1.0f, 1.0f);
+    AnimationClip& step = CurveClip("Step", {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                             {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                             {"RightFootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&step);
+    figure.animator->SetPlayable(clip);
+    for (bool playing : {true, true, true, false, false})
+    {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        clip->SetPlayState(playing ? kPlayStatePlaying : kPlayStatePaused);
+        figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f);
+    }
+    EXPECT_NEAR(0.3f, clip->GetTime(), 1e-6);
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+}
+
+// The same across a transition: each step the feet stood at 0.2 w at their previous times with
+// this step's weight w of the second state, and the pivot at 0.2 w' the step before, so the avatar
+// moves by -0.2 (w - w') along z, times the human scale.
+TEST_F(AnimatorHumanoidTest, ATransitionCorrectsTheRootByThePivotsSlideUnderTheFeet)
+{
+    Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+    AnimationClip& back = FeetAt("Back", 0.0f);
+    AnimationClip& front = FeetAt("Front", 0.2f);
+    TestLayer layer{"Base Layer", {{"Back", 0}, {"Front", 1}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
+    figure.animator->SetRuntimeAnimatorController(MakeController("Stepper", {{"Go", kTriggerType}}, {layer}, {&back, &front}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_EQ(kParameterMatchesType, figure.animator->SetTrigger((int)Hash("Go")));
+    const float scale = figure.animator->GetHumanScale();
+    float before = 0.0f;
+    bool moved = false;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        figure.animator->UpdateWithDelta(0.1f);
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        AnimatorTransitionInfo transition{};
+        float w = 1.0f;
+        if (figure.animator->GetAnimatorTransitionInfo(0, transition))
+            w = transition.normalizedTime < 0.0f ? 0.0f : (transition.normalizedTime > 1.0f ? 1.0f : transition.normalizedTime);
+        else
+        {
+            AnimatorStateInfo current{};
+            ASSERT_TRUE(figure.animator->GetAnimatorStateInfo(0, kCurrentState, current));
+            w = current.nameHash == (int)Hash("Front") ? 1.0f : 0.0f;
+        }
+        EXPECT_NEAR(0.0f, figure.animator->GetDeltaPosition().x, 1e-5f);
+        EXPECT_NEAR(-0.2f * (w - before) * scale, figure.animator->GetDeltaPosition().z, 1e-4f) << "from " << before << " to " << w;
+        moved |= w > before;
+        before = w;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(1.0f, before) << "the transition ended";
+}
+
 // The sole heights are the avatar's foot lengths below the ankles; a generic animator has none.
 TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
 {
@@ -757,5 +906,63 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingAHumanoidClipPosesTheBonesAsEvaluatin
     standing.animator->UpdateWithDelta(0.1f);
     EXPECT_FALSE(sampled.animator->Sample(neutral, 0.1f)) << "no muscle clip data";
     ExpectSamePose(standing, sampled, "neutral");
+}
+
+// Sampled, an optimised figure's exposed bones stand where the full figure's bones do, as after
+// an evaluation; a clip without muscle clip data stands both in the neutral pose.
+TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAsTheFullFigures)
+{
+    AnimationClip& reach = CurveClip("Reach", {{"Left Arm Down-Up", {{0.0f, 0.5f}, {1.0f, -0.6f}}},
+                                               {"Left Forearm Stretch", {{0.0f, 0.2f}, {1.0f, -0.4f}}},
+                                               {"Right Upper Leg Front-Back", {{0.0f, -0.4f}, {1.0f, 0.6f}}},
+                                               {"Head Nod Down-Up", {{0.0f, -0.3f}, {1.0f, 0.4f}}},
+                                               {"RootT.y", {{0.0f, 1.0f}, {1.0f, 0.9f}}},
+                                               {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    ASSERT_NE(nullptr, GiveMuscleClip(reach, 0.0f, 1.0f));
+    AnimationClip& neutral = CurveClip("Neutral", {{"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    const int bones[] = {human::kLeftHand, human::kRightFoot, human::kHead};
+    Figure full = MakeFigure("Full", 1.0f, 1.0f);
+    Figure optimised = MakeFigure("Optimised", 1.0f, 1.0f);
+    std::vector<std::string> exposed;
+    for (int bone : bones)
+        exposed.push_back(NameOfBone(bone));
+    OptimizeTransformHierarchy(*optimised.top, exposed.data(), exposed.size());
+    ASSERT_FALSE(optimised.animator->GetHasTransformHierarchy());
+    TransformOf(*full.top).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    TransformOf(*optimised.top).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    for (Figure* figure : {&full, &optimised})
+        figure->animator->SetRuntimeAnimatorController(
+            MakeController("Sampler", {}, {TestLayer{"Base Layer", {{"Reach", 0}}, {}}}, {&reach, &neutral}));
+    const Vector3f rest = optimised.animator->GetBoneTransform(human::kLeftHand) != nullptr
+                              ? optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition()
+                              : Vector3f(0.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        AnimationClip* clip;
+        float time;
+        bool sampled;
+    };
+    for (const Case& c : {Case{&reach, 0.4f, true}, Case{&neutral, 0.1f, false}})
+    {
+        SCOPED_TRACE(c.clip->GetName());
+        EXPECT_EQ(c.sampled, full.animator->Sample(*c.clip, c.time));
+        EXPECT_EQ(c.sampled, optimised.animator->Sample(*c.clip, c.time));
+        for (int bone : bones)
+        {
+            Transform* fullBone = full.animator->GetBoneTransform(bone);
+            Transform* optimisedBone = optimised.animator->GetBoneTransform(bone);
+            ASSERT_NE(nullptr, fullBone) << NameOfBone(bone);
+            ASSERT_NE(nullptr, optimisedBone) << NameOfBone(bone);
+            const Vector3f a = fullBone->GetPosition(), b = optimisedBone->GetPosition();
+            EXPECT_NEAR(a.x, b.x, 1e-4f) << NameOfBone(bone);
+            EXPECT_NEAR(a.y, b.y, 1e-4f) << NameOfBone(bone);
+            EXPECT_NEAR(a.z, b.z, 1e-4f) << NameOfBone(bone);
+            const Quaternionf p = fullBone->GetRotation(), q = optimisedBone->GetRotation();
+            EXPECT_NEAR(1.0f, std::fabs(p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w), 1e-5f) << NameOfBone(bone);
+        }
+        if (c.sampled)
+            EXPECT_GT(Magnitude(optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition() - rest), 0.05f)
+                << "the exposed hand left its rest place";
+    }
 }
 }

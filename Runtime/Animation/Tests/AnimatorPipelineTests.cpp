@@ -1,3 +1,6 @@
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
@@ -213,4 +216,64 @@ TEST_F(AnimatorPipelineTest, AnAnimatorDeletedAfterItsGameObjectInOnePassReadsNo
     Frame(0.25);
     EXPECT_EQ(before, X(face)) << "the deleted animator still wrote";
     DestroyObjectHighLevel(&face);
+}
+
+// A script's graph that gains a clip is bound again: the transforms go back to their pose of when
+// they were bound first, so what the weights leave uncovered is still that pose and not the last
+// evaluated one. The arm's clip holds half of the weight: the arm stands at half the clip's value.
+TEST_F(AnimatorPipelineTest, AGraphThatGainsAClipMixesItsGapsWithThePoseOfBeforeItPlayed)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
+    TransformOf(arm).SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(reach, mixer, -1, -1);
+    mixer->SetInputWeight(0, 0.5f);
+    Animator& animator = AnimatorOf(root);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    const float first = 4.0f * (float)reach->GetTime();
+    ASSERT_GT(first, 0.0f);
+    EXPECT_NEAR(0.5f * first, X(arm), 1e-5f);
+
+    AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    Playable::Connect(kick, mixer, -1, -1);
+    mixer->SetInputWeight(1, 0.5f);
+    Frame(0.25);
+    const float second = 4.0f * (float)reach->GetTime();
+    ASSERT_GT(second, first);
+    EXPECT_NEAR(0.5f * second, X(arm), 1e-5f) << "the gap takes the arm's first pose (0), not the evaluated " << 0.5f * first;
+    EXPECT_NEAR(0.5f, TransformOf(arm).GetLocalPosition().y, 1e-6f) << "half of the arm's first height";
+    EXPECT_NEAR(0.5f * 4.0f * (float)kick->GetTime(), X(leg), 1e-5f);
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// Root motion's place is kept across the rebinding: the walker does not go back to where it was
+// bound, and the first evaluation of the new bindings moves it by nothing.
+TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
+{
+    Derud::GameObject& root = NewObject("Walker");
+    NewObject("Arm", &TransformOf(root), false);
+    AnimationClipPlayable* walk = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(walk, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    Animator& animator = AnimatorOf(root);
+    animator.SetApplyRootMotion(true);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    Frame(0.25);
+    const float walked = X(root);
+    ASSERT_GT(walked, 0.0f);
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    Playable::Connect(reach, mixer, -1, -1);
+    Frame(0.25);
+    EXPECT_EQ(walked, X(root));
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
 }
