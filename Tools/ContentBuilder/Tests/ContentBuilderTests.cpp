@@ -456,6 +456,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
     const ProcessRun run = RunPlayer(*s_Reference, "screen-prefabs");
     ASSERT_EQ(0, run.status) << run.output;
     const std::string list = "UIDraggableScrollCamera; UIScrollList without m_ScrollBar m_TouchReceiver;";
+    const std::string draggedList = "UIDraggableScrollCamera; UIDragScrollCamera; UIScrollList without m_ScrollBar m_TouchReceiver;";
+    const std::string rowDrag = "UIDragScrollCamera without draggableCamera;";
     const std::string expected[] = {
         "Screens/Menus/MainMenu: MainMenu;",
         "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + list,
@@ -466,9 +468,10 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
         "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without frameNumberLabel captureTexture;",
-        "Screens/CollectionMenu: CollectionMenu; " + list + " " + list,
-        "Screens/Collection/FilterRow: FilterScrollListContent;",
-        "Screens/Collection/FigureRow: MiniFigScrollListContent;",
+        // A window's drag area is wired to its list's camera; a row's are handed it by the list.
+        "Screens/CollectionMenu: CollectionMenu; " + draggedList + " " + draggedList,
+        "Screens/Collection/FilterRow: " + rowDrag + " FilterScrollListContent;",
+        "Screens/Collection/FigureRow: MiniFigScrollListContent; " + rowDrag + " " + rowDrag + " " + rowDrag,
         "Screens/Collection/PromoRow: ScrollableRenderer without m_RDataRef listParent; CatalogDisplay without texture;",
     };
     for (const std::string& line : expected)
