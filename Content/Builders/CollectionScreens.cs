@@ -79,7 +79,10 @@ namespace DerudContent.Builders
             WidgetParts.Sprite(root, "Background", "button", Vector3.zero, FilterWidth - 12, FilterHeight - 8, 1).color = RowColour;
             UISprite selected = WidgetParts.Sprite(root, "Selected", "white", new Vector3(0f, -FilterHeight / 2f + 8f), FilterWidth - 40, 6, 2);
             selected.color = new Color(0.95f, 0.6f, 0.15f, 1f);
+            // A drag that begins on the toggle scrolls the list (the list hands its camera to the
+            // row's drag area); only a tap chooses it.
             WidgetTools.AddWidgetCollider(root, true);
+            root.AddComponent<UIDragScrollCamera>();
             FilterScrollListContent row = root.AddComponent<FilterScrollListContent>();
             row.SizorGuide = guide;
             row.toggle = root.AddComponent<UIToggle>();
@@ -116,6 +119,10 @@ namespace DerudContent.Builders
             UISprite notWished = WidgetParts.Sprite(wish.gameObject, "NotWished", "disc", Vector3.zero, 36, 36, 4);
             notWished.color = new Color(0.6f, 0.6f, 0.6f, 1f);
             row.notWishedIcon = notWished.gameObject;
+            // A drag that begins on a button scrolls the list; one on the row's other parts meets
+            // the window's drag area behind it.
+            foreach (UIButton button in new[] { row.minusButton, row.plusButton, wish })
+                button.gameObject.AddComponent<UIDragScrollCamera>();
             return Save(FigureRowPath, root);
         }
 
@@ -153,7 +160,9 @@ namespace DerudContent.Builders
                 new FilterDef { labelKey = "COLLECTION_WISHLIST", kind = CollectionFilters.Wishlist },
             };
             menu.filterList = WidgetParts.ScrollListWindow(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
+            WidgetParts.ListDragArea(menu.filterList, "Filter List Drag Area", 1120, 70);
             menu.miniFigList = WidgetParts.ScrollListWindow(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
+            WidgetParts.ListDragArea(menu.miniFigList, "Figure List Drag Area", 660, 475);
             Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
             Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             ContentBuild.AddResource(CollectionMenuPath, root);

@@ -80,6 +80,7 @@ namespace DerudContent.Builders
             row.SizorGuide = guide;
             Vector3 left = new Vector3(-RowWidth / 4f, 0f), right = new Vector3(RowWidth / 4f, 0f);
             row.newMovieButton = WidgetParts.Button(root, row, "New Movie", "GALLERY_NEW_MOVIE", left, CellWidth, CellHeight, "OnNewMovieClicked").gameObject;
+            row.newMovieButton.AddComponent<UIDragScrollCamera>();
             row.leftToggle = Cell(root, row, "Left", left);
             row.rightToggle = Cell(root, row, "Right", right);
             // Saved inactive, so its copies wake in the list's pool.
@@ -95,7 +96,10 @@ namespace DerudContent.Builders
             UISprite background = WidgetParts.Sprite(root, name, "button", position, CellWidth, CellHeight, 1);
             background.color = CellColour;
             GameObject cell = background.gameObject;
+            // A drag that begins on a cell scrolls the gallery (the list hands its camera to the
+            // row's drag areas); only a tap selects it.
             WidgetTools.AddWidgetCollider(cell, true);
+            cell.AddComponent<UIDragScrollCamera>();
             MovieToggle toggle = cell.AddComponent<MovieToggle>();
             UISprite frame = WidgetParts.Sprite(cell, "Selected", "white", Vector3.zero, CellWidth - 12, CellHeight - 12, 2);
             frame.color = Accent;
@@ -133,6 +137,7 @@ namespace DerudContent.Builders
             menu.itemPrefab = row;
             WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 315f), 600, 70, 48, 2), "GALLERY_TITLE");
             menu.movieList = WidgetParts.ScrollListWindow(root, camera, "Movie List", GalleryOrigin, new Vector3(-470f, 275f), new Vector3(470f, -225f), true, 2f);
+            WidgetParts.ListDragArea(menu.movieList, "Movie List Drag Area", 940, 500);
             WidgetParts.Button(root, menu, "Back", "COMMON_BACK_ARROW", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
             BatchButton(root, menu, "Render All", "GALLERY_ALL_MOVIES", new Vector3(555f, 120f), "RenderAllMovies");
             BatchButton(root, menu, "Render All PDFs", "GALLERY_ALL_PDFS", new Vector3(555f, 0f), "RenderAllPDFs");

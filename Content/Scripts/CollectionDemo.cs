@@ -8,7 +8,8 @@ namespace DerudContent
 {
     // The collection demo (its test in Tools/SceneRuns): once the launcher is done, logs the collection merged
     // from the catalogue, opens the collection screen, and at `reportFrame` logs each figure's
-    // count and wish and the filters in force. Every line starts "CollectionDemo:".
+    // count and wish and the filters in force (at the frame COLLECTION_DEMO_REPORT_FRAME names in
+    // its environment, if any, for a longer touch script). Every line starts "CollectionDemo:".
     public class CollectionDemo : RezuZarozuzer
     {
 #pragma warning disable 618
@@ -24,7 +25,10 @@ namespace DerudContent
             Log("collection of " + CollectionManager.Instance.MiniFigList.Count + " figures: " + Figures());
             yield return ScreenManager.Instance.ChangeScreenWithoutTransition(menu);
             Log("collection screen shown by frame " + Time.frameCount);
-            while (Time.frameCount < reportFrame)
+            int asked;
+            int report = int.TryParse(System.Environment.GetEnvironmentVariable("COLLECTION_DEMO_REPORT_FRAME"), System.Globalization.NumberStyles.Integer,
+                                      System.Globalization.CultureInfo.InvariantCulture, out asked) && asked > 0 ? asked : reportFrame;
+            while (Time.frameCount < report)
                 yield return null;
             CollectionMenu shown = FindObjectOfType<CollectionMenu>();
             Log("at frame " + Time.frameCount + ": " + Figures() + "; filters " + (shown == null ? "none" : shown.activeFilters.ToString()));

@@ -1,6 +1,7 @@
 using System.Collections;
 using System.Collections.Generic;
 using AppMovie;
+using AppUI;
 using TolvarEngine;
 using VuzerAroved;
 
@@ -9,7 +10,9 @@ namespace DerudContent
     // The movie demo (its test in Tools/SceneRuns). Once the managers have launched: without a movie, makes one
     // of two built-in frames and two drawn pictures (1280 x 720) and saves it, the saving
     // animation up meanwhile; with the movie a first run saved, reads it back and logs its
-    // frames and the size of each frame's picture. Every line starts "MovieDemo:".
+    // frames and the size of each frame's picture. Started with MOVIE_DEMO_GALLERY=N in its
+    // environment and without a movie: makes N movies of the built-in frames ("Movie 0" ...) and
+    // opens the gallery on them, for a touch script. Every line starts "MovieDemo:".
     public class MovieDemo : RezuZarozuzer
     {
 #pragma warning disable 618
@@ -26,11 +29,42 @@ namespace DerudContent
             while (launcher == null || !launcher.IsInit)
                 yield return null;
             ProjectManager projects = ProjectManager.Instance;
+            int gallery = GalleryAsked();
             if (projects.GetMovieCount() > 0)
                 yield return StartCoroutine(ReadBack(projects.GetMovieIdList()[0]));
+            else if (gallery > 0)
+                yield return StartCoroutine(OpenGallery(projects, gallery));
             else
                 yield return StartCoroutine(MakeAndSave(projects));
             Log("done at frame " + Time.frameCount);
+        }
+
+        static int GalleryAsked()
+        {
+            int count;
+            string text = System.Environment.GetEnvironmentVariable("MOVIE_DEMO_GALLERY");
+            return int.TryParse(text, System.Globalization.NumberStyles.Integer, System.Globalization.CultureInfo.InvariantCulture, out count) && count > 0 &&
+                           count <= ProjectManager.MovieLimit
+                       ? count
+                       : 0;
+        }
+
+        IEnumerator OpenGallery(ProjectManager projects, int count)
+        {
+            MovieManager movies = MovieManager.Instance;
+            for (int i = 0; i < count; ++i)
+            {
+                projects.CreateMovie("Movie " + i, Author, 0, 0);
+                int movieId = movies.SelectedMovieId;
+                foreach (string path in BuiltInFrames)
+                    yield return movies.CreateFrame(movieId, path, null, false, null);
+                movies.Save(movies.LoadMovieById(movieId), false);
+            }
+            FrameManager.Instance.SaveUnsavedModifications();
+            while (ScreenManager.Instance == null)
+                yield return null;
+            ScreenManager.Instance.ChangeScreen(EScreen.MOVIE_GALLERY_MENU.ToRData());
+            Log(count + " movies made, the gallery asked at frame " + Time.frameCount);
         }
 
         IEnumerator MakeAndSave(ProjectManager projects)

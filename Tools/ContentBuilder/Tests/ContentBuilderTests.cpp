@@ -455,20 +455,23 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
     const ProcessRun run = RunPlayer(*s_Reference, "screen-prefabs");
     ASSERT_EQ(0, run.status) << run.output;
-    const std::string list = "UIDraggableScrollCamera; UIScrollList without m_ScrollBar m_TouchReceiver;";
+    const std::string draggedList = "UIDraggableScrollCamera; UIDragScrollCamera; UIScrollList without m_ScrollBar m_TouchReceiver;";
+    // A window's drag area is wired to its list's camera; a row's are handed it by the list.
+    const std::string rowDrag = "UIDragScrollCamera without draggableCamera;";
     const std::string expected[] = {
         "Screens/Menus/MainMenu: MainMenu;",
-        "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + list,
-        "Screens/Menus/Movie Gallery/MovieListItem: MovieListItem; MovieToggle without thumbnailTexture; MovieToggle without thumbnailTexture;",
+        "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + draggedList,
+        "Screens/Menus/Movie Gallery/MovieListItem: MovieListItem; " + rowDrag + " " + rowDrag + " MovieToggle without thumbnailTexture; " +
+            rowDrag + " MovieToggle without thumbnailTexture;",
         "Screens/Menus/OptionsMenu: OptionsMenu;",
         "Screens/Menus/About Menu/AboutMenu: AboutMenu;",
         "Screens/Menus/TutorialMenu: TutorialMenu;",
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
         "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without frameNumberLabel captureTexture;",
-        "Screens/CollectionMenu: CollectionMenu; " + list + " " + list,
-        "Screens/Collection/FilterRow: FilterScrollListContent;",
-        "Screens/Collection/FigureRow: MiniFigScrollListContent;",
+        "Screens/CollectionMenu: CollectionMenu; " + draggedList + " " + draggedList,
+        "Screens/Collection/FilterRow: " + rowDrag + " FilterScrollListContent;",
+        "Screens/Collection/FigureRow: MiniFigScrollListContent; " + rowDrag + " " + rowDrag + " " + rowDrag,
         "Screens/Collection/PromoRow: ScrollableRenderer without m_RDataRef listParent; CatalogDisplay without texture;",
     };
     for (const std::string& line : expected)

@@ -9,8 +9,6 @@
 
 #include <fstream>
 
-#include "Host/UI/ImageFile.h"
-
 namespace
 {
 constexpr int kSoundsScene = 17;
@@ -81,11 +79,9 @@ std::vector<Band> RowsShown(const host::Image& image)
 std::string JudgeFrame(const std::string& path)
 {
     host::Image image;
-    std::string error;
-    if (!host::LoadImagePNG(path, image, error))
-        return path + ": " + error;
-    if (image.width != 1334 || image.height != 750)
-        return path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height);
+    const std::string unread = sceneruns::LoadShellFrame(path, image);
+    if (!unread.empty())
+        return unread;
     const std::vector<Band> bands = RowsShown(image);
     std::string shown;
     int chosen = 0;
@@ -104,25 +100,15 @@ std::string JudgeFrame(const std::string& path)
     return path + ": rows" + (shown.empty() ? std::string(" none") : shown);
 }
 
-// The touch script's lines of a swipe over the list by one row: up (the rows below come into
-// view) or down. A touch becomes a drag once it has gone 40 pixels, and the list lets that first
-// step go (a smooth start): it follows the finger from there on. The finger rests before it lets
-// go, so the list keeps no momentum and has moved as far as the finger did after its start.
+// A swipe over the list by one row: up (the rows below come into view) or down.
 void Swipe(std::ofstream& script, int frame, bool up)
 {
-    constexpr int kStart = 24;
-    const int from = up ? kMiddleY + 37 : kMiddleY - 37;
-    const int sign = up ? -1 : 1;
-    script << frame << " 0 began " << kFingerX << " " << from << "\n";
-    const int moves[] = {kStart, kStart + 13, kStart + 25, kStart + 38, kStart + kRowPoints};
-    for (int i = 0; i < 5; ++i)
-        script << frame + 1 + i << " 0 moved " << kFingerX << " " << from + sign * moves[i] << "\n";
-    script << frame + 30 << " 0 ended " << kFingerX << " " << from + sign * (kStart + kRowPoints) << "\n";
+    sceneruns::SwipeLines(script, frame, kFingerX, kMiddleY, kRowPoints, 0, up ? -1 : 1);
 }
 
 void Tap(std::ofstream& script, int frame, int x, int y)
 {
-    script << frame << " 0 began " << x << " " << y << "\n" << frame + 1 << " 0 ended " << x << " " << y << "\n";
+    sceneruns::TapLines(script, frame, x, y);
 }
 
 class RecordingsList : public sceneruns::SceneRun, public ::testing::WithParamInterface<int>

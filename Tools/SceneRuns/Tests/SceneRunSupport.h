@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Host/UI/ImageFile.h"
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
 namespace sceneruns
@@ -122,5 +123,41 @@ inline std::string JpegSize(const std::string& path)
     if (std::regex_search(output, match, size))
         return match[1].str() + ", components " + match[2].str();
     return output;
+}
+
+// Empty when `path` holds a frame of the shell's 1334 x 750 landscape, read into `image`; else
+// what is wrong with it.
+inline std::string LoadShellFrame(const std::string& path, host::Image& image)
+{
+    std::string error;
+    if (!host::LoadImagePNG(path, image, error))
+        return path + ": " + error;
+    if (image.width != 1334 || image.height != 750)
+        return path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height);
+    return "";
+}
+
+// A touch script's lines of a swipe by `points` view points centred on (`x`, `y`), the finger
+// going the way (`dx`, `dy`) (each -1, 0 or 1; y grows downwards). A touch becomes a drag once it
+// has gone 40 pixels, and a list lets that first step go (a smooth start): it follows the finger
+// from there on. The finger rests before it lets go, so a list keeps no momentum and has moved as
+// far as the finger did after its start.
+inline void SwipeLines(std::ostream& script, int frame, int x, int y, int points, int dx, int dy)
+{
+    constexpr int kStart = 24;
+    const int half = (kStart + points) / 2;
+    const int fromX = x - dx * half, fromY = y - dy * half;
+    script << frame << " 0 began " << fromX << " " << fromY << "\n";
+    for (int i = 1; i <= 5; ++i)
+    {
+        const int gone = kStart + ((i - 1) * points + 2) / 4;
+        script << frame + i << " 0 moved " << fromX + dx * gone << " " << fromY + dy * gone << "\n";
+    }
+    script << frame + 30 << " 0 ended " << fromX + dx * (kStart + points) << " " << fromY + dy * (kStart + points) << "\n";
+}
+
+inline void TapLines(std::ostream& script, int frame, int x, int y)
+{
+    script << frame << " 0 began " << x << " " << y << "\n" << frame + 1 << " 0 ended " << x << " " << y << "\n";
 }
 }
