@@ -2,11 +2,7 @@
 // The deferred paths' world normals and depth buffer, encoded as the depth-normals texture
 // encodes (DepthNormals.glsl): xy the normal's stereographic projection, zw the depth in two
 // 8-bit parts.
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
+#include "PositionOnlyVertex.glsl"
 #ifdef FRAGMENT
 precision highp float;
 uniform sampler2D _CameraNormalsTexture;

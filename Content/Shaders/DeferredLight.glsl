@@ -7,11 +7,7 @@
 // has no final pass then. PREPASS: the pre-pass path (light only, no albedo). FINAL: the deferred
 // final pass, the albedo times the decoded light buffer over the covered pixels. The light's
 // shadow: a point light's cube, a spot light's map, the sun's screen-space mask.
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
+#include "PositionOnlyVertex.glsl"
 #ifdef FRAGMENT
 precision highp float;
 uniform sampler2D _CameraGBufferTexture0;

@@ -3,11 +3,7 @@
 // normal, weighted by the surface's specular (G-buffer 1) and faded out over the blend distance
 // at the box's edge (the default reflection has an infinite box). ADD: the reflections buffer in
 // the emission buffer's encoding (exp2(-r) multiplied in low dynamic range, r added in high).
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
+#include "PositionOnlyVertex.glsl"
 #ifdef FRAGMENT
 precision highp float;
 out vec4 fragColor;

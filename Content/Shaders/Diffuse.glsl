@@ -20,11 +20,7 @@ uniform mat4 glstate_matrix_modelview0;
 out vec3 worldNormal;
 out vec3 worldPosition;
 out float viewDepth;
-#ifdef DYNAMICLIGHTMAP_ON
-in vec4 _glesMultiTexCoord2;
-uniform vec4 derud_DynamicLightmapST;
-out vec2 dynamicLightmapUV;
-#endif
+#include "DynamicLightmapVertex.glsl"
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;

@@ -1,9 +1,5 @@
 #version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
+#include "PositionOnlyVertex.glsl"
 #ifdef FRAGMENT
 precision mediump float;
 out vec4 fragColor;

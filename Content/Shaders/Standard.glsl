@@ -10,11 +10,7 @@ uniform mat4 glstate_matrix_mvp;
 uniform mat4 _Object2World;
 out vec3 worldNormal;
 out vec2 uv;
-#ifdef DYNAMICLIGHTMAP_ON
-in vec4 _glesMultiTexCoord2;
-uniform vec4 derud_DynamicLightmapST;
-out vec2 dynamicLightmapUV;
-#endif
+#include "DynamicLightmapVertex.glsl"
 void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
