@@ -26,6 +26,8 @@ namespace DerudContent.Builders
         }
 
         // One unit a pixel over the frame layer, disabled: the export renders it frame by frame.
+        // PdfExportDemo.MakeFrameScene sets up its camera the same way at run time; the demo scripts
+        // never reach this build-time assembly, and this prefab's camera is no demo's to own.
         public static Camera RenderCamera(GameObject root)
         {
             GameObject cameraObject = Child(root, "Render Camera");

@@ -98,7 +98,8 @@ namespace DerudContent
         }
 
         // A panel with the picture filling the target, drawn by its own camera one unit a pixel,
-        // far from the scene's main camera.
+        // far from the scene's main camera. The camera is set up as ExportScene.RenderCamera sets
+        // up the render screens' one: that is build-time code, out of the player scripts' reach.
         void MakeFrameScene()
         {
             RenderTexture target = new RenderTexture(Width, Height, 24);

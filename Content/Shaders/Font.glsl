@@ -1,6 +1,8 @@
 #version 300 es
 // Font texture alpha times vertex colour times _Color (the glyph's colour comes from neither
 // texture channel).
+// The same tinted vertex stage as Particles.glsl's: suites build this file from their own shader
+// folders, where the shader build's #include would not find a shared part.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;

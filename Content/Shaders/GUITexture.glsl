@@ -1,5 +1,7 @@
 #version 300 es
 // Texture times vertex colour, doubled as the GUI's colours are stored at half.
+// The same vertex stage as LightSprites.glsl's: suites build this file from their own shader
+// folders, where the shader build's #include would not find a shared part.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;

@@ -2,6 +2,9 @@
 // Halos and lens flare elements: view-space quads and fans (the view matrix is identity while
 // they draw) whose vertex colour already holds brightness and tint. Flares take their image
 // from the global _FlareTexture; halos (HALO) shape their glow by the alpha of _HaloFalloff.
+// The same vertex stage as GUITexture.glsl's (and Movie-Adjust.glsl's and Widget-Colored.glsl's
+// less their panel position), kept here since those are built from suites' own shader folders,
+// where an #include would not resolve.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;

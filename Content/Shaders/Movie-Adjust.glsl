@@ -7,6 +7,9 @@
 // constant layer over the adjusted colour, the same in every view that draws the frame, so a
 // thumbnail, the editor's view, the preview and the export agree. CLIP_1 clips by the panel's
 // region as the widget shaders do.
+// This vertex stage stands again in Widget-Colored.glsl (and, without the panel position, in
+// LightSprites.glsl and GUITexture.glsl): suites and the frame anchors compile this file from
+// their own folders or as it stands, where the shader build's #include would not find a part.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;

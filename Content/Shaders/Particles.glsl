@@ -1,6 +1,8 @@
 #version 300 es
 // Particle quads and meshes: the texture (first coordinate set) times the vertex colour times
 // the material's tint.
+// The same tinted vertex stage as Font.glsl's, kept here since Font.glsl is built from suites'
+// own shader folders, where an #include would not resolve.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;

@@ -9,6 +9,9 @@
 // all four channels. With PACKED_FONT (packed bitmap fonts) the glyph's coverage is the texture
 // channel the vertex colour lifts above one half, and the text colour is the vertex colour with
 // that lift taken off.
+// This vertex stage stands again in Movie-Adjust.glsl (and, without the panel position, in
+// LightSprites.glsl and GUITexture.glsl): suites and the capture anchor compile this file from
+// their own folders or as it stands, where the shader build's #include would not find a part.
 #ifdef VERTEX
 in vec4 _glesVertex;
 in vec4 _glesColor;
