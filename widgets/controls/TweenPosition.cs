@@ -11,6 +11,8 @@ public class TweenPosition : UITweener
     Transform mTrans;
     UIRect mRect;
 
+    // Declared again on TweenScale and TweenRotation: each class's own public member, which
+    // UITweener does not offer to its other tweens.
     public Transform cachedTransform
     {
         get

@@ -11,6 +11,8 @@ public class TweenScale : UITweener
     Transform mTrans;
     UITable mTable;
 
+    // Declared again on TweenPosition and TweenRotation: each class's own public member, which
+    // UITweener does not offer to its other tweens.
     public Transform cachedTransform
     {
         get
