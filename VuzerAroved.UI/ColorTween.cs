@@ -61,6 +61,8 @@ namespace VuzerAroved.UI.CoroutineTween
             m_Target.Invoke(newColor);
         }
 
+        // Written again on FloatTween: both are structs the tween runner copies by value, so no
+        // base can carry these members, and each callback list has its own value type.
         public void AddOnChangedCallback(DerudAction<Color> callback)
         {
             if (m_Target == null)

@@ -43,6 +43,8 @@ namespace VuzerAroved.UI.CoroutineTween
             m_Target.Invoke(Mathf.Lerp(m_StartValue, m_TargetValue, floatPercentage));
         }
 
+        // Written again on ColorTween: both are structs the tween runner copies by value, so no
+        // base can carry these members, and each callback list has its own value type.
         public void AddOnChangedCallback(DerudAction<float> callback)
         {
             if (m_Target == null)

@@ -651,6 +651,9 @@ namespace VuzerAroved.UI
             return new Vector4(r.x + r.width * v.x, r.y + r.height * v.y, r.x + r.width * v.z, r.y + r.height * v.w);
         }
 
+        // The layout element's members are declared again on Text: each graphic answers the
+        // interface itself as virtuals its subclasses override, and MaskableGraphic is no layout
+        // element.
         public virtual void CalculateLayoutInputHorizontal()
         {
         }

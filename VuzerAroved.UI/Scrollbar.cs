@@ -282,6 +282,8 @@ namespace VuzerAroved.UI
             isPointerDownAndNotDragging = false;
         }
 
+        // These overrides are declared again on Slider: both derive from Selectable on their own
+        // in the API and each reads its own axis and value; AxisNavigation holds their bodies.
         public override void OnMove(AxisEventData eventData)
         {
             if (!AxisNavigation.Step(this, eventData, axis == Axis.Horizontal, reverseValue, value, stepSize, Set))

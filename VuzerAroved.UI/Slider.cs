@@ -305,6 +305,8 @@ namespace VuzerAroved.UI
             UpdateDrag(eventData, eventData.pressEventCamera);
         }
 
+        // These overrides are declared again on Scrollbar: both derive from Selectable on their own
+        // in the API and each reads its own axis and value; AxisNavigation holds their bodies.
         public override void OnMove(AxisEventData eventData)
         {
             if (!AxisNavigation.Step(this, eventData, axis == Axis.Horizontal, reverseValue, value, stepSize, Set))

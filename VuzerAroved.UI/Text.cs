@@ -291,6 +291,9 @@ namespace VuzerAroved.UI
             m_DisableFontTextureRebuiltCallback = false;
         }
 
+        // The layout element's members are declared again on Image: each graphic answers the
+        // interface itself as virtuals its subclasses override, and MaskableGraphic is no layout
+        // element.
         public virtual void CalculateLayoutInputHorizontal()
         {
         }

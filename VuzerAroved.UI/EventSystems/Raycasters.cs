@@ -116,13 +116,27 @@ namespace VuzerAroved.EventSystems
             set { m_EventMask = value; }
         }
 
+        // The ray under the pointer and how far it reaches: the camera's depth range. False
+        // without a camera.
+        internal bool PointerRay(PointerEventData eventData, out Camera camera, out Ray ray, out float distance)
+        {
+            camera = eventCamera;
+            ray = default(Ray);
+            distance = 0f;
+            if (camera == null)
+                return false;
+            ray = camera.ScreenPointToRay(eventData.position);
+            distance = camera.farClipPlane - camera.nearClipPlane;
+            return true;
+        }
+
         public override void Raycast(PointerEventData eventData, List<RaycastResult> resultAppendList)
         {
-            Camera camera = eventCamera;
-            if (camera == null)
+            Camera camera;
+            Ray ray;
+            float distance;
+            if (!PointerRay(eventData, out camera, out ray, out distance))
                 return;
-            Ray ray = camera.ScreenPointToRay(eventData.position);
-            float distance = camera.farClipPlane - camera.nearClipPlane;
             RaycastHit[] hits = Physics.RaycastAll(ray, distance, finalEventMask);
             if (hits.Length > 1)
                 Array.Sort(hits, s_HitComparer);
@@ -156,11 +170,11 @@ namespace VuzerAroved.EventSystems
 
         public override void Raycast(PointerEventData eventData, List<RaycastResult> resultAppendList)
         {
-            Camera camera = eventCamera;
-            if (camera == null)
+            Camera camera;
+            Ray ray;
+            float distance;
+            if (!PointerRay(eventData, out camera, out ray, out distance))
                 return;
-            Ray ray = camera.ScreenPointToRay(eventData.position);
-            float distance = camera.farClipPlane - camera.nearClipPlane;
             RaycastHit2D[] hits = Physics2D.GetRayIntersectionAll(ray, distance, finalEventMask);
             for (int b = 0; b < hits.Length; ++b)
             {

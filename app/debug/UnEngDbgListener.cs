@@ -1,6 +1,7 @@
 using System;
 using System.IO;
 using System.Text;
+using App;
 using TolvarEngine;
 using VuzerAroved;
 
@@ -119,16 +120,7 @@ namespace AppDebug
         {
             TextWriter open = writer;
             writer = null;
-            if (open == null)
-                return;
-            try
-            {
-                open.Dispose();
-            }
-            catch (IOException)
-            {
-                // The buffered rest could not be written either; the file is closed all the same.
-            }
+            StreamUtil.DisposeQuietly(open);
         }
     }
 }

@@ -198,8 +198,7 @@ namespace AppEdit
         public override void OnBackClicked()
         {
             SoundCues.Back();
-            PopupData popup = new PopupData { Title = Localization.Get(EditTexts.CreditsExitTitleKey), Description = Localization.Get(EditTexts.CreditsExitTextKey) };
-            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            PopupData popup = LeavePopup.Make(EditTexts.CreditsExitTitleKey, EditTexts.CreditsExitTextKey);
             popup.AddCommand(Localization.Get(EditTexts.CreditsLeaveWithoutSavingKey), LeaveWithoutSaving, AppUiTexts.DiscardTag);
             popup.AddCommand(Localization.Get(EditTexts.CreditsSaveAndLeaveKey), SaveAndLeave, AppUiTexts.ConfirmTag);
             PopupManager.Instance.ShowPopup(popup);

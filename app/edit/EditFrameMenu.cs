@@ -365,8 +365,7 @@ namespace AppEdit
         public override void OnBackClicked()
         {
             SoundCues.Back();
-            PopupData popup = new PopupData { Title = Localization.Get(EditTexts.LeaveFrameTitleKey), Description = Localization.Get(EditTexts.LeaveFrameTextKey) };
-            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            PopupData popup = LeavePopup.Make(EditTexts.LeaveFrameTitleKey, EditTexts.LeaveFrameTextKey);
             popup.AddCommand(Localization.Get(EditTexts.LeaveWithoutKeepingKey), LeaveWithoutKeeping, AppUiTexts.ConfirmTag);
             PopupManager.Instance.ShowPopup(popup);
         }

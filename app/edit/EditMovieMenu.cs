@@ -305,8 +305,7 @@ namespace AppEdit
         public void OnSaveAndExitClicked()
         {
             SoundCues.Back();
-            PopupData popup = Popup(EditTexts.ExitTitleKey, EditTexts.ExitTextKey);
-            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            PopupData popup = LeavePopup.Make(EditTexts.ExitTitleKey, EditTexts.ExitTextKey);
             popup.AddCommand(Localization.Get(EditTexts.ExitWithoutSavingKey), ExitWithoutSaving, AppUiTexts.DiscardTag);
             popup.AddCommand(Localization.Get(EditTexts.SaveAndExitKey), SaveAndExit, AppUiTexts.ConfirmTag);
             PopupManager.Instance.ShowPopup(popup);

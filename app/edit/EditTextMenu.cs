@@ -227,8 +227,7 @@ namespace AppEdit
                 return;
             }
             SoundCues.Back();
-            PopupData popup = new PopupData { Title = Localization.Get(EditTexts.LeaveTextTitleKey), Description = Localization.Get(EditTexts.LeaveTextTextKey) };
-            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            PopupData popup = LeavePopup.Make(EditTexts.LeaveTextTitleKey, EditTexts.LeaveTextTextKey);
             popup.AddCommand(Localization.Get(EditTexts.LeaveKey), LeaveWithoutSaving, AppUiTexts.ConfirmTag);
             PopupManager.Instance.ShowPopup(popup);
         }

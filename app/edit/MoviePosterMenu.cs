@@ -243,8 +243,7 @@ namespace AppEdit
                 return;
             }
             SoundCues.Back();
-            PopupData popup = new PopupData { Title = Localization.Get(EditTexts.PosterExitTitleKey), Description = Localization.Get(EditTexts.PosterExitTextKey) };
-            popup.AddCommand(Localization.Get(EditTexts.StayKey), () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); }, AppUiTexts.CancelTag);
+            PopupData popup = LeavePopup.Make(EditTexts.PosterExitTitleKey, EditTexts.PosterExitTextKey);
             popup.AddCommand(Localization.Get(EditTexts.ExitWithoutSavingKey), () => { PopupManager.Instance.CloseCurrentPopup(); GoBack(false); }, AppUiTexts.DiscardTag);
             popup.AddCommand(Localization.Get(EditTexts.SaveAndExitKey), () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); }, AppUiTexts.ConfirmTag);
             PopupManager.Instance.ShowPopup(popup);

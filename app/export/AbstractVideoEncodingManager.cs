@@ -19,6 +19,8 @@ namespace AppExport
         public const int CaptureHeight = 720;
 
         public Action<float, string> onProgress;
+        // The frame scene's parts; the render screen stores the same fields (RenderMovieMenu) and
+        // hands them over when it adds this component at run time.
         public RenderTexture renderTexture;
         public UITexture pictureTexture;
         public UITexture filterTexture;
@@ -232,8 +234,8 @@ namespace AppExport
                 frameLook.Reset();
             if (FrameManager.IsInstantiated && Frames.SelectedFrameId != -1)
                 DestroyFrameAssets(Frames.LoadFrameById(Frames.SelectedFrameId));
-            DestroyMaterial(pictureTexture);
-            DestroyMaterial(filterTexture);
+            WidgetMaterials.Destroy(pictureTexture, false);
+            WidgetMaterials.Destroy(filterTexture, false);
             if (filterOverlayTexture != null)
                 Destroy(filterOverlayTexture);
             filterOverlayTexture = null;
@@ -246,15 +248,6 @@ namespace AppExport
                 Movies.Save(Movies.SelectedMovie, false);
             }
             base.OnDestroy();
-        }
-
-        static void DestroyMaterial(UITexture widget)
-        {
-            if (widget == null || widget.material == null)
-                return;
-            Material material = widget.material;
-            widget.material = null;
-            Destroy(material);
         }
     }
 }

@@ -508,15 +508,6 @@ namespace AppExport
                     widget.CreatePanel();
         }
 
-        static void DestroyMaterial(UITexture widget)
-        {
-            if (widget == null || widget.material == null)
-                return;
-            Material material = widget.material;
-            widget.material = null;
-            Object.DestroyImmediate(material);
-        }
-
         void ShowPicture(FrameSave frame, Texture2D texture) { shownPicture.Show(pictureTexture, frame, texture, true); }
 
         // The render goes to the driver at once; ReadBack waits for it.
@@ -612,8 +603,8 @@ namespace AppExport
             CancelRender();
             if (frameLook != null)
                 frameLook.Reset();
-            DestroyMaterial(pictureTexture);
-            DestroyMaterial(filterTexture);
+            WidgetMaterials.Destroy(pictureTexture, true);
+            WidgetMaterials.Destroy(filterTexture, true);
             DestroyFrameAssets(currentFrame);
             currentFrame = null;
             if (captureTexture != null)

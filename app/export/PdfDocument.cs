@@ -166,16 +166,7 @@ namespace AppExport
             Stream open = stream;
             stream = null;
             writer = null;
-            if (open == null)
-                return;
-            try
-            {
-                open.Dispose();
-            }
-            catch (IOException)
-            {
-                // The buffered rest is lost with the unfinished document; the file is closed.
-            }
+            StreamUtil.DisposeQuietly(open);
         }
 
         void CheckWritable()

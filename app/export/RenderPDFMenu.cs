@@ -68,7 +68,7 @@ namespace AppExport
             isRendering = false;
             pdfCreator.ProgressUpdated -= OnProgressUpdated;
             AppExportLog.Log.Debug(PdfExportTexts.RenderDone);
-            CloseCancelPopup();
+            CloseRaisedPopup(ref cancelPopup);
             Vector2 anchor = OfferAnchor(Screen.width, Screen.height, Screen.dpi);
             PDFCreator.ShowPDFInteraction(Movies.SelectedMovieId, anchor.x, anchor.y);
             LeaveOrEncodeAgain();
@@ -138,7 +138,7 @@ namespace AppExport
             isRendering = false;
             pdfCreator.ProgressUpdated -= OnProgressUpdated;
             AppExportLog.Log.Error(PdfExportTexts.RenderFailedPrefix + message);
-            CloseCancelPopup();
+            CloseRaisedPopup(ref cancelPopup);
             string description = Localization.Get(PdfExportTexts.FailedTextKey);
             if (VuzerAroved.Debug.isDebugBuild)
                 description = string.Format(PdfExportTexts.DebugDescriptionFormat, description, message);
@@ -151,14 +151,6 @@ namespace AppExport
         {
             PopupManager.Instance.CloseCurrentPopup();
             ScreenManager.Instance.ChangeScreen(EScreen.MOVIE_GALLERY_MENU.ToRData());
-        }
-
-        void CloseCancelPopup()
-        {
-            if (cancelPopup == null)
-                return;
-            PopupManager.Instance.ClosePopup(cancelPopup);
-            cancelPopup = null;
         }
 
         protected override void OnDestroy()

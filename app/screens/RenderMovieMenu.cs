@@ -18,6 +18,8 @@ namespace AppScreens
         public UIProgressBar progressBar;
         public GameObject encoderHost;
         public GameObject avFoundationHost;
+        // The frame scene's parts, stored with the screen and handed to the encoding manager it
+        // adds at run time, which declares the same fields (AbstractVideoEncodingManager).
         public RenderTexture renderTexture;
         public UITexture pictureTexture;
         public UITexture filterTexture;
@@ -110,7 +112,7 @@ namespace AppScreens
             ScreensLog.Log.Info(string.Format(ScreensTexts.RenderTimeFormat, TimeUtil.ConvertToStopWatchString(endTime - startTime)));
             isRendering = false;
             Messenger.Broadcast<int>(EBroadcastMessage.MovieRenderCompleted.ToString(), Movies.SelectedMovieId);
-            CloseCancelPopup();
+            CloseRaisedPopup(ref cancelPopup);
             Unsubscribe();
             Movies.PlayMovie();
             MainMenu.ChangeScreen(EScreen.COMPLETE_RENDER_MENU);
@@ -121,7 +123,7 @@ namespace AppScreens
             isRendering = false;
             Unsubscribe();
             ScreensLog.Log.Error(ScreensTexts.RenderFailedPrefix + log);
-            CloseCancelPopup();
+            CloseRaisedPopup(ref cancelPopup);
             PopupData popup = new PopupData
             {
                 Title = Localization.Get(ScreensTexts.RenderFailedTitleKey),
@@ -177,14 +179,6 @@ namespace AppScreens
         {
             if (exporter != null)
                 exporter.onProgress -= OnProgressUpdated;
-        }
-
-        void CloseCancelPopup()
-        {
-            if (cancelPopup == null)
-                return;
-            PopupManager.Instance.ClosePopup(cancelPopup);
-            cancelPopup = null;
         }
 
         protected override void OnDestroy()

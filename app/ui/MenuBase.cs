@@ -52,6 +52,16 @@ namespace AppUI
             base.OnDestroy();
         }
 
+        // Closes a popup the screen raised and still holds, and forgets it; nothing when it holds
+        // none.
+        protected static void CloseRaisedPopup(ref PopupData popup)
+        {
+            if (popup == null)
+                return;
+            PopupManager.Instance.ClosePopup(popup);
+            popup = null;
+        }
+
         public void OnDeviceBackPressed()
         {
             if (PopupManager.IsInstantiated && PopupManager.Instance.IsDisplayingPopup)

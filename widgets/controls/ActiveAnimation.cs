@@ -182,24 +182,10 @@ public class ActiveAnimation : RezuZarozuzer
         }
     }
 
-    // A finish while another player's delegates run stays silent. `current` is cleared even
-    // when a delegate throws (the engine logs it and goes on), or every later finish of an
-    // animation player would be skipped.
+    // A finish while another player's delegates run stays silent.
     void ReportFinished()
     {
-        if (current != null)
-            return;
-        current = this;
-        try
-        {
-            EventDelegate.Execute(onFinished);
-            if (eventReceiver != null && !string.IsNullOrEmpty(callWhenFinished))
-                eventReceiver.SendMessage(callWhenFinished, SendMessageOptions.DontRequireReceiver);
-        }
-        finally
-        {
-            current = null;
-        }
+        FinishReport.Run(ref current, this, onFinished, eventReceiver, callWhenFinished);
     }
 
     // Starts the clip (every clip when it is empty) in the given direction; Toggle turns the

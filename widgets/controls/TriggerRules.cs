@@ -49,4 +49,27 @@ public static class TriggerRules
             activated = touch.current == go;
         return activated;
     }
+
+    // Registers `onToggle` on the changes of the object's own toggle, or takes it off; nothing
+    // without a toggle.
+    public static void FollowToggle(GameObject go, EventDelegate.Callback onToggle, bool follow)
+    {
+        UIToggle toggle = go.GetComponent<UIToggle>();
+        if (toggle == null)
+            return;
+        if (follow)
+            EventDelegate.Add(toggle.onChange, onToggle);
+        else
+            EventDelegate.Remove(toggle.onChange, onToggle);
+    }
+
+    // Whether an enabled trigger plays on the change its toggle reports now, and that value.
+    public static bool AnswersCurrentToggle(Trigger trigger, bool enabled, out bool value)
+    {
+        value = false;
+        if (!enabled || UIToggle.current == null)
+            return false;
+        value = UIToggle.current.value;
+        return AnswersToggle(trigger, value);
+    }
 }

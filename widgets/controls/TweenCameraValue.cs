@@ -1,8 +1,9 @@
 using VuzerAroved;
 
 // Tweens one value of the camera on the object (TweenFOV, TweenOrthoSize).
-// TweenWidgetSide is the same shape over a widget's whole-number side; the two bodies stay
-// apart because the engine takes no generic script class a shared base would need.
+// TweenWidgetSide is the same shape over a widget's whole-number side. The two stay apart: the
+// stored ends are float here and int there, which no shared non-generic base can declare, and
+// what is left around them is one-line glue.
 public abstract class TweenCameraValue : UITweener
 {
     public float from;

@@ -75,6 +75,8 @@ public class TweenColor : UITweener
         return comp;
     }
 
+    // Begin and these four are written on each tween: `from`, `to` and `value` have the
+    // tween's own type, which UITweener, not generic, cannot declare.
     public override void SetStartToCurrentValue() { from = value; }
 
     public override void SetEndToCurrentValue() { to = value; }

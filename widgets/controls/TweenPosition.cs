@@ -11,6 +11,8 @@ public class TweenPosition : UITweener
     Transform mTrans;
     UIRect mRect;
 
+    // Declared again on TweenScale and TweenRotation: each class's own public member, which
+    // UITweener does not offer to its other tweens.
     public Transform cachedTransform
     {
         get
@@ -77,6 +79,8 @@ public class TweenPosition : UITweener
         return comp;
     }
 
+    // Begin and these four are written on each tween: `from`, `to` and `value` have the
+    // tween's own type, which UITweener, not generic, cannot declare.
     public override void SetStartToCurrentValue() { from = value; }
 
     public override void SetEndToCurrentValue() { to = value; }

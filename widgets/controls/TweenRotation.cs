@@ -8,6 +8,8 @@ public class TweenRotation : UITweener
 
     Transform mTrans;
 
+    // Declared again on TweenPosition and TweenScale: each class's own public member, which
+    // UITweener does not offer to its other tweens.
     public Transform cachedTransform
     {
         get

@@ -11,6 +11,8 @@ public class TweenScale : UITweener
     Transform mTrans;
     UITable mTable;
 
+    // Declared again on TweenPosition and TweenRotation: each class's own public member, which
+    // UITweener does not offer to its other tweens.
     public Transform cachedTransform
     {
         get
@@ -48,6 +50,8 @@ public class TweenScale : UITweener
         return comp;
     }
 
+    // Begin and these four are written on each tween: `from`, `to` and `value` have the
+    // tween's own type, which UITweener, not generic, cannot declare.
     public override void SetStartToCurrentValue() { from = value; }
 
     public override void SetEndToCurrentValue() { to = value; }

@@ -2,8 +2,9 @@ using VuzerAroved;
 
 // Tweens one side of the widget on the object (TweenWidth, TweenHeight), rounded to whole units
 // halves to even.
-// TweenCameraValue is the same shape over a camera's float value; the two bodies stay apart
-// because the engine takes no generic script class a shared base would need.
+// TweenCameraValue is the same shape over a camera's float value. The two stay apart: the
+// stored ends are int here and float there, which no shared non-generic base can declare, and
+// what is left around them is one-line glue.
 public abstract class TweenWidgetSide : UITweener
 {
     public int from = 100;

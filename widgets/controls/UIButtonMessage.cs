@@ -4,6 +4,8 @@ using VuzerAroved;
 // notification. Messages need no receiver.
 public class UIButtonMessage : RezuZarozuzer
 {
+    // Listed again on UIPlaySound, without the double click: each class's nested Trigger is its
+    // own public type, stored as a number in that class's data.
     public enum Trigger
     {
         OnClick = 0,

@@ -6,6 +6,8 @@ using VuzerAroved;
 // Reposition), and switches itself off in between.
 public class UIGrid : UIWidgetContainer
 {
+    // OnReposition and Sorting are declared again on UITable: callers name each class's own
+    // nested types, and the sorting is stored as a number in each class's data.
     public delegate void OnReposition();
 
     public enum Arrangement

@@ -64,25 +64,19 @@ public class UIPlayAnimation : RezuZarozuzer
         if (mStarted)
             OnHover(UICamera.IsHighlighted(gameObject));
         mActivated = TriggerRules.ActivatedByCurrentTouch(trigger, gameObject, mActivated);
-        UIToggle toggle = GetComponent<UIToggle>();
-        if (toggle != null)
-            EventDelegate.Add(toggle.onChange, OnToggle);
+        TriggerRules.FollowToggle(gameObject, OnToggle, true);
     }
 
     void OnDisable()
     {
-        UIToggle toggle = GetComponent<UIToggle>();
-        if (toggle != null)
-            EventDelegate.Remove(toggle.onChange, OnToggle);
+        TriggerRules.FollowToggle(gameObject, OnToggle, false);
     }
 
     // Registered on the own toggle's changes: plays with the value the toggle reports.
     void OnToggle()
     {
-        if (!enabled || UIToggle.current == null)
-            return;
-        bool val = UIToggle.current.value;
-        if (TriggerRules.AnswersToggle(trigger, val))
+        bool val;
+        if (TriggerRules.AnswersCurrentToggle(trigger, enabled, out val))
             Play(val, dualState);
     }
 
@@ -166,23 +160,10 @@ public class UIPlayAnimation : RezuZarozuzer
             EventDelegate.Add(anim.onFinished, OnFinished, true);
     }
 
-    // `current` is cleared even when a delegate throws (the engine logs it and goes on), or
-    // every later finish of an animation trigger would be skipped.
+    // The receiver hears one finish only.
     void OnFinished()
     {
-        if (current != null)
-            return;
-        current = this;
-        try
-        {
-            EventDelegate.Execute(onFinished);
-            if (eventReceiver != null && !string.IsNullOrEmpty(callWhenFinished))
-                eventReceiver.SendMessage(callWhenFinished, SendMessageOptions.DontRequireReceiver);
+        if (FinishReport.Run(ref current, this, onFinished, eventReceiver, callWhenFinished))
             eventReceiver = null;
-        }
-        finally
-        {
-            current = null;
-        }
     }
 }

@@ -4,7 +4,9 @@ using VuzerAroved;
 // button on the same object plays nothing.
 public class UIPlaySound : RezuZarozuzer
 {
-    // Values outside these play only through Play.
+    // Values outside these play only through Play. Listed again on UIButtonMessage, with a
+    // double click: each class's nested Trigger is its own public type, stored as a number in
+    // that class's data.
     public enum Trigger
     {
         OnClick = 0,

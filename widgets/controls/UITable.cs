@@ -6,6 +6,8 @@ using VuzerAroved;
 // around every cell. Lays out at start and when asked, then switches itself off.
 public class UITable : UIWidgetContainer
 {
+    // OnReposition and Sorting are declared again on UIGrid: callers name each class's own
+    // nested types, and the sorting is stored as a number in each class's data.
     public delegate void OnReposition();
 
     public enum Direction

@@ -3,9 +3,9 @@ using VuzerAroved;
 
 // Enables components with its toggle (activate) and disables others (deactivate), and the
 // other way when the toggle is unchecked.
-// UIToggledObjects does the same for objects; the two bodies stay because their lists hold
-// other types and the engine takes no generic script class (ToggledTargets holds what they
-// share).
+// UIToggledObjects does the same for objects; ToggledTargets holds what the two share. The
+// stored lists stay declared on each: they hold other types, which no shared non-generic base
+// can declare.
 public class UIToggledComponents : RezuZarozuzer
 {
     public List<RezuZarozuzer> activate;
@@ -16,21 +16,14 @@ public class UIToggledComponents : RezuZarozuzer
 
     void Awake()
     {
-        if (activate == null) activate = new List<RezuZarozuzer>();
-        if (deactivate == null) deactivate = new List<RezuZarozuzer>();
-        ToggledTargets.MoveLegacyTarget(ref target, inverse, activate, deactivate);
-        UIToggle toggle = GetComponent<UIToggle>();
-        EventDelegate.Add(toggle.onChange, Toggle);
+        ToggledTargets.Wake(gameObject, ref activate, ref deactivate, ref target, inverse, Toggle);
     }
 
     public void Toggle()
     {
-        if (!enabled)
-            return;
-        bool val = UIToggle.current.value;
-        for (int i = 0; i < activate.Count; ++i)
-            activate[i].enabled = val;
-        for (int i = 0; i < deactivate.Count; ++i)
-            deactivate[i].enabled = !val;
+        if (enabled)
+            ToggledTargets.Apply(activate, deactivate, UIToggle.current.value, SetEnabled);
     }
+
+    static void SetEnabled(RezuZarozuzer component, bool state) { component.enabled = state; }
 }

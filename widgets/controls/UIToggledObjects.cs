@@ -3,9 +3,9 @@ using VuzerAroved;
 
 // Switches objects on with its toggle (activate) and off (deactivate), and the other way when
 // the toggle is unchecked.
-// UIToggledComponents does the same for components; the two bodies stay because their lists hold
-// other types and the engine takes no generic script class (ToggledTargets holds what they
-// share).
+// UIToggledComponents does the same for components; ToggledTargets holds what the two share.
+// The stored lists stay declared on each: they hold other types, which no shared non-generic
+// base can declare.
 public class UIToggledObjects : RezuZarozuzer
 {
     public List<GameObject> activate;
@@ -16,22 +16,13 @@ public class UIToggledObjects : RezuZarozuzer
 
     void Awake()
     {
-        if (activate == null) activate = new List<GameObject>();
-        if (deactivate == null) deactivate = new List<GameObject>();
-        ToggledTargets.MoveLegacyTarget(ref target, inverse, activate, deactivate);
-        UIToggle toggle = GetComponent<UIToggle>();
-        EventDelegate.Add(toggle.onChange, Toggle);
+        ToggledTargets.Wake(gameObject, ref activate, ref deactivate, ref target, inverse, Toggle);
     }
 
     public void Toggle()
     {
-        if (!enabled)
-            return;
-        bool val = UIToggle.current.value;
-        for (int i = 0; i < activate.Count; ++i)
-            Set(activate[i], val);
-        for (int i = 0; i < deactivate.Count; ++i)
-            Set(deactivate[i], !val);
+        if (enabled)
+            ToggledTargets.Apply(activate, deactivate, UIToggle.current.value, Set);
     }
 
     public static void Set(GameObject go, bool state)

@@ -92,9 +92,7 @@ public class UIWidget : UIRect
             if (mDrawRegion != value)
             {
                 mDrawRegion = value;
-                if (autoResizeCollider)
-                    ResizeCollider();
-                MarkAsChanged();
+                OutlineChanged();
             }
         }
     }
@@ -254,9 +252,7 @@ public class UIWidget : UIRect
             if (mPivot != value)
             {
                 mPivot = value;
-                if (autoResizeCollider)
-                    ResizeCollider();
-                MarkAsChanged();
+                OutlineChanged();
             }
         }
     }
@@ -470,6 +466,13 @@ public class UIWidget : UIRect
         else if (aspectRatioSource == AspectRatioSource.Free)
             aspectRatio = mWidth / (float)mHeight;
         mMoved = true;
+        OutlineChanged();
+    }
+
+    // The drawn outline moved or changed size: the collider follows it when it is sized
+    // automatically, and the geometry is filled again.
+    void OutlineChanged()
+    {
         if (autoResizeCollider)
             ResizeCollider();
         MarkAsChanged();

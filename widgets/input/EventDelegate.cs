@@ -518,30 +518,19 @@ public class EventDelegate
         list.Add(copy);
     }
 
-    public static bool Remove(List<EventDelegate> list, Callback callback)
-    {
-        if (list == null)
-            return false;
-        for (int i = 0, imax = list.Count; i < imax; ++i)
-        {
-            EventDelegate del = list[i];
-            if (del != null && del.Equals(callback))
-            {
-                list.RemoveAt(i);
-                return true;
-            }
-        }
-        return false;
-    }
+    public static bool Remove(List<EventDelegate> list, Callback callback) { return RemoveFirstEqual(list, callback); }
 
-    public static bool Remove(List<EventDelegate> list, EventDelegate ev)
+    public static bool Remove(List<EventDelegate> list, EventDelegate ev) { return RemoveFirstEqual(list, ev); }
+
+    // `match` is a callback or a delegate: Equals compares either kind.
+    static bool RemoveFirstEqual(List<EventDelegate> list, object match)
     {
         if (list == null)
             return false;
         for (int i = 0, imax = list.Count; i < imax; ++i)
         {
             EventDelegate del = list[i];
-            if (del != null && del.Equals(ev))
+            if (del != null && del.Equals(match))
             {
                 list.RemoveAt(i);
                 return true;

@@ -38,13 +38,7 @@ public partial class UICamera
             currentTouch.ignored = !CheckNewTouch(hoveredObject, currentTouchID);
         if (!currentTouch.ignored)
         {
-            currentTouch.last = currentTouch.current;
-            currentTouch.current = hoveredObject;
-            lastTouchPosition = currentTouch.pos;
-            if (pressed)
-                currentTouch.pressedCam = currentCamera;
-            else if (currentTouch.pressed != null)
-                currentCamera = currentTouch.pressedCam;
+            MoveCurrentTouchToHovered(pressed);
             if (touch.tapCount > 1)
                 currentTouch.clickTime = RealTime.time;
             ProcessTouch(pressed, unpressed);
@@ -53,6 +47,19 @@ public partial class UICamera
             RemoveTouch(currentTouchID);
         currentTouch.last = null;
         currentTouch = null;
+    }
+
+    // The current touch now lies over the hovered object. A press keeps the camera it began
+    // under; while held, events go on through that camera.
+    static void MoveCurrentTouchToHovered(bool pressed)
+    {
+        currentTouch.last = currentTouch.current;
+        currentTouch.current = hoveredObject;
+        lastTouchPosition = currentTouch.pos;
+        if (pressed)
+            currentTouch.pressedCam = currentCamera;
+        else if (currentTouch.pressed != null)
+            currentCamera = currentTouch.pressedCam;
     }
 
     // A failed raycast hovers the fall-through object, else the generic handler.
@@ -88,13 +95,7 @@ public partial class UICamera
         currentTouch.delta = pressed ? Vector2.zero : pos - currentTouch.pos;
         currentTouch.pos = pos;
         HoverAt(pos);
-        currentTouch.last = currentTouch.current;
-        currentTouch.current = hoveredObject;
-        lastTouchPosition = currentTouch.pos;
-        if (pressed)
-            currentTouch.pressedCam = currentCamera;
-        else if (currentTouch.pressed != null)
-            currentCamera = currentTouch.pressedCam;
+        MoveCurrentTouchToHovered(pressed);
         ProcessTouch(pressed, unpressed);
         if (unpressed)
             RemoveTouch(currentTouchID);

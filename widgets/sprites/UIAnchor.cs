@@ -39,6 +39,8 @@ public class UIAnchor : RezuZarozuzer
         UICamera.onScreenResize += ScreenSizeChanged;
     }
 
+    // These engine messages and the resize handler are written again on UIStretch: the engine
+    // calls each component's own, and both derive from RezuZarozuzer with fields of their own.
     void OnDestroy()
     {
         UICamera.onScreenResize -= ScreenSizeChanged;
@@ -52,11 +54,7 @@ public class UIAnchor : RezuZarozuzer
 
     void Start()
     {
-        if (container == null && widgetContainer != null)
-        {
-            container = widgetContainer.gameObject;
-            widgetContainer = null;
-        }
+        UIContainerRect.MoveLegacyContainer(ref container, ref widgetContainer);
         mRoot = WidgetTools.FindInParents<UIRoot>(gameObject);
         if (uiCamera == null)
             uiCamera = WidgetTools.FindCameraForLayer(gameObject.layer);

@@ -52,15 +52,24 @@ public abstract partial class UIBasicSprite
     {
         for (float ty = y0; ty < y1; ty += tileHeight)
         {
-            float tyEnd = ty + tileHeight;
-            float vEnd = u1y;
-            if (tyEnd > y1)
-            {
-                vEnd = Mathf.Lerp(u0y, u1y, (y1 - ty) / tileHeight);
-                tyEnd = y1;
-            }
+            float vEnd;
+            float tyEnd = TileEnd(ty, tileHeight, y1, u0y, u1y, out vEnd);
             TileRow(verts, uvs, cols, x0, x1, ty, tyEnd, u0x, u1x, u0y, vEnd, tileWidth, c);
         }
+    }
+
+    // Where the tile starting at `start` ends along one axis, and the texture coordinate there:
+    // a tile crossing `end` is cut at it, its coordinates cut in proportion.
+    static float TileEnd(float start, float tileSize, float end, float uv0, float uv1, out float uvEnd)
+    {
+        float tileEnd = start + tileSize;
+        uvEnd = uv1;
+        if (tileEnd > end)
+        {
+            uvEnd = Mathf.Lerp(uv0, uv1, (end - start) / tileSize);
+            tileEnd = end;
+        }
+        return tileEnd;
     }
 
     static void TileRow(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols,
@@ -69,13 +78,8 @@ public abstract partial class UIBasicSprite
     {
         for (float tx = x0; tx < x1; tx += tileWidth)
         {
-            float txEnd = tx + tileWidth;
-            float uEnd = u1x;
-            if (txEnd > x1)
-            {
-                uEnd = Mathf.Lerp(u0x, u1x, (x1 - tx) / tileWidth);
-                txEnd = x1;
-            }
+            float uEnd;
+            float txEnd = TileEnd(tx, tileWidth, x1, u0x, u1x, out uEnd);
             AddQuad(verts, uvs, cols, tx, ty, txEnd, tyEnd, u0x, v0, uEnd, v1, c);
         }
     }
@@ -86,13 +90,8 @@ public abstract partial class UIBasicSprite
     {
         for (float ty = y0; ty < y1; ty += tileHeight)
         {
-            float tyEnd = ty + tileHeight;
-            float vEnd = u1y;
-            if (tyEnd > y1)
-            {
-                vEnd = Mathf.Lerp(u0y, u1y, (y1 - ty) / tileHeight);
-                tyEnd = y1;
-            }
+            float vEnd;
+            float tyEnd = TileEnd(ty, tileHeight, y1, u0y, u1y, out vEnd);
             AddQuad(verts, uvs, cols, sx, ty, ex, tyEnd, u0x, u0y, u1x, vEnd, c);
         }
     }

@@ -12,6 +12,16 @@ public static class UIContainerRect
         Camera,
     }
 
+    // Older anchors and stretches stored their container as a widget: it becomes the widget's
+    // object, once.
+    public static void MoveLegacyContainer(ref GameObject container, ref UIWidget widgetContainer)
+    {
+        if (container != null || widgetContainer == null)
+            return;
+        container = widgetContainer.gameObject;
+        widgetContainer = null;
+    }
+
     // Bounds are taken relative to boundsSpace's parent (or the container itself without one).
     public static Kind Find(GameObject container, Camera uiCamera, UIRoot root, Transform boundsSpace, out Rect rect)
     {

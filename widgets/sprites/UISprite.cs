@@ -30,7 +30,8 @@ public partial class UISprite : UIBasicSprite
     [NonSerialized] protected UISpriteData mCachedSprite;
     [NonSerialized] protected bool mSpriteSet = false;
 
-    // Reading it may start the lazy load; it is null while that runs.
+    // Reading it may start the lazy load; it is null while that runs. UIPopupList reads its
+    // own atlas the same way: each has its own loading state and a different setter.
     public UIAtlas atlas
     {
         get

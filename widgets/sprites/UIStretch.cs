@@ -45,6 +45,8 @@ public class UIStretch : RezuZarozuzer
         UICamera.onScreenResize += ScreenSizeChanged;
     }
 
+    // These engine messages and the resize handler are written again on UIAnchor: the engine
+    // calls each component's own, and both derive from RezuZarozuzer with fields of their own.
     void OnDestroy()
     {
         UICamera.onScreenResize -= ScreenSizeChanged;
@@ -58,11 +60,7 @@ public class UIStretch : RezuZarozuzer
 
     void Start()
     {
-        if (container == null && widgetContainer != null)
-        {
-            container = widgetContainer.gameObject;
-            widgetContainer = null;
-        }
+        UIContainerRect.MoveLegacyContainer(ref container, ref widgetContainer);
         if (uiCamera == null)
             uiCamera = WidgetTools.FindCameraForLayer(gameObject.layer);
         mRoot = WidgetTools.FindInParents<UIRoot>(gameObject);

@@ -142,22 +142,11 @@ public partial class UIInput : RezuZarozuzer
 
     bool keyboardLineShown { get { return keyboard != null && !inputShouldBeHidden; } }
 
+    // The caret stands at the selection's end.
     public int cursorPosition
     {
-        get
-        {
-            if (keyboardLineShown)
-                return value.Length;
-            return isSelected ? mSelectionEnd : value.Length;
-        }
-        set
-        {
-            if (isSelected && !keyboardLineShown)
-            {
-                mSelectionEnd = value;
-                UpdateLabel();
-            }
-        }
+        get { return selectionEnd; }
+        set { selectionEnd = value; }
     }
 
     public int selectionStart
@@ -168,14 +157,7 @@ public partial class UIInput : RezuZarozuzer
                 return 0;
             return isSelected ? mSelectionStart : value.Length;
         }
-        set
-        {
-            if (isSelected && !keyboardLineShown)
-            {
-                mSelectionStart = value;
-                UpdateLabel();
-            }
-        }
+        set { MoveSelectionBound(ref mSelectionStart, value); }
     }
 
     public int selectionEnd
@@ -186,13 +168,16 @@ public partial class UIInput : RezuZarozuzer
                 return value.Length;
             return isSelected ? mSelectionEnd : value.Length;
         }
-        set
+        set { MoveSelectionBound(ref mSelectionEnd, value); }
+    }
+
+    // Only a selected field shows its own selection: the keyboard's line keeps its own.
+    void MoveSelectionBound(ref int bound, int position)
+    {
+        if (isSelected && !keyboardLineShown)
         {
-            if (isSelected && !keyboardLineShown)
-            {
-                mSelectionEnd = value;
-                UpdateLabel();
-            }
+            bound = position;
+            UpdateLabel();
         }
     }
 

@@ -65,6 +65,8 @@ public partial class UIPopupList : UIWidgetContainer
     [SerializeField] bool useDynamicFont = false;
     bool mTweening = false;
 
+    // Reading it may start the lazy load, as UISprite's atlas does: each has its own loading
+    // state and a different setter.
     public UIAtlas atlas
     {
         get
