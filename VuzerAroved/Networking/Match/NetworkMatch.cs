@@ -15,19 +15,15 @@ namespace VuzerAroved.Networking.Match
         public NodeID nodeId { get; private set; }
         public bool usingRelay { get; private set; }
 
-        public MatchInfo(CreateMatchResponse matchResponse)
+        public MatchInfo(CreateMatchResponse matchResponse) : this((IMatchEndpoint)matchResponse)
         {
-            if (matchResponse == null)
-                throw new NullReferenceException("matchResponse is null");
-            address = matchResponse.address;
-            port = matchResponse.port;
-            networkId = matchResponse.networkId;
-            accessToken = new NetworkAccessToken(matchResponse.accessTokenString);
-            nodeId = matchResponse.nodeId;
-            usingRelay = matchResponse.usingRelay;
         }
 
-        public MatchInfo(JoinMatchResponse matchResponse)
+        public MatchInfo(JoinMatchResponse matchResponse) : this((IMatchEndpoint)matchResponse)
+        {
+        }
+
+        MatchInfo(IMatchEndpoint matchResponse)
         {
             if (matchResponse == null)
                 throw new NullReferenceException("matchResponse is null");
