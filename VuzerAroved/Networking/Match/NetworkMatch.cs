@@ -57,6 +57,8 @@ namespace VuzerAroved.Networking.Match
 
         public void SetProgramAppID(AppID programAppID) { Utility.SetAppID(programAppID); }
 
+        // Every operation has the same two forms, like DestroyMatch and DropConnection below: one
+        // fills its own request type, the other posts it; the posting itself is shared in Post.
         public Coroutine CreateMatch(string matchName, uint matchSize, bool matchAdvertise, string matchPassword, ResponseDelegate<CreateMatchResponse> callback)
         {
             var request = new CreateMatchRequest();
@@ -85,6 +87,8 @@ namespace VuzerAroved.Networking.Match
             return Post("/match/join", BuildForm(req), callback);
         }
 
+        // The two forms again, like CreateMatch and JoinMatch above: each fills and posts its own
+        // request type, and the posting itself is shared in Post.
         public Coroutine DestroyMatch(NetworkID netId, ResponseDelegate<BasicResponse> callback)
         {
             var request = new DestroyMatchRequest();
