@@ -9,6 +9,8 @@ namespace VuzerAroved
     // the joint is made.
     public class AnchoredJoint2D : Joint2D
     {
+        // Declared again on TargetJoint2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector2 anchor
         {
             get { Vector2 value = Vector2.zero; INTERNAL_get_anchor(out value); return value; }

@@ -17,6 +17,8 @@ namespace VuzerAroved
         public extern bool animateOnlyIfVisible { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern AnimationCullingType cullingType { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // Declared again on AnimationClip: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Bounds localBounds
         {
             get { Bounds value; INTERNAL_get_localBounds(out value); return value; }

@@ -36,6 +36,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_ClearCurves(AnimationClip self);
 
+        // Declared again on Animation: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public extern WrapMode wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         public Bounds localBounds

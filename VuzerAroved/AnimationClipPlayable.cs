@@ -7,6 +7,7 @@ namespace VuzerAroved.Experimental.Director
     // Plays one clip; it has no inputs, so every input member refuses with an error.
     public class AnimationClipPlayable : AnimationPlayable
     {
+        // Made like AnimatorControllerPlayable: each binds its own native constructor for its own source.
         public AnimationClipPlayable(AnimationClip clip) : base(false)
         {
             m_Handle = IntPtr.Zero;

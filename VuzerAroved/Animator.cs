@@ -166,6 +166,8 @@ namespace VuzerAroved
         // --- playing: layer -1 is the first layer holding the state; a normalized time of
         // negative infinity plays from the start unless the state is already playing.
 
+        // The same overloads as on AnimatorControllerPlayable: each class binds its own native calls,
+        // and the API gives an animator and a playable no common base.
         public void Play(string stateName) { Play(StringToHash(stateName), -1, float.NegativeInfinity); }
         public void Play(string stateName, int layer) { Play(StringToHash(stateName), layer, float.NegativeInfinity); }
         public void Play(string stateName, int layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }

@@ -9,6 +9,7 @@ namespace VuzerAroved.Experimental.Director
     [UsedByNativeCode]
     public class AnimatorControllerPlayable : AnimationPlayable
     {
+        // Made like AnimationClipPlayable: each binds its own native constructor for its own source.
         public AnimatorControllerPlayable(RuntimeAnimatorController controller) : base(false)
         {
             m_Handle = IntPtr.Zero;
@@ -84,6 +85,8 @@ namespace VuzerAroved.Experimental.Director
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsInTransition(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool HasState(int layerIndex, int stateID);
 
+        // The same overloads as on Animator: each class binds its own native calls, and the API
+        // gives a playable and an animator no common base.
         public void Play(string stateName) { Play(StringToHash(stateName), -1, float.NegativeInfinity); }
         public void Play(string stateName, int layer) { Play(StringToHash(stateName), layer, float.NegativeInfinity); }
         public void Play(string stateName, int layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }

@@ -41,6 +41,9 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on BuoyancyEffector2D, PointEffector2D, Rigidbody and Rigidbody2D: each
+        // class binds its own native calls, and the API gives the classes no common base for these
+        // members.
         public extern float drag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -80,7 +80,7 @@ namespace VuzerAroved
 
         public T[] LoadAssetWithSubAssets<T>(string name) where T : Object
         {
-            return Resources.ConvertObjects<T>(LoadAssetWithSubAssets(name, typeof(T)));
+            return ConvertObjects<T>(LoadAssetWithSubAssets(name, typeof(T)));
         }
 
         public Object[] LoadAssetWithSubAssets(string name, Type type)
@@ -107,7 +107,7 @@ namespace VuzerAroved
 
         public Object[] LoadAllAssets() { return LoadAllAssets(typeof(Object)); }
 
-        public T[] LoadAllAssets<T>() where T : Object { return Resources.ConvertObjects<T>(LoadAllAssets(typeof(T))); }
+        public T[] LoadAllAssets<T>() where T : Object { return ConvertObjects<T>(LoadAllAssets(typeof(T))); }
 
         public Object[] LoadAllAssets(Type type)
         {

@@ -21,6 +21,8 @@ namespace VuzerAroved
             InternalDestroy();
         }
 
+        // Declared again on WWW: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public extern bool isDone
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

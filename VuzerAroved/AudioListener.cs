@@ -24,6 +24,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioSource: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public extern AudioVelocityUpdateMode velocityUpdateMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -49,6 +49,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioReverbZone: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float decayTime
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -105,6 +107,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on BuoyancyEffector2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float density
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

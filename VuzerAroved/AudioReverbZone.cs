@@ -9,6 +9,8 @@ namespace VuzerAroved
     // destroyed component raises NullReferenceException from the native side. Main thread.
     public sealed class AudioReverbZone : Behaviour
     {
+        // Declared again on AudioSource: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public extern float minDistance
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -57,6 +59,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioReverbFilter: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float decayTime
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -137,6 +141,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on BuoyancyEffector2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float density
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -73,6 +73,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioReverbZone: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float minDistance
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -194,6 +196,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioListener: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern AudioVelocityUpdateMode velocityUpdateMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -50,6 +50,8 @@ namespace VuzerAroved
             get;
         }
 
+        // Declared again on Font and Renderer: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern Material material
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

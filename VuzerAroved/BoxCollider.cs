@@ -6,6 +6,8 @@ namespace VuzerAroved
     // A box in the object's local space: what the widget toolkit gives every touchable widget.
     public class BoxCollider : Collider
     {
+        // Declared again on OcclusionArea: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector3 center
         {
             get { Vector3 value; INTERNAL_get_center(out value); return value; }

@@ -16,6 +16,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AudioReverbFilter and AudioReverbZone: each class binds its own native
+        // calls, and the API gives the classes no common base for these members.
         public extern float density
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -32,6 +34,9 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AreaEffector2D, PointEffector2D, Rigidbody and Rigidbody2D: each class
+        // binds its own native calls, and the API gives the classes no common base for these
+        // members.
         public extern float angularDrag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -74,6 +74,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on ReflectionProbe: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern bool orthographic
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

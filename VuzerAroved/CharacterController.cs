@@ -33,6 +33,9 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
+        // Declared again on CapsuleCollider, NavMeshAgent, NavMeshObstacle and WheelCollider: each
+        // class binds its own native calls, and the API gives the classes no common base for these
+        // members.
         public Vector3 velocity
         {
             get { Vector3 tmp; INTERNAL_get_velocity(out tmp); return tmp; }

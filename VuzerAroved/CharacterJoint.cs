@@ -107,6 +107,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on ConfigurableJoint: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float projectionDistance
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -49,6 +49,8 @@ namespace VuzerAroved
         }
 
         // The world-space box around the shape.
+        // Declared again on ReflectionProbe: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Bounds bounds
         {
             get { Bounds value; INTERNAL_get_bounds(out value); return value; }

@@ -32,6 +32,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on Rigidbody2D: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public Vector2 offset
         {
             get { Vector2 value = Vector2.zero; INTERNAL_get_offset(out value); return value; }

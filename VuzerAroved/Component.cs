@@ -167,6 +167,8 @@ namespace VuzerAroved
 
         // ---- Messages -------------------------------------------------------------------
 
+        // The same overloads as on GameObject: each class binds its own native calls, and a component
+        // is no game object.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
 

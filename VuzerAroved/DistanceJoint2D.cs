@@ -8,6 +8,8 @@ namespace VuzerAroved
     // whenever the joint is made.
     public sealed class DistanceJoint2D : AnchoredJoint2D
     {
+        // Declared again on SpringJoint2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern bool autoConfigureDistance
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

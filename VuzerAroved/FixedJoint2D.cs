@@ -8,6 +8,8 @@ namespace VuzerAroved
     // joint.
     public sealed class FixedJoint2D : AnchoredJoint2D
     {
+        // Declared again on SpringJoint2D and TargetJoint2D: each class binds its own native
+        // calls, and the API gives the classes no common base for these members.
         public extern float dampingRatio
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

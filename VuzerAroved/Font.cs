@@ -108,6 +108,8 @@ namespace VuzerAroved
         }
 
         // The material whose main texture is the glyph texture.
+        // Declared again on BillboardAsset and Renderer: each class binds its own native calls,
+        // and the API gives the classes no common base for these members.
         public extern Material material
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -7,6 +7,8 @@ namespace VuzerAroved
     // 1000000).
     public sealed class FrictionJoint2D : AnchoredJoint2D
     {
+        // Declared again on RelativeJoint2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float maxForce
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

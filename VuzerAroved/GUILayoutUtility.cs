@@ -213,6 +213,20 @@ namespace VuzerAroved
 
         internal static GUILayoutGroup BeginLayoutGroup(GUIStyle style, GUILayoutOption[] options, Type layoutType)
         {
+            return BeginGroupIn(current.topLevel, style, options, layoutType);
+        }
+
+        // An area's group: made in (and on later events taken from) the windows group, laid out
+        // on its own rather than inside the group open when it began.
+        internal static GUILayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
+        {
+            return BeginGroupIn(current.windows, style, null, layoutType);
+        }
+
+        // The layout event makes the group and adds it to its parent; every later event of the
+        // frame takes the same group back from the parent in the same order.
+        static GUILayoutGroup BeginGroupIn(GUILayoutGroup parent, GUIStyle style, GUILayoutOption[] options, Type layoutType)
+        {
             GUILayoutGroup g;
             EventType type = Event.current.type;
             if (type == EventType.Layout || type == EventType.Used)
@@ -221,35 +235,11 @@ namespace VuzerAroved
                 g.style = style;
                 if (options != null)
                     g.ApplyOptions(options);
-                current.topLevel.Add(g);
+                parent.Add(g);
             }
             else
             {
-                g = current.topLevel.GetNext() as GUILayoutGroup;
-                if (g == null)
-                    throw new ArgumentException("GUILayout: Mismatched LayoutGroup." + Event.current.type);
-                g.ResetCursor();
-            }
-            current.layoutGroups.Push(g);
-            current.topLevel = g;
-            return g;
-        }
-
-        // An area's group: made in (and on later events taken from) the windows group, laid out
-        // on its own rather than inside the group open when it began.
-        internal static GUILayoutGroup BeginLayoutArea(GUIStyle style, Type layoutType)
-        {
-            GUILayoutGroup g;
-            EventType type = Event.current.type;
-            if (type == EventType.Layout || type == EventType.Used)
-            {
-                g = CreateGUILayoutGroupInstanceOfType(layoutType);
-                g.style = style;
-                current.windows.Add(g);
-            }
-            else
-            {
-                g = current.windows.GetNext() as GUILayoutGroup;
+                g = parent.GetNext() as GUILayoutGroup;
                 if (g == null)
                     throw new ArgumentException("GUILayout: Mismatched LayoutGroup." + Event.current.type);
                 g.ResetCursor();

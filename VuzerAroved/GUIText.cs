@@ -103,6 +103,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on GUITexture, SpriteRenderer and TextMesh: each class binds its own
+        // native calls, and the API gives the classes no common base for these members.
         public extern bool richText
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -6,6 +6,8 @@ namespace VuzerAroved
     // border. Main thread.
     public sealed class GUITexture : GUIElement
     {
+        // Declared again on GUIText, SpriteRenderer and TextMesh: each class binds its own native
+        // calls, and the API gives the classes no common base for these members.
         public Color color
         {
             get

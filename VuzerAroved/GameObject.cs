@@ -309,6 +309,8 @@ namespace VuzerAroved
 
         // ---- Messages -------------------------------------------------------------------
 
+        // The same overloads as on Component: each class binds its own native calls, and a game object
+        // is no component.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
 

@@ -9,6 +9,8 @@ namespace VuzerAroved
     // back.
     public sealed class HingeJoint2D : AnchoredJoint2D
     {
+        // Declared again on SliderJoint2D and WheelJoint2D: each class binds its own native calls,
+        // and the API gives the classes no common base for these members.
         public extern bool useMotor
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

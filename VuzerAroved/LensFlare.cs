@@ -24,6 +24,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on Light: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public Color color
         {
             get { Color value; INTERNAL_get_color(out value); return value; }

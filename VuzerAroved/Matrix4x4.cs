@@ -98,6 +98,8 @@ namespace VuzerAroved
                 && GetColumn(2).Equals(m.GetColumn(2)) && GetColumn(3).Equals(m.GetColumn(3));
         }
 
+        // Written again by reference in UIWidget.Multiply: the toolkit's per-frame path copies no
+        // matrices, and an internal body here would be out of its assembly's reach.
         public static Matrix4x4 operator *(Matrix4x4 lhs, Matrix4x4 rhs)
         {
             Matrix4x4 res;

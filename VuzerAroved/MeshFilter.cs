@@ -14,6 +14,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on SkinnedMeshRenderer: each class binds its own native calls, and the
+        // API gives the classes no common base for these members.
         public extern Mesh sharedMesh
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -37,6 +37,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on NavMeshObstacle: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector3 velocity
         {
             get { Vector3 tmp; INTERNAL_get_velocity(out tmp); return tmp; }
@@ -61,6 +63,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_nextPosition(ref Vector3 value);
 
+        // Declared again on CharacterController and Rigidbody: each class binds its own native
+        // calls, and the API gives the classes no common base for these members.
         public Vector3 steeringTarget
         {
             get { Vector3 tmp; INTERNAL_get_steeringTarget(out tmp); return tmp; }
@@ -307,6 +311,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on CapsuleCollider: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float radius
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

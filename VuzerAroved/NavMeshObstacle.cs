@@ -19,6 +19,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on NavMeshAgent, Rigidbody and WheelCollider: each class binds its own
+        // native calls, and the API gives the classes no common base for these members.
         public Vector3 velocity
         {
             get { Vector3 tmp; INTERNAL_get_velocity(out tmp); return tmp; }
@@ -55,6 +57,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on CharacterController: each class binds its own native calls, and the
+        // API gives the classes no common base for these members.
         public Vector3 center
         {
             get { Vector3 tmp; INTERNAL_get_center(out tmp); return tmp; }

@@ -5,6 +5,8 @@ namespace VuzerAroved
     // A box of the scene for occlusion data: a view volume or an area to include. Main thread.
     public sealed class OcclusionArea : Component
     {
+        // Declared again on BoxCollider: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public Vector3 center
         {
             get { Vector3 value; INTERNAL_get_center(out value); return value; }

@@ -30,6 +30,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on Caching: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public static extern bool enabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

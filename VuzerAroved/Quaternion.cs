@@ -27,6 +27,8 @@ namespace VuzerAroved
             this.w = w;
         }
 
+        // Indexed like Vector3 and Vector4: value types take no base, and a shared helper would put a
+        // call into every indexed access.
         public float this[int index]
         {
             get

@@ -19,6 +19,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on TerrainData: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public Vector3 size
         {
             get { Vector3 value; INTERNAL_get_size(out value); return value; }
@@ -107,6 +109,8 @@ namespace VuzerAroved
         }
 
         // The box in world space.
+        // Declared again on Collider: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public Bounds bounds
         {
             get { Bounds value; INTERNAL_get_bounds(out value); return value; }
@@ -121,6 +125,8 @@ namespace VuzerAroved
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        // Declared again on Camera: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public extern int importance
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

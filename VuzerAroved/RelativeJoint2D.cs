@@ -9,6 +9,8 @@ namespace VuzerAroved
     // made. target is where the own body is held, (0, 0) without a live joint.
     public sealed class RelativeJoint2D : Joint2D
     {
+        // Declared again on FrictionJoint2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern float maxForce
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -27,6 +27,8 @@ namespace VuzerAroved
         }
 
         // Slot 0 as this renderer's own copy, made on first access (" (Instance)" appended).
+        // Declared again on BillboardAsset and Font: each class binds its own native calls, and
+        // the API gives the classes no common base for these members.
         public extern Material material
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -71,6 +73,8 @@ namespace VuzerAroved
         public extern void GetPropertyBlock(MaterialPropertyBlock dest);
 
         // World-space box.
+        // Declared again on Sprite: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public Bounds bounds
         {
             get

@@ -7,22 +7,12 @@ namespace VuzerAroved
     // "\" counts as "/" and letters compare without case. Main thread only.
     public sealed class Resources
     {
-        internal static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
-        {
-            if (rawObjects == null)
-                return null;
-            T[] typed = new T[rawObjects.Length];
-            for (int i = 0; i < typed.Length; i++)
-                typed[i] = (T)rawObjects[i];
-            return typed;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
 
         public static T[] FindObjectsOfTypeAll<T>() where T : Object
         {
-            return ConvertObjects<T>(FindObjectsOfTypeAll(typeof(T)));
+            return Object.ConvertObjects<T>(FindObjectsOfTypeAll(typeof(T)));
         }
 
         public static Object Load(string path)
@@ -65,7 +55,7 @@ namespace VuzerAroved
 
         public static T[] LoadAll<T>(string path) where T : Object
         {
-            return ConvertObjects<T>(LoadAll(path, typeof(T)));
+            return Object.ConvertObjects<T>(LoadAll(path, typeof(T)));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

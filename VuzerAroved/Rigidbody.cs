@@ -9,6 +9,8 @@ namespace VuzerAroved
     // native side and changes nothing. Main thread.
     public sealed class Rigidbody : Component
     {
+        // Declared again on NavMeshObstacle: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector3 velocity
         {
             get { Vector3 tmp; INTERNAL_get_velocity(out tmp); return tmp; }
@@ -33,6 +35,9 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_angularVelocity(ref Vector3 value);
 
+        // Declared again on AreaEffector2D, BuoyancyEffector2D, PointEffector2D and Rigidbody2D:
+        // each class binds its own native calls, and the API gives the classes no common base for
+        // these members.
         public extern float drag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -117,6 +122,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void INTERNAL_set_centerOfMass(ref Vector3 value);
 
+        // Declared again on NavMeshAgent: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public Vector3 worldCenterOfMass
         {
             get { Vector3 tmp; INTERNAL_get_worldCenterOfMass(out tmp); return tmp; }

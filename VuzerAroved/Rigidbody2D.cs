@@ -29,6 +29,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on Collider2D: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public Vector2 velocity
         {
             get { Vector2 value = Vector2.zero; INTERNAL_get_velocity(out value); return value; }
@@ -93,6 +95,9 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on AreaEffector2D, BuoyancyEffector2D, PointEffector2D and Rigidbody:
+        // each class binds its own native calls, and the API gives the classes no common base for
+        // these members.
         public extern float drag
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

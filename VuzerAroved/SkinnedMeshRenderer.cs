@@ -29,6 +29,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on MeshFilter: each class binds its own native calls, and the API gives
+        // the classes no common base for these members.
         public extern Mesh sharedMesh
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

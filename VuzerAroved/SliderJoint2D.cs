@@ -25,6 +25,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on HingeJoint2D and WheelJoint2D: each class binds its own native calls,
+        // and the API gives the classes no common base for these members.
         public extern bool useMotor
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

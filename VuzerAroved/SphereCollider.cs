@@ -4,6 +4,8 @@ namespace VuzerAroved
 {
     public class SphereCollider : Collider
     {
+        // Declared again on CapsuleCollider: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector3 center
         {
             get { Vector3 value; INTERNAL_get_center(out value); return value; }

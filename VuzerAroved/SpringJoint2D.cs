@@ -7,6 +7,8 @@ namespace VuzerAroved
     // frequency and damping ratio (0 to 1); a frequency of 0 makes it rigid.
     public sealed class SpringJoint2D : AnchoredJoint2D
     {
+        // Declared again on DistanceJoint2D, FixedJoint2D and TargetJoint2D: each class binds its
+        // own native calls, and the API gives the classes no common base for these members.
         public extern bool autoConfigureDistance
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -41,6 +41,8 @@ namespace VuzerAroved
                                                   uint extrude, SpriteMeshType meshType, ref Vector4 border);
 
         // Local-space box of the whole rectangle.
+        // Declared again on Renderer: each class binds its own native calls, and the API gives the
+        // classes no common base for these members.
         public Bounds bounds
         {
             get

@@ -17,6 +17,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void SetSprite_INTERNAL(Sprite sprite);
 
+        // Declared again on GUIText, GUITexture and TextMesh: each class binds its own native
+        // calls, and the API gives the classes no common base for these members.
         public Color color
         {
             get

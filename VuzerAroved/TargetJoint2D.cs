@@ -9,6 +9,8 @@ namespace VuzerAroved
     // native side refuses one with a warning, and the collision flag likewise.
     public sealed class TargetJoint2D : Joint2D
     {
+        // Declared again on AnchoredJoint2D: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector2 anchor
         {
             get { Vector2 value = Vector2.zero; INTERNAL_get_anchor(out value); return value; }
@@ -49,6 +51,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on FixedJoint2D and SpringJoint2D: each class binds its own native calls,
+        // and the API gives the classes no common base for these members.
         public extern float dampingRatio
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -43,6 +43,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_heightmapScale(out Vector3 value);
 
+        // Declared again on ReflectionProbe: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public Vector3 size
         {
             get { Vector3 value; INTERNAL_get_size(out value); return value; }

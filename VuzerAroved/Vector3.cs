@@ -142,6 +142,8 @@ namespace VuzerAroved
             return output;
         }
 
+        // Indexed like Vector4 and Quaternion: value types take no base, and a shared helper would put
+        // a call into every indexed access.
         public float this[int index]
         {
             get

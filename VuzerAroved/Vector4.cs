@@ -38,6 +38,8 @@ namespace VuzerAroved
             w = 0f;
         }
 
+        // Indexed like Vector3 and Quaternion: value types take no base, and a shared helper would put
+        // a call into every indexed access.
         public float this[int index]
         {
             get

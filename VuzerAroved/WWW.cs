@@ -174,6 +174,8 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern bool enforceWebSecurityRestrictions();
 
+        // Declared again on AsyncOperation: each class binds its own native calls, and the API
+        // gives the classes no common base for these members.
         public extern bool isDone
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

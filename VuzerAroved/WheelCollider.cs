@@ -36,6 +36,8 @@ namespace VuzerAroved
 
         // Spring strength, damper rate and the rest position as a fraction of the travel
         // (0 fully extended, 1 fully compressed).
+        // Declared again on CharacterController and NavMeshObstacle: each class binds its own
+        // native calls, and the API gives the classes no common base for these members.
         public JointSpring suspensionSpring
         {
             get { JointSpring tmp; INTERNAL_get_suspensionSpring(out tmp); return tmp; }

@@ -28,6 +28,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on HingeJoint2D and SliderJoint2D: each class binds its own native calls,
+        // and the API gives the classes no common base for these members.
         public JointMotor2D motor
         {
             get { JointMotor2D value = new JointMotor2D(); INTERNAL_get_motor(out value); return value; }

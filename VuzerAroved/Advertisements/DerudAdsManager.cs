@@ -5,6 +5,8 @@ namespace VuzerAroved.Advertisements
     // The project's video-ads settings from the global managers.
     public static class DerudAdsManager
     {
+        // Declared again on DerudAnalyticsSettings and DerudPurchasingSettings: each class binds
+        // its own native calls, and the API gives the classes no common base for these members.
         public static extern bool enabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -5,6 +5,8 @@ namespace VuzerAroved.Connect
     // The project's analytics settings from the global managers; changes are not written back.
     public class DerudAnalyticsSettings
     {
+        // Declared again on DerudAdsManager and DerudPurchasingSettings: each class binds its own
+        // native calls, and the API gives the classes no common base for these members.
         public static extern bool enabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

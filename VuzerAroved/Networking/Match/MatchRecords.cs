@@ -261,8 +261,9 @@ namespace VuzerAroved.Networking.Match
     {
     }
 
-    public class CreateMatchResponse : Response
+    public class CreateMatchResponse : Response, IMatchEndpoint
     {
+        // Declared again on JoinMatchResponse: the API gives the two replies no shared base.
         public string address { get; set; }
         public int port { get; set; }
         public NetworkID networkId { get; set; }
@@ -273,24 +274,18 @@ namespace VuzerAroved.Networking.Match
         public override void Parse(object obj)
         {
             base.Parse(obj);
-            IDictionary<string, object> dict = Fields(obj);
-            address = ParseJSONString("address", obj, dict);
-            port = ParseJSONInt32("port", obj, dict);
-            networkId = (NetworkID)ParseJSONUInt64("networkId", obj, dict);
-            accessTokenString = ParseJSONString("accessTokenString", obj, dict);
-            nodeId = (NodeID)ParseJSONUInt16("nodeId", obj, dict);
-            usingRelay = ParseJSONBool("usingRelay", obj, dict);
+            MatchEndpoint.Parse(this, obj, Fields(obj));
         }
 
         public override string ToString()
         {
-            return DerudString.Format("[{0}]-address:{1},port:{2},networkId:0x{3},nodeId:0x{4},usingRelay:{5}", base.ToString(), address, port,
-                ((ulong)networkId).ToString("X"), ((ushort)nodeId).ToString("X"), usingRelay);
+            return MatchEndpoint.Describe(this, base.ToString());
         }
     }
 
-    public class JoinMatchResponse : Response
+    public class JoinMatchResponse : Response, IMatchEndpoint
     {
+        // Declared again on CreateMatchResponse: the API gives the two replies no shared base.
         public string address { get; set; }
         public int port { get; set; }
         public NetworkID networkId { get; set; }
@@ -301,19 +296,44 @@ namespace VuzerAroved.Networking.Match
         public override void Parse(object obj)
         {
             base.Parse(obj);
-            IDictionary<string, object> dict = Fields(obj);
-            address = ParseJSONString("address", obj, dict);
-            port = ParseJSONInt32("port", obj, dict);
-            networkId = (NetworkID)ParseJSONUInt64("networkId", obj, dict);
-            accessTokenString = ParseJSONString("accessTokenString", obj, dict);
-            nodeId = (NodeID)ParseJSONUInt16("nodeId", obj, dict);
-            usingRelay = ParseJSONBool("usingRelay", obj, dict);
+            MatchEndpoint.Parse(this, obj, Fields(obj));
         }
 
         public override string ToString()
         {
-            return DerudString.Format("[{0}]-address:{1},port:{2},networkId:0x{3},nodeId:0x{4},usingRelay:{5}", base.ToString(), address, port,
-                ((ulong)networkId).ToString("X"), ((ushort)nodeId).ToString("X"), usingRelay);
+            return MatchEndpoint.Describe(this, base.ToString());
+        }
+    }
+
+    // Where a created or a joined match is reached: both replies carry it and are read and
+    // printed alike.
+    internal interface IMatchEndpoint
+    {
+        string address { get; set; }
+        int port { get; set; }
+        NetworkID networkId { get; set; }
+        string accessTokenString { get; set; }
+        NodeID nodeId { get; set; }
+        bool usingRelay { get; set; }
+    }
+
+    static class MatchEndpoint
+    {
+        // In the reply's order, so a reply missing several keys names the same one first.
+        internal static void Parse<T>(T reply, object obj, IDictionary<string, object> dict) where T : ResponseBase, IMatchEndpoint
+        {
+            reply.address = reply.ParseJSONString("address", obj, dict);
+            reply.port = reply.ParseJSONInt32("port", obj, dict);
+            reply.networkId = (NetworkID)reply.ParseJSONUInt64("networkId", obj, dict);
+            reply.accessTokenString = reply.ParseJSONString("accessTokenString", obj, dict);
+            reply.nodeId = (NodeID)reply.ParseJSONUInt16("nodeId", obj, dict);
+            reply.usingRelay = reply.ParseJSONBool("usingRelay", obj, dict);
+        }
+
+        internal static string Describe(IMatchEndpoint endpoint, string replyText)
+        {
+            return DerudString.Format("[{0}]-address:{1},port:{2},networkId:0x{3},nodeId:0x{4},usingRelay:{5}", replyText, endpoint.address, endpoint.port,
+                ((ulong)endpoint.networkId).ToString("X"), ((ushort)endpoint.nodeId).ToString("X"), endpoint.usingRelay);
         }
     }
 

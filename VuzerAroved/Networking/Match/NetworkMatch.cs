@@ -15,19 +15,15 @@ namespace VuzerAroved.Networking.Match
         public NodeID nodeId { get; private set; }
         public bool usingRelay { get; private set; }
 
-        public MatchInfo(CreateMatchResponse matchResponse)
+        public MatchInfo(CreateMatchResponse matchResponse) : this((IMatchEndpoint)matchResponse)
         {
-            if (matchResponse == null)
-                throw new NullReferenceException("matchResponse is null");
-            address = matchResponse.address;
-            port = matchResponse.port;
-            networkId = matchResponse.networkId;
-            accessToken = new NetworkAccessToken(matchResponse.accessTokenString);
-            nodeId = matchResponse.nodeId;
-            usingRelay = matchResponse.usingRelay;
         }
 
-        public MatchInfo(JoinMatchResponse matchResponse)
+        public MatchInfo(JoinMatchResponse matchResponse) : this((IMatchEndpoint)matchResponse)
+        {
+        }
+
+        MatchInfo(IMatchEndpoint matchResponse)
         {
             if (matchResponse == null)
                 throw new NullReferenceException("matchResponse is null");
@@ -61,6 +57,8 @@ namespace VuzerAroved.Networking.Match
 
         public void SetProgramAppID(AppID programAppID) { Utility.SetAppID(programAppID); }
 
+        // Every operation has the same two forms, like DestroyMatch and DropConnection below: one
+        // fills its own request type, the other posts it; the posting itself is shared in Post.
         public Coroutine CreateMatch(string matchName, uint matchSize, bool matchAdvertise, string matchPassword, ResponseDelegate<CreateMatchResponse> callback)
         {
             var request = new CreateMatchRequest();
@@ -89,6 +87,8 @@ namespace VuzerAroved.Networking.Match
             return Post("/match/join", BuildForm(req), callback);
         }
 
+        // The two forms again, like CreateMatch and JoinMatch above: each fills and posts its own
+        // request type, and the posting itself is shared in Post.
         public Coroutine DestroyMatch(NetworkID netId, ResponseDelegate<BasicResponse> callback)
         {
             var request = new DestroyMatchRequest();

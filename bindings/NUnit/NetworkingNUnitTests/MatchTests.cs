@@ -117,6 +117,36 @@ namespace DerudTests.Networking
             Assert.Throws<NullReferenceException>(() => new MatchInfo((JoinMatchResponse)null));
         }
 
+        // A created and a joined match answer with the same endpoint: both read it in the same
+        // key order, print it the same way and give the same connection data.
+        [Test]
+        public void CreatedAndJoinedRepliesReadAndPrintTheEndpointAlike()
+        {
+            const string text = "{\"success\":true,\"extendedInfo\":\"\",\"address\":\"10.0.0.5\",\"port\":8888," +
+                                "\"networkId\":18446744073709551614,\"accessTokenString\":\"AAAA\",\"nodeId\":3,\"usingRelay\":true}";
+            const string endpoint = "-address:10.0.0.5,port:8888,networkId:0xFFFFFFFFFFFFFFFE,nodeId:0x3,usingRelay:True";
+            CreateMatchResponse created = Parse<CreateMatchResponse>(null, text);
+            JoinMatchResponse joined = Parse<JoinMatchResponse>(null, text);
+            Assert.AreEqual("[[" + typeof(CreateMatchResponse).FullName + "]-success:True-extendedInfo:]" + endpoint, created.ToString());
+            Assert.AreEqual("[[" + typeof(JoinMatchResponse).FullName + "]-success:True-extendedInfo:]" + endpoint, joined.ToString());
+            Assert.AreEqual("AAAA", created.accessTokenString);
+
+            var fromCreated = new MatchInfo(created);
+            var fromJoined = new MatchInfo(joined);
+            Assert.AreEqual(fromJoined.ToString(), fromCreated.ToString());
+            Assert.AreEqual("FFFFFFFFFFFFFFFE @ 10.0.0.5:8888 [3,True]", fromCreated.ToString());
+            Assert.AreEqual(fromJoined.accessToken.GetByteString(), fromCreated.accessToken.GetByteString());
+            Assert.Throws<NullReferenceException>(() => new MatchInfo((CreateMatchResponse)null));
+
+            // Without the port, the first key missing after the address is the one reported.
+            string noPort = text.Replace("\"port\":8888,", "");
+            CreateMatchResponse partial = null;
+            Assert.AreEqual(1, ErrorsLogged(() => partial = Parse<CreateMatchResponse>(null, noPort)));
+            Assert.AreEqual("10.0.0.5", partial.address);
+            Assert.AreEqual(0, partial.port);
+            Assert.IsNull(partial.accessTokenString);
+        }
+
         [Test]
         public void ListedMatchesKeepTheirUnreadFieldsAtDefaults()
         {
