@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+// Written again as PreferenceValue::operator== (Runtime/Utilities/InMemoryPreferencesStore.cpp):
+// the host layer includes no engine header and the engine's utilities sit below the host.
 bool UserDefaultsValue::operator==(const UserDefaultsValue& other) const
 {
     if (kind != other.kind)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A statistics word written by one thread at a time (the owner's lock or the owning thread) and
 // read by any thread for statistics. Relaxed atomic loads and stores compile to plain moves, so
@@ -21,6 +22,20 @@ public:
 private:
     std::atomic<T> m_Value;
 };
+
+// The reallocation of a block that cannot be resized where it lies: a new block from
+// allocate(), the bytes both sizes share copied over, then release() of the old one. Null, with
+// the old block left as it was, when there is no memory for the new one.
+template<class AllocateBlock, class ReleaseOldBlock>
+inline void* CopyToNewBlock(void* ptr, size_t oldSize, size_t size, AllocateBlock allocate, ReleaseOldBlock release)
+{
+    void* fresh = allocate();
+    if (fresh == nullptr)
+        return nullptr;
+    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+    release();
+    return fresh;
+}
 
 // The abstract base of every allocator behind the memory labels.
 //
@@ -75,6 +90,19 @@ protected:
     // Statistics of one block, for allocators that keep the base counters.
     void RegisterAllocationStatistics(size_t size, size_t bookKeeping);
     void RegisterDeallocationStatistics(size_t size, size_t bookKeeping);
+    // A block resized where it lies, from oldSize to newSize bytes.
+    void RegisterResizeStatistics(size_t oldSize, size_t newSize)
+    {
+        m_TotalAllocatedBytes.Add(newSize);
+        m_TotalAllocatedBytes.Subtract(oldSize);
+        if (m_TotalAllocatedBytes.Get() > m_PeakAllocatedBytes.Get())
+            m_PeakAllocatedBytes.Set(m_TotalAllocatedBytes.Get());
+    }
+    // CopyToNewBlock through this allocator's Allocate and TryDeallocate.
+    void* ReallocateByCopy(void* ptr, size_t oldSize, size_t size, int align)
+    {
+        return CopyToNewBlock(ptr, oldSize, size, [&] { return Allocate(size, align); }, [&] { TryDeallocate(ptr); });
+    }
 
     const char* m_Name;
     int m_AllocatorIdentifier;

@@ -87,12 +87,7 @@ void* DerudDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, int ali
     if (oldOffset + kept > newRawSize || !m_Bitmap.EnsureSpareTables())
     {
         UpdateTableBookKeeping(tableBytes);
-        void* fresh = Allocate(size, align);
-        if (fresh == nullptr)
-            return nullptr;
-        std::memcpy(fresh, ptr, kept);
-        Deallocate(ptr);
-        return fresh;
+        return CopyToNewBlock(ptr, oldSize, size, [&] { return Allocate(size, align); }, [&] { Deallocate(ptr); });
     }
 
     char* oldRaw = (char*)ptr - oldOffset;

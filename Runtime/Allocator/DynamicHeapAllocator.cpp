@@ -357,11 +357,7 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, int alig
                 alignedSize &= ~((size_t)align - 1);
                 if (void* result = tlsf_realloc_align(pool->tlsf, ptr, (size_t)align, alignedSize))
                 {
-                    size_t newSize = tlsf_block_size(result);
-                    m_TotalAllocatedBytes.Add(newSize);
-                    m_TotalAllocatedBytes.Subtract(oldSize);
-                    if (m_TotalAllocatedBytes.Get() > m_PeakAllocatedBytes.Get())
-                        m_PeakAllocatedBytes.Set(m_TotalAllocatedBytes.Get());
+                    RegisterResizeStatistics(oldSize, tlsf_block_size(result));
                     return result;
                 }
             }
@@ -371,12 +367,7 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, int alig
         else
             return nullptr;  // not ours
     }
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return fresh;
+    return ReallocateByCopy(ptr, oldSize, size, align);
 }
 
 template<typename LLAlloc>

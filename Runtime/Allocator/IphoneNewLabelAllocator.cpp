@@ -181,12 +181,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int align)
     if (GetHeaderSpace(ptr) == 0)
         return nullptr;
     size_t oldSize = GetHeader(ptr)->size;
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return fresh;
+    return ReallocateByCopy(ptr, oldSize, size, align);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const

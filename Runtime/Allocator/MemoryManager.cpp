@@ -82,12 +82,7 @@ void* SystemReallocate(void* ptr, size_t size, int align)
         }
         return moved;
     }
-    void* fresh = SystemAllocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    SystemFree(ptr);
-    return fresh;
+    return CopyToNewBlock(ptr, oldSize, size, [&] { return SystemAllocate(size, align); }, [&] { SystemFree(ptr); });
 }
 
 const MemLabelIdentifier kGfxLabels[] = {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture};
@@ -313,13 +308,8 @@ void* MemoryManager::ReallocateForeign(void* ptr, size_t size, int align, MemLab
         ErrorString("Reallocation of a pointer that no allocator owns; the block is left as it is");
         return nullptr;
     }
-    void* fresh = Allocate(size, align, label, options, file, line);
-    if (fresh == nullptr)
-        return nullptr;
-    size_t oldSize = owner->GetPtrSize(ptr);
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    owner->Deallocate(ptr);
-    return fresh;
+    return CopyToNewBlock(ptr, owner->GetPtrSize(ptr), size, [&] { return Allocate(size, align, label, options, file, line); },
+                          [&] { owner->Deallocate(ptr); });
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)

@@ -142,18 +142,10 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int align)
     if (inPlace)
     {
         GetHeader(ptr)->sizeAndFreed = size << 1;
-        m_TotalAllocatedBytes.Add(size);
-        m_TotalAllocatedBytes.Subtract(oldSize);
-        if (m_TotalAllocatedBytes.Get() > m_PeakAllocatedBytes.Get())
-            m_PeakAllocatedBytes.Set(m_TotalAllocatedBytes.Get());
+        RegisterResizeStatistics(oldSize, size);
         return ptr;
     }
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    TryDeallocate(ptr);
-    return fresh;
+    return ReallocateByCopy(ptr, oldSize, size, align);
 }
 
 bool StackAllocator::Contains(const void* ptr) const

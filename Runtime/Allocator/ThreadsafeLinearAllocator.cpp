@@ -269,12 +269,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, int align)
     size_t oldSize = GetHeader(ptr)->size;
     if (oldSize >= size && IsPointerAligned(ptr, (size_t)align))
         return ptr;
-    void* fresh = Allocate(size, align);
-    if (fresh == nullptr)
-        return nullptr;
-    std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
-    Deallocate(ptr);
-    return fresh;
+    return CopyToNewBlock(ptr, oldSize, size, [&] { return Allocate(size, align); }, [&] { Deallocate(ptr); });
 }
 
 size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const

@@ -511,14 +511,15 @@ void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, Vector3f* 
 
 namespace
 {
-#if defined(__SSE2__)
-    // One point (or direction) at a time, as MultiplyPoint3 and MultiplyVector3 compute each
-    // coordinate: ((m0 x + m4 y) + m8 z) + m12, four lanes at once. Exactly the 12 bytes of each
-    // point are read and written, the point read before it is written.
+    // Points (kTranslate, MultiplyPoint3) or directions (MultiplyVector3), one at a time.
+    // With SSE2 each coordinate is computed as those compute it: ((m0 x + m4 y) + m8 z) + m12,
+    // four lanes at once. Exactly the 12 bytes of each point are read and written, the point
+    // read before it is written.
     template<bool kTranslate>
-    void TransformPointsSSE2(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride, Vector3f* out,
+    void TransformPointsStrided(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride, Vector3f* out,
         std::size_t outStride, int count)
     {
+#if defined(__SSE2__)
         const float* m = matrix.GetPtr();
         const __m128 c0 = _mm_loadu_ps(m), c1 = _mm_loadu_ps(m + 4), c2 = _mm_loadu_ps(m + 8), c3 = _mm_loadu_ps(m + 12);
         for (int i = 0; i < count; ++i)
@@ -534,38 +535,29 @@ namespace
             in = Advance(in, inStride);
             out = Advance(out, outStride);
         }
-    }
+#else
+        for (int i = 0; i < count; ++i)
+        {
+            const Vector3f p = *in;
+            if constexpr (kTranslate)
+                *out = matrix.MultiplyPoint3(p);
+            else
+                *out = matrix.MultiplyVector3(p);
+            in = Advance(in, inStride);
+            out = Advance(out, outStride);
+        }
 #endif
+    }
 }
 
 void TransformPoints3x3(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride,
     Vector3f* out, std::size_t outStride, int count)
 {
-#if defined(__SSE2__)
-    TransformPointsSSE2<false>(matrix, in, inStride, out, outStride, count);
-#else
-    for (int i = 0; i < count; ++i)
-    {
-        const Vector3f p = *in;
-        *out = matrix.MultiplyVector3(p);
-        in = Advance(in, inStride);
-        out = Advance(out, outStride);
-    }
-#endif
+    TransformPointsStrided<false>(matrix, in, inStride, out, outStride, count);
 }
 
 void TransformPoints3x4(const Matrix4x4f& matrix, const Vector3f* in, std::size_t inStride,
     Vector3f* out, std::size_t outStride, int count)
 {
-#if defined(__SSE2__)
-    TransformPointsSSE2<true>(matrix, in, inStride, out, outStride, count);
-#else
-    for (int i = 0; i < count; ++i)
-    {
-        const Vector3f p = *in;
-        *out = matrix.MultiplyPoint3(p);
-        in = Advance(in, inStride);
-        out = Advance(out, outStride);
-    }
-#endif
+    TransformPointsStrided<true>(matrix, in, inStride, out, outStride, count);
 }

@@ -31,6 +31,24 @@ void SetError(uint8_t* error, NetworkError value)
         *error = value;
 }
 
+// A message to send holds 1 to kMaxMessageLength bytes; anything else is logged and refused.
+bool ValidMessageLength(int length, uint8_t* error)
+{
+    if (length == 0)
+    {
+        ErrorString("Cannot send message of 0 bytes length");
+        SetError(error, kNetworkBadMessage);
+        return false;
+    }
+    if (length < 0 || length > kMaxMessageLength)
+    {
+        LogError("Max message size cannot be greater than %d", kMaxMessageLength);
+        SetError(error, kNetworkMessageTooLong);
+        return false;
+    }
+    return true;
+}
+
 NetLibraryManager* g_Manager = nullptr;
 
 // The per-frame hook calls a script method of an assembly ("VuzerAroved.Networking.dll") that
@@ -323,40 +341,16 @@ bool NetLibraryManager::Disconnect(int hostId, int connectionId, uint8_t* error)
 bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const uint8_t* data, int length, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    if (host == nullptr)
+    if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    if (length == 0)
-    {
-        ErrorString("Cannot send message of 0 bytes length");
-        SetError(error, kNetworkBadMessage);
-        return false;
-    }
-    if (length < 0 || length > kMaxMessageLength)
-    {
-        LogError("Max message size cannot be greater than %d", kMaxMessageLength);
-        SetError(error, kNetworkMessageTooLong);
-        return false;
-    }
     return host->Send(static_cast<uint16_t>(connectionId), static_cast<uint8_t>(channelId), data, length, error);
 }
 
 bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint8_t* data, int length, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    if (host == nullptr)
+    if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    if (length == 0)
-    {
-        ErrorString("Cannot send message of 0 bytes length");
-        SetError(error, kNetworkBadMessage);
-        return false;
-    }
-    if (length < 0 || length > kMaxMessageLength)
-    {
-        LogError("Max message size cannot be greater than %d", kMaxMessageLength);
-        SetError(error, kNetworkMessageTooLong);
-        return false;
-    }
     return host->StartSendMulticast(static_cast<uint8_t>(channelId), data, length, error);
 }
 

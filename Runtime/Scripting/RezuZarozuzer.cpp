@@ -370,19 +370,28 @@ void RezuZarozuzer::DelayedStartCall(Object* object, void*)
         behaviour->CallStartOnce();
 }
 
+inline ScriptingObject* RezuZarozuzer::InstanceReadyFor(int slot, ScriptingMethod& method)
+{
+    ScriptingObject* instance = GetInstance();
+    if (instance == nullptr)
+        return nullptr;
+    CallStartOnce();
+    if (!IsAlive(instance))
+        return nullptr;
+    method = Method(slot);
+    Derud::GameObject* go = GetGameObjectPtr();
+    if (!method || go == nullptr || !go->IsActive())
+        return nullptr;
+    return instance;
+}
+
 void RezuZarozuzer::CallUpdateMethod(int slot)
 {
     if (IsSharedTemplate())
         return;
-    ScriptingObject* instance = GetInstance();
+    ScriptingMethod method;
+    ScriptingObject* instance = InstanceReadyFor(slot, method);
     if (instance == nullptr)
-        return;
-    CallStartOnce();
-    if (!IsAlive(instance))
-        return;
-    const ScriptingMethod method = Method(slot);
-    Derud::GameObject* go = GetGameObjectPtr();
-    if (!method || go == nullptr || !go->IsActive())
         return;
     // Read before the call: the method may destroy this component.
     const int instanceID = GetInstanceID();
@@ -400,15 +409,9 @@ void RezuZarozuzer::CallUpdateMethod(int slot)
 
 void RezuZarozuzer::InvokeOnRenderObject()
 {
-    ScriptingObject* instance = GetInstance();
+    ScriptingMethod method;
+    ScriptingObject* instance = InstanceReadyFor(kSlotRenderObject, method);
     if (instance == nullptr)
-        return;
-    CallStartOnce();
-    if (!IsAlive(instance))
-        return;
-    const ScriptingMethod method = Method(kSlotRenderObject);
-    Derud::GameObject* go = GetGameObjectPtr();
-    if (!method || go == nullptr || !go->IsActive())
         return;
     ScriptingInvocationNoArgs invocation(instance, method);
     invocation.contextInstanceID = GetInstanceID();

@@ -185,6 +185,10 @@ private:
     void SetupScriptingCache(ScriptingClass* klass, MonoScript* script);
     void DoScriptRebuildWarning();
     void CallStartOnce();
+    // The instance to send the per-frame message of `slot` to, after running Start once, with
+    // the method in `method`; null when there is no instance, Start destroyed it, the script
+    // has no such method or its game object is inactive.
+    ScriptingObject* InstanceReadyFor(int slot, ScriptingMethod& method);
     // A StateMachineBehaviour template stored in an asset: the animator copies it per use, and
     // the per-frame paths skip the template itself.
     bool IsSharedTemplate() const;

@@ -545,6 +545,30 @@ void ProxyCollection(ProxyTransfer& transfer, const char* name, const char* type
         transfer.Align();
 }
 
+// The type-tree nodes of a collection whose elements are default-constructed values of Element.
+template<class Element>
+void ProxyCollectionOf(ProxyTransfer& transfer, const char* name, void* address, TransferMetaFlags metaFlags)
+{
+    ProxyCollection(transfer, name, "vector", address, metaFlags, false, false, [&] {
+        Element element;
+        transfer.Transfer(element, "data");
+    });
+}
+
+// Reads a whole collection into `buffer`: true when it is to be stored (the tolerant reader
+// found it or converted it, or the streamed reader read it; see WasRead).
+template<class TF, class Buffer>
+bool ReadCollection(TF& transfer, Buffer& buffer, const char* name, TransferMetaFlags metaFlags)
+{
+    if constexpr (kIsSafeRead<TF>)
+        return SafeReadValue(transfer, buffer, name, "vector", true);
+    else
+    {
+        transfer.Transfer(buffer, name, metaFlags);
+        return WasRead(transfer);
+    }
+}
+
 // Elements that are plain values or fixed-layout value types: one native sequence, one block
 // copy each way (the element size was checked against the record's when the list was built).
 template<class V, class TF, bool kAlign>
@@ -625,22 +649,11 @@ void Transfer_String_Elements(const SerializationCommandArguments& arguments, Ru
         }
         else if constexpr (kIsProxy<TF>)
         {
-            ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, false, false, [&] {
-                std::string element;
-                transfer.Transfer(element, "data");
-            });
+            ProxyCollectionOf<std::string>(transfer, name, FieldAddress(arguments, info), metaFlags);
         }
         else
         {
-            bool stored = true;
-            if constexpr (kIsSafeRead<TF>)
-                stored = SafeReadValue(transfer, buffer, name, "vector", true);
-            else
-            {
-                transfer.Transfer(buffer, name, metaFlags);
-                stored = WasRead(transfer);
-            }
-            if (!stored)
+            if (!ReadCollection(transfer, buffer, name, metaFlags))
                 return;
             ResizeArrayInfo(array, arguments.commandClass, buffer.size());
             for (size_t i = 0; i < buffer.size(); ++i)
@@ -688,22 +701,11 @@ void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& ar
         }
         else if constexpr (kIsProxy<TF>)
         {
-            ProxyCollection(transfer, name, "vector", FieldAddress(arguments, info), metaFlags, false, false, [&] {
-                W element;
-                transfer.Transfer(element, "data");
-            });
+            ProxyCollectionOf<W>(transfer, name, FieldAddress(arguments, info), metaFlags);
         }
         else
         {
-            bool stored = true;
-            if constexpr (kIsSafeRead<TF>)
-                stored = SafeReadValue(transfer, buffer, name, "vector", true);
-            else
-            {
-                transfer.Transfer(buffer, name, metaFlags);
-                stored = WasRead(transfer);
-            }
-            if (!stored)
+            if (!ReadCollection(transfer, buffer, name, metaFlags))
                 return;
             ResizeArrayInfo(array, arguments.commandClass, buffer.size());
             for (size_t i = 0; i < buffer.size(); ++i)

@@ -17,6 +17,9 @@ public:
     virtual ~CacheReaderBase();
     // Copies [position, position + size) straight into data, bypassing the cache blocks.
     virtual void DirectRead(void* data, size_t position, size_t size) = 0;
+    // The block calls below are declared again by CacheWriterBase: a source and a sink share
+    // no code, no caller takes one for the other, and locking reads a block here but makes one
+    // there.
     // Hands out [*startPos, *endPos) of block `block`; valid until UnlockCacheBlock(block).
     virtual void LockCacheBlock(int block, uint8_t** startPos, uint8_t** endPos) = 0;
     virtual void UnlockCacheBlock(int block) = 0;

@@ -16,6 +16,9 @@ public:
     virtual bool CompleteWriting(size_t length) = 0;
     // For sinks that end with a header written in place; the base does nothing and returns false.
     virtual bool WriteHeaderAndCloseFile(void* header, size_t position, size_t size);
+    // The block calls below are declared again by CacheReaderBase: a source and a sink share
+    // no code, no caller takes one for the other, and locking makes a block here but reads one
+    // there.
     virtual void LockCacheBlock(int block, uint8_t** startPos, uint8_t** endPos) = 0;
     virtual void UnlockCacheBlock(int block) = 0;
     virtual int GetCacheSize() const = 0;

@@ -41,6 +41,9 @@ public:
     // whose data lies inside it get their offset with bit 31 set.
     void SetScriptingObject(const void* start, size_t size);
 
+    // Every transfer class declares this protocol for itself (so do SafeBinaryRead, StreamedBinaryRead
+    // and StreamedBinaryWrite): the traits call it on the concrete class as templates the
+    // compiler inlines (member templates cannot be virtual), so no base class declares them.
     template<class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
     template<class T>

@@ -118,6 +118,9 @@ public:
 
     // --- the protocol a class's Transfer uses ---------------------------------------------------
 
+    // Every transfer class declares this protocol for itself (so do ProxyTransfer, StreamedBinaryRead
+    // and StreamedBinaryWrite): the traits call it on the concrete class as templates the
+    // compiler inlines (member templates cannot be virtual), so no base class declares them.
     template<class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
     template<class T>

@@ -48,6 +48,9 @@ public:
     MemLabelIdentifier GetMemLabel() const { return m_MemLabel; }
     CachedReader& GetCachedReader() { return m_Cache; }
 
+    // Every transfer class declares this protocol for itself (so do ProxyTransfer, SafeBinaryRead
+    // and StreamedBinaryWrite): the traits call it on the concrete class as templates the
+    // compiler inlines (member templates cannot be virtual), so no base class declares them.
     template<class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
     template<class T>

@@ -51,6 +51,9 @@ public:
     const BuildTargetSelection& GetBuildTargetSelection() const { return m_BuildTarget; }
     CachedWriter& GetCachedWriter() { return m_Cache; }
 
+    // Every transfer class declares this protocol for itself (so do ProxyTransfer, SafeBinaryRead
+    // and StreamedBinaryRead): the traits call it on the concrete class as templates the
+    // compiler inlines (member templates cannot be virtual), so no base class declares them.
     template<class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferFlags);
     template<class T>

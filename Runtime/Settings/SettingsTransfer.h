@@ -236,24 +236,14 @@ private:
     std::vector<value_type> m_Entries;
 };
 
+// Transferred as a sequence under the name "map": read in place, in stored order, with no
+// insertion, so nothing is re-sorted or dropped.
 template<class Key>
 struct SerializeTraits<SortedHashMap<Key>>
+    : SequenceSerializeTraits<SortedHashMap<Key>, typename SortedHashMap<Key>::value_type, true>
 {
-    typedef SortedHashMap<Key> Container;
-    typedef typename Container::value_type value_type;
+    static_assert(!SerializeTraits<typename SortedHashMap<Key>::value_type>::MightContainPPtr(),
+                  "the keys and hashes of a sorted hash map hold no references");
     static const char* GetTypeString() { return "map"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool MightContainPPtr() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr size_t GetMinimumByteSize() { return 4; }
-    static constexpr bool IsContinousMemoryArray() { return true; }
-
-    template<class TransferFunction>
-    static void Transfer(Container& data, TransferFunction& transfer)
-    {
-        // Read in place, in stored order: no insertion, so nothing is re-sorted or dropped.
-        transfer.TransferSTLStyleArray(data);
-    }
-
-    static void ResizeSTLStyleArray(Container& data, int count, MemLabelIdentifier) { data.resize((size_t)count); }
+    static void ResizeSTLStyleArray(SortedHashMap<Key>& data, int count, MemLabelIdentifier) { data.resize((size_t)count); }
 };

@@ -319,17 +319,6 @@ void SetMaterialResolveFunction(MaterialResolveFunction function)
     gResolveMaterial = function != nullptr ? function : &ResolveInRegistry;
 }
 
-float GammaToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
-
 bool Populate(RenderableUIInstruction& record, const UIInstruction& instruction, int subMeshIndex, bool cullDegenerate)
 {
     const bool used = subMeshIndex < instruction.usedSubMeshCount;

@@ -5,6 +5,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Jobs/JobTypes.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/UI/CanvasData.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
@@ -27,6 +28,9 @@ struct RenderableUIInstruction
     Matrix4x4f transform;
     VectorizedBox canvasBox;
     MinMaxAABB canvasBounds;
+    // The draw state below repeats UIInstruction's (CanvasData.h), which Populate copies field by
+    // field; it stays apart because the defaults differ (the record's colour starts clear, the
+    // instruction's white).
     ColorRGBAf color;
     float inheritedAlpha = 1.0f;
     ClipRect clipRect;
@@ -137,7 +141,7 @@ void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, Tr
 void WaitOnBatchGeneration(Batches& batches);
 
 // sRGB to linear for one channel, with the extension above 1.
-float GammaToLinear(float value);
+inline float GammaToLinear(float value) { return GammaToLinearSpace(value); }
 
 // The shader property names of a sub-batch.
 extern const char* const kUIMainTex;

@@ -64,6 +64,8 @@ struct UIInstruction
     MinMaxAABB localBounds;
     MinMaxAABB canvasBounds;
     VectorizedBox canvasBox;
+    // The draw state below is repeated in RenderableUIInstruction (Batches.h), which Populate
+    // fills field by field; it stays apart because the defaults differ (white here, clear there).
     ColorRGBAf color = ColorRGBAf(1, 1, 1, 1);
     float inheritedAlpha = 1.0f;
     ClipRect clipRect;

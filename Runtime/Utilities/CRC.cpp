@@ -1,7 +1,8 @@
 #include "Runtime/Utilities/CRC.h"
 
 #include <array>
-#include <cstring>
+
+#include "Runtime/Utilities/LittleEndian.h"
 
 namespace
 {
@@ -33,17 +34,6 @@ constexpr CRCTables kCRCTables = MakeCRCTables();
 inline uint32_t FeedByte(uint32_t crc, uint8_t byte)
 {
     return kCRCTables[0][(crc ^ byte) & 0xFFu] ^ (crc >> 8);
-}
-
-// Reads eight bytes as a little-endian word; memcpy keeps unaligned input legal.
-inline uint64_t LoadLittleEndian64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof(v));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
 }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+// Written again as UserDefaultsValue::operator== (Host/UserDefaults/UserDefaultsValue.cpp): the
+// host layer includes no engine header and the engine's utilities sit below the host.
 bool PreferenceValue::operator==(const PreferenceValue& other) const
 {
     if (kind != other.kind)

@@ -1,19 +1,6 @@
 #include "Runtime/Utilities/MurmurHash2.h"
 
-#include <cstring>
-
-namespace
-{
-inline uint64_t LoadLittleEndian64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof(v));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
-}
-}
+#include "Runtime/Utilities/LittleEndian.h"
 
 uint64_t MurmurHash64A(const void* data, size_t length, uint64_t seed)
 {

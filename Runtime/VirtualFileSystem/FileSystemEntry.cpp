@@ -7,16 +7,13 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/ChunkedCopy.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 namespace
 {
-// 64 KiB: large enough that a copy is a few dozen calls per megabyte, small enough for the
-// temporary allocator.
-const uint64_t kCopyChunkSize = 65536;
-
 const char* kCleanupMessage = "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.";
 const char* kRollbackMessage = "Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'";
 
@@ -235,33 +232,12 @@ bool FileSystemEntry::CopyByStreaming(FileSystemEntry& destination)
         return false;
     }
 
-    const uint64_t size = source.Size();
-    bool ok = true;
-    if (size != 0)
-    {
-        const uint64_t chunk = std::min(kCopyChunkSize, size);
-        void* buffer = DERUD_MALLOC(kMemTempAlloc, chunk);
-        uint64_t done = 0;
-        while (done < size)
-        {
-            uint64_t read = 0;
-            const uint64_t want = std::min(chunk, size - done);
-            // A source that shrank while being copied reads 0 bytes: stop rather than spin.
-            if (!source.Read(done, want, buffer, &read) || read == 0)
-            {
-                ok = false;
-                break;
-            }
-            uint64_t written = 0;
-            if (!target.Write(done, read, buffer, &written) || written != read)
-            {
-                ok = false;
-                break;
-            }
-            done += written;
-        }
-        DERUD_FREE(kMemTempAlloc, buffer);
-    }
+    const bool ok = CopyInChunks(
+        source.Size(),
+        [&](uint64_t offset, uint64_t count, void* buffer, uint64_t* read) { return source.Read(offset, count, buffer, read); },
+        [&](uint64_t offset, uint64_t count, const void* buffer, uint64_t* written) {
+            return target.Write(offset, count, buffer, written);
+        });
     source.Close();
     const bool closed = target.Close();
     if (ok && closed)

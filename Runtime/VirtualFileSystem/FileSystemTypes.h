@@ -38,6 +38,18 @@ enum FileOrigin
     kFileOriginEnd = 3,
 };
 
+// Where a seek lands in a file of `size` bytes read up to `position`: from the end it counts
+// back, from the current position forward, and anything else counts from the start. Unsigned,
+// so a target before the start wraps past every size and the caller's bound check refuses it.
+inline uint64_t SeekTarget(uint64_t position, uint64_t size, int64_t offset, FileOrigin origin)
+{
+    if (origin == kFileOriginEnd)
+        return size - static_cast<uint64_t>(offset);
+    if (origin == kFileOriginCurrent)
+        return position + static_cast<uint64_t>(offset);
+    return static_cast<uint64_t>(offset);
+}
+
 enum FileLockMode
 {
     kFileLockShared = 1,

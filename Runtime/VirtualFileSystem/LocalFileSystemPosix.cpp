@@ -14,6 +14,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/VirtualFileSystem/ChunkedCopy.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -133,9 +134,6 @@ std::string ExecutablePath()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
-
-// Chunk of the local copy: see FileSystemEntry's streamed copy.
-const uint64_t kCopyChunkSize = 65536;
 
 std::atomic<unsigned> s_CopyCounter{0};
 }
@@ -538,33 +536,20 @@ bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
         return false;
     }
 
-    const uint64_t size = Size(source);
-    bool ok = true;
-    if (size != 0)
-    {
-        const uint64_t chunk = std::min(kCopyChunkSize, size);
-        void* buffer = DERUD_MALLOC(kMemTempAlloc, chunk);
-        uint64_t done = 0;
-        while (done < size)
-        {
-            uint64_t read = 0;
-            if (!Read(source, done, std::min(chunk, size - done), buffer, &read) || read == 0)
-            {
-                from.lastError = source.lastError != kFileErrorNone ? source.lastError : kFileErrorOther;
-                ok = false;
-                break;
-            }
-            uint64_t written = 0;
-            if (!Write(temporary, done, read, buffer, &written) || written != read)
-            {
-                to.lastError = temporary.lastError != kFileErrorNone ? temporary.lastError : kFileErrorOther;
-                ok = false;
-                break;
-            }
-            done += written;
-        }
-        DERUD_FREE(kMemTempAlloc, buffer);
-    }
+    bool ok = CopyInChunks(
+        Size(source),
+        [&](uint64_t offset, uint64_t count, void* buffer, uint64_t* read) {
+            if (Read(source, offset, count, buffer, read) && *read != 0)
+                return true;
+            from.lastError = source.lastError != kFileErrorNone ? source.lastError : kFileErrorOther;
+            return false;
+        },
+        [&](uint64_t offset, uint64_t count, const void* buffer, uint64_t* written) {
+            if (Write(temporary, offset, count, buffer, written) && *written == count)
+                return true;
+            to.lastError = temporary.lastError != kFileErrorNone ? temporary.lastError : kFileErrorOther;
+            return false;
+        });
     Close(source);
     if (!Close(temporary))
     {

@@ -65,13 +65,7 @@ bool ArchiveReadFile::Read(uint64_t count, void* buffer, uint64_t* read)
 bool ArchiveReadFile::Seek(int64_t offset, FileOrigin origin)
 {
     const uint64_t size = Size();
-    uint64_t target;
-    if (origin == kFileOriginEnd)
-        target = size - static_cast<uint64_t>(offset);
-    else if (origin == kFileOriginCurrent)
-        target = m_Position + static_cast<uint64_t>(offset);
-    else
-        target = static_cast<uint64_t>(offset);
+    const uint64_t target = SeekTarget(m_Position, size, offset, origin);
     // Compared unsigned, so a target before the start fails too.
     if (target >= size)
         return false;

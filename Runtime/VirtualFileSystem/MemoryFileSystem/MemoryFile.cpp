@@ -72,13 +72,7 @@ bool MemoryFile::Seek(int64_t offset, FileOrigin origin)
     if (m_Data == nullptr)
         return false;
     const uint64_t size = m_Data->Size();
-    uint64_t target;
-    if (origin == kFileOriginEnd)
-        target = size - static_cast<uint64_t>(offset);
-    else if (origin == kFileOriginCurrent)
-        target = m_Position + static_cast<uint64_t>(offset);
-    else
-        target = static_cast<uint64_t>(offset);
+    const uint64_t target = SeekTarget(m_Position, size, offset, origin);
     if (target > size)
         return false;
     m_Position = target;

@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "Runtime/Utilities/LittleEndian.h"
+
 namespace
 {
 // Writes values of up to 32 bits into a zeroed stream.
@@ -82,15 +84,6 @@ public:
     }
 
 private:
-    static uint64_t LoadLittleEndian64(const uint8_t* p)
-    {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof(word));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        word = __builtin_bswap64(word);
-#endif
-        return word;
-    }
     uint32_t ReadSlow(unsigned bits)
     {
         uint32_t value = 0;
