@@ -29,6 +29,14 @@ void ResetMesh(Mesh& mesh)
     mesh.Clear(false);
     mesh.SetSubMeshCount(1, false);
 }
+
+// The asset and the mesh a mesh-making call works on; false (nothing made) when either is gone.
+bool AssetAndMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh, BillboardAsset*& asset, Mesh*& mesh)
+{
+    asset = self.GetReference();
+    mesh = asset != nullptr ? scriptMesh.GetReference() : nullptr;
+    return mesh != nullptr;
+}
 }
 
 // ---- BillboardAsset -------------------------------------------------------------------------
@@ -106,11 +114,9 @@ void BillboardAsset_Set_Custom_PropMaterial(ScriptBillboard self, ReadOnlyScript
 void BillboardAsset_CUSTOM_MakeRenderMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh, float a, float b,
                                           float c)
 {
-    BillboardAsset* asset = self.GetReference();
-    if (asset == nullptr)
-        return;
-    Mesh* mesh = scriptMesh.GetReference();
-    if (mesh == nullptr)
+    BillboardAsset* asset;
+    Mesh* mesh;
+    if (!AssetAndMesh(self, scriptMesh, asset, mesh))
         return;
     const dynamic_array<Vector2f>& shape = asset->GetVertices();
     const dynamic_array<uint16_t>& indices = asset->GetIndices();
@@ -130,11 +136,9 @@ void BillboardAsset_CUSTOM_MakeRenderMesh(ScriptBillboard self, ReadOnlyScriptin
 // front faces would light the back of the shape with the front's normals.
 void BillboardAsset_CUSTOM_MakePreviewMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh)
 {
-    BillboardAsset* asset = self.GetReference();
-    if (asset == nullptr)
-        return;
-    Mesh* mesh = scriptMesh.GetReference();
-    if (mesh == nullptr)
+    BillboardAsset* asset;
+    Mesh* mesh;
+    if (!AssetAndMesh(self, scriptMesh, asset, mesh))
         return;
     const dynamic_array<Vector2f>& shape = asset->GetVertices();
     const dynamic_array<uint16_t>& indices = asset->GetIndices();

@@ -45,6 +45,20 @@ ShaderPropertySheet& BuiltProperties(Material& material)
         material.BuildProperties();
     return material.GetSharedMaterialData().properties;
 }
+
+// Writes one half of a texture's scale and offset, keeping the other: `write` gets the current
+// scale and offset (x, y scale; z, w offset) and sets the property's pair.
+template<class Write>
+void EditTextureScaleAndOffset(ScriptMaterial self, ICallString name, Write write)
+{
+    Material* material = self.GetReference();
+    if (material == nullptr)
+        return;
+    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
+    if (!property.IsValid())
+        return;  // a null name names no property
+    write(*material, property, material->GetTextureScaleAndOffset(property));
+}
 }
 
 // ---- creation -------------------------------------------------------------------------------
@@ -234,26 +248,16 @@ void Material_CUSTOM_Internal_GetTextureScaleAndOffset(ScriptMaterial self, ICal
 // Each writes one half and keeps the other.
 void Material_CUSTOM_INTERNAL_CALL_SetTextureOffset(ScriptMaterial self, ICallString name, const Vector2f* offset)
 {
-    Material* material = self.GetReference();
-    if (material == nullptr)
-        return;
-    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
-    if (!property.IsValid())
-        return;  // a null name names no property
-    const Vector4f current = material->GetTextureScaleAndOffset(property);
-    material->SetTextureScaleAndOffset(property, Vector2f(current.x, current.y), *offset);
+    EditTextureScaleAndOffset(self, name, [&](Material& material, const DuvoraDod::FastPropertyName& property, const Vector4f& current) {
+        material.SetTextureScaleAndOffset(property, Vector2f(current.x, current.y), *offset);
+    });
 }
 
 void Material_CUSTOM_INTERNAL_CALL_SetTextureScale(ScriptMaterial self, ICallString name, const Vector2f* scale)
 {
-    Material* material = self.GetReference();
-    if (material == nullptr)
-        return;
-    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
-    if (!property.IsValid())
-        return;  // a null name names no property
-    const Vector4f current = material->GetTextureScaleAndOffset(property);
-    material->SetTextureScaleAndOffset(property, *scale, Vector2f(current.z, current.w));
+    EditTextureScaleAndOffset(self, name, [&](Material& material, const DuvoraDod::FastPropertyName& property, const Vector4f& current) {
+        material.SetTextureScaleAndOffset(property, *scale, Vector2f(current.z, current.w));
+    });
 }
 
 bool Material_CUSTOM_HasProperty(ScriptMaterial self, int nameID)

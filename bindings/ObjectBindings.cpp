@@ -37,6 +37,14 @@ void ParentCopy(Object* copy, Transform& parent, Transform::SetParentOption opti
         transform->SetParent(&parent, option);
 }
 
+// The original and the parent of a parented copy; false (no copy) when either is gone.
+bool SourceAndParent(ICallObject data, ReadOnlyScriptingObjectOfType<Transform> parent, Object*& source, Transform*& parentTransform)
+{
+    source = data.GetReference();
+    parentTransform = source != nullptr ? parent.GetReference() : nullptr;
+    return parentTransform != nullptr;
+}
+
 void DestroyFromScript(ICallObject obj, float t)
 {
     // By instance id: a null wrapper gives 0 and a destroyed one an id that resolves to nothing.
@@ -79,11 +87,9 @@ ScriptingObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(ICallObj
 ScriptingObject* Object_CUSTOM_Internal_CloneSingleWithParent(ICallObject data, ReadOnlyScriptingObjectOfType<Transform> parent,
                                                              unsigned char worldPositionStays)
 {
-    Object* source = data.GetReference();
-    if (source == nullptr)
-        return nullptr;
-    Transform* parentTransform = parent.GetReference();
-    if (parentTransform == nullptr)
+    Object* source;
+    Transform* parentTransform;
+    if (!SourceAndParent(data, parent, source, parentTransform))
         return nullptr;
     Object* copy = CloneObject(*source);
     ParentCopy(copy, *parentTransform, worldPositionStays != 0 ? Transform::kKeepWorldPose : Transform::kKeepLocalPose);
@@ -93,11 +99,9 @@ ScriptingObject* Object_CUSTOM_Internal_CloneSingleWithParent(ICallObject data, 
 ScriptingObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingleWithParent(ICallObject data, ReadOnlyScriptingObjectOfType<Transform> parent,
                                                                                  const Vector3f& position, const Quaternionf& rotation)
 {
-    Object* source = data.GetReference();
-    if (source == nullptr)
-        return nullptr;
-    Transform* parentTransform = parent.GetReference();
-    if (parentTransform == nullptr)
+    Object* source;
+    Transform* parentTransform;
+    if (!SourceAndParent(data, parent, source, parentTransform))
         return nullptr;
     // Parented before the copies awaken, so that their Awake sees the final hierarchy; the
     // world pose given is kept.

@@ -43,6 +43,23 @@ bool IsPackedTight(const SpriteRenderData& data)
     return data.IsPacked() && data.GetPackingMode() == kSPMTight;
 }
 
+// What `read` gives of a packed sprite's render data; 0 for a gone sprite, and 0 after the
+// script exception for one that is not packed.
+template<class Read>
+int PackedSpriteValue(ScriptSprite self, Read read)
+{
+    Sprite* sprite = self.GetReference();
+    if (sprite == nullptr)
+        return 0;
+    const SpriteRenderData& data = sprite->GetRenderData(true);
+    if (!data.IsPacked())
+    {
+        Scripting::RaiseMonoException("%s", kSpriteNotPacked);
+        return 0;
+    }
+    return int(read(data));
+}
+
 template<class T>
 T* ArrayData(ScriptingArray* array)
 {
@@ -177,30 +194,12 @@ bool Sprite_Get_Custom_PropPacked(ScriptSprite self)
 
 int Sprite_Get_Custom_PropPackingMode(ScriptSprite self)
 {
-    Sprite* sprite = self.GetReference();
-    if (sprite == nullptr)
-        return 0;
-    const SpriteRenderData& data = sprite->GetRenderData(true);
-    if (!data.IsPacked())
-    {
-        Scripting::RaiseMonoException("%s", kSpriteNotPacked);
-        return 0;
-    }
-    return int(data.GetPackingMode());
+    return PackedSpriteValue(self, [](const SpriteRenderData& data) { return data.GetPackingMode(); });
 }
 
 int Sprite_Get_Custom_PropPackingRotation(ScriptSprite self)
 {
-    Sprite* sprite = self.GetReference();
-    if (sprite == nullptr)
-        return 0;
-    const SpriteRenderData& data = sprite->GetRenderData(true);
-    if (!data.IsPacked())
-    {
-        Scripting::RaiseMonoException("%s", kSpriteNotPacked);
-        return 0;
-    }
-    return int(data.GetPackingRotation());
+    return PackedSpriteValue(self, [](const SpriteRenderData& data) { return data.GetPackingRotation(); });
 }
 
 void Sprite_CUSTOM_Internal_GetPivot(ScriptSprite self, Vector2f* output)

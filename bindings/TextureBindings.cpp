@@ -57,6 +57,22 @@ TextureFormat ReportedFormat(const Texture2D& texture)
     return stored == static_cast<TextureFormat>(-1) ? kTexFormatARGB32 : stored;
 }
 
+// A sampling setting as script code reads it (0 for a gone texture) and writes it (nothing for
+// a gone texture).
+template<class T>
+T SamplingSetting(ScriptTexture self, T (Texture::*get)() const)
+{
+    Texture* texture = self.GetReference();
+    return texture != nullptr ? (texture->*get)() : T(0);
+}
+
+template<class T>
+void SetSamplingSetting(ScriptTexture self, void (Texture::*set)(T), T value)
+{
+    if (Texture* texture = self.GetReference())
+        (texture->*set)(value);
+}
+
 // An array's elements in place, or null when it holds fewer than `needed`.
 template<class T>
 T* Elements(ScriptingArray* array, uint64_t needed)
@@ -141,50 +157,42 @@ int Texture_CUSTOM_Internal_GetHeight(ScriptTexture self)
 
 int Texture_Get_Custom_PropFilterMode(ScriptTexture self)
 {
-    Texture* texture = self.GetReference();
-    return texture != nullptr ? texture->GetSettings().m_FilterMode : 0;
+    return SamplingSetting(self, &Texture::GetFilterMode);
 }
 
 void Texture_Set_Custom_PropFilterMode(ScriptTexture self, int mode)
 {
-    if (Texture* texture = self.GetReference())
-        texture->SetFilterMode(mode);
+    SetSamplingSetting(self, &Texture::SetFilterMode, mode);
 }
 
 int Texture_Get_Custom_PropAnisoLevel(ScriptTexture self)
 {
-    Texture* texture = self.GetReference();
-    return texture != nullptr ? texture->GetSettings().m_Aniso : 0;
+    return SamplingSetting(self, &Texture::GetAnisoLevel);
 }
 
 void Texture_Set_Custom_PropAnisoLevel(ScriptTexture self, int level)
 {
-    if (Texture* texture = self.GetReference())
-        texture->SetAnisoLevel(level);
+    SetSamplingSetting(self, &Texture::SetAnisoLevel, level);
 }
 
 int Texture_Get_Custom_PropWrapMode(ScriptTexture self)
 {
-    Texture* texture = self.GetReference();
-    return texture != nullptr ? texture->GetSettings().m_WrapMode : 0;
+    return SamplingSetting(self, &Texture::GetWrapMode);
 }
 
 void Texture_Set_Custom_PropWrapMode(ScriptTexture self, int mode)
 {
-    if (Texture* texture = self.GetReference())
-        texture->SetWrapMode(mode);
+    SetSamplingSetting(self, &Texture::SetWrapMode, mode);
 }
 
 float Texture_Get_Custom_PropMipMapBias(ScriptTexture self)
 {
-    Texture* texture = self.GetReference();
-    return texture != nullptr ? texture->GetSettings().m_MipBias : 0.0f;
+    return SamplingSetting(self, &Texture::GetMipMapBias);
 }
 
 void Texture_Set_Custom_PropMipMapBias(ScriptTexture self, float bias)
 {
-    if (Texture* texture = self.GetReference())
-        texture->SetMipMapBias(bias);
+    SetSamplingSetting(self, &Texture::SetMipMapBias, bias);
 }
 
 void Texture_CUSTOM_INTERNAL_get_texelSize(ScriptTexture self, Vector2f* value)

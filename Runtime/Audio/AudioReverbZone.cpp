@@ -160,15 +160,20 @@ void AudioReverbZone::Init()
     system->update();
 }
 
-void AudioReverbZone::SetFMODValues()
+void AudioReverbZone::Set3DAttributes()
 {
-    if (m_FMODReverb == nullptr || ZoneSystem() == nullptr)
-        return;
     Derud::GameObject* go = GetGameObjectPtr();
     Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
     Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
     Vector position{p.x, p.y, p.z};
     m_FMODReverb->set3DAttributes(&position, m_MinDistance, m_MaxDistance);
+}
+
+void AudioReverbZone::SetFMODValues()
+{
+    if (m_FMODReverb == nullptr || ZoneSystem() == nullptr)
+        return;
+    Set3DAttributes();
     ReverbProperties props = GetReverbProperty(m_ReverbPreset);
     m_FMODReverb->setProperties(&props);
 }
@@ -178,11 +183,7 @@ void AudioReverbZone::Update()
     if (m_FMODReverb == nullptr || ZoneSystem() == nullptr)
         return;
     // A moving zone follows its transform.
-    Derud::GameObject* go = GetGameObjectPtr();
-    Transform* transform = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
-    Vector3f p = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
-    Vector position{p.x, p.y, p.z};
-    m_FMODReverb->set3DAttributes(&position, m_MinDistance, m_MaxDistance);
+    Set3DAttributes();
 }
 
 void AudioReverbZone::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -67,6 +67,8 @@ protected:
 
 private:
     void SetDefaults();
+    // The zone's place and distances given to the live reverb (which must exist).
+    void Set3DAttributes();
     SoundSystem::Reverb* m_FMODReverb = nullptr;
 };
 

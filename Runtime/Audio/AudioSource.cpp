@@ -40,6 +40,18 @@ void SetSingleKey(AnimationCurve& curve, float value)
     curve.AddKey(AnimationCurve::Keyframe(0.0f, value));
 }
 
+// The value of a curve the inspector edits as one number: its first key, 0 with none.
+float SingleKeyValue(const AnimationCurve& curve)
+{
+    return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+}
+
+// A value set from script: NaN reads as 0, the rest is clamped into lo..hi.
+float ClampedOrZero(float value, float lo, float hi)
+{
+    return std::isnan(value) ? 0.0f : Clamp(value, lo, hi);
+}
+
 // The engine's mixer held off while the main thread writes what a spatializer reads on the
 // mixer thread, so a block sees one update whole (nestable: the audio manager's frame pass
 // already holds it).
@@ -862,43 +874,43 @@ void AudioSource::SetMute(bool mute)
 void AudioSource::SetStereoPan(float pan)
 {
     FrameStateChanged();
-    m_StereoPan = std::isnan(pan) ? 0.0f : Clamp(pan, -1.0f, 1.0f);
+    m_StereoPan = ClampedOrZero(pan, -1.0f, 1.0f);
     UpdateParameters();
 }
 
 float AudioSource::GetSpatialBlendMix() const
 {
-    return m_PanLevelCustomCurve.GetKeyCount() > 0 ? m_PanLevelCustomCurve.GetKey(0).value : 0.0f;
+    return SingleKeyValue(m_PanLevelCustomCurve);
 }
 
 void AudioSource::SetSpatialBlendMix(float blend)
 {
     FrameStateChanged();
-    SetSingleKey(m_PanLevelCustomCurve, std::isnan(blend) ? 0.0f : Clamp(blend, 0.0f, 1.0f));
+    SetSingleKey(m_PanLevelCustomCurve, ClampedOrZero(blend, 0.0f, 1.0f));
     UpdateParameters();
 }
 
 float AudioSource::GetSpread() const
 {
-    return m_SpreadCustomCurve.GetKeyCount() > 0 ? m_SpreadCustomCurve.GetKey(0).value * 360.0f : 0.0f;
+    return SingleKeyValue(m_SpreadCustomCurve) * 360.0f;
 }
 
 void AudioSource::SetSpread(float degrees)
 {
     FrameStateChanged();
-    SetSingleKey(m_SpreadCustomCurve, std::isnan(degrees) ? 0.0f : Clamp(degrees, 0.0f, 360.0f) / 360.0f);
+    SetSingleKey(m_SpreadCustomCurve, ClampedOrZero(degrees, 0.0f, 360.0f) / 360.0f);
     UpdateParameters();
 }
 
 float AudioSource::GetReverbZoneMix() const
 {
-    return m_ReverbZoneMixCustomCurve.GetKeyCount() > 0 ? m_ReverbZoneMixCustomCurve.GetKey(0).value : 0.0f;
+    return SingleKeyValue(m_ReverbZoneMixCustomCurve);
 }
 
 void AudioSource::SetReverbZoneMix(float mix)
 {
     FrameStateChanged();
-    SetSingleKey(m_ReverbZoneMixCustomCurve, std::isnan(mix) ? 0.0f : Clamp(mix, 0.0f, 1.1f));
+    SetSingleKey(m_ReverbZoneMixCustomCurve, ClampedOrZero(mix, 0.0f, 1.1f));
     UpdateParameters();
 }
 
@@ -969,7 +981,7 @@ float AudioSource::CurveValueAtDistance(const AnimationCurve& curve, float dista
 {
     if (m_MaxDistance > 0.0f && curve.GetKeyCount() != 1)
         return curve.Evaluate(distance / m_MaxDistance);
-    return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
+    return SingleKeyValue(curve);
 }
 
 float AudioSource::EvaluateAttenuationCurve(float distance) const

@@ -199,15 +199,8 @@ void CharacterJoint::WriteSwingSpring()
 
 void CharacterJoint::Create()
 {
-    if (!m_Joint)
-    {
-        RigidActor *own, *connected;
-        if (!JointActors(own, connected))
-            return;
-        m_Joint = D6JointCreate(*GetDynamicsSDK(), own, PhysicsSDK::Transform(), connected, PhysicsSDK::Transform());
-        if (!m_Joint)
-            return;
-    }
+    if (!CreateD6JointIfNone())
+        return;
     D6Joint* d6 = D6();
     d6->setMotion(D6Axis::eX, D6Motion::eLOCKED);
     d6->setMotion(D6Axis::eY, D6Motion::eLOCKED);

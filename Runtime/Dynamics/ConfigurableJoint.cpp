@@ -271,15 +271,8 @@ void ConfigurableJoint::SetSwapBodies(bool value)
 
 void ConfigurableJoint::Create()
 {
-    if (!m_Joint)
-    {
-        RigidActor *own, *connected;
-        if (!JointActors(own, connected))
-            return;
-        m_Joint = D6JointCreate(*GetDynamicsSDK(), own, PhysicsSDK::Transform(), connected, PhysicsSDK::Transform());
-        if (!m_Joint)
-            return;
-    }
+    if (!CreateD6JointIfNone())
+        return;
     SetupD6();
     // The frames go to their own actors' indices in SetupAxes, so the swap needs no exchange here.
     FinalizeCreate(m_SwapBodies);

@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/Joint.h"
 
+#include "External/PhysicsSDK/D6Joint.h"
 #include "External/PhysicsSDK/Joint.h"
 #include "External/PhysicsSDK/RigidDynamic.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -138,6 +139,17 @@ bool Joint::JointActors(PhysicsSDK::RigidActor*& own, PhysicsSDK::RigidActor*& c
         connected = nullptr;
     // Without its own body the joint has nothing to hold (the component rules keep one there).
     return own != nullptr && GetDynamicsSDK() != nullptr;
+}
+
+bool Joint::CreateD6JointIfNone()
+{
+    if (m_Joint)
+        return true;
+    PhysicsSDK::RigidActor *own, *connected;
+    if (!JointActors(own, connected))
+        return false;
+    m_Joint = PhysicsSDK::D6JointCreate(*GetDynamicsSDK(), own, PhysicsSDK::Transform(), connected, PhysicsSDK::Transform());
+    return m_Joint != nullptr;
 }
 
 PhysicsSDK::RigidActor* Joint::ActorOf(Rigidbody* body)

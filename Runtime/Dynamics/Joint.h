@@ -98,6 +98,9 @@ protected:
     bool IsActiveJoint() const;
     // The SDK object, the own body's actor and the connected body's actor (null: the world).
     bool JointActors(PhysicsSDK::RigidActor*& own, PhysicsSDK::RigidActor*& connected) const;
+    // A D6 SDK joint between the actors, frames at their origins, made when there is none yet;
+    // false while there is still none (no own body, no SDK, or the SDK refused).
+    bool CreateD6JointIfNone();
     static PhysicsSDK::RigidActor* ActorOf(Rigidbody* body);
     // The hinge space with `secondary` made perpendicular to the usable axis; the directions
     // stay as they are (world directions) with `worldSpace`, else pass through the transform.

@@ -17,6 +17,8 @@ public:
 
     SphereCollider(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: CapsuleCollider.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     // Fits the primitive to the game object's local bounds (a collider just added), else the defaults.

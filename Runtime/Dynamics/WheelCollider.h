@@ -75,6 +75,8 @@ public:
     static constexpr int kMaxWheelsPerVehicle = 20;
 
     WheelCollider(MemLabelIdentifier label, ObjectCreationMode mode);
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). Runs like it: Camera, SphereCollider.
     static void InitializeClass();
     static void CleanupClass() {}
 

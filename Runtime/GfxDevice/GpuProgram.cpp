@@ -384,6 +384,21 @@ const GpuProgramParameters::ValueParameterArray& GpuProgramParameters::GetValueP
 
 namespace
 {
+// The value sections of a program's buffer in their order: the loose values, then each constant
+// buffer's, each section closed by the end marker.
+template<class ConstantBuffers, class WriteValues>
+void WriteValueSections(dynamic_array<uint8_t>& buffer, const std::vector<ValueParameter>& loose,
+                        const ConstantBuffers& constantBuffers, WriteValues writeValues)
+{
+    writeValues(loose);
+    Append<int32_t>(buffer, kGpuParamEndMarker);
+    for (const auto& cb : constantBuffers)
+    {
+        writeValues(cb.m_ValueParams);
+        Append<int32_t>(buffer, kGpuParamEndMarker);
+    }
+}
+
 // Appends one value record; returns where the value went.
 size_t AppendValue(dynamic_array<uint8_t>& buffer, int paramIndex, const ValueParameter& p,
                    const ShaderPropertySheet* local, const ShaderPropertySheet* global, ShaderPropertyReader::Found& found,
@@ -438,7 +453,7 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
     if (outMissingTexture)
         *outMissingTexture = false;
 
-    auto writeGroup = [&](const ValueParameterArray& params) {
+    WriteValueSections(buffer, m_ValueParams, m_ConstantBuffers, [&](const ValueParameterArray& params) {
         for (size_t i = 0; i < params.size(); ++i)
         {
             const ValueParameter& p = params[i];
@@ -456,11 +471,7 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
                 list.push_back(patch);
             }
         }
-        Append<int32_t>(buffer, kGpuParamEndMarker);
-    };
-    writeGroup(m_ValueParams);
-    for (const ConstantBuffer& cb : m_ConstantBuffers)
-        writeGroup(cb.m_ValueParams);
+    });
 
     // Textures: the count is patched in once known.
     const size_t countAt = buffer.size();
@@ -516,7 +527,7 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet* sh
     if (m_Status == kStatusChanged)
         MakeReady();
     ShaderPropertyReader* reader = s_PropertyReader;
-    auto writeGroup = [&](const ValueParameterArray& params) {
+    WriteValueSections(buffer, m_ValueParams, m_ConstantBuffers, [&](const ValueParameterArray& params) {
         for (size_t i = 0; i < params.size(); ++i)
         {
             const ValueParameter& p = params[i];
@@ -551,11 +562,7 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet* sh
                 }
             }
         }
-        Append<int32_t>(buffer, kGpuParamEndMarker);
-    };
-    writeGroup(m_ValueParams);
-    for (const ConstantBuffer& cb : m_ConstantBuffers)
-        writeGroup(cb.m_ValueParams);
+    });
     const size_t countAt = buffer.size();
     Append<int32_t>(buffer, 0);
     int32_t count = 0;

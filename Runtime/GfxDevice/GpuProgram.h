@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -265,6 +266,33 @@ const uint8_t* SetTextureParametersOnGfxDevice(const uint8_t* buffer, GfxDevice&
                                                const GpuProgramParameters& params);
 // Skips one value section (index, value pairs up to -1) of a group whose parameters are `params`.
 const uint8_t* SkipValueSection(const uint8_t* buffer, const std::vector<ValueParameter>& params);
+
+// Walks one value section the way each device applies it: `record(p, value)` for every record,
+// `p` the parameter it names and `value` its stored bytes (64 for a matrix or an array, else 16).
+// Returns the position after the end marker; a record naming no parameter of `params` stops the
+// walk, told to `mismatch(index)`, and returns null: a buffer that does not match the
+// parameters is not misread.
+template<class Record, class Mismatch>
+const uint8_t* ForEachValueRecord(const uint8_t* buffer, const std::vector<ValueParameter>& params, Record record,
+                                  Mismatch mismatch)
+{
+    for (;;)
+    {
+        int32_t index;
+        std::memcpy(&index, buffer, 4);
+        buffer += 4;
+        if (index == kGpuParamEndMarker)
+            return buffer;
+        if (index < 0 || index >= static_cast<int>(params.size()))
+        {
+            mismatch(index);
+            return nullptr;
+        }
+        const ValueParameter& p = params[static_cast<size_t>(index)];
+        record(p, buffer);
+        buffer += p.m_IsMatrix || p.m_ArraySize > 1 ? kGpuParamMatrixBytes : kGpuParamVectorBytes;
+    }
+}
 
 // A device program. Programs are made by CreateGpuProgram and destroyed by the device.
 class GpuProgram

@@ -24,6 +24,9 @@ public:
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
 
+    // The state-object and matrix part of the device interface (GfxDevice.h), which every device
+    // declares for its own body; the same declarations stand in GfxDeviceClient.h and the other
+    // devices.
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -68,6 +71,9 @@ public:
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
 
+    // The buffer and render-target part of the device interface (GfxDevice.h), which every device
+    // declares for its own body; the same declarations stand in GfxDeviceMetal.h and the other
+    // devices.
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
@@ -91,6 +97,9 @@ public:
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) override;
     void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) override;
 
+    // The texture part of the device interface (GfxDevice.h), which every device declares for its
+    // own body; the same declarations stand in GfxDeviceGLES.h, GfxDeviceMetal.h and
+    // GfxDeviceClient.h.
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
                          int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int usageMode,
                          TextureColorSpace colorSpace) override;
@@ -201,3 +210,17 @@ private:
     std::vector<Call> m_Calls;
     bool m_Enabled = true;
 };
+
+// A null device made the current and the real device once for the whole process, for programs
+// (the fuzz harnesses) whose objects upload to the current device when awakened and give their
+// device resources back to it when destroyed.
+inline NullGfxDevice& ProcessNullGfxDevice()
+{
+    static NullGfxDevice* const device = [] {
+        NullGfxDevice* made = new NullGfxDevice();
+        SetGfxDevice(made);
+        SetRealGfxDevice(made);
+        return made;
+    }();
+    return *device;
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GfxImage/ImageBlitter.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatToHalfConverter.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -876,20 +877,6 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat
 
 // ---- Shader decode vectors
 
-namespace
-{
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return powf(v, 2.2f);
-}
-}
-
 Vector4f GetTextureDecodeValues(int mode, TextureColorSpace space)
 {
     const bool s = static_cast<int>(space) == 1;  // sRGB
@@ -909,11 +896,11 @@ Vector4f GetTextureDecodeValuesWithIntensity(int mode, TextureColorSpace space, 
     const bool s = static_cast<int>(space) == 1;  // sRGB
     switch (mode)
     {
-        case 0: return Vector4f(s ? GammaToLinear(i) : i, 0.01f, 0.0f, 0.0f);
+        case 0: return Vector4f(s ? GammaToLinearSpace(i) : i, 0.01f, 0.0f, 0.0f);
         case 1:
-        case 7: return Vector4f(s ? GammaToLinear(2.0f * i) : 2.0f * i, 0.01f, 0.0f, 0.0f);
+        case 7: return Vector4f(s ? GammaToLinearSpace(2.0f * i) : 2.0f * i, 0.01f, 0.0f, 0.0f);
         case 2:
-        case 5: return Vector4f(s ? GammaToLinear(i) * 34.493244f : 5.0f * i, s ? 2.2f : 1.0f, 0.0f, 0.0f);
+        case 5: return Vector4f(s ? GammaToLinearSpace(i) * 34.493244f : 5.0f * i, s ? 2.2f : 1.0f, 0.0f, 0.0f);
         case 4: return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
         default: return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
     }

@@ -10,11 +10,6 @@ bool UsesMinCurve(short mode)
     return mode == kMMCTwoCurves || mode == kMMCTwoConstants;
 }
 
-Vector2f Union(const Vector2f& a, const Vector2f& b)
-{
-    return Vector2f(std::min(a.x, b.x), std::max(a.y, b.y));
-}
-
 float FirstKeyValue(const AnimationCurve& curve)
 {
     return curve.GetKeyCount() > 0 ? curve.GetKey(0).value : 0.0f;
@@ -28,25 +23,6 @@ void SetTwoKeys(AnimationCurve& curve, float value)
 }
 }
 
-Vector2f MinMaxOptimizedPolyCurves::FindMinMaxIntegrated() const
-{
-    return Union(max.FindMinMaxIntegrated(), min.FindMinMaxIntegrated());
-}
-
-Vector2f MinMaxOptimizedPolyCurves::FindMinMaxDoubleIntegrated() const
-{
-    return Union(max.FindMinMaxDoubleIntegrated(), min.FindMinMaxDoubleIntegrated());
-}
-
-Vector2f MinMaxPolyCurves::FindMinMaxIntegrated() const
-{
-    return Union(max.FindMinMaxIntegrated(), min.FindMinMaxIntegrated());
-}
-
-Vector2f MinMaxPolyCurves::FindMinMaxDoubleIntegrated() const
-{
-    return Union(max.FindMinMaxDoubleIntegrated(), min.FindMinMaxDoubleIntegrated());
-}
 
 bool BuildCurves(MinMaxOptimizedPolyCurves& polyCurves, const MinMaxAnimationCurves& curves, float scalar, short mode)
 {

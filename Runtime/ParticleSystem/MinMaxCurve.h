@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -15,12 +16,14 @@ enum MinMaxCurveState
     kMMCTwoConstants = 3    // random between the first keys' values
 };
 
-struct MinMaxOptimizedPolyCurves
+// The two polynomial curves a value lies between, in either polynomial form: integrated
+// together, and the range of their integrals the union of both.
+template<class Curve>
+struct MinMaxPolyCurvePair
 {
-    OptimizedPolynomialCurve max;
-    OptimizedPolynomialCurve min;
+    Curve max;
+    Curve min;
 
-    float Evaluate(float t, float r) const { return (1.0f - r) * min.Evaluate(t) + r * max.Evaluate(t); }
     void Integrate()
     {
         max.Integrate();
@@ -31,27 +34,23 @@ struct MinMaxOptimizedPolyCurves
         max.DoubleIntegrate();
         min.DoubleIntegrate();
     }
-    Vector2f FindMinMaxIntegrated() const;
-    Vector2f FindMinMaxDoubleIntegrated() const;
+    Vector2f FindMinMaxIntegrated() const { return Union(max.FindMinMaxIntegrated(), min.FindMinMaxIntegrated()); }
+    Vector2f FindMinMaxDoubleIntegrated() const
+    {
+        return Union(max.FindMinMaxDoubleIntegrated(), min.FindMinMaxDoubleIntegrated());
+    }
+
+private:
+    static Vector2f Union(const Vector2f& a, const Vector2f& b) { return Vector2f(std::min(a.x, b.x), std::max(a.y, b.y)); }
 };
 
-struct MinMaxPolyCurves
+struct MinMaxOptimizedPolyCurves : MinMaxPolyCurvePair<OptimizedPolynomialCurve>
 {
-    PolynomialCurve max;
-    PolynomialCurve min;
+    float Evaluate(float t, float r) const { return (1.0f - r) * min.Evaluate(t) + r * max.Evaluate(t); }
+};
 
-    void Integrate()
-    {
-        max.Integrate();
-        min.Integrate();
-    }
-    void DoubleIntegrate()
-    {
-        max.DoubleIntegrate();
-        min.DoubleIntegrate();
-    }
-    Vector2f FindMinMaxIntegrated() const;
-    Vector2f FindMinMaxDoubleIntegrated() const;
+struct MinMaxPolyCurves : MinMaxPolyCurvePair<PolynomialCurve>
+{
 };
 
 struct MinMaxAnimationCurves

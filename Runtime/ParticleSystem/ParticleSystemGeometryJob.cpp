@@ -125,6 +125,18 @@ void WriteQuad(ParticleSystemVertex* out, const Vector3f& centre, const Vector3f
     WriteVertex(out[3], at + (-b), -db, temp, color, uv[3], blend);
 }
 
+// A billboard's quad around `centre` with its sheet frame's corners and blend: particle `q`'s
+// colour, corners centre +- a and +- b.
+void WriteSheetQuad(ParticleSystemVertex* out, const Vector3f& centre, const Vector3f& a, const Vector3f& b,
+                    const Vector3f& pivot, const ParticleSystemTempData& temp, const ParticleSystemParticlesTempData& particleTemp,
+                    size_t q)
+{
+    CornerUV uv[4];
+    float blend;
+    SheetCorners(temp, particleTemp, q, uv, blend);
+    WriteQuad(out, centre, a, b, pivot, temp, particleTemp.color[q], uv, blend);
+}
+
 Matrix3x3f ParticleRotation(const ParticleSystemParticles& particles, size_t q)
 {
     if (particles.uses3DRotation)
@@ -171,10 +183,7 @@ void DrawBillboards(const ParticleSystemTempData& temp, const ParticleSystemRend
         const Vector3f r = b.GetColumn(0), u = b.GetColumn(1), n = b.GetColumn(2);
         const Vector3f a = h * (u - r), bv = h * (r + u);
         const Vector3f pivotOffset = pivot ? data.pivot.x * size * r - data.pivot.y * size * u + data.pivot.z * size * n : Vector3f::zero;
-        CornerUV uv[4];
-        float blend;
-        SheetCorners(temp, particleTemp, q, uv, blend);
-        WriteQuad(out, c, a, bv, pivotOffset, temp, particleTemp.color[q], uv, blend);
+        WriteSheetQuad(out, c, a, bv, pivotOffset, temp, particleTemp, q);
     }
 }
 
@@ -206,10 +215,7 @@ void DrawFrameAligned(const ParticleSystemTempData& temp, const ParticleSystemRe
             pivot ? (data.pivot.x * size * 0.70710677f) * rotRight - (data.pivot.y * size * 0.70710677f) * rotUp +
                         data.pivot.z * size * normal
                   : Vector3f::zero;
-        CornerUV uv[4];
-        float blend;
-        SheetCorners(temp, particleTemp, q, uv, blend);
-        WriteQuad(out, c, qc, pc, pivotOffset, temp, particleTemp.color[q], uv, blend);
+        WriteSheetQuad(out, c, qc, pc, pivotOffset, temp, particleTemp, q);
     }
 }
 

@@ -47,6 +47,8 @@ public:
     static constexpr float kMatrixEpsilon = 0.00001f;
 
     Collider2D(MemLabelIdentifier label, ObjectCreationMode mode);
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: Rigidbody2D.
     static void InitializeClass();
     static void CleanupClass() {}
 

@@ -51,6 +51,8 @@ public:
     };
 
     Rigidbody2D(MemLabelIdentifier label, ObjectCreationMode mode);
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: Collider2D.
     static void InitializeClass();
     static void CleanupClass() {}
 

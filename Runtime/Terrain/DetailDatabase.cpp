@@ -41,8 +41,13 @@ void DetailDatabase::SetDetailResolution(int resolution, int resolutionPerPatch)
 }
 
 template<class Visit>
-void DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int height, Visit visit) const
+bool DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int height, Visit visit) const
 {
+    if (m_PatchCount <= 0)
+    {
+        ErrorString("Terrain has zero detail resolution");
+        return false;
+    }
     const int S = m_PatchSamples;
     const int P = m_PatchCount;
     const int px0 = std::clamp(xBase / S, 0, P - 1);
@@ -60,6 +65,7 @@ void DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int he
                 continue;
             visit(static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(P), px, py, x0, x1, y0, y1);
         }
+    return true;
 }
 
 void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int layer, const int* map)
@@ -69,14 +75,9 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int l
         ErrorString("Detail index out of bounds in DetailDatabase.SetLayers");
         return;
     }
-    if (m_PatchCount <= 0)
-    {
-        ErrorString("Terrain has zero detail resolution");
-        return;
-    }
     const int S = m_PatchSamples;
     const size_t block = static_cast<size_t>(S) * static_cast<size_t>(S);
-    ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int px, int py, int x0, int x1, int y0, int y1) {
+    const bool visited = ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int px, int py, int x0, int x1, int y0, int y1) {
         DetailPatch& patch = m_Patches[index];
         auto found = std::find(patch.layerIndices.begin(), patch.layerIndices.end(), static_cast<uint8_t>(layer));
         size_t k = static_cast<size_t>(found - patch.layerIndices.begin());
@@ -104,6 +105,8 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int l
             patch.layerIndices.erase(patch.layerIndices.begin() + static_cast<std::ptrdiff_t>(k));
         }
     });
+    if (!visited)
+        return;
     // Users reload the dirty patches before the announcement returns.
     Notify(TerrainData::kDetailLayerChanged);
     ResetDirtyDetails();
@@ -111,11 +114,6 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int l
 
 void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const
 {
-    if (m_PatchCount <= 0)
-    {
-        ErrorString("Terrain has zero detail resolution");
-        return;
-    }
     const int S = m_PatchSamples;
     const size_t block = static_cast<size_t>(S) * static_cast<size_t>(S);
     ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int px, int py, int x0, int x1, int y0, int y1) {
@@ -132,17 +130,14 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int l
 
 int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const
 {
-    if (m_PatchCount <= 0)
-    {
-        ErrorString("Terrain has zero detail resolution");
-        return 0;
-    }
     std::set<int> present;
-    ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int, int, int, int, int, int) {
+    const bool visited = ForEachPatchInRange(xBase, yBase, width, height, [&](size_t index, int, int, int, int, int, int) {
         for (uint8_t layer : m_Patches[index].layerIndices)
             if (layer < m_DetailPrototypes.size())
                 present.insert(layer);
     });
+    if (!visited)
+        return 0;
     if (out != nullptr)
         std::copy(present.begin(), present.end(), out);
     return static_cast<int>(present.size());

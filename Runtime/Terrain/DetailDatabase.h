@@ -163,8 +163,10 @@ public:
     float m_WavingGrassSpeed = 0.5f;
 
 private:
+    // Visits the patches a sample rectangle touches; false, after the error, when the terrain has
+    // no detail resolution.
     template<class Visit>
-    void ForEachPatchInRange(int xBase, int yBase, int width, int height, Visit visit) const;
+    bool ForEachPatchInRange(int xBase, int yBase, int width, int height, Visit visit) const;
     // Patches whose grid or counts do not fit the stored patch count and samples per patch
     // (every layer edit and mesh indexes them by those): refused after a read.
     void RefuseBadLoadedPatches();

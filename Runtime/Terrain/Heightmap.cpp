@@ -27,6 +27,26 @@ int LevelsForCells(int n)
         ++levels;
     return levels;
 }
+
+// The sample cell of a width x height grid under (u, v) in 0..1, and where in it the point lies.
+// Truncation of a point far outside (or NaN) is kept defined; the lookups clamp anyway.
+struct GridCell
+{
+    int ix, iy;
+    float tx, ty;
+};
+
+GridCell CellAt(float u, float v, int width, int height)
+{
+    const float fx = u * static_cast<float>(width - 1);
+    const float fy = v * static_cast<float>(height - 1);
+    GridCell cell;
+    cell.ix = std::isfinite(fx) ? static_cast<int>(std::clamp(fx, -1.0f, static_cast<float>(width))) : 0;
+    cell.iy = std::isfinite(fy) ? static_cast<int>(std::clamp(fy, -1.0f, static_cast<float>(height))) : 0;
+    cell.tx = std::isfinite(fx) ? fx - static_cast<float>(cell.ix) : 0.0f;
+    cell.ty = std::isfinite(fy) ? fy - static_cast<float>(cell.iy) : 0.0f;
+    return cell;
+}
 } // namespace
 
 Heightmap::Heightmap(TerrainData* owner) : m_Owner(owner), m_Heights(kMemTerrain), m_PrecomputedError(kMemTerrain), m_MinMaxPatchHeights(kMemTerrain)
@@ -177,13 +197,7 @@ void Heightmap::SetHeights(int xBase, int yBase, int width, int height, const fl
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = u * static_cast<float>(m_Width - 1);
-    const float fy = v * static_cast<float>(m_Height - 1);
-    // Truncation of a point far outside (or NaN) is kept defined; GetHeight clamps anyway.
-    const int ix = std::isfinite(fx) ? static_cast<int>(std::clamp(fx, -1.0f, static_cast<float>(m_Width))) : 0;
-    const int iy = std::isfinite(fy) ? static_cast<int>(std::clamp(fy, -1.0f, static_cast<float>(m_Height))) : 0;
-    const float tx = std::isfinite(fx) ? fx - static_cast<float>(ix) : 0.0f;
-    const float ty = std::isfinite(fy) ? fy - static_cast<float>(iy) : 0.0f;
+    const auto [ix, iy, tx, ty] = CellAt(u, v, m_Width, m_Height);
     const float h00 = GetHeight(ix, iy);
     const float h11 = GetHeight(ix + 1, iy + 1);
     if (tx <= ty)
@@ -225,12 +239,7 @@ Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
     if (m_Heights.empty())
         return Vector3f(0.0f, 1.0f, 0.0f);
-    const float fx = u * static_cast<float>(m_Width - 1);
-    const float fy = v * static_cast<float>(m_Height - 1);
-    const int ix = std::isfinite(fx) ? static_cast<int>(std::clamp(fx, -1.0f, static_cast<float>(m_Width))) : 0;
-    const int iy = std::isfinite(fy) ? static_cast<int>(std::clamp(fy, -1.0f, static_cast<float>(m_Height))) : 0;
-    const float tx = std::isfinite(fx) ? fx - static_cast<float>(ix) : 0.0f;
-    const float ty = std::isfinite(fy) ? fy - static_cast<float>(iy) : 0.0f;
+    const auto [ix, iy, tx, ty] = CellAt(u, v, m_Width, m_Height);
     auto at = [&](int x, int y) {
         return SobelNormal(std::clamp(x, 0, m_Width - 1), std::clamp(y, 0, m_Height - 1), nullptr);
     };

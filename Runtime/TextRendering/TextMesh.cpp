@@ -24,17 +24,6 @@ void OnDidAddComponent(void* receiver, int, MessageData&)
 {
     static_cast<TextMesh*>(static_cast<Derud::Component*>(receiver))->SetupMeshRenderer();
 }
-
-MeshRenderer* FindMeshRenderer(Derud::GameObject& gameObject)
-{
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Derud::Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.GetClassID() == CLASS_MeshRenderer)
-            return static_cast<MeshRenderer*>(&component);
-    }
-    return nullptr;
-}
 }
 
 template<class TransferFunction>

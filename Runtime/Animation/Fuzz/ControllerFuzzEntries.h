@@ -170,21 +170,6 @@ inline const char* Check(Owner& owner)
 
 inline const char* FuzzControllerConstant(const uint8_t* data, size_t size)
 {
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<false>(data, size, owner);
-        Check(owner);
-    }
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<true>(data, size, owner);
-        Check(owner);
-    }
-    Owner probe;
-    TypeTree tree(kMemTempAlloc);
-    transferfuzz::BuildTypeTree(probe, "AnimatorController", tree);
-    Owner tolerant;
-    transferfuzz::ReadTolerant(tree, data, size, tolerant, "AnimatorController");
-    return Check(tolerant);
+    return transferfuzz::ReadByEachReaderAndCheck<Owner>(data, size, "AnimatorController", &Check);
 }
 }

@@ -104,6 +104,8 @@ public:
 
     Camera(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). Runs like it: Light, WheelCollider.
     static void InitializeClass();
     static void CleanupClass() {}
 

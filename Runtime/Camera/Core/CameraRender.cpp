@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -59,18 +60,6 @@ void SendMessageToGameObject(Camera& camera, const MessageIdentifier& message)
         MessageData data;
         go->SendMessageAny(message, data);
     }
-}
-
-// sRGB conversion of one channel for a linear-space clear.
-float GammaToLinearForClear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
 }
 }
 
@@ -300,7 +289,7 @@ void Camera::ClearNoSkyboxWithColorSpace(bool colorOnly, bool linear)
         return;
     ColorRGBAf color = m_BackGroundColor;
     if (linear)
-        color = ColorRGBAf(GammaToLinearForClear(color.r), GammaToLinearForClear(color.g), GammaToLinearForClear(color.b), color.a);
+        color = GammaToLinearSpace(color);
     ClearFramebuffer(flags, GetRenderRectangle(), color);
 }
 

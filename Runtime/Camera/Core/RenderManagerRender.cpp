@@ -11,6 +11,22 @@
 #include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+namespace
+{
+// One camera's frame: culled and rendered while it stays enabled (a cull callback may turn it
+// off). The results end here, after the render, for a disabled camera too: removals deferred
+// during it are applied now (off-screen and on-screen cameras alike).
+void CullAndRender(Camera& camera)
+{
+    CullResults results;
+    if (!camera.GetEnabled())
+        return;
+    camera.Cull(results);
+    if (camera.GetEnabled())
+        camera.Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+}
+} // namespace
+
 void RenderManager::RenderOffscreenCameras()
 {
     BeginRenderingCall();
@@ -23,15 +39,7 @@ void RenderManager::RenderOffscreenCameras()
             continue;
         }
         m_CurrentCamera = pptr;
-        CullResults results;
-        if (camera->GetEnabled())
-        {
-            camera->Cull(results);
-            if (camera->GetEnabled())
-                camera->Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
-        }
-        // The results end here, after the render: removals deferred during it are applied
-        // now (off-screen and on-screen cameras alike).
+        CullAndRender(*camera);
     }
     EndRenderingCall();
     // The frame's reflection probes, after the off-screen cameras that may have drawn them.
@@ -55,11 +63,7 @@ void RenderManager::RenderCameras(int displayIndex)
         }
         else
         {
-            CullResults results;
-            if (camera->GetEnabled())
-                camera->Cull(results);
-            if (camera->GetEnabled())
-                camera->Render(results, *g_SharedPassContext, kRenderFlagSetRenderTarget);
+            CullAndRender(*camera);
         }
     }
     EndRenderingCall();

@@ -430,12 +430,7 @@ void FlareManager::RenderFlares()
     int jobs = 0, visibleCount = 0;
     GeometryJob* block = nullptr;
     auto closeBlock = [&]() {
-        GeometryJobInstruction& instruction = instructions[jobs++];
-        instruction = GeometryJobInstruction();
-        instruction.fence = fence;
-        instruction.data = &block->header;
-        instruction.vertexStride = lightsprites::kVertexStride;
-        instruction.vertexCount = (uint32_t)(4 * block->quads);
+        instructions[jobs++] = lightsprites::JobBlockInstruction(fence, block->header, (uint32_t)(4 * block->quads));
         block = nullptr;
     };
     for (size_t i = 0; i < m_Flares.size(); ++i)

@@ -119,12 +119,7 @@ void HaloManager::RenderRenderable(const CullResults& cullResults, ShaderPassCon
     uint32_t totalVertices = 0;
     GeometryJob* block = nullptr;
     auto closeBlock = [&]() {
-        GeometryJobInstruction& instruction = instructions[jobs++];
-        instruction = GeometryJobInstruction();
-        instruction.fence = fence;
-        instruction.data = &block->header;
-        instruction.vertexStride = lightsprites::kVertexStride;
-        instruction.vertexCount = (uint32_t)(block->count * kVerticesPerHalo);
+        instructions[jobs++] = lightsprites::JobBlockInstruction(fence, block->header, (uint32_t)(block->count * kVerticesPerHalo));
         block = nullptr;
     };
     for (Halo& halo : m_Halos)

@@ -24,6 +24,8 @@ class Light : public Behaviour, public ListElement
 public:
     Light(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: Camera.
     static void InitializeClass();
     static void CleanupClass();
 

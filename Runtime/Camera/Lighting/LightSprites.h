@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/Math/Color.h"
 
 class Shader;
@@ -62,6 +63,18 @@ private:
     T* m_Data = nullptr;
     T* m_Heap = nullptr;
 };
+
+// The dynamic-VBO instruction of one job block: `vertexCount` sprite vertices written from the
+// block's `data`, under the draw's fence.
+inline GeometryJobInstruction JobBlockInstruction(UniqueSmallID fence, GeometryJobData& data, uint32_t vertexCount)
+{
+    GeometryJobInstruction instruction;
+    instruction.fence = fence;
+    instruction.data = &data;
+    instruction.vertexStride = kVertexStride;
+    instruction.vertexCount = vertexCount;
+    return instruction;
+}
 
 // A job block under the job allocator; the job that writes from it frees it.
 void* AllocateJobBlock(size_t bytes);

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -418,17 +420,6 @@ void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& co
     ::SetupLightShaderKeyword(light, context);
 }
 
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
-
 bool IsLinearColorSpace()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -443,7 +434,7 @@ Vector4f FlatAmbientShaderValue()
     const ColorRGBAf c = settings->GetFlatAmbientColor();
     if (!IsLinearColorSpace())
         return Vector4f(c.r, c.g, c.b, c.a);
-    return Vector4f(GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a);
+    return Vector4f(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
 }
 
 int ResolveSubShader(const RenderObjectData& object, int pathSlot)
@@ -601,5 +592,21 @@ void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* tex
     ShaderTextureInfo info;
     FillShaderTextureInfo(*texture, info);
     context.properties.SetTexture(PropertyName(name), &info);
+}
+
+void DrawLightsFromLightingEvent(Camera& camera, GfxDevice& device, RenderTexture* normals, const ActiveLightingContext& lights,
+                                 const std::function<void(const LightingContext&)>& drawLight)
+{
+    SetGlobalTexture(*g_SharedPassContext, "_CameraNormalsTexture", normals);
+    SetGlobalTexture(*g_SharedPassContext, "_LastCameraNormalsTexture", normals);
+    device.SetWireframe(false);
+    device.SetBackfaceMode(false);
+    DeviceMVPMatricesState saved(device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    ExecuteCameraCommandBuffers(camera, kCameraEventBeforeLighting, *g_SharedPassContext);
+    for (const LightingContext& light : lights.lights)
+        drawLight(light);
+    if (lights.mainLight.light != nullptr)
+        drawLight(lights.mainLight);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Runtime/Camera/Core/ActiveLights.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -135,8 +136,6 @@ GfxStencilState NoStencilState();
 // The shadow keywords off ("SHADOWS_OFF" on); the shadows' own (light keywords untouched).
 using ::SetNoShadowsKeywords;
 void SetupLightShaderKeyword(const SharedLightData& light, ShaderPassContext& context);
-// sRGB to linear for the ambient colour in the linear colour space.
-float GammaToLinear(float v);
 bool IsLinearColorSpace();
 // "derud_Ambient": the scene's flat ambient colour (red, green and blue to linear in the linear
 // colour space); black without render settings.
@@ -173,4 +172,10 @@ bool UseDistanceBucketing(const Camera& camera);
 void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context);
 // Sets a render texture (or the built-in white or black texture) as a global texture.
 void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* texture);
+// The frame's lights as both paths draw them into their light buffer: the normals published as
+// the camera's (and last camera's) normals texture, no wireframe and no back-face flip, the world
+// matrix identity (the matrices restored after), the camera's before-lighting event, then
+// `drawLight` for each light, the main light last. The caller restores the wireframe mode.
+void DrawLightsFromLightingEvent(Camera& camera, GfxDevice& device, RenderTexture* normals, const ActiveLightingContext& lights,
+                                 const std::function<void(const LightingContext&)>& drawLight);
 }

@@ -558,27 +558,17 @@ void RenderLighting(DeferredFrame& frame, ActiveLightingContext& lights, const V
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
     InitLightMeshes();
-    SetGlobalTexture(*g_SharedPassContext, "_CameraNormalsTexture", frame.gbuffer[2]);
-    SetGlobalTexture(*g_SharedPassContext, "_LastCameraNormalsTexture", frame.gbuffer[2]);
+    DeferredLightTarget target;
+    target.material = s_LightMaterial;
+    target.pass = 0;
+    target.lightTarget = frame.gbuffer[3];
+    target.cameraTarget = frame.target;
+    target.hdr = frame.hdr;
+    target.forwardShadowReceivers = forwardShadowReceivers;
     const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetBackfaceMode(false);
-    {
-        DeviceMVPMatricesState saved(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        ExecuteCameraCommandBuffers(camera, kCameraEventBeforeLighting, *g_SharedPassContext);
-        DeferredLightTarget target;
-        target.material = s_LightMaterial;
-        target.pass = 0;
-        target.lightTarget = frame.gbuffer[3];
-        target.cameraTarget = frame.target;
-        target.hdr = frame.hdr;
-        target.forwardShadowReceivers = forwardShadowReceivers;
-        for (const LightingContext& light : lights.lights)
-            RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
-        if (lights.mainLight.light != nullptr)
-            RenderLightDeferred(*frame.context, lights.mainLight, target, fade, layers, *g_SharedPassContext);
-    }
+    DrawLightsFromLightingEvent(camera, device, frame.gbuffer[2], lights, [&](const LightingContext& light) {
+        RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
+    });
     SetNoShadowsKeywords(*g_SharedPassContext);
     SetDeviceStencil(device, NoStencilState(), 0);
     device.SetWireframe(wireframe);

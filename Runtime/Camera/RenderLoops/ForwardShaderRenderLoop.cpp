@@ -141,6 +141,30 @@ bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights)
     return lightMode == DuvoraDod::kPassForwardAdd && hasAdditionalLights;
 }
 
+namespace
+{
+// The keys that keep passes of one state together, both queues sort by them: first passes first,
+// then lightmaps, static batches (later batches first), shader, material, pass. -1 when `a` goes
+// first, 1 when `b` does, 0 when they tie.
+int CompareStateKeys(const RenderPassData& a, const RenderPassData& b, const RenderObjectData& x, const RenderObjectData& y)
+{
+    const bool firstA = (a.flags & kFirstPassBit) != 0, firstB = (b.flags & kFirstPassBit) != 0;
+    if (firstA != firstB)
+        return firstA ? -1 : 1;
+    if (x.lightmapIndices != y.lightmapIndices)
+        return x.lightmapIndices < y.lightmapIndices ? -1 : 1;
+    if (x.staticBatchIndex != y.staticBatchIndex)
+        return x.staticBatchIndex > y.staticBatchIndex ? -1 : 1;
+    if (x.shader != y.shader)
+        return x.shader->GetInstanceID() < y.shader->GetInstanceID() ? -1 : 1;
+    if (x.material != y.material)
+        return x.material->GetInstanceID() < y.material->GetInstanceID() ? -1 : 1;
+    if ((a.flags & 0xFF) != (b.flags & 0xFF))
+        return (a.flags & 0xFF) < (b.flags & 0xFF) ? -1 : 1;
+    return 0;
+}
+} // namespace
+
 bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque)
 {
     const RenderObjectData& x = objects[a.objectIndex];
@@ -149,21 +173,10 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
         return x.globalLayeringData < y.globalLayeringData;
     if (x.queue != y.queue)
         return x.queue < y.queue;
-    const bool firstA = (a.flags & kFirstPassBit) != 0, firstB = (b.flags & kFirstPassBit) != 0;
     if (opaque)
     {
-        if (firstA != firstB)
-            return firstA;
-        if (x.lightmapIndices != y.lightmapIndices)
-            return x.lightmapIndices < y.lightmapIndices;
-        if (x.staticBatchIndex != y.staticBatchIndex)
-            return x.staticBatchIndex > y.staticBatchIndex;
-        if (x.shader != y.shader)
-            return x.shader->GetInstanceID() < y.shader->GetInstanceID();
-        if (x.material != y.material)
-            return x.material->GetInstanceID() < y.material->GetInstanceID();
-        if ((a.flags & 0xFF) != (b.flags & 0xFF))
-            return (a.flags & 0xFF) < (b.flags & 0xFF);
+        if (const int state = CompareStateKeys(a, b, x, y))
+            return state < 0;
         if (x.distance != y.distance)
             return x.distance > y.distance;  // near before far
         if (x.distanceSortPriority != y.distanceSortPriority)
@@ -176,18 +189,8 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
         return x.distanceSortPriority < y.distanceSortPriority;
     if (x.materialIndex != y.materialIndex)
         return x.materialIndex < y.materialIndex;
-    if (firstA != firstB)
-        return firstA;
-    if (x.lightmapIndices != y.lightmapIndices)
-        return x.lightmapIndices < y.lightmapIndices;
-    if (x.staticBatchIndex != y.staticBatchIndex)
-        return x.staticBatchIndex > y.staticBatchIndex;
-    if (x.shader != y.shader)
-        return x.shader->GetInstanceID() < y.shader->GetInstanceID();
-    if (x.material != y.material)
-        return x.material->GetInstanceID() < y.material->GetInstanceID();
-    if ((a.flags & 0xFF) != (b.flags & 0xFF))
-        return (a.flags & 0xFF) < (b.flags & 0xFF);
+    if (const int state = CompareStateKeys(a, b, x, y))
+        return state < 0;
     return a.objectIndex < b.objectIndex;
 }
 

@@ -59,6 +59,21 @@ DuvoraDod::SubShader* PrePassSubShader(RenderObjectData& object)
     return &form->GetSubShader(sub);
 }
 
+// An object of another render state than the one before: the batch so far is drawn and the
+// state's LOD fade and odd-negative-scale culling set. True when the state changed.
+bool ChangeRenderState(GfxDevice& device, BatchRenderer& batch, BasicShaderRenderState& previous, const RenderObjectData& object)
+{
+    BasicShaderRenderState state;
+    state.Init(object);
+    if (!state.IsDifferent(previous))
+        return false;
+    batch.Flush();
+    previous = state;
+    SetupLODFade(device, *g_SharedPassContext, state.lodFade);
+    SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+    return true;
+}
+
 RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,
                               dynamic_array<RenderObjectData>& remaining, bool& forwardShadowReceivers, MinMaxAABB& bounds)
 {
@@ -105,17 +120,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
             remaining.push_back(object);
             continue;
         }
-        BasicShaderRenderState state;
-        state.Init(object);
-        bool changed = false;
-        if (state.IsDifferent(previous))
-        {
-            batch.Flush();
-            previous = state;
-            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
-            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
-            changed = true;
-        }
+        bool changed = ChangeRenderState(device, batch, previous, object);
         reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
         const bool usesLightProbes = probes.UsesLightProbes(renderer);
         const ChannelAssigns* channels = nullptr;
@@ -180,38 +185,25 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
         SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
         SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
     }
-    SetGlobalTexture(*g_SharedPassContext, "_CameraNormalsTexture", normals);
-    SetGlobalTexture(*g_SharedPassContext, "_LastCameraNormalsTexture", normals);
+    DeferredLightTarget target;
+    target.material = material;
+    target.pass = frame.hdr ? 1 : 0;
+    target.setBlend = false;
+    target.cameraTarget = frame.target;
+    target.hdr = frame.hdr;
+    target.forwardShadowReceivers = forwardShadowReceivers;
     const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetBackfaceMode(false);
-    {
-        DeviceMVPMatricesState saved(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        ExecuteCameraCommandBuffers(camera, kCameraEventBeforeLighting, *g_SharedPassContext);
-        DeferredLightTarget target;
-        target.material = material;
-        target.pass = frame.hdr ? 1 : 0;
-        target.setBlend = false;
-        target.cameraTarget = frame.target;
-        target.hdr = frame.hdr;
-        target.forwardShadowReceivers = forwardShadowReceivers;
-        auto draw = [&](const LightingContext& light) {
-            if (lightBuffer == nullptr && !lightBufferMissing)
-                lightBuffer = MakeLightBuffer(frame);
-            if (lightBuffer == nullptr)
-            {
-                lightBufferMissing = true;
-                return;
-            }
-            target.lightTarget = lightBuffer;
-            RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
-        };
-        for (const LightingContext& light : lights.lights)
-            draw(light);
-        if (lights.mainLight.light != nullptr)
-            draw(lights.mainLight);
-    }
+    DrawLightsFromLightingEvent(camera, device, normals, lights, [&](const LightingContext& light) {
+        if (lightBuffer == nullptr && !lightBufferMissing)
+            lightBuffer = MakeLightBuffer(frame);
+        if (lightBuffer == nullptr)
+        {
+            lightBufferMissing = true;
+            return;
+        }
+        target.lightTarget = lightBuffer;
+        RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
+    });
     SetNoShadowsKeywords(*g_SharedPassContext);
     static DuvoraDod::FastPropertyName kLightmapFade;
     if (!kLightmapFade.IsValid())
@@ -266,18 +258,9 @@ void RenderPrePassFinalPass(PrePassFrame& frame, dynamic_array<RenderObjectData>
         DuvoraDod::SubShader* sub = PrePassSubShader(object);
         if (sub == nullptr)
             continue;
-        BasicShaderRenderState state;
-        state.Init(object);
-        bool changed = false;
-        if (state.IsDifferent(previous))
-        {
-            batch.Flush();
-            previous = state;
-            SetupLODFade(device, *g_SharedPassContext, state.lodFade);
-            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+        bool changed = ChangeRenderState(device, batch, previous, object);
+        if (changed)
             SetupObjectLightmaps(lightmapSettings, object.lightmapIndices, *g_SharedPassContext);
-            changed = true;
-        }
         BaseRenderer& renderer = *object.visibleNode->renderer;
         lightmapCache.Apply(renderer, object.staticBatchIndex != 0);
         SphericalHarmonicsL2 objectAmbient;

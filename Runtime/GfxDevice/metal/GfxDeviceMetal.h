@@ -113,6 +113,9 @@ public:
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
 
+    // The buffer and render-target part of the device interface (GfxDevice.h), which every device
+    // declares for its own body; the same declarations stand in NullGfxDevice.h, GfxDeviceGLES.h
+    // and GfxDeviceClient.h.
     GfxBuffer* CreateIndexBuffer() override;
     GfxBuffer* CreateVertexBuffer() override;
     void UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, GfxBufferLabel label, size_t size, const void* data,
@@ -137,6 +140,9 @@ public:
     void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
+    // The texture part of the device interface (GfxDevice.h), which every device declares for its
+    // own body; the same declarations stand in GfxDeviceClient.h, GfxDeviceGLES.h and
+    // NullGfxDevice.h.
     void RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim) override;
     void UnregisterNativeTexture(TextureID id) override;
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,

@@ -126,25 +126,12 @@ const uint8_t* GpuProgramMetal::ApplyValueParams(const GpuProgramParameters& par
     const int allocated = ring ? ring->GetStageSize(m_ShaderType) : 0;
     const std::vector<ValueParameter>& list = cbs[0].m_ValueParams;
     bool reported = false;
-    for (;;)
-    {
-        int32_t index;
-        std::memcpy(&index, buffer, 4);
-        buffer += 4;
-        if (index == kGpuParamEndMarker)
-            break;
-        if (index < 0 || index >= int(list.size()))
-        {
-            ErrorString(Format("Metal: constant index %d outside the program's %zu values", index, list.size()));
-            return nullptr;
-        }
-        const ValueParameter& p = list[size_t(index)];
+    buffer = ForEachValueRecord(buffer, list, [&](const ValueParameter& p, const uint8_t* value) {
         const bool big = p.m_IsMatrix || p.m_ArraySize > 1;
         float values[16];
-        std::memcpy(values, buffer, big ? 64 : 16);
-        buffer += big ? 64 : 16;
+        std::memcpy(values, value, big ? 64 : 16);
         if (!block)
-            continue;
+            return;
         const int count = p.m_IsMatrix ? 16 : std::min<int>(p.m_ColCount, 4);
         // Constants past the stage's allocation would land in another stage's or draw's block.
         if (!WriteToCB(block, block + allocated, p.m_Type, p.m_Index, values, count) && !reported)
@@ -153,7 +140,11 @@ const uint8_t* GpuProgramMetal::ApplyValueParams(const GpuProgramParameters& par
                                p.m_Index, int(p.m_Type), allocated));
             reported = true;
         }
-    }
+    }, [&](int32_t index) {
+        ErrorString(Format("Metal: constant index %d outside the program's %zu values", index, list.size()));
+    });
+    if (buffer == nullptr)
+        return nullptr;
     for (size_t i = 1; i < cbs.size(); ++i)
         buffer = SkipValueSection(buffer, cbs[i].m_ValueParams);
     return buffer;

@@ -116,6 +116,8 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
 
+    // The render-target part of the device interface (GfxDevice.h), which every device declares for
+    // its own body; the same declarations stand in GfxDeviceMetal.h and the other devices.
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
@@ -138,6 +140,9 @@ public:
     void CancelPendingMipGen(RenderSurfaceBase* rs);
     void ProcessPendingMipGens();
 
+    // The texture part of the device interface (GfxDevice.h), which every device declares for its
+    // own body; the same declarations stand in GfxDeviceClient.h, NullGfxDevice.h and
+    // GfxDeviceMetal.h.
     // Data sizes are checked against the image sizes of every level before GL sees them; sizes
     // above the device's limits are refused.
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,

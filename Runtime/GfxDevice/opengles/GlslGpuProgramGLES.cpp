@@ -532,21 +532,11 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
         api.BindProgram(m_Program);
     // Every value section: the default group first, then one per constant buffer. Reading only
     // the first would take the block values for the texture count.
-    const std::vector<ValueParameter>& defaults = params.GetValueParamsNoReady();
-    for (;;)
-    {
-        int32_t index;
-        std::memcpy(&index, buffer, 4);
-        buffer += 4;
-        if (index == kGpuParamEndMarker)
-            break;
-        if (index < 0 || index >= static_cast<int>(defaults.size()))
-            return nullptr;  // a buffer that does not match these parameters: stop rather than misread
-        const ValueParameter& p = defaults[index];
+    const auto ignoreMismatch = [](int32_t) {};
+    buffer = ForEachValueRecord(buffer, params.GetValueParamsNoReady(), [&](const ValueParameter& p, const uint8_t* value) {
         float values[16];
         const bool big = p.m_IsMatrix || p.m_ArraySize > 1;
-        std::memcpy(values, buffer, big ? 64 : 16);
-        buffer += big ? 64 : 16;
+        std::memcpy(values, value, big ? 64 : 16);
         if (!big)
         {
             switch (p.m_ColCount)
@@ -567,26 +557,20 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
             api.glUniformMatrix4fv(p.m_Index, 1, GL_FALSE, values);
         else
             api.glUniform4fv(p.m_Index, 1, values);
-    }
+    }, ignoreMismatch);
+    if (buffer == nullptr)
+        return nullptr;
     for (const ConstantBuffer& cb : params.GetConstantBuffers())
     {
         const int handle = cbs ? cbs->FindAndBindCB(cb.m_Name, cb.m_BindIndex, cb.m_Size) : -1;
-        for (;;)
-        {
-            int32_t index;
-            std::memcpy(&index, buffer, 4);
-            buffer += 4;
-            if (index == kGpuParamEndMarker)
-                break;
-            if (index < 0 || index >= static_cast<int>(cb.m_ValueParams.size()))
-                return nullptr;
-            const ValueParameter& p = cb.m_ValueParams[index];
+        buffer = ForEachValueRecord(buffer, cb.m_ValueParams, [&](const ValueParameter& p, const uint8_t* value) {
             const bool big = p.m_IsMatrix || p.m_ArraySize > 1;
             const int bytes = p.m_IsMatrix ? 4 * p.m_RowCount * 4 : (big ? 16 * p.m_ArraySize : 4 * std::max<int>(p.m_ColCount, 1));
             if (handle >= 0)
-                cbs->SetCBConstant(handle, p.m_Index, buffer, std::min(bytes, big ? 64 : 16));
-            buffer += big ? 64 : 16;
-        }
+                cbs->SetCBConstant(handle, p.m_Index, value, std::min(bytes, big ? 64 : 16));
+        }, ignoreMismatch);
+        if (buffer == nullptr)
+            return nullptr;
     }
     if (IsGfxDevice())
         buffer = SetTextureParametersOnGfxDevice(buffer, GetGfxDevice(), kShaderFragment, params);

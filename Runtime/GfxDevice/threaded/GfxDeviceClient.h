@@ -75,6 +75,9 @@ public:
     void SetInvertProjectionMatrix(bool enable) override;
     void RenderTargetBarrier() override;
     void SubmitCommands() override;
+    // The state-object and matrix part of the device interface (GfxDevice.h), which every device
+    // declares for its own body; the same declarations stand in NullGfxDevice.h and the other
+    // devices.
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -172,6 +175,9 @@ public:
     void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) override;
 
     // ---- textures ----
+    // The texture part of the device interface (GfxDevice.h), which every device declares for its
+    // own body; the same declarations stand in GfxDeviceMetal.h, GfxDeviceGLES.h and
+    // NullGfxDevice.h.
     void RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim) override;
     void UnregisterNativeTexture(TextureID id) override;
     void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,

@@ -48,6 +48,8 @@ public:
     void SetUseWorldSpace(bool worldSpace);
     const LineParameters& GetParameters() const { return m_Parameters; }
 
+    // The renderer type's static callbacks, registered per type by its own class (they cannot be
+    // virtual), and the accessors they read from this class's ribbon. The twin: TrailRenderer.
     // The culling-output callback of renderer type 7: geometry jobs for the renderers whose
     // geometry is not current for `camera`.
     static void RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera);

@@ -69,6 +69,8 @@ public:
     bool GetWasLong() const { return m_WasLong; }
     void MarkMoved() { m_Moved = true; }
 
+    // The renderer type's static callbacks, registered per type by its own class (they cannot be
+    // virtual), and the accessors they read from this class's ribbon. The twin: LineRenderer.
     // The culling-output callback of renderer type 6.
     static void RendererCullingOutputReady(BaseRenderer** renderers, int count, const Camera* camera);
     static void RenderGeometryJob(void* jobData);

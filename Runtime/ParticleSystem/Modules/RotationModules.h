@@ -18,22 +18,19 @@ const uint32_t kRotationBySpeedSeedOffset = 0xDEC4AEA1u;
 // "randomizeRotationDirection" against the particle's own draw).
 float RotationDirectionSign(uint32_t seed, float randomizeRotationDirection);
 
-// Rotational speed over the particles' lifetime, added to the speed channels (z, and x and y
-// with separate axes).
-class RotationModule : public ParticleSystemModule
+// The rotational speed curves of both rotation modules (z in "curve", and x and y with separate
+// axes), stored alike at the head of each.
+class RotationCurvesModule : public ParticleSystemModule
 {
 public:
-    RotationModule() : ParticleSystemModule(false) {}
-
-    void Update(ParticleSystemParticles& particles, float randomizeRotationDirection, size_t from, size_t to) const;
-    // The closed form: the integrated speed over the particle's age added to its rotation.
-    void UpdateProcedural(ParticleSystemParticles& particles, float randomizeRotationDirection) const;
+    RotationCurvesModule() : ParticleSystemModule(false) {}
 
     MinMaxCurve x, y, curve;
     bool separateAxes = false;
 
+protected:
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    void TransferCurves(TransferFunction& transfer)
     {
         TransferBase(transfer);
         transfer.Transfer(x, "x");
@@ -44,29 +41,38 @@ public:
     }
 };
 
-// The same over the particles' speed, "range" mapped onto 0 to 1.
-class RotationBySpeedModule : public ParticleSystemModule
+// Rotational speed over the particles' lifetime, added to the speed channels (z, and x and y
+// with separate axes).
+class RotationModule : public RotationCurvesModule
 {
 public:
-    RotationBySpeedModule() : ParticleSystemModule(false), range(0.0f, 1.0f) {}
+    void Update(ParticleSystemParticles& particles, float randomizeRotationDirection, size_t from, size_t to) const;
+    // The closed form: the integrated speed over the particle's age added to its rotation.
+    void UpdateProcedural(ParticleSystemParticles& particles, float randomizeRotationDirection) const;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferCurves(transfer);
+    }
+};
+
+// The same over the particles' speed, "range" mapped onto 0 to 1.
+class RotationBySpeedModule : public RotationCurvesModule
+{
+public:
+    RotationBySpeedModule() : range(0.0f, 1.0f) {}
 
     void Update(ParticleSystemParticles& particles, float randomizeRotationDirection, size_t from, size_t to) const;
     // The range spans at least 0.001.
     void CheckConsistency();
 
-    MinMaxCurve x, y, curve;
-    bool separateAxes = false;
     Vector2f range;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(separateAxes, "separateAxes");
-        transfer.Align();
+        TransferCurves(transfer);
         transfer.Transfer(range, "range", (TransferMetaFlags)0x200000u);
     }
 };

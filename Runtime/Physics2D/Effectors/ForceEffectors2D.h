@@ -34,6 +34,9 @@ public:
     void Reset() override;
     void CheckConsistency() override;
 
+    // A contact-update effector for triggers, as its class declares it: each effector registers
+    // directly under Effector2D (the stored class tree), so no C++ class between them holds these.
+    // The same set: PointEffector2D, BuoyancyEffector2D.
     void BeginContactCallback(EffectorContact&) override {}
     void PreSolveContactCallback(EffectorContact&) override {}
     void ContactUpdateCallback(float timeStep) override;
@@ -82,6 +85,9 @@ public:
     void Reset() override;
     void CheckConsistency() override;
 
+    // A contact-update effector for triggers, as its class declares it: each effector registers
+    // directly under Effector2D (the stored class tree), so no C++ class between them holds these.
+    // The same set: AreaEffector2D, BuoyancyEffector2D.
     void BeginContactCallback(EffectorContact&) override {}
     void PreSolveContactCallback(EffectorContact&) override {}
     void ContactUpdateCallback(float timeStep) override;

@@ -1,24 +1,12 @@
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Physics2D/Fuzz/Collider2DFuzzEntries.h"
-#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Utilities/Fuzz/FuzzHarness.h"
 
 namespace
 {
-// One object model for the whole run, with the message handlers colliders follow their
-// transforms through, and the 2D module.
+// One object model for the whole run, with the message handlers and the 2D module.
 const char* ReadCollider2D(const uint8_t* data, size_t size)
 {
-    static ScopedObjectModel* const model = [] {
-        ScopedObjectModel::Options options;
-        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-        ScopedObjectModel* made = new ScopedObjectModel(options);
-        Derud::GameObject::InitializeMessageHandlers();
-        InitializeModule_Physics2D();
-        return made;
-    }();
-    (void)model;
+    physics2dfuzz::SetUpObjectModelOnce();
     return physics2dfuzz::FuzzCollider2D(data, size);
 }
 }

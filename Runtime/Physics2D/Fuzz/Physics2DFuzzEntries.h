@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
@@ -15,6 +18,21 @@
 // model must be up. Null when what must hold on any input held.
 namespace physics2dfuzz
 {
+// One object model for a harness's whole run, with the message handlers colliders and joints
+// follow their transforms through, and the 2D module.
+inline void SetUpObjectModelOnce()
+{
+    static ScopedObjectModel* const model = [] {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        ScopedObjectModel* made = new ScopedObjectModel(options);
+        Derud::GameObject::InitializeMessageHandlers();
+        InitializeModule_Physics2D();
+        return made;
+    }();
+    (void)model;
+}
+
 inline bool InRange(float value, float minimum, float maximum)
 {
     return value >= minimum && value <= maximum;

@@ -43,6 +43,8 @@ class RelativeJoint2D : public Joint2D
 public:
     RelativeJoint2D(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: FixedJoint2D below.
     void Reset() override;
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -85,6 +87,8 @@ class FixedJoint2D : public AnchoredJoint2D
 public:
     FixedJoint2D(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: RelativeJoint2D above.
     void Reset() override;
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

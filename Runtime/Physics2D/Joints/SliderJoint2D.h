@@ -25,6 +25,8 @@ public:
     float GetAngle() const { return m_Angle; }
     // A new axis: a live joint is recreated with a new reference angle.
     void SetAngle(float degrees);
+    // Motor and limits as the script class declares them; HingeJoint2D (TurningJoints2D.h) has the
+    // same switches over angle limits and a torque motor, and the API gives the two no shared base.
     bool GetUseMotor() const { return m_UseMotor; }
     void SetUseMotor(bool use);
     bool GetUseLimits() const { return m_UseLimits; }

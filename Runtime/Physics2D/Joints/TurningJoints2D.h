@@ -20,6 +20,8 @@ public:
     void Create() override;
     void Cleanup(bool forgetReference) override;
 
+    // Motor and limits as the script class declares them; SliderJoint2D has the same switches over
+    // translation limits and a force motor, and the API gives the two no shared base.
     bool GetUseMotor() const { return m_UseMotor; }
     void SetUseMotor(bool use);
     bool GetUseLimits() const { return m_UseLimits; }

@@ -61,4 +61,30 @@ size_t ReadTolerant(const TypeTree& tree, const uint8_t* data, size_t size, T& v
     }
     return reader.GetCachedReader().End();
 }
+
+// A blob read by each reader into an owner of its own (fresh each time, so that nothing one
+// reader left behind reaches the next), each owner then checked: the first failure a check
+// names, else null.
+template<class Owner, class Check>
+const char* ReadByEachReaderAndCheck(const uint8_t* data, size_t size, const char* typeName, Check check)
+{
+    {
+        Owner owner;
+        ReadStreamed<false>(data, size, owner);
+        if (const char* failure = check(owner))
+            return failure;
+    }
+    {
+        Owner owner;
+        ReadStreamed<true>(data, size, owner);
+        if (const char* failure = check(owner))
+            return failure;
+    }
+    Owner probe;
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTree(probe, typeName, tree);
+    Owner tolerant;
+    ReadTolerant(tree, data, size, tolerant, typeName);
+    return check(tolerant);
+}
 } // namespace transferfuzz

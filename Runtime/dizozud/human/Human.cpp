@@ -16,15 +16,6 @@ constexpr float kDefaultMasses[kLastBone] = {12, 10, 10, 4, 4, 0.8f, 0.8f, 2.5f,
                                              0.5f, 2, 2, 1.5f, 1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0, 0, 0};
 constexpr float kMassSum = 82.5f;
 
-// The skeleton node of a human bone, when the avatar has it.
-int32_t NodeOf(const Human& human, int bone)
-{
-    if (bone < 0 || bone >= kLastBone || human.m_Skeleton.IsNull())
-        return -1;
-    const int32_t node = human.m_HumanBoneIndex[bone];
-    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
-}
-
 bool HasBone(const Human& human, int bone)
 {
     return human.m_HumanBoneIndex[bone] >= 0;
@@ -39,6 +30,14 @@ void MoveMuscles(HumanPose& pose, int from, int to, int count, float scale = 1.0
         pose.m_DoFArray[from + i] = 0.0f;
     }
 }
+}
+
+int32_t HumanBoneNode(const Human& human, int bone)
+{
+    if (bone < 0 || bone >= kLastBone || human.m_Skeleton.IsNull())
+        return -1;
+    const int32_t node = human.m_HumanBoneIndex[bone];
+    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
 }
 
 Human::Human()
@@ -79,7 +78,7 @@ void DestroyHuman(Human* human, memory::Allocator& alloc)
 
 math::Axes GetAxes(const Human& human, int bone)
 {
-    const int32_t node = NodeOf(human, bone);
+    const int32_t node = HumanBoneNode(human, bone);
     if (node < 0)
         return math::Axes();
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
@@ -106,13 +105,13 @@ float4 HumanGetGoalOrientationOffset(int goal)
 float4 HumanGetHintPosition(const Human& human, const skeleton::SkeletonPose& globalPose, int goal)
 {
     const int joint = goal == 0 ? kLeftLowerLeg : goal == 1 ? kRightLowerLeg : goal == 2 ? kLeftLowerArm : kRightLowerArm;
-    const int32_t node = NodeOf(human, joint);
+    const int32_t node = HumanBoneNode(human, joint);
     if (node < 0)
         return float4();
     float4 hint = globalPose.m_X[node].t;
     if (goal < 2)
     {
-        const int32_t foot = NodeOf(human, goal == 0 ? kLeftFoot : kRightFoot);
+        const int32_t foot = HumanBoneNode(human, goal == 0 ? kLeftFoot : kRightFoot);
         if (foot >= 0)
         {
             const float4 frame = math::quatNormalize(math::quatMul(globalPose.m_X[foot].q, GetAxes(human, goal == 0 ? kLeftFoot : kRightFoot).m_PostQ));
@@ -124,7 +123,7 @@ float4 HumanGetHintPosition(const Human& human, const skeleton::SkeletonPose& gl
 
 void Human2SkeletonPose(const Human& human, const HumanPose& humanPose, skeleton::SkeletonPose& localPose, int bone)
 {
-    const int32_t node = NodeOf(human, bone);
+    const int32_t node = HumanBoneNode(human, bone);
     if (node < 0)
         return;
     float dof[3];
@@ -148,7 +147,7 @@ void Human2SkeletonPose(const Human& human, const HumanPose& humanPose, skeleton
 
 void Skeleton2HumanPose(const Human& human, const skeleton::SkeletonPose& localPose, HumanPose& humanPose, int bone)
 {
-    const int32_t node = NodeOf(human, bone);
+    const int32_t node = HumanBoneNode(human, bone);
     if (node < 0)
         return;
     const float4 d = skeleton::SkeletonGetDoF(*human.m_Skeleton, localPose, node);

@@ -133,6 +133,10 @@ Human* CreateHuman(skeleton::Skeleton* skeleton, skeleton::SkeletonPose* skeleto
 // Frees the handles, the colliders and the human (not the skeleton, pose or hands it points at).
 void DestroyHuman(Human* human, memory::Allocator& alloc);
 
+// The skeleton node of a human bone when the avatar has it; -1 otherwise (also for a bone out of
+// range or a human without a skeleton).
+int32_t HumanBoneNode(const Human& human, int bone);
+
 // A copy of the axes of the bone's node; the axes defaults when the bone or its axes are absent.
 math::Axes GetAxes(const Human& human, int bone);
 float HumanGetFootHeight(const Human& human, bool left);

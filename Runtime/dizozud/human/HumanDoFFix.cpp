@@ -39,12 +39,6 @@ float AbsDegrees(float tangent)
     return std::fabs(2.0f * math::atanPoly(tangent) * kRadiansToDegrees);
 }
 
-int32_t NodeOf(const Human& human, int bone)
-{
-    const int32_t node = bone >= 0 && bone < kLastBone ? human.m_HumanBoneIndex[bone] : -1;
-    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
-}
-
 // Scratch rotations from the chain's top down to `last`, relative to the top's parent.
 void ChainFrame(const skeleton::Skeleton& skeleton, const SkeletonPose& localPose, SkeletonPose& scratch, int32_t top, int32_t last)
 {
@@ -76,7 +70,7 @@ void CarryLast(const skeleton::Skeleton& skeleton, SkeletonPose& localPose, cons
 void HumanFixMidDoF(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose, int topBone, int midBone, float toleranceDegrees,
                     int maxIterations)
 {
-    const int32_t top = NodeOf(human, topBone), mid = NodeOf(human, midBone);
+    const int32_t top = HumanBoneNode(human, topBone), mid = HumanBoneNode(human, midBone);
     if (top < 0 || mid < 0)
         return;
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
@@ -103,7 +97,7 @@ void HumanFixMidDoF(const Human& human, SkeletonPose& localPose, SkeletonPose& s
 void HumanFixEndDoF(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose, int midBone, int endBone, float toleranceDegrees,
                     int maxIterations)
 {
-    const int32_t mid = NodeOf(human, midBone), end = NodeOf(human, endBone);
+    const int32_t mid = HumanBoneNode(human, midBone), end = HumanBoneNode(human, endBone);
     if (mid < 0 || end < 0)
         return;
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
@@ -140,7 +134,7 @@ void HumanFixEndDoF(const Human& human, SkeletonPose& localPose, SkeletonPose& s
 
 void HumanFixTwist(const Human& human, SkeletonPose& localPose, SkeletonPose& scratchPose, int bone, int childBone, float weight)
 {
-    const int32_t node = NodeOf(human, bone), child = NodeOf(human, childBone);
+    const int32_t node = HumanBoneNode(human, bone), child = HumanBoneNode(human, childBone);
     if (node < 0 || child < 0)
         return;
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;

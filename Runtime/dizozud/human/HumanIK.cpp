@@ -30,12 +30,6 @@ float Length(const float4& v)
     return std::sqrt(math::dot(v, v));
 }
 
-int32_t NodeOf(const Human& human, int bone)
-{
-    const int32_t node = human.m_HumanBoneIndex[bone];
-    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
-}
-
 // The shortest arc turning a onto b (x, y, z), normalised over four components.
 float4 Arc(const float4& a, const float4& b)
 {
@@ -69,7 +63,7 @@ struct Solver
 
     float4 EyesPoint(int32_t head) const
     {
-        const int32_t left = NodeOf(human, kLeftEye), right = NodeOf(human, kRightEye);
+        const int32_t left = HumanBoneNode(human, kLeftEye), right = HumanBoneNode(human, kRightEye);
         const math::trsX& h = global.m_X[head];
         if (left < 0 || right < 0)
             return h.t;
@@ -98,7 +92,7 @@ float4 ClampTarget(const Solver& s, int32_t head, const float4& target, float cl
 
 void LookAt(Solver& s, const HumanPose& pose)
 {
-    const int32_t spine = NodeOf(s.human, kSpine), head = NodeOf(s.human, kHead);
+    const int32_t spine = HumanBoneNode(s.human, kSpine), head = HumanBoneNode(s.human, kHead);
     if (spine < 0 || head < 0)
         return;
     const float4 W(Clamp01(pose.m_LookAtWeight.x), Clamp01(pose.m_LookAtWeight.y), Clamp01(pose.m_LookAtWeight.z),
@@ -106,7 +100,7 @@ void LookAt(Solver& s, const HumanPose& pose)
     float4 target = pose.m_LookAtPosition;
     if (W.x > 0.0f)
         target = ClampTarget(s, head, target, W.x);
-    const int32_t chest = NodeOf(s.human, kChest), neck = NodeOf(s.human, kNeck);
+    const int32_t chest = HumanBoneNode(s.human, kChest), neck = HumanBoneNode(s.human, kNeck);
     if (W.y > 0.0f)
     {
         const float ws = chest >= 0 ? W.y * 0.5f : W.y;
@@ -132,7 +126,7 @@ void LookAt(Solver& s, const HumanPose& pose)
     {
         for (int bone : {kLeftEye, kRightEye})
         {
-            const int32_t eye = NodeOf(s.human, bone);
+            const int32_t eye = HumanBoneNode(s.human, bone);
             if (eye < 0)
                 continue;
             s.Global(spine, eye);
@@ -147,7 +141,7 @@ void GoalPositions(Solver& s, const HumanPose& pose, int32_t hips)
     for (int g = 0; g < kLastGoal; ++g)
     {
         const HumanGoalInfo& info = s_HumanGoalInfo[g];
-        const int32_t top = NodeOf(s.human, info.m_TopIndex), mid = NodeOf(s.human, info.m_MidIndex), end = NodeOf(s.human, info.m_EndIndex);
+        const int32_t top = HumanBoneNode(s.human, info.m_TopIndex), mid = HumanBoneNode(s.human, info.m_MidIndex), end = HumanBoneNode(s.human, info.m_EndIndex);
         if (top < 0 || mid < 0 || end < 0)
             continue;
         const HumanGoal& goal = pose.m_GoalArray[g];
@@ -175,7 +169,7 @@ void GoalRotations(Solver& s, const HumanPose& pose, int32_t hips, SkeletonPose&
     for (int g = 0; g < kLastGoal; ++g)
     {
         const HumanGoal& goal = pose.m_GoalArray[g];
-        const int32_t end = NodeOf(s.human, s_HumanGoalInfo[g].m_EndIndex);
+        const int32_t end = HumanBoneNode(s.human, s_HumanGoalInfo[g].m_EndIndex);
         if (!(goal.m_WeightR > 0.0f) || end < 0)
             continue;
         const float w = Clamp01(goal.m_WeightR);
@@ -200,7 +194,7 @@ float4 GetLookAtDeltaQ(const float4& pivot, const float4& position, const float4
 
 void FullBodySolve(const Human& human, const HumanPose& pose, SkeletonPose& localPose, SkeletonPose& globalPose, SkeletonPose& scratchPose)
 {
-    const int32_t hips = NodeOf(human, kHips);
+    const int32_t hips = HumanBoneNode(human, kHips);
     if (hips < 0)
         return;
     Solver s{human, *human.m_Skeleton, localPose, globalPose};
@@ -213,7 +207,7 @@ void ReachGoalRotation(const Human& human, const float4& goalRotation, int goal,
                        SkeletonPose& scratchPose)
 {
     const HumanGoalInfo& info = s_HumanGoalInfo[goal];
-    const int32_t end = NodeOf(human, info.m_Index);
+    const int32_t end = HumanBoneNode(human, info.m_Index);
     if (end < 0)
         return;
     const int32_t parent = human.m_Skeleton->m_Node[end].m_ParentId;

@@ -17,15 +17,9 @@ namespace
 using math::float4;
 using math::trsX;
 
-int32_t NodeOf(const Human& human, int bone)
-{
-    const int32_t node = bone >= 0 ? human.m_HumanBoneIndex[bone] : -1;
-    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
-}
-
 float4 AxisFrame(const Human& human, const skeleton::SkeletonPose& pose, int bone)
 {
-    return math::quatNormalize(math::quatMul(pose.m_X[NodeOf(human, bone)].q, GetAxes(human, bone).m_PostQ));
+    return math::quatNormalize(math::quatMul(pose.m_X[HumanBoneNode(human, bone)].q, GetAxes(human, bone).m_PostQ));
 }
 
 float4 Divide(const float4& a, const float4& b)
@@ -41,8 +35,8 @@ void RetargetFromTDoF(const Human& human, const skeleton::SkeletonPose& referenc
     for (int i = 0; i < kLastTDoF; ++i)
     {
         pose.m_TDoFArray[i] = float4(0, 0, 0, 0);
-        const int32_t b = NodeOf(human, BoneFromTDoF(i));
-        const int32_t p = NodeOf(human, BoneParentFromTDoF(i));
+        const int32_t b = HumanBoneNode(human, BoneFromTDoF(i));
+        const int32_t p = HumanBoneNode(human, BoneParentFromTDoF(i));
         if (b < 0 || p < 0)
             continue;
         skeleton::SkeletonPoseComputeGlobal(skeleton, localPose, globalPose, b, -1);
@@ -62,8 +56,8 @@ void HumanAlignSkeletonPose(const Human& human, const skeleton::SkeletonPose& re
                             skeleton::SkeletonPose& globalPose, skeleton::SkeletonPose& localPose, int bone, int topBone)
 {
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
-    const int32_t n = NodeOf(human, bone);
-    const int32_t m = NodeOf(human, topBone);
+    const int32_t n = HumanBoneNode(human, bone);
+    const int32_t m = HumanBoneNode(human, topBone);
     if (n < 0 || m < 0)
         return;
     Skeleton2HumanPose(human, localPose, pose, bone);
@@ -77,8 +71,8 @@ void Human2LimbAlign(const Human& human, const skeleton::SkeletonPose& reference
                      skeleton::SkeletonPose& localPose, int endBone, int topBone)
 {
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
-    const int32_t t = NodeOf(human, topBone);
-    const int32_t e = NodeOf(human, endBone);
+    const int32_t t = HumanBoneNode(human, topBone);
+    const int32_t e = HumanBoneNode(human, endBone);
     if (t < 0 || e < 0)
         return;
     const float4 a = globalPose.m_X[e].t - globalPose.m_X[t].t;
@@ -129,8 +123,8 @@ void PrepareSourcePose(const Human& human, const skeleton::SkeletonPose& sourceL
 void AlignLimbBones(const Human& human, const skeleton::SkeletonPose& global, HumanPose& outPose, skeleton::SkeletonPose& scratch,
                     skeleton::SkeletonPose& local)
 {
-    const bool leftShoulder = NodeOf(human, kLeftShoulder) >= 0;
-    const bool rightShoulder = NodeOf(human, kRightShoulder) >= 0;
+    const bool leftShoulder = HumanBoneNode(human, kLeftShoulder) >= 0;
+    const bool rightShoulder = HumanBoneNode(human, kRightShoulder) >= 0;
     if (leftShoulder)
         HumanAlignSkeletonPose(human, global, outPose, scratch, local, kLeftShoulder, kLeftShoulder);
     if (rightShoulder)
@@ -156,7 +150,7 @@ void AlignLimbEnds(const Human& human, const skeleton::SkeletonPose& global, ske
 
     for (int bone : {kLeftHand, kRightHand, kLeftFoot, kRightFoot, kHead})
     {
-        const int32_t n = NodeOf(human, bone);
+        const int32_t n = HumanBoneNode(human, bone);
         if (n < 0)
             continue;
         scratch.m_X[n].q = global.m_X[n].q;
@@ -172,7 +166,7 @@ void ComputeRoot(const Human& human, const skeleton::SkeletonPose& global, Human
     Human2SkeletonPose(human, outPose, local);
     skeleton::SkeletonPoseComputeGlobal(*human.m_Skeleton, local, scratch);
     const trsX root = HumanComputeRootXform(human, scratch);
-    const int32_t hips = NodeOf(human, kHips);
+    const int32_t hips = HumanBoneNode(human, kHips);
     if (hips >= 0)
     {
         const trsX x = skeleton::LocalFromGlobal(scratch.m_X[hips], root);
@@ -191,7 +185,7 @@ void ComputeGoals(const Human& human, const skeleton::SkeletonPose& global, Huma
     for (int g = 0; g < kLastGoal; ++g)
     {
         const int bone = s_HumanGoalInfo[g].m_Index;
-        const int32_t n = NodeOf(human, bone);
+        const int32_t n = HumanBoneNode(human, bone);
         if (n < 0)
             continue;
         float4 t = global.m_X[n].t;
@@ -219,7 +213,7 @@ void RetargetFrom(const Human& human, const skeleton::SkeletonPose& sourceLocal,
     if (human.m_HasTDoF)
     {
         pose3.m_X[0] = trsX();
-        const int32_t hips = NodeOf(human, kHips);
+        const int32_t hips = HumanBoneNode(human, kHips);
         if (hips >= 0)
             pose3.m_X[hips] = pose1.m_X[hips];
         RetargetFromTDoF(human, pose1, referenceOffsets, outPose, pose3, pose2);

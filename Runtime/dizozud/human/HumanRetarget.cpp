@@ -13,12 +13,6 @@ namespace
 using math::float4;
 using math::trsX;
 
-int32_t NodeOf(const Human& human, int bone)
-{
-    const int32_t node = bone >= 0 ? human.m_HumanBoneIndex[bone] : -1;
-    return node >= 0 && (uint32_t)node < human.m_Skeleton->m_Count ? node : -1;
-}
-
 trsX Scaled(trsX x, float scale)
 {
     x.t = x.t * scale;
@@ -57,7 +51,7 @@ void RetargetTo(const Human& human, const HumanPose& pose, const HumanPose* base
     skeleton::SkeletonPoseComputeGlobal(skeleton, localPose, globalPose);
 
     const trsX body = HumanComputeRootXform(human, globalPose);
-    const int32_t hips = NodeOf(human, kHips);
+    const int32_t hips = HumanBoneNode(human, kHips);
     if (hips >= 0)
     {
         const trsX& g = globalPose.m_X[hips];
@@ -81,7 +75,7 @@ void RetargetToTDoF(const Human& human, const HumanPose& pose, skeleton::Skeleto
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
     for (int i = 0; i < kLastTDoF; ++i)
     {
-        const int32_t bone = NodeOf(human, BoneFromTDoF(i)), parent = NodeOf(human, BoneParentFromTDoF(i));
+        const int32_t bone = HumanBoneNode(human, BoneFromTDoF(i)), parent = HumanBoneNode(human, BoneParentFromTDoF(i));
         if (bone < 0 || parent < 0)
             continue;
         const int32_t above = skeleton.m_Node[parent].m_ParentId;

@@ -79,11 +79,12 @@ struct AxesTarget
     float factor;
 };
 
-AxesTarget TargetOf(const Human& human, const skeleton::SkeletonPose& globalPose, int bone)
+// The leg bones above the feet and the arm bones above the hands: the next bone down each one's
+// chain is two indices on, past its twin of the other side.
+bool NextInChainIsTwoOn(int bone)
 {
     switch (bone)
     {
-        case kHips: return {kSpine, 1};
         case kLeftUpperLeg:
         case kRightUpperLeg:
         case kLeftLowerLeg:
@@ -93,7 +94,19 @@ AxesTarget TargetOf(const Human& human, const skeleton::SkeletonPose& globalPose
         case kLeftUpperArm:
         case kRightUpperArm:
         case kLeftLowerArm:
-        case kRightLowerArm: return {bone + 2, 1};
+        case kRightLowerArm:
+            return true;
+        default: return false;
+    }
+}
+
+AxesTarget TargetOf(const Human& human, const skeleton::SkeletonPose& globalPose, int bone)
+{
+    if (NextInChainIsTwoOn(bone))
+        return {bone + 2, 1};
+    switch (bone)
+    {
+        case kHips: return {kSpine, 1};
         case kLeftFoot:
         case kRightFoot: return {-1, -Position(human, globalPose, bone).y};
         case kSpine: return {FirstPresent(human, {kChest, kNeck, kHead}), 1};
@@ -217,19 +230,11 @@ void HumanAdjustMass(Human& human)
 float4 HumanComputeBoneMassCenter(const Human& human, const skeleton::SkeletonPose& globalPose, int bone)
 {
     auto p = [&](int b) { return Position(human, globalPose, b); };
+    if (NextInChainIsTwoOn(bone))
+        return (p(bone) + p(bone + 2)) * 0.5f;
     switch (bone)
     {
         case kHips: return (p(kLeftUpperLeg) + p(kRightUpperLeg) + p(kSpine)) * (1.0f / 3.0f);
-        case kLeftUpperLeg:
-        case kRightUpperLeg:
-        case kLeftLowerLeg:
-        case kRightLowerLeg:
-        case kLeftShoulder:
-        case kRightShoulder:
-        case kLeftUpperArm:
-        case kRightUpperArm:
-        case kLeftLowerArm:
-        case kRightLowerArm: return (p(bone) + p(bone + 2)) * 0.5f;
         case kSpine:
             if (Has(human, kChest))
                 return (p(kSpine) + p(kChest)) * 0.5f;

@@ -127,6 +127,8 @@ uint32_t EnterOrUpdate(const Evaluation& e)
 void UpdateClipPlayables(Evaluation& e, const StateConstant& state, bool current, float timeNow, float timeBefore, float duration,
                          float speedParameter)
 {
+    // The walk over the state's clips that SetMessageOnChildStates makes too; kept apart because
+    // the two part at a missing mixer: here that motion set is skipped, there the walk ends.
     for (uint32_t i = 0; i < MotionSetCount(e); ++i)
     {
         IStateMachinePlayable* mixer = StateMixer(e, i, current);
@@ -262,6 +264,8 @@ int GetActiveChildCount(const Evaluation& e, uint32_t motionSet, bool current)
 
 void SetMessageOnChildStates(Evaluation& e, uint32_t message, bool current)
 {
+    // The walk over the state's clips that UpdateClipPlayables makes too; kept apart because the
+    // two part at a missing mixer: here the walk ends, there that motion set is skipped.
     for (uint32_t i = 0; i < MotionSetCount(e); ++i)
     {
         IStateMachinePlayable* mixer = StateMixer(e, i, current);

@@ -34,6 +34,8 @@ protected:
 
 public:
 
+    // The object-model hooks this class overrides, declared on each class because each gives them
+    // its own body (the base only declares them virtual). The same run: NavMeshAgent.
     static void InitializeClass();
     static void CleanupClass() {}
 

@@ -140,12 +140,7 @@ dtPolyRef dtNavMesh::addTile(dtMeshTileContents&& contents)
     tile.headerData.polyCount = int(contents.polys.size());
     tile.headerData.bvNodeCount = int(contents.bvTree.size());
     tile.header = &tile.headerData;
-    tile.polys = std::move(contents.polys);
-    tile.verts = std::move(contents.verts);
-    tile.detailMeshes = std::move(contents.detailMeshes);
-    tile.detailVerts = std::move(contents.detailVerts);
-    tile.detailTris = std::move(contents.detailTris);
-    tile.bvTree = std::move(contents.bvTree);
+    static_cast<dtMeshTileGeometry&>(tile) = std::move(static_cast<dtMeshTileGeometry&>(contents));
     tile.firstLink.assign(tile.polys.size(), int32_t(DT_NULL_LINK));
 
     const uint32_t h = tileHash(tile.header->x, tile.header->y, m_tileLutMask);

@@ -58,32 +58,32 @@ private:
     static void initNew(dtOffMeshConnection& c) { c.salt = 1; }
 };
 
-// One tile slot. The arrays are what a loaded tile provides; `header` is null for a free slot.
-struct dtMeshTile
+// The polygons and detail geometry of a tile: what a tile handed in brings and a loaded tile
+// keeps, moved over whole by `dtNavMesh::addTile`.
+struct dtMeshTileGeometry
+{
+    std::vector<dtPoly> polys;
+    std::vector<float> verts;
+    std::vector<dtPolyDetail> detailMeshes;
+    std::vector<float> detailVerts;
+    std::vector<uint16_t> detailTris;
+    std::vector<dtBVNode> bvTree;
+};
+
+// One tile slot. The geometry is what a loaded tile provides; `header` is null for a free slot.
+struct dtMeshTile : dtMeshTileGeometry
 {
     uint32_t salt = 1;
     dtMeshHeader* header = nullptr;
     std::vector<int32_t> firstLink;
-    std::vector<dtPoly> polys;
-    std::vector<float> verts;
-    std::vector<dtPolyDetail> detailMeshes;
-    std::vector<float> detailVerts;
-    std::vector<uint16_t> detailTris;
-    std::vector<dtBVNode> bvTree;
     dtMeshHeader headerData;
     int next = -1;
 };
 
-// The polygons and detail geometry of a tile handed to `dtNavMesh::addTile`.
-struct dtMeshTileContents
+// A tile handed to `dtNavMesh::addTile`.
+struct dtMeshTileContents : dtMeshTileGeometry
 {
     dtMeshHeader header;
-    std::vector<dtPoly> polys;
-    std::vector<float> verts;
-    std::vector<dtPolyDetail> detailMeshes;
-    std::vector<float> detailVerts;
-    std::vector<uint16_t> detailTris;
-    std::vector<dtBVNode> bvTree;
 };
 
 struct dtQueryCallback

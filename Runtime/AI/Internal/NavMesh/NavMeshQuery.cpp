@@ -280,28 +280,32 @@ static dtStatus closestConnectionEnd(const dtNavMesh* nav, dtPolyRef ref, const 
     return DT_SUCCESS;
 }
 
-dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest) const
+// The closest point of `ref` that `onPoly` finds on a polygon; an off-mesh connection answers
+// with its nearer end.
+template<class OnPoly>
+static dtStatus closestPointOf(const dtNavMesh* nav, dtPolyRef ref, const float* pos, float* closest, OnPoly onPoly)
 {
     if (dtDecodePolyIdType(ref) == DT_POLYTYPE_OFFMESH_CONNECTION)
-        return closestConnectionEnd(m_nav, ref, pos, closest);
+        return closestConnectionEnd(nav, ref, pos, closest);
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
-    if (dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
+    if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
-    closestPointOnPolyInTile(tile, poly, ref, pos, closest);
+    onPoly(tile, poly);
     return DT_SUCCESS;
+}
+
+dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest) const
+{
+    return closestPointOf(m_nav, ref, pos, closest, [&](const dtMeshTile* tile, const dtPoly* poly) {
+        closestPointOnPolyInTile(tile, poly, ref, pos, closest);
+    });
 }
 
 dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtPolyRef ref, const float* pos, float* closest) const
 {
-    if (dtDecodePolyIdType(ref) == DT_POLYTYPE_OFFMESH_CONNECTION)
-        return closestConnectionEnd(m_nav, ref, pos, closest);
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
-        return DT_FAILURE | DT_INVALID_PARAM;
-    closestPointOnPolyEdges(tile, poly, pos, closest);
-    return DT_SUCCESS;
+    return closestPointOf(m_nav, ref, pos, closest,
+                          [&](const dtMeshTile* tile, const dtPoly* poly) { closestPointOnPolyEdges(tile, poly, pos, closest); });
 }
 
 dtStatus dtNavMeshQuery::getPolyHeight(dtPolyRef ref, const float* pos, float* height) const

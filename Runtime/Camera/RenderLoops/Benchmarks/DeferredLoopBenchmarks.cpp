@@ -9,16 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/ActiveLights.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -26,48 +21,27 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/Benchmarks/GLESBenchmarkScene.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
-#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
-#include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
-#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace
 {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kLights = 32;
-
-ScreenManager* MakeScreen()
-{
-    ScreenManagerHeadless::Display display;
-    display.width = kWidth;
-    display.height = kHeight;
-    return DERUD_NEW(ScreenManagerHeadless, kMemManager)(display);
-}
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
 
 DuvoraDod::FastPropertyName Name(const char* name)
 {
@@ -159,45 +133,30 @@ void TimeLighting(Camera& camera, CameraEvent event, ShaderPassContext& context)
     }
 }
 
+// The caps the device reported before the scene turned the deferred path on.
+GraphicsCaps& SavedCaps()
+{
+    static GraphicsCaps caps;
+    return caps;
+}
+
+// The device reports no deferred path; the loop itself runs on it.
+void EnableDeferredPath()
+{
+    SavedCaps() = GetGraphicsCaps();
+    GetGraphicsCaps().hasRenderingPath3 = true;
+    DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
+}
+
 // The device (with the deferred path on), the object model, the content's shaders, the light
 // meshes, a deferred camera and a wall of the diffuse shader before it.
-struct Scene
+struct Scene : GLESBenchmarkScene
 {
-    Scene()
+    Scene() : GLESBenchmarkScene(kWidth, kHeight, &EnableDeferredPath)
     {
-        static const bool initialized = (ExecuteInitializations(), true);
-        (void)initialized;
-        backend.reset(CreateHeadlessGLContextBackend(kHostGraphicsAPIGLES3));
-        if (!backend)
+        if (!ready)
             return;
-        SetGLContextBackend(backend.get());
-        DerudSetupGLContexts(backend.get());
-        GfxDeviceGLES::SetHeadlessFramebufferSize(kWidth, kHeight);
-        ScopedLogCapture quiet;
-        device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
-        SetGfxDevice(device.get());
-        ConfigureShaderParserForCurrentDevice();
-        // The device reports no deferred path; the loop itself runs on it.
-        savedCaps = GetGraphicsCaps();
-        GetGraphicsCaps().hasRenderingPath3 = true;
-        DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
-        model = std::make_unique<ScopedObjectModel>(ModelOptions());
-        SetScreenManagerFactory(&MakeScreen);
-        InitScreenManager();
-        InitRenderBufferManager();
-        std::string error;
-        if (!BuildContentShaders(DERUD_CONTENT_DIR, built, error))
-            return;
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        for (BuiltShader& b : built)
-        {
-            b.shader->PrepareParseOfBuildBlock();
-            byName[b.declaredName] = b.shader;
-            mapper->AddShader(b.shader, b.declaredName);
-        }
-        for (BuiltShader& b : built)
-            ParseShaderIfNeeded(b.shader);
-        SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+        ready = false;
         if (byName.count("Legacy Shaders/Diffuse") == 0 || byName.count("Hidden/Internal-DeferredShading") == 0)
             return;
         DeferredPrivate::LightMaterial() = Derud::Material::CreateMaterial(*byName["Hidden/Internal-DeferredShading"], 61);
@@ -212,8 +171,7 @@ struct Scene
         camera->SetRenderingPath(kRenderPathDeferred);
         camera->SetFar(50.0f);
 
-        Derud::Material* material = Derud::Material::CreateMaterial(*byName["Legacy Shaders/Diffuse"], 0);
-        material->SetColor(Name("_Color"), ColorRGBAf(0.9f, 0.9f, 0.9f, 1));
+        Derud::Material* material = MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(0.9f, 0.9f, 0.9f, 1));
         Matrix4x4f world;
         world.SetTRS(Vector3f(0, 0, 10), Quaternionf::identity, Vector3f(40, 24, 1));
         wall = std::make_unique<scene_test::TestMeshRenderer>(cube, material, world);
@@ -249,29 +207,12 @@ struct Scene
         for (SharedLightData* light : lights)
             light->Release();
         SetCameraCommandBufferHooks(nullptr);
-        RendererScene& scene = GetRendererScene();
-        while (scene.GetNodeCount() > 0)
-            scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+        RemoveAllRenderers();
         wall.reset();
         DeferredPrivate::LightMaterial() = nullptr;
         SetLightMeshes(nullptr, nullptr, nullptr, nullptr);
-        if (model)
-        {
-            CleanupRenderBufferManager();
-            SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
-            model.reset();
-            ReleaseScreenManager();
-            SetScreenManagerFactory(nullptr);
-        }
-        GetGraphicsCaps() = savedCaps;
+        GetGraphicsCaps() = SavedCaps();
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
-        SetGfxDevice(nullptr);
-        device.reset();
-        if (backend)
-        {
-            DerudTeardownGLContexts();
-            SetGLContextBackend(nullptr);
-        }
     }
 
     // One frame; the lights are the frame's own (the loop draws them) or none.
@@ -313,18 +254,10 @@ struct Scene
         return p[0] + p[1] + p[2] > 60;
     }
 
-    std::unique_ptr<GLContextBackend> backend;
-    std::unique_ptr<GfxDeviceGLES> device;
-    std::unique_ptr<ScopedObjectModel> model;
-    GraphicsCaps savedCaps;
-    std::vector<BuiltShader> built;
-    std::map<std::string, Shader*> byName;
-    ScriptMapper* mapper = nullptr;
     Mesh* cube = nullptr;
     Camera* camera = nullptr;
     std::unique_ptr<scene_test::TestMeshRenderer> wall;
     std::vector<SharedLightData*> lights;
-    bool ready = false;
 };
 
 void BM_DeferredLightingStage32PointLights1280x720(benchmark::State& state)

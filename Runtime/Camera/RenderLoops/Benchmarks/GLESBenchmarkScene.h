@@ -265,7 +265,9 @@ inline void SetOpaqueGLState(ApiGLES& gl, int width, int height)
 
 struct GLESBenchmarkScene
 {
-    GLESBenchmarkScene(int width, int height)
+    // `beforeShaders`, when given, runs once the device is up and before the content's shaders
+    // are built: where a scene widens the device's caps so that the shaders keep the passes it needs.
+    GLESBenchmarkScene(int width, int height, void (*beforeShaders)() = nullptr)
     {
         // The run-time initialisation once per program, as the player does it.
         static const bool initialized = (ExecuteInitializations(), true);
@@ -281,6 +283,8 @@ struct GLESBenchmarkScene
         device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
         SetGfxDevice(device.get());
         ConfigureShaderParserForCurrentDevice();
+        if (beforeShaders != nullptr)
+            beforeShaders();
         ScopedObjectModel::Options options;
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
         model = std::make_unique<ScopedObjectModel>(options);

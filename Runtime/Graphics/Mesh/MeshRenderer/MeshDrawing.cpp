@@ -17,20 +17,7 @@ void Draw(MeshBuffers& buffers, const SubMesh& sm, const ChannelAssigns& channel
 
 DrawBuffersRange SubMeshDrawRange(const SubMesh& sm)
 {
-    DrawBuffersRange range;
-    range.topology = sm.topology;
-    range.firstIndexByte = sm.firstByte;
-    range.indexCount = sm.indexCount;
-    range.baseVertex = sm.baseVertex;
-    range.firstVertex = sm.firstVertex;
-    range.vertexCount = sm.vertexCount;
-    if (sm.topology == kPrimitiveQuads)
-    {
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = sm.triangleFirstByte;
-        range.indexCount = sm.triangleIndexCount;
-    }
-    return range;
+    return SubMeshDrawBuffersRange(sm, false);
 }
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int, Mesh* additional)

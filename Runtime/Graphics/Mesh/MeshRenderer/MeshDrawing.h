@@ -8,8 +8,7 @@ struct DrawBuffersRange;
 struct SubMesh;
 struct MeshRenderingData;
 
-// The index range a sub-mesh draws: strip and quad sub-meshes draw their triangle-list copy (no
-// tessellation here, and no device draws quads).
+// The index range a sub-mesh draws here, where nothing tessellates (SubMeshDrawBuffersRange).
 DrawBuffersRange SubMeshDrawRange(const SubMesh& sm);
 
 // Draws one sub-mesh of a mesh (and the extra streams of `additional`) with the device's current

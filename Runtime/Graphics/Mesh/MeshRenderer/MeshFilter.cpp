@@ -13,18 +13,6 @@ void OnDidAddComponent(void* receiver, int, MessageData&)
 {
     static_cast<MeshFilter*>(static_cast<Derud::Component*>(receiver))->AssignMeshToRenderer();
 }
-
-// A component of exactly the mesh renderer class (derived renderers take their meshes otherwise).
-MeshRenderer* FindMeshRenderer(Derud::GameObject& gameObject)
-{
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Derud::Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.GetClassID() == CLASS_MeshRenderer)
-            return static_cast<MeshRenderer*>(&component);
-    }
-    return nullptr;
-}
 } // namespace
 
 MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}

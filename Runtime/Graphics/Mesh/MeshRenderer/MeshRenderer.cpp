@@ -100,6 +100,17 @@ int MeshRenderer::GetMeshStaticBatchIndex() const
     return m_CachedMesh != nullptr && !GetSubsetIndices().empty() ? m_CachedMesh->GetInstanceID() : 0;
 }
 
+MeshRenderer* FindMeshRenderer(Derud::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Derud::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetClassID() == CLASS_MeshRenderer)
+            return static_cast<MeshRenderer*>(&component);
+    }
+    return nullptr;
+}
+
 void CalculateLocalAABB(AABB& out, const Renderer& renderer, const Mesh& mesh)
 {
     if (renderer.GetSubsetIndices().empty())

@@ -59,6 +59,10 @@ private:
 // renderer the union of the bounds of the sub-meshes its slots select.
 void CalculateLocalAABB(AABB& out, const Renderer& renderer, const Mesh& mesh);
 
+// The game object's component of exactly the mesh renderer class (derived renderers take their
+// meshes otherwise), or null.
+MeshRenderer* FindMeshRenderer(Derud::GameObject& gameObject);
+
 template<class TransferFunction>
 void MeshRenderer::Transfer(TransferFunction& transfer)
 {

@@ -230,6 +230,10 @@ protected:
 void ConvertSubMeshesToTriangles(std::vector<SubMesh>& submeshes, dynamic_array<uint16_t>& indices,
                                  const std::vector<uint8_t>& source);
 
+// The index range one submesh draws. Tessellation takes the triangle-list copy of a strip
+// (patches are lists); otherwise quads draw their copy, since no device draws quads.
+DrawBuffersRange SubMeshDrawBuffersRange(const SubMesh& sm, bool tessellating);
+
 extern const char* const kMeshVerticesTooLargeMessage;
 extern const char* const kMeshVerticesTooSmallMessage;
 extern const char* const kMeshArrayOutOfBoundsFormat;

@@ -207,9 +207,8 @@ bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t wanted, Mesh* second, bool 
     return out.indexBuffer != nullptr || out.vertexStreamCount != 0;
 }
 
-DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const
+DrawBuffersRange SubMeshDrawBuffersRange(const SubMesh& sm, bool tessellating)
 {
-    const SubMesh& sm = m_SharedData->m_SubMeshes[submesh];
     DrawBuffersRange range;
     range.topology = sm.topology;
     range.firstIndexByte = sm.firstByte;
@@ -224,4 +223,9 @@ DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessell
         range.indexCount = sm.triangleIndexCount;
     }
     return range;
+}
+
+DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const
+{
+    return SubMeshDrawBuffersRange(m_SharedData->m_SubMeshes[submesh], tessellating);
 }

@@ -9,14 +9,8 @@ namespace
 // device when awakened and give their device textures back to it when destroyed.
 const char* ReadTextures(const uint8_t* data, size_t size)
 {
-    static NullGfxDevice* const device = [] {
-        NullGfxDevice* made = new NullGfxDevice();
-        SetGfxDevice(made);
-        SetRealGfxDevice(made);
-        return made;
-    }();
+    ProcessNullGfxDevice();
     static ScopedObjectModel* const model = new ScopedObjectModel();
-    (void)device;
     (void)model;
     return texturefuzz::FuzzTexture(data, size);
 }

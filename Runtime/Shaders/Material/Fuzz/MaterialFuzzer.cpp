@@ -11,12 +11,7 @@ namespace
 // floats (one feeding the depth-write state), a normal pass and a shadow caster.
 const char* ReadMaterials(const uint8_t* data, size_t size)
 {
-    static NullGfxDevice* const device = [] {
-        NullGfxDevice* made = new NullGfxDevice();
-        SetGfxDevice(made);
-        SetRealGfxDevice(made);
-        return made;
-    }();
+    ProcessNullGfxDevice();
     static ScopedObjectModel* const model = [] {
         ScopedObjectModel::Options options;
         options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
@@ -33,7 +28,6 @@ const char* ReadMaterials(const uint8_t* data, size_t size)
         made->SetScript(TextAsset::ScriptString(text.c_str()), false);
         return made;
     }();
-    (void)device;
     (void)model;
     return materialfuzz::FuzzMaterial(data, size, *shader);
 }

@@ -91,21 +91,6 @@ inline const char* Check(Owner& owner)
 
 inline const char* FuzzAvatarConstant(const uint8_t* data, size_t size)
 {
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<false>(data, size, owner);
-        Check(owner);
-    }
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<true>(data, size, owner);
-        Check(owner);
-    }
-    Owner probe;
-    TypeTree tree(kMemTempAlloc);
-    transferfuzz::BuildTypeTree(probe, "Avatar", tree);
-    Owner tolerant;
-    transferfuzz::ReadTolerant(tree, data, size, tolerant, "Avatar");
-    return Check(tolerant);
+    return transferfuzz::ReadByEachReaderAndCheck<Owner>(data, size, "Avatar", &Check);
 }
 }

@@ -88,23 +88,6 @@ inline const char* Check(const Owner& owner)
 
 inline const char* FuzzMuscleClip(const uint8_t* data, size_t size)
 {
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<false>(data, size, owner);
-        if (const char* failure = Check(owner))
-            return failure;
-    }
-    {
-        Owner owner;
-        transferfuzz::ReadStreamed<true>(data, size, owner);
-        if (const char* failure = Check(owner))
-            return failure;
-    }
-    Owner probe;
-    TypeTree tree(kMemTempAlloc);
-    transferfuzz::BuildTypeTree(probe, "MuscleClipOwner", tree);
-    Owner tolerant;
-    transferfuzz::ReadTolerant(tree, data, size, tolerant, "MuscleClipOwner");
-    return Check(tolerant);
+    return transferfuzz::ReadByEachReaderAndCheck<Owner>(data, size, "MuscleClipOwner", &Check);
 }
 }

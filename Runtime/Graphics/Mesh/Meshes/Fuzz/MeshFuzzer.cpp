@@ -9,14 +9,8 @@ namespace
 // when awakened and give their buffers back to it when destroyed.
 const char* ReadMeshes(const uint8_t* data, size_t size)
 {
-    static NullGfxDevice* const device = [] {
-        NullGfxDevice* made = new NullGfxDevice();
-        SetGfxDevice(made);
-        SetRealGfxDevice(made);
-        return made;
-    }();
+    ProcessNullGfxDevice();
     static ScopedObjectModel* const model = new ScopedObjectModel();
-    (void)device;
     (void)model;
     return meshfuzz::FuzzMesh(data, size);
 }
