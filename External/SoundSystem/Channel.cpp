@@ -194,17 +194,41 @@ static Result TakeSlot(SystemImpl* s, int priority, uint32_t* out)
     return OK;
 }
 
-Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Channel* channel)
+// What both play calls check first: a failure a test asked for, then the state, then the
+// arguments. Caller holds the lock.
+static Result CheckPlay(SystemImpl* s, ChannelIndex channelid, const void* source)
 {
-    auto* s = Impl(this);
-    Lock l(s->api);
     if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
         return f;
     if (!s->initialized)
         return ERR_UNINITIALIZED;
-    if (!sound || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
+    if (!source || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
         return ERR_INVALID_PARAM;
+    return OK;
+}
+
+// A taken slot made new for a play, its generation kept so that handles to its last channel stay
+// stale: in the master group, paused as asked, the latest played.
+static ChannelSlot& FreshSlot(SystemImpl* s, uint32_t index, bool paused)
+{
+    ChannelSlot& c = s->slots[index];
+    uint32_t gen = c.generation;
+    c = ChannelSlot();
+    c.generation = gen;
+    c.inUse = true;
+    c.group = s->master;
+    c.paused = paused;
+    c.order = ++s->playOrder;
+    return c;
+}
+
+Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Channel* channel)
+{
+    auto* s = Impl(this);
     SoundImpl* snd = Impl(sound);
+    Lock l(s->api);
+    if (Result r = CheckPlay(s, channelid, sound))
+        return r;
     if (snd->openState.load() != OPENSTATE_READY || snd->holdUpdates > 0)
         return snd->openState.load() == OPENSTATE_ERROR ? snd->openResult : ERR_NOTREADY;
     if (snd->channels == 0 || (snd->lengthFrames == 0 && !snd->stream))
@@ -234,20 +258,13 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
     uint32_t index = 0;
     if (Result r = TakeSlot(s, snd->defPriority, &index))
         return r;
-    ChannelSlot& c = s->slots[index];
-    uint32_t gen = c.generation;
-    c = ChannelSlot();
-    c.generation = gen;
-    c.inUse = true;
+    ChannelSlot& c = FreshSlot(s, index, paused);
     c.sound = snd;
-    c.group = s->master;
-    c.paused = paused;
     c.volume = snd->defVolume;
     c.frequency = snd->defFrequency;
     c.pan = snd->defPan;
     c.priority = snd->defPriority;
     c.mode = snd->mode;
-    c.order = ++s->playOrder;
     s->update3D(index);
     if (channel)
         *channel = s->handle(index);
@@ -258,25 +275,14 @@ Result System::playDSP(ChannelIndex channelid, DSP* dsp, bool paused, Channel* c
 {
     auto* s = Impl(this);
     Lock l(s->api);
-    if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
-        return f;
-    if (!s->initialized)
-        return ERR_UNINITIALIZED;
-    if (!dsp || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
-        return ERR_INVALID_PARAM;
+    if (Result r = CheckPlay(s, channelid, dsp))
+        return r;
     uint32_t index = 0;
     if (Result r = TakeSlot(s, 128, &index))
         return r;
-    ChannelSlot& c = s->slots[index];
-    uint32_t gen = c.generation;
-    c = ChannelSlot();
-    c.generation = gen;
-    c.inUse = true;
+    ChannelSlot& c = FreshSlot(s, index, paused);
     c.dspSource = Impl(dsp);
-    c.group = s->master;
-    c.paused = paused;
     c.frequency = float(s->rate);
-    c.order = ++s->playOrder;
     s->mark3D(c);
     if (channel)
         *channel = s->handle(index);
