@@ -4,12 +4,7 @@
 # instrumented (the rest of the engine comes from the build's engine library).
 # Usage: scripts/tsan-networking.sh [build folder] [repeat count]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-repeat="${2:-5}"
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-flags=(-std=c++20 -O1 -g -fsanitize=thread -fPIC -I"$root")
+source "$(dirname "$0")/tsan-common.sh"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 
 g++ "${flags[@]}" "$root/Runtime/Networking/Tests/QueueStressTests.cpp" -lgtest -lgtest_main -pthread -o "$out/queue-stress"

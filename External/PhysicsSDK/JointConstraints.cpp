@@ -88,7 +88,7 @@ Vec3 EulerXYZ(const Quat& q)
 
 SwingConeConstraint::SwingConeConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
                                          float yAngle, float zAngle, float stiffness, float damping, float contactDistance)
-    : btTypedConstraint(CONETWIST_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)), mY(yAngle),
+    : LayerConstraint(CONETWIST_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)), mY(yAngle),
       mZ(zAngle), mStiffness(stiffness), mDamping(damping), mContact(std::max(contactDistance, 0.0f))
 {
 }
@@ -143,7 +143,7 @@ void SwingConeConstraint::getInfo2(btConstraintInfo2* info)
 LinearLimitConstraint::LinearLimitConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b,
                                              const Transform& frameB, unsigned axes, float radius, float stiffness,
                                              float damping, float contactDistance, float restitution)
-    : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)), mAxes(axes),
+    : LayerConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)), mAxes(axes),
       mRadius(radius), mStiffness(stiffness), mDamping(damping), mContact(std::max(contactDistance, 0.0f)),
       mRestitution(restitution)
 {
@@ -211,7 +211,7 @@ void LinearLimitConstraint::getInfo2(btConstraintInfo2* info)
 SlerpDriveConstraint::SlerpDriveConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b,
                                            const Transform& frameB, const Quat& target, const Vec3& velocity,
                                            float stiffness, float damping, float forceLimit)
-    : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)),
+    : LayerConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mFrameA(ToBt(frameA)), mFrameB(ToBt(frameB)),
       mTarget(ToBt(target)), mVelocity(ToBt(velocity)), mStiffness(stiffness), mDamping(damping),
       mForceLimit(std::max(forceLimit, 0.0f))
 {
@@ -268,7 +268,7 @@ void SlerpDriveConstraint::getInfo2(btConstraintInfo2* info)
 
 DistanceBandConstraint::DistanceBandConstraint(btRigidBody& a, const Vec3& pivotA, btRigidBody& b, const Vec3& pivotB,
                                                const Band& band)
-    : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mPivotA(ToBt(pivotA)), mPivotB(ToBt(pivotB)), mBand(band)
+    : LayerConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), mPivotA(ToBt(pivotA)), mPivotB(ToBt(pivotB)), mBand(band)
 {
 }
 

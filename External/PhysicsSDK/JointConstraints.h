@@ -34,10 +34,21 @@ std::unique_ptr<btGeneric6DofSpring2Constraint> MakeSixDof(btRigidBody& a, const
 // Bullet's x-y-z angles of a rotation, as its six-degree-of-freedom constraint measures them.
 Vec3 EulerXYZ(const Quat& q);
 
+// The constraints of the layer's own: each solves its rule in getInfo1 and getInfo2, and none
+// has Bullet's tunable parameters (ERP and CFM per axis), so they read 0 and setting one does
+// nothing.
+class LayerConstraint : public btTypedConstraint
+{
+public:
+    using btTypedConstraint::btTypedConstraint;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+};
+
 // Holds the twist axis of frame B inside the ellipse of swing angles (yAngle, zAngle) about
 // frame A's y and z axes. Soft when stiffness or damping is above 0; a hard cone starts acting
 // the contact distance before its edge, so a fast swing stops at the edge instead of past it.
-class SwingConeConstraint : public btTypedConstraint
+class SwingConeConstraint : public LayerConstraint
 {
 public:
     SwingConeConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB, float yAngle,
@@ -45,8 +56,6 @@ public:
     void setFrames(const Transform& frameA, const Transform& frameB);
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
-    void setParam(int, btScalar, int) override {}
-    btScalar getParam(int, int) const override { return 0; }
 
 private:
     // Angle past the cone along the current swing, and the world swing axis; false inside.
@@ -60,7 +69,7 @@ private:
 // of x 1, y 2, z 4): a sphere over all three, a circle over two, the segment ±radius over one.
 // Soft when stiffness or damping is above 0; a hard limit starts acting the contact distance
 // before its edge, as the cone does, and sends an arrival back at `restitution` times its speed.
-class LinearLimitConstraint : public btTypedConstraint
+class LinearLimitConstraint : public LayerConstraint
 {
 public:
     LinearLimitConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
@@ -69,8 +78,6 @@ public:
     void setFrames(const Transform& frameA, const Transform& frameB);
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
-    void setParam(int, btScalar, int) override {}
-    btScalar getParam(int, int) const override { return 0; }
 
 private:
     // The reach past the radius along the limited axes and its world direction; false well inside.
@@ -84,7 +91,7 @@ private:
 // Turns frame B towards `target` (its rotation in frame A) as one spring about the axis of the
 // rotation still to go, never as separate angles, and damps the relative angular velocity towards
 // `velocity` (in frame A); each world axis's torque at most the force limit.
-class SlerpDriveConstraint : public btTypedConstraint
+class SlerpDriveConstraint : public LayerConstraint
 {
 public:
     SlerpDriveConstraint(btRigidBody& a, const Transform& frameA, btRigidBody& b, const Transform& frameB,
@@ -92,8 +99,6 @@ public:
     void setFrames(const Transform& frameA, const Transform& frameB);
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
-    void setParam(int, btScalar, int) override {}
-    btScalar getParam(int, int) const override { return 0; }
 
 private:
     btTransform mFrameA, mFrameB;
@@ -104,7 +109,7 @@ private:
 
 // Keeps the distance of two anchors within [minimum - tolerance, maximum + tolerance]; with the
 // spring flag the band's ends pull with the given stiffness and damping.
-class DistanceBandConstraint : public btTypedConstraint
+class DistanceBandConstraint : public LayerConstraint
 {
 public:
     typedef DistanceBand Band;
@@ -112,8 +117,6 @@ public:
     void setPivots(const Vec3& pivotA, const Vec3& pivotB);
     void getInfo1(btConstraintInfo1* info) override;
     void getInfo2(btConstraintInfo2* info) override;
-    void setParam(int, btScalar, int) override {}
-    btScalar getParam(int, int) const override { return 0; }
 
 private:
     // +1 past the maximum, -1 short of the minimum, 0 inside; the distance and the unit direction.

@@ -35,6 +35,36 @@ struct Engine {
         *out = &slot;
         return OK;
     }
+
+    using Finder = Result (*)(const Channel&, ChannelSlot**);
+
+    // The calls that only hand out or store one field of the slot: the out parameter checked
+    // first, then the handle, under the api lock.
+    template <typename Out, typename Field>
+    static Result Get(const Channel& c, Out* out, Field ChannelSlot::*field, Finder find = &Find)
+    {
+        if (!out)
+            return ERR_INVALID_PARAM;
+        return Locked(c, find, [&](ChannelSlot& ch) { *out = ch.*field; });
+    }
+    template <typename In, typename Field>
+    static Result Set(const Channel& c, In value, Field ChannelSlot::*field, Finder find = &Find)
+    {
+        return Locked(c, find, [&](ChannelSlot& ch) { ch.*field = value; });
+    }
+    template <typename Step>
+    static Result Locked(const Channel& c, Finder find, Step step)
+    {
+        SystemImpl* s = Sys(c);
+        if (!s)
+            return ERR_INVALID_HANDLE;
+        Lock l(s->api);
+        ChannelSlot* ch = nullptr;
+        if (Result found = find(c, &ch))
+            return found;
+        step(*ch);
+        return OK;
+    }
 };
 
 Channel SystemImpl::handle(uint32_t slot) { return Engine::Make(this, slot, slots[slot].generation); }
@@ -164,17 +194,41 @@ static Result TakeSlot(SystemImpl* s, int priority, uint32_t* out)
     return OK;
 }
 
-Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Channel* channel)
+// What both play calls check first: a failure a test asked for, then the state, then the
+// arguments. Caller holds the lock.
+static Result CheckPlay(SystemImpl* s, ChannelIndex channelid, const void* source)
 {
-    auto* s = Impl(this);
-    Lock l(s->api);
     if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
         return f;
     if (!s->initialized)
         return ERR_UNINITIALIZED;
-    if (!sound || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
+    if (!source || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
         return ERR_INVALID_PARAM;
+    return OK;
+}
+
+// A taken slot made new for a play, its generation kept so that handles to its last channel stay
+// stale: in the master group, paused as asked, the latest played.
+static ChannelSlot& FreshSlot(SystemImpl* s, uint32_t index, bool paused)
+{
+    ChannelSlot& c = s->slots[index];
+    uint32_t gen = c.generation;
+    c = ChannelSlot();
+    c.generation = gen;
+    c.inUse = true;
+    c.group = s->master;
+    c.paused = paused;
+    c.order = ++s->playOrder;
+    return c;
+}
+
+Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Channel* channel)
+{
+    auto* s = Impl(this);
     SoundImpl* snd = Impl(sound);
+    Lock l(s->api);
+    if (Result r = CheckPlay(s, channelid, sound))
+        return r;
     if (snd->openState.load() != OPENSTATE_READY || snd->holdUpdates > 0)
         return snd->openState.load() == OPENSTATE_ERROR ? snd->openResult : ERR_NOTREADY;
     if (snd->channels == 0 || (snd->lengthFrames == 0 && !snd->stream))
@@ -204,20 +258,13 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
     uint32_t index = 0;
     if (Result r = TakeSlot(s, snd->defPriority, &index))
         return r;
-    ChannelSlot& c = s->slots[index];
-    uint32_t gen = c.generation;
-    c = ChannelSlot();
-    c.generation = gen;
-    c.inUse = true;
+    ChannelSlot& c = FreshSlot(s, index, paused);
     c.sound = snd;
-    c.group = s->master;
-    c.paused = paused;
     c.volume = snd->defVolume;
     c.frequency = snd->defFrequency;
     c.pan = snd->defPan;
     c.priority = snd->defPriority;
     c.mode = snd->mode;
-    c.order = ++s->playOrder;
     s->update3D(index);
     if (channel)
         *channel = s->handle(index);
@@ -228,25 +275,14 @@ Result System::playDSP(ChannelIndex channelid, DSP* dsp, bool paused, Channel* c
 {
     auto* s = Impl(this);
     Lock l(s->api);
-    if (Result f = s->takeFailure(TESTCALL_PLAYSOUND))
-        return f;
-    if (!s->initialized)
-        return ERR_UNINITIALIZED;
-    if (!dsp || (channelid != CHANNEL_FREE && channelid != CHANNEL_REUSE))
-        return ERR_INVALID_PARAM;
+    if (Result r = CheckPlay(s, channelid, dsp))
+        return r;
     uint32_t index = 0;
     if (Result r = TakeSlot(s, 128, &index))
         return r;
-    ChannelSlot& c = s->slots[index];
-    uint32_t gen = c.generation;
-    c = ChannelSlot();
-    c.generation = gen;
-    c.inUse = true;
+    ChannelSlot& c = FreshSlot(s, index, paused);
     c.dspSource = Impl(dsp);
-    c.group = s->master;
-    c.paused = paused;
     c.frequency = float(s->rate);
-    c.order = ++s->playOrder;
     s->mark3D(c);
     if (channel)
         *channel = s->handle(index);
@@ -266,17 +302,14 @@ Result System::getChannel(int channelid, Channel* channel)
 }
 
 // ---- Channel -------------------------------------------------------------------------------
-#define CHANNEL_CALL_FOUND_BY(find)                    \
-    SystemImpl* s = Engine::Sys(*this);               \
-    if (!s)                                            \
-        return ERR_INVALID_HANDLE;                     \
-    Lock l(s->api);                                    \
-    ChannelSlot* ch = nullptr;                         \
-    if (Result found = Engine::find(*this, &ch))       \
+#define CHANNEL_CALL                               \
+    SystemImpl* s = Engine::Sys(*this);            \
+    if (!s)                                        \
+        return ERR_INVALID_HANDLE;                 \
+    Lock l(s->api);                                \
+    ChannelSlot* ch = nullptr;                     \
+    if (Result found = Engine::Find(*this, &ch))   \
         return found;
-#define CHANNEL_CALL CHANNEL_CALL_FOUND_BY(Find)
-// The owner's user data and callback: reachable until the channel's end has been delivered.
-#define CHANNEL_HELD_CALL CHANNEL_CALL_FOUND_BY(FindHeld)
 
 #define OUT_PARAM(p) \
     if (!(p))        \
@@ -298,20 +331,9 @@ Result Channel::stop()
     return OK;
 }
 
-Result Channel::setPaused(bool paused)
-{
-    CHANNEL_CALL
-    ch->paused = paused;
-    return OK;
-}
+Result Channel::setPaused(bool paused) { return Engine::Set(*this, paused, &ChannelSlot::paused); }
 
-Result Channel::getPaused(bool* paused) const
-{
-    OUT_PARAM(paused)
-    CHANNEL_CALL
-    *paused = ch->paused;
-    return OK;
-}
+Result Channel::getPaused(bool* paused) const { return Engine::Get(*this, paused, &ChannelSlot::paused); }
 
 Result Channel::setVolume(float volume)
 {
@@ -322,13 +344,7 @@ Result Channel::setVolume(float volume)
     return OK;
 }
 
-Result Channel::getVolume(float* volume) const
-{
-    OUT_PARAM(volume)
-    CHANNEL_CALL
-    *volume = ch->volume;
-    return OK;
-}
+Result Channel::getVolume(float* volume) const { return Engine::Get(*this, volume, &ChannelSlot::volume); }
 
 Result Channel::setFrequency(float frequency)
 {
@@ -340,13 +356,7 @@ Result Channel::setFrequency(float frequency)
     return OK;
 }
 
-Result Channel::getFrequency(float* frequency) const
-{
-    OUT_PARAM(frequency)
-    CHANNEL_CALL
-    *frequency = ch->frequency;
-    return OK;
-}
+Result Channel::getFrequency(float* frequency) const { return Engine::Get(*this, frequency, &ChannelSlot::frequency); }
 
 Result Channel::setPan(float pan)
 {
@@ -357,28 +367,11 @@ Result Channel::setPan(float pan)
     return OK;
 }
 
-Result Channel::getPan(float* pan) const
-{
-    OUT_PARAM(pan)
-    CHANNEL_CALL
-    *pan = ch->pan;
-    return OK;
-}
+Result Channel::getPan(float* pan) const { return Engine::Get(*this, pan, &ChannelSlot::pan); }
 
-Result Channel::setMute(bool mute)
-{
-    CHANNEL_CALL
-    ch->mute = mute;
-    return OK;
-}
+Result Channel::setMute(bool mute) { return Engine::Set(*this, mute, &ChannelSlot::mute); }
 
-Result Channel::getMute(bool* mute) const
-{
-    OUT_PARAM(mute)
-    CHANNEL_CALL
-    *mute = ch->mute;
-    return OK;
-}
+Result Channel::getMute(bool* mute) const { return Engine::Get(*this, mute, &ChannelSlot::mute); }
 
 Result Channel::setPriority(int priority)
 {
@@ -389,13 +382,7 @@ Result Channel::setPriority(int priority)
     return OK;
 }
 
-Result Channel::getPriority(int* priority) const
-{
-    OUT_PARAM(priority)
-    CHANNEL_CALL
-    *priority = ch->priority;
-    return OK;
-}
+Result Channel::getPriority(int* priority) const { return Engine::Get(*this, priority, &ChannelSlot::priority); }
 
 Result Channel::setMode(Mode mode)
 {
@@ -417,13 +404,7 @@ Result Channel::setMode(Mode mode)
     return OK;
 }
 
-Result Channel::getMode(Mode* mode) const
-{
-    OUT_PARAM(mode)
-    CHANNEL_CALL
-    *mode = ch->mode;
-    return OK;
-}
+Result Channel::getMode(Mode* mode) const { return Engine::Get(*this, mode, &ChannelSlot::mode); }
 
 Result Channel::setLoopCount(int loopcount)
 {
@@ -485,13 +466,7 @@ Result Channel::setChannelGroup(ChannelGroup* group)
     return OK;
 }
 
-Result Channel::getChannelGroup(ChannelGroup** group) const
-{
-    OUT_PARAM(group)
-    CHANNEL_CALL
-    *group = ch->group;
-    return OK;
-}
+Result Channel::getChannelGroup(ChannelGroup** group) const { return Engine::Get(*this, group, &ChannelSlot::group); }
 
 Result Channel::setReverbProperties(const ReverbChannelProperties* prop)
 {
@@ -505,10 +480,7 @@ Result Channel::setReverbProperties(const ReverbChannelProperties* prop)
 
 Result Channel::getReverbProperties(ReverbChannelProperties* prop) const
 {
-    OUT_PARAM(prop)
-    CHANNEL_CALL
-    *prop = ch->reverb;
-    return OK;
+    return Engine::Get(*this, prop, &ChannelSlot::reverb);
 }
 
 Result Channel::setDelay(DelayType delaytype, unsigned int hi, unsigned int lo)
@@ -594,10 +566,7 @@ Result Channel::set3DConeOrientation(const Vector* orientation)
 
 Result Channel::get3DConeOrientation(Vector* orientation) const
 {
-    OUT_PARAM(orientation)
-    CHANNEL_CALL
-    *orientation = ch->cone;
-    return OK;
+    return Engine::Get(*this, orientation, &ChannelSlot::cone);
 }
 
 Result Channel::set3DConeSettings(float insideangle, float outsideangle, float outsidevolume)
@@ -618,13 +587,7 @@ Result Channel::set3DDopplerLevel(float level)
     return OK;
 }
 
-Result Channel::get3DDopplerLevel(float* level) const
-{
-    OUT_PARAM(level)
-    CHANNEL_CALL
-    *level = ch->dopplerLevel;
-    return OK;
-}
+Result Channel::get3DDopplerLevel(float* level) const { return Engine::Get(*this, level, &ChannelSlot::dopplerLevel); }
 
 Result Channel::set3DPanLevel(float level)
 {
@@ -635,13 +598,7 @@ Result Channel::set3DPanLevel(float level)
     return OK;
 }
 
-Result Channel::get3DPanLevel(float* level) const
-{
-    OUT_PARAM(level)
-    CHANNEL_CALL
-    *level = ch->panLevel;
-    return OK;
-}
+Result Channel::get3DPanLevel(float* level) const { return Engine::Get(*this, level, &ChannelSlot::panLevel); }
 
 Result Channel::set3DSpread(float angle)
 {
@@ -653,34 +610,22 @@ Result Channel::set3DSpread(float angle)
     return OK;
 }
 
-Result Channel::get3DSpread(float* angle) const
-{
-    OUT_PARAM(angle)
-    CHANNEL_CALL
-    *angle = ch->spread;
-    return OK;
-}
+Result Channel::get3DSpread(float* angle) const { return Engine::Get(*this, angle, &ChannelSlot::spread); }
 
+// The owner's user data and callback: reachable until the channel's end has been delivered.
 Result Channel::setUserData(void* userdata)
 {
-    CHANNEL_HELD_CALL
-    ch->userData = userdata;
-    return OK;
+    return Engine::Set(*this, userdata, &ChannelSlot::userData, &Engine::FindHeld);
 }
 
 Result Channel::getUserData(void** userdata) const
 {
-    OUT_PARAM(userdata)
-    CHANNEL_HELD_CALL
-    *userdata = ch->userData;
-    return OK;
+    return Engine::Get(*this, userdata, &ChannelSlot::userData, &Engine::FindHeld);
 }
 
 Result Channel::setCallback(ChannelCallback callback)
 {
-    CHANNEL_HELD_CALL
-    ch->callback = callback;
-    return OK;
+    return Engine::Set(*this, callback, &ChannelSlot::callback, &Engine::FindHeld);
 }
 
 Result Channel::isPlaying(bool* isplaying) const
@@ -691,13 +636,7 @@ Result Channel::isPlaying(bool* isplaying) const
     return OK;
 }
 
-Result Channel::isVirtual(bool* isvirtual) const
-{
-    OUT_PARAM(isvirtual)
-    CHANNEL_CALL
-    *isvirtual = ch->isVirtual;
-    return OK;
-}
+Result Channel::isVirtual(bool* isvirtual) const { return Engine::Get(*this, isvirtual, &ChannelSlot::isVirtual); }
 
 Result Channel::getAudibility(float* audibility) const
 {
@@ -707,13 +646,7 @@ Result Channel::getAudibility(float* audibility) const
     return OK;
 }
 
-Result Channel::getCurrentSound(Sound** sound) const
-{
-    OUT_PARAM(sound)
-    CHANNEL_CALL
-    *sound = ch->sound;
-    return OK;
-}
+Result Channel::getCurrentSound(Sound** sound) const { return Engine::Get(*this, sound, &ChannelSlot::sound); }
 
 Result Channel::getIndex(int* index) const
 {

@@ -494,6 +494,12 @@ inline ChannelGroupImpl* Impl(ChannelGroup* s) { return static_cast<ChannelGroup
 inline ReverbImpl* Impl(Reverb* s) { return static_cast<ReverbImpl*>(s); }
 inline ConnectionImpl* Impl(DSPConnection* s) { return static_cast<ConnectionImpl*>(s); }
 
+// An output or capture device's name and identifier as the driver-info calls hand them out:
+// the name cut to fit and always terminated (nothing without room), the identifier made from
+// the name and the driver's index (nothing when the pointer is null).
+void CopyDeviceName(const std::string& deviceName, char* name, int namelen);
+void DeviceGuid(const std::string& deviceName, int id, GUID* guid);
+
 void StartedThread(const char* name);   // names the thread and runs the start hook
 void FinishingThread(const char* name); // runs the end hook
 // Start and end hooks around a thread function's body.

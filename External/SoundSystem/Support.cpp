@@ -158,9 +158,21 @@ float MillibelsToGain(float mb)
 // ---- files ---------------------------------------------------------------------------------
 namespace {
 
-class CallbackSource : public FileSource {
+// What every source below keeps alike: the size it was opened with and the position its own
+// read and seek move.
+class CountingSource : public FileSource {
 public:
-    CallbackSource(const FileCallbacks& cb, void* handle, void* user, uint32_t size) : m_Cb(cb), m_Handle(handle), m_User(user), m_Size(size) {}
+    uint32_t size() const override { return m_Size; }
+    uint32_t tell() const override { return m_Pos; }
+
+protected:
+    explicit CountingSource(uint32_t size) : m_Size(size) {}
+    uint32_t m_Size, m_Pos = 0;
+};
+
+class CallbackSource : public CountingSource {
+public:
+    CallbackSource(const FileCallbacks& cb, void* handle, void* user, uint32_t size) : CountingSource(size), m_Cb(cb), m_Handle(handle), m_User(user) {}
     ~CallbackSource() override { m_Cb.close(m_Handle, m_User); }
     Result read(void* dst, uint32_t bytes, uint32_t* got) override
     {
@@ -181,19 +193,15 @@ public:
             m_Pos = pos;
         return r == OK ? OK : ERR_FILE_COULDNOTSEEK;
     }
-    uint32_t size() const override { return m_Size; }
-    uint32_t tell() const override { return m_Pos; }
-
 private:
     FileCallbacks m_Cb;
     void* m_Handle;
     void* m_User;
-    uint32_t m_Size, m_Pos = 0;
 };
 
-class StdioSource : public FileSource {
+class StdioSource : public CountingSource {
 public:
-    StdioSource(FILE* f, uint32_t size) : m_File(f), m_Size(size) {}
+    StdioSource(FILE* f, uint32_t size) : CountingSource(size), m_File(f) {}
     ~StdioSource() override { std::fclose(m_File); }
     Result read(void* dst, uint32_t bytes, uint32_t* got) override
     {
@@ -211,17 +219,13 @@ public:
         m_Pos = pos;
         return OK;
     }
-    uint32_t size() const override { return m_Size; }
-    uint32_t tell() const override { return m_Pos; }
-
 private:
     FILE* m_File;
-    uint32_t m_Size, m_Pos = 0;
 };
 
-class MemSource : public FileSource {
+class MemSource : public CountingSource {
 public:
-    MemSource(const void* data, uint32_t bytes, bool copy) : m_Size(bytes)
+    MemSource(const void* data, uint32_t bytes, bool copy) : CountingSource(bytes)
     {
         if (copy) {
             m_Copy.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
@@ -246,13 +250,9 @@ public:
         m_Pos = pos;
         return OK;
     }
-    uint32_t size() const override { return m_Size; }
-    uint32_t tell() const override { return m_Pos; }
-
 private:
     const uint8_t* m_Data;
     std::vector<uint8_t> m_Copy;
-    uint32_t m_Size, m_Pos = 0;
 };
 
 }  // namespace
@@ -287,9 +287,9 @@ Result OpenFileSource(const FileCallbacks& cb, const char* name, std::unique_ptr
 
 // A window [base, base + size) of another source, seen as a whole file from 0: decoders address
 // a clip's slice of a resource file as if it were the clip's own file.
-class SliceSource : public FileSource {
+class SliceSource : public CountingSource {
 public:
-    SliceSource(std::unique_ptr<FileSource> inner, uint32_t base, uint32_t size) : m_Inner(std::move(inner)), m_Base(base), m_Size(size)
+    SliceSource(std::unique_ptr<FileSource> inner, uint32_t base, uint32_t size) : CountingSource(size), m_Inner(std::move(inner)), m_Base(base)
     {
         m_Inner->seek(base);
     }
@@ -313,12 +313,9 @@ public:
         m_Pos = pos;
         return OK;
     }
-    uint32_t size() const override { return m_Size; }
-    uint32_t tell() const override { return m_Pos; }
-
 private:
     std::unique_ptr<FileSource> m_Inner;
-    uint32_t m_Base, m_Size, m_Pos = 0;
+    uint32_t m_Base;
 };
 
 Result SliceOfSource(std::unique_ptr<FileSource>& src, uint64_t base, uint64_t size)

@@ -23,15 +23,6 @@ int SpeakerChannels(SpeakerMode m)
     }
 }
 
-void CopyName(const std::string& s, char* name, int namelen)
-{
-    if (!name || namelen <= 0)
-        return;
-    size_t n = std::min(s.size(), size_t(namelen - 1));
-    std::memcpy(name, s.data(), n);
-    name[n] = 0;
-}
-
 // The one override of the output the layer reads from outside: DERUD_AUDIO_OUTPUT is "device",
 // "silent", "wav" or "wav:PATH", or "nrt" or "nrt:PATH" (the non-real-time mix, written to PATH
 // as well). The command-line option of the same meaning, "-audio-output VALUE", is read from the
@@ -81,7 +72,42 @@ bool OutputOverride(OutputType& type, std::string& wavPath, std::string& nrtWavP
         return false;
     return true;
 }
+
+// The getters that hand out one setting as it is: the out parameter checked first, then read
+// under the api lock.
+template <typename Out, typename Field>
+Result GetSetting(System* system, Out* out, Field SystemImpl::*field)
+{
+    auto* s = Impl(system);
+    if (!out)
+        return ERR_INVALID_PARAM;
+    std::lock_guard<std::recursive_mutex> l(s->api);
+    *out = s->*field;
+    return OK;
+}
 }  // namespace
+
+void CopyDeviceName(const std::string& deviceName, char* name, int namelen)
+{
+    if (!name || namelen <= 0)
+        return;
+    size_t n = std::min(deviceName.size(), size_t(namelen - 1));
+    std::memcpy(name, deviceName.data(), n);
+    name[n] = 0;
+}
+
+// A stable identifier: the same device keeps it across runs.
+void DeviceGuid(const std::string& deviceName, int id, GUID* guid)
+{
+    if (!guid)
+        return;
+    std::memset(guid, 0, sizeof *guid);
+    uint32_t h = 2166136261u;
+    for (char c : deviceName)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    guid->data1 = h;
+    guid->data2 = uint16_t(id);
+}
 
 Result System_Create(System** system)
 {
@@ -202,16 +228,8 @@ Result System::getDriverInfo(int id, char* name, int namelen, GUID* guid)
         return ERR_INVALID_PARAM;
     OutputType t = s->initialized ? s->activeOutput : s->output;
     std::string n = (t == OUTPUT_AUTODETECT || t == OUTPUT_DEVICE) ? HostAudio::CurrentBackend().outputInfo(id).name : std::string("No sound");
-    CopyName(n, name, namelen);
-    if (guid) {
-        std::memset(guid, 0, sizeof *guid);
-        // A stable identifier made from the name: the same device keeps it across runs.
-        uint32_t h = 2166136261u;
-        for (char c : n)
-            h = (h ^ uint8_t(c)) * 16777619u;
-        guid->data1 = h;
-        guid->data2 = uint16_t(id);
-    }
+    CopyDeviceName(n, name, namelen);
+    DeviceGuid(n, id, guid);
     return OK;
 }
 
@@ -262,15 +280,7 @@ Result System::setDriver(int driver)
     return ERR_OUTPUT_INIT;
 }
 
-Result System::getDriver(int* driver)
-{
-    auto* s = Impl(this);
-    if (!driver)
-        return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    *driver = s->driver;
-    return OK;
-}
+Result System::getDriver(int* driver) { return GetSetting(this, driver, &SystemImpl::driver); }
 
 Result System::setSoftwareChannels(int n)
 {
@@ -284,15 +294,7 @@ Result System::setSoftwareChannels(int n)
     return OK;
 }
 
-Result System::getSoftwareChannels(int* n)
-{
-    auto* s = Impl(this);
-    if (!n)
-        return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    *n = s->softwareChannels;
-    return OK;
-}
+Result System::getSoftwareChannels(int* n) { return GetSetting(this, n, &SystemImpl::softwareChannels); }
 
 Result System::setSoftwareFormat(int samplerate, SoundFormat format, int numoutputchannels, int maxinputchannels, int)
 {
@@ -380,15 +382,7 @@ Result System::setSpeakerMode(SpeakerMode mode)
     return OK;
 }
 
-Result System::getSpeakerMode(SpeakerMode* mode)
-{
-    auto* s = Impl(this);
-    if (!mode)
-        return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    *mode = s->speakerMode;
-    return OK;
-}
+Result System::getSpeakerMode(SpeakerMode* mode) { return GetSetting(this, mode, &SystemImpl::speakerMode); }
 
 Result System::setCallback(SystemCallback callback)
 {
@@ -652,15 +646,7 @@ Result System::setReverbProperties(const ReverbProperties* prop)
     return OK;
 }
 
-Result System::getReverbProperties(ReverbProperties* prop)
-{
-    auto* s = Impl(this);
-    if (!prop)
-        return ERR_INVALID_PARAM;
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    *prop = s->ambient;
-    return OK;
-}
+Result System::getReverbProperties(ReverbProperties* prop) { return GetSetting(this, prop, &SystemImpl::ambient); }
 
 Result System::setUserData(void* userdata)
 {

@@ -382,20 +382,10 @@ Result System::getRecordDriverInfo(int id, char* name, int namelen, GUID* guid)
     if (id < 0 || id >= b.captureCount())
         return ERR_INVALID_PARAM;
     std::string n = b.captureInfo(id).name;
-    if (name && namelen > 0) {
-        size_t k = std::min(n.size(), size_t(namelen - 1));
-        std::memcpy(name, n.data(), k);
-        name[k] = 0;
-    }
-    if (guid) {
-        std::memset(guid, 0, sizeof *guid);
-        uint32_t h = 2166136261u;
-        for (char c : n)
-            h = (h ^ uint8_t(c)) * 16777619u;
-        guid->data1 = h;
-        guid->data2 = uint16_t(id);
+    CopyDeviceName(n, name, namelen);
+    DeviceGuid(n, id, guid);
+    if (guid)
         guid->data3 = 1;   // capture devices differ from outputs of the same name
-    }
     return OK;
 }
 

@@ -127,6 +127,8 @@ namespace TolvarEngine.Serialization
     {
         static readonly ISerialisationType<T3> s_Value = GetSerialisationType<T3>();
 
+        // Mirrors VadaSerializerClassValue.Read with the record on the key side: the stored order
+        // (version, key, value) puts the plain value after the fields here only.
         public static T1 Read(BinaryReader reader, out T1 dictionary)
         {
             RecordClassNames.CheckPublic<T2>();
@@ -174,6 +176,8 @@ namespace TolvarEngine.Serialization
     {
         static readonly ISerialisationType<T2> s_Key = GetSerialisationType<T2>();
 
+        // Mirrors VadaSerializerClassKey.Read with the record on the value side: the stored order
+        // (version, key, value) puts the plain key between the version and the fields here only.
         public static T1 Read(BinaryReader reader, out T1 dictionary)
         {
             RecordClassNames.CheckPublic<T3>();

@@ -101,6 +101,9 @@ namespace TolvarEngine
             set { sprite = value; }
         }
 
+        // The atlas and sprite calls again on AbstractSpriteRendererNimbalt: this is a canvas
+        // image, that a behaviour, so no base holds them; each keeps its own atlas and sprite
+        // record.
         public T GetAtlas { get { return Atlas; } }
 
         public AtlasData AtlasData { get { return Sprites.AtlasData; } }
@@ -423,6 +426,8 @@ namespace TolvarEngine
 
         AtlasSpriteSource Sprites { get { return m_Sprites ?? (m_Sprites = new AtlasSpriteSource(Refresh, RefreshSprite)); } }
 
+        // The atlas and sprite calls again on AbstractImageNimbalt: that is a canvas image, this a
+        // behaviour, so no base holds them; each keeps its own atlas and sprite record.
         public AtlasData AtlasData { get { return Sprites.AtlasData; } }
         public Texture2D Texture { get { return Sprites.Texture; } }
         public T GetAtlas { get { return Atlas; } }

@@ -190,6 +190,8 @@ namespace TolvarEngine
     }
 
 
+    // Written again on AbstractSliderNimbalt: each base derives from its own engine class, so the
+    // members handing over to AtlasSelectableState are declared per class.
     public abstract class AbstractToggleNimbalt<T> : Toggle, ISelectable, ISpriteSelectableOverride, ISpriteSwapOverride where T : VuzerAroved.Object, IAtlasNimbalt
     {
         [SerializeField] string m_HighlightSpriteName;
@@ -309,6 +311,8 @@ namespace TolvarEngine
     }
 
 
+    // Written again on AbstractToggleNimbalt: each base derives from its own engine class, so the
+    // members handing over to AtlasSelectableState are declared per class.
     public abstract class AbstractSliderNimbalt<T> : Slider, ISelectable, ISpriteSelectableOverride, ISpriteSwapOverride where T : VuzerAroved.Object, IAtlasNimbalt
     {
         [SerializeField] string m_HighlightSpriteName;

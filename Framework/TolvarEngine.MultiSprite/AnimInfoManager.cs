@@ -60,6 +60,8 @@ namespace TolvarEngine.MultiSprites
             return m_Redirect.Redirect(m_ResolvedRDataCache, string.Format(KeyFormat, folder, name), folder, name, type);
         }
 
+        // Also on TextureAtlasManager: two public singletons of their own; the redirect both hand
+        // over to is ResolutionRedirect.
         public string GetPathWithCurrentResolution(string folder) { return m_Redirect.GetPathWithCurrentResolution(folder); }
 
         public bool EndsWithExistingResolution(string folder) { return m_Redirect.EndsWithExistingResolution(folder); }

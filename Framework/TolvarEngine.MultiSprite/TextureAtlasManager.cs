@@ -84,6 +84,8 @@ namespace TolvarEngine.MultiSprites
             return m_Redirect.Redirect(m_TextureRDataCache, texture.path, texture.path, texture.name, texture.type);
         }
 
+        // Also on AnimInfoManager: two public singletons of their own; the redirect both hand over
+        // to is ResolutionRedirect.
         public string GetPathWithCurrentResolution(string folder) { return m_Redirect.GetPathWithCurrentResolution(folder); }
 
         public bool EndsWithExistingResolution(string folder) { return m_Redirect.EndsWithExistingResolution(folder); }

@@ -333,6 +333,21 @@ namespace TolvarEngine
                 }
                 return ELoadResult.FileNotOpened;
             }
+            Dictionary<string, byte[]> container = ParseOrKeepAside(path, file);
+            if (container == null)
+                return ELoadResult.ReadFailed;
+            bool whole = true;
+            foreach (RegistrationInfo registration in list)
+                whole &= LoadRecord(name, registration, container);
+            if (!whole)
+                KeepAside(path);
+            return whole ? ELoadResult.Ok : ELoadResult.ReadFailed;
+        }
+
+        // The opened file's records, the file closed after; null when it cannot be parsed, and
+        // then the file is kept aside.
+        Dictionary<string, byte[]> ParseOrKeepAside(string path, Stream file)
+        {
             Dictionary<string, byte[]> container;
             using (m_Stream = file)
             {
@@ -348,16 +363,8 @@ namespace TolvarEngine
             }
             m_Stream = null;
             if (container == null)
-            {
                 KeepAside(path);
-                return ELoadResult.ReadFailed;
-            }
-            bool whole = true;
-            foreach (RegistrationInfo registration in list)
-                whole &= LoadRecord(name, registration, container);
-            if (!whole)
-                KeepAside(path);
-            return whole ? ELoadResult.Ok : ELoadResult.ReadFailed;
+            return container;
         }
 
         // False when the record's owner could not read it: the owner may have stopped halfway,
@@ -411,25 +418,9 @@ namespace TolvarEngine
                 return ELoadResult.FileNotOpened;
             }
             string name = System.IO.Path.GetFileNameWithoutExtension(path);
-            Dictionary<string, byte[]> container;
-            using (m_Stream = file)
-            {
-                try
-                {
-                    container = ParseContainer(file);
-                }
-                catch (Exception e)
-                {
-                    m_Log.ErrorFormat(ProfileTexts.LoadFailed, path, e.Message);
-                    container = null;
-                }
-            }
-            m_Stream = null;
+            Dictionary<string, byte[]> container = ParseOrKeepAside(path, file);
             if (container == null)
-            {
-                KeepAside(path);
                 return ELoadResult.ReadFailed;
-            }
             RegistrationInfo registration = list.Find(r => r.id == id);
             if (registration == null)
             {

@@ -37,6 +37,8 @@ namespace TolvarEngine
         public RDataSnapshot() { }
         public RDataSnapshot(SnapshotFlags flags) { Flags = flags; }
 
+        // The flags and the lazily taken details view as on MemorySnapshot: two public snapshot
+        // types with their own detail records and property names.
         public bool Initialized { get; set; }
         public SnapshotFlags Flags { get; set; }
 

@@ -155,6 +155,8 @@ namespace TolvarEngine
             Flags = flags;
         }
 
+        // The flags and the lazily taken details view as on RDataSnapshot: two public snapshot
+        // types with their own detail records and property names.
         public bool Initialized { get; set; }
         public List<Type> Types { get; set; }
         public SnapshotFlags Flags { get; set; }

@@ -163,6 +163,8 @@ namespace TolvarEngine
         event Action<int, int> OnCenterIndexChanged;
         bool IsReady { get; }
         IVirtualScrollListController ScrollListController { get; }
+        // The item calls again on IVirtualScrollListController: scripts hold the list or its
+        // controller through either public interface, and neither derives from the other.
         int Count { get; }
         IVirtualScrollItemMetaData GetItemAt(int index);
         void AddItem(IVirtualScrollEntry entry);

@@ -103,6 +103,8 @@ namespace TolvarEngine
     {
         event Action Ready;
         bool IsReady { get; }
+        // The edges again on IVirtualScrollListItemContainer: two public interfaces implemented
+        // apart; a shared base would move the members compiled scripts bind to.
         float Top { get; }
         float Bottom { get; }
         float Left { get; }
@@ -129,6 +131,8 @@ namespace TolvarEngine
         Vector3 LocalPosition { get; set; }
         RectTransform RectTransform { get; }
         GameObject gameObject { get; }
+        // The edges again on IScrollListViewport: two public interfaces implemented apart; a shared
+        // base would move the members compiled scripts bind to.
         float Top { get; }
         float Bottom { get; }
         float Left { get; }
@@ -167,6 +171,8 @@ namespace TolvarEngine
         event Action<IVirtualScrollItemMetaData> ItemPooled;
         event Action<GameObject> RendererInstanciated;
         IVirtualScrollItemMetaData this[int index] { get; }
+        // The item calls again on IVirtualScrollList: scripts hold the list or its controller
+        // through either public interface, and neither derives from the other.
         int Count { get; }
         IVirtualScrollItemMetaData GetItemAt(int index);
         void AddItem(IVirtualScrollEntry entry);

@@ -18,80 +18,75 @@ bool SdlAudioUp()
     return up;
 }
 
+// An SDL device opened for float samples (SDL converts to the device's format) and started at
+// once; closed when its owner goes. The rate and channel count are recorded before the start:
+// an output's callback reads the channel count from its first call on.
+struct SdlDevice {
+    SdlDevice() = default;
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
+    ~SdlDevice()
+    {
+        if (id)
+            SDL_CloseAudioDevice(id);
+    }
+    bool Open(const char* name, int capture, int rate, int channels, Uint16 samples, SDL_AudioCallback callback, void* user)
+    {
+        SDL_AudioSpec want{}, have{};
+        want.freq = rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = Uint8(channels);
+        want.samples = samples;
+        want.callback = callback;
+        want.userdata = user;
+        id = SDL_OpenAudioDevice(name, capture, &want, &have, 0);
+        if (id == 0)
+            return false;
+        this->rate = rate;
+        this->channels = channels;
+        SDL_PauseAudioDevice(id, 0);
+        return true;
+    }
+
+    SDL_AudioDeviceID id = 0;
+    int rate = 0, channels = 0;
+};
+
 class SdlOutputStream : public OutputStream {
 public:
     static void Trampoline(void* user, Uint8* stream, int len)
     {
         auto* self = static_cast<SdlOutputStream*>(user);
-        size_t frames = size_t(len) / (sizeof(float) * size_t(self->m_Channels));
+        size_t frames = size_t(len) / (sizeof(float) * size_t(self->m_Device.channels));
         self->m_Callback(reinterpret_cast<float*>(stream), frames);
     }
     bool Open(const char* name, int rate, int channels, int blockFrames, OutputCallback cb)
     {
         m_Callback = std::move(cb);
-        SDL_AudioSpec want{}, have{};
-        want.freq = rate;
-        want.format = AUDIO_F32SYS;
-        want.channels = Uint8(channels);
-        want.samples = Uint16(std::clamp(blockFrames, 64, 8192));
-        want.callback = &Trampoline;
-        want.userdata = this;
-        m_Device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);   // SDL converts to the device's format
-        if (m_Device == 0)
-            return false;
-        m_Rate = rate;
-        m_Channels = channels;
-        SDL_PauseAudioDevice(m_Device, 0);
-        return true;
+        return m_Device.Open(name, 0, rate, channels, Uint16(std::clamp(blockFrames, 64, 8192)), &Trampoline, this);
     }
-    ~SdlOutputStream() override
-    {
-        if (m_Device)
-            SDL_CloseAudioDevice(m_Device);
-    }
-    int rate() const override { return m_Rate; }
-    int channels() const override { return m_Channels; }
+    int rate() const override { return m_Device.rate; }
+    int channels() const override { return m_Device.channels; }
 
 private:
-    SDL_AudioDeviceID m_Device = 0;
     OutputCallback m_Callback;
-    int m_Rate = 0, m_Channels = 0;
+    SdlDevice m_Device;   // after the callback: closed, and so silent, before the callback goes
 };
 
 class SdlCaptureStream : public CaptureStream {
 public:
-    bool Open(const char* name, int rate, int channels)
-    {
-        SDL_AudioSpec want{}, have{};
-        want.freq = rate;
-        want.format = AUDIO_F32SYS;
-        want.channels = Uint8(channels);
-        want.samples = 1024;
-        want.callback = nullptr;   // queued: read() dequeues what has arrived
-        m_Device = SDL_OpenAudioDevice(name, 1, &want, &have, 0);
-        if (m_Device == 0)
-            return false;
-        m_Rate = rate;
-        m_Channels = channels;
-        SDL_PauseAudioDevice(m_Device, 0);
-        return true;
-    }
-    ~SdlCaptureStream() override
-    {
-        if (m_Device)
-            SDL_CloseAudioDevice(m_Device);
-    }
+    // Queued: read() dequeues what has arrived.
+    bool Open(const char* name, int rate, int channels) { return m_Device.Open(name, 1, rate, channels, 1024, nullptr, nullptr); }
     size_t read(float* dst, size_t maxFrames) override
     {
-        Uint32 bytes = SDL_DequeueAudio(m_Device, dst, Uint32(maxFrames * sizeof(float) * size_t(m_Channels)));
-        return bytes / (sizeof(float) * size_t(m_Channels));
+        Uint32 bytes = SDL_DequeueAudio(m_Device.id, dst, Uint32(maxFrames * sizeof(float) * size_t(m_Device.channels)));
+        return bytes / (sizeof(float) * size_t(m_Device.channels));
     }
-    int rate() const override { return m_Rate; }
-    int channels() const override { return m_Channels; }
+    int rate() const override { return m_Device.rate; }
+    int channels() const override { return m_Device.channels; }
 
 private:
-    SDL_AudioDeviceID m_Device = 0;
-    int m_Rate = 0, m_Channels = 0;
+    SdlDevice m_Device;
 };
 
 class Sdl : public Backend {

@@ -90,7 +90,9 @@ ScriptingString* ContentFolder()
 }
 
 // A text asset holding exactly the bytes given (zero bytes included): an archive or any other
-// binary file the app reads back through TextAsset.bytes.
+// binary file the app reads back through TextAsset.bytes. Written again in the script test host's
+// resource calls: the host does not link the builder's calls, and the engine's text asset has no
+// call taking a script array.
 ScriptingObject* CreateTextAsset(ICallString name, ScriptingArray* bytes)
 {
     TextAsset* asset = CreateObjectFromCode<TextAsset>();

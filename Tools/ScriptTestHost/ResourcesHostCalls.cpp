@@ -58,7 +58,9 @@ void ClearResources()
         manager->ClearAll();
 }
 
-// A text asset holding exactly the bytes given (zero bytes included).
+// A text asset holding exactly the bytes given (zero bytes included). Written again in the
+// content builder's calls: the host does not link the builder's calls, and the engine's text
+// asset has no call taking a script array.
 ScriptingObject* CreateTextAsset(ICallString name, ScriptingArray* bytes)
 {
     TextAsset* asset = CreateObjectFromCode<TextAsset>();

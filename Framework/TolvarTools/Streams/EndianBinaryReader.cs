@@ -30,12 +30,7 @@ namespace TolvarTools
 
         public EndianBinaryReader(EndianBitConverter bitConverter, Stream stream, Encoding encoding)
         {
-            if (bitConverter == null)
-                throw new ArgumentNullException("bitConverter");
-            if (stream == null)
-                throw new ArgumentNullException("stream");
-            if (encoding == null)
-                throw new ArgumentNullException("encoding");
+            StreamArguments.CheckNotNull(bitConverter, stream, encoding);
             if (!stream.CanRead)
                 throw new ArgumentException(TolvarToolsTexts.StreamNotReadable, "stream");
             this.bitConverter = bitConverter;
@@ -136,14 +131,7 @@ namespace TolvarTools
         public int Read(char[] data, int index, int count)
         {
             CheckDisposed();
-            if (data == null)
-                throw new ArgumentNullException("data");
-            if (index < 0)
-                throw new ArgumentOutOfRangeException("index", TolvarToolsTexts.NonNegativeNeeded);
-            if (count < 0)
-                throw new ArgumentOutOfRangeException("count", TolvarToolsTexts.NonNegativeNeeded);
-            if (count > data.Length - index)
-                throw new ArgumentException(TolvarToolsTexts.ArrayTooShort, "data");
+            CheckRange(data, index, count);
 
             byte[] byteBuffer = buffer;
             if (byteBuffer.Length < (long)count * minBytesPerChar)
@@ -199,6 +187,13 @@ namespace TolvarTools
         public int Read(byte[] data, int index, int count)
         {
             CheckDisposed();
+            CheckRange(data, index, count);
+            return TryReadInternal(data, index, count);
+        }
+
+        // The caller's array and the part of it a read fills, for characters and bytes alike.
+        static void CheckRange(Array data, int index, int count)
+        {
             if (data == null)
                 throw new ArgumentNullException("data");
             if (index < 0)
@@ -207,7 +202,6 @@ namespace TolvarTools
                 throw new ArgumentOutOfRangeException("count", TolvarToolsTexts.NonNegativeNeeded);
             if (count > data.Length - index)
                 throw new ArgumentException(TolvarToolsTexts.ArrayTooShort, "data");
-            return TryReadInternal(data, index, count);
         }
 
         // Up to count bytes: shorter when the stream ends first.

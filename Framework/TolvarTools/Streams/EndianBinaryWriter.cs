@@ -20,12 +20,7 @@ namespace TolvarTools
 
         public EndianBinaryWriter(EndianBitConverter bitConverter, Stream stream, Encoding encoding)
         {
-            if (bitConverter == null)
-                throw new ArgumentNullException("bitConverter");
-            if (stream == null)
-                throw new ArgumentNullException("stream");
-            if (encoding == null)
-                throw new ArgumentNullException("encoding");
+            StreamArguments.CheckNotNull(bitConverter, stream, encoding);
             if (!stream.CanWrite)
                 throw new ArgumentException(TolvarToolsTexts.StreamNotWritable, "stream");
             this.bitConverter = bitConverter;

@@ -331,6 +331,8 @@ int32_t GetStringUTFLength(void* text)
 ScriptingString* GetStringUTFChars(void* text) { return ScriptString(Env(), static_cast<jstring>(text)); }
 
 // ---- calls and fields, one template per shape -------------------------------------------------
+// CallStaticMethod's twin: JNI's instance calls take an object where its static calls take a
+// class, and the bridge reports a zero one in words of its own.
 template <class R, class J, J (JNIEnv::*Call)(jobject, jmethodID, const jvalue*)>
 R CallMethod(void* object, void* id, ScriptingArray* args)
 {
@@ -340,6 +342,8 @@ R CallMethod(void* object, void* id, ScriptingArray* args)
     JValues cells(args);
     return static_cast<R>((env->*Call)(O(object), M(id), cells.cells));
 }
+// CallMethod's twin: the bridge's static calls take a class where its instance calls take an
+// object, and report a zero one in words of their own.
 template <class R, class J, J (JNIEnv::*Call)(jclass, jmethodID, const jvalue*)>
 R CallStaticMethod(void* klass, void* id, ScriptingArray* args)
 {
