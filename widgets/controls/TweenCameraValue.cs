@@ -8,6 +8,8 @@ public abstract class TweenCameraValue : UITweenerOf<float>
     // Both ends start at the camera value's usual setting.
     protected TweenCameraValue(float initial) : base(initial) { }
 
+    // Declared again, over the widget, on TweenWidgetSide: each is its own class's public member
+    // of another component type, and all the two share is a cached lookup.
     public Camera cachedCamera
     {
         get

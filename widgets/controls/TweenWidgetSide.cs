@@ -12,6 +12,8 @@ public abstract class TweenWidgetSide : UITweenerOf<int>
 
     protected TweenWidgetSide() : base(100) { }
 
+    // Declared again, over the camera, on TweenCameraValue: each is its own class's public member
+    // of another component type, and all the two share is a cached lookup.
     public UIWidget cachedWidget
     {
         get
