@@ -1,13 +1,12 @@
 using VuzerAroved;
 
 // Tweens the alpha of the rectangle (widget or panel) on the object, else the first one below it.
-public class TweenAlpha : UITweener
+public class TweenAlpha : UITweenerOf<float>
 {
-    public float from = 1f;
-    public float to = 1f;
-
     bool mCached = false;
     UIRect mRect;
+
+    public TweenAlpha() : base(1f) { }
 
     public float alpha
     {
@@ -15,7 +14,7 @@ public class TweenAlpha : UITweener
         set { this.value = value; }
     }
 
-    public float value
+    public override float value
     {
         get
         {
@@ -47,14 +46,6 @@ public class TweenAlpha : UITweener
 
     public static TweenAlpha Begin(GameObject go, float duration, float alpha)
     {
-        TweenAlpha comp = UITweener.Begin<TweenAlpha>(go, duration);
-        comp.from = comp.value;
-        comp.to = alpha;
-        comp.FinishIfInstant();
-        return comp;
+        return Begin<TweenAlpha>(go, duration, alpha);
     }
-
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
 }

@@ -1,23 +1,15 @@
 using VuzerAroved;
 
 // Tweens one value of the camera on the object (TweenFOV, TweenOrthoSize).
-// TweenWidgetSide is the same shape over a widget's whole-number side. The two stay apart: the
-// stored ends are float here and int there, which no shared non-generic base can declare, and
-// what is left around them is one-line glue.
-public abstract class TweenCameraValue : UITweener
+public abstract class TweenCameraValue : UITweenerOf<float>
 {
-    public float from;
-    public float to;
-
     Camera mCam;
 
     // Both ends start at the camera value's usual setting.
-    protected TweenCameraValue(float initial)
-    {
-        from = initial;
-        to = initial;
-    }
+    protected TweenCameraValue(float initial) : base(initial) { }
 
+    // Declared again, over the widget, on TweenWidgetSide: each is its own class's public member
+    // of another component type, and all the two share is a cached lookup.
     public Camera cachedCamera
     {
         get
@@ -32,7 +24,7 @@ public abstract class TweenCameraValue : UITweener
     protected abstract float ValueOf(Camera camera);
     protected abstract void SetValue(Camera camera, float value);
 
-    public float value
+    public override float value
     {
         get { return ValueOf(cachedCamera); }
         set { SetValue(cachedCamera, value); }
@@ -42,21 +34,4 @@ public abstract class TweenCameraValue : UITweener
     {
         value = from * (1f - factor) + to * factor;
     }
-
-    protected static T Begin<T>(GameObject go, float duration, float to) where T : TweenCameraValue
-    {
-        T comp = UITweener.Begin<T>(go, duration);
-        comp.from = comp.value;
-        comp.to = to;
-        comp.FinishIfInstant();
-        return comp;
-    }
-
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
 }

@@ -3,15 +3,14 @@ using VuzerAroved;
 // Tweens the colour of the widget, the renderer's material and the light on the object, else of
 // the first widget below it. Reads black when there is none. A light is switched off while the
 // colour is (nearly) black, so a faded-out light costs nothing to draw.
-public class TweenColor : UITweener
+public class TweenColor : UITweenerOf<Color>
 {
-    public Color from = Color.white;
-    public Color to = Color.white;
-
     bool mCached = false;
     UIWidget mWidget;
     Material mMat;
     Light mLight;
+
+    public TweenColor() : base(Color.white) { }
 
     void Cache()
     {
@@ -31,7 +30,7 @@ public class TweenColor : UITweener
         set { this.value = value; }
     }
 
-    public Color value
+    public override Color value
     {
         get
         {
@@ -68,20 +67,6 @@ public class TweenColor : UITweener
 
     public static TweenColor Begin(GameObject go, float duration, Color color)
     {
-        TweenColor comp = UITweener.Begin<TweenColor>(go, duration);
-        comp.from = comp.value;
-        comp.to = color;
-        comp.FinishIfInstant();
-        return comp;
+        return Begin<TweenColor>(go, duration, color);
     }
-
-    // Begin and these four are written on each tween: `from`, `to` and `value` have the
-    // tween's own type, which UITweener, not generic, cannot declare.
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
 }

@@ -2,10 +2,8 @@ using VuzerAroved;
 
 // Tweens the local (or world) position. An anchored rectangle on the object is moved with its
 // anchor offsets instead, so its anchors follow the tween rather than pulling it back.
-public class TweenPosition : UITweener
+public class TweenPosition : UITweenerOf<Vector3>
 {
-    public Vector3 from;
-    public Vector3 to;
     public bool worldSpace = false;
 
     Transform mTrans;
@@ -29,7 +27,7 @@ public class TweenPosition : UITweener
         set { this.value = value; }
     }
 
-    public Vector3 value
+    public override Vector3 value
     {
         get { return worldSpace ? cachedTransform.position : cachedTransform.localPosition; }
         set
@@ -62,13 +60,10 @@ public class TweenPosition : UITweener
 
     public static TweenPosition Begin(GameObject go, float duration, Vector3 pos)
     {
-        TweenPosition comp = UITweener.Begin<TweenPosition>(go, duration);
-        comp.from = comp.value;
-        comp.to = pos;
-        comp.FinishIfInstant();
-        return comp;
+        return Begin<TweenPosition>(go, duration, pos);
     }
 
+    // Written out: the space is set before the current value is read as the start.
     public static TweenPosition Begin(GameObject go, float duration, Vector3 pos, bool worldSpace)
     {
         TweenPosition comp = UITweener.Begin<TweenPosition>(go, duration);
@@ -78,14 +73,4 @@ public class TweenPosition : UITweener
         comp.FinishIfInstant();
         return comp;
     }
-
-    // Begin and these four are written on each tween: `from`, `to` and `value` have the
-    // tween's own type, which UITweener, not generic, cannot declare.
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
 }

@@ -49,6 +49,8 @@ public class TweenRotation : UITweener
         return comp;
     }
 
+    // Written here, not taken from UITweenerOf<T> as the other tweens' are: the ends are stored
+    // as Euler angles while `value` is the rotation itself, so each end is converted.
     public override void SetStartToCurrentValue() { from = value.eulerAngles; }
 
     public override void SetEndToCurrentValue() { to = value.eulerAngles; }

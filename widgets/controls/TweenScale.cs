@@ -1,15 +1,15 @@
 using VuzerAroved;
 
 // Tweens the local scale, optionally laying out the enclosing table again.
-public class TweenScale : UITweener
+public class TweenScale : UITweenerOf<Vector3>
 {
-    public Vector3 from = Vector3.one;
-    public Vector3 to = Vector3.one;
     // The enclosing table lays out again after each change.
     public bool updateTable = false;
 
     Transform mTrans;
     UITable mTable;
+
+    public TweenScale() : base(Vector3.one) { }
 
     // Declared again on TweenPosition and TweenRotation: each class's own public member, which
     // UITweener does not offer to its other tweens.
@@ -29,7 +29,7 @@ public class TweenScale : UITweener
         set { this.value = value; }
     }
 
-    public Vector3 value
+    public override Vector3 value
     {
         get { return cachedTransform.localScale; }
         set { cachedTransform.localScale = value; }
@@ -43,20 +43,6 @@ public class TweenScale : UITweener
 
     public static TweenScale Begin(GameObject go, float duration, Vector3 scale)
     {
-        TweenScale comp = UITweener.Begin<TweenScale>(go, duration);
-        comp.from = comp.value;
-        comp.to = scale;
-        comp.FinishIfInstant();
-        return comp;
+        return Begin<TweenScale>(go, duration, scale);
     }
-
-    // Begin and these four are written on each tween: `from`, `to` and `value` have the
-    // tween's own type, which UITweener, not generic, cannot declare.
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
 }

@@ -3,12 +3,11 @@ using Debug = TolvarEngine.Debug;
 
 // Tweens the volume of the audio source on the object; the source plays only while its volume
 // is above 0.01. Without a source the tween logs an error and disables itself.
-public class TweenVolume : UITweener
+public class TweenVolume : UITweenerOf<float>
 {
-    public float from = 1f;
-    public float to = 1f;
-
     AudioSource mSource;
+
+    public TweenVolume() : base(1f) { }
 
     public AudioSource audioSource
     {
@@ -33,7 +32,7 @@ public class TweenVolume : UITweener
         set { this.value = value; }
     }
 
-    public float value
+    public override float value
     {
         get { return audioSource != null ? mSource.volume : 0f; }
         set
@@ -59,8 +58,4 @@ public class TweenVolume : UITweener
         comp.to = targetVolume;
         return comp;
     }
-
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
 }

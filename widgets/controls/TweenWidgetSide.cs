@@ -2,19 +2,18 @@ using VuzerAroved;
 
 // Tweens one side of the widget on the object (TweenWidth, TweenHeight), rounded to whole units
 // halves to even.
-// TweenCameraValue is the same shape over a camera's float value. The two stay apart: the
-// stored ends are int here and float there, which no shared non-generic base can declare, and
-// what is left around them is one-line glue.
-public abstract class TweenWidgetSide : UITweener
+public abstract class TweenWidgetSide : UITweenerOf<int>
 {
-    public int from = 100;
-    public int to = 100;
     // The enclosing table lays out again after each change.
     public bool updateTable = false;
 
     UIWidget mWidget;
     UITable mTable;
 
+    protected TweenWidgetSide() : base(100) { }
+
+    // Declared again, over the camera, on TweenCameraValue: each is its own class's public member
+    // of another component type, and all the two share is a cached lookup.
     public UIWidget cachedWidget
     {
         get
@@ -29,7 +28,7 @@ public abstract class TweenWidgetSide : UITweener
     protected abstract int SideOf(UIWidget widget);
     protected abstract void SetSide(UIWidget widget, int side);
 
-    public int value
+    public override int value
     {
         get { return SideOf(cachedWidget); }
         set { SetSide(cachedWidget, value); }
@@ -49,12 +48,4 @@ public abstract class TweenWidgetSide : UITweener
         comp.FinishIfInstant();
         return comp;
     }
-
-    public override void SetStartToCurrentValue() { from = value; }
-
-    public override void SetEndToCurrentValue() { to = value; }
-
-    public void SetCurrentValueToStart() { value = from; }
-
-    public void SetCurrentValueToEnd() { value = to; }
 }

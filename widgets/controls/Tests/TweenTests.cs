@@ -353,5 +353,87 @@ namespace WidgetsControlsTests
             Frame(0.02f);
             Assert.AreEqual(new Color(0f, 1f, 0f, 1f), tinted.color);
         }
+
+        [Test]
+        public void FreshTweensStartAtTheirUsualEnds()
+        {
+            GameObject go = Make("fresh");
+            Assert.AreEqual(1f, Add<TweenAlpha>(go).from);
+            Assert.AreEqual(1f, Add<TweenVolume>(go).to);
+            Assert.AreEqual(Color.white, Add<TweenColor>(go).to);
+            Assert.AreEqual(Vector3.one, Add<TweenScale>(go).from);
+            Assert.AreEqual(Vector3.zero, Add<TweenPosition>(go).to);
+            TweenWidth width = Add<TweenWidth>(go);
+            Assert.AreEqual(100, width.from);
+            Assert.AreEqual(100, width.to);
+            TweenFOV fov = Add<TweenFOV>(go);
+            Assert.AreEqual(45f, fov.from);
+            Assert.AreEqual(45f, fov.to);
+            Assert.AreEqual(1f, Add<TweenOrthoSize>(go).to);
+            foreach (UITweener tw in go.GetComponents<UITweener>())
+                tw.enabled = false;
+        }
+
+        // The ends live on the generic base, the rest of each tween's stored fields on the tween
+        // itself: a copy goes through the engine's serializer (written out, read into the new
+        // object), so every end and field must read back as it was set.
+        [Test]
+        public void StoredEndsOfEveryTypeReadBackThroughACopy()
+        {
+            GameObject original = Make("stored tweens");
+            TweenAlpha alpha = Add<TweenAlpha>(original);
+            alpha.from = 0.25f;
+            alpha.to = 0.75f;
+            TweenWidth width = Add<TweenWidth>(original);
+            width.from = 12;
+            width.to = -340;
+            width.updateTable = true;
+            TweenColor color = Add<TweenColor>(original);
+            color.from = new Color(0.1f, 0.2f, 0.3f, 0.4f);
+            color.to = new Color(0.9f, 0.8f, 0.7f, 0.6f);
+            TweenPosition position = Add<TweenPosition>(original);
+            position.from = new Vector3(1f, 2f, 3f);
+            position.to = new Vector3(-4f, 5f, -6f);
+            position.worldSpace = true;
+            TweenFOV fov = Add<TweenFOV>(original);
+            fov.from = 20f;
+            fov.to = 90f;
+            foreach (UITweener tw in original.GetComponents<UITweener>())
+            {
+                tw.enabled = false;
+                tw.duration = 2.5f;
+            }
+
+            GameObject copy = (GameObject)Object.Instantiate(original);
+            try
+            {
+                TweenAlpha alphaCopy = copy.GetComponent<TweenAlpha>();
+                Assert.AreEqual(0.25f, alphaCopy.from);
+                Assert.AreEqual(0.75f, alphaCopy.to);
+                TweenWidth widthCopy = copy.GetComponent<TweenWidth>();
+                Assert.AreEqual(12, widthCopy.from);
+                Assert.AreEqual(-340, widthCopy.to);
+                Assert.IsTrue(widthCopy.updateTable);
+                TweenColor colorCopy = copy.GetComponent<TweenColor>();
+                Assert.AreEqual(new Color(0.1f, 0.2f, 0.3f, 0.4f), colorCopy.from);
+                Assert.AreEqual(new Color(0.9f, 0.8f, 0.7f, 0.6f), colorCopy.to);
+                TweenPosition positionCopy = copy.GetComponent<TweenPosition>();
+                Assert.AreEqual(new Vector3(1f, 2f, 3f), positionCopy.from);
+                Assert.AreEqual(new Vector3(-4f, 5f, -6f), positionCopy.to);
+                Assert.IsTrue(positionCopy.worldSpace);
+                TweenFOV fovCopy = copy.GetComponent<TweenFOV>();
+                Assert.AreEqual(20f, fovCopy.from);
+                Assert.AreEqual(90f, fovCopy.to);
+                foreach (UITweener tw in copy.GetComponents<UITweener>())
+                {
+                    Assert.AreEqual(2.5f, tw.duration, tw.GetType().Name + "'s own base fields");
+                    Assert.IsFalse(tw.enabled);
+                }
+            }
+            finally
+            {
+                Object.DestroyImmediate(copy);
+            }
+        }
     }
 }
