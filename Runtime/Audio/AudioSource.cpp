@@ -885,9 +885,7 @@ float AudioSource::GetSpatialBlendMix() const
 
 void AudioSource::SetSpatialBlendMix(float blend)
 {
-    FrameStateChanged();
-    SetSingleKey(m_PanLevelCustomCurve, ClampedOrZero(blend, 0.0f, 1.0f));
-    UpdateParameters();
+    SetSingleKeySetting(m_PanLevelCustomCurve, ClampedOrZero(blend, 0.0f, 1.0f));
 }
 
 float AudioSource::GetSpread() const
@@ -897,9 +895,7 @@ float AudioSource::GetSpread() const
 
 void AudioSource::SetSpread(float degrees)
 {
-    FrameStateChanged();
-    SetSingleKey(m_SpreadCustomCurve, ClampedOrZero(degrees, 0.0f, 360.0f) / 360.0f);
-    UpdateParameters();
+    SetSingleKeySetting(m_SpreadCustomCurve, ClampedOrZero(degrees, 0.0f, 360.0f) / 360.0f);
 }
 
 float AudioSource::GetReverbZoneMix() const
@@ -909,8 +905,13 @@ float AudioSource::GetReverbZoneMix() const
 
 void AudioSource::SetReverbZoneMix(float mix)
 {
+    SetSingleKeySetting(m_ReverbZoneMixCustomCurve, ClampedOrZero(mix, 0.0f, 1.1f));
+}
+
+void AudioSource::SetSingleKeySetting(AnimationCurve& curve, float value)
+{
     FrameStateChanged();
-    SetSingleKey(m_ReverbZoneMixCustomCurve, ClampedOrZero(mix, 0.0f, 1.1f));
+    SetSingleKey(curve, value);
     UpdateParameters();
 }
 
