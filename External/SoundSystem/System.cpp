@@ -85,6 +85,21 @@ Result GetSetting(System* system, Out* out, Field SystemImpl::*field)
     *out = s->*field;
     return OK;
 }
+
+// The setters of one setting that only counts at init: refused once initialized, then a value
+// out of range is refused, both under the api lock.
+template <typename Field>
+Result SetBeforeInit(System* system, Field value, bool inRange, Field SystemImpl::*field)
+{
+    auto* s = Impl(system);
+    std::lock_guard<std::recursive_mutex> l(s->api);
+    if (s->initialized)
+        return ERR_INITIALIZED;
+    if (!inRange)
+        return ERR_INVALID_PARAM;
+    s->*field = value;
+    return OK;
+}
 }  // namespace
 
 void CopyDeviceName(const std::string& deviceName, char* name, int namelen)
@@ -184,14 +199,7 @@ Result System::testFailNextCall(TestCallKind kind, Result result)
 
 Result System::setOutput(OutputType output)
 {
-    auto* s = Impl(this);
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    if (s->initialized)
-        return ERR_INITIALIZED;
-    if (output < OUTPUT_AUTODETECT || output > OUTPUT_NOSOUND_NRT)
-        return ERR_INVALID_PARAM;
-    s->output = output;
-    return OK;
+    return SetBeforeInit(this, output, output >= OUTPUT_AUTODETECT && output <= OUTPUT_NOSOUND_NRT, &SystemImpl::output);
 }
 
 Result System::getOutput(OutputType* output)
@@ -284,14 +292,7 @@ Result System::getDriver(int* driver) { return GetSetting(this, driver, &SystemI
 
 Result System::setSoftwareChannels(int n)
 {
-    auto* s = Impl(this);
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    if (s->initialized)
-        return ERR_INITIALIZED;
-    if (n < 0 || n > 4095)
-        return ERR_INVALID_PARAM;
-    s->softwareChannels = n;
-    return OK;
+    return SetBeforeInit(this, n, n >= 0 && n <= 4095, &SystemImpl::softwareChannels);
 }
 
 Result System::getSoftwareChannels(int* n) { return GetSetting(this, n, &SystemImpl::softwareChannels); }
@@ -372,14 +373,11 @@ Result System::setFileSystem(FileOpenCallback o, FileCloseCallback c, FileReadCa
 Result System::setSpeakerMode(SpeakerMode mode)
 {
     auto* s = Impl(this);
-    std::lock_guard<std::recursive_mutex> l(s->api);
-    if (s->initialized)
-        return ERR_INITIALIZED;
-    if (mode < SPEAKERMODE_RAW || mode > SPEAKERMODE_PROLOGIC)
-        return ERR_INVALID_PARAM;
-    s->speakerMode = mode;
-    s->outChannels = SpeakerChannels(mode);
-    return OK;
+    std::lock_guard<std::recursive_mutex> l(s->api);   // both fields in one hold
+    Result r = SetBeforeInit(this, mode, mode >= SPEAKERMODE_RAW && mode <= SPEAKERMODE_PROLOGIC, &SystemImpl::speakerMode);
+    if (r == OK)
+        s->outChannels = SpeakerChannels(mode);
+    return r;
 }
 
 Result System::getSpeakerMode(SpeakerMode* mode) { return GetSetting(this, mode, &SystemImpl::speakerMode); }
