@@ -226,30 +226,30 @@ Matrix4x4f& Matrix4x4f::Transpose()
     return *this;
 }
 
+namespace
+{
+    // The divide by w after a projective multiply; w == 0 (a point at infinity) gives zero.
+    bool PerspectiveDivide(const Vector4f& h, Vector3f& out)
+    {
+        if (h.w == 0.0f)
+        {
+            out = Vector3f::zero;
+            return false;
+        }
+        const float invW = 1.0f / h.w;
+        out = Vector3f(h.x * invW, h.y * invW, h.z * invW);
+        return true;
+    }
+}
+
 bool Matrix4x4f::PerspectiveMultiplyPoint3(const Vector3f& p, Vector3f& out) const
 {
-    const Vector4f h = MultiplyVector4(Vector4f(p, 1.0f));
-    if (h.w == 0.0f)
-    {
-        out = Vector3f::zero;
-        return false;
-    }
-    const float invW = 1.0f / h.w;
-    out = Vector3f(h.x * invW, h.y * invW, h.z * invW);
-    return true;
+    return PerspectiveDivide(MultiplyVector4(Vector4f(p, 1.0f)), out);
 }
 
 bool Matrix4x4f::PerspectiveMultiplyVector3(const Vector3f& v, Vector3f& out) const
 {
-    const Vector4f h = MultiplyVector4(Vector4f(v, 0.0f));
-    if (h.w == 0.0f)
-    {
-        out = Vector3f::zero;
-        return false;
-    }
-    const float invW = 1.0f / h.w;
-    out = Vector3f(h.x * invW, h.y * invW, h.z * invW);
-    return true;
+    return PerspectiveDivide(MultiplyVector4(Vector4f(v, 0.0f)), out);
 }
 
 Vector3f Matrix4x4f::InverseMultiplyVector3Affine(const Vector3f& v) const
