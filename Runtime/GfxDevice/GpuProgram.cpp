@@ -75,31 +75,33 @@ const BuiltinShaderParamValues* CurrentBuiltins()
     return IsGfxDevice() ? &GetGfxDevice().GetBuiltinParamValues() : nullptr;
 }
 
-// Built-in ids read the device's values; an index outside its table reads as absent.
-bool ReadBuiltinVector(int name, Vector4f& out)
+// Built-in ids read the device's values; an index outside its table reads as absent. The
+// device's values when `name` is an id of the table tagged `tableTag` with `count` entries
+// (its index in `index`), else null.
+const BuiltinShaderParamValues* BuiltinTableEntry(int name, uint32_t tableTag, uint32_t count, uint32_t& index)
 {
     const uint32_t tag = static_cast<uint32_t>(name) & kShaderPropBuiltinTagMask;
-    const uint32_t index = static_cast<uint32_t>(name) & kShaderPropBuiltinIndexMask;
+    index = static_cast<uint32_t>(name) & kShaderPropBuiltinIndexMask;
     const BuiltinShaderParamValues* values = CurrentBuiltins();
-    if (tag == kShaderPropBuiltinVectorTag && index < kShaderVecCount && values)
-    {
+    return tag == tableTag && index < count ? values : nullptr;
+}
+
+bool ReadBuiltinVector(int name, Vector4f& out)
+{
+    uint32_t index = 0;
+    const BuiltinShaderParamValues* values = BuiltinTableEntry(name, kShaderPropBuiltinVectorTag, kShaderVecCount, index);
+    if (values)
         out = values->GetVectorParam(index);
-        return true;
-    }
-    return false;
+    return values != nullptr;
 }
 
 bool ReadBuiltinMatrix(int name, Matrix4x4f& out)
 {
-    const uint32_t tag = static_cast<uint32_t>(name) & kShaderPropBuiltinTagMask;
-    const uint32_t index = static_cast<uint32_t>(name) & kShaderPropBuiltinIndexMask;
-    const BuiltinShaderParamValues* values = CurrentBuiltins();
-    if (tag == kShaderPropBuiltinMatrixTag && index < kShaderMatCount && values)
-    {
+    uint32_t index = 0;
+    const BuiltinShaderParamValues* values = BuiltinTableEntry(name, kShaderPropBuiltinMatrixTag, kShaderMatCount, index);
+    if (values)
         out = values->GetMatrixParam(index);
-        return true;
-    }
-    return false;
+    return values != nullptr;
 }
 }
 
