@@ -154,6 +154,27 @@ Matrix3x3f ParticleRotation(const ParticleSystemParticles& particles, size_t q)
     return m;
 }
 
+// Where particle `q`'s billboard is drawn: its centre in world space, its size and the half size
+// it gets at its distance from the camera.
+struct BillboardPlacement
+{
+    Vector3f centre;
+    float size;
+    float halfSize;
+};
+
+BillboardPlacement PlaceBillboard(const ParticleSystemTempData& temp, const ParticleSystemParticles& particles,
+                                  const ParticleSystemParticlesTempData& particleTemp, size_t q)
+{
+    const Vector3f p = particles.position[q];
+    const Vector3f c = temp.particleToWorld.MultiplyPoint3(p);
+    const float z = temp.particleToCamera.MultiplyPoint3(p).z;
+    const float size = particleTemp.size[q];
+    const float h = CalculateBillboardHalfSize(size, z, temp.minSizeFactor, temp.minSizeConstant, temp.maxSizeFactor,
+                                               temp.maxSizeConstant);
+    return {c, size, h};
+}
+
 bool PivotUsed(const Vector3f& pivot)
 {
     return SqrMagnitude(pivot) > 1e-5f;
@@ -173,12 +194,7 @@ void DrawBillboards(const ParticleSystemTempData& temp, const ParticleSystemRend
     const Matrix3x3f uniform = temp.uniformRotation && particles.array_size() > 0 ? os * ParticleRotation(particles, 0) : os;
     for (size_t q = 0; q < particles.array_size(); ++q, out += 4)
     {
-        const Vector3f p = particles.position[q];
-        const Vector3f c = temp.particleToWorld.MultiplyPoint3(p);
-        const float z = temp.particleToCamera.MultiplyPoint3(p).z;
-        const float size = particleTemp.size[q];
-        const float h = CalculateBillboardHalfSize(size, z, temp.minSizeFactor, temp.minSizeConstant, temp.maxSizeFactor,
-                                                   temp.maxSizeConstant);
+        const auto [c, size, h] = PlaceBillboard(temp, particles, particleTemp, q);
         const Matrix3x3f b = temp.uniformRotation ? uniform : os * ParticleRotation(particles, q);
         const Vector3f r = b.GetColumn(0), u = b.GetColumn(1), n = b.GetColumn(2);
         const Vector3f a = h * (u - r), bv = h * (r + u);
@@ -198,12 +214,7 @@ void DrawFrameAligned(const ParticleSystemTempData& temp, const ParticleSystemRe
     const bool pivot = PivotUsed(data.pivot);
     for (size_t q = 0; q < particles.array_size(); ++q, out += 4)
     {
-        const Vector3f p = particles.position[q];
-        const Vector3f c = temp.particleToWorld.MultiplyPoint3(p);
-        const float z = temp.particleToCamera.MultiplyPoint3(p).z;
-        const float size = particleTemp.size[q];
-        const float h = CalculateBillboardHalfSize(size, z, temp.minSizeFactor, temp.minSizeConstant, temp.maxSizeFactor,
-                                                   temp.maxSizeConstant);
+        const auto [c, size, h] = PlaceBillboard(temp, particles, particleTemp, q);
         const float angle = particles.rotation[q] + 0.785398f;
         const float cs = std::cos(angle), sn = std::sin(angle);
         const Vector3f pc = h * (cs * up - sn * right);
