@@ -30,12 +30,15 @@ void ResetMesh(Mesh& mesh)
     mesh.SetSubMeshCount(1, false);
 }
 
-// The asset and the mesh a mesh-making call works on; false (nothing made) when either is gone.
-bool AssetAndMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh, BillboardAsset*& asset, Mesh*& mesh)
+// Runs a mesh-making call on the asset, the mesh and the asset's shape (its vertices and
+// triangle indices); nothing is made when the asset or the mesh is gone.
+template<class Make>
+void MakeMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh, Make make)
 {
-    asset = self.GetReference();
-    mesh = asset != nullptr ? scriptMesh.GetReference() : nullptr;
-    return mesh != nullptr;
+    BillboardAsset* asset = self.GetReference();
+    Mesh* mesh = asset != nullptr ? scriptMesh.GetReference() : nullptr;
+    if (mesh != nullptr)
+        make(asset, mesh, asset->GetVertices(), asset->GetIndices());
 }
 }
 
@@ -114,55 +117,47 @@ void BillboardAsset_Set_Custom_PropMaterial(ScriptBillboard self, ReadOnlyScript
 void BillboardAsset_CUSTOM_MakeRenderMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh, float a, float b,
                                           float c)
 {
-    BillboardAsset* asset;
-    Mesh* mesh;
-    if (!AssetAndMesh(self, scriptMesh, asset, mesh))
-        return;
-    const dynamic_array<Vector2f>& shape = asset->GetVertices();
-    const dynamic_array<uint16_t>& indices = asset->GetIndices();
-    const size_t n = shape.size();
-    ResetMesh(*mesh);
-    const std::vector<Vector3f> positions(n, Vector3f(0.0f, 0.0f, 0.0f));
-    const std::vector<ColorRGBA32> colors(n, ColorRGBA32(0, 0, 0, 0));
-    const std::vector<Vector4f> parameters(n, Vector4f(a, b, c, 0.0f));
-    mesh->SetVertices(positions.data(), n);
-    mesh->SetColors(colors.data(), n);
-    mesh->SetUv(0, shape.data(), n);
-    mesh->SetUv(1, reinterpret_cast<const float*>(parameters.data()), 4, n);
-    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    MakeMesh(self, scriptMesh, [&](BillboardAsset*, Mesh* mesh, const dynamic_array<Vector2f>& shape, const dynamic_array<uint16_t>& indices) {
+        const size_t n = shape.size();
+        ResetMesh(*mesh);
+        const std::vector<Vector3f> positions(n, Vector3f(0.0f, 0.0f, 0.0f));
+        const std::vector<ColorRGBA32> colors(n, ColorRGBA32(0, 0, 0, 0));
+        const std::vector<Vector4f> parameters(n, Vector4f(a, b, c, 0.0f));
+        mesh->SetVertices(positions.data(), n);
+        mesh->SetColors(colors.data(), n);
+        mesh->SetUv(0, shape.data(), n);
+        mesh->SetUv(1, reinterpret_cast<const float*>(parameters.data()), 4, n);
+        mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles);
+    });
 }
 
 // The back faces take the second n vertices, whose normals face away: the same numbers as the
 // front faces would light the back of the shape with the front's normals.
 void BillboardAsset_CUSTOM_MakePreviewMesh(ScriptBillboard self, ReadOnlyScriptingObjectOfType<Mesh> scriptMesh)
 {
-    BillboardAsset* asset;
-    Mesh* mesh;
-    if (!AssetAndMesh(self, scriptMesh, asset, mesh))
-        return;
-    const dynamic_array<Vector2f>& shape = asset->GetVertices();
-    const dynamic_array<uint16_t>& indices = asset->GetIndices();
-    const size_t n = shape.size();
-    std::vector<Vector3f> positions(2 * n);
-    std::vector<Vector3f> normals(2 * n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const Vector3f p(asset->GetWidth() * (shape[i].x - 0.5f), asset->GetBottom() + asset->GetHeight() * shape[i].y, 0.0f);
-        positions[i] = positions[n + i] = p;
-        normals[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        normals[n + i] = Vector3f(0.0f, 0.0f, -1.0f);
-    }
-    std::vector<uint32_t> triangles(indices.begin(), indices.end());
-    for (size_t t = 0; t + 2 < indices.size(); t += 3)
-    {
-        triangles.push_back(uint32_t(indices[t + 2] + n));
-        triangles.push_back(uint32_t(indices[t + 1] + n));
-        triangles.push_back(uint32_t(indices[t] + n));
-    }
-    ResetMesh(*mesh);
-    mesh->SetVertices(positions.data(), positions.size());
-    mesh->SetNormals(normals.data(), normals.size());
-    mesh->SetIndices(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    MakeMesh(self, scriptMesh, [](BillboardAsset* asset, Mesh* mesh, const dynamic_array<Vector2f>& shape, const dynamic_array<uint16_t>& indices) {
+        const size_t n = shape.size();
+        std::vector<Vector3f> positions(2 * n);
+        std::vector<Vector3f> normals(2 * n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vector3f p(asset->GetWidth() * (shape[i].x - 0.5f), asset->GetBottom() + asset->GetHeight() * shape[i].y, 0.0f);
+            positions[i] = positions[n + i] = p;
+            normals[i] = Vector3f(0.0f, 0.0f, 1.0f);
+            normals[n + i] = Vector3f(0.0f, 0.0f, -1.0f);
+        }
+        std::vector<uint32_t> triangles(indices.begin(), indices.end());
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        {
+            triangles.push_back(uint32_t(indices[t + 2] + n));
+            triangles.push_back(uint32_t(indices[t + 1] + n));
+            triangles.push_back(uint32_t(indices[t] + n));
+        }
+        ResetMesh(*mesh);
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetIndices(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    });
 }
 
 void BillboardAsset_CUSTOM_MakeMaterialProperties(ScriptBillboard self, ScriptingObjectWithIntPtrField<ShaderPropertySheet> block,
