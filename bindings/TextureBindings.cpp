@@ -155,6 +155,8 @@ int Texture_CUSTOM_Internal_GetHeight(ScriptTexture self)
     return texture != nullptr ? texture->GetDataHeight() : 0;
 }
 
+// Entry points the script API binds one by one by name, like the wrap-mode and mip-bias pairs
+// below; their bodies are SamplingSetting and SetSamplingSetting.
 int Texture_Get_Custom_PropFilterMode(ScriptTexture self)
 {
     return SamplingSetting(self, &Texture::GetFilterMode);
@@ -175,6 +177,7 @@ void Texture_Set_Custom_PropAnisoLevel(ScriptTexture self, int level)
     SetSamplingSetting(self, &Texture::SetAnisoLevel, level);
 }
 
+// Bound by name one by one as the filter-mode and aniso pairs above; bodies shared there too.
 int Texture_Get_Custom_PropWrapMode(ScriptTexture self)
 {
     return SamplingSetting(self, &Texture::GetWrapMode);

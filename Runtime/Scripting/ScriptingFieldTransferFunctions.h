@@ -571,6 +571,8 @@ bool ReadCollection(TF& transfer, Buffer& buffer, const char* name, TransferMeta
 
 // Elements that are plain values or fixed-layout value types: one native sequence, one block
 // copy each way (the element size was checked against the record's when the list was built).
+// Opens like Transfer_String_Elements below: the command table takes one plain function per
+// element kind, and each kind fills, reads and proxies its buffer its own way.
 template<class V, class TF, bool kAlign>
 void Transfer_Builtin_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
@@ -627,6 +629,7 @@ void Transfer_Builtin_Elements(const SerializationCommandArguments& arguments, R
     }
 }
 
+// Opens like Transfer_Builtin_Elements above: one plain command function per element kind.
 template<class TF>
 void Transfer_String_Elements(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
