@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/Material/DerudPropertySheet.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -478,6 +479,21 @@ int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes,
     if (layer >= 0 && layer < 32 && layers.lightLayer[layer] != -1)
         reference += 1 << layers.lightLayer[layer];
     return reference;
+}
+
+void SetGBufferObjectPass(GfxDevice& device, BatchRenderer& batch, const GfxStencilState& stencil, const RenderObjectData& object,
+                          DuvoraDod::Pass& pass, int p, int reference, int lastPass, int& lastReference, bool& changed,
+                          const ChannelAssigns*& channels)
+{
+    if (p != lastPass || reference != lastReference || changed)
+    {
+        if (p != lastPass || reference != lastReference)
+            batch.Flush();
+        channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
+        device.SetStencilState(device.CreateStencilState(stencil), reference | device.GetStencilRefWhenSkipped());
+        changed = true;
+        lastReference = reference;
+    }
 }
 
 bool IsWithinShadowDistance(const RenderObjectData& object, const Matrix4x4f& view, float shadowDistance)

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 
 class BaseRenderer;
+class BatchRenderer;
 class GfxDevice;
 class Mesh;
 class RenderTexture;
@@ -24,6 +25,10 @@ struct ShadowCachingData;
 struct ShadowMapCache;
 struct ShadowMapJobHeader;
 struct ShaderPassContext;
+namespace DuvoraDod
+{
+class Pass;
+}
 
 // The helpers the two deferred paths share (deferred shading, light pre-pass): the light layers
 // of the stencil, the per-light contexts, the light meshes and screen quads, cookies, the object
@@ -147,6 +152,12 @@ int ResolveSubShader(const RenderObjectData& object, int pathSlot);
 int ObjectStencilReference(const RenderObjectData& object, bool usesLightProbes, bool withinShadowDistance,
                            const LightingLayers& layers);
 bool IsWithinShadowDistance(const RenderObjectData& object, const Matrix4x4f& view, float shadowDistance);
+// A G-buffer loop's pass `p` of the object, set with its stencil reference when the pass, the
+// reference or the render state (`changed`) moved since the last draw; a new pass or reference
+// first sends what the batch holds. `channels` keeps its value when nothing is set.
+void SetGBufferObjectPass(GfxDevice& device, BatchRenderer& batch, const GfxStencilState& stencil, const RenderObjectData& object,
+                          DuvoraDod::Pass& pass, int p, int reference, int lastPass, int& lastReference, bool& changed,
+                          const ChannelAssigns*& channels);
 // The scene's lighting an object pass draws with, read once per pass: the final ambient probe and
 // whether light probes are baked and tetrahedralized. An object takes its light probes' harmonics
 // when it uses them, else the ambient probe.

@@ -244,15 +244,7 @@ public:
             if (pass.GetLightMode() != DuvoraDod::kPassDeferred)
                 continue;
             const int reference = ObjectStencilReference(object, usesLightProbes, within, m_Layers);
-            if (p != m_LastPass || reference != m_LastReference || changed)
-            {
-                if (p != m_LastPass || reference != m_LastReference)
-                    m_Batch.Flush();
-                channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
-                SetDeviceStencil(m_Device, m_Stencil, reference | m_Device.GetStencilRefWhenSkipped());
-                changed = true;
-                m_LastReference = reference;
-            }
+            SetGBufferObjectPass(m_Device, m_Batch, m_Stencil, object, pass, p, reference, m_LastPass, m_LastReference, changed, channels);
             if (receives)
                 AddReceiverBounds(object, receiverBounds);
             if (channels != nullptr)

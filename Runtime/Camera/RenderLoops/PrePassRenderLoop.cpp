@@ -130,15 +130,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
             if (pass.GetLightMode() != DuvoraDod::kPassPrepassBase)
                 continue;
             const int reference = ObjectStencilReference(object, usesLightProbes, within, layers);
-            if (p != lastPass || reference != lastReference || changed)
-            {
-                if (p != lastPass || reference != lastReference)
-                    batch.Flush();
-                channels = object.material->SetPassFast(&pass, *g_SharedPassContext, object.shader, p, true);
-                device.SetStencilState(device.CreateStencilState(stencil), reference | device.GetStencilRefWhenSkipped());
-                changed = true;
-                lastReference = reference;
-            }
+            SetGBufferObjectPass(device, batch, stencil, object, pass, p, reference, lastPass, lastReference, changed, channels);
             if (receives)
                 Encapsulate(bounds, object.visibleNode->worldAABB);
             if (channels != nullptr)
