@@ -46,43 +46,36 @@ namespace VuzerAroved
 
         internal static void Begin(int instanceID)
         {
-            LayoutCache cache = SelectIDList(instanceID, false);
-            if (Event.current.type == EventType.Layout)
-            {
-                current.topLevel = cache.topLevel = new GUILayoutGroup();
-                current.layoutGroups.Clear();
-                current.layoutGroups.Push(current.topLevel);
-                current.windows = cache.windows = new GUILayoutGroup();
-            }
-            else
-            {
-                current.topLevel = cache.topLevel;
-                current.layoutGroups = cache.layoutGroups;
-                current.windows = cache.windows;
-            }
+            Enter(SelectIDList(instanceID, false));
         }
 
         // A window's tree: on the layout event its root is the window's group.
         internal static void BeginWindow(int windowID, GUIStyle style, GUILayoutOption[] options)
         {
-            LayoutCache cache = SelectIDList(windowID, true);
+            if (!Enter(SelectIDList(windowID, true)))
+                return;
+            current.topLevel.style = style;
+            current.topLevel.windowID = windowID;
+            if (options != null)
+                current.topLevel.ApplyOptions(options);
+        }
+
+        // The layout event grows a fresh tree in the cache; the events after it walk that tree.
+        // True when the tree is fresh, so its root may still be set up.
+        static bool Enter(LayoutCache cache)
+        {
             if (Event.current.type == EventType.Layout)
             {
                 current.topLevel = cache.topLevel = new GUILayoutGroup();
-                current.topLevel.style = style;
-                current.topLevel.windowID = windowID;
-                if (options != null)
-                    current.topLevel.ApplyOptions(options);
                 current.layoutGroups.Clear();
                 current.layoutGroups.Push(current.topLevel);
                 current.windows = cache.windows = new GUILayoutGroup();
+                return true;
             }
-            else
-            {
-                current.topLevel = cache.topLevel;
-                current.layoutGroups = cache.layoutGroups;
-                current.windows = cache.windows;
-            }
+            current.topLevel = cache.topLevel;
+            current.layoutGroups = cache.layoutGroups;
+            current.windows = cache.windows;
+            return false;
         }
 
         internal static void Layout()

@@ -198,10 +198,8 @@ namespace AppEdit
         public override void OnBackClicked()
         {
             SoundCues.Back();
-            PopupData popup = LeavePopup.Make(EditTexts.CreditsExitTitleKey, EditTexts.CreditsExitTextKey);
-            popup.AddCommand(Localization.Get(EditTexts.CreditsLeaveWithoutSavingKey), LeaveWithoutSaving, AppUiTexts.DiscardTag);
-            popup.AddCommand(Localization.Get(EditTexts.CreditsSaveAndLeaveKey), SaveAndLeave, AppUiTexts.ConfirmTag);
-            PopupManager.Instance.ShowPopup(popup);
+            LeavePopup.Ask(EditTexts.CreditsExitTitleKey, EditTexts.CreditsExitTextKey,
+                EditTexts.CreditsLeaveWithoutSavingKey, LeaveWithoutSaving, EditTexts.CreditsSaveAndLeaveKey, SaveAndLeave);
         }
 
         public void LeaveWithoutSaving()

@@ -305,10 +305,8 @@ namespace AppEdit
         public void OnSaveAndExitClicked()
         {
             SoundCues.Back();
-            PopupData popup = LeavePopup.Make(EditTexts.ExitTitleKey, EditTexts.ExitTextKey);
-            popup.AddCommand(Localization.Get(EditTexts.ExitWithoutSavingKey), ExitWithoutSaving, AppUiTexts.DiscardTag);
-            popup.AddCommand(Localization.Get(EditTexts.SaveAndExitKey), SaveAndExit, AppUiTexts.ConfirmTag);
-            PopupManager.Instance.ShowPopup(popup);
+            LeavePopup.Ask(EditTexts.ExitTitleKey, EditTexts.ExitTextKey,
+                EditTexts.ExitWithoutSavingKey, ExitWithoutSaving, EditTexts.SaveAndExitKey, SaveAndExit);
         }
 
         public void ExitWithoutSaving()

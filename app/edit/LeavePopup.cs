@@ -1,3 +1,4 @@
+using System;
 using AppUI;
 
 namespace AppEdit
@@ -11,6 +12,15 @@ namespace AppEdit
             PopupData popup = new PopupData { Title = Localization.Get(titleKey), Description = Localization.Get(textKey) };
             popup.AddCommand(Localization.Get(EditTexts.StayKey), Stay, AppUiTexts.CancelTag);
             return popup;
+        }
+
+        // The usual pair of ways out: leave without saving, or save and leave.
+        public static void Ask(string titleKey, string textKey, string discardKey, Action discard, string saveKey, Action save)
+        {
+            PopupData popup = Make(titleKey, textKey);
+            popup.AddCommand(Localization.Get(discardKey), discard, AppUiTexts.DiscardTag);
+            popup.AddCommand(Localization.Get(saveKey), save, AppUiTexts.ConfirmTag);
+            PopupManager.Instance.ShowPopup(popup);
         }
 
         static void Stay()

@@ -243,10 +243,9 @@ namespace AppEdit
                 return;
             }
             SoundCues.Back();
-            PopupData popup = LeavePopup.Make(EditTexts.PosterExitTitleKey, EditTexts.PosterExitTextKey);
-            popup.AddCommand(Localization.Get(EditTexts.ExitWithoutSavingKey), () => { PopupManager.Instance.CloseCurrentPopup(); GoBack(false); }, AppUiTexts.DiscardTag);
-            popup.AddCommand(Localization.Get(EditTexts.SaveAndExitKey), () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); }, AppUiTexts.ConfirmTag);
-            PopupManager.Instance.ShowPopup(popup);
+            LeavePopup.Ask(EditTexts.PosterExitTitleKey, EditTexts.PosterExitTextKey,
+                EditTexts.ExitWithoutSavingKey, () => { PopupManager.Instance.CloseCurrentPopup(); GoBack(false); },
+                EditTexts.SaveAndExitKey, () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); });
         }
 
         // A pending replacement and its temporary picture are dropped.

@@ -153,6 +153,8 @@ namespace AppExport
             frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
             if (settle)
                 yield return null;
+            // PDFCreator.LoadVideoFrame dresses its page in the same steps, between its own
+            // waits, and copes with a page lacking text fields or a picture.
             frameLook.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);

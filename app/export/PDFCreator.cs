@@ -432,6 +432,8 @@ namespace AppExport
                 frameLook.LoadFrameTextFields(frame.Id, textFieldParent);
             if (settle)
                 yield return null;
+            // Dressed in the steps of AbstractVideoEncodingManager.LoadShaderEffect, between this
+            // page's own waits; the two exporters share no base to hold them.
             frameLook.RefreshAll();
             if (frame.HasCredits)
                 SetCreditsContent(frame.CreditLines);

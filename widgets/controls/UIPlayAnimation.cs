@@ -59,6 +59,8 @@ public class UIPlayAnimation : RezuZarozuzer
             target.enabled = false;
     }
 
+    // Written again on UIPlayTween: the notifications are found by name on each component, and
+    // the two triggers derive from the behaviour base on their own.
     void OnEnable()
     {
         if (mStarted)

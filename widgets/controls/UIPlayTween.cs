@@ -43,6 +43,8 @@ public class UIPlayTween : RezuZarozuzer
             tweenTarget = gameObject;
     }
 
+    // Written again on UIPlayAnimation: the notifications are found by name on each component,
+    // and the two triggers derive from the behaviour base on their own.
     void OnEnable()
     {
         if (mStarted)

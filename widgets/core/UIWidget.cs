@@ -84,6 +84,8 @@ public class UIWidget : UIRect
     public bool inFront { get { return mIsInFront; } }
     public bool moved { get { return mMoved; } }
 
+    // Set like rawPivot: a shared generic setter would trade Vector4's tolerant == for exact
+    // equality.
     public Vector4 drawRegion
     {
         get { return mDrawRegion; }
@@ -103,6 +105,8 @@ public class UIWidget : UIRect
         get { return WidgetMath.GetPivotOffset(mPivot); }
     }
 
+    // Mirrors height: each axis has its own minimum, aspect source, anchors and field, and one
+    // body choosing among them all would read worse than the two.
     public int width
     {
         get { return mWidth; }
@@ -120,6 +124,7 @@ public class UIWidget : UIRect
         }
     }
 
+    // Mirrors width, axis for axis.
     public int height
     {
         get { return mHeight; }
@@ -244,6 +249,7 @@ public class UIWidget : UIRect
         get { return geometry != null && geometry.hasVertices; }
     }
 
+    // Set like drawRegion, which keeps its own body for Vector4's tolerant ==.
     public Pivot rawPivot
     {
         get { return mPivot; }

@@ -116,30 +116,24 @@ public class EventDelegate
 
     public bool isValid
     {
-        get
-        {
-            if (!mCached)
-                Cache();
-            if (mRawDelegate && mCachedCallback != null)
-                return true;
-            if (mTarget == null)
-                return false;
-            return !string.IsNullOrEmpty(mMethodName);
-        }
+        get { return AnswerWithoutTarget() ?? !string.IsNullOrEmpty(mMethodName); }
     }
 
     public bool isEnabled
     {
-        get
-        {
-            if (!mCached)
-                Cache();
-            if (mRawDelegate && mCachedCallback != null)
-                return true;
-            if (mTarget == null)
-                return false;
-            return mTarget.enabled;
-        }
+        get { return AnswerWithoutTarget() ?? mTarget.enabled; }
+    }
+
+    // A raw delegate answers yes and a missing target no; null leaves the answer to the target.
+    bool? AnswerWithoutTarget()
+    {
+        if (!mCached)
+            Cache();
+        if (mRawDelegate && mCachedCallback != null)
+            return true;
+        if (mTarget == null)
+            return false;
+        return null;
     }
 
     public EventDelegate() { }
