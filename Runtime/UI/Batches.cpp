@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -192,12 +193,6 @@ void AssignDepths(const RenderableUIInstruction* records, int count, int cellSiz
     }
 }
 
-// Linear conversion of red, green and blue.
-ColorRGBAf ToLinear(const ColorRGBAf& c)
-{
-    return ColorRGBAf(GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a);
-}
-
 void CreateTransformGeometryInstruction(const RenderableUIInstruction& record, ProcessedUIInfo& info, uint32_t baseVertex)
 {
     TransformGeometryInstruction& out = info.geometryInstructions[info.geometryInstructionCount++];
@@ -215,8 +210,8 @@ void CreateTransformGeometryInstruction(const RenderableUIInstruction& record, P
     ColorRGBAf element = record.color;
     if (info.linearColorSpace)
     {
-        canvas = ToLinear(canvas);
-        element = ToLinear(element);
+        canvas = GammaToLinearSpace(canvas);
+        element = GammaToLinearSpace(element);
     }
     out.color = ColorRGBAf(canvas.r * element.r, canvas.g * element.g, canvas.b * element.b,
                            canvas.a * element.a * record.inheritedAlpha);

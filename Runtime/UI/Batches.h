@@ -5,7 +5,6 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Jobs/JobTypes.h"
-#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/UI/CanvasData.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
@@ -139,9 +138,6 @@ void PrepareBatchess(Batches& batches, const RenderableUIInstruction* sorted, Tr
 
 // Completes the canvas's generation and ends its buffer writes.
 void WaitOnBatchGeneration(Batches& batches);
-
-// sRGB to linear for one channel, with the extension above 1.
-inline float GammaToLinear(float value) { return GammaToLinearSpace(value); }
 
 // The shader property names of a sub-batch.
 extern const char* const kUIMainTex;

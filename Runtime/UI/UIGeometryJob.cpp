@@ -252,7 +252,7 @@ void WriteUIGeometry(const TransformGeometryInstruction* instructions, int count
                 const ColorRGBA32 s = source.color[v];
                 c = ColorRGBAf(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f);
                 if (linearColorSpace)
-                    c = ColorRGBAf(GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a);
+                    c = GammaToLinearSpace(c);
             }
             dst.color.Set(ColorRGBAf(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
             dst.uv0 = source.uv0.IsNull() ? Vector2f(0, 0) : source.uv0[v];

@@ -264,9 +264,9 @@ TEST_F(BatchingTest, CanvasColourAndLinearSpace)
     EXPECT_EQ(255, CanvasAlphaByte(1.0f));
     EXPECT_EQ(0, CanvasAlphaByte(0.0f));
     EXPECT_EQ(0, CanvasAlphaByte(-1.0f));
-    EXPECT_FLOAT_EQ(0.04f / 12.92f, GammaToLinear(0.04f));
-    EXPECT_FLOAT_EQ(1.0f, GammaToLinear(1.0f));
-    EXPECT_NEAR(0.2158605f, GammaToLinear(128 / 255.0f), 1e-6f);
-    EXPECT_FLOAT_EQ(std::pow(2.0f, 2.2f), GammaToLinear(2.0f));
+    EXPECT_FLOAT_EQ(0.04f / 12.92f, GammaToLinearSpace(0.04f));
+    EXPECT_FLOAT_EQ(1.0f, GammaToLinearSpace(1.0f));
+    EXPECT_NEAR(0.2158605f, GammaToLinearSpace(128 / 255.0f), 1e-6f);
+    EXPECT_FLOAT_EQ(std::pow(2.0f, 2.2f), GammaToLinearSpace(2.0f));
 }
 }
