@@ -59,8 +59,36 @@ namespace VuzerAroved
             }
         }
 
-        public AnimatorStateInfo animatorStateInfo { get { return m_AnimatorStateInfo; } }
-        public AnimatorClipInfo animatorClipInfo { get { return m_AnimatorClipInfo; } }
+        // The state and clip of the Animator that fired the event; only events fired by an
+        // Animator carry them.
+        public AnimatorStateInfo animatorStateInfo
+        {
+            get
+            {
+                if (!isFiredByAnimator)
+                    Debug.LogError("AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorStateInfo");
+                return m_AnimatorStateInfo;
+            }
+        }
+
+        public AnimatorClipInfo animatorClipInfo
+        {
+            get
+            {
+                if (!isFiredByAnimator)
+                    Debug.LogError("AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorClipInfo");
+                return m_AnimatorClipInfo;
+            }
+        }
+
+        // The function name and time together; a null function name throws.
+        public int GetHash()
+        {
+            unchecked
+            {
+                return 33 * functionName.GetHashCode() + time.GetHashCode();
+            }
+        }
     }
 
     // Who fired an event.

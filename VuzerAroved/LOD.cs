@@ -5,13 +5,13 @@ namespace VuzerAroved
     [UsedByNativeCode]
     public struct LOD
     {
-        public float screenRelativeTransitionHeight;
+        public float screenRelativeHeight;
         public float fadeTransitionWidth;
         public Renderer[] renderers;
 
-        public LOD(float screenRelativeTransitionHeight, Renderer[] renderers)
+        public LOD(float screenRelativeHeight, Renderer[] renderers)
         {
-            this.screenRelativeTransitionHeight = screenRelativeTransitionHeight;
+            this.screenRelativeHeight = screenRelativeHeight;
             this.fadeTransitionWidth = 0f;
             this.renderers = renderers;
         }

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
@@ -67,35 +68,22 @@ namespace VuzerAroved
             LOD[] lods = new LOD[count];
             for (int i = 0; i < count; ++i)
             {
-                lods[i].screenRelativeTransitionHeight = GetLODHeight(i);
+                lods[i].screenRelativeHeight = GetLODHeight(i);
                 lods[i].fadeTransitionWidth = GetLODFadeWidth(i);
                 lods[i].renderers = GetLODRenderers(i);
             }
             return lods;
         }
 
-        public void SetLODs(LOD[] lods)
+        // Eight levels at most (more are cut off with a warning); heights and fade widths are
+        // clamped to 0..1, and a height not below the one before refuses the whole array.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetLODs(LOD[] lods);
+
+        [Obsolete("Use SetLODs instead.")]
+        public void SetLODS(LOD[] lods)
         {
-            int count = lods != null ? lods.Length : 0;
-            float[] heights = new float[count];
-            float[] widths = new float[count];
-            int[] counts = new int[count];
-            int total = 0;
-            for (int i = 0; i < count; ++i)
-            {
-                heights[i] = lods[i].screenRelativeTransitionHeight;
-                widths[i] = lods[i].fadeTransitionWidth;
-                counts[i] = lods[i].renderers != null ? lods[i].renderers.Length : 0;
-                total += counts[i];
-            }
-            Renderer[] renderers = new Renderer[total];
-            int at = 0;
-            for (int i = 0; i < count; ++i)
-            {
-                for (int j = 0; j < counts[i]; ++j)
-                    renderers[at++] = lods[i].renderers[j];
-            }
-            SetLODsInternal(heights, widths, counts, renderers);
+            SetLODs(lods);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -104,7 +92,5 @@ namespace VuzerAroved
         extern float GetLODFadeWidth(int index);
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern Renderer[] GetLODRenderers(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void SetLODsInternal(float[] heights, float[] widths, int[] counts, Renderer[] renderers);
     }
 }

@@ -129,6 +129,11 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetGlobalMatrix(int nameID, ref Matrix4x4 mat);
 
+        // Every material's programs that read a buffer of that name and have none of their own
+        // are given this one; null stores none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalBuffer(string propertyName, ComputeBuffer buffer);
+
         [Obsolete("SetGlobalTexGenMode is not supported anymore. Use programmable shaders to achieve the same effect.")]
         public static void SetGlobalTexGenMode(string propertyName, TexGenMode mode)
         {

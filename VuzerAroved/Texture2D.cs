@@ -266,5 +266,21 @@ namespace VuzerAroved
         // The quality is clamped to 0 ... 100.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern byte[] EncodeToJPG(int quality);
+
+        public Rect[] PackTextures(Texture2D[] textures, int padding)
+        {
+            return PackTextures(textures, padding, 2048, false);
+        }
+
+        public Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize)
+        {
+            return PackTextures(textures, padding, maximumAtlasSize, false);
+        }
+
+        // Packs the readable textures into this one, which becomes the atlas; one rectangle per
+        // texture in atlas coordinates (empty for a texture left out), or null when they do not
+        // fit even scaled down.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Rect[] PackTextures(Texture2D[] textures, int padding, int maximumAtlasSize, bool makeNoLongerReadable);
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/LOD/LODUtility.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -154,38 +156,59 @@ ScriptingArray* LODGroup_CUSTOM_GetLODRenderers(ScriptLODGroup self, int index)
     return array;
 }
 
-void LODGroup_CUSTOM_SetLODsInternal(ScriptLODGroup self, ScriptingArray* heights, ScriptingArray* widths, ScriptingArray* counts,
-                                     ScriptingArray* renderers)
+namespace
+{
+// The script LOD as it lies in an array element: two floats and the renderer array's reference
+// (16 bytes here, 12 on a 32-bit runtime).
+struct MonoLOD
+{
+    float screenRelativeHeight;
+    float fadeTransitionWidth;
+    ScriptingArray* renderers;
+};
+
+float Clamp01(float value)
+{
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+}
+
+// The levels are checked whole before any is stored: a height out of order leaves the group as
+// it was.
+void LODGroup_CUSTOM_SetLODs(ScriptLODGroup self, ScriptingArray* array)
 {
     LODGroup* group = self.GetReference();
     if (group == nullptr)
         return;
-    const uintptr_t levels = scripting_array_length_safe(heights);
-    if (scripting_array_length_safe(widths) != levels || scripting_array_length_safe(counts) != levels)
+    uintptr_t levels = scripting_array_length_safe(array);
+    if (levels > (uintptr_t)kMaximumLODLevels)
     {
-        Scripting::RaiseArgumentException("LOD arrays differ in length");
-        return;
+        WarningString(Format("SetLODs: Attempting to set more then the maximum number of LODS (%i) clamping", kMaximumLODLevels));
+        levels = kMaximumLODLevels;
     }
-    const uintptr_t rendererCount = scripting_array_length_safe(renderers);
+    const int elementSize = levels > 0 ? scripting_array_element_size(scripting_object_get_class((ScriptingObject*)array)) : 0;
     std::vector<LOD> lods(levels);
-    uintptr_t next = 0;
     for (uintptr_t i = 0; i < levels; ++i)
     {
-        lods[i].screenRelativeHeight = *static_cast<float*>(scripting_array_element_ptr(heights, i, sizeof(float)));
-        lods[i].fadeTransitionWidth = *static_cast<float*>(scripting_array_element_ptr(widths, i, sizeof(float)));
-        const int count = *static_cast<int*>(scripting_array_element_ptr(counts, i, sizeof(int)));
-        for (int j = 0; j < count && next < rendererCount; ++j, ++next)
+        const MonoLOD& element = *static_cast<const MonoLOD*>(scripting_array_element_ptr(array, i, elementSize));
+        lods[i].screenRelativeHeight = Clamp01(element.screenRelativeHeight);
+        if (i > 0 && lods[i].screenRelativeHeight >= lods[i - 1].screenRelativeHeight)
         {
-            ScriptingObject* element = Scripting::GetScriptingArrayObjectElementNoRefImpl(renderers, (int)next);
+            ErrorString("SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level.");
+            return;
+        }
+        lods[i].fadeTransitionWidth = Clamp01(element.fadeTransitionWidth);
+        ScriptingArray* renderers = element.renderers;
+        const uintptr_t count = scripting_array_length_safe(renderers);
+        for (uintptr_t j = 0; j < count; ++j)
+        {
             LODRenderer reference;
-            reference.renderer = ReadOnlyScriptingObjectOfType<Renderer>(element).GetPtr();
+            reference.renderer = ReadOnlyScriptingObjectOfType<Renderer>(Scripting::GetScriptingArrayObjectElementNoRefImpl(renderers, (int)j)).GetPtr();
             lods[i].renderers.push_back(reference);
         }
     }
-    // Eight levels at most, as the component keeps them.
-    if (lods.size() > (size_t)kMaximumLODLevels)
-        lods.resize(kMaximumLODLevels);
     group->SetLODArray(lods);
+    CalculateLODGroupBoundingBox(*group);
 }
 
 namespace
@@ -210,7 +233,8 @@ void RegisterLODGroupBindings()
     scripting_add_internal_call("VuzerAroved.LODGroup::GetLODHeight", (const void*)&LODGroup_CUSTOM_GetLODHeight);
     scripting_add_internal_call("VuzerAroved.LODGroup::GetLODFadeWidth", (const void*)&LODGroup_CUSTOM_GetLODFadeWidth);
     scripting_add_internal_call("VuzerAroved.LODGroup::GetLODRenderers", (const void*)&LODGroup_CUSTOM_GetLODRenderers);
-    scripting_add_internal_call("VuzerAroved.LODGroup::SetLODsInternal", (const void*)&LODGroup_CUSTOM_SetLODsInternal);
+    // SetLODs and its obsolete spelling SetLODS are one call.
+    scripting_add_internal_call("VuzerAroved.LODGroup::SetLODs(VuzerAroved.LOD[])", (const void*)&LODGroup_CUSTOM_SetLODs);
 }
 
 InternalCallRegistration sLODGroupBindingsRegistration(&RegisterLODGroupBindings);

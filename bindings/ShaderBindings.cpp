@@ -1,7 +1,7 @@
 // Native bodies of the script class Shader: lookups by name, property ids, the global shader
-// values and keywords of the shared pass context, levels of detail. Main thread (the pass
-// context and the keyword registry have no lock). Compute shaders, compute buffers and variant
-// collections are not here.
+// values (compute buffers among them) and keywords of the shared pass context, levels of detail.
+// Main thread (the pass context and the keyword registry have no lock). Compute shaders, the
+// compute buffers' own members and variant collections have files of their own.
 #include "bindings/ShaderBindings.h"
 
 #include <string>
@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Compute/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/DerudPropertySheet.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
@@ -142,6 +143,15 @@ void Shader_CUSTOM_WarmupAllShaders()
     WarmupAllShaders();
 }
 
+// A released buffer (zero pointer) or none stores the empty id, which the program lookup passes
+// over for the material's own value.
+void Shader_CUSTOM_SetGlobalBuffer(ICallString propertyName, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
+{
+    const ComputeBuffer* engineBuffer = buffer.GetPtr();
+    GlobalProperties().SetComputeBuffer(ScriptingStringToProperty(propertyName),
+                                        engineBuffer != nullptr ? engineBuffer->GetBufferID() : ComputeBufferID());
+}
+
 // ---- instance members -----------------------------------------------------------------------
 
 bool Shader_Get_Custom_PropIsSupported(ScriptShader self)
@@ -203,6 +213,7 @@ const ShaderInternalCall kShaderInternalCalls[] = {
     DERUD_SHADER_ICALL("SetGlobalFloat", Shader_CUSTOM_SetGlobalFloat),
     DERUD_SHADER_ICALL("SetGlobalTexture", Shader_CUSTOM_SetGlobalTexture),
     DERUD_SHADER_ICALL("INTERNAL_CALL_SetGlobalMatrix", Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
+    DERUD_SHADER_ICALL("SetGlobalBuffer", Shader_CUSTOM_SetGlobalBuffer),
     DERUD_SHADER_ICALL("WarmupAllShaders", Shader_CUSTOM_WarmupAllShaders),
     DERUD_SHADER_ICALL("get_isSupported", Shader_Get_Custom_PropIsSupported),
     DERUD_SHADER_ICALL("get_maximumLOD", Shader_Get_Custom_PropMaximumLOD),

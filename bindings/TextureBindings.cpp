@@ -1,10 +1,11 @@
-// Native bodies of the script classes Texture and Texture2D. Main thread (textures reach the
-// device). Pixel arrays run row by row, bottom row first, as the texture stores them.
+// Native bodies of the script classes Texture and Texture2D, atlas packing among them. Main thread
+// (textures reach the device). Pixel arrays run row by row, bottom row first, as the texture stores them.
 #include "bindings/TextureBindings.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/ImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureAtlas.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -518,6 +520,38 @@ ScriptingArray* Texture2D_CUSTOM_EncodeToJPG(ScriptTexture2D self, int quality)
     return NewByteArray(bytes.data(), bytes.size());
 }
 
+// ---- Texture2D: atlases ----------------------------------------------------------------------
+
+// Sources without CPU pixels are named in the log and packed as absent (an empty rectangle);
+// the array of rectangles follows the sources' order, null when packing gave up.
+ScriptingArray* Texture2D_CUSTOM_PackTextures(ScriptTexture2D self, ScriptingArray* textures, int padding, int maximumAtlasSize,
+                                               unsigned char makeNoLongerReadable)
+{
+    Texture2D* atlas = self.GetReference();
+    if (atlas == nullptr)
+        return nullptr;
+    const uintptr_t count = scripting_array_length_safe(textures);
+    std::vector<Texture2D*> sources(count, nullptr);
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        Texture2D* source = ScriptTexture2D(Scripting::GetScriptingArrayObjectElementNoRefImpl(textures, int(i))).GetPtr();
+        if (source != nullptr && !source->IsReadable())
+        {
+            ErrorString("Texture atlas needs textures to have Readable flag set!");
+            source = nullptr;
+        }
+        sources[i] = source;
+    }
+    std::vector<Rectf> rects(count);
+    if (!PackTextureAtlasSimple(atlas, maximumAtlasSize, int(count), sources.data(), rects.data(), padding, true,
+                                makeNoLongerReadable != 0))
+        return nullptr;
+    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().rect, sizeof(Rectf), count);
+    for (uintptr_t i = 0; i < count; ++i)
+        *static_cast<Rectf*>(scripting_array_element_ptr(array, i, sizeof(Rectf))) = rects[i];
+    return array;
+}
+
 namespace
 {
 struct TextureInternalCall
@@ -573,6 +607,7 @@ const TextureInternalCall kTextureInternalCalls[] = {
     DERUD_TEXTURE_ICALL("Texture2D::CopyRawTextureData", Texture2D_CUSTOM_CopyRawTextureData),
     DERUD_TEXTURE_ICALL("Texture2D::EncodeToPNG", Texture2D_CUSTOM_EncodeToPNG),
     DERUD_TEXTURE_ICALL("Texture2D::EncodeToJPG", Texture2D_CUSTOM_EncodeToJPG),
+    DERUD_TEXTURE_ICALL("Texture2D::PackTextures", Texture2D_CUSTOM_PackTextures),
 };
 
 #undef DERUD_TEXTURE_ICALL

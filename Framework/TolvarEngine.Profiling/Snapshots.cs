@@ -294,6 +294,14 @@ namespace TolvarEngine
                 snapshot.Initialize();
             return snapshot;
         }
+
+        public static RDataSnapshot GetRDataSnapshot(SnapshotFlags flags, bool deferred)
+        {
+            RDataSnapshot snapshot = new RDataSnapshot(flags);
+            if (!deferred)
+                snapshot.Initialize();
+            return snapshot;
+        }
     }
 
     // A memory snapshot logged as a message becomes semicolon-separated tables.

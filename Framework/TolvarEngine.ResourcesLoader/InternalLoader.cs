@@ -22,24 +22,19 @@ namespace TolvarEngine
             return type == null ? null : Resources.Load(rdata.ResourcesName, type);
         }
 
-        // A mapped reference whose bundle file does not open (cut, not an archive) is served by
-        // the resources, as an unmapped one is.
-        bool FromBundle(RData rdata) { return InBundle(rdata) && !m_ResourcesLoader.DidNotOpen(m_ResourcesLoader.m_RDataBundles[rdata]); }
-
-        // The last value yielded is the asset (none when the load failed).
+        // The last value yielded is the asset (none when the load failed). A mapped reference is
+        // served by its bundle alone: a bundle that does not open gives nothing, as the loader's
+        // callers expect of a failed load, rather than an older built-in copy.
         public IEnumerator LoadResources(RData rdata)
         {
-            if (!FromBundle(rdata))
+            if (!InBundle(rdata))
             {
                 yield return FromResources(rdata);
                 yield break;
             }
             Coroutine<VuzerAroved.Object> load = this.StartCoroutine<VuzerAroved.Object>(m_ResourcesLoader.LoadDataFromBundle(rdata));
             yield return load.coroutine;
-            if (load.Exception == null && load.Value == null && !FromBundle(rdata))
-                yield return FromResources(rdata);
-            else
-                yield return load.Exception == null ? load.Value : null;
+            yield return load.Exception == null ? load.Value : null;
         }
 
         public IEnumerator LoadLevel(RData rdata)
@@ -52,7 +47,7 @@ namespace TolvarEngine
 
         public VuzerAroved.Object GetResources(RData rdata)
         {
-            return FromBundle(rdata) ? m_ResourcesLoader.GetDataFromBundle(rdata) : FromResources(rdata);
+            return InBundle(rdata) ? m_ResourcesLoader.GetDataFromBundle(rdata) : FromResources(rdata);
         }
 
         public bool IsAvailable(RData rdata, out string message)

@@ -29,8 +29,8 @@ namespace TolvarEngine
         public Dictionary<RData, string> m_RDataBundles = new Dictionary<RData, string>();
         public Dictionary<string, OpenedBundle> m_OpenedBundles = new Dictionary<string, OpenedBundle>();
         public Dictionary<string, float> m_TimedBundles = new Dictionary<string, float>();
-        // Bundles whose installed file did not open, by key: the version that failed. Their
-        // assets load from the resources; the reason is logged once per version.
+        // Bundles whose installed file did not open, by key: the version that failed. Nothing
+        // loads from them; the reason is logged once per version.
         public Dictionary<string, int> m_UnopenedBundles = new Dictionary<string, int>();
         public InternalWebClient m_ConfigClient;
         // Written by the web client's thread, read by the main thread.

@@ -138,8 +138,7 @@ namespace TolvarEngine
             CloseBundle(key);
         }
 
-        // Whether the installed file of the key's bundle failed to open (its assets then load from
-        // the resources).
+        // Whether the installed file of the key's bundle failed to open at its last attempt.
         public bool DidNotOpen(string key) { return m_UnopenedBundles.ContainsKey(key); }
 
         // The bundle of a finished request; none, with the reason logged once per version, when the
@@ -191,10 +190,10 @@ namespace TolvarEngine
                 yield break;
             while (!request.isDone)
                 yield return null;
-            // A scene bundle that does not open falls back to the plain scene load, as an asset's
-            // bundle falls back to the resources.
-            OpenedBundleOf(sceneKey, request);
-            yield return VuzerAroved.SceneManagement.SceneManager.LoadSceneAsync(rdata.name);
+            // A scene bundle that does not open loads no scene: the reason is logged and the use
+            // released.
+            if (OpenedBundleOf(sceneKey, request) != null)
+                yield return VuzerAroved.SceneManagement.SceneManager.LoadSceneAsync(rdata.name);
             CloseBundle(sceneKey);
         }
     }

@@ -70,7 +70,7 @@ namespace TolvarEngine
         public const string UnavailableFormat = "{0} lies in the bundle {1}, which is not installed";
         public const string NoBundle = "the request gave no bundle";
         // {0}: the key, {1}: the version, {2}: why the bundle did not open.
-        public const string UnopenedFormat = "Bundles: the bundle {0} (version {1}) does not open ({2}); its assets load from the resources";
+        public const string UnopenedFormat = "Bundles: the bundle {0} (version {1}) does not open ({2}); nothing is loaded from it";
         public const string NoBundleOpener = "asset bundles cannot be opened by this engine yet";
 
         // A bundle request the engine made no download for.

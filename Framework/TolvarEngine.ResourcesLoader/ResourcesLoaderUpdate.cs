@@ -316,6 +316,10 @@ namespace TolvarEngine
             return root;
         }
 
+        // An entry with a scene bundle keeps its own name here too: the main file is the one its
+        // hash is of and that the direct download fetches by that name; the scene bundle has an
+        // address of its own (SceneAddress). Naming the scene bundle here would download it in
+        // the main file's place, and the hash check would then refuse every such update.
         string MainAddress(BundleInfos entry)
         {
             return RootAddress(m_Settings.m_ServerUrl) + ResourcesLoaderTexts.RootPathLiteral + entry.m_Version.ToString(CultureInfo.InvariantCulture)

@@ -105,6 +105,11 @@ namespace TolvarEngine
             if (index == 0 && n == 1 && !removed)
             {
                 PositionFirstItem();
+                // The scroll to the start edge usually reports the new centre through the
+                // container's move; without a move (no scroll behaviour, or the content already
+                // there) the centre would still be unknown, and the layout below would wrap
+                // around and place the only record beside itself.
+                UpdateMidIndex();
             }
             else if (m_Window.Mid == index && !removed)
             {
@@ -221,15 +226,21 @@ namespace TolvarEngine
         protected virtual void PositionFirstItem()
         {
             IVirtualScrollItemMetaData f = GetMetaData(0);
-            if (m_ScrollBehaviour == null)
-                return;
             switch (Direction)
             {
-                case EFillDirection.TopToBottom: f.SetY(-f.HalfHeight); m_ScrollBehaviour.ScrollTo(true, EScrollTo.Top); break;
-                case EFillDirection.BottomToTop: f.SetY(-f.HalfHeight); m_ScrollBehaviour.ScrollTo(true, EScrollTo.Bottom); break;
-                case EFillDirection.LeftToRight: f.SetX(f.HalfWidth); m_ScrollBehaviour.ScrollTo(true, EScrollTo.Left); break;
-                case EFillDirection.RightToLeft: f.SetX(-f.HalfWidth); m_ScrollBehaviour.ScrollTo(true, EScrollTo.Right); break;
+                case EFillDirection.TopToBottom: f.SetY(-f.HalfHeight); ScrollToEdge(EScrollTo.Top); break;
+                case EFillDirection.BottomToTop: f.SetY(-f.HalfHeight); ScrollToEdge(EScrollTo.Bottom); break;
+                case EFillDirection.LeftToRight: f.SetX(f.HalfWidth); ScrollToEdge(EScrollTo.Left); break;
+                case EFillDirection.RightToLeft: f.SetX(-f.HalfWidth); ScrollToEdge(EScrollTo.Right); break;
             }
+        }
+
+        // The first record is placed whether or not a scroll behaviour is there to follow it, so
+        // the records laid out from it have their place.
+        void ScrollToEdge(EScrollTo edge)
+        {
+            if (m_ScrollBehaviour != null)
+                m_ScrollBehaviour.ScrollTo(true, edge);
         }
 
         protected virtual void PositionItemFromNext(IVirtualScrollItemMetaData record)

@@ -266,6 +266,7 @@ void Animator::ClearBindings()
     m_Root = nullptr;
     m_WritePending = false;
     m_HasEvaluated = false;
+    m_LayersAffectMassCenter = false;
     m_Initialized = false;
 }
 

@@ -430,6 +430,7 @@ private:
     bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
     bool m_InIKPass = false;           // inside ApplyOnAnimatorIK
     AnimatorHumanoid* m_Humanoid = nullptr;   // owned; with a human avatar only
+    bool m_LayersAffectMassCenter = false;     // the evaluation input's flag; a humanoid's input holds it too
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
     bool m_Visible = false;

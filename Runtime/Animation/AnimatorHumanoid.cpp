@@ -959,14 +959,21 @@ float Animator::GetGravityWeight() const
     return movesRoot ? 1.0f : 0.0f;
 }
 
+// The flag lives with the evaluation data of any animator, humanoid or not, and goes with it:
+// false until the data is built, and again each time it is built anew.
 bool Animator::GetLayersAffectMassCenter() const
 {
-    return IsHumanoidReady() && m_Humanoid->input->m_LayersAffectMassCenter;
+    if (!IsInitialized())
+        return false;
+    return m_Humanoid != nullptr ? m_Humanoid->input->m_LayersAffectMassCenter : m_LayersAffectMassCenter;
 }
 
 void Animator::SetLayersAffectMassCenter(bool value)
 {
-    if (IsHumanoidReady())
+    if (!IsInitialized())
+        return;
+    m_LayersAffectMassCenter = value;
+    if (m_Humanoid != nullptr)
         m_Humanoid->input->m_LayersAffectMassCenter = value;
 }
 

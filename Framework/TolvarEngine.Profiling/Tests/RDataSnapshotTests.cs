@@ -11,6 +11,31 @@ namespace TolvarEngineProfilingTests
     public class RDataSnapshotTests
     {
         [Test]
+        public void TheMonitorTakesTheCacheAtOnceOrAtTheFirstRead()
+        {
+            RData reference = new RData("monitor-guid");
+            RDataDictionary.AddToCache(reference);
+            try
+            {
+                RDataSnapshot now = MemoryMonitor.GetRDataSnapshot(SnapshotFlags.ItemDetails, false);
+                RDataSnapshot later = MemoryMonitor.GetRDataSnapshot(SnapshotFlags.ItemDetails | SnapshotFlags.Summary, true);
+                Assert.IsTrue(now.Initialized);
+                Assert.IsFalse(later.Initialized);
+                Assert.AreEqual(SnapshotFlags.ItemDetails | SnapshotFlags.Summary, later.Flags);
+                RDataDictionary.AddToCache(reference);
+                Assert.AreEqual(1, now.RDataDetails.Single(d => d.GUID == "monitor-guid").Count, "taken before the second use");
+                Assert.AreEqual(2, later.RDataDetails.Single(d => d.GUID == "monitor-guid").Count, "taken at its first read");
+                Assert.AreEqual(now.RefCountTotal + 1, later.RefCountTotal);
+                Assert.IsTrue(later.Initialized);
+            }
+            finally
+            {
+                RDataDictionary.DisposeCache(reference);
+                RDataDictionary.DisposeCache(reference);
+            }
+        }
+
+        [Test]
         public void TheCacheIsCountedAndMeasuredOnlyWhenAsked()
         {
             RData held = new RData("snapshot-guid-held");

@@ -276,6 +276,33 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.AreEqual(0, loader.m_OpenedBundles.Count);
         }
 
+        [Test]
+        public void ASceneBundleThatDoesNotOpenLoadsNoSceneAndReleasesItsUse()
+        {
+            BundleInfos scene = Entry("hats.scenes.bundle", 1, "scene bytes", null);
+            scene.Valid = true;
+            loader.m_LocalBundles["hats.assets" + ResourcesLoaderTexts.SceneKeySuffix] = scene;
+            WriteFile(loader.GetAssetBundleDiskPosition(scene.m_Name), "scene bytes");
+            loader.m_BundleOpener = (bytes, url) => null;
+            bool ended = false;
+            Engine.BeginLogCapture();
+            string[] errors;
+            try
+            {
+                loader.StartCoroutine(Ended(loader.LoadStreamedLevel(Hat), () => ended = true));
+                FramesUntil(() => ended, "the level load");
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                errors = Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)LogType.Error)
+                                   .Select(i => Engine.LogEntryMessage(i)).ToArray();
+            }
+            Assert.AreEqual(1, errors.Length, "no scene load is tried: " + string.Join(" | ", errors));
+            StringAssert.Contains("does not open", errors[0]);
+            Assert.AreEqual(0, loader.m_OpenedBundles.Count, "the use is released");
+        }
+
         static System.Collections.IEnumerator Ended(System.Collections.IEnumerator routine, Action done)
         {
             while (routine.MoveNext())

@@ -13,7 +13,7 @@ namespace TolvarEngineResourcesLoaderTests
 {
     // Bundles as the player opens them, over the engine's asset bundles and its download cache:
     // downloaded from a loopback server, opened, served again from the cache without a download,
-    // and damaged ones falling back to the resources.
+    // and damaged ones giving nothing.
     [TestFixture]
     public class BundleEngineTests : BundleFixture
     {
@@ -196,7 +196,7 @@ namespace TolvarEngineResourcesLoaderTests
         }
 
         [Test]
-        public void ADamagedBundleFallsBackToTheResourcesAndSaysWhyOnce()
+        public void ADamagedBundleGivesNothingEvenWithABuiltInCopyAndSaysWhyOnce()
         {
             var damaged = new[]
             {
@@ -211,9 +211,10 @@ namespace TolvarEngineResourcesLoaderTests
                 Engine.BeginLogCapture();
                 try
                 {
-                    Assert.AreEqual("the built-in hat", TextOf(Load(m_Hat)), d.name);
+                    Assert.IsNull(Load(m_Hat), d.name);
                     CloseNow(Key);
-                    Assert.AreEqual("the built-in hat", TextOf(Load(m_Hat)), d.name + ", again");
+                    Assert.IsNull(Load(m_Hat), d.name + ", again");
+                    Assert.IsNull(loader.m_InternalLoader.GetResources(m_Hat), d.name + ", at once");
                 }
                 finally
                 {

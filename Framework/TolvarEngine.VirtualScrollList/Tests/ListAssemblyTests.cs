@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Linq;
+using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
@@ -112,6 +113,34 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(centres, Enumerable.Range(0, 3).Select(i => Controller[i].Position.y).ToArray());
             Assert.AreEqual(maxTop, Container.MaxTop);
             Assert.AreEqual(maxBottom, Container.MaxBottom);
+        }
+
+        // A positioning behaviour left without a scroll behaviour to follow its first record.
+        public class UnscrolledPositioning : DefaultPositioningBehaviour
+        {
+            public override void Init(IVirtualScrollListConfig config)
+            {
+                base.Init(config);
+                m_ScrollBehaviour = null;
+            }
+        }
+
+        [Test]
+        public void WithoutAScrollBehaviourTheFirstRecordIsStillPlaced()
+        {
+            RData prefab = EntryPrefab("row", 200, 100);
+            BeginList(EFillDirection.TopToBottom, 10f);
+            Part<DefaultVirtualScrollListController>();
+            Part<ScrollListViewport>();
+            Part<VirtualScrollListItemContainer>();
+            Part<VirtualScrollerControllerVertical>();
+            Engine.EnsureScriptAsset(typeof(UnscrolledPositioning));
+            Part<UnscrolledPositioning>();
+            Build();
+            Preload(prefab);
+            AddEntries(prefab, 3);
+            Assert.AreEqual(new[] { -50f, -160f, -270f }, Enumerable.Range(0, 3).Select(i => Controller[i].Position.y).ToArray());
+            Assert.AreEqual(0, Positioning.MidIndex, "the first record is the centre");
         }
 
         [Test]

@@ -85,6 +85,42 @@ namespace AnimationNUnitTests
         }
 
         [Test]
+        public void OnlyAnimatorEventsCarryTheStateAndClipInformation()
+        {
+            AnimationEvent e = Event(0.5f, "Step");
+            AnimatorStateInfo state = new AnimatorStateInfo();
+            AnimatorClipInfo clip = new AnimatorClipInfo();
+            string[] lines = Logged(() =>
+            {
+                state = e.animatorStateInfo;
+                clip = e.animatorClipInfo;
+            });
+            NAssert.AreEqual(1, CountContaining(lines, "AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorStateInfo"));
+            NAssert.AreEqual(1, CountContaining(lines, "AnimationEvent was not fired by Animator component, you shouldn't use AnimationEvent.animatorClipInfo"));
+            NAssert.AreEqual(0, state.fullPathHash, "the stored value is returned anyway");
+            NAssert.AreEqual(0f, clip.weight);
+        }
+
+        // 33 times the name's string hash plus the time's float hash, wrapping around in 32 bits.
+        [TestCase("Step", 0.5f)]
+        [TestCase("", 0f)]
+        [TestCase("A rather long function name that wraps the multiplication", 12345.678f)]
+        public void TheHashJoinsTheFunctionNameAndTheTime(string function, float time)
+        {
+            long expected = 33L * function.GetHashCode() + time.GetHashCode();
+            NAssert.AreEqual((int)expected, Event(time, function).GetHash());
+            NAssert.AreEqual(Event(time, function).GetHash(), Event(time, function).GetHash(), "equal events hash alike");
+            NAssert.AreNotEqual(Event(time, function).GetHash(), Event(time + 1f, function).GetHash());
+        }
+
+        [Test]
+        public void TheHashOfAnEventWithoutAFunctionNameThrows()
+        {
+            AnimationEvent e = Event(0.5f, null);
+            NAssert.Throws<NullReferenceException>(() => e.GetHash());
+        }
+
+        [Test]
         public void SettingEventsWithANullElementRaisesAndKeepsTheEvents()
         {
             AnimationClip clip = MakeClip("Clip");

@@ -124,6 +124,30 @@ namespace AnimatorNUnitTests
             NAssert.IsFalse(m_Animator.GetBool(Animator.StringToHash("Pressed")));
         }
 
+        // A generic animator keeps the mass-centre switch with its evaluation data, as a humanoid
+        // does: nothing before there is any, and a fresh false when it is built anew.
+        [Test]
+        public void AGenericAnimatorKeepsTheMassCentreSwitchWhileItHasEvaluationData()
+        {
+            m_Animator.layersAffectMassCenter = true;
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter, "no evaluation data without a controller");
+            GiveButtonController();
+            m_Animator.Update(0f);
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter);
+            m_Animator.layersAffectMassCenter = true;
+            NAssert.IsTrue(m_Animator.layersAffectMassCenter);
+            m_Animator.Update(0.1f);
+            NAssert.IsTrue(m_Animator.layersAffectMassCenter, "kept across updates");
+            m_Animator.layersAffectMassCenter = false;
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter);
+            m_Animator.layersAffectMassCenter = true;
+            m_Animator.runtimeAnimatorController = null;
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter, "gone with the evaluation data");
+            GiveButtonController();
+            m_Animator.Update(0f);
+            NAssert.IsFalse(m_Animator.layersAffectMassCenter, "built anew");
+        }
+
         // Null is a controller like any other: the animator answers neutrally again.
         [Test]
         public void ClearingTheControllerLeavesNoParametersOrLayers()

@@ -57,6 +57,35 @@ namespace DerudTests.MaterialApi
         }
 
         [Test]
+        public void AGlobalBufferReachesTheMaterialsThatReadItUntilItIsCleared()
+        {
+            int id = Shader.PropertyToID("_GlobalPoints");
+            Material material = Lit();
+            ComputeBuffer first = new ComputeBuffer(4, 16), second = new ComputeBuffer(2, 8);
+            try
+            {
+                NAssert.AreEqual(0, Engine.MaterialComputeBuffer(material, id), "nothing before the call");
+                Shader.SetGlobalBuffer("_GlobalPoints", first);
+                NAssert.AreNotEqual(0, Engine.ComputeBufferDeviceID(first));
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(first), Engine.MaterialComputeBuffer(material, id));
+                Shader.SetGlobalBuffer("_GlobalPoints", second);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(second), Engine.MaterialComputeBuffer(material, id), "the later buffer replaces it");
+                NAssert.AreEqual(0, Engine.MaterialComputeBuffer(material, Shader.PropertyToID("_OtherPoints")), "other names stay empty");
+                second.Release();
+                Shader.SetGlobalBuffer("_GlobalPoints", second);
+                NAssert.AreEqual(0, Engine.MaterialComputeBuffer(material, id), "a released buffer stores none");
+                Shader.SetGlobalBuffer("_GlobalPoints", first);
+                Shader.SetGlobalBuffer("_GlobalPoints", null);
+                NAssert.AreEqual(0, Engine.MaterialComputeBuffer(material, id), "null stores none");
+            }
+            finally
+            {
+                first.Release();
+                second.Release();
+            }
+        }
+
+        [Test]
         public void GlobalSettersTakeEveryKindWithoutAMessage()
         {
             string[] logged = LoggedDuring(() =>

@@ -16,11 +16,14 @@ namespace SceneComponentsNUnitTests
     {
         readonly List<Object> m_Made = new List<Object>();
         readonly List<string> m_Warnings = new List<string>();
+        readonly List<string> m_Errors = new List<string>();
 
         void Record(string condition, string stackTrace, LogType type)
         {
             if (type == LogType.Warning)
                 m_Warnings.Add(condition);
+            else if (type == LogType.Error)
+                m_Errors.Add(condition);
         }
 
         [SetUp]
@@ -29,6 +32,7 @@ namespace SceneComponentsNUnitTests
             Engine.EnsureScreen();
             Engine.EnsureApplicationManagers();
             m_Warnings.Clear();
+            m_Errors.Clear();
             Application.logMessageReceived += Record;
         }
 
@@ -61,7 +65,7 @@ namespace SceneComponentsNUnitTests
             group.SetLODs(new LOD[] { new LOD(0.5f, new Renderer[] { near }), new LOD(0.1f, new Renderer[] { far, near }) });
             LOD[] lods = group.GetLODs();
             NAssert.AreEqual(2, lods.Length);
-            NAssert.AreEqual(0.5f, lods[0].screenRelativeTransitionHeight);
+            NAssert.AreEqual(0.5f, lods[0].screenRelativeHeight);
             NAssert.AreEqual(near, lods[0].renderers[0]);
             NAssert.AreEqual(2, lods[1].renderers.Length);
             NAssert.AreEqual(far, lods[1].renderers[0]);
@@ -81,6 +85,95 @@ namespace SceneComponentsNUnitTests
             group.localReferencePoint = new Vector3(1, 2, 3);
             NAssert.AreEqual(4f, group.size);
             NAssert.AreEqual(new Vector3(1, 2, 3), group.localReferencePoint);
+        }
+
+        // A renderer whose world bounds run from (9, -1, -1) to (13, 1, 1): a box mesh of
+        // 4 x 2 x 2 centred at x 11.
+        Renderer BoxRenderer(string name)
+        {
+            GameObject gameObject = Make(name);
+            gameObject.transform.position = new Vector3(11, 0, 0);
+            Mesh mesh = new Mesh();
+            m_Made.Add(mesh);
+            mesh.vertices = new[] { new Vector3(-2, -1, -1), new Vector3(2, 1, 1), new Vector3(2, -1, 1) };
+            mesh.triangles = new[] { 0, 1, 2 };
+            gameObject.AddComponent<MeshFilter>().sharedMesh = mesh;
+            return gameObject.AddComponent<MeshRenderer>();
+        }
+
+        static string Describe(LODGroup group)
+        {
+            List<string> parts = new List<string>();
+            foreach (LOD lod in group.GetLODs())
+            {
+                List<string> names = new List<string>();
+                foreach (Renderer renderer in lod.renderers)
+                    names.Add(renderer == null ? "none" : renderer.name);
+                parts.Add(lod.screenRelativeHeight + "/" + lod.fadeTransitionWidth + ":" + string.Join(",", names.ToArray()));
+            }
+            return string.Join(" ", parts.ToArray()) + " size " + group.size + " at " + group.localReferencePoint;
+        }
+
+        // Heights and widths outside 0..1, a null renderer and a level without renderers.
+        static LOD[] UnclampedLevels(Renderer box)
+        {
+            return new[]
+            {
+                new LOD(1.5f, new Renderer[] { box }) { fadeTransitionWidth = 2f },
+                new LOD(0.25f, new Renderer[] { null, box }) { fadeTransitionWidth = 0.5f },
+                new LOD(-0.5f, null) { fadeTransitionWidth = -1f },
+            };
+        }
+
+        [Test]
+        public void SetLODsClampsStoresAndRecalculatesTheBounds()
+        {
+            LODGroup group = Make("Group").AddComponent<LODGroup>();
+            group.size = 7f;
+            group.SetLODs(UnclampedLevels(BoxRenderer("Box")));
+            NAssert.AreEqual("1/1:Box 0.25/0.5:none,Box 0/0: size 4 at (11.0, 0.0, 0.0)", Describe(group));
+            NAssert.AreEqual(0, m_Warnings.Count + m_Errors.Count, string.Join("\n", m_Errors.ToArray()));
+
+            // The obsolete spelling is the same call.
+            LODGroup other = Make("Other").AddComponent<LODGroup>();
+#pragma warning disable 618
+            other.SetLODS(UnclampedLevels(BoxRenderer("Box")));
+#pragma warning restore 618
+            NAssert.AreEqual(Describe(group), Describe(other));
+            NAssert.AreEqual(0, m_Warnings.Count + m_Errors.Count, string.Join("\n", m_Errors.ToArray()));
+        }
+
+        [Test]
+        public void NineLevelsKeepTheFirstEightWithAWarning()
+        {
+            LODGroup group = Make("Group").AddComponent<LODGroup>();
+            LOD[] levels = new LOD[9];
+            for (int i = 0; i < levels.Length; ++i)
+                levels[i] = new LOD(0.9f - 0.1f * i, new Renderer[0]);
+            group.SetLODs(levels);
+            NAssert.AreEqual(new[] { "SetLODs: Attempting to set more then the maximum number of LODS (8) clamping" }, m_Warnings.ToArray());
+            NAssert.AreEqual(8, group.lodCount);
+            NAssert.AreEqual(0.2f, group.GetLODs()[7].screenRelativeHeight, 1e-6f);
+        }
+
+        // A level not below the one before refuses the whole array; clamping comes first, so two
+        // heights above 1 are equal.
+        [TestCase(new[] { 0.5f, 0.5f })]
+        [TestCase(new[] { 0.5f, 0.25f, 0.3f })]
+        [TestCase(new[] { 1.5f, 1.2f })]
+        public void AHeightOutOfOrderIsRefusedAndChangesNothing(float[] heights)
+        {
+            Renderer box = BoxRenderer("Box");
+            LODGroup group = Make("Group").AddComponent<LODGroup>();
+            group.SetLODs(new[] { new LOD(0.75f, new Renderer[] { box }) });
+            string before = Describe(group);
+            LOD[] levels = new LOD[heights.Length];
+            for (int i = 0; i < heights.Length; ++i)
+                levels[i] = new LOD(heights[i], new Renderer[0]);
+            group.SetLODs(levels);
+            NAssert.AreEqual(new[] { "SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level." },
+                             m_Errors.ToArray());
+            NAssert.AreEqual(before, Describe(group));
         }
 
         [Test]

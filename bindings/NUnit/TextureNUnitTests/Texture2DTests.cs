@@ -22,6 +22,62 @@ namespace DerudTests.TextureApi
             NAssert.AreEqual(1, new Texture2D(8, 8, TextureFormat.RGB24, false).mipmapCount);
         }
 
+        static Texture2D Filled(int width, int height, Color32 colour)
+        {
+            Texture2D texture = new Texture2D(width, height, TextureFormat.RGBA32, false);
+            Color32[] pixels = new Color32[width * height];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = colour;
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        // The atlas pixel at the centre of a packed rectangle.
+        static Color32 AtCentre(Texture2D atlas, Rect rect)
+        {
+            return atlas.GetPixels32()[(int)(rect.center.y * atlas.height) * atlas.width + (int)(rect.center.x * atlas.width)];
+        }
+
+        [Test]
+        public void PackTexturesLeavesOutUnreadableSourcesAndPlacesTheRest()
+        {
+            Color32 red = new Color32(255, 0, 0, 255), green = new Color32(0, 255, 0, 255), blue = new Color32(0, 0, 255, 255);
+            Texture2D hidden = Filled(4, 4, blue);
+            hidden.Apply(false, true);
+            Texture2D[] sources = { Filled(8, 4, red), hidden, Filled(4, 8, green) };
+            Texture2D atlas = new Texture2D(2, 2);
+            Rect[] rects = null;
+            string[] logged = LoggedDuring(() => rects = atlas.PackTextures(sources, 0));
+            NAssert.AreEqual(new[] { "Texture atlas needs textures to have Readable flag set!" }, logged);
+            NAssert.AreEqual(3, rects.Length, "one rectangle per source");
+            NAssert.AreEqual(new Rect(0, 0, 0, 0), rects[1], "the unreadable one is absent");
+            NAssert.AreEqual(8f / atlas.width, rects[0].width, 1e-6f);
+            NAssert.AreEqual(4f / atlas.height, rects[0].height, 1e-6f);
+            NAssert.AreEqual(8f / atlas.height, rects[2].height, 1e-6f);
+            NAssert.IsFalse(rects[0].Overlaps(rects[2]));
+            NAssert.AreEqual(red, AtCentre(atlas, rects[0]));
+            NAssert.AreEqual(green, AtCentre(atlas, rects[2]));
+        }
+
+        [Test]
+        public void PackTexturesKeepsTheAtlasWithinItsMaximumAndCanMakeItUnreadable()
+        {
+            Texture2D[] sources = { Filled(16, 16, new Color32(255, 0, 0, 255)), Filled(16, 16, new Color32(0, 255, 0, 255)) };
+            Texture2D atlas = new Texture2D(2, 2);
+            Rect[] rects = atlas.PackTextures(sources, 2, 16, true);
+            NAssert.AreEqual(2, rects.Length);
+            NAssert.LessOrEqual(atlas.width, 16);
+            NAssert.LessOrEqual(atlas.height, 16);
+            NAssert.IsFalse(rects[0].Overlaps(rects[1]));
+            DerudException refused = NAssert.Throws<DerudException>(() => atlas.GetPixels32());
+            NAssert.AreEqual(string.Format(NotReadable, atlas.name), refused.Message, "made no longer readable");
+
+            Texture2D readable = new Texture2D(2, 2);
+            Rect[] kept = readable.PackTextures(sources, 0, 64);
+            NAssert.AreEqual(new Color32(0, 255, 0, 255), AtCentre(readable, kept[1]), "the three-argument form keeps the atlas readable");
+        }
+
         [TestCase(-1, 4)]
         [TestCase(4, 16385)]
         public void InvalidSizesRefuseCreation(int width, int height)

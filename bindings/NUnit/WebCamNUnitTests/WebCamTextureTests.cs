@@ -208,6 +208,13 @@ namespace DerudTests.WebCamApi
                              Engine.LoggedDuring(() => NAssert.AreEqual(6, texture.GetPixels(0, 0, 2, 3).Length)));
         }
 
+        // The platform layer logs these as errors, with the texture as the context object.
+        static void AssertLoggedAsErrorOf(WebCamTexture texture)
+        {
+            NAssert.AreEqual((int)LogType.Error, Engine.LogEntryType(0));
+            NAssert.AreEqual(texture.GetInstanceID(), Engine.LogEntryInstanceID(0));
+        }
+
         [Test]
         public void RotationAndMirroringBeforeTheCameraOpens()
         {
@@ -215,10 +222,12 @@ namespace DerudTests.WebCamApi
             int angle = -1;
             NAssert.AreEqual(new[] { "Accesing WebCamTexture.videoRotationAngle before it is fully inited. Returning 0" },
                              Engine.LoggedDuring(() => angle = texture.videoRotationAngle));
+            AssertLoggedAsErrorOf(texture);
             NAssert.AreEqual(0, angle);
             bool mirrored = true;
             NAssert.AreEqual(new[] { "Accesing WebCamTexture.videoVerticallyMirrored before it is fully inited. Returning false" },
                              Engine.LoggedDuring(() => mirrored = texture.videoVerticallyMirrored));
+            AssertLoggedAsErrorOf(texture);
             NAssert.IsFalse(mirrored);
         }
 
