@@ -154,11 +154,21 @@ ScriptingObject* Resources_CUSTOM_GetBuiltinResource(ScriptingObject* systemType
 {
     if (Scripting::RaiseIfNull(systemType) == nullptr)
         return nullptr;
+    const std::string name = path.IsNull() ? std::string() : path.AsUTF8();
+    if (name.empty())
+    {
+        Scripting::RaiseArgumentException("Invalid path");
+        return nullptr;
+    }
     ScriptingClass* klass = scripting_class_from_systemtypeinstance(systemType);
     const int classID = Scripting::GetClassIDFromScriptingClass(klass);
-    const std::string name = path.AsUTF8();
     Object* resource = GetBuiltinResourceManager().GetResource((ClassIDType)classID, name.c_str());
-    return Scripting::ScriptingWrapperFor(resource);
+    // The native class stands for every script class over it: only a wrapper of the requested
+    // class (or one derived from it) answers.
+    ScriptingObject* wrapper = Scripting::ScriptingWrapperFor(resource);
+    if (wrapper == nullptr || klass == nullptr || !scripting_object_is_instance_of(wrapper, klass))
+        return nullptr;
+    return wrapper;
 }
 
 // A null or destroyed wrapper does nothing and raises nothing.
