@@ -64,6 +64,7 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/Motion/IIOMotion.h"
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -763,6 +764,15 @@ int main(int argc, char** argv)
             host::SetGameControllerList(controllers.get());
     }
 
+    // The kernel's motion sensors where a person holds the device; headless runs have none, so
+    // their readings stay the same from run to run.
+    std::unique_ptr<host::IIOMotionManager> motion;
+    if (window)
+    {
+        motion = std::make_unique<host::IIOMotionManager>();
+        host::SetMotionManager(motion.get());
+    }
+
     std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
     {
@@ -775,6 +785,7 @@ int main(int argc, char** argv)
     const int status = RunApplication(options, std::move(touchScript), window.get(), audio);
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);
+    host::SetMotionManager(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     audio.End();

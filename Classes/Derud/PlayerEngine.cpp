@@ -288,6 +288,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
         &DerudGetGLViewController, +[](std::function<void()> work) { host::RunLoop::Main().DispatchMain(std::move(work)); }};
     GameCenter::SetGameCenterShellServices(&gameCenter);
     InputInit();
+    iphone::SetSensorInput(&DerudSensorInput());
     static const iphone::JoystickFunctions joysticks = {&DerudUpdateJoystickData, &DerudGetJoystickCount, &DerudGetJoystickName};
     iphone::SetJoystickFunctions(&joysticks);
 }
@@ -311,6 +312,7 @@ void PlayerDerudEngine::DerudLoadApplication()
 void PlayerDerudEngine::DerudCleanup()
 {
     InputShutdown();
+    iphone::SetSensorInput(nullptr);
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
     PlayerCleanup(true);
@@ -341,6 +343,8 @@ void PlayerDerudEngine::DerudDeliverUIEvents() { iphone::DeliverDerudUIEvents();
 void PlayerDerudEngine::DerudInputProcess()
 {
     DerudUpdateGyroData();
+    DerudUpdateHeading();
+    DerudUpdateLocation();
     InputProcess();
 }
 
