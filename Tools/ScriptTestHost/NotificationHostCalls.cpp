@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Derud/LocalNotificationsShell.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -52,14 +53,23 @@ std::unique_ptr<RecordingNotifications> gNotifications;
 
 void UseRecordingNotifications()
 {
+    InstallShellLocalNotifications(false);
     gNotifications = std::make_unique<RecordingNotifications>();
     SetLocalNotificationService(gNotifications.get());
 }
 
 void UseNoNotifications()
 {
+    InstallShellLocalNotifications(false);
     SetLocalNotificationService(nullptr);
     gNotifications.reset();
+}
+
+// The player's own service, as its start-up installs it.
+void UseShellNotifications()
+{
+    UseNoNotifications();
+    InstallShellLocalNotifications(true);
 }
 
 ScriptingString* TakeNotificationCalls()
@@ -85,6 +95,8 @@ void RegisterNotificationHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::UseRecordingNotifications", (const void*)&UseRecordingNotifications);
     scripting_add_internal_call("DerudTesting.Engine::UseNoNotifications", (const void*)&UseNoNotifications);
+    scripting_add_internal_call("DerudTesting.Engine::UseShellNotifications", (const void*)&UseShellNotifications);
+    scripting_add_internal_call("DerudTesting.Engine::DeliverDueNotifications", (const void*)&DeliverDueLocalNotifications);
     scripting_add_internal_call("DerudTesting.Engine::TakeNotificationCalls", (const void*)&TakeNotificationCalls);
     scripting_add_internal_call("DerudTesting.Engine::ReceiveLocalNotification", (const void*)&ReceiveLocalNotification);
 }

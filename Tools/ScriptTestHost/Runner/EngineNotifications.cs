@@ -10,6 +10,15 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseRecordingNotifications();
 
+        // The player's service over the desktop's notification service (none answers unless a
+        // test bus has one): what the player's start-up installs.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseShellNotifications();
+
+        // The player loop's step: the player's service shows the notifications now due.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DeliverDueNotifications();
+
         // Back to a device without the notification class.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNoNotifications();
