@@ -65,6 +65,8 @@
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
 #include "Host/Motion/IIOMotion.h"
+#include "Host/DBus/DBus.h"
+#include "Host/DesktopNotifications/DBusDesktopNotifier.h"
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -772,6 +774,20 @@ int main(int argc, char** argv)
         motion = std::make_unique<host::IIOMotionManager>();
         host::SetMotionManager(motion.get());
     }
+    // The desktop's notification service for the local notifications, likewise only where a
+    // person sees the desktop.
+    std::unique_ptr<host::DBusDesktopNotifier> notifier;
+    if (window)
+    {
+        std::string why;
+        if (std::unique_ptr<host::DBusConnection> session = host::DBusConnection::Open(host::DBusConnection::Bus::kSession, 2000, why))
+        {
+            notifier = std::make_unique<host::DBusDesktopNotifier>(std::move(session), 2000);
+            host::SetDesktopNotifier(notifier.get());
+        }
+        else
+            std::printf("derud: no session bus (%s): local notifications are not shown\n", why.c_str());
+    }
 
     std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
@@ -786,6 +802,7 @@ int main(int argc, char** argv)
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);
     host::SetMotionManager(nullptr);
+    host::SetDesktopNotifier(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     audio.End();

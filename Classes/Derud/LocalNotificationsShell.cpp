@@ -184,6 +184,8 @@ void ShellLocalNotifications::Show(const LocalNotificationRecord& record)
 
 void ShellLocalNotifications::DeliverDue(double now)
 {
+    // The desktop's answers to earlier calls first (ids to withdraw by, its coming and going).
+    host::GetDesktopNotifier().Poll();
     std::vector<LocalNotificationRecord> due;
     for (auto it = m_Scheduled.begin(); it != m_Scheduled.end();)
     {

@@ -19,6 +19,20 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DeliverDueNotifications();
 
+        // A private session bus of the test's own, with dbusmock's notification daemon on it when
+        // asked, and the player's desktop notifier over it. The empty text, or why it failed.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string StartNotificationBus(bool withDaemon);
+
+        // The bus, its daemon and the notifier are gone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopNotificationBus();
+
+        // The calls the daemon received so far, one a line: Notify with its arguments (the
+        // application's name, 0, the icon, the summary and the body quoted), CloseNotification.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string NotificationBusCalls();
+
         // Back to a device without the notification class.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UseNoNotifications();
