@@ -67,6 +67,8 @@
 #include "Host/Motion/IIOMotion.h"
 #include "Host/DBus/DBus.h"
 #include "Host/DesktopNotifications/DBusDesktopNotifier.h"
+#include "Host/Location/GeoClueLocation.h"
+#include "Classes/Derud/ApplicationInfoShell.h"
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -788,6 +790,20 @@ int main(int argc, char** argv)
         else
             std::printf("derud: no session bus (%s): local notifications are not shown\n", why.c_str());
     }
+    // The location service over GeoClue on the system bus; without it a start fails at once.
+    std::unique_ptr<host::GeoClueLocationManager> location;
+    if (window)
+    {
+        std::string why;
+        if (std::unique_ptr<host::DBusConnection> system = host::DBusConnection::Open(host::DBusConnection::Bus::kSystem, 2000, why))
+        {
+            std::string desktopId = MainBundleInfoString("CFBundleIdentifier");
+            location = std::make_unique<host::GeoClueLocationManager>(std::move(system), desktopId.empty() ? "derud" : desktopId, 2000);
+            host::SetLocationManager(location.get());
+        }
+        else
+            std::printf("derud: no system bus (%s): no location service\n", why.c_str());
+    }
 
     std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
@@ -803,6 +819,7 @@ int main(int argc, char** argv)
     host::SetGameControllerList(nullptr);
     host::SetMotionManager(nullptr);
     host::SetDesktopNotifier(nullptr);
+    host::SetLocationManager(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     audio.End();

@@ -6,9 +6,9 @@
 
 // The shell's sensors over Host/Motion: accelerometer samples as they arrive (on the manager's
 // thread, queued by the input layer), once per frame the gyroscope and device-motion values, each
-// turned to the interface's orientation when sensors are compensated; the location service
-// with the compass heading from the magnetometer, and the engine-side store the script Gyroscope
-// reads. `DerudSensorInput` answers the engine's input seam from all of them.
+// turned to the interface's orientation when sensors are compensated; the location service over
+// Host/Location (the player's GeoClue, else none: a start fails at once) with the compass heading
+// from the magnetometer, and the engine-side store the script Gyroscope reads. `DerudSensorInput` answers the engine's input seam from all of them.
 //
 // Main thread, except the accelerometer handler.
 

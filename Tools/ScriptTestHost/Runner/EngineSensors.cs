@@ -23,5 +23,16 @@ namespace DerudTesting
         // location manager's reports.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SensorFrame();
+
+        // The player's location manager over GeoClue on a private bus of the test's own; with
+        // `locations` (a JSON list of [latitude, longitude, accuracy, altitude, seconds,
+        // microseconds]) a GeoClue stand-in on it reports the first once started. Null: no GeoClue
+        // on the bus. The empty text, or why it failed. StopShellSensors ends it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string UseGeoClue(string locations);
+
+        // The stand-in reports its next location; the empty text, or the error.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GeoClueReportNext();
     }
 }
