@@ -6,6 +6,7 @@
 
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Host/DesktopNotifications/DesktopNotifier.h"
+#include "Host/UI/Application.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -92,7 +93,10 @@ double NextRepeatFireDate(double fireDate, unsigned units)
     return 0.0;
 }
 
-ShellLocalNotifications::ShellLocalNotifications(std::string appName, LogLine log) : m_AppName(std::move(appName)), m_Log(std::move(log)) {}
+ShellLocalNotifications::ShellLocalNotifications(std::string appName, LogLine log, Receive receive)
+    : m_AppName(std::move(appName)), m_Log(std::move(log)), m_Receive(std::move(receive))
+{
+}
 
 const char* ShellLocalNotifications::DefaultSoundName() const { return kDefaultSoundName; }
 
@@ -214,7 +218,12 @@ void ShellLocalNotifications::DeliverDue(double now)
             Show(record);
         else
             Log("Local notification " + Describe(record) + " is due, but no desktop notification service answers");
-        AppendLocalNotification(std::any(record));
+        if (m_Receive)
+            m_Receive(record);
+        else if (host::ApplicationDelegate* delegate = host::Application::Shared().GetDelegate())
+            delegate->DidReceiveLocalNotification(std::any(record));
+        else
+            AppendLocalNotification(std::any(record));
     }
 }
 

@@ -11,7 +11,9 @@
 // application's own list and are shown by `DeliverDue`, which the player loop calls every
 // frame, when their fire date has come (so only while the application runs). A notification
 // whose repeat interval names a calendar unit comes back one unit later; others leave the list
-// when shown. Each shown notification is also handed to the application as a received one.
+// when shown. Each one that comes due is also handed to the application as a received one,
+// through the application delegate's local-notification callback as the platform delivers it
+// (straight to the received list when there is no delegate).
 // Cancelling takes a notification out of the list and off the desktop.
 //
 // Without a notification service, each call logs one line and changes only the application's
@@ -22,9 +24,11 @@ class ShellLocalNotifications : public LocalNotificationService
 {
 public:
     typedef std::function<void(const std::string& line)> LogLine;
+    typedef std::function<void(const LocalNotificationRecord& record)> Receive;
 
-    // `appName` titles the desktop's notices. `log` receives the lines (the console by default).
-    explicit ShellLocalNotifications(std::string appName, LogLine log = LogLine());
+    // `appName` titles the desktop's notices. `log` receives the lines (the console by default);
+    // `receive` the notifications come due (the application's delegate by default).
+    explicit ShellLocalNotifications(std::string appName, LogLine log = LogLine(), Receive receive = Receive());
 
     void Schedule(const LocalNotificationRecord& record) override;
     void PresentNow(const LocalNotificationRecord& record) override;
@@ -54,6 +58,7 @@ private:
 
     std::string m_AppName;
     LogLine m_Log;
+    Receive m_Receive;
     std::vector<Pending> m_Scheduled;
     std::vector<Shown> m_Shown;
 };

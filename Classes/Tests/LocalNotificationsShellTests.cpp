@@ -6,6 +6,7 @@
 
 #include "Classes/Derud/LocalNotificationsShell.h"
 #include "Host/DesktopNotifications/DesktopNotifier.h"
+#include "Host/UI/Application.h"
 
 namespace
 {
@@ -50,7 +51,9 @@ protected:
     }
     ShellLocalNotifications Service()
     {
-        return ShellLocalNotifications("Zoriv3o", [this](const std::string& line) { m_Log.push_back(line); });
+        return ShellLocalNotifications(
+            "Zoriv3o", [this](const std::string& line) { m_Log.push_back(line); },
+            [](const LocalNotificationRecord& record) { AppendLocalNotification(std::any(record)); });
     }
 
     RecordingNotifier m_Desktop;
@@ -198,4 +201,25 @@ TEST_F(LocalNotificationsShellTest, WithoutAServiceEachCallLogsOneLineAndTheList
     EXPECT_TRUE(m_Desktop.shown.empty());
     EXPECT_NE(std::string::npos, m_Log[0].find("\"hello\""));
     EXPECT_NE(std::string::npos, m_Log[0].find("no desktop notification service"));
+}
+
+TEST_F(LocalNotificationsShellTest, ADueOneReachesTheApplicationDelegate)
+{
+    struct Delegate : host::ApplicationDelegate
+    {
+        void DidReceiveLocalNotification(std::any notification) override
+        {
+            if (const LocalNotificationRecord* record = std::any_cast<LocalNotificationRecord>(&notification))
+                bodies.push_back(*record->alertBody);
+        }
+        std::vector<std::string> bodies;
+    } delegate;
+    host::ApplicationDelegate* before = host::Application::Shared().GetDelegate();
+    host::Application::Shared().SetDelegate(&delegate);
+    ShellLocalNotifications service("Zoriv3o", [](const std::string&) {});
+    service.Schedule(Notification("for the delegate", 1.0));
+    service.DeliverDue(2.0);
+    host::Application::Shared().SetDelegate(before);
+    EXPECT_EQ(std::vector<std::string>{"for the delegate"}, delegate.bodies);
+    EXPECT_EQ(0u, GetLocalNotificationCount());
 }
