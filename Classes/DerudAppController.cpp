@@ -26,6 +26,7 @@
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 bool _ios42orNewer = false, _ios43orNewer = false, _ios50orNewer = false, _ios60orNewer = false;
 bool _ios70orNewer = false, _ios80orNewer = false, _ios81orNewer = false, _ios82orNewer = false, _ios90orNewer = false,
@@ -119,7 +120,9 @@ bool LogToNSLogHandler(int, const char* format, va_list args)
 
 void RegisterFeatures()
 {
-    // gEnableGyroscope and gEnableStylusTouch belong to the input layer, which keeps them off.
+    // The application uses neither the gyroscope nor the stylus readings.
+    SetGyroscopeFeatureEnabled(false);
+    iphone::gEnableStylusTouch = false;
 }
 
 void DerudSetMainBundlePath(const std::string& path)

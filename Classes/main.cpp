@@ -64,6 +64,11 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/Motion/IIOMotion.h"
+#include "Host/DBus/DBus.h"
+#include "Host/DesktopNotifications/DBusDesktopNotifier.h"
+#include "Host/Location/GeoClueLocation.h"
+#include "Classes/Derud/ApplicationInfoShell.h"
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/TextInput/TextInput.h"
 #include "Host/Touch/FingerTracker.h"
@@ -763,6 +768,43 @@ int main(int argc, char** argv)
             host::SetGameControllerList(controllers.get());
     }
 
+    // The kernel's motion sensors where a person holds the device; headless runs have none, so
+    // their readings stay the same from run to run.
+    std::unique_ptr<host::IIOMotionManager> motion;
+    if (window)
+    {
+        motion = std::make_unique<host::IIOMotionManager>();
+        host::SetMotionManager(motion.get());
+    }
+    // The desktop's notification service for the local notifications, likewise only where a
+    // person sees the desktop.
+    std::unique_ptr<host::DBusDesktopNotifier> notifier;
+    if (window)
+    {
+        std::string why;
+        if (std::unique_ptr<host::DBusConnection> session = host::DBusConnection::Open(host::DBusConnection::Bus::kSession, 2000, why))
+        {
+            notifier = std::make_unique<host::DBusDesktopNotifier>(std::move(session), 2000);
+            host::SetDesktopNotifier(notifier.get());
+        }
+        else
+            std::printf("derud: no session bus (%s): local notifications are not shown\n", why.c_str());
+    }
+    // The location service over GeoClue on the system bus; without it a start fails at once.
+    std::unique_ptr<host::GeoClueLocationManager> location;
+    if (window)
+    {
+        std::string why;
+        if (std::unique_ptr<host::DBusConnection> system = host::DBusConnection::Open(host::DBusConnection::Bus::kSystem, 2000, why))
+        {
+            std::string desktopId = MainBundleInfoString("CFBundleIdentifier");
+            location = std::make_unique<host::GeoClueLocationManager>(std::move(system), desktopId.empty() ? "derud" : desktopId, 2000);
+            host::SetLocationManager(location.get());
+        }
+        else
+            std::printf("derud: no system bus (%s): no location service\n", why.c_str());
+    }
+
     std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
     {
@@ -775,6 +817,9 @@ int main(int argc, char** argv)
     const int status = RunApplication(options, std::move(touchScript), window.get(), audio);
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);
+    host::SetMotionManager(nullptr);
+    host::SetDesktopNotifier(nullptr);
+    host::SetLocationManager(nullptr);
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     audio.End();

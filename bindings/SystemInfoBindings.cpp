@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerPlatform.h"
@@ -148,10 +149,16 @@ bool SystemInfo_Get_Custom_PropTrue()
     return true;
 }
 
-// No motion hardware and no vibration motor on this machine.
+// No vibration motor on this machine.
 bool SystemInfo_Get_Custom_PropFalse()
 {
     return false;
+}
+
+// Whether the platform layer has a gyroscope device.
+bool SystemInfo_Get_Custom_PropSupportsGyroscope()
+{
+    return GetPlatformInput().IsGyroAvailable();
 }
 
 int SystemInfo_Get_Custom_PropDeviceType()
@@ -236,7 +243,7 @@ const SystemInfoInternalCall kSystemInfoInternalCalls[] = {
     DERUD_SYSTEMINFO_ICALL("get_deviceModel", SystemInfo_Get_Custom_PropProcessorType),
     DERUD_SYSTEMINFO_ICALL("get_supportsAccelerometer", SystemInfo_Get_Custom_PropTrue),
     DERUD_SYSTEMINFO_ICALL("get_supportsLocationService", SystemInfo_Get_Custom_PropTrue),
-    DERUD_SYSTEMINFO_ICALL("get_supportsGyroscope", SystemInfo_Get_Custom_PropFalse),
+    DERUD_SYSTEMINFO_ICALL("get_supportsGyroscope", SystemInfo_Get_Custom_PropSupportsGyroscope),
     DERUD_SYSTEMINFO_ICALL("get_supportsVibration", SystemInfo_Get_Custom_PropFalse),
     DERUD_SYSTEMINFO_ICALL("get_deviceType", SystemInfo_Get_Custom_PropDeviceType),
 };

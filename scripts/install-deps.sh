@@ -77,6 +77,9 @@ packages=(
   linux-perf
   # the main job's check that the capture scene's frame pictures decode (djpeg)
   libjpeg-turbo-progs
+  # the desktop's services over D-Bus (GDBus), the portal's interface XML, and the tests'
+  # private buses with mock services
+  libglib2.0-dev xdg-desktop-portal-dev dbus-daemon python3-dbusmock
 )
 
 missing=()

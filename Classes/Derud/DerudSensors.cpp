@@ -1,8 +1,10 @@
 #include "Classes/Derud/DerudSensors.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "Host/Location/LocationManager.h"
 #include "Host/Motion/MotionManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
@@ -11,6 +13,7 @@ namespace
 bool s_ManagerExists = false;
 float sUpdateInterval = 0.0f;
 bool gCompensateSensors = true;
+bool gEnableGyroscope = false;
 int s_AccelerometerFrequency = 0;
 int (*s_OrientationSource)() = nullptr;
 
@@ -19,6 +22,17 @@ Quaternionf sAttitude = Quaternionf::identity;
 
 int s_LocationStatus = 0;
 int s_HeadingStatus = 0;
+float s_DesiredAccuracy = 1000.0f;   // the platform's kilometre accuracy
+float s_DistanceFilter = 500.0f;
+
+struct HeadingRecord
+{
+    float magneticHeading = 0.0f, trueHeading = 0.0f, headingAccuracy = 0.0f;
+    Vector3f rawVector = Vector3f(0, 0, 0);
+    double timestamp = 0.0;
+};
+HeadingRecord gLastHeading;
+PlatformLocationInfo gLastLocation;
 
 int Orientation() { return s_OrientationSource ? s_OrientationSource() : 1; }
 
@@ -72,11 +86,13 @@ void DerudCoreMotionStart()
     host::MotionManager& manager = host::GetMotionManager();
     const bool created = !s_ManagerExists;
     s_ManagerExists = true;
-    // The gyroscope switch stays off on this machine (no gyroscope), as the start-up leaves it.
-    if (manager.IsGyroAvailable())
-        manager.StartGyroUpdates(sUpdateInterval);
-    if (manager.IsDeviceMotionAvailable())
-        manager.StartDeviceMotionUpdates(sUpdateInterval);
+    if (gEnableGyroscope)
+    {
+        if (manager.IsGyroAvailable())
+            manager.StartGyroUpdates(sUpdateInterval);
+        if (manager.IsDeviceMotionAvailable())
+            manager.StartDeviceMotionUpdates(sUpdateInterval);
+    }
     if (created && manager.IsAccelerometerAvailable() && s_AccelerometerFrequency >= 1)
         manager.StartAccelerometerUpdates(&OnAccelerometerSample, 1.0f / (float)s_AccelerometerFrequency);
 }
@@ -91,9 +107,13 @@ void DerudCoreMotionStop()
 
 void SensorsCleanup()
 {
+    host::MotionManager& manager = host::GetMotionManager();
+    // The compass's magnetometer may run without the motion manager's start.
+    manager.StopMagnetometerUpdates();
+    if (s_HeadingStatus != 0)
+        s_HeadingStatus = 0;
     if (!s_ManagerExists)
         return;
-    host::MotionManager& manager = host::GetMotionManager();
     manager.StopGyroUpdates();
     manager.StopDeviceMotionUpdates();
     manager.StopAccelerometerUpdates();
@@ -105,7 +125,7 @@ void DerudSetGyroUpdateInterval(float interval)
     if (!s_ManagerExists)
         return;
     sUpdateInterval = std::min(std::max(interval, 0.0166666675f), 1.0f);
-    host::GetMotionManager().StartGyroUpdates(sUpdateInterval);
+    host::GetMotionManager().SetGyroUpdateInterval(sUpdateInterval);
 }
 
 float DerudGetGyroUpdateInterval() { return sUpdateInterval; }
@@ -119,20 +139,71 @@ int DerudIsGyroEnabled()
 
 void DerudUpdateGyroData()
 {
-    // No gyroscope or device motion here: zeros, the identity attitude.
+    if (!s_ManagerExists)
+    {
+        sRotationRate = sRotationRateUnbiased = sUserAcceleration = sGravity = Vector3f(0, 0, 0);
+        sAttitude = Quaternionf::identity;
+        return;
+    }
+    host::MotionVector rate;
+    host::GetMotionManager().GetGyroData(rate);
+    // No device motion (sensor fusion) here: its rate, accelerations and attitude stay at rest.
+    // Each vector reads the orientation anew, as the sensor thread may turn it meanwhile.
+    sRotationRate = RemapToOrientation(Vector3f((float)rate.x, (float)rate.y, (float)rate.z), Orientation(), gCompensateSensors);
+    sRotationRateUnbiased = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
+    sUserAcceleration = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
+    sGravity = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
+    sAttitude = DerudReorientQuaternion(Quaternionf::identity, Orientation(), gCompensateSensors);
+}
+
+void DerudUpdateHeading()
+{
+    if (s_HeadingStatus != 1 && s_HeadingStatus != 2)
+        return;
+    host::MotionVector field;
+    if (!host::GetMotionManager().GetMagnetometerData(field))
+        return;
+    s_HeadingStatus = 2;
     const int o = Orientation();
-    sRotationRate = RemapToOrientation(Vector3f(0, 0, 0), o, gCompensateSensors);
-    sRotationRateUnbiased = RemapToOrientation(Vector3f(0, 0, 0), o, gCompensateSensors);
-    sUserAcceleration = RemapToOrientation(Vector3f(0, 0, 0), o, gCompensateSensors);
-    sGravity = RemapToOrientation(Vector3f(0, 0, 0), o, gCompensateSensors);
-    // With a manager the (identity) attitude is reported through the quaternion remap.
-    sAttitude = s_ManagerExists ? DerudReorientQuaternion(Quaternionf::identity, o, gCompensateSensors) : Quaternionf::identity;
+    const Vector3f raw = RemapToOrientation(Vector3f((float)field.x, (float)field.y, (float)field.z), o, gCompensateSensors);
+    // The direction the device's top points, clockwise from magnetic north, the device held
+    // flat: north lies along the field's horizontal part.
+    float magnetic = (float)(std::atan2(-field.x, field.y) * 180.0 / M_PI);
+    if (magnetic < 0.0f)
+        magnetic += 360.0f;
+    magnetic = AdjustHeading(magnetic, o, gCompensateSensors);
+    // True north needs the local declination, which nothing here knows: the platform's "not
+    // determined" mark, which no turn may make look like a direction.
+    const float trueHeading = -1.0f;
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    DerudSetLastHeading(magnetic, trueHeading, raw.x, raw.y, raw.z, now);
+}
+
+void DerudSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp)
+{
+    gLastHeading.magneticHeading = magneticHeading;
+    gLastHeading.trueHeading = trueHeading;
+    gLastHeading.rawVector = Vector3f(rawX, rawY, rawZ);
+    gLastHeading.timestamp = timestamp;
+}
+
+void DerudSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                          float verticalAccuracy)
+{
+    gLastLocation.timestamp = timestamp;
+    gLastLocation.latitude = latitude;
+    gLastLocation.longitude = longitude;
+    gLastLocation.altitude = altitude;
+    gLastLocation.horizontalAccuracy = horizontalAccuracy;
+    gLastLocation.verticalAccuracy = verticalAccuracy;
 }
 
 bool IsCompensatingSensors() { return gCompensateSensors; }
 void SetCompensatingSensors(bool compensate) { gCompensateSensors = compensate; }
 void DerudSetAccelerometerFrequency(int frequency) { s_AccelerometerFrequency = frequency; }
 void SetSensorsOrientationSource(int (*source)()) { s_OrientationSource = source; }
+void SetGyroscopeFeatureEnabled(bool enabled) { gEnableGyroscope = enabled; }
+bool IsGyroscopeFeatureEnabled() { return gEnableGyroscope; }
 
 Vector3f GetGyroRotationRate(int) { return sRotationRate; }
 Vector3f GetGyroRotationRateUnbiased(int) { return sRotationRateUnbiased; }
@@ -140,37 +211,136 @@ Vector3f GetGravity(int) { return sGravity; }
 Vector3f GetUserAcceleration(int) { return sUserAcceleration; }
 Quaternionf GetAttitude(int) { return sAttitude; }
 
+namespace
+{
+// The location manager's delegate: fixes become the last location record.
+class LocationServiceDelegate : public host::LocationDelegate
+{
+public:
+    void DidUpdateLocation(const host::LocationFix& fix) override
+    {
+        s_LocationStatus = 2;
+        DerudSetLastLocation(fix.timestamp, (float)fix.latitude, (float)fix.longitude, (float)fix.altitude,
+                             (float)fix.horizontalAccuracy, (float)fix.verticalAccuracy);
+    }
+    void DidFail() override
+    {
+        s_LocationStatus = 3;
+        s_HeadingStatus = 3;
+    }
+};
+LocationServiceDelegate gLocationDelegate;
+}
+
+void DerudUpdateLocation()
+{
+    if (s_LocationStatus == 1 || s_LocationStatus == 2)
+        host::GetLocationManager().Poll();
+}
+
 namespace LocationService
 {
-// No location service: nothing is enabled and every start fails at once.
-bool IsServiceEnabledByUser() { return false; }
-void SetDesiredAccuracy(float) {}
-void SetDistanceFilter(float) {}
+bool IsServiceEnabledByUser() { return host::GetLocationManager().IsEnabled(); }
+void SetDesiredAccuracy(float accuracy) { s_DesiredAccuracy = accuracy; }
+void SetDistanceFilter(float distance) { s_DistanceFilter = distance; }
+float GetDesiredAccuracy() { return s_DesiredAccuracy; }
+float GetDistanceFilter() { return s_DistanceFilter; }
 
 void StartUpdatingLocation()
 {
     if (s_LocationStatus == 2)
         return;
     s_LocationStatus = 1;
-    // The platform's failure answer arrives at once.
-    s_LocationStatus = 3;
-    s_HeadingStatus = 3;
+    // Without a location service the failure comes back at once, from the start itself.
+    host::GetLocationManager().Start((double)s_DesiredAccuracy, (double)s_DistanceFilter, &gLocationDelegate);
 }
 
 void StopUpdatingLocation()
 {
-    if (s_LocationStatus != 0)
-        s_LocationStatus = 0;
+    if (s_LocationStatus == 0)
+        return;
+    host::GetLocationManager().Stop();
+    s_LocationStatus = 0;
 }
 
 int GetLocationStatus() { return s_LocationStatus; }
 
 void SetHeadingUpdatesEnabled(bool enabled)
 {
-    // No heading hardware: enabling does nothing; disabling stops a failed or running heading.
-    if (!enabled && s_HeadingStatus != 0)
+    host::MotionManager& manager = host::GetMotionManager();
+    if (enabled)
+    {
+        // The heading comes from the magnetometer: without one it is not available.
+        if (s_HeadingStatus != 2 && manager.IsMagnetometerAvailable())
+        {
+            manager.StartMagnetometerUpdates(1.0 / 60.0);
+            s_HeadingStatus = 1;
+        }
+    }
+    else if (s_HeadingStatus != 0)
+    {
+        manager.StopMagnetometerUpdates();
         s_HeadingStatus = 0;
+    }
 }
 
 bool IsHeadingUpdatesEnabled() { return s_HeadingStatus == 2; }
+PlatformLocationInfo GetLastLocation() { return gLastLocation; }
+}
+
+namespace
+{
+// The engine's input seam's sensor answers, from this unit.
+class ShellSensorInput : public PlatformInput
+{
+public:
+    bool IsGyroAvailable() override { return DerudIsGyroAvailable() != 0; }
+    Vector3f GetGyroVector(int index, GyroVector which) override
+    {
+        switch (which)
+        {
+            case kRotationRate: return GetGyroRotationRate(index);
+            case kRotationRateUnbiased: return GetGyroRotationRateUnbiased(index);
+            case kGravity: return GetGravity(index);
+            case kUserAcceleration: return GetUserAcceleration(index);
+        }
+        return Vector3f(0, 0, 0);
+    }
+    Quaternionf GetGyroAttitude(int index) override { return GetAttitude(index); }
+    bool IsGyroEnabled(int) override { return DerudIsGyroEnabled() != 0; }
+    void SetGyroEnabled(int, bool enabled) override
+    {
+        if (enabled)
+            DerudCoreMotionStart();
+        else
+            DerudCoreMotionStop();
+    }
+    float GetGyroUpdateInterval(int) override { return DerudGetGyroUpdateInterval(); }
+    void SetGyroUpdateInterval(int, float seconds) override { DerudSetGyroUpdateInterval(seconds); }
+    bool GetCompensateSensors() override { return IsCompensatingSensors(); }
+    void SetCompensateSensors(bool compensate) override { SetCompensatingSensors(compensate); }
+    bool IsLocationEnabledByUser() override { return LocationService::IsServiceEnabledByUser(); }
+    int GetLocationStatus() override { return LocationService::GetLocationStatus(); }
+    void StartLocation(float desiredAccuracy, float distanceFilter) override
+    {
+        LocationService::SetDesiredAccuracy(desiredAccuracy);
+        LocationService::SetDistanceFilter(distanceFilter);
+        LocationService::StartUpdatingLocation();
+    }
+    void StopLocation() override { LocationService::StopUpdatingLocation(); }
+    PlatformLocationInfo GetLastLocation() override { return LocationService::GetLastLocation(); }
+    float GetMagneticHeading() override { return gLastHeading.magneticHeading; }
+    float GetTrueHeading() override { return gLastHeading.trueHeading; }
+    float GetHeadingAccuracy() override { return gLastHeading.headingAccuracy; }
+    Vector3f GetHeadingRawVector() override { return gLastHeading.rawVector; }
+    double GetHeadingTimestamp() override { return gLastHeading.timestamp; }
+    bool IsHeadingEnabled() override { return LocationService::IsHeadingUpdatesEnabled(); }
+    void SetHeadingEnabled(bool enabled) override { LocationService::SetHeadingUpdatesEnabled(enabled); }
+};
+}
+
+PlatformInput& DerudSensorInput()
+{
+    static ShellSensorInput input;
+    return input;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 // The shell's sensors over Host/Motion: accelerometer samples as they arrive (on the manager's
 // thread, queued by the input layer), once per frame the gyroscope and device-motion values, each
-// turned to the interface's orientation when sensors are compensated; the location service
-// (none exists here: a start ends failed, status 3) and the engine-side store the script
-// Gyroscope reads.
+// turned to the interface's orientation when sensors are compensated; the location service over
+// Host/Location (the player's GeoClue, else none: a start fails at once) with the compass heading
+// from the magnetometer, and the engine-side store the script Gyroscope reads. `DerudSensorInput` answers the engine's input seam from all of them.
 //
 // Main thread, except the accelerometer handler.
 
@@ -20,6 +21,23 @@ float DerudGetGyroUpdateInterval();
 int DerudIsGyroAvailable();
 int DerudIsGyroEnabled();
 void DerudUpdateGyroData();
+// Once per frame with the gyroscope data: while heading updates run, the magnetometer's latest
+// reading becomes the last heading (raw vector and headings turned to the orientation).
+void DerudUpdateHeading();
+// Once per frame: while the location service starts or runs, the location manager's reports
+// reach the last location record.
+void DerudUpdateLocation();
+// The process-wide gyroscope switch: the gyroscope and device motion start only when it is set.
+// The start-up feature registration clears it.
+void SetGyroscopeFeatureEnabled(bool enabled);
+bool IsGyroscopeFeatureEnabled();
+// The delegate's entry points: the last location and heading records.
+void DerudSetLastLocation(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                          float verticalAccuracy);
+void DerudSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+// The gyroscope, compensation, location and compass answers of the engine's input seam
+// (iphone::SetSensorInput).
+PlatformInput& DerudSensorInput();
 bool IsCompensatingSensors();
 void SetCompensatingSensors(bool compensate);
 // The player settings' accelerometer frequency (samples per second; 0 leaves it off). Set by
@@ -48,9 +66,12 @@ namespace LocationService
 bool IsServiceEnabledByUser();
 void SetDesiredAccuracy(float accuracy);
 void SetDistanceFilter(float distance);
+float GetDesiredAccuracy();
+float GetDistanceFilter();
 void StartUpdatingLocation();
 void StopUpdatingLocation();
 int GetLocationStatus();
 void SetHeadingUpdatesEnabled(bool enabled);
 bool IsHeadingUpdatesEnabled();
+PlatformLocationInfo GetLastLocation();
 }

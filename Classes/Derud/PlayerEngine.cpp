@@ -20,6 +20,7 @@
 #include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/HardwareInfoReporter.h"
 #include "Classes/Derud/DerudSensors.h"
+#include "Classes/Derud/LocalNotificationsShell.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DeviceSettings.h"
 #include "Classes/Derud/DisplayManager.h"
@@ -92,7 +93,11 @@ public:
 class ShellPlayerPlatform : public PlayerPlatform
 {
 public:
-    void DeliverPlatformEvents() override { iphone::DeliverPlatformEvents(); }
+    void DeliverPlatformEvents() override
+    {
+        DeliverDueLocalNotifications();
+        iphone::DeliverPlatformEvents();
+    }
     void UpdateWebStreams() override { DerudWebStream::UpdateAllDerudWebStreams(); }
     void FramerateChanged(int rate) override { DerudFramerateChangeCallback(rate); }
     // The installed store (the process entry installs the lasting one) writes when it changed.
@@ -247,6 +252,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
     InstallShellScreenKeyboard(true);
+    InstallShellLocalNotifications(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -288,6 +294,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
         &DerudGetGLViewController, +[](std::function<void()> work) { host::RunLoop::Main().DispatchMain(std::move(work)); }};
     GameCenter::SetGameCenterShellServices(&gameCenter);
     InputInit();
+    iphone::SetSensorInput(&DerudSensorInput());
     static const iphone::JoystickFunctions joysticks = {&DerudUpdateJoystickData, &DerudGetJoystickCount, &DerudGetJoystickName};
     iphone::SetJoystickFunctions(&joysticks);
 }
@@ -311,6 +318,7 @@ void PlayerDerudEngine::DerudLoadApplication()
 void PlayerDerudEngine::DerudCleanup()
 {
     InputShutdown();
+    iphone::SetSensorInput(nullptr);
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
     PlayerCleanup(true);
@@ -331,6 +339,7 @@ void PlayerDerudEngine::DerudCleanup()
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
     InstallShellScreenKeyboard(false);
+    InstallShellLocalNotifications(false);
     SetPlayerScreen(nullptr);
     SetPlayerPlatform(nullptr);
     SetPlayerAds(nullptr);
@@ -341,6 +350,8 @@ void PlayerDerudEngine::DerudDeliverUIEvents() { iphone::DeliverDerudUIEvents();
 void PlayerDerudEngine::DerudInputProcess()
 {
     DerudUpdateGyroData();
+    DerudUpdateHeading();
+    DerudUpdateLocation();
     InputProcess();
 }
 

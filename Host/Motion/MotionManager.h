@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-// The motion sensors (accelerometer, gyroscope, device motion). This machine has none: the
-// default manager reports nothing available and gives zeros. The test backend delivers queued
-// accelerometer samples from a worker thread, as the platform's sensor queue does.
+// The motion sensors (accelerometer, gyroscope, magnetometer, device motion). The default
+// manager reports nothing available and gives zeros; the kernel's IIO devices back a real one
+// (IIOMotion.h). The test backend delivers queued accelerometer samples from a worker thread, as
+// the platform's sensor queue does.
 //
 // The manager in use is chosen once at start-up (SetMotionManager). Start and stop calls come
 // from the main thread; the accelerometer handler runs on the manager's own thread.
@@ -38,10 +39,19 @@ public:
     virtual void StartAccelerometerUpdates(AccelerometerHandler handler, double interval) { (void)handler, (void)interval; }
     virtual void StopAccelerometerUpdates() {}
     virtual void StartGyroUpdates(double interval) { (void)interval; }
+    // Changes the interval of running updates (and of the next start); starts nothing.
+    virtual void SetGyroUpdateInterval(double interval) { (void)interval; }
     virtual void StopGyroUpdates() {}
     virtual void StartDeviceMotionUpdates(double interval) { (void)interval; }
     virtual void StopDeviceMotionUpdates() {}
     virtual double GetAccelerometerInterval() const { return 0.0; }
+    // The latest gyroscope reading (radians a second); false before the first or while stopped.
+    virtual bool GetGyroData(MotionVector& rotationRate) { (void)rotationRate; return false; }
+    // The magnetometer (microtesla), read at its own interval while its updates run.
+    virtual bool IsMagnetometerAvailable() { return false; }
+    virtual void StartMagnetometerUpdates(double interval) { (void)interval; }
+    virtual void StopMagnetometerUpdates() {}
+    virtual bool GetMagnetometerData(MotionVector& field) { (void)field; return false; }
 };
 
 // The manager the shell uses; never null (this machine's when none is set). Not owned.

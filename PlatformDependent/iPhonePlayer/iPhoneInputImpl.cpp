@@ -38,6 +38,7 @@ std::vector<const host::View*> gTransformToDerudCoords;
 std::vector<const host::View*> gTouchIgnore;
 host::View* (*gRenderingViewProvider)() = nullptr;
 const iphone::JoystickFunctions* gJoysticks = nullptr;
+PlatformInput* gSensors = nullptr;
 
 Mutex sAccelerationMutex;
 std::vector<PlatformAccelerationEvent> gAccelerations;
@@ -215,6 +216,34 @@ public:
     bool IsStylusTouchSupported() override { return ::IsStylusTouchSupported(); }
     int GetDeviceOrientation() override { return GetOrientation(); }
     void GetJoystickNames(std::vector<std::string>& names) override { iphone::GetJoystickNames(names); }
+
+    int GetMainGyroIndex() override { return Sensors().GetMainGyroIndex(); }
+    bool IsGyroAvailable() override { return Sensors().IsGyroAvailable(); }
+    Vector3f GetGyroVector(int index, GyroVector which) override { return Sensors().GetGyroVector(index, which); }
+    Quaternionf GetGyroAttitude(int index) override { return Sensors().GetGyroAttitude(index); }
+    bool IsGyroEnabled(int index) override { return Sensors().IsGyroEnabled(index); }
+    void SetGyroEnabled(int index, bool enabled) override { Sensors().SetGyroEnabled(index, enabled); }
+    float GetGyroUpdateInterval(int index) override { return Sensors().GetGyroUpdateInterval(index); }
+    void SetGyroUpdateInterval(int index, float seconds) override { Sensors().SetGyroUpdateInterval(index, seconds); }
+    bool GetCompensateSensors() override { return Sensors().GetCompensateSensors(); }
+    void SetCompensateSensors(bool compensate) override { Sensors().SetCompensateSensors(compensate); }
+    bool IsLocationEnabledByUser() override { return Sensors().IsLocationEnabledByUser(); }
+    int GetLocationStatus() override { return Sensors().GetLocationStatus(); }
+    void StartLocation(float desiredAccuracy, float distanceFilter) override { Sensors().StartLocation(desiredAccuracy, distanceFilter); }
+    void StopLocation() override { Sensors().StopLocation(); }
+    PlatformLocationInfo GetLastLocation() override { return Sensors().GetLastLocation(); }
+    float GetMagneticHeading() override { return Sensors().GetMagneticHeading(); }
+    float GetTrueHeading() override { return Sensors().GetTrueHeading(); }
+    float GetHeadingAccuracy() override { return Sensors().GetHeadingAccuracy(); }
+    Vector3f GetHeadingRawVector() override { return Sensors().GetHeadingRawVector(); }
+    double GetHeadingTimestamp() override { return Sensors().GetHeadingTimestamp(); }
+    bool IsHeadingEnabled() override { return Sensors().IsHeadingEnabled(); }
+    void SetHeadingEnabled(bool enabled) override { Sensors().SetHeadingEnabled(enabled); }
+
+private:
+    // Without the shell's sensors: the seam's own answers (a device without them).
+    PlatformInput& Sensors() { return gSensors ? *gSensors : m_NoSensors; }
+    PlatformInput m_NoSensors;
 };
 TouchPlatformInput gPlatformInput;
 }
@@ -272,6 +301,8 @@ void DropTouchPolicy(const host::View* view)
 void SetRenderingViewProvider(host::View* (*provider)()) { gRenderingViewProvider = provider; }
 
 void SetJoystickFunctions(const JoystickFunctions* functions) { gJoysticks = functions; }
+
+void SetSensorInput(PlatformInput* sensors) { gSensors = sensors; }
 
 void GetJoystickNames(std::vector<std::string>& names)
 {

@@ -62,6 +62,11 @@ void SetJoystickFunctions(const JoystickFunctions* functions);
 // One 128-byte name per controller.
 void GetJoystickNames(std::vector<std::string>& names);
 
+// The shell's sensors: the gyroscope, the sensor compensation, location and compass answers of
+// the engine's input seam come from it (the seam's defaults while none is installed). Not owned;
+// it must outlive its installation.
+void SetSensorInput(PlatformInput* sensors);
+
 // The stylus readings are off unless the process entry allows them (never on this machine).
 extern bool gEnableStylusTouch;
 }

@@ -14,12 +14,13 @@
 // and NotificationServices: the notifications the application received, the remote device
 // token and registration error, scheduling and registration.
 //
-// This machine has no local notification class, so every local notification is empty: its
-// setters and actions do nothing and its getters answer 0, false or null, except the repeat
-// calendar, which answers the device's current calendar (Gregorian). A test installs a
-// notification service (`SetLocalNotificationService`): notifications made while it is there
-// hold a record, keep what is set and reach the service. Remote payloads are Host dictionaries;
-// a remote registration is answered later with a failure (no push service).
+// The platform's local notification class is the installed notification service
+// (`SetLocalNotificationService`; the player installs the desktop's, tests their own):
+// notifications made while one is there hold a record, keep what is set and reach the service.
+// Without one every local notification is empty: its setters and actions do nothing and its
+// getters answer 0, false or null, except the repeat calendar, which answers the device's
+// current calendar (Gregorian). Remote payloads are Host dictionaries; a remote registration is
+// answered later with a failure (no push service).
 //
 // Main thread only (the application's callbacks and script code); nothing here is locked.
 
@@ -70,7 +71,7 @@ public:
     // Null: no default sound.
     virtual const char* DefaultSoundName() const = 0;
 };
-// Null: none (this machine's player). Not owned.
+// Null: none (no local notification class). Not owned.
 void SetLocalNotificationService(LocalNotificationService* service);
 
 class iPhoneLocalNotification

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <any>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Classes/Derud/LocalNotificationsShell.h"
+#include "Host/DBus/Tests/PrivateBus.h"
+#include "Host/DesktopNotifications/DBusDesktopNotifier.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -52,14 +57,23 @@ std::unique_ptr<RecordingNotifications> gNotifications;
 
 void UseRecordingNotifications()
 {
+    InstallShellLocalNotifications(false);
     gNotifications = std::make_unique<RecordingNotifications>();
     SetLocalNotificationService(gNotifications.get());
 }
 
 void UseNoNotifications()
 {
+    InstallShellLocalNotifications(false);
     SetLocalNotificationService(nullptr);
     gNotifications.reset();
+}
+
+// The player's own service, as its start-up installs it.
+void UseShellNotifications()
+{
+    UseNoNotifications();
+    InstallShellLocalNotifications(true);
 }
 
 ScriptingString* TakeNotificationCalls()
@@ -68,6 +82,46 @@ ScriptingString* TakeNotificationCalls()
     if (gNotifications)
         text.swap(gNotifications->calls);
     return scripting_string_new(text.c_str());
+}
+
+// A private bus with dbusmock's notification daemon on it, the desktop notifier over it.
+std::unique_ptr<dbustest::PrivateBus> gBus;
+std::unique_ptr<host::DBusDesktopNotifier> gNotifier;
+std::string gBusCalls;
+
+void StopNotificationBus()
+{
+    host::SetDesktopNotifier(nullptr);
+    gNotifier.reset();
+    gBus.reset();
+}
+
+// The empty text when the bus and its daemon run, else why not.
+ScriptingString* StartNotificationBus(unsigned char withDaemon)
+{
+    StopNotificationBus();
+    gBus = std::make_unique<dbustest::PrivateBus>();
+    std::string error;
+    if (!gBus->Start(error))
+        return scripting_string_new(error.c_str());
+    gBusCalls = gBus->Folder() + "/notification-calls.log";
+    if (withDaemon && !gBus->StartMock({"--template", "notification_daemon", "-l", gBusCalls}, host::DBusDesktopNotifier::kName, error))
+        return scripting_string_new(error.c_str());
+    std::unique_ptr<host::DBusConnection> connection = host::DBusConnection::OpenAddress(gBus->Address(), 60000, error);
+    if (!connection)
+        return scripting_string_new(error.c_str());
+    gNotifier = std::make_unique<host::DBusDesktopNotifier>(std::move(connection), 60000);
+    host::SetDesktopNotifier(gNotifier.get());
+    return scripting_string_new("");
+}
+
+// The daemon's log of the calls it received so far, one a line.
+ScriptingString* NotificationBusCalls()
+{
+    std::ifstream in(gBusCalls);
+    std::stringstream text;
+    text << in.rdbuf();
+    return scripting_string_new(text.str().c_str());
 }
 
 // A notification the application received, as the shell passes it on.
@@ -85,6 +139,11 @@ void RegisterNotificationHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::UseRecordingNotifications", (const void*)&UseRecordingNotifications);
     scripting_add_internal_call("DerudTesting.Engine::UseNoNotifications", (const void*)&UseNoNotifications);
+    scripting_add_internal_call("DerudTesting.Engine::UseShellNotifications", (const void*)&UseShellNotifications);
+    scripting_add_internal_call("DerudTesting.Engine::StartNotificationBus", (const void*)&StartNotificationBus);
+    scripting_add_internal_call("DerudTesting.Engine::StopNotificationBus", (const void*)&StopNotificationBus);
+    scripting_add_internal_call("DerudTesting.Engine::NotificationBusCalls", (const void*)&NotificationBusCalls);
+    scripting_add_internal_call("DerudTesting.Engine::DeliverDueNotifications", (const void*)&DeliverDueLocalNotifications);
     scripting_add_internal_call("DerudTesting.Engine::TakeNotificationCalls", (const void*)&TakeNotificationCalls);
     scripting_add_internal_call("DerudTesting.Engine::ReceiveLocalNotification", (const void*)&ReceiveLocalNotification);
 }
