@@ -69,7 +69,7 @@ namespace AppMovie
         public static IEnumerator LoadTextureFromLocalFolder(string path, System.Action<Texture2D> callback)
         {
             Texture2D texture = Placeholder();
-            using (WWW request = new WWW(string.Format(MovieFiles.LocalFileUrlFormat, path)))
+            using (WWW request = new WWW(MovieFiles.LocalFileUrl(path)))
             {
                 yield return request;
                 bool read = string.IsNullOrEmpty(request.error) && Decode(texture, request.bytes);
