@@ -122,10 +122,14 @@ namespace AppEdit
             base.ReplaceWithBuiltInImage(frameId);
         }
 
+        // A photo put in place of a built-in poster leaves the frame no thumbnail path: the
+        // gallery then shows the poster frame's own thumbnail file, not the old picture's.
         protected override void AfterReplacement()
         {
             if (replacingWithBuiltIn)
                 SetThumbnailBuiltInImage();
+            else if (createdFrame != null)
+                ProjectManager.Instance.SetMovieThumbnail(MovieId, createdFrame.ThumbnailPath);
             base.AfterReplacement();
         }
 

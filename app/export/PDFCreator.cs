@@ -368,7 +368,7 @@ namespace AppExport
                 // Re-created, the frame shows what the picture loader makes of a missing file.
                 return null;
             }
-            JpegInfo header = ExifReader.ReadJpeg(bytes, path);
+            JpegInfo header = ExifReader.ReadHeader(bytes, path);
             bool asDrawn = header.IsValid && header.IsColor && header.Precision == 8 && header.Width == width && header.Height == height && header.Orientation <= 1;
             return asDrawn ? bytes : null;
         }

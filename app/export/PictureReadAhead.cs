@@ -36,7 +36,7 @@ namespace AppExport
             try
             {
                 byte[] bytes = File.ReadAllBytes(path);
-                JpegInfo header = ExifReader.ReadJpeg(bytes, string.Empty);
+                JpegInfo header = ExifReader.ReadHeader(bytes, string.Empty);
                 if (!header.IsValid || header.Width <= 0 || header.Height <= 0)
                     return;
                 long size = (long)header.Width * header.Height * 3;

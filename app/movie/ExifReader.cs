@@ -23,25 +23,37 @@ namespace AppMovie
 
         public JpegInfo Info { get { return info; } }
 
-        public static JpegInfo ReadJpeg(byte[] data, string fileName)
+        // A photo from the library: each segment's buffer is let go with a full collection before
+        // the next one is read, so a large photo never holds its segments' copies at once.
+        public static JpegInfo ReadJpeg(byte[] data, string fileName) { return Read(data, fileName, true); }
+
+        // The same record without the collections: for the app's own frame pictures, which the
+        // loaders, the preview and the export check many times a second, some on worker threads.
+        public static JpegInfo ReadHeader(byte[] data, string fileName) { return Read(data, fileName, false); }
+
+        static JpegInfo Read(byte[] data, string fileName, bool collectAfterSegments)
         {
             Stopwatch clock = Stopwatch.StartNew();
             ExifReader reader;
             using (MemoryStream stream = new MemoryStream(data ?? new byte[0], false))
-                reader = new ExifReader(stream);
+                reader = new ExifReader(stream, collectAfterSegments);
             reader.info.FileSize = data == null ? 0 : data.Length;
             reader.info.FileName = fileName;
             reader.info.LoadTime = clock.Elapsed;
             return reader.info;
         }
 
-        public ExifReader(Stream stream)
+        public ExifReader(Stream stream) : this(stream, true) { }
+
+        ExifReader(Stream stream, bool collectAfterSegments)
         {
             if (stream.ReadByte() != 0xFF || stream.ReadByte() != StartOfImage)
                 return;
             info.IsValid = true;
             while (ReadSegment(stream))
             {
+                if (collectAfterSegments)
+                    System.GC.Collect();
             }
         }
 

@@ -69,7 +69,7 @@ namespace AppMovie
         public static IEnumerator LoadTextureFromLocalFolder(string path, System.Action<Texture2D> callback)
         {
             Texture2D texture = Placeholder();
-            using (WWW request = new WWW(string.Format(MovieFiles.LocalFileUrlFormat, path)))
+            using (WWW request = new WWW(MovieFiles.LocalFileUrl(path)))
             {
                 yield return request;
                 bool read = string.IsNullOrEmpty(request.error) && Decode(texture, request.bytes);
@@ -89,7 +89,7 @@ namespace AppMovie
         // frame header states.
         static bool Decode(Texture2D texture, byte[] bytes)
         {
-            JpegInfo header = ExifReader.ReadJpeg(bytes, string.Empty);
+            JpegInfo header = ExifReader.ReadHeader(bytes, string.Empty);
             if (!header.IsValid || header.Width <= 0 || header.Height <= 0 || !texture.LoadImage(bytes))
                 return false;
             return texture.width == header.Width && texture.height == header.Height;

@@ -37,8 +37,18 @@ namespace AppMovie
 
         // {0}: the data folder, {1}: a save path, {2}: a file name.
         public const string FolderFileFormat = "{0}/{1}{2}";
-        // {0}: an absolute path.
+        // {0}: an absolute path, as the movie player takes it (unescaped).
         public const string LocalFileUrlFormat = "file://{0}";
+
+        // The URL the web layer reads a local file from. Escaped: a raw space is refused as a
+        // malformed URL, a "#" cuts the path short and a "%" is read as an escape, so a data
+        // folder with any of them would show every frame picture as the placeholder.
+        public static string LocalFileUrl(string path)
+        {
+            if (string.IsNullOrEmpty(path) || path[0] != '/')
+                return string.Format(LocalFileUrlFormat, path);
+            return new System.Uri(path).AbsoluteUri;
+        }
         // {0}: the path the picture writer was given.
         public const string SnapshotPathFormat = "{0}";
     }

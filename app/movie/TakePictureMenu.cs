@@ -17,6 +17,7 @@ namespace AppMovie
     {
         static readonly Color TimerOffColor = new Color(0.3984375f, 0.3984375f, 0.3984375f, 1f);
         const float PanelScroll = 15f;
+        const int PosterFrameId = 0;
 
         public RenderedCameraController cameraController;
         public AudioPeakDetector peakDetector;
@@ -481,8 +482,8 @@ namespace AppMovie
 
         // Leaving.
 
-        // The frame with id 0 may have been deleted: the first frame of the list is selected
-        // instead, or none.
+        // The movie editor opens at the frame with id 0 (the poster), wherever the list holds
+        // it; when it was deleted, the first frame of the list is selected instead, or none.
         public void OnDoneClicked()
         {
             SoundCues.Done();
@@ -497,7 +498,9 @@ namespace AppMovie
         public static void SelectFirstFrame()
         {
             List<int> ids = MovieManager.Instance.SelectedMovie.FrameIdList;
-            if (ids != null && ids.Count > 0)
+            if (ids != null && ids.Contains(PosterFrameId))
+                FrameManager.Instance.SelectFrame(PosterFrameId);
+            else if (ids != null && ids.Count > 0)
                 FrameManager.Instance.SelectFrame(ids[0]);
             else
             {

@@ -149,6 +149,31 @@ namespace AppEditTests
             Assert.AreEqual("Posters/Small1", projects.GetMovieThumbnailPath(movieId));
         }
 
+        // The gallery shows the summary's picture when it names one, else the poster frame's own
+        // thumbnail file: after a photo took the built-in poster's place it must name none.
+        [Test]
+        public void ReplacingABuiltInPosterWithAPhotoGivesTheGalleryThePhotosThumbnail()
+        {
+            int movieId = ExistingMovie();
+            projects.SetMovieThumbnail(movieId, "Posters/Small0");
+            Open();
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            string photos = System.IO.Path.Combine(folder, "Poster photos");
+            System.IO.Directory.CreateDirectory(photos);
+            menu.DestroyTexture();
+            menu.ImportCallback(Photos.Write(photos, "poster.jpg", Photos.Jpeg(64, 48, 1)));
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+            menu.DoneClickedInternal();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Assert.AreEqual(string.Empty, frames.LoadFrameById(0).ThumbnailPath);
+            Assert.AreEqual(string.Empty, projects.GetMovieThumbnailPath(movieId), "not the old built-in picture");
+            Assert.AreEqual(string.Empty, movies.LoadMovieById(movieId).ImagePath);
+            Texture2D stored = Keep(new Texture2D(2, 2));
+            Assert.IsTrue(stored.LoadImage(System.IO.File.ReadAllBytes(FrameManager.GetFilePath(movieId, 0, true, false))), "the poster's own thumbnail file");
+            Assert.AreEqual(new[] { FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight }, new[] { stored.width, stored.height });
+        }
+
         [Test]
         public void BackWhileReplacingDropsThePendingReplacement()
         {

@@ -48,6 +48,37 @@ namespace AppMovieTests
                                string.Join(",", i.GpsLongitude), i.ThumbnailOffset, i.ThumbnailSize, i.ThumbnailData == null ? -1 : i.ThumbnailData.Length);
         }
 
+        // A photo with `comments` comment segments before its EXIF block.
+        static byte[] PhotoWithComments(int comments)
+        {
+            byte[] photo = Photo(true, 6);
+            List<byte> bytes = new List<byte> { photo[0], photo[1] };
+            for (int i = 0; i < comments; ++i)
+                bytes.AddRange(new byte[] { 0xFF, 0xFE, 0, 6, (byte)'n', (byte)'o', (byte)'t', (byte)'e' });
+            for (int i = 2; i < photo.Length; ++i)
+                bytes.Add(photo[i]);
+            return bytes.ToArray();
+        }
+
+        static int FullCollections() { return GC.CollectionCount(GC.MaxGeneration); }
+
+        // Twelve comment segments, the EXIF block and the frame header: fourteen segments before
+        // the pixels. The frame pictures' header check reads the same record without them.
+        [Test]
+        public void APhotoIsReadWithAFullCollectionAfterEverySegmentAndAFrameHeaderWithout()
+        {
+            byte[] photo = PhotoWithComments(12);
+            int before = FullCollections();
+            JpegInfo read = ExifReader.ReadJpeg(photo, "photo.jpg");
+            int afterPhoto = FullCollections();
+            JpegInfo header = ExifReader.ReadHeader(photo, "photo.jpg");
+            int afterHeader = FullCollections();
+            Assert.GreaterOrEqual(afterPhoto - before, 14, "one full collection per segment");
+            Assert.Less(afterHeader - afterPhoto, 14, "the header check does not collect per segment");
+            Assert.AreEqual(Describe(ExifReader.ReadJpeg(Photo(true, 6), "photo.jpg")), Describe(read), "the comments change nothing");
+            Assert.AreEqual(Describe(read), Describe(header));
+        }
+
         [Test]
         public void BothByteOrdersGiveTheSameRecord()
         {

@@ -57,7 +57,7 @@ namespace AppMovieTests
         {
             Engine.UseMemoryDownloads(true);
             foreach (string file in Directory.GetFiles(FrameManager.GetFolderPath(frame.Id)))
-                Engine.ServeDownload(string.Format(MovieFiles.LocalFileUrlFormat, file), File.ReadAllBytes(file));
+                Engine.ServeDownload(MovieFiles.LocalFileUrl(file), File.ReadAllBytes(file));
             Texture2D result = null;
             bool done = false;
             Run(frames.LoadFrameTexture(frame, texture => { result = texture; done = true; }, thumbnail));
@@ -149,6 +149,27 @@ namespace AppMovieTests
             byte[] half = new byte[bytes.Length / 2];
             Array.Copy(bytes, half, half.Length);
             return half;
+        }
+
+        // The data folder is the user's: its path may hold characters that a URL reads
+        // otherwise. The picture comes through the web layer as it was written.
+        [TestCase("My Movies")]
+        [TestCase("take #2")]
+        [TestCase("100%25 mine")]
+        public void APictureInAFolderWithSpacesHashesOrPercentsLoadsWhole(string name)
+        {
+            string place = Path.Combine(folder, name);
+            Directory.CreateDirectory(place);
+            string path = Path.Combine(place, FrameManager.GetFilename(false, false));
+            Texture2D picture = Made(Picture(64, 36, 3));
+            File.WriteAllBytes(path, picture.EncodeToJPG(FrameManager.JpegQuality));
+            Texture2D result = null;
+            bool done = false;
+            Run(FrameManager.LoadTextureFromLocalFolder(path, texture => { result = texture; done = true; }));
+            Assert.IsTrue(done);
+            Made(result);
+            Assert.AreEqual(new[] { 64, 36 }, new[] { result.width, result.height }, "not the placeholder");
+            Assert.Greater(Psnr(picture, result), 30.0);
         }
 
         // A missing picture and one that is not a JPEG leave the 4 x 4 placeholder.

@@ -141,7 +141,7 @@ namespace AppPdfTests
                 if (!Directory.Exists(frameFolder))
                     continue;
                 foreach (string file in Directory.GetFiles(frameFolder))
-                    Engine.ServeDownload(string.Format(AppMovie.MovieFiles.LocalFileUrlFormat, file), File.ReadAllBytes(file));
+                    Engine.ServeDownload(AppMovie.MovieFiles.LocalFileUrl(file), File.ReadAllBytes(file));
             }
         }
 

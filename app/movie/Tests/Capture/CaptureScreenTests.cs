@@ -359,6 +359,20 @@ namespace AppCaptureTests
         }
 
         [Test]
+        public void DoneSelectsTheFrameWithIdZeroWhereverTheListHoldsIt()
+        {
+            Open();
+            List<int> ids = movies.SelectedMovie.FrameIdList;
+            Assert.Contains(0, ids);
+            ids.Remove(0);
+            ids.Insert(1, 0);
+            menu.OnDoneClicked();
+            Frame(true);
+            Assert.AreEqual(0, frames.SelectedFrameId, "not the first frame of the list, " + ids[0]);
+            Assert.IsTrue(requested.Any(r => IsRequest(r, EScreen.EDIT_MOVIE_MENU)));
+        }
+
+        [Test]
         public void DoneWithNoFrameLeftSelectsNoneAndStillGoesOn()
         {
             Open();
