@@ -88,6 +88,18 @@ public:
     bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
 };
 
+// The shell's side of the input seam: this platform's touch and acceleration state, and the
+// mouse (emulated from the touches) turned into the scripts' mouse messages.
+class ShellPlayerInput : public PlayerInput
+{
+public:
+    void ResetInput() override { ::ResetInput(); }
+    void ResetInputAfterPause() override { ::ResetInputAfterPause(); }
+    void InputShutdown() override { ::InputShutdown(); }
+    // Cameras that render into a texture never take the pointer.
+    void SendMouseEvents() override { SendMouseEventsToScripts(1); }
+};
+
 // The shell's side of the platform seam: platform events and frame-rate changes.
 class ShellPlayerPlatform : public PlayerPlatform
 {
@@ -205,6 +217,7 @@ private:
 };
 
 ShellPlayerScreen s_Screen;
+ShellPlayerInput s_Input;
 ShellPlayerPlatform s_Platform;
 ShellPlayerAds s_Ads;
 std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
@@ -243,6 +256,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     // streamingAssetsPath, which the content reads its raw files from by file URL, follow it.
     platformfolders::SetDataFolder(dataFolder);
     SetPlayerScreen(&s_Screen);
+    SetPlayerInput(&s_Input);
     SetPlayerPlatform(&s_Platform);
     SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
@@ -310,7 +324,7 @@ void PlayerDerudEngine::DerudLoadApplication()
 
 void PlayerDerudEngine::DerudCleanup()
 {
-    InputShutdown();
+    // The player's clean-up shuts the input down (through the input seam) once the engine is gone.
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
     PlayerCleanup(true);
@@ -332,6 +346,7 @@ void PlayerDerudEngine::DerudCleanup()
     InstallShellApplicationInfo(false);
     InstallShellScreenKeyboard(false);
     SetPlayerScreen(nullptr);
+    SetPlayerInput(nullptr);
     SetPlayerPlatform(nullptr);
     SetPlayerAds(nullptr);
 }
