@@ -78,10 +78,14 @@ class ShellPlayerScreen : public PlayerScreen
 public:
     void InitScreenManager() override
     {
-        SetScreenManagerFactory(+[]() -> ScreenManager* { return DERUD_NEW(ScreenManagerIPhone, kMemManager)(); });
+        InstallShellScreenManager(true);
         ::InitScreenManager();
     }
-    void ReleaseScreenManager() override { ::ReleaseScreenManager(); }
+    void ReleaseScreenManager() override
+    {
+        ::ReleaseScreenManager();
+        InstallShellScreenManager(false);
+    }
     int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
     int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
     int GetRefreshRate() override { return 60; }
