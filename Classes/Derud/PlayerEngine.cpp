@@ -265,6 +265,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
     InstallShellScreenKeyboard(true);
+    InstallShellAdvertisingIdentifier(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -349,6 +350,7 @@ void PlayerDerudEngine::DerudCleanup()
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
     InstallShellScreenKeyboard(false);
+    InstallShellAdvertisingIdentifier(false);
     SetPlayerScreen(nullptr);
     SetPlayerInput(nullptr);
     SetPlayerPlatform(nullptr);
