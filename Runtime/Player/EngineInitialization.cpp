@@ -374,17 +374,6 @@ bool PlayerInitEngineGraphics(bool flag)
 
 // --- after a scene load -------------------------------------------------------------------------
 
-void CleanupAfterLoad()
-{
-    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
-    // The render buffers' garbage collection, the device's state-cache reset, the repeating-log
-    // reset, the script collection, the renderers' update and the physics manager's awakening
-    // follow here as their modules land.
-    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
-    // Then the quality settings are applied (ApplySettings(-1, false)).
-}
-
 void CollectSceneGameObjects(dynamic_array<int>& out)
 {
     constexpr int kHideFlagDontSave = 4;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -209,7 +210,7 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
 
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
-    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    CleanupAfterLoad();
     if (m_LoadingMode != RuntimeSceneManager::kLoadFirstScene)
     {
         MessageData data;
@@ -244,4 +245,15 @@ void LoadSceneOperation::IntegrateMainThread()
     m_Scene = nullptr;
     m_AwakeQueue.Clear();
     SetProgress(1.0f);
+}
+
+void CleanupAfterLoad()
+{
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    // The render buffers' garbage collection, the device's state-cache reset, the repeating-log
+    // reset, the script collection, the renderers' update and the physics manager's awakening
+    // come through the after-load callbacks of their modules.
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
+    // Then the quality settings are applied (ApplySettings(-1, false)).
 }
