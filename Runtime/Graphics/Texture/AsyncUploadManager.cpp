@@ -10,20 +10,24 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 
 namespace
 {
 AsyncUploadManager* gAsyncUploadManager = nullptr;
 
 // The global manager is the device's uploader: the device's upload passes come here.
+// Each integration step of the preload manager drives its per-frame pass.
 void Install(AsyncUploadManager* manager)
 {
     gAsyncUploadManager = manager;
     SetAsyncResourceUploader(manager);
+    SetPreloadUploadStep(&TimeSlicedUpdate);
 }
 void CreateManager(void*) { Install(new AsyncUploadManager()); }
 void DestroyManager(void*)
 {
+    SetPreloadUploadStep(nullptr);
     if (GetAsyncResourceUploader() == gAsyncUploadManager)
         SetAsyncResourceUploader(nullptr);
     delete gAsyncUploadManager;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
@@ -96,6 +98,25 @@ TEST_F(AsyncUploadTest, ASliceOfZeroUploadsNothingButAwakeStillWaitsForItsTextur
     // Everything done: the ring buffer is freed at the next pass.
     manager.AsyncResourceUpload(device, 2, 4);
     EXPECT_FALSE(manager.HasRingBuffer());
+}
+
+// The process's upload manager is driven by the preload manager's frame steps: a streamed
+// texture lands on the device without anyone waiting for its fence.
+TEST_F(AsyncUploadTest, ThePreloadStepsUploadStreamedTexturesWithoutAWait)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    const std::string path = WriteFile("preload-step.resS", 64);
+    const AsyncFence fence = manager.UploadStreamingTexture(Instruction(manager, path, 4, 4));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+    while (!AsyncUploadManager::HasCompleted(fence) && std::chrono::steady_clock::now() < deadline)
+    {
+        GetPreloadManager()->UpdatePreloading();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    ASSERT_EQ(1u, device.CountCalls("UploadTexture2D"));
+    EXPECT_NE(std::string::npos, Calls("UploadTexture2D")[0].find("head=01080F16")) << Calls("UploadTexture2D")[0];
+    ReleasePreloadManager();
 }
 
 TEST_F(AsyncUploadTest, ThirtyThreeReadsShareThirtyTwoSlotsInOrder)
