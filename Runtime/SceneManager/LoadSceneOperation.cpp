@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/ScreenKeyboard.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -189,6 +191,8 @@ void LoadSceneOperation::CompleteAwakeSequence()
 
 void LoadSceneOperation::PlayerLoadSceneFromThread()
 {
+    // A keyboard opened for the old scene's text field does not stay over the new one.
+    GetScreenKeyboardService().Hide();
     // What the DontDestroyOnLoad objects reach survives: marked for the unload, unmarked after.
     std::set<int> survivors;
     GetSceneManager().CollectDontDestroyOnLoadObjects(survivors);
@@ -201,6 +205,8 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
         object->SetHideFlags(object->GetHideFlags() | kSceneUnloadExclusionHideFlag);
         marked.push_back(instanceID);
     }
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
     UnloadGameScene();
     for (int instanceID : marked)
     {
