@@ -48,6 +48,11 @@ void SetPreloadSceneLoadingLoop(void (*loop)())
     gSceneLoadingLoop = loop;
 }
 
+void (*GetPreloadSceneLoadingLoop())()
+{
+    return gSceneLoadingLoop;
+}
+
 // --- the global manager ----------------------------------------------------------------------------
 
 PreloadManager* GetPreloadManager()

@@ -127,6 +127,7 @@ void CountPreloadProceduralLoad();
 // manager installs it when it is made and takes it away when it goes; null: no uploads to drive.
 void SetPreloadUploadStep(void (*step)());
 
-// The player's hook while WaitForAllAsyncOperationsToComplete waits (the player installs its
-// scene-loading loop); null: nothing but the 1 ms sleep.
+// The player's hook while WaitForAllAsyncOperationsToComplete waits (the player's start-up
+// installs its scene-loading loop); null: nothing but the 1 ms sleep.
 void SetPreloadSceneLoadingLoop(void (*loop)());
+void (*GetPreloadSceneLoadingLoop())();
