@@ -11,8 +11,8 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Player/PlayerInput.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerInput.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 namespace

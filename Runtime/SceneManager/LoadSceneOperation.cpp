@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/ScreenKeyboard.h"
-#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/ScenePreloadList.h"
@@ -255,11 +255,8 @@ void LoadSceneOperation::IntegrateMainThread()
 
 void CleanupAfterLoad()
 {
+    // Modules with after-load work of their own (particles, text rendering) do it here.
     GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
-    // The render buffers' garbage collection, the device's state-cache reset, the repeating-log
-    // reset, the script collection, the renderers' update and the physics manager's awakening
-    // come through the after-load callbacks of their modules.
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(DelayedCallManager::kAfterLoadingCompleted);
-    // Then the quality settings are applied (ApplySettings(-1, false)).
 }
