@@ -79,14 +79,30 @@ class ShellPlayerScreen : public PlayerScreen
 public:
     void InitScreenManager() override
     {
-        SetScreenManagerFactory(+[]() -> ScreenManager* { return DERUD_NEW(ScreenManagerIPhone, kMemManager)(); });
+        InstallShellScreenManager(true);
         ::InitScreenManager();
     }
-    void ReleaseScreenManager() override { ::ReleaseScreenManager(); }
+    void ReleaseScreenManager() override
+    {
+        ::ReleaseScreenManager();
+        InstallShellScreenManager(false);
+    }
     int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
     int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
     int GetRefreshRate() override { return 60; }
     bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
+};
+
+// The shell's side of the input seam: this platform's touch and acceleration state, and the
+// mouse (emulated from the touches) turned into the scripts' mouse messages.
+class ShellPlayerInput : public PlayerInput
+{
+public:
+    void ResetInput() override { ::ResetInput(); }
+    void ResetInputAfterPause() override { ::ResetInputAfterPause(); }
+    void InputShutdown() override { ::InputShutdown(); }
+    // Cameras that render into a texture never take the pointer.
+    void SendMouseEvents() override { SendMouseEventsToScripts(1); }
 };
 
 // The shell's side of the platform seam: platform events and frame-rate changes.
@@ -210,6 +226,7 @@ private:
 };
 
 ShellPlayerScreen s_Screen;
+ShellPlayerInput s_Input;
 ShellPlayerPlatform s_Platform;
 ShellPlayerAds s_Ads;
 std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
@@ -248,11 +265,13 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     // streamingAssetsPath, which the content reads its raw files from by file URL, follow it.
     platformfolders::SetDataFolder(dataFolder);
     SetPlayerScreen(&s_Screen);
+    SetPlayerInput(&s_Input);
     SetPlayerPlatform(&s_Platform);
     SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
     InstallShellScreenKeyboard(true);
     InstallShellLocalNotifications(true);
+    InstallShellAdvertisingIdentifier(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -317,11 +336,12 @@ void PlayerDerudEngine::DerudLoadApplication()
 
 void PlayerDerudEngine::DerudCleanup()
 {
-    InputShutdown();
-    iphone::SetSensorInput(nullptr);
+    // The player's clean-up shuts the input down (through the input seam) once the engine is gone.
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
     PlayerCleanup(true);
+    // After the input's shutdown, which stops the sensors through this seam.
+    iphone::SetSensorInput(nullptr);
     SetPlayerGfxDevice(nullptr);
     s_GfxSeam.reset();
     if (s_Device)
@@ -340,7 +360,9 @@ void PlayerDerudEngine::DerudCleanup()
     InstallShellApplicationInfo(false);
     InstallShellScreenKeyboard(false);
     InstallShellLocalNotifications(false);
+    InstallShellAdvertisingIdentifier(false);
     SetPlayerScreen(nullptr);
+    SetPlayerInput(nullptr);
     SetPlayerPlatform(nullptr);
     SetPlayerAds(nullptr);
 }
