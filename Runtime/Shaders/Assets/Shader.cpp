@@ -71,6 +71,7 @@ public:
     {
         return m_Shader.GetBlobData(index, data, size);
     }
+    int GetOwnerInstanceID() const override { return m_Shader.GetInstanceID(); }
 
 private:
     const Shader& m_Shader;
