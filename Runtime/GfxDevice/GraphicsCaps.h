@@ -75,8 +75,8 @@ struct GraphicsCaps
     // its own. Neither the OpenGL ES nor the Metal device does: a multisampled camera's filters
     // then draw over the screen's image instead of an intermediate target.
     bool hasMultiSampledImageFilterResolve;
-    // Lightmaps are decoded from RGBM (the vertex-lit "VERTEXLMRGBM" passes draw them); left
-    // clear by this system's devices, whose lightmaps are doubled LDR.
+    // Lightmaps are decoded from RGBM (the vertex-lit "VERTEXLMRGBM" passes draw them); neither
+    // the OpenGL ES nor the Metal device sets it, so vertex-lit objects take "VERTEXLM" passes.
     bool hasRGBMLightmaps;
     // The GPU removes hidden surfaces itself, so sorting opaque objects by distance buys nothing
     // (the OpenGL ES device sets it: the tile-based GPUs it was made for all do).
