@@ -355,10 +355,14 @@ void CopyFrom(ScriptingCameraPtr self, ScriptingCameraPtr other)
 
 ScriptingArray* GetHDRWarnings(ScriptingCameraPtr self)
 {
-    if (self.GetReference() == nullptr)
+    Camera* camera = self.GetReference();
+    if (camera == nullptr)
         return nullptr;
-    // The device renders HDR whenever it can; no warnings are kept.
-    return scripting_array_new(GetMonoManager().GetCommonClasses().string, sizeof(ScriptingString*), 0);
+    const std::vector<std::string> warnings = camera->GetHDRWarnings();
+    ScriptingArray* array = scripting_array_new(GetMonoManager().GetCommonClasses().string, sizeof(ScriptingString*), warnings.size());
+    for (size_t i = 0; i < warnings.size(); ++i)
+        scripting_array_set_ref(array, (int)i, (ScriptingObject*)scripting_string_new(warnings[i].c_str(), (unsigned)warnings[i].size()));
+    return array;
 }
 
 bool IsFiltered(ScriptingCameraPtr self, ScriptingObject*)

@@ -102,18 +102,33 @@ ScriptingArray* NewByteArray(const uint8_t* bytes, size_t count)
     return array;
 }
 
-// Level 0 of image 0 as an uncompressed view for the encoders (compressed pixels are decoded
-// into `scratch` first); false when the texture has no pixels.
-bool EncodableLevel(const Texture2D& texture, Image& scratch, ImageReference& view)
+// Level 0 of image 0 as the encoders read it; false, with the reason logged, when the texture's
+// pixels are compressed or cannot be viewed.
+bool EncodableLevel(const Texture2D& texture, ImageReference& view)
 {
     const SharedTextureData* data = texture.GetTextureData();
-    if (data == nullptr || !data->HasBuffer())
+    if (data != nullptr && IsCompressedTextureFormat(data->GetFormat()))
+    {
+        ErrorStringObject(kUnsupportedSetPixelOpFormatMessage, texture.GetInstanceID());
         return false;
-    if (!IsCompressedTextureFormat(data->GetFormat()))
-        return data->GetImageReference(&view, 0, 0);
-    scratch.SetImage(texture.GetDataWidth(), texture.GetDataHeight(), kTexFormatRGBA32, true);
-    view = scratch;
-    return texture.ExtractImageInternal(&view, ImageReference::kBlitCopy, false, 0);
+    }
+    if (data == nullptr || !data->HasBuffer() || !data->GetImageReference(&view, 0, 0))
+    {
+        ErrorStringObject("Unable to retrieve image reference", texture.GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+// The encoded bytes as a script array, or null after "Failed to encode to <format>".
+ScriptingArray* EncodedOrNull(bool encoded, const dynamic_array<unsigned char>& bytes, const char* format)
+{
+    if (!encoded)
+    {
+        ErrorString(Format("Failed to encode to %s", format));
+        return nullptr;
+    }
+    return NewByteArray(bytes.data(), bytes.size());
 }
 }
 
@@ -499,12 +514,11 @@ ScriptingArray* Texture2D_CUSTOM_EncodeToPNG(ScriptTexture2D self)
     Texture2D* texture = ReadableTexture(self);
     if (texture == nullptr)
         return nullptr;
-    Image scratch;
     ImageReference view;
-    dynamic_array<unsigned char> bytes(kMemTempAlloc);
-    if (!EncodableLevel(*texture, scratch, view) || !ConvertImageToPNGBuffer(view, bytes))
+    if (!EncodableLevel(*texture, view))
         return nullptr;
-    return NewByteArray(bytes.data(), bytes.size());
+    dynamic_array<unsigned char> bytes(kMemTempAlloc);
+    return EncodedOrNull(ConvertImageToPNGBuffer(view, bytes), bytes, "PNG");
 }
 
 ScriptingArray* Texture2D_CUSTOM_EncodeToJPG(ScriptTexture2D self, int quality)
@@ -512,12 +526,11 @@ ScriptingArray* Texture2D_CUSTOM_EncodeToJPG(ScriptTexture2D self, int quality)
     Texture2D* texture = ReadableTexture(self);
     if (texture == nullptr)
         return nullptr;
-    Image scratch;
     ImageReference view;
-    dynamic_array<unsigned char> bytes(kMemTempAlloc);
-    if (!EncodableLevel(*texture, scratch, view) || !ConvertImageToJPGBuffer(view, bytes, std::clamp(quality, 0, 100)))
+    if (!EncodableLevel(*texture, view))
         return nullptr;
-    return NewByteArray(bytes.data(), bytes.size());
+    dynamic_array<unsigned char> bytes(kMemTempAlloc);
+    return EncodedOrNull(ConvertImageToJPGBuffer(view, bytes, std::clamp(quality, 0, 100)), bytes, "JPG");
 }
 
 // ---- Texture2D: atlases ----------------------------------------------------------------------

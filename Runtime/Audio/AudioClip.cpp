@@ -12,15 +12,6 @@
 
 using namespace SoundSystem;
 
-namespace
-{
-// "m_DisableAudio": nothing touches the audio engine. (The sound layer works without a manager.)
-bool IsAudioSwitchedOff()
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && manager->IsAudioDisabled();
-}
-}
 
 AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -101,7 +92,7 @@ void AudioClip::Cleanup()
 bool AudioClip::InitWSound(SoundHandle::Instance* sound)
 {
     SoundManager* sounds = GetSoundManager();
-    if (IsAudioSwitchedOff() || sounds == nullptr)
+    if (IsAudioDisabled() || sounds == nullptr)
         return false;
     LegacyData* legacy = EnableLegacyMode();
     m_SoundHandle.Release();
@@ -120,13 +111,15 @@ unsigned AudioClip::GetSampleCount() const
         return Super::GetSampleCount();
     if (m_Legacy->userSound)
         return m_Legacy->length;
+    if (IsAudioDisabled())
+        return Super::GetSampleCount();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetLengthPCM() : 0;
 }
 
 int AudioClip::GetChannelCount() const
 {
-    if (m_Legacy == nullptr || m_Legacy->userSound)
+    if (m_Legacy == nullptr || m_Legacy->userSound || IsAudioDisabled())
         return Super::GetChannelCount();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetNumChannels() : 0;
@@ -134,7 +127,7 @@ int AudioClip::GetChannelCount() const
 
 unsigned AudioClip::GetFrequency() const
 {
-    if (m_Legacy == nullptr || m_Legacy->userSound)
+    if (m_Legacy == nullptr || m_Legacy->userSound || IsAudioDisabled())
         return Super::GetFrequency();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     float frequency = sound != nullptr ? sound->GetFrequency() : 0.0f;
@@ -147,12 +140,16 @@ float AudioClip::GetLengthSec() const
         return Super::GetLengthSec();
     if (m_Legacy->userSound)
         return m_Frequency > 0 ? float(double(m_Legacy->length) / double(m_Frequency)) : 0.0f;
+    if (IsAudioDisabled())
+        return Super::GetLengthSec();
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr ? sound->GetLengthMS() * 0.001f : 0.0f;
 }
 
 bool AudioClip::LoadSound()
 {
+    if (IsAudioDisabled())
+        return false;
     // An adopted sound has nothing to be made again from: the clip keeps it.
     if (m_Legacy != nullptr && m_Legacy->adopted)
         return m_SoundHandle.IsValid();
@@ -165,7 +162,7 @@ bool AudioClip::LoadSound()
 
 SoundHandle AudioClip::CreateSound()
 {
-    if (IsAudioSwitchedOff())
+    if (IsAudioDisabled())
         return SoundHandle();
     if (m_Legacy != nullptr && m_Legacy->externalSource && m_Legacy->download != nullptr)
         m_SoundHandle = CreateDownloadSoundHandle();
@@ -188,7 +185,7 @@ void AudioClip::LoadMissingSound()
 
 bool AudioClip::ReadyToPlay()
 {
-    if (IsAudioSwitchedOff())
+    if (IsAudioDisabled())
         return false;
     if (m_Legacy == nullptr)
         return m_SoundHandle.IsValid() && m_SoundHandle.GetLoadState() == SoundHandleShared::kLoaded;
@@ -202,12 +199,16 @@ bool AudioClip::ReadyToPlay()
 
 bool AudioClip::GetData(float* samples, uint32_t sampleCount, uint32_t offsetSamples)
 {
+    if (IsAudioDisabled())
+        return false;
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     return sound != nullptr && sound->GetData(samples, sampleCount, offsetSamples);
 }
 
 bool AudioClip::SetData(const float* samples, uint32_t sampleCount, uint32_t offsetSamples)
 {
+    if (IsAudioDisabled())
+        return false;
     SoundHandleAPI* sound = m_SoundHandle.operator->();
     if (sound == nullptr || !sound->SetData(samples, sampleCount, offsetSamples))
         return false;

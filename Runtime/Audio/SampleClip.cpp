@@ -1,11 +1,18 @@
 #include "Runtime/Audio/SampleClip.h"
 
 #include "Runtime/Audio/AudioErrors.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 using namespace SoundSystem;
+
+bool SampleClip::IsAudioDisabled()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->IsAudioDisabled();
+}
 
 SampleClip::SampleClip(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
@@ -88,6 +95,9 @@ void SampleClip::LoadBaseSound()
 
 bool SampleClip::LoadAudioData()
 {
+    // With audio switched off there is nothing to load: the call has done all it can.
+    if (IsAudioDisabled())
+        return true;
     if (m_PreloadAudioData || m_DynamicallyLoaded)
         return false;
     m_DynamicallyLoaded = true;
@@ -99,6 +109,8 @@ bool SampleClip::LoadAudioData()
 
 bool SampleClip::UnloadAudioData()
 {
+    if (IsAudioDisabled())
+        return true;
     if (m_PreloadAudioData)
     {
         ErrorStringObject("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData().", GetInstanceID());
@@ -117,11 +129,15 @@ bool SampleClip::UnloadAudioData()
 
 int SampleClip::GetLoadState() const
 {
+    if (IsAudioDisabled())
+        return 0;
     return m_SoundHandle.GetLoadState();
 }
 
 SoundChannel SampleClip::AllocateChannel(bool paused, unsigned long long startTime)
 {
+    if (IsAudioDisabled())
+        return SoundChannel();
     if (!m_SoundHandle.IsValid())
         LoadMissingSound();
     SoundChannel channel = m_SoundHandle.CreateChannel(paused);

@@ -31,6 +31,9 @@ public:
 
     // (Re)fetches the clip's sound handle from the sound manager.
     void LoadBaseSound();
+    // True when the audio manager's "m_DisableAudio" is set: every clip operation then answers
+    // without touching the audio engine.
+    static bool IsAudioDisabled();
     bool LoadAudioData();
     bool UnloadAudioData();
     bool GetPreloadAudioData() const { return m_PreloadAudioData; }

@@ -63,10 +63,11 @@ void GfxDeviceStats::EndClientFrameStats()
     m_ClientFrameTime += static_cast<float>(GetTimeSinceStartup() - m_FrameStartTime);
 }
 
-void GfxDeviceStats::EndRenderFrameStats()
+void GfxDeviceStats::EndRenderFrameStats(double waitSeconds)
 {
     m_InsideFrame = false;
-    m_RenderFrameTime += static_cast<float>(GetTimeSinceStartup() - m_FrameStartTime);
+    const double busy = GetTimeSinceStartup() - m_FrameStartTime - waitSeconds;
+    m_RenderFrameTime += static_cast<float>(busy > 0.0 ? busy : 0.0);
 }
 
 void GfxDeviceStats::CopyAllDrawStats(const GfxDeviceStats& other)

@@ -40,7 +40,8 @@ public:
     void ResetClientStats();
     void BeginFrameStats();
     void EndClientFrameStats();
-    void EndRenderFrameStats();
+    // Ends the render thread's frame; the time it spent waiting for work (seconds) is not counted.
+    void EndRenderFrameStats(double waitSeconds = 0.0);
     void CopyAllDrawStats(const GfxDeviceStats& other);
     void CopyClientStats(const GfxDeviceStats& other);
 

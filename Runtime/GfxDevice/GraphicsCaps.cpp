@@ -79,6 +79,9 @@ void GraphicsCaps::Reset()
     hasSparseTextures = 0;
     imageEffectSupport = 0;
     hasRawShadowDepthSampling = false;
+    hasMultiSampledImageFilterResolve = false;
+    hasRGBMLightmaps = false;
+    hasHiddenSurfaceRemovalGPU = false;
     for (uint32_t& counts : renderTextureSampleCounts)
         counts = 1u << 1;
     for (uint32_t& counts : depthSampleCounts)

@@ -71,6 +71,16 @@ struct GraphicsCaps
     int32_t imageEffectSupport;
     // Shadow maps can be sampled as raw depth values (not only through a comparison sampler).
     bool hasRawShadowDepthSampling;
+    // The device resolves a multisampled camera image into the image filters' first target on
+    // its own. Neither the OpenGL ES nor the Metal device does: a multisampled camera's filters
+    // then draw over the screen's image instead of an intermediate target.
+    bool hasMultiSampledImageFilterResolve;
+    // Lightmaps are decoded from RGBM (the vertex-lit "VERTEXLMRGBM" passes draw them); neither
+    // the OpenGL ES nor the Metal device sets it, so vertex-lit objects take "VERTEXLM" passes.
+    bool hasRGBMLightmaps;
+    // The GPU removes hidden surfaces itself, so sorting opaque objects by distance buys nothing
+    // (the OpenGL ES device sets it: the tile-based GPUs it was made for all do).
+    bool hasHiddenSurfaceRemovalGPU;
 
     void SharedCapsPostInitialize();
     // Empty when the GPU is supported; else the reason. Uses the renderer of the real device.

@@ -71,6 +71,8 @@ public:
     size_type GetMaxNonStreamSize() const { return m_BufferSize / 2; }
     bool HasDataToRead() const;
     double GetTotalReadWaitSeconds() const { return m_ReadWaitSeconds; }
+    // Starts the reader's wait count again (the reader thread, between reads).
+    void ResetReadWaitSeconds() { m_ReadWaitSeconds = 0.0; }
     double GetTotalWriteWaitSeconds() const { return m_WriteWaitSeconds; }
 
     // ---- Writer side ----

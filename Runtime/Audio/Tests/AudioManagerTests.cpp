@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -65,6 +66,46 @@ TEST_F(AudioManagerTest, DisabledAudioCreatesNothingAndClipsAnswerTheirStoredVal
     EXPECT_EQ(44100u, clip->GetFrequency());
     EXPECT_FALSE(clip->ReadyToPlay());
     manager->Update();   // nothing to update, nothing to fail
+}
+
+TEST_F(AudioManagerTest, WithAudioDisabledEveryClipOperationAnswersWithoutTheEngine)
+{
+    Start([](AudioManager& m) { m.m_DisableAudio = true; });
+    struct Case
+    {
+        const char* name;
+        bool preloaded;
+    };
+    for (const Case& c : {Case{"preloaded", true}, Case{"loaded on demand", false}})
+    {
+        AudioClip* clip = CreateObjectFromCode<AudioClip>();
+        clip->m_PreloadAudioData = c.preloaded;
+        clip->m_Resource.m_Source = "sounds.resource";
+        clip->m_Resource.m_Size = 4096;
+        clip->m_Channels = 1;
+        clip->m_Frequency = 22050;
+        clip->m_Length = 2.0f;
+        ScopedLogCapture log;
+        // Loading and unloading succeed, again and again, and change nothing.
+        EXPECT_TRUE(clip->LoadAudioData()) << c.name;
+        EXPECT_TRUE(clip->LoadAudioData()) << c.name;
+        EXPECT_TRUE(clip->UnloadAudioData()) << c.name;
+        EXPECT_TRUE(clip->UnloadAudioData()) << c.name;
+        EXPECT_FALSE(clip->IsDynamicallyLoaded()) << c.name;
+        EXPECT_EQ(0, clip->GetLoadState()) << c.name;
+        EXPECT_FALSE(clip->AllocateChannel(false, 1000)) << c.name;
+        EXPECT_FALSE(clip->LoadSound()) << c.name;
+        EXPECT_FALSE(clip->CreateSound().IsValid()) << c.name;
+        float samples[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        EXPECT_FALSE(clip->GetData(samples, 4, 0)) << c.name;
+        EXPECT_FALSE(clip->SetData(samples, 4, 0)) << c.name;
+        EXPECT_EQ(0.5f, samples[0]) << c.name;
+        EXPECT_EQ(44100u, clip->GetSampleCount()) << c.name;
+        EXPECT_EQ(22050u, clip->GetFrequency()) << c.name;
+        EXPECT_EQ(2.0f, clip->GetLengthSec()) << c.name;
+        EXPECT_TRUE(log.Lines().empty()) << c.name << ": " << log.Text();
+        DestroySingleObject(clip);
+    }
 }
 
 TEST_F(AudioManagerTest, SetUpBuildsTheRoutingTree)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Logging/LogAssert.h"
 
 RendererScene::RendererScene()
     : m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_DirtyBounds(kMemRenderer), m_PendingRemovals(kMemRenderer),
@@ -26,7 +27,10 @@ int RendererScene::AddRenderer(BaseRenderer* renderer, const AABB& bounds, int l
 void RendererScene::RemoveRenderer(int handle)
 {
     if (handle < 0 || (size_t)handle >= m_Nodes.size())
+    {
+        ErrorString("Invalid SceneHandle");
         return;
+    }
     if (m_PreventAddRemove)
     {
         // The node stays in place for the running cull (indexes must not move under it) as a

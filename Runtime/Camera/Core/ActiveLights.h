@@ -13,7 +13,7 @@
 struct ActiveLight
 {
     SharedLightData* lightData = nullptr;
-    void* shadowedLight = nullptr;  // the light's shadow-map entry; none until shadows land
+    void* shadowedLight = nullptr;  // the light's shadow-map entry (ShadowedLight); null when it casts none this frame
     bool insideShadowRange = false;
     bool visibleOnScreen = false;  // the light lights the visible area; screenRect is valid
     int lightmapMode = 0;          // 0 realtime, 1 mixed, 2 baked

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
@@ -269,6 +270,9 @@ public:
     void SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params);
     int CalculateRenderingPath() const;
     bool CalculateUsingHDR() const;
+    // Why a camera that asks for HDR renders without it here, one sentence per reason that holds
+    // (empty when nothing stands in the way).
+    std::vector<std::string> GetHDRWarnings() const;
     bool CalculateNeedsToRenderIntoRT() const;
     int CalculateAntiAliasingForRT() const;
     bool GetUsesScreenForCompositing(bool needsRT) const;

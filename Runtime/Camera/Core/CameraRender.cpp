@@ -103,11 +103,33 @@ bool Camera::CalculateUsingHDR() const
     return path != kRenderPathDeferred || caps.hasMixedBitDepthMRT;
 }
 
+std::vector<std::string> Camera::GetHDRWarnings() const
+{
+    std::vector<std::string> warnings;
+    const int path = CalculateRenderingPath();
+    if (QualityAntiAliasing() > 0 && path == kRenderPathForward)
+        warnings.push_back(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+            "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.");
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!IsGfxDevice() || !caps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()])
+        warnings.push_back("HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.");
+    if (path == kRenderPathDeferred && !caps.hasMixedBitDepthMRT)
+        warnings.push_back(
+            "HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are not available on "
+            "this platform. This camera will render without HDR buffers.");
+    return warnings;
+}
+
 bool Camera::CalculateNeedsToRenderIntoRT() const
 {
     if (IsDeferred(CalculateRenderingPath()))
         return true;
-    // No device of this system resolves multisampled image-filter targets itself.
+    // A multisampled camera cannot hand its image to the filters unless the device resolves
+    // multisampled filter targets itself: the filters then draw over the screen's image.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasMultiSample && QualityAntiAliasing() >= 2 && !caps.hasMultiSampledImageFilterResolve)
+        return false;
     return GetRenderLoopImageFilters(*m_RenderLoop).HasAnyFilters();
 }
 
@@ -125,14 +147,17 @@ bool Camera::GetUsesScreenForCompositing(bool needsRT) const
         return false;
     if (m_TargetColorBuffers[0].IsValid() && !m_TargetColorBuffers[0]->backBuffer)
         return false;
-    if (QualityAntiAliasing() < 2 || !GetGraphicsCaps().hasMultiSample)
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (QualityAntiAliasing() < 2 || !caps.hasMultiSample || caps.hasMultiSampledImageFilterResolve)
         return m_ClearFlags != kCameraClearSkybox && m_ClearFlags != kCameraClearSolidColor;
     return true;
 }
 
 bool Camera::CalculateCanDoShadows() const
 {
-    return CameraShadowsPossible(true);
+    // A projection whose depth depends on x or y (an oblique near plane) has no shadow fit.
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    return CameraShadowsPossible(true) && projection[2] == 0.0f && projection[6] == 0.0f;
 }
 
 bool Camera::ApplyRenderTexture()

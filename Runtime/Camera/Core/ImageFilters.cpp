@@ -99,13 +99,14 @@ void DrawBlitQuad(GfxDevice& device, const ChannelAssigns* channels, bool flip, 
     device.ImmediateEnd();
 }
 
-// The destination of a blit becomes the active target when asked, and always while the active
-// target is multisampled (a blit cannot draw into it).
+// The destination of a blit becomes the active target when asked, always while the active
+// target is multisampled (a blit cannot draw into it), and while the device has a random-write
+// target bound: the blit then must not land in whatever target happens to be active.
 void SetBlitTarget(RenderTexture* dest, bool setRT, CubemapFace face)
 {
     RenderTexture* active = RenderTexture::GetActive(0);
     const bool multisampled = IsMultisampled(active);
-    if (setRT || multisampled)
+    if (setRT || multisampled || GetGfxDevice().HasActiveRandomWriteTarget())
         ImageFilters::SetCurrentRenderTarget(dest, multisampled ? 2u : 0u, face);
 }
 }

@@ -451,8 +451,8 @@ void SetupActiveLocalLight(const LocalLightCullingParameters& params, const Shad
             }
         }
     }
-    // Until shadow maps land no light casts one, so the shadow range alone decides whether a
-    // mixed light is still drawn in real time.
+    // A mixed light's light is in the lightmaps already: in real time it only draws what the
+    // lightmaps lack, its shadow, so outside the shadow range it leaves the screen.
     if (out.lightmapMode == 1 && !hasShadow)
         DropFromScreen(out);
 }

@@ -10,12 +10,14 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -134,23 +136,78 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
     }
 }
 
-bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights)
+bool IsPassSuitable(uint32_t renderOptions, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps,
+                    bool vertexLit, bool hasAdditionalLights)
 {
-    if (lightMode == DuvoraDod::kPassAlways || lightMode == DuvoraDod::kPassForwardBase)
+    if ((requiredOptions & renderOptions) != requiredOptions)
+        return false;
+    if (lightMode == DuvoraDod::kPassAlways)
+        return true;
+    if (vertexLit)
+    {
+        switch (lightMode)
+        {
+        case DuvoraDod::kPassVertex: return !lightmapped;
+        case DuvoraDod::kPassVertexLM: return lightmapped && !rgbmLightmaps;
+        case DuvoraDod::kPassVertexLMRGBM: return lightmapped && rgbmLightmaps;
+        default: return false;
+        }
+    }
+    if (lightMode == DuvoraDod::kPassForwardBase)
         return true;
     return lightMode == DuvoraDod::kPassForwardAdd && hasAdditionalLights;
 }
 
+bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights)
+{
+    return IsPassSuitable(0, 0, lightMode, false, false, false, hasAdditionalLights);
+}
+
+ForwardPassRules GetForwardPassRules(int renderPath)
+{
+    ForwardPassRules rules;
+    rules.renderOptions = GetCurrentRenderOptions();
+    rules.vertexLitPath = renderPath == kRenderPathVertex;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    rules.rgbmLightmaps = caps.shaderCaps >= 30 && caps.hasRGBMLightmaps;
+    return rules;
+}
+
+bool UseDistanceBuckets(int opaqueSortMode)
+{
+    if (opaqueSortMode == 1)
+        return true;
+    if (opaqueSortMode == 2)
+        return false;
+    return !GetGraphicsCaps().hasHiddenSurfaceRemovalGPU;
+}
+
 namespace
 {
+// The coarse distance of the bucketed sort: the sign, the exponent and one mantissa bit of the
+// sort distance, read as an unsigned number (nearer objects have the smaller bucket).
+uint32_t DistanceBucket(float distance)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    return bits >> 24;
+}
+
 // The keys that keep passes of one state together, both queues sort by them: first passes first,
-// then lightmaps, static batches (later batches first), shader, material, pass. -1 when `a` goes
-// first, 1 when `b` does, 0 when they tie.
-int CompareStateKeys(const RenderPassData& a, const RenderPassData& b, const RenderObjectData& x, const RenderObjectData& y)
+// then (with buckets) the coarse distance, lightmaps, static batches (later batches first),
+// shader, material, pass. -1 when `a` goes first, 1 when `b` does, 0 when they tie.
+int CompareStateKeys(const RenderPassData& a, const RenderPassData& b, const RenderObjectData& x, const RenderObjectData& y,
+                     bool distanceBuckets)
 {
     const bool firstA = (a.flags & kFirstPassBit) != 0, firstB = (b.flags & kFirstPassBit) != 0;
     if (firstA != firstB)
         return firstA ? -1 : 1;
+    if (distanceBuckets)
+    {
+        const uint32_t bucketX = DistanceBucket(x.distance), bucketY = DistanceBucket(y.distance);
+        if (bucketX != bucketY)
+            return bucketX < bucketY ? -1 : 1;
+    }
     if (x.lightmapIndices != y.lightmapIndices)
         return x.lightmapIndices < y.lightmapIndices ? -1 : 1;
     if (x.staticBatchIndex != y.staticBatchIndex)
@@ -165,7 +222,8 @@ int CompareStateKeys(const RenderPassData& a, const RenderPassData& b, const Ren
 }
 } // namespace
 
-bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque)
+bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque,
+                    bool distanceBuckets)
 {
     const RenderObjectData& x = objects[a.objectIndex];
     const RenderObjectData& y = objects[b.objectIndex];
@@ -175,7 +233,7 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
         return x.queue < y.queue;
     if (opaque)
     {
-        if (const int state = CompareStateKeys(a, b, x, y))
+        if (const int state = CompareStateKeys(a, b, x, y, distanceBuckets))
             return state < 0;
         if (x.distance != y.distance)
             return x.distance > y.distance;  // near before far
@@ -189,7 +247,7 @@ bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const Rend
         return x.distanceSortPriority < y.distanceSortPriority;
     if (x.materialIndex != y.materialIndex)
         return x.materialIndex < y.materialIndex;
-    if (const int state = CompareStateKeys(a, b, x, y))
+    if (const int state = CompareStateKeys(a, b, x, y, distanceBuckets))
         return state < 0;
     return a.objectIndex < b.objectIndex;
 }
@@ -205,14 +263,15 @@ bool IsLightmapped(const RenderObjectData& object)
 }
 
 // The sub-shader the forward loop draws the object with, chosen once and written back into the
-// object; null when there is none.
-DuvoraDod::SubShader* ChooseForwardSubShader(RenderObjectData& object)
+// object; null when there is none. On the vertex-lit path every object the loop chooses for
+// takes its vertex-lit sub-shader.
+DuvoraDod::SubShader* ChooseForwardSubShader(RenderObjectData& object, bool vertexLitPath)
 {
     DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
     int sub = object.subShaderIndex & 0x7FFF;
     if (sub == 0x7FFF)
     {
-        sub = form->m_SubShaderForPath[kForwardRenderPathSlot];
+        sub = vertexLitPath ? -1 : form->m_SubShaderForPath[kForwardRenderPathSlot];
         if (sub < 0)
             sub = form->m_SubShaderForPath[IsLightmapped(object) ? 1 : 0];
         if (sub < 0)
@@ -222,13 +281,18 @@ DuvoraDod::SubShader* ChooseForwardSubShader(RenderObjectData& object)
     return sub < form->GetSubShaderCount() ? &form->GetSubShader(sub) : nullptr;
 }
 
-// The vertex-lit light mode the object's passes take in this loop, or -1 (the sub-shader has
-// forward passes, or none of either kind).
-int VertexLitPassMode(const DuvoraDod::SubShader& subShader, const RenderObjectData& object)
+// Whether the object takes vertex-lit passes and lights: on the vertex-lit path the sub-shader
+// chosen is the shader's vertex-lit one; otherwise a sub-shader with vertex-lit passes and no
+// forward ones is drawn by those.
+bool IsVertexLitObject(const DuvoraDod::SubShader& subShader, const RenderObjectData& object, bool vertexLitPath)
 {
-    if ((subShader.m_RenderPathBits & kRenderPathBitForward) != 0 || (subShader.m_RenderPathBits & kRenderPathBitsVertex) == 0)
-        return -1;
-    return IsLightmapped(object) ? DuvoraDod::kPassVertexLM : DuvoraDod::kPassVertex;
+    if (vertexLitPath)
+    {
+        const DuvoraDod::IntShader* form = object.shader->GetShaderLabShader();
+        const int sub = object.subShaderIndex & 0x7FFF;
+        return sub == form->m_SubShaderForPath[IsLightmapped(object) ? 1 : 0];
+    }
+    return (subShader.m_RenderPathBits & kRenderPathBitForward) == 0 && (subShader.m_RenderPathBits & kRenderPathBitsVertex) != 0;
 }
 
 bool HasAddPass(const DuvoraDod::SubShader& subShader)
@@ -240,23 +304,25 @@ bool HasAddPass(const DuvoraDod::SubShader& subShader)
 }
 }
 
-void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes, const int* addLightCounts)
+void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes, const int* addLightCounts,
+                         const ForwardPassRules& rules)
 {
     for (size_t i = 0; i < objects.size(); ++i)
     {
         RenderObjectData& object = objects[i];
-        DuvoraDod::SubShader* subShaderPtr = ChooseForwardSubShader(object);
+        DuvoraDod::SubShader* subShaderPtr = ChooseForwardSubShader(object, rules.vertexLitPath);
         if (subShaderPtr == nullptr)
             continue;  // nothing this loop can draw
         DuvoraDod::SubShader& subShader = *subShaderPtr;
-        // A sub-shader without forward passes but with vertex-lit ones is drawn by those.
-        const int vertexMode = VertexLitPassMode(subShader, object);
+        const bool vertexLit = IsVertexLitObject(subShader, object, rules.vertexLitPath);
+        const bool lightmapped = IsLightmapped(object);
         const size_t first = passes.size();
         for (int p = 0; p < subShader.GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = subShader.GetPass(p);
             const int addLights = addLightCounts != nullptr ? std::min(addLightCounts[i], kMaxAddLightsPerObject) : 0;
-            if (!IsPassSuitableForward(pass.GetLightMode(), addLights > 0) && pass.GetLightMode() != vertexMode)
+            if (!IsPassSuitable(rules.renderOptions, pass.GetRequiredOptions(), pass.GetLightMode(), lightmapped, rules.rgbmLightmaps,
+                                vertexLit, addLights > 0))
                 continue;
             // An additive pass draws once per per-pixel light, the light's place in bits 16-23.
             const int repeats = pass.GetLightMode() == DuvoraDod::kPassForwardAdd ? addLights : 1;
@@ -296,17 +362,21 @@ struct PassSortKey
     float distance;
     uint16_t materialIndex;
     uint8_t first;
+    uint8_t bucket;  // the coarse distance, read only with distance buckets
     uint8_t passIndex;
     int32_t objectIndex;
     int32_t position;  // where the pass stood before the sort
 };
 
-// The pass's own state below layering and queue (first pass, lightmaps, static batch, shader,
-// material, pass index): true where the two differ, with `less` their order.
-inline bool PassStateDiffers(const PassSortKey& x, const PassSortKey& y, bool& less)
+// The pass's own state below layering and queue (first pass, the coarse distance with buckets,
+// lightmaps, static batch, shader, material, pass index): true where the two differ, with `less`
+// their order.
+inline bool PassStateDiffers(const PassSortKey& x, const PassSortKey& y, bool buckets, bool& less)
 {
     if (x.first != y.first)
         less = x.first != 0;
+    else if (buckets && x.bucket != y.bucket)
+        less = x.bucket < y.bucket;
     else if (x.lightmapIndices != y.lightmapIndices)
         less = x.lightmapIndices < y.lightmapIndices;
     else if (x.staticBatchIndex != y.staticBatchIndex)
@@ -323,7 +393,7 @@ inline bool PassStateDiffers(const PassSortKey& x, const PassSortKey& y, bool& l
 }
 
 // RenderPassLess on the keys: the same answer for every pair, so the sort makes the same order.
-bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
+bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque, bool buckets)
 {
     if (x.layering != y.layering)
         return x.layering < y.layering;
@@ -332,7 +402,7 @@ bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
     if (opaque)
     {
         bool less;
-        if (PassStateDiffers(x, y, less))
+        if (PassStateDiffers(x, y, buckets, less))
             return less;
         if (x.distance != y.distance)
             return x.distance > y.distance;
@@ -347,7 +417,7 @@ bool KeyLess(const PassSortKey& x, const PassSortKey& y, bool opaque)
     if (x.materialIndex != y.materialIndex)
         return x.materialIndex < y.materialIndex;
     bool less;
-    if (PassStateDiffers(x, y, less))
+    if (PassStateDiffers(x, y, buckets, less))
         return less;
     return x.objectIndex < y.objectIndex;
 }
@@ -374,7 +444,7 @@ bool StateLess(const PassSortKey& x, const PassSortKey& y)
     if (x.queue != y.queue)
         return x.queue < y.queue;
     bool less;
-    return PassStateDiffers(x, y, less) && less;
+    return PassStateDiffers(x, y, false, less) && less;
 }
 
 bool SameState(const PassSortKey& x, const PassSortKey& y)
@@ -434,7 +504,7 @@ bool PackOpaqueKeys(const dynamic_array<PassSortKey>& keys, dynamic_array<Packed
 }
 }
 
-void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque)
+void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque, bool distanceBuckets)
 {
     const size_t count = passes.size();
     if (count < 2)
@@ -472,6 +542,7 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
         key.distance = object.distance;
         key.materialIndex = object.materialIndex;
         key.first = (pass.flags & kFirstPassBit) != 0 ? 1 : 0;
+        key.bucket = (uint8_t)DistanceBucket(object.distance);
         key.passIndex = (uint8_t)(pass.flags & 0xFF);
         key.objectIndex = pass.objectIndex;
         key.position = (int32_t)i;
@@ -479,7 +550,9 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
     dynamic_array<RenderPassData> sorted(kMemTempAlloc);
     sorted.resize_uninitialized(count);
     dynamic_array<PackedPassKey> packed(kMemTempAlloc);
-    if (opaque && PackOpaqueKeys(keys, packed))
+    // The packed keys rank whole states, which the coarse distance would split: with buckets the
+    // passes sort on their keys as they are.
+    if (opaque && !distanceBuckets && PackOpaqueKeys(keys, packed))
     {
         std::sort(packed.begin(), packed.end(), [](const PackedPassKey& a, const PackedPassKey& b) {
             return a.high != b.high ? a.high < b.high : a.objectIndex < b.objectIndex;
@@ -489,7 +562,8 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
     }
     else
     {
-        std::sort(keys.begin(), keys.end(), [opaque](const PassSortKey& a, const PassSortKey& b) { return KeyLess(a, b, opaque); });
+        std::sort(keys.begin(), keys.end(),
+                  [opaque, distanceBuckets](const PassSortKey& a, const PassSortKey& b) { return KeyLess(a, b, opaque, distanceBuckets); });
         for (size_t i = 0; i < count; ++i)
             sorted[i] = passes[(size_t)keys[i].position];
     }
@@ -504,12 +578,13 @@ struct SortJobData
     dynamic_array<RenderPassData>* passes;
     const RenderObjectData* objects;
     bool opaque;
+    bool distanceBuckets;
 };
 
 void SortRenderPassDataJob(void* userData)
 {
     SortJobData& data = *static_cast<SortJobData*>(userData);
-    SortRenderPasses(*data.passes, data.objects, data.opaque);
+    SortRenderPasses(*data.passes, data.objects, data.opaque, data.distanceBuckets);
 }
 
 // Draws the camera renderables whose keys lie in [from, to] (to inclusive when inclusive),
@@ -536,7 +611,7 @@ namespace
 // The forward light choice of every object, one block per visible node and kind of passes in
 // `buffer`, at offsets[object]. Without cull results (or lights) every block holds the ambient
 // alone, so a lit pass never reads another camera's lights.
-void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, const ForwardPassRules& rules,
                       dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets, dynamic_array<int>& addLightCounts)
 {
     offsets.resize_uninitialized(objects.size());
@@ -564,6 +639,9 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
     if (const QualitySettings* quality = GetQualitySettingsPtr())
         if (const QualitySettings::QualitySetting* level = quality->GetCurrentPtr())
             params.pixelLightCount = level->pixelLightCount;
+    // The vertex-lit path has no pixel lights.
+    if (rules.vertexLitPath)
+        params.pixelLightCount = 0;
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         params.ambientSH = settings->GetFinalAmbientProbe();
     if (const LightmapSettings* lightmaps = GetLightmapSettingsPtr())
@@ -585,10 +663,11 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
         RenderObjectData& object = objects[i];
         const VisibleNode& node = object.visibleNode != nullptr ? *object.visibleNode : kNoNode;
         // How the object takes lights depends on the passes it is drawn with.
-        const DuvoraDod::SubShader* subShader =
-            object.shader != nullptr && object.shader->GetShaderLabShader() != nullptr ? ChooseForwardSubShader(object) : nullptr;
+        const DuvoraDod::SubShader* subShader = object.shader != nullptr && object.shader->GetShaderLabShader() != nullptr
+                                                    ? ChooseForwardSubShader(object, rules.vertexLitPath)
+                                                    : nullptr;
         uint8_t flags = IsLightmapped(object) ? kForwardLightsLightmapped : 0;
-        if (subShader != nullptr && VertexLitPassMode(*subShader, object) >= 0)
+        if (subShader != nullptr && IsVertexLitObject(*subShader, object, rules.vertexLitPath))
             flags |= kForwardLightsVertexLit;
         else if (subShader == nullptr || !HasAddPass(*subShader))
             flags |= kForwardLightsNoAddPass;
@@ -718,22 +797,22 @@ struct ForwardFrame
 };
 
 void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque, bool clearFrameBuffer,
-                         ForwardFrame& frame)
+                         const ForwardPassRules& rules, ForwardFrame& frame)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     dynamic_array<int> addLightCounts(kMemTempAlloc);
-    FindObjectLights(context, objects, frame.lightBlocks, frame.lightOffsets, addLightCounts);
+    FindObjectLights(context, objects, rules, frame.lightBlocks, frame.lightOffsets, addLightCounts);
     // The scene's ambient colours, and the colour space the spherical-harmonics ambient (always
     // linear) is turned back from in a gamma frame.
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     UpdateColorSpaceShaderProperties();
     frame.passes.reserve(objects.size());
-    CollectRenderPasses(objects, frame.passes, addLightCounts.data());
+    CollectRenderPasses(objects, frame.passes, addLightCounts.data(), rules);
     // A short list sorts here in less time than a worker takes to pick the job up; a long one
     // sorts on a worker while the target is cleared and the command buffers run.
-    SortJobData sortData{&frame.passes, objects.data(), opaque};
+    SortJobData sortData{&frame.passes, objects.data(), opaque, UseDistanceBuckets(camera.GetOpaqueSortMode())};
     JobFence sortFence;
     if (frame.passes.size() <= kMostPassesSortedOnCallingThread)
         SortRenderPassDataJob(&sortData);
@@ -809,8 +888,9 @@ class ForwardPassDrawer
 {
 public:
     ForwardPassDrawer(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, const ForwardFrame& frame,
-                      bool disableDynamicBatching)
+                      bool disableDynamicBatching, bool vertexLitPath)
         : m_Context(context), m_Objects(objects), m_Frame(frame), m_DisableDynamicBatching(disableDynamicBatching),
+          m_VertexLitPath(vertexLitPath),
           m_AmbientCache(m_Batch), m_LightmapCache(m_Batch), m_LightmapSettings(GetLightmapSettingsPtr()),
           m_DefaultReflection(GetDefaultReflectionSample()), m_ReflectionCache(m_Batch, m_DefaultReflection),
           m_Renderables(GetRenderManager().GetRenderables()), m_NextRenderable(m_Renderables.begin()),
@@ -837,6 +917,16 @@ public:
     }
 
 private:
+    // Shadows fall on an object whose renderer takes them and that lies within the shadow range
+    // (the vertex-lit path has none).
+    bool Receives(const RenderObjectData& object) const
+    {
+        const VisibleNode& node = *object.visibleNode;
+        if (m_VertexLitPath || !node.renderer->GetReceiveShadows())
+            return false;
+        return m_Context.cullResults == nullptr || IsObjectWithinShadowRange(m_Context.cullResults->shadowCullData, node.worldAABB);
+    }
+
     // The camera renderables up to and including the object's queue draw before it.
     void EnterQueue(int queue)
     {
@@ -856,7 +946,7 @@ private:
         const size_t lightOffset = m_Frame.lightOffsets[passData.objectIndex];
         const ForwardLightsBlock& lights = GetForwardLightsBlock(m_Frame.lightBlocks, lightOffset);
         const int addLight = (int)((passData.flags >> 16) & 0xFF);
-        const bool receives = object.visibleNode->renderer->GetReceiveShadows();
+        const bool receives = Receives(object);
         const uint64_t lightState = PassLightState(lightMode, lightOffset, addLight, receives);
         const bool multiPass = (passData.flags & kMultiPassBit) != 0;
         const bool refuseBatching = object.staticBatchIndex == 0 && (m_DisableDynamicBatching || multiPass);
@@ -916,6 +1006,7 @@ private:
     const dynamic_array<RenderObjectData>& m_Objects;
     const ForwardFrame& m_Frame;
     const bool m_DisableDynamicBatching;
+    const bool m_VertexLitPath;
     BatchRenderer m_Batch;
     SHConstantCache m_AmbientCache;
     LightmapSTCache m_LightmapCache;
@@ -933,10 +1024,11 @@ private:
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
 {
+    const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
     ForwardFrame frame;
-    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, frame);
+    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, frame);
     {
-        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching);
+        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, rules.vertexLitPath);
         for (const RenderPassData& passData : frame.passes)
             drawer.Draw(passData);
         drawer.Finish();

@@ -26,6 +26,25 @@ struct RenderPassData
 // material, queue 2500 and below opaque, above transparent.
 void BuildRenderObjectLists(RenderLoop& loop, CullResults& results);
 
+// How the loop picks the passes of its objects: the render options passes may require
+// (GetCurrentRenderOptions), the vertex-lit path (every object drawn by its shader's vertex-lit
+// sub-shader, no pixel lights, no shadows) and whether lightmaps are RGBM-encoded.
+struct ForwardPassRules
+{
+    uint32_t renderOptions = 0;
+    bool vertexLitPath = false;
+    bool rgbmLightmaps = false;
+};
+// The rules the loop draws a camera with: rendering path 0 (vertex lit) of the culling results
+// takes the vertex-lit path; RGBM lightmaps on devices of shader level 3.0 and up that decode them.
+ForwardPassRules GetForwardPassRules(int renderPath);
+
+// Whether the loop draws a pass: never unless every option the pass requires is among the render
+// options. Forward objects take "ALWAYS" and "FORWARDBASE", "FORWARDADD" only with additional
+// lights; vertex-lit objects "ALWAYS", "VERTEX" when not lightmapped, "VERTEXLM" when lightmapped
+// without RGBM lightmaps and "VERTEXLMRGBM" when lightmapped with them.
+bool IsPassSuitable(uint32_t renderOptions, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps,
+                    bool vertexLit, bool hasAdditionalLights);
 // The forward passes an object uses: "ALWAYS" and "FORWARDBASE", "FORWARDADD" only with
 // additional lights.
 bool IsPassSuitableForward(int lightMode, bool hasAdditionalLights);
@@ -35,11 +54,18 @@ constexpr int kMaxAddLightsPerObject = 255;
 // addLightCounts (one per object, or null for none): how many times each object's additive pass
 // is drawn, once per per-pixel light.
 void CollectRenderPasses(dynamic_array<RenderObjectData>& objects, dynamic_array<RenderPassData>& passes,
-                         const int* addLightCounts = nullptr);
-// The draw order: opaque lists by state then near to far, transparent ones far to near.
-bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque);
+                         const int* addLightCounts = nullptr, const ForwardPassRules& rules = ForwardPassRules());
+// The draw order: opaque lists by state then near to far, transparent ones far to near. With
+// distance buckets the top 8 bits of the sort distance's float (a coarse distance, near buckets
+// first) come right after the first-pass bit.
+bool RenderPassLess(const RenderPassData& a, const RenderPassData& b, const RenderObjectData* objects, bool opaque,
+                    bool distanceBuckets = false);
 // Sorts the passes into RenderPassLess's order (what the loop's sort job runs).
-void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque);
+void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectData* objects, bool opaque,
+                      bool distanceBuckets = false);
+// Whether the camera's opaque sort takes distance buckets: its m_OpaqueSortMode 1 yes, 2 no, 0
+// unless the device removes hidden surfaces itself.
+bool UseDistanceBuckets(int opaqueSortMode);
 
 // Draws one object list with the shaders' forward passes (each object's chosen lights, the
 // scene's final ambient probe, no shadows), the camera renderables at their queues, consecutive draws with one

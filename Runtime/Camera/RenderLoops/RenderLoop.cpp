@@ -4,8 +4,12 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderImpl/Pass.h"
 
 RenderLoop::RenderLoop(Camera& owner)
@@ -88,4 +92,27 @@ void CleanupAfterRenderLoop(RenderLoop& loop, bool keepShadowMaps)
     ClearShadowMapCache(loop.m_EyeShadowMasks);
     if (!keepShadowMaps)
         ClearShadowMapCache(loop.m_ShadowCache);
+}
+
+uint32_t GetCurrentRenderOptions()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return level != nullptr && level->softVegetation ? DuvoraDod::kRenderOptionSoftVegetation : 0u;
+}
+
+bool CheckShouldRenderPass(int pass, Derud::Material& material)
+{
+    Shader* shader = material.GetShader();
+    DuvoraDod::IntShader* form = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (form == nullptr)
+        return false;
+    const int sub = shader->GetActiveSubShaderIndex();
+    if (sub < 0 || sub >= form->GetSubShaderCount())
+        return false;
+    DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
+    if (pass < 0 || pass >= subShader.GetPassCount())
+        return false;
+    const uint32_t required = subShader.GetPass(pass).GetRequiredOptions();
+    return (required & GetCurrentRenderOptions()) == required;
 }

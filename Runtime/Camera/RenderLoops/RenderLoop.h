@@ -81,4 +81,11 @@ public:
 };
 
 void AddRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type, RenderTexture* texture);
+
+// The render options passes may require (DuvoraDod::kRenderOption* bits): the current quality
+// level's softVegetation; none while no quality level is loaded.
+uint32_t GetCurrentRenderOptions();
+// True when every option that pass `pass` of the material's shader's active sub-shader requires
+// is among the current render options (false for a pass the sub-shader lacks).
+bool CheckShouldRenderPass(int pass, Derud::Material& material);
 RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type);

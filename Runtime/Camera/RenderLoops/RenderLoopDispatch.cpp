@@ -50,7 +50,9 @@ void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool s
     }
     else
     {
-        RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
+        // The vertex-lit path draws no shadows.
+        if (renderPath != kRenderPathVertex)
+            RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
         DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
     }
     camera.RenderSkybox();

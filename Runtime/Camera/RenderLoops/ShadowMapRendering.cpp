@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSort.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -577,6 +579,51 @@ RenderTexture* CollectForwardMask(const Camera& camera, const SharedLightData& l
 }
 }
 
+namespace
+{
+// The forward sub-shader the loop will draw the object with takes shadows in its additive pass.
+bool TakesFullForwardShadows(const RenderObjectData& object)
+{
+    const DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+    if (form == nullptr)
+        return false;
+    int sub = object.subShaderIndex & 0x7FFF;
+    if (sub == 0x7FFF)
+        sub = form->m_SubShaderForPath[2];
+    return sub >= 0 && sub < form->GetSubShaderCount() && form->GetSubShader(sub).m_FullForwardShadows;
+}
+
+// A local light's shadows are drawn only when the build keeps local-light shadows and the light
+// reaches an opaque receiver within the shadow range whose sub-shader takes full forward
+// shadows: no other object could show them.
+bool NeedsLocalShadowMap(const RenderLoop& loop, CullResults& results, int lightIndex)
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build != nullptr && !build->hasLocalLightShadows)
+        return false;
+    CompleteFenceInternal(results.perObjectLightsFence);
+    const size_t nodeCount = results.nodes.size();
+    if (results.perObjectLightOffsets.size() < nodeCount)
+        return false;
+    for (const RenderObjectData& object : loop.m_Objects[0])
+    {
+        const VisibleNode* node = object.visibleNode;
+        if (node == nullptr || node->renderer == nullptr || !node->renderer->GetReceiveShadows() || !TakesFullForwardShadows(object) ||
+            !IsObjectWithinShadowRange(results.shadowCullData, node->worldAABB))
+            continue;
+        const size_t n = (size_t)(node - results.nodes.data());
+        if (n >= nodeCount)
+            continue;
+        const unsigned int begin = results.perObjectLightOffsets[n];
+        const unsigned int end = n + 1 < nodeCount ? results.perObjectLightOffsets[n + 1] : (unsigned int)results.perObjectLights.size();
+        for (unsigned int k = begin; k < end && k < results.perObjectLights.size(); ++k)
+            if ((int)results.perObjectLights[k].lightIndex == lightIndex)
+                return true;
+    }
+    return false;
+}
+}
+
 void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context)
 {
     if (results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
@@ -600,6 +647,8 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     {
         const ShadowedLight& shadowed = *static_cast<const ShadowedLight*>(record);
         const ActiveLight& light = results.activeLights.lights[(size_t)shadowed.lightIndex];
+        if (light.lightType != kLightDirectional && !NeedsLocalShadowMap(loop, results, shadowed.lightIndex))
+            continue;
         if (const ShadowCachingData* cached = FindShadowMapInCache(loop.m_ShadowCache, light.lightData->m_OwnerInstanceID))
         {
             if (stereo && screenSpace && light.lightType == kLightDirectional && cached->shadowMap != nullptr &&

@@ -451,6 +451,7 @@ void CapsProbe::ProbeDepthAndStencil()
     caps->hasShadowSamplers = caps->hasNativeShadowMap = es2 ? Has(api, "GL_EXT_shadow_samplers") : true;
     // A depth texture can always be read as plain values; comparison needs the samplers above.
     caps->hasRawShadowDepthSampling = caps->hasDepthTexture;
+    caps->hasHiddenSurfaceRemovalGPU = true;
 }
 
 // Invalidation, blits, draw buffers, read-back and clears.

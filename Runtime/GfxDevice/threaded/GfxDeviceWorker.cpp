@@ -423,8 +423,14 @@ struct GfxDeviceWorkerExec
     }
     void Run(const ThreadedCmdSetActiveContext& c) { d.SetActiveContext(c.context); }
     void Run(const ThreadedCmdResetFrameStats&) { d.ResetFrameStats(); }
-    void Run(const ThreadedCmdBeginFrameStats&) { d.BeginFrameStats(); }
-    void Run(const ThreadedCmdEndFrameStats&) { d.GetFrameStats().EndRenderFrameStats(); }
+    // The render time of a frame is the worker's busy time: what it waited for records between
+    // the two is taken off.
+    void Run(const ThreadedCmdBeginFrameStats&)
+    {
+        d.BeginFrameStats();
+        q.ResetReadWaitSeconds();
+    }
+    void Run(const ThreadedCmdEndFrameStats&) { d.GetFrameStats().EndRenderFrameStats(q.GetTotalReadWaitSeconds()); }
     void Run(const ThreadedCmdSaveDrawStats&) { d.SaveDrawStats(); }
     void Run(const ThreadedCmdRestoreDrawStats&) { d.RestoreDrawStats(); }
     void Run(const ThreadedCmdSynchronizeStats&)

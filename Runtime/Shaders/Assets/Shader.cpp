@@ -13,6 +13,10 @@
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
+#include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -71,6 +75,7 @@ public:
     {
         return m_Shader.GetBlobData(index, data, size);
     }
+    int GetOwnerInstanceID() const override { return m_Shader.GetInstanceID(); }
 
 private:
     const Shader& m_Shader;
@@ -554,7 +559,57 @@ void Shader::HandleShadersWithErrors()
     ResetMaterialsCachedPasses();
 }
 
-IMPLEMENT_CLASS(Shader)
+namespace
+{
+// What a pass draws when its own programs cannot: the default shader's active sub-shader's first
+// pass, the first variant of each stage (compiled on demand). False when there is no such pass.
+bool DrawWithDefaultShaderPrograms(DuvoraDod::SubProgram* out[kShaderTypeCount])
+{
+    Shader* fallback = Shader::GetDefault();
+    DuvoraDod::IntShader* form = fallback != nullptr ? fallback->GetShaderLabShader() : nullptr;
+    if (form == nullptr || form->GetSubShaderCount() == 0)
+        return false;
+    const int active = fallback->GetActiveSubShaderIndex();
+    DuvoraDod::SubShader& subShader = form->GetSubShader(active >= 0 && active < form->GetSubShaderCount() ? active : 0);
+    if (subShader.GetPassCount() == 0)
+        return false;
+    DuvoraDod::ShaderState& state = subShader.GetPass(0).GetState();
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        DuvoraDod::Program* program = state.GetProgram(stage);
+        out[stage] = program != nullptr && program->GetSubProgramCount() > 0 ? &program->GetSubProgram(0) : nullptr;
+        if (out[stage] != nullptr)
+            out[stage]->EnsureCompiled();
+    }
+    return true;
+}
+
+// The passes' state hands the shader asset over as the opaque owner it was given by the material.
+void MarkShaderThatCouldNotDraw(const void* owner, bool notSupported)
+{
+    Shader* shader = static_cast<Shader*>(const_cast<void*>(owner));
+    if (shader == nullptr)
+        return;
+    if (notSupported)
+        Shader::MarkShaderStateNotSupported(shader);
+    else
+        Shader::MarkShaderHasErrors(shader);
+}
+}
+
+void Shader::InitializeClass()
+{
+    DuvoraDod::ShaderState::SetFallbackProgramsFunction(&DrawWithDefaultShaderPrograms);
+    DuvoraDod::ShaderState::SetMarkShaderFunction(&MarkShaderThatCouldNotDraw);
+}
+
+void Shader::CleanupClass()
+{
+    DuvoraDod::ShaderState::SetFallbackProgramsFunction(nullptr);
+    DuvoraDod::ShaderState::SetMarkShaderFunction(nullptr);
+}
+
+IMPLEMENT_CLASS_HAS_INIT(Shader)
 IMPLEMENT_OBJECT_SERIALIZE(Shader)
 
 int CalculateSubShaderIndexToUse(Shader* shader, Shader* replacement, int tagID, int overrideTag)

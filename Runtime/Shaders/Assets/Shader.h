@@ -57,6 +57,10 @@ class Shader : public TextAsset
 
 public:
     Shader(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Installs the render-state fallback (a pass that cannot draw its programs draws the default
+    // shader's first pass, and its shader is marked); the clean-up removes it.
+    static void InitializeClass();
+    static void CleanupClass();
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

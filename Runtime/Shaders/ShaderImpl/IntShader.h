@@ -116,6 +116,9 @@ public:
     virtual ~GpuProgramBlobSource() {}
     // False, with null and 0, when there is no record `index`.
     virtual bool GetBlobData(unsigned index, const unsigned char*& data, unsigned& size) const = 0;
+    // The instance id of the shader asset the records belong to, which the parse's program
+    // warnings name (0: no object).
+    virtual int GetOwnerInstanceID() const { return 0; }
 };
 
 // Parses a text into a runtime shader: null after a parse failure, when the text held errors,

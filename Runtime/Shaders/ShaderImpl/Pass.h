@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Containers/DerudString.h"
@@ -10,6 +11,13 @@
 
 namespace DuvoraDod
 {
+// The render options a pass may require (its "RequireOptions" tag): bit 0 soft vegetation, on
+// while the current quality level's softVegetation is.
+enum : uint32_t
+{
+    kRenderOptionSoftVegetation = 1u << 0,
+};
+
 enum ShaderPassType
 {
     kPassAlways = 0, kPassVertex, kPassVertexLM, kPassVertexLMRGBM, kPassForwardBase, kPassForwardAdd,
@@ -83,6 +91,8 @@ public:
     const TagMap& GetTags() const { return m_Tags; }
     int GetLightMode() const { return m_State.m_LightMode; }
     bool GetSoftVegetation() const { return m_SoftVegetation; }
+    // The render options (kRenderOption* bits) the pass draws only with: its "RequireOptions" tag.
+    uint32_t GetRequiredOptions() const { return m_SoftVegetation ? kRenderOptionSoftVegetation : 0u; }
     FastPropertyName GetGrabTextureName() const { return m_GrabTextureName; }
     void SetGrabTextureName(FastPropertyName name) { m_GrabTextureName = name; }
     PassPropertyNames& GetPropertyNames() { return m_PropertyNames; }

@@ -24,13 +24,14 @@ FastPropertyName PropertyName(const std::string& text)
     return FastPropertyName(GetFastPropertyIndexByName(text.c_str()));
 }
 
-bool IsGpuProgramUsable(int type)
+// `owner`: the instance id of the shader being converted, which its warnings name (0: none).
+bool IsGpuProgramUsable(int type, int owner)
 {
     int status = CheckGpuProgramUsable((ShaderGpuProgramType)type);
     if (status == 2)
         DebugStringToFile(Format("Failed to create a shader variant in '%s'. You probably have precompiled shader asset from an old Derud version.",
                                  g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
-                          0, __FILE__, __LINE__, kLogModeWarning);
+                          0, __FILE__, __LINE__, kLogModeWarning, owner);
     return status == 0;
 }
 
@@ -43,13 +44,13 @@ void AddGpuProgramParameters(GpuProgramParameters& params, const Matrices& matri
         params.AddMatrixParam(m.m_Index, (ShaderParamType)m.m_Type, m.m_Name.c_str(), m.m_RowCount, 4, cbIndex, names);
 }
 
-void WarnAboutProgramData(const char* format)
+void WarnAboutProgramData(const char* format, int owner)
 {
     DebugStringToFile(Format(format, g_LastParsedShaderName().empty() ? "<unknown shader>" : g_LastParsedShaderName().c_str()).c_str(),
-                      0, __FILE__, __LINE__, kLogModeWarning);
+                      0, __FILE__, __LINE__, kLogModeWarning, owner);
 }
 
-SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const GpuProgramBlobSource* blobs)
+SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* names, const GpuProgramBlobSource* blobs, int owner)
 {
     if (parsed.m_GpuProgramIndex != -1)
     {
@@ -60,21 +61,21 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
         if (blobs != nullptr && blobs->GetBlobData(static_cast<unsigned>(parsed.m_GpuProgramIndex), data, size) && data != nullptr)
         {
             const int type = GetGpuProgramTypeFromData(data, data + size);
-            if (type != 0 && !IsGpuProgramUsable(type))
+            if (type != 0 && !IsGpuProgramUsable(type, owner))
                 return nullptr;
             // The block outlives the loaded record, whose code the runtime sub-program copies.
             ParserSubProgram loaded;
             if (ReadGpuProgramFromData(data, data + size, loaded, true))
             {
                 // The loaded record has no index of its own, so this cannot recurse further.
-                return CreateSubProgram(loaded, names, nullptr);
+                return CreateSubProgram(loaded, names, nullptr, owner);
             }
-            WarnAboutProgramData("Failed to load GpuProgram from binary shader data in '%s'.");
+            WarnAboutProgramData("Failed to load GpuProgram from binary shader data in '%s'.", owner);
         }
         else
-            WarnAboutProgramData("Failed to find expected binary shader data in '%s'.");
+            WarnAboutProgramData("Failed to find expected binary shader data in '%s'.", owner);
     }
-    if (!IsGpuProgramUsable(parsed.m_GpuProgramType))
+    if (!IsGpuProgramUsable(parsed.m_GpuProgramType, owner))
         return nullptr;
     SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)((ShaderGpuProgramType)parsed.m_GpuProgramType, parsed.m_Code, names);
     sub->SetKeywords(parsed.m_KeywordSet);
@@ -122,7 +123,7 @@ Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNa
         const ParserSubProgram& sp = *parsed.m_SubPrograms[i];
         if (!nativeShadows && sp.m_KeywordSet.IsEnabled(keywords::kShadowsNative))
             continue;
-        SubProgram* sub = CreateSubProgram(sp, names, blobs);
+        SubProgram* sub = CreateSubProgram(sp, names, blobs, blobs != nullptr ? blobs->GetOwnerInstanceID() : 0);
         if (sub == nullptr)
             continue;
         if (i == 0)

@@ -335,6 +335,14 @@ int ShaderState::FindSubProgramsToUse(const void* shader, SubProgram* out[kShade
         RemoveUnsupportedPrograms();
     }
     bool fallback = error || m_HasUnsupportedProgram;
+    // A combined OpenGL ES program holds both stages in the vertex slot: a fragment variant of
+    // one chosen without its vertex variant cannot draw.
+    if (!fallback && out[kShaderVertex] == nullptr && out[kShaderFragment] != nullptr)
+    {
+        const GpuProgram* fragment = out[kShaderFragment]->GetGpuProgram();
+        const ShaderGpuProgramType type = fragment != nullptr ? fragment->GetGpuProgramType() : out[kShaderFragment]->GetProgramType();
+        fallback = type >= kShaderGpuProgramGLES31AEP && type <= kShaderGpuProgramGLES;
+    }
     if (fallback)
     {
         for (int s = 0; s < kShaderTypeCount; ++s)

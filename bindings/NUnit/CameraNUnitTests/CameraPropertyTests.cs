@@ -217,7 +217,46 @@ namespace CameraNUnitTests
             Assert.AreEqual(31, Camera.PreviewCullingLayer);
             Assert.IsTrue(camera.IsFiltered(camera.gameObject));
             Assert.IsTrue(camera.IsFiltered(null));
-            CollectionAssert.IsEmpty(camera.GetHDRWarnings());
+        }
+
+        const string MultisampleHdrWarning =
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR buffers. " +
+            "Disable Antialiasing in the Quality settings if you want to use HDR.";
+
+        [Test]
+        public void HdrWarningsNameMultisamplingOnTheForwardPathOnly()
+        {
+            // llvmpipe renders into half-float targets and has mixed bit depth targets, so the
+            // quality level's anti-aliasing is the one reason left that can hold here.
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
+            Engine.ResetQualitySettings();
+            Camera camera = MakeCamera("c");
+            camera.hdr = true;
+            try
+            {
+                var cases = new[]
+                {
+                    new { path = RenderingPath.Forward, samples = 0, expected = new string[0] },
+                    new { path = RenderingPath.Forward, samples = 4, expected = new[] { MultisampleHdrWarning } },
+                    new { path = RenderingPath.Forward, samples = 2, expected = new[] { MultisampleHdrWarning } },
+                    new { path = RenderingPath.VertexLit, samples = 4, expected = new string[0] },
+                };
+                foreach (var c in cases)
+                {
+                    camera.renderingPath = c.path;
+                    QualitySettings.antiAliasing = c.samples;
+                    CollectionAssert.AreEqual(c.expected, camera.GetHDRWarnings(), c.path + " with " + c.samples + " samples");
+                }
+                // The warning says why the camera renders without HDR: it does.
+                camera.renderingPath = RenderingPath.Forward;
+                QualitySettings.antiAliasing = 4;
+                Assert.IsFalse(camera.hdr);
+            }
+            finally
+            {
+                // The other tests of the suite render without multisampling.
+                QualitySettings.antiAliasing = 0;
+            }
         }
 
         [Test]

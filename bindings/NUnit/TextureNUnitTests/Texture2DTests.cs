@@ -291,6 +291,32 @@ namespace DerudTests.TextureApi
                 NAssert.AreEqual(source.EncodeToJPG(75), source.EncodeToJPG());
         }
 
+        // Compressed pixels are not encoded: the caller gets null and the reason, once, on the texture.
+        [TestCase(TextureFormat.DXT1, "PNG")]
+        [TestCase(TextureFormat.DXT1, "JPG")]
+        [TestCase(TextureFormat.ETC_RGB4, "PNG")]
+        [TestCase(TextureFormat.ETC_RGB4, "JPG")]
+        public void CompressedTexturesAreNotEncoded(TextureFormat format, string encoding)
+        {
+            Texture2D texture = new Texture2D(8, 8, format, false);
+            NAssert.AreEqual(format, texture.format);
+            byte[] encoded = new byte[1];
+            Engine.BeginLogCapture();
+            try
+            {
+                encoded = encoding == "PNG" ? texture.EncodeToPNG() : texture.EncodeToJPG(90);
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            NAssert.IsNull(encoded);
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            NAssert.AreEqual("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats",
+                             Engine.LogEntryMessage(0));
+            NAssert.AreEqual(texture.GetInstanceID(), Engine.LogEntryInstanceID(0));
+        }
+
         static byte[] Truncated(byte[] data, int length)
         {
             byte[] cut = new byte[length];

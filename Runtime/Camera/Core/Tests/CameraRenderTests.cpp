@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -113,6 +115,114 @@ TEST_F(HDRChoiceTest, DeferredShadingIgnoresMultisamplingButNeedsMixedBitDepthTa
     EXPECT_FALSE(camera.CalculateUsingHDR());
     caps.hasRenderingPath3 = hadPath3;
     caps.hasRenderToTexture = hadRT;
+}
+
+TEST_F(HDRChoiceTest, EachReasonToRenderWithoutHDRGivesItsWarningInOrder)
+{
+    const std::string multisample =
+        "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera will render without HDR "
+        "buffers. Disable Antialiasing in the Quality settings if you want to use HDR.";
+    const std::string format = "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.";
+    const std::string mixed =
+        "HDR in combination with Deferred Shading Rendering Path requires mixed bit depth MRTs, which are not available on this "
+        "platform. This camera will render without HDR buffers.";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadPath2 = caps.hasRenderingPath2, hadPath3 = caps.hasRenderingPath3, hadRT = caps.hasRenderToTexture;
+    caps.hasRenderingPath2 = caps.hasRenderingPath3 = true;
+    caps.hasRenderToTexture = true;
+    Camera& camera = MakeCamera();
+    camera.SetHDR(true);
+    struct Row
+    {
+        int path;
+        int antiAliasing;
+        bool formatSupported;
+        bool mixedTargets;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {kRenderPathForward, 0, true, true, {}},
+        {kRenderPathForward, 4, true, true, {multisample}},
+        {kRenderPathForward, 4, false, false, {multisample, format}},
+        {kRenderPathVertex, 4, true, true, {}},  // the warning names the forward path only
+        {kRenderPathDeferred, 4, true, true, {}},
+        {kRenderPathDeferred, 0, true, false, {mixed}},
+        {kRenderPathDeferred, 2, false, false, {format, mixed}},
+        {kRenderPathPrePass, 0, true, false, {}},
+    };
+    for (const Row& row : rows)
+    {
+        camera.SetRenderingPath(row.path);
+        SetAntiAliasing(row.antiAliasing);
+        caps.supportsRenderTextureFormat[m_Format] = row.formatSupported;
+        caps.hasMixedBitDepthMRT = row.mixedTargets;
+        EXPECT_EQ(row.expected, camera.GetHDRWarnings()) << "path " << row.path << " aa " << row.antiAliasing << " format "
+                                                         << row.formatSupported << " mixed " << row.mixedTargets;
+        // A warning is given exactly when the camera renders without HDR.
+        EXPECT_EQ(row.expected.empty() && row.path != kRenderPathVertex, camera.CalculateUsingHDR()) << "path " << row.path;
+    }
+    caps.hasRenderingPath2 = hadPath2;
+    caps.hasRenderingPath3 = hadPath3;
+    caps.hasRenderToTexture = hadRT;
+}
+
+TEST_F(HDRChoiceTest, AMultisampledCameraHandsItsFiltersTheScreenUnlessTheDeviceResolvesForThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadMultiSample = caps.hasMultiSample, hadResolve = caps.hasMultiSampledImageFilterResolve;
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(kRenderPathForward);
+    ImageFilter filter;
+    filter.component = &camera;
+    filter.renderFunction = [](Object*, RenderTexture*, RenderTexture*) {};
+    camera.AddImageFilter(filter);
+    struct Row
+    {
+        bool multiSample;
+        int antiAliasing;
+        bool resolves;
+        bool expected;
+    };
+    const Row rows[] = {
+        {true, 0, false, true},  {true, 1, false, true},  {true, 2, false, false},
+        {true, 4, false, false}, {true, 4, true, true},   {false, 4, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        caps.hasMultiSample = row.multiSample;
+        caps.hasMultiSampledImageFilterResolve = row.resolves;
+        SetAntiAliasing(row.antiAliasing);
+        EXPECT_EQ(row.expected, camera.CalculateNeedsToRenderIntoRT())
+            << "multisample " << row.multiSample << " aa " << row.antiAliasing << " resolves " << row.resolves;
+    }
+    caps.hasMultiSample = hadMultiSample;
+    caps.hasMultiSampledImageFilterResolve = hadResolve;
+}
+
+namespace
+{
+bool ShadowsAlwaysPossible(bool)
+{
+    return true;
+}
+}
+
+TEST_F(HDRChoiceTest, AProjectionWhoseDepthReadsXOrYCastsNoShadows)
+{
+    SetCameraShadowsQuery(&ShadowsAlwaysPossible);
+    Camera& camera = MakeCamera();
+    EXPECT_TRUE(camera.CalculateCanDoShadows()) << "the camera's own perspective projection";
+    for (int element : {2, 6})
+    {
+        Matrix4x4f projection = camera.GetProjectionMatrix();
+        projection[element] = 0.25f;
+        camera.SetProjectionMatrix(projection);
+        EXPECT_FALSE(camera.CalculateCanDoShadows()) << "element " << element;
+        camera.ResetProjectionMatrix();
+    }
+    EXPECT_TRUE(camera.CalculateCanDoShadows());
+    SetCameraShadowsQuery(nullptr);
+    EXPECT_FALSE(camera.CalculateCanDoShadows()) << "no lighting to cast shadows";
 }
 
 namespace

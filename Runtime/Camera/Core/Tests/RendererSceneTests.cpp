@@ -74,6 +74,26 @@ TEST_F(RendererSceneTest, RemovalsDuringACullWaitUntilItsResultsEndAndTheirNodes
     EXPECT_EQ(0, c.becameInvisible);
 }
 
+TEST_F(RendererSceneTest, AnOutOfRangeHandleIsReportedAndChangesNothing)
+{
+    TestRenderer a(At(0, 0, 5)), b(At(0, 0, 5));
+    Add(a);
+    Add(b);
+    for (int handle : {-1, 2, 1000})
+    {
+        ScopedLogCapture log;
+        Scene().RemoveRenderer(handle);
+        ASSERT_EQ(1u, log.Entries().size()) << "handle " << handle;
+        EXPECT_EQ(LogType_Error, log.Entries()[0].type) << "handle " << handle;
+        EXPECT_EQ(0u, log.Entries()[0].text.find("Invalid SceneHandle")) << log.Text();
+        ASSERT_EQ(2u, Scene().GetNodeCount()) << "handle " << handle;
+        EXPECT_EQ(&a, Scene().GetNode(0).renderer);
+        EXPECT_EQ(&b, Scene().GetNode(1).renderer);
+    }
+    EXPECT_TRUE(a.handles.empty());
+    EXPECT_TRUE(b.handles.empty());
+}
+
 TEST_F(RendererSceneTest, OneNotificationEachWayAndOnceForTwoCameras)
 {
     TestRenderer seen(At(0, 0, 5));

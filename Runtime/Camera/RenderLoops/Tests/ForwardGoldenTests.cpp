@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
@@ -69,6 +70,48 @@ TEST_F(ForwardGoldenTest, OpaqueCubesAndTransparentQuadsFarToNear)
     EXPECT_EQ("", Compare(RenderFrame(), "forward-cubes-and-quads"));
     EXPECT_EQ(1, far.renders);
     EXPECT_EQ(1, near.renders);
+}
+
+TEST_F(ForwardGoldenTest, SortModeOneDrawsOpaqueObjectsByCoarseDistanceFirst)
+{
+    // Two opaque quads that ignore the depth buffer, so the one drawn last covers the other: the
+    // near one's material has the larger instance id, so the state order draws it last.
+    Mesh* quad = MakeQuad();
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    Derud::Material* farMaterial = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 0.5f, 0, 1));
+    Derud::Material* nearMaterial = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(0, 0.5f, 1, 1));
+    if (nearMaterial->GetInstanceID() < farMaterial->GetInstanceID())
+    {
+        std::swap(farMaterial, nearMaterial);
+        const ColorRGBAf orange(1, 0.5f, 0, 1), blue(0, 0.5f, 1, 1);
+        farMaterial->SetColor(Name("_Color"), orange);
+        nearMaterial->SetColor(Name("_Color"), blue);
+    }
+    for (Derud::Material* material : {farMaterial, nearMaterial})
+    {
+        material->SetCustomRenderQueue(2000);
+        material->SetFloat(Name("_ZTest"), 8.0f);  // always
+        material->SetFloat(Name("_ZWrite"), 0.0f);
+    }
+    AddRenderer(quad, farMaterial, Vector3f(0.5f, 0.4f, 6), 5.0f);
+    AddRenderer(quad, nearMaterial, Vector3f(-0.3f, -0.2f, -3), 1.0f);
+    struct Case
+    {
+        int sortMode;
+        const char* golden;
+    };
+    // The OpenGL ES device removes hidden surfaces, so mode 0 sorts as mode 2: by state (here the
+    // material), near to far only as the last tie-break; mode 1 groups by coarse distance first.
+    const Case cases[] = {
+        {0, "forward-opaque-sort-by-state"},
+        {2, "forward-opaque-sort-by-state"},
+        {1, "forward-opaque-sort-distance-buckets"},
+    };
+    for (const Case& c : cases)
+    {
+        camera.SetOpaqueSortMode(c.sortMode);
+        EXPECT_EQ("", Compare(RenderFrame(), c.golden)) << "sort mode " << c.sortMode;
+    }
 }
 
 TEST_F(ForwardGoldenTest, OrthographicCamera)

@@ -37,7 +37,11 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
@@ -486,6 +490,40 @@ TEST_F(ForwardLightingTest, VertexLitShaderTakesEveryLightInItsOnePass)
     EXPECT_GT(Brightness(image, 30, 64), Brightness(image, 64, 4)) << "the left cube is lit";
 }
 
+TEST_F(ForwardLightingTest, TheVertexLitPathDrawsOnlyVertexLitSubShaders)
+{
+    Camera& camera = MakeForwardCamera();
+    TestMeshRenderer& vertexLit = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0), 1.3f, "Legacy Shaders/VertexLit");
+    // Forward passes only, and no fallback: the vertex-lit path has nothing to draw it with.
+    TestMeshRenderer& forwardOnly = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0), 1.3f);
+    const SharedLightData& sun = NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.3f, 0.3f, 0.4f, 1), 10);
+    const SharedLightData& point = NewRecord(kLightPoint, Vector3f(-1.4f, 1.6f, -1.6f), Vector3f(0, 0, 1), ColorRGBAf(1, 0.3f, 0.1f, 1), 5);
+    const SharedLightData& spot = NewRecord(kLightSpot, Vector3f(1.4f, 0, -4), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.5f, 1, 1), 10, 40,
+                                            kLightRenderModeImportant);
+    const golden::Image forward = RenderWithLights(camera, {&sun, &point, &spot});
+    EXPECT_EQ("", Compare(forward, "forward-path-vertexlit-and-forward-cubes"));
+    EXPECT_GT(forwardOnly.renders, 1) << "a base pass and an additive pass for the spot";
+
+    camera.SetRenderingPath(kRenderPathVertex);
+    const int forwardDraws = forwardOnly.renders, vertexDraws = vertexLit.renders;
+    const golden::Image vertex = RenderWithLights(camera, {&sun, &point, &spot});
+    EXPECT_EQ("", Compare(vertex, "vertexlit-path-vertexlit-and-forward-cubes"));
+    EXPECT_EQ(forwardDraws, forwardOnly.renders) << "no vertex-lit sub-shader: not drawn";
+    EXPECT_EQ(vertexDraws + 1, vertexLit.renders);
+    // The vertex-lit cube (the left half) is drawn as on the forward path; only the right one goes.
+    int leftDifferences = 0, rightDifferences = 0;
+    for (int y = 0; y < forward.height; ++y)
+        for (int x = 0; x < forward.width; ++x)
+            for (int c = 0; c < 3; ++c)
+            {
+                const size_t i = ((size_t)y * forward.width + x) * 4 + c;
+                if (std::abs(int(forward.rgba[i]) - int(vertex.rgba[i])) > 2)
+                    ++(x < forward.width / 2 ? leftDifferences : rightDifferences);
+            }
+    EXPECT_EQ(0, leftDifferences);
+    EXPECT_GT(rightDifferences, 300);
+}
+
 namespace
 {
 // The scene's render settings for one test: its ambient reaches the forward base pass.
@@ -736,6 +774,46 @@ TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)
     EXPECT_EQ(1, shadowed);
     EXPECT_EQ("", Compare(image, "forward-shadow-spot"));
     EXPECT_EQ(1, GetLastShadowMapDrawStats().views);
+}
+
+TEST_F(ForwardShadowTest, ALocalLightCastsShadowsOnlyWithLocalShadowsInTheBuildAndFullForwardShadowSubShaders)
+{
+    struct Case
+    {
+        const char* name;
+        bool buildHasLocalShadows;
+        bool fullForwardShadows;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"both", true, true, "forward-shadow-spot"},
+        {"a build without local-light shadows", false, true, "forward-shadow-spot-unshadowed"},
+        {"sub-shaders without full forward shadows", true, false, "forward-shadow-spot-unshadowed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        build->hasLocalLightShadows = c.buildHasLocalShadows;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        Camera& camera = MakeForwardCamera();
+        CastersBeforeAWall();
+        DuvoraDod::SubShader& subShader = m_Renderers.front()->GetMaterial(0)->GetShader()->GetShaderLabShader()->GetSubShader(0);
+        ASSERT_TRUE(subShader.m_FullForwardShadows) << "the diffuse shader's additive pass takes shadows";
+        subShader.m_FullForwardShadows = c.fullForwardShadows;
+        SharedLightData& spot = Shadowed(NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1),
+                                                   ColorRGBAf(1, 1, 0.8f, 1), 24, 60, kLightRenderModeImportant),
+                                         kShadowSoft);
+        spot.m_Intensity = 3.0f;
+        spot.Precalc();
+        const golden::Image image = RenderWithLights(camera, {&spot}, true);
+        subShader.m_FullForwardShadows = true;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        DestroySingleObject(build);
+        EXPECT_EQ("", Compare(image, c.golden));
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)

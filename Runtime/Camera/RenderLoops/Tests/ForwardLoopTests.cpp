@@ -7,7 +7,11 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/Material/Material.h"
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
@@ -15,7 +19,9 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -23,7 +29,7 @@
 namespace
 {
 // Sorting: hand-built objects (no shader or material: those keys are equal) and one pass each.
-std::vector<int> SortedOrder(std::vector<RenderObjectData> objects, bool opaque)
+std::vector<int> SortedOrder(std::vector<RenderObjectData> objects, bool opaque, bool buckets = false)
 {
     std::vector<RenderPassData> passes;
     for (size_t i = 0; i < objects.size(); ++i)
@@ -34,7 +40,7 @@ std::vector<int> SortedOrder(std::vector<RenderObjectData> objects, bool opaque)
         passes.push_back(pass);
     }
     std::sort(passes.begin(), passes.end(),
-              [&](const RenderPassData& a, const RenderPassData& b) { return RenderPassLess(a, b, objects.data(), opaque); });
+              [&](const RenderPassData& a, const RenderPassData& b) { return RenderPassLess(a, b, objects.data(), opaque, buckets); });
     std::vector<int> order;
     for (const RenderPassData& pass : passes)
         order.push_back(pass.objectIndex);
@@ -151,24 +157,147 @@ TEST(ForwardLoopSort, TheSortJobGivesTheComparisonsOrder)
         }
         std::shuffle(reference.begin(), reference.end(), random);
         for (const bool opaque : {true, false})
+        for (const bool buckets : {false, true})
         {
             dynamic_array<RenderPassData> sorted(kMemTempAlloc);
             for (const RenderPassData& pass : reference)
                 sorted.push_back(pass);
             std::vector<RenderPassData> expected = reference;
             std::sort(expected.begin(), expected.end(), [&](const RenderPassData& a, const RenderPassData& b) {
-                return RenderPassLess(a, b, objects.data(), opaque);
+                return RenderPassLess(a, b, objects.data(), opaque, buckets);
             });
-            SortRenderPasses(sorted, objects.data(), opaque);
+            SortRenderPasses(sorted, objects.data(), opaque, buckets);
             ASSERT_EQ(expected.size(), sorted.size());
             for (size_t i = 0; i < expected.size(); ++i)
             {
-                ASSERT_EQ(expected[i].objectIndex, sorted[i].objectIndex) << "round " << round << " opaque " << opaque << " at " << i;
+                ASSERT_EQ(expected[i].objectIndex, sorted[i].objectIndex)
+                    << "round " << round << " opaque " << opaque << " buckets " << buckets << " at " << i;
                 ASSERT_EQ(expected[i].flags, sorted[i].flags);
                 ASSERT_EQ(expected[i].pass, sorted[i].pass);
             }
         }
     }
+}
+
+TEST(ForwardLoopSort, DistanceBucketsGroupByCoarseDistanceBeforeTheState)
+{
+    // Far (distance 100, lightmap 0), near (4, lightmap 1), near (5, lightmap 0): 4 and 5 share a
+    // bucket (one exponent), 100 lies in a farther one.
+    const std::vector<RenderObjectData> objects = {MakeObject(2000, -100.0f, 0), MakeObject(2000, -4.0f, 1), MakeObject(2000, -5.0f, 0)};
+    EXPECT_EQ((std::vector<int>{2, 0, 1}), SortedOrder(objects, true)) << "by lightmap, then near to far";
+    EXPECT_EQ((std::vector<int>{2, 1, 0}), SortedOrder(objects, true, true)) << "the near bucket first, by lightmap within it";
+    // Transparent lists go far to near before anything else: buckets change nothing there.
+    EXPECT_EQ((std::vector<int>{0, 2, 1}), SortedOrder(objects, false, true));
+}
+
+TEST(ForwardLoopSort, OnlySortModeOneOrADeviceWithoutHiddenSurfaceRemovalTakesBuckets)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool had = caps.hasHiddenSurfaceRemovalGPU;
+    for (const bool removes : {true, false})
+    {
+        caps.hasHiddenSurfaceRemovalGPU = removes;
+        EXPECT_EQ(!removes, UseDistanceBuckets(0)) << "removes " << removes;
+        EXPECT_TRUE(UseDistanceBuckets(1)) << "removes " << removes;
+        EXPECT_FALSE(UseDistanceBuckets(2)) << "removes " << removes;
+    }
+    caps.hasHiddenSurfaceRemovalGPU = had;
+}
+
+TEST(ForwardLoopPasses, APassIsSuitableByItsLightModeTheObjectAndTheOptionsItRequires)
+{
+    using namespace DuvoraDod;
+    struct Row
+    {
+        const char* name;
+        uint32_t options, required;
+        int lightMode;
+        bool lightmapped, rgbm, vertexLit, additional;
+        bool expected;
+    };
+    const uint32_t soft = kRenderOptionSoftVegetation;
+    const Row rows[] = {
+        {"forward always", 0, 0, kPassAlways, false, false, false, false, true},
+        {"forward base", 0, 0, kPassForwardBase, false, false, false, false, true},
+        {"forward add without lights", 0, 0, kPassForwardAdd, false, false, false, false, false},
+        {"forward add with lights", 0, 0, kPassForwardAdd, false, false, false, true, true},
+        {"forward object, vertex pass", 0, 0, kPassVertex, false, false, false, false, false},
+        {"vertex-lit always", 0, 0, kPassAlways, false, false, true, false, true},
+        {"vertex-lit vertex", 0, 0, kPassVertex, false, false, true, false, true},
+        {"vertex-lit vertex, lightmapped", 0, 0, kPassVertex, true, false, true, false, false},
+        {"vertex-lit lightmap", 0, 0, kPassVertexLM, true, false, true, false, true},
+        {"vertex-lit lightmap, RGBM", 0, 0, kPassVertexLM, true, true, true, false, false},
+        {"vertex-lit RGBM lightmap", 0, 0, kPassVertexLMRGBM, true, true, true, false, true},
+        {"vertex-lit RGBM lightmap, no RGBM", 0, 0, kPassVertexLMRGBM, true, false, true, false, false},
+        {"vertex-lit RGBM lightmap, not lightmapped", 0, 0, kPassVertexLMRGBM, false, true, true, false, false},
+        {"vertex-lit base", 0, 0, kPassForwardBase, false, false, true, false, false},
+        {"vertex-lit add", 0, 0, kPassForwardAdd, false, false, true, true, false},
+        {"soft vegetation off", 0, soft, kPassForwardBase, false, false, false, false, false},
+        {"soft vegetation on", soft, soft, kPassForwardBase, false, false, false, false, true},
+        {"soft vegetation off, always", 0, soft, kPassAlways, false, false, false, false, false},
+        {"option on, none required", soft, 0, kPassAlways, false, false, false, false, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, IsPassSuitable(row.options, row.required, row.lightMode, row.lightmapped, row.rgbm, row.vertexLit,
+                                               row.additional))
+            << row.name;
+}
+
+TEST(ForwardLoopPasses, APassRequiringSoftVegetationDrawsOnlyWhileTheQualityLevelHasIt)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+    const std::string programs = "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
+    Shader* shader = CreateObjectFromCode<Shader>();
+    shader->SetScript(TextAsset::ScriptString(("Shader \"Test/Vegetation\" { SubShader { Pass { " + programs +
+                                               " } Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } " + programs + " } } }")
+                                                  .c_str()),
+                      false);
+    Derud::Material* material = Derud::Material::CreateMaterial(*shader, 0, false);
+    ASSERT_EQ(2, material->GetPassCount());
+
+    // The passes the forward loop collects for one object of the material.
+    auto collected = [&](const ForwardPassRules& rules) {
+        dynamic_array<RenderObjectData> objects(kMemTempAlloc);
+        RenderObjectData object;
+        object.material = material;
+        object.shader = shader;
+        object.subShaderIndex = 0;
+        object.lightmapIndices = 0xFFFFFFFFu;
+        objects.push_back(object);
+        dynamic_array<RenderPassData> passes(kMemTempAlloc);
+        CollectRenderPasses(objects, passes, nullptr, rules);
+        std::vector<int> indices;
+        for (const RenderPassData& pass : passes)
+            indices.push_back((int)(pass.flags & 0xFF));
+        return indices;
+    };
+
+    EXPECT_EQ(0u, GetCurrentRenderOptions()) << "no quality settings";
+    EXPECT_TRUE(CheckShouldRenderPass(0, *material));
+    EXPECT_FALSE(CheckShouldRenderPass(1, *material));
+    EXPECT_EQ(std::vector<int>{0}, collected(GetForwardPassRules(kRenderPathForward)));
+
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    quality->SetCurrentIndex(0, false);
+    EXPECT_EQ(0u, GetCurrentRenderOptions()) << "the lowest level has no soft vegetation";
+    EXPECT_FALSE(CheckShouldRenderPass(1, *material));
+    quality->SetSoftVegetation(true);
+    EXPECT_EQ(DuvoraDod::kRenderOptionSoftVegetation, GetCurrentRenderOptions());
+    EXPECT_TRUE(CheckShouldRenderPass(0, *material));
+    EXPECT_TRUE(CheckShouldRenderPass(1, *material));
+    EXPECT_FALSE(CheckShouldRenderPass(2, *material)) << "the sub-shader has two passes";
+    EXPECT_EQ((std::vector<int>{0, 1}), collected(GetForwardPassRules(kRenderPathForward)));
+
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    Shader::SetDefaultForTests(nullptr);
+    SetGfxDevice(previous);
 }
 
 TEST(ForwardLoopPasses, OnlyBaseAndAlwaysPassesWithoutLights)

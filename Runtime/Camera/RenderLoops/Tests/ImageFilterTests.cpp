@@ -198,6 +198,37 @@ TEST_F(ImageFilterTest, ABlitPassOutsideTheMaterialIsReportedAndDrawsNothing)
     EXPECT_EQ(255, after.rgba[after.rgba.size() - 4]);
 }
 
+TEST_F(ImageFilterTest, WhileARandomWriteTargetIsBoundABlitDrawsIntoItsDestination)
+{
+    Derud::Material* red = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 0, 0, 1));
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    RenderTexture* active = buffers.GetTempBuffer(kSize, kSize, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    RenderTexture* dest = buffers.GetTempBuffer(kSize, kSize, kDepthFormatNone, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(nullptr, active);
+    ASSERT_NE(nullptr, dest);
+    RenderTexture* written = CreateObjectFromCode<RenderTexture>();
+    written->SetWidth(4);
+    written->SetHeight(4);
+    written->SetEnableRandomWrite(true);
+    ASSERT_TRUE(written->Create());
+    m_Device->BeginFrame();
+    for (bool bound : {false, true})
+    {
+        RenderTexture::SetActive(active);
+        if (bound)
+            m_Device->SetRandomWriteTargetTexture(1, written->GetTextureID());
+        ASSERT_EQ(bound, m_Device->HasActiveRandomWriteTarget());
+        ImageFilters::Blit(nullptr, dest, red, 0, false, kCubeFaceUnknown, Vector2f(1, 1), Vector2f(0, 0));
+        EXPECT_EQ(bound ? dest : active, RenderTexture::GetActive(0)) << (bound ? "bound" : "not bound");
+        m_Device->ClearRandomWriteTargets();
+    }
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+    buffers.ReleaseTempBuffer(active);
+    buffers.ReleaseTempBuffer(dest);
+    DestroySingleObject(written);
+}
+
 TEST_F(ImageFilterTest, WithoutAFirstTargetNoFilterRunsAndNothingIsReleased)
 {
     // The render buffer manager may give no temporary: the chain has nothing to read, the

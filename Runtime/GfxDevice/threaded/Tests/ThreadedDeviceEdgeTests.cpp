@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
@@ -862,6 +867,69 @@ TEST(ThreadedDeviceWorker, QuitEndsTheLoopAndNoRecordAfterItIsRead)
     worker.WaitForSignal();  // the quit record was answered
     EXPECT_EQ(uint32_t(kThreadedCmdQuit), GfxDeviceWorker::GetLastCommand());
     EXPECT_TRUE(reader.HasDataToRead());
+}
+
+namespace
+{
+// Counts the times the worker blocked for records.
+struct ReaderWaits
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int blocked = 0;
+
+    static void OnBlocking(void* userData, bool waiting)
+    {
+        ReaderWaits& self = *static_cast<ReaderWaits*>(userData);
+        std::lock_guard<std::mutex> guard(self.lock);
+        if (waiting)
+            ++self.blocked;
+        self.changed.notify_all();
+    }
+    void WaitUntilBlocked()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return blocked > 0; })) << "the worker never waited";
+    }
+};
+}
+
+TEST(ThreadedDeviceWorker, TheRenderFrameTimeLeavesOutTheWaitForRecords)
+{
+    ThreadedStreamBuffer queue(ThreadedStreamBuffer::kModeThreaded, 1 << 16);
+    ReaderWaits waits;
+    queue.SetReaderBlockingCallback(&ReaderWaits::OnBlocking, &waits);
+    LoggingDeviceFactory factory;
+    GfxDeviceWorker worker(4, &queue);
+    ASSERT_NE(nullptr, worker.Startup(kGfxRendererOpenGLES3x, false, 0));
+    std::thread reader([&] { worker.Run(); });
+
+    // A wait of at least a second before the frame, which the frame does not count ...
+    waits.WaitUntilBlocked();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    BeginThreadedRecord<ThreadedCmdBeginFrameStats>(queue);
+    BeginThreadedRecord<ThreadedCmdInsertCPUFence>(queue);
+    queue.WriteSubmitData();
+    worker.WaitOnCPUFence(1);  // the frame has begun
+    // ... and one of about half a second inside it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    BeginThreadedRecord<ThreadedCmdEndFrameStats>(queue);
+    BeginThreadedRecord<ThreadedCmdSynchronizeStats>(queue);
+    BeginThreadedRecord<ThreadedCmdQuit>(queue);
+    queue.WriteSubmitData();
+    worker.WaitForSignal();  // the quit record was answered
+    reader.join();
+    // The worker's frame lay inside these seconds, its wait for records inside the frame.
+    const double outer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const double inside = queue.GetTotalReadWaitSeconds();
+    EXPECT_GE(inside, 0.1);
+    EXPECT_LT(inside, 1.0) << "the count started again with the frame";
+    GfxDeviceStats stats;
+    worker.GetLastFrameStats(stats);
+    EXPECT_GE(stats.GetRenderFrameTime(), 0.0f);
+    EXPECT_LE(stats.GetRenderFrameTime() + inside, outer) << "the frame's busy time and its wait together";
 }
 
 TEST(ThreadedDeviceWorkerDeathTest, UnknownCommandIsReportedAndStops)

@@ -18,6 +18,10 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderState.h"
+#include "Runtime/Shaders/ShaderImpl/SubProgram.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
@@ -414,6 +418,34 @@ TEST_F(ShaderAssetTest, DrawingErrorsMoveAShaderToTheDefaultFormOnce)
     Shader::SetResetMaterialsCachedPasses(savedReset);
     caps.hasRenderToTexture = savedRT;
     caps.npotRT = savedNpot;
+}
+
+TEST_F(ShaderAssetTest, APassThatCannotDrawDrawsTheDefaultShadersFirstPassAndMarksItsShader)
+{
+    using namespace DuvoraDod;
+    Shader* fallback = MakeShader("Shader \"Test/Fallback\" { SubShader { Pass { Program \"vp\" { SubProgram { \"fallback-v\" } } "
+                                  "Program \"fp\" { SubProgram { \"fallback-f\" } } } } }");
+    ASSERT_NE(nullptr, fallback->GetShaderLabShader());
+    Shader::SetDefaultForTests(fallback);
+    Shader* owner = MakeShader("Shader \"Test/Owner\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } "
+                               "Program \"fp\" { SubProgram { \"f\" } } } } }");
+    ASSERT_NE(Shader::GetDefaultDuvoraDodShader(), owner->GetShaderLabShader());
+    // A fragment variant of a combined OpenGL ES program without its vertex variant: it cannot draw.
+    ShaderState state;
+    Program* fragment = DERUD_NEW(Program, kMemShader)(1, kShaderFragment);
+    fragment->AddSubProgram(DERUD_NEW(DuvoraDod::SubProgram, kMemShader)(kShaderGpuProgramGLES3, dynamic_array<uint8_t>(), nullptr));
+    state.SetProgram(kShaderFragment, fragment);
+    fragment->Release(kMemShader);
+    ShaderPassContext context;
+    DuvoraDod::SubProgram* out[kShaderTypeCount];
+    EXPECT_EQ(0, state.FindSubProgramsToUse(owner, out, context));
+    ShaderState& fallbackState = fallback->GetShaderLabShader()->GetSubShader(0).GetPass(0).GetState();
+    EXPECT_EQ(&fallbackState.GetProgram(kShaderVertex)->GetSubProgram(0), out[kShaderVertex]);
+    EXPECT_EQ(&fallbackState.GetProgram(kShaderFragment)->GetSubProgram(0), out[kShaderFragment]);
+    // The owner was marked as having met errors: handling them gives it the shared failed form.
+    Shader::HandleShadersWithErrors();
+    EXPECT_EQ(Shader::GetDefaultDuvoraDodShader(), owner->GetShaderLabShader());
+    Shader::SetDefaultForTests(nullptr);
 }
 
 TEST_F(ShaderAssetTest, ShadowCasterPassesComeFromTheSubshaderOrTheShader)

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderImpl/SubProgram.h"
@@ -298,6 +299,8 @@ public:
         size = (unsigned)records[index].size();
         return true;
     }
+    int GetOwnerInstanceID() const override { return ownerInstanceID; }
+    int ownerInstanceID = 0;
 };
 
 void PutWord(std::vector<unsigned char>& out, uint32_t w)
@@ -357,5 +360,34 @@ TEST_F(ConversionTest, IndexedSubProgramsAreMadeFromTheirRecords)
     EXPECT_EQ(4u, vp->GetSubProgram(2).GetCodeSize());
     EXPECT_TRUE(AnyLineContains(log, "Failed to find expected binary shader data in 'Test/Converted'."));
     EXPECT_EQ(5u, vp->GetSubProgram(3).GetCodeSize());
+}
+
+// The instance id every logged line carried, by its text.
+std::vector<std::pair<std::string, int>> g_LoggedObjects;
+void RecordLoggedObject(const DerudStr& condition, DerudStr&, DerudStr&, int, DerudStr&, int&, int, int instanceID)
+{
+    g_LoggedObjects.emplace_back(condition.c_str(), instanceID);
+}
+
+TEST_F(ConversionTest, RecordWarningsNameTheShaderTheRecordsBelongTo)
+{
+    RecordTable table;
+    table.ownerInstanceID = 4242;
+    std::vector<unsigned char> cut = Record(kShaderGpuProgramGLES3, "RECORD_KEYWORD", "0123456789");
+    cut.resize(cut.size() - 4);
+    table.records.push_back(cut);
+    const std::string text = Shader("SubShader { Pass { Program \"vp\" { SubProgram { \"first\" } SubProgram { GpuProgramIndex 0 \"text\" } "
+                                    "SubProgram { GpuProgramIndex 1 \"text2\" } } Program \"fp\" { SubProgram { \"f\" } } } }");
+    g_LoggedObjects.clear();
+    RegisterLogPreprocessor(&RecordLoggedObject);
+    DestroyIntShader(m_Shader);
+    m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererNull, true, nullptr, &table);
+    RegisterLogPreprocessor(nullptr);
+    ASSERT_NE(nullptr, m_Shader) << Messages(m_Errors);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Failed to load GpuProgram from binary shader data in 'Test/Converted'.", 4242},
+        {"Failed to find expected binary shader data in 'Test/Converted'.", 4242},
+    };
+    EXPECT_EQ(expected, g_LoggedObjects);
 }
 } // namespace
