@@ -49,13 +49,11 @@ public class TweenVolume : UITweenerOf<float>
             mSource.enabled = mSource.volume > 0.01f;
     }
 
-    // Unlike the other tweens, a duration of 0 or less leaves it as Begin<T> sampled it, before
-    // from and to are set.
+    // A duration of 0 or less sets the target volume at once, as every other tween's Begin
+    // ends: the sample Begin<T> takes alone runs before from and to are set, and would leave the
+    // volume of the tween before.
     public static TweenVolume Begin(GameObject go, float duration, float targetVolume)
     {
-        TweenVolume comp = UITweener.Begin<TweenVolume>(go, duration);
-        comp.from = comp.value;
-        comp.to = targetVolume;
-        return comp;
+        return Begin<TweenVolume>(go, duration, targetVolume);
     }
 }

@@ -91,11 +91,17 @@ public partial class UICamera
         if (submitKey1 != KeyCode.None && Input.GetKeyUp(submitKey1)) { currentKey = submitKey1; up = true; }
     }
 
-    // A keyboard step and an opposite axis step in one frame cancel out.
+    // A keyboard step and an opposite axis step in one frame cancel out. While a text input has
+    // the focus its letters are typed, not steps: only the arrow keys move.
     void SendDirections()
     {
         int vertical = 0, horizontal = 0;
-        if (useKeyboard)
+        if (useKeyboard && inputHasFocus)
+        {
+            vertical = GetDirection(KeyCode.UpArrow, KeyCode.DownArrow);
+            horizontal = GetDirection(KeyCode.RightArrow, KeyCode.LeftArrow);
+        }
+        else if (useKeyboard)
         {
             vertical = GetDirection(KeyCode.W, KeyCode.UpArrow, KeyCode.S, KeyCode.DownArrow);
             horizontal = GetDirection(KeyCode.D, KeyCode.RightArrow, KeyCode.A, KeyCode.LeftArrow);

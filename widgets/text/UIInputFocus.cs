@@ -88,7 +88,8 @@ public partial class UIInput
         else if (!ReadTypedText())
             return;
         Blink();
-        if (label.finalAlpha != lastAlpha)
+        // Without a label there is nothing to show the text in; typing still edits the value.
+        if (label != null && label.finalAlpha != lastAlpha)
             UpdateLabel();
     }
 

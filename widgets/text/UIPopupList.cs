@@ -150,7 +150,9 @@ public partial class UIPopupList : UIWidgetContainer
         set { this.value = value; }
     }
 
-    bool isValid { get { return mBitmapFont != null || trueTypeFont != null; } }
+    // Asks the property, so that a click on a popup whose font is still a reference starts its
+    // load: nothing else reads it before the list opens.
+    bool isValid { get { return bitmapFont != null || trueTypeFont != null; } }
 
     int activeFontSize
     {

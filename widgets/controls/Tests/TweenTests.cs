@@ -261,6 +261,23 @@ namespace WidgetsControlsTests
             Assert.AreEqual(10f, follower.transform.localPosition.x, 1e-4f, "the anchors keep it where the tween put it");
         }
 
+        // A fade over no time lands on the volume asked for, not on the previous tween's end.
+        [TestCase(0f, TestName = "a volume tween of duration 0 sets its target at once")]
+        [TestCase(-1f, TestName = "a volume tween of negative duration sets its target at once")]
+        public void AVolumeTweenWithoutDurationSetsItsTargetAtOnce(float duration)
+        {
+            GameObject go = Make("speaker");
+            AudioSource source = go.AddComponent<AudioSource>();
+            source.volume = 1f;
+            TweenVolume tw = TweenVolume.Begin(go, duration, 0.25f);
+            Assert.AreEqual(0.25f, source.volume, 1e-6f);
+            Assert.IsTrue(source.enabled, "audible above 0.01");
+            Assert.IsFalse(tw.enabled);
+            TweenVolume.Begin(go, duration, 0f);
+            Assert.AreEqual(0f, source.volume, 1e-6f, "muted at once");
+            Assert.IsFalse(source.enabled, "a silent source is switched off");
+        }
+
         [Test]
         public void TweenVolumeWithoutASourceLogsAndStops()
         {

@@ -350,6 +350,24 @@ namespace WidgetsInputTests
                             "a cancel key is reported as Escape, then clears the selection at the end of the frame");
         }
 
+        // Letters typed into a focused text input must not also step the selection: W, A, S and D
+        // count as directions only while no input has the focus; the arrows always do.
+        [TestCase(false, new[] { "field: OnKey 273", "field: OnKey 276", "field: OnKey 274", "field: OnKey 275",
+                                 "field: OnKey 273", "field: OnKey 276" }, TestName = "letters and arrows step an unfocused object")]
+        [TestCase(true, new[] { "field: OnKey 273", "field: OnKey 276" }, TestName = "only the arrows step a focused text input")]
+        public void LetterKeysStepOnlyWhileNoTextInputHasTheFocus(bool focused, string[] expected)
+        {
+            Selected("field");
+            cam.useKeyboard = true;
+            UICamera.inputHasFocus = focused;
+            foreach (KeyCode key in new[] { KeyCode.W, KeyCode.A, KeyCode.S, KeyCode.D, KeyCode.UpArrow, KeyCode.LeftArrow })
+            {
+                KeyFrame(key, true);
+                KeyFrame(key, false);
+            }
+            Assert.AreEqual(expected, Heard());
+        }
+
         // The default "Horizontal" joystick axis has a dead zone of 0.19 below which it reads 0,
         // the rest scaled to 0..1: the stick is held where the axis reads `value`.
         static void HoldHorizontalStick(float value)

@@ -227,6 +227,56 @@ namespace WidgetsTextTests
         }
 
         [Test]
+        public void AChangedAtlasSendsItsFontsAndTheirLabelsToItsCurrentSprite()
+        {
+            UIAtlas atlas = MakeAtlas("atlas", 64, Sprite("glyphs", 16, 32, 32, 16));
+            UIFont font = MakeBitmapFont("font", 20, 10);
+            font.bmFont.spriteName = "glyphs";
+            font.atlas = atlas;
+            UILabel label = Add<UILabel>(Make("label"));
+            label.bitmapFont = font;
+            label.fontSize = font.defaultSize;
+            label.SetDimensions(40, 20);
+            label.text = "a";
+            Assert.AreEqual(new Rect(0.25f, 0.25f, 0.5f, 0.25f), font.uvRect);
+            Assert.IsTrue(new Rect(0.25f, 0.25f, 0.5f, 0.25f).Contains(FirstTexCoord(label)));
+
+            UIAtlas moved = MakeAtlas("moved", 64, Sprite("glyphs", 0, 0, 32, 32));
+            label.changed = false;
+            atlas.replacement = moved;
+
+            Rect now = new Rect(0f, 0.5f, 0.5f, 0.5f);
+            Assert.AreEqual(now, font.uvRect, "the sprite of the atlas the chain now ends in");
+            Assert.AreSame(moved.spriteMaterial, font.material);
+            Assert.IsTrue(label.changed, "the label is rebuilt");
+            Assert.IsTrue(now.Contains(FirstTexCoord(label)), "the label draws from the new sprite");
+        }
+
+        [Test]
+        public void AnAtlasChangeLeavesFontsOfOtherAtlasesAlone()
+        {
+            UIAtlas atlas = MakeAtlas("atlas", 64, Sprite("glyphs", 16, 32, 32, 16));
+            UIAtlas other = MakeAtlas("other", 64, Sprite("glyphs", 0, 0, 32, 32));
+            UIFont font = MakeBitmapFont("font", 20, 10);
+            font.bmFont.spriteName = "glyphs";
+            font.atlas = other;
+            Material material = other.spriteMaterial;
+            Assert.AreEqual(new Rect(0f, 0.5f, 0.5f, 0.5f), font.uvRect);
+            atlas.pixelSize = 2f;
+            Assert.AreSame(other, font.atlas);
+            Assert.AreSame(material, font.material);
+            Assert.AreEqual(new Rect(0f, 0.5f, 0.5f, 0.5f), font.uvRect);
+        }
+
+        static Vector2 FirstTexCoord(UILabel label)
+        {
+            BetterList<Vector2> uvs = new BetterList<Vector2>();
+            label.OnFill(new BetterList<Vector3>(), uvs, new BetterList<Color32>());
+            Assert.Greater(uvs.size, 0, "the label draws");
+            return uvs[0];
+        }
+
+        [Test]
         public void AMissingSpriteIsLookedForUnderTheFontsNameThenCleared()
         {
             UIAtlas atlas = MakeAtlas("atlas", 64, Sprite("font", 0, 0, 64, 64));

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Linq;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -75,6 +76,24 @@ namespace WidgetsTextTests
             GameObject child = Make(name);
             child.transform.parent = parent.transform;
             return child;
+        }
+
+        // Without a label a selected field has nothing to show: its frames pass quietly, and what is
+        // typed still reaches its value.
+        [Test]
+        public void ASelectedFieldWithoutALabelRunsItsFramesQuietly()
+        {
+            TypingInput input = MakeInput(UIInput.Validation.None);
+            input.SendMessage("OnSelect", true);
+            Assert.IsTrue(input.isSelected);
+            string[] logged = Engine.LoggedDuring(() =>
+            {
+                Frame();
+                Frame();
+            }).Where(line => line.Contains("Exception")).ToArray();
+            Assert.IsEmpty(logged);
+            input.Type("ab");
+            Assert.AreEqual("ab", input.value);
         }
 
         static Event Key(KeyCode key, EventModifiers modifiers)

@@ -99,6 +99,40 @@ namespace WidgetsTextTests
             return label;
         }
 
+        // A click is what first asks a popup for its font: it starts the load, and the list
+        // opens on a click once the font has arrived.
+        [Test]
+        public void APopupWhoseFontIsAReferenceLoadsItOnAClickAndOpensOnceItArrives()
+        {
+            RData hd = Register("HD", "Menu", 20);
+            GameObject root = Make("root");
+            Add<UIRoot>(root);
+            Add<UIPanel>(root);
+            GameObject control = Engine.CreateGameObject("control");
+            control.transform.parent = root.transform;
+            Add<UIWidget>(control).SetDimensions(100, 30);
+            UIPopupList popup = Add<UIPopupList>(control);
+            popup.atlas = MakeAtlas("popup atlas", 64, Sprite("background", 0, 0, 10, 10), Sprite("highlight", 20, 0, 10, 10));
+            popup.m_RDataFont = hd;
+            popup.backgroundSprite = "background";
+            popup.highlightSprite = "highlight";
+            popup.isAnimated = false;
+            popup.items.Add("A");
+            popup.items.Add("B");
+            popup.SendMessage("OnClick");
+            Assert.IsFalse(popup.isOpen, "the font is still on its way");
+            for (int i = 0; i < 50 && !popup.isOpen; ++i)
+            {
+                Frames(1);
+                popup.SendMessage("OnClick");
+            }
+            Assert.IsTrue(popup.isOpen, "within 50 frames the list opens");
+            UILabel first = popup.transform.parent.Find("Drop-down List").Find("0").GetComponent<UILabel>();
+            Assert.AreEqual("A", first.text);
+            Assert.AreEqual("MenuHD", first.bitmapFont.name, "the item draws in the loaded font");
+            Assert.AreEqual(1, loader.Loads, "clicks during the load start no other");
+        }
+
         [Test]
         public void ALabelDrawsNothingUntilItsFontArrivesAndReleasesTheReference()
         {
