@@ -36,7 +36,9 @@ namespace DerudContent.Builders
             WidgetParts.AddScreenScene(Scene, "MovieDemo", Backdrop);
 
             GameObject demo = ContentBuild.CreateRoot("MovieDemo");
-            demo.AddComponent<MovieDemo>().launcher = launcher;
+            MovieDemo script = demo.AddComponent<MovieDemo>();
+            script.launcher = launcher;
+            script.textCards = ContentBuild.Reference(MovieEditors.TextFieldManagerPath, typeof(GameObject));
             ContentBuild.AddSceneRoot(Scene, demo);
         }
 

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Collections.Generic;
+using AppEdit;
 using AppMovie;
 using AppUI;
 using TolvarEngine;
@@ -18,6 +19,8 @@ namespace DerudContent
 #pragma warning disable 618
         public ManagerLauncher launcher;
 #pragma warning restore 618
+        // The text cards' manager, for the gallery road.
+        public RData textCards;
 
         const string Title = "Garden Race";
         const string Author = "Zoe";
@@ -49,12 +52,26 @@ namespace DerudContent
                        : 0;
         }
 
+        // Card colours: the first movie's title red (2), its author black (1).
+        public static int GalleryTitleColour(int movie) { return (movie + 2) % 8; }
+        public static int GalleryAuthorColour(int movie) { return (movie + 1) % 8; }
+
         IEnumerator OpenGallery(ProjectManager projects, int count)
         {
+            // The gallery shows titles in the text cards' colours, whose manager the app's own
+            // scene launches with the others; this scene's launcher leaves it out.
+            if (!TextFieldManager.IsInstantiated && textCards != null)
+            {
+                yield return textCards.Load();
+                if (textCards.target != null)
+                    Instantiate(textCards.target);
+                textCards.Dispose();
+            }
             MovieManager movies = MovieManager.Instance;
             for (int i = 0; i < count; ++i)
             {
-                projects.CreateMovie("Movie " + i, Author, 0, 0);
+                // Each movie's title and author in card colours of their own, as posters give them.
+                projects.CreateMovie("Movie " + i, Author, GalleryTitleColour(i), GalleryAuthorColour(i));
                 int movieId = movies.SelectedMovieId;
                 foreach (string path in BuiltInFrames)
                     yield return movies.CreateFrame(movieId, path, null, false, null);

@@ -1,4 +1,5 @@
 using System.Collections;
+using AppEdit;
 using AppMovie;
 using TolvarEngine;
 using VuzerAroved;
@@ -36,6 +37,15 @@ namespace AppScreens
                 titleLabel.text = project.GetMovieTitle(id);
             if (authorLabel != null)
                 authorLabel.text = project.GetMovieAuthor(id, false);
+            // The title and author keep the card colours chosen on the poster.
+            if (TextFieldManager.IsInstantiated)
+            {
+                TextFieldManager cards = TextFieldManager.Instance;
+                if (titleLabel != null)
+                    titleLabel.color = cards.GetColor(project.GetMovieTitleColor(id));
+                if (authorLabel != null)
+                    authorLabel.color = cards.GetColor(project.GetMovieAuthorColor(id));
+            }
         }
 
         public void LoadThumbnail()

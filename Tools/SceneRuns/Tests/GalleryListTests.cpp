@@ -7,6 +7,7 @@
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -103,4 +104,53 @@ TEST_F(GalleryList, EveryRowIsSwipedIntoViewAndAMovieOfItSelected)
     EXPECT_TRUE(sceneruns::HasLine(run.output, "^MovieDemo: " + std::to_string(kMovies) + " movies made, the gallery asked at frame [0-9]+$")) << run.output;
     for (int row = 1; row < rows; ++row)
         EXPECT_EQ("", JudgeFrame(m_Folder + "/row-" + std::to_string(row) + ".png", row + 1 == rows)) << "row " << row;
+}
+
+namespace
+{
+// The one movie's cell in that frame: its title's band and its author's, across the cell.
+constexpr int kCellLeft = 690, kCellRight = 1110, kTitleTop = 405, kTitleBottom = 445, kAuthorBottom = 468;
+
+// Pixels of the card colour red (230, 51, 51) drawn over the cell's blue, edges included.
+int RedPixels(const host::Image& image, int top, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = kCellLeft; x < kCellRight; ++x)
+        {
+            const uint8_t* p = Pixel(image, x, y);
+            if (p[0] > 150 && p[0] > p[1] + 50 && p[0] > p[2] + 30)
+                ++count;
+        }
+    return count;
+}
+
+// The darkest channel maximum in a band: near 0 where black text is drawn.
+int Darkest(const host::Image& image, int top, int bottom)
+{
+    int darkest = 255;
+    for (int y = top; y < bottom; ++y)
+        for (int x = kCellLeft; x < kCellRight; ++x)
+        {
+            const uint8_t* p = Pixel(image, x, y);
+            darkest = std::min(darkest, (int)std::max({p[0], p[1], p[2]}));
+        }
+    return darkest;
+}
+}
+
+// One movie, its title in the red card colour and its author in black (the demo's first movie):
+// the built cell shows both in their poster colours.
+TEST_F(GalleryList, ACellShowsTheTitleAndAuthorInTheirPosterColours)
+{
+    const std::string home = MakeDocuments("documents");
+    const std::string frame = m_Folder + "/gallery.png";
+    const approad::ProgramRun run =
+        Run("gallery-colours", kMovieScene, home, {"-frame-png-at", "60", frame, "-frames", "62"}, {}, "en_US", {"MOVIE_DEMO_GALLERY=1"});
+    ASSERT_TRUE(sceneruns::HasLine(run.output, "^MovieDemo: 1 movies made, the gallery asked at frame [0-9]+$")) << run.output;
+    host::Image image;
+    ASSERT_EQ("", sceneruns::LoadShellFrame(frame, image));
+    EXPECT_LT(100, RedPixels(image, kTitleTop, kTitleBottom)) << "the title is not red";
+    EXPECT_GT(30, Darkest(image, kTitleBottom, kAuthorBottom)) << "the author is not black";
+    EXPECT_EQ(0, RedPixels(image, kTitleBottom, kAuthorBottom)) << "the author is red";
 }

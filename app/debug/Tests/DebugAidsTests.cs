@@ -31,6 +31,15 @@ namespace AppDebugTests
             return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
         }
 
+        // The app's manager-like components are marked as its managers.
+        [TestCase(typeof(UnEngDbgListener))]
+        [TestCase(typeof(CheatManager))]
+        [TestCase(typeof(AppScreens.ApplicationManager))]
+        public void TheAppsManagerComponentsCarryTheManagerMarker(Type manager)
+        {
+            Assert.IsNotNull(manager.GetCustomAttributes(typeof(TolvarManager), false).SingleOrDefault(), manager.Name);
+        }
+
         [Test]
         public void EachProfilerMarkShowsTheTimeSinceThePreviousOne()
         {

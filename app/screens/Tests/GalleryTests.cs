@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using App;
+using AppEdit;
 using AppExport;
 using AppMovie;
 using AppScreens;
@@ -192,6 +193,23 @@ namespace AppScreensTests
             Assert.IsTrue(shown == null, "the previous thumbnail is destroyed");
             FramesUntil(() => cell.thumbnailTexture != null, "the next thumbnail", FileLoadFrames);
             Assert.AreEqual(60, cell.thumbnailTexture.GetPixel(4, 4).r * 255f, 8f);
+        }
+
+        // The poster's card colours, by their index in the text card table, reach the cell.
+        [Test]
+        public void ACellShowsTheTitleAndAuthorInTheirCardColours()
+        {
+            TextFieldManager cards = Add<TextFieldManager>(Make("cards"));
+            cards.Colors = new List<Color> { Color.white, Color.red, Color.green, Color.blue };
+            projects.CreateMovie("Film", "Moi", 3, 1);
+            int id = projects.GetValidMovieIdList()[0];
+            MovieToggle cell = Add<MovieToggle>(Make("cell"));
+            cell.titleLabel = Add<UILabel>(Make("title"));
+            cell.authorLabel = Add<UILabel>(Make("author"));
+            cell.Refresh(id);
+            Assert.AreEqual("Film", cell.titleLabel.text);
+            Assert.AreEqual(Color.blue, cell.titleLabel.color);
+            Assert.AreEqual(Color.red, cell.authorLabel.color);
         }
 
         [TestCase(30, false)]
