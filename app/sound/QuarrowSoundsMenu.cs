@@ -45,7 +45,8 @@ namespace AppSound
         void OnTabScrollListInitialized()
         {
             TabScrollList.SelectedIndexChanged += OnCategorySelectionChanged;
-            TabScrollList.SelectedIndex = CategoryList[0].Index;
+            // Through the tab's view, so that the chosen tab shows itself chosen.
+            TabScrollList.SetSelectedIndex(CategoryList[0].Index);
         }
 
         public void OnCategorySelectionChanged(int index)
@@ -107,7 +108,7 @@ namespace AppSound
             if (AudioManager.IsInstantiated)
                 ((AudioToolkitManager)AudioManager.Instance).StopSoundBank(ESoundBankMap.GetValue(ESound.FranchiseSounds).first);
             TabScrollList.ScrollTo(target, 10f);
-            TabScrollList.SelectedIndex = CategoryList[target].Index;
+            TabScrollList.SetSelectedIndex(CategoryList[target].Index);
         }
 
         public void OnDoneClicked()

@@ -23,6 +23,13 @@ namespace AppSound
 
         public RawSoundInfo() { }
 
+        // A recorded sound's samples as stored: the record's own array (every conversion replaces
+        // it rather than writing into it), with the record's format; none for a record without data.
+        public RawSoundInfo(CustomSoundSave record)
+        {
+            SetSamples(record.Data, record.ChannelCount, record.SampleRate, record.BitPerSample);
+        }
+
         public RawSoundInfo(AudioClip clip, bool removePadding)
         {
             ChannelCount = clip.channels;
@@ -75,9 +82,7 @@ namespace AppSound
         {
             if (sound == null || sound.Data == null || sound.Data.Length == 0)
                 return null;
-            RawSoundInfo samples = new RawSoundInfo();
-            samples.SetSamples(sound.Data, sound.ChannelCount, sound.SampleRate, sound.BitPerSample);
-            return samples;
+            return new RawSoundInfo(sound);
         }
 
         // A clip's length counts sample frames, so the floats are divided by the channels.

@@ -16,6 +16,7 @@ namespace AppSound
 
         public SoundInfo() { }
         public SoundInfo(AudioClip clip) : base(clip, false) { }
+        public SoundInfo(CustomSoundSave record) : base(record) { }
 
         public byte[] Data { get { return data; } }
         public int DataSize { get { return dataSize; } }

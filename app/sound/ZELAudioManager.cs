@@ -88,14 +88,7 @@ namespace AppSound
                 SetEmptySound();
                 return;
             }
-            LoadedAudio = FromRecord(sound);
-        }
-
-        static SoundInfo FromRecord(CustomSoundSave sound)
-        {
-            SoundInfo info = new SoundInfo();
-            info.SetSamples(sound.Data, sound.ChannelCount, sound.SampleRate, sound.BitPerSample);
-            return info;
+            LoadedAudio = new SoundInfo(sound);
         }
 
         public IEnumerator SetQuarrowSound(string name) { yield return StartCoroutine(LoadAudio(name, QuarrowSoundBank)); }

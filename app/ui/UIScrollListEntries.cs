@@ -20,7 +20,7 @@ namespace AppUI
             return pool;
         }
 
-        ChildData NewChild(DataModelScroll model)
+        protected ChildData NewChild(DataModelScroll model)
         {
             PoolData pool = GrowPool(model.Prefab);
             return new ChildData(pool != null ? pool.Bounds : new Bounds(), null, model);

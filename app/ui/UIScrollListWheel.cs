@@ -220,6 +220,115 @@ namespace AppUI
                 Spring(Children[index].Position, strength, onFinished);
         }
 
+        // ---- entry editing on the ring ----
+
+        // The ring of at least as many entries as views: the window is IndexStart and the
+        // QtyToDisplay - 1 entries after it, wrapping past the last entry.
+        bool InWindow(int index)
+        {
+            return Mod(index - IndexStart, Children.Count) < QtyToDisplay;
+        }
+
+        // After an edit the ring is laid out again around the centre entry, half of it before:
+        // the window is centred on that entry as the fill centres it, so that it never runs
+        // across the seam of the new layout. Exactly its entries keep or get a view; the views
+        // that leave it go back to their pools first, so the ones that join it find them there.
+        void Recentre()
+        {
+            indexCenter = ModCount(indexCenter);
+            indexStart = ModCount(indexCenter - QtyToDisplay / 2);
+            for (int i = 0; i < Children.Count; i++)
+                if (Children[i].Renderer != null && !InWindow(i))
+                    base.RemoveItemInternal(i);
+            for (int k = 0; k < QtyToDisplay; k++)
+            {
+                int i = ModCount(IndexStart + k);
+                if (Children[i].Renderer == null)
+                    base.AddItemInternal(i, base.GetModelIndexFromPool(i), false);
+            }
+            RefreshPositionDisplay();
+            CheckAutoFreezeDrag();
+            SetScrollbars();
+        }
+
+        // A new last entry joins the ring between the last entry and entry 0.
+        public override void AddEntry(DataModelScroll model)
+        {
+            if (!m_Wheel || Children.Count + 1 < m_MaxDisplayCount)
+            {
+                base.AddEntry(model);
+                return;
+            }
+            Children.Add(NewChild(model));
+            QtyToDisplay = Children.Count;
+            Recentre();
+        }
+
+        // The entries after the removed one move one place back; the centre stays on its entry,
+        // or on the next one when the centre itself goes.
+        public override void RemoveEntry(int index)
+        {
+            int count = Children.Count;
+            if (!m_Wheel || count - 1 < QtyToDisplay)
+            {
+                if (m_Wheel && count > 0 && index >= 0 && index < count)
+                {
+                    // The ring becomes too short for a wheel: laid out straight from entry 0
+                    // first, its window from entry 0 too (it holds every entry).
+                    indexStart = 0;
+                    int centre = indexCenter;
+                    indexCenter = 0;
+                    RefreshPositionDisplay();
+                    indexCenter = centre;
+                }
+                base.RemoveEntry(index);
+                return;
+            }
+            if (index < 0 || index >= count)
+            {
+                Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, count), this);
+                return;
+            }
+            if (Children[index].Renderer != null)
+                base.RemoveItemInternal(index);
+            Children.RemoveAt(index);
+            QtyToDisplay = Children.Count;
+            if (index < indexCenter)
+                indexCenter -= 1;
+            Recentre();
+        }
+
+        // The new entry takes the place `index` and the entries from there on move one place
+        // on; the centre stays on its entry. A ring of exactly as many entries as views is
+        // edited the same way: one of its entries leaves the window.
+        public override void InsertEntry(int index, DataModelScroll model)
+        {
+            if (!m_Wheel || !ValidWheelCondition)
+            {
+                base.InsertEntry(index, model);
+                return;
+            }
+            if (index < 0)
+            {
+                Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, Children.Count), this);
+                return;
+            }
+            if (index >= Children.Count)
+            {
+                AddEntry(model);
+                return;
+            }
+            if (!Pools.ContainsKey(model.Prefab))
+                AddModelOnPool(model.Prefab, 1);
+            PoolData pool;
+            Pools.TryGetValue(model.Prefab, out pool);
+            Children.Insert(index, new ChildData(pool != null ? pool.Bounds : new Bounds(), null, model));
+            QtyToDisplay = Children.Count;
+            if (index < indexCenter)
+                indexCenter += 1;
+            Recentre();
+        }
+
         public override Vector2 GetSizeScroll()
         {
             if (!ValidWheelCondition)

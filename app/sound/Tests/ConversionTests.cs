@@ -52,6 +52,36 @@ namespace AppSoundTests
             Assert.AreEqual(44100, buffer.SampleRate);
         }
 
+        // A recorded sound read back from its record: its own samples and format, shared not
+        // copied, and a record without samples is an empty buffer. Encoded, it is the record's
+        // samples as 16-bit PCM.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ARecordBecomesABufferOfItsOwnSamplesAndFormat(bool encoded)
+        {
+            CustomSoundSave record = new CustomSoundSave { Id = 4, Data = new[] { 0.5f, -1f, 1f }, ChannelCount = 1, SampleRate = 22050, BitPerSample = 16 };
+            RawSoundInfo buffer = encoded ? new SoundInfo(record) : new RawSoundInfo(record);
+            Assert.AreSame(record.Data, buffer.RawData);
+            Assert.AreEqual(3, buffer.RawDataSize);
+            Assert.AreEqual(1, buffer.ChannelCount);
+            Assert.AreEqual(22050, buffer.SampleRate);
+            Assert.AreEqual(16, buffer.BitPerSample);
+            if (encoded)
+            {
+                SoundInfo sound = (SoundInfo)buffer;
+                sound.InitEncodingData(true);
+                CollectionAssert.AreEqual(new byte[] { 0xFF, 0x3F, 0x01, 0x80, 0xFF, 0x7F }, sound.Data);
+                Assert.AreEqual(3, sound.SampleCount);
+            }
+            buffer.NormalizeData(0);
+            Assert.AreEqual(new[] { 0.5f, 0.5f, 0.5f, 0.5f }, new[] { buffer.RawData[0], buffer.RawData[1], buffer.RawData[2], buffer.RawData[3] });
+            CollectionAssert.AreEqual(new[] { 0.5f, -1f, 1f }, record.Data, "the conversion leaves the record's samples alone");
+
+            RawSoundInfo empty = encoded ? new SoundInfo(new CustomSoundSave()) : new RawSoundInfo(new CustomSoundSave());
+            Assert.AreEqual(0, empty.RawDataSize);
+            Assert.IsNull(empty.GetAudioClip());
+        }
+
         [Test]
         public void StereoAt48000IsRelabelledNotResampled()
         {

@@ -681,6 +681,126 @@ namespace AppUiTests
             Assert.AreEqual(expected, UIScrollListWheel.Mod(a, n));
         }
 
+        // The window's views, taken round the ring from IndexStart, stand edge to edge (views
+        // 100 wide, no padding) and show the entries in the list's order.
+        void CheckRing(string step)
+        {
+            CheckInvariants(21);
+            List<ChildData> children = list.Children;
+            for (int k = 0; k + 1 < list.QtyToDisplay; k++)
+            {
+                ChildData a = children[UIScrollListWheel.Mod(list.IndexStart + k, children.Count)];
+                ChildData b = children[UIScrollListWheel.Mod(list.IndexStart + k + 1, children.Count)];
+                Assert.AreEqual(100f, b.Renderer.transform.localPosition.x - a.Renderer.transform.localPosition.x, step + ": views " + k + " and " + (k + 1) + " of the window");
+                Assert.AreEqual(a.Position, a.Renderer.transform.localPosition, step + ": a view stands on its entry");
+            }
+        }
+
+        UIScrollListWheel FilledWheel(int count)
+        {
+            Build(wheel: true);
+            list.InitScrollList(0, 0, 20, Entries(count), null);
+            FramesUntil(() => list.IsInited, "the fill");
+            CheckRing("filled");
+            return (UIScrollListWheel)list;
+        }
+
+        string[] Shown(int count) { return list.Children.Take(count).Select(c => (string)c.DataModel.Data).ToArray(); }
+
+        // Scrolling one entry a frame all the way round, forward then back: the window follows
+        // the ring of the edited list and meets every entry in order.
+        void TravelRound(string step)
+        {
+            int count = list.Children.Count;
+            float x = list.ScrolledTransform.localPosition.x;
+            for (int k = 1; k <= count + 3; k++)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(x + 100f * k, 0f, 0f);
+                Frames(1);
+                CheckRing(step + ", forward " + k);
+            }
+            for (int k = count + 2; k >= -count - 3; k--)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(x + 100f * k, 0f, 0f);
+                Frames(1);
+                CheckRing(step + ", back " + k);
+            }
+        }
+
+        // Entries appended while the window runs across the seam between the last entry and
+        // entry 0 take their place there; a ring of 20 entries that grows to 21 becomes a wheel.
+        [TestCase(30)]
+        [TestCase(20)]
+        public void EntriesAddedToAWheelJoinItsRingBetweenTheLastEntryAndTheFirst(int count)
+        {
+            FilledWheel(count);
+            for (int k = 0; k < 3; k++)
+            {
+                list.AddEntry(new DataModelScroll(viewPrefab, "added " + k));
+                Frames(1);
+                CheckRing("added " + k);
+            }
+            Assert.AreEqual("added 2", list.Children[count + 2].DataModel.Data);
+            Assert.IsTrue(list.IgnoreConstraint, "a wheel");
+            // Backward from entry 0 the added entries come first, newest nearest.
+            list.ScrolledTransform.localPosition = new Vector3(-100f, 0f, 0f);
+            Frames(1);
+            Assert.AreEqual("added 2", list.Children[list.IndexCenter].DataModel.Data);
+            TravelRound("after adding");
+        }
+
+        // Removals before the centre, of the centre, after it, outside the window, and down to a
+        // ring as long as the window: the order of the others stays, the window keeps its views.
+        [Test]
+        public void EntriesRemovedFromAWheelLeaveItsRingWhole()
+        {
+            FilledWheel(26);
+            List<string> expected = Enumerable.Range(0, 26).Select(i => "entry " + i).ToList();
+            foreach (string gone in new[] { "entry 24", "entry 0", "entry 5", "entry 13", "entry 20" })
+            {
+                int index = expected.IndexOf(gone);
+                list.RemoveEntry(index);
+                expected.RemoveAt(index);
+                Frames(1);
+                CheckRing("without " + gone);
+                CollectionAssert.AreEqual(expected, Shown(expected.Count), "without " + gone);
+            }
+            Assert.AreEqual(21, list.Children.Count);
+            TravelRound("after removing");
+            list.RemoveEntry(3);
+            expected.RemoveAt(3);
+            Frames(1);
+            CheckInvariants(21);
+            CollectionAssert.AreEqual(expected, Shown(expected.Count));
+            Assert.IsFalse(list.IgnoreConstraint, "too short for a wheel: a plain list again");
+        }
+
+        // Insertions before the centre, at it, after it, at the window's first entry and outside
+        // the window: each takes its place and the window keeps its size and order.
+        [Test]
+        public void EntriesInsertedIntoAWheelTakeTheirPlaceInItsRing()
+        {
+            FilledWheel(24);
+            List<string> expected = Enumerable.Range(0, 24).Select(i => "entry " + i).ToList();
+            string[] before = { "entry 22", "entry 0", "entry 4", "entry 12", "entry 14" };
+            for (int k = 0; k < before.Length; k++)
+            {
+                int index = expected.IndexOf(before[k]);
+                list.InsertEntry(index, new DataModelScroll(viewPrefab, "new " + k));
+                expected.Insert(index, "new " + k);
+                Frames(1);
+                CheckRing("new " + k + " before " + before[k]);
+                CollectionAssert.AreEqual(expected, Shown(expected.Count), "new " + k);
+            }
+            int start = list.IndexStart;
+            expected.Insert(start, "at the start");
+            list.InsertEntry(start, new DataModelScroll(viewPrefab, "at the start"));
+            Frames(1);
+            CheckRing("at the window's start");
+            CollectionAssert.AreEqual(expected, Shown(expected.Count));
+            TravelRound("after inserting");
+        }
+
         [Test]
         public void AWheelWithFewerEntriesThanViewsIsAPlainList()
         {
