@@ -81,8 +81,9 @@ void SetImagePickerParentWindow(const std::string& parent);
 typedef std::function<bool(const std::vector<std::string>& pictures, PhotoLibrary::PickHandler done)> PictureSheetPresenter;
 void SetPictureSheetPresenter(PictureSheetPresenter presenter);
 
-// The most pictures the sheet is given: more than any screen shows.
-constexpr size_t kPictureSheetLargest = 48;
+// The most pictures the sheet is given: more than a screen shows (two rows of six on a phone's
+// landscape screen), few enough to decode their thumbnails without holding the frame long.
+constexpr size_t kPictureSheetLargest = 24;
 
 // The JPEG and PNG files of `folder` (by extension, any case; regular files only, not its
 // subfolders), newest first by modification time, equal times by name; at most `largest`.

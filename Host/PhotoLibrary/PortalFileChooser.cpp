@@ -200,21 +200,4 @@ void PortalFileChooser::Open(const FileChooserRequest& request, Done done)
             s.Listen(handle);
     });
 }
-
-void PortalFileChooser::Close()
-{
-    State& s = *m_State;
-    if (!s.open)
-        return;
-    if (s.connection && !s.handle.empty())
-        s.connection->Call(kPortal, s.handle, kRequest, "Close", DBusValue(), kPortalAnswerMs, nullptr);
-    s.open = false;
-    s.done = nullptr;
-    const uint64_t ending = ++s.generation;
-    // The Close call goes out with the next pumps; the connection goes after a pass.
-    RunLoop::Main().PerformAfterDelay0([&s, ending] {
-        if (s.generation == ending)
-            s.Drop();
-    });
-}
 }

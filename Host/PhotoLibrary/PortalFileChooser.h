@@ -61,8 +61,6 @@ public:
     // (kUnavailable would be wrong: kCancelled, "a file chooser is already open").
     void Open(const FileChooserRequest& request, Done done);
     bool IsOpen() const;
-    // Ends an open request (the portal's dialog closes); its `done` never runs.
-    void Close();
 
 private:
     struct State;

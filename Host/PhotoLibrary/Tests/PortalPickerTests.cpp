@@ -240,6 +240,29 @@ TEST_F(PortalPicker, APortalThatNeverAnswersTheCallMeetsTheDeadlineAndTheSheetSh
     EXPECT_EQ(1u, m_Sheets.size()) << "the sheet came after the deadline";
 }
 
+// A portal that leaves the bus while its dialog is up ends the pick as a cancel, not a wait.
+TEST_F(PortalPicker, APortalThatLeavesWithItsDialogUpCancels)
+{
+    StartBus();
+    StartPortal("{\"silent\": true}");
+    std::vector<std::string> answers;
+    host::GetPhotoLibrary().PresentImagePicker([&](const std::string& path) { answers.push_back(path); });
+    host::ManualRefreshClock clock;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The dialog is up once the portal took the call (its call log holds the window's name); the
+    // bus delivers the call's reply before the portal's leaving.
+    while (PortalCalls().find(kParent) == std::string::npos && std::chrono::steady_clock::now() < end)
+        host::RunLoop::Main().RunRefresh(clock);
+    for (int i = 0; i < 20; ++i)
+        host::RunLoop::Main().RunRefresh(clock);
+    EXPECT_TRUE(answers.empty()) << "the dialog is still up";
+    m_Bus.StopMocks();
+    while (answers.empty() && std::chrono::steady_clock::now() < end)
+        host::RunLoop::Main().RunRefresh(clock);
+    EXPECT_EQ(std::vector<std::string>{""}, answers);
+    EXPECT_TRUE(m_Sheets.empty());
+}
+
 // Headless, or with a choice given, the picker answers that choice without asking anyone.
 TEST_F(PortalPicker, TheHeadlessChoiceNeedsNoBus)
 {

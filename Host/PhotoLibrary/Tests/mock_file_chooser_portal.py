@@ -5,7 +5,8 @@ OpenFile makes the Request object the caller expects (its path from the caller's
 handle_token), returns it, and then answers on it with the Response signal. Parameters:
   response: 0 picked (the default), 1 cancelled, 2 ended another way;
   uris: the URIs a pick answers with;
-  hang: true to never answer the call (the caller's deadline ends it).
+  hang: true to never answer the call (the caller's deadline ends it);
+  silent: true to answer the call but never send the Response (as a dialog left open).
 The calls' arguments are in the mock's call log (org.freedesktop.DBus.Mock.GetCalls).
 '''
 
@@ -26,6 +27,7 @@ def load(mock, parameters):
     mock.response = int(parameters.get('response', 0))
     mock.uris = [str(u) for u in parameters.get('uris', [])]
     mock.hang = bool(parameters.get('hang', False))
+    mock.silent = bool(parameters.get('silent', False))
     mock.AddProperty(MAIN_IFACE, 'version', dbus.UInt32(3))
 
 
@@ -46,5 +48,6 @@ def OpenFile(self, parent_window, title, options, sender=None):
                                             [dbus.UInt32(self.response), dbus.Dictionary(results, signature='sv')])
         return False
 
-    GLib.idle_add(answer)
+    if not self.silent:
+        GLib.idle_add(answer)
     return dbus.ObjectPath(path)
