@@ -28,7 +28,9 @@
 // sound on any machine (a recording of N seconds of game time holds N seconds of the file) and
 // plays a full-screen movie to its end in a bounded number of refreshes; the run logs the
 // engine's pause while such a movie plays and its resume after.
-// -pick-image answers the photo library's picker headless: the picture at PATH, or cancel.
+// -pick-image answers the photo library's picker headless: the picture at PATH, or cancel. In a
+// window without it the picker is the desktop portal's file chooser, or, when no portal answers,
+// the host's sheet of the Pictures folder.
 // -share-activity answers the share sheet as soon as it is shown: the activity of that type, or
 // cancel (without it the sheet waits for a touch).
 // -orientation holds the device in one landscape from the start (a headless run cannot be
@@ -758,6 +760,13 @@ int main(int argc, char** argv)
     host::SetCameraBackend(window ? static_cast<host::CameraBackend*>(&windowCameras) : &fileCamera);
     for (int i = 0, count = host::GetCameraBackend().DeviceCount(); i < count; ++i)
         std::printf("run: camera %d: \"%s\"\n", i, host::GetCameraBackend().DeviceInfo(i).name.c_str());
+    // The photo picker's dialog belongs to the window (the desktop portal names X11 windows so).
+    if (window)
+    {
+        char parent[32];
+        std::snprintf(parent, sizeof parent, "x11:%lx", window->NativeWindow());
+        host::SetImagePickerParentWindow(parent);
+    }
 
     // Game controllers where a person can hold one; headless runs have no controller support.
     std::unique_ptr<host::SdlGameControllerList> controllers;

@@ -1,14 +1,21 @@
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "Host/Log/HostLog.h"
 #include "Host/PhotoLibrary/FileWrites.h"
+#include "Host/PhotoLibrary/PortalFileChooser.h"
 #include "Host/RunLoop/RunLoop.h"
 
 namespace host
@@ -17,6 +24,25 @@ namespace
 {
 PhotoLibrary* s_Library = nullptr;
 std::string s_HeadlessPick;
+std::string s_ParentWindow;
+PictureSheetPresenter s_SheetPresenter;
+
+PortalFileChooser& MachineChooser()
+{
+    static PortalFileChooser chooser;
+    return chooser;
+}
+
+bool IsPictureName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        c = (char)std::tolower((unsigned char)c);
+    return extension == "jpg" || extension == "jpeg" || extension == "png";
+}
 
 class FilePhotoAsset : public PhotoAsset
 {
@@ -96,8 +122,65 @@ void PhotoLibrary::RequestAuthorization(std::function<void(bool granted)> done)
 
 void PhotoLibrary::PresentImagePicker(PickHandler done)
 {
-    const std::string path = s_HeadlessPick == "cancel" ? std::string() : s_HeadlessPick;
-    RunLoop::Main().DispatchMain([done, path] { done(path); });
+    if (!s_HeadlessPick.empty() || s_ParentWindow.empty())
+    {
+        const std::string path = s_HeadlessPick == "cancel" ? std::string() : s_HeadlessPick;
+        RunLoop::Main().DispatchMain([done, path] { done(path); });
+        return;
+    }
+    const std::string pictures = Folders().pictures;
+    MachineChooser().Open({s_ParentWindow, "Choose a Photo", pictures},
+                          [done, pictures](FileChooserOutcome outcome, const std::string& path, const std::string& why) {
+                              if (outcome == FileChooserOutcome::kPicked)
+                                  return done(path);
+                              if (outcome == FileChooserOutcome::kCancelled)
+                                  return done(std::string());
+                              HostLogWarning("Photos: no file chooser portal (" + why + "); showing the pictures of " + pictures);
+                              // A copy: the presenter may be replaced while its sheet is up.
+                              PictureSheetPresenter presenter = s_SheetPresenter;
+                              if (!presenter || !presenter(ListPicturesNewestFirst(pictures), done))
+                                  done(std::string());
+                          });
+}
+
+void SetImagePickerParentWindow(const std::string& parent) { s_ParentWindow = parent; }
+
+void SetPictureSheetPresenter(PictureSheetPresenter presenter) { s_SheetPresenter = std::move(presenter); }
+
+std::vector<std::string> ListPicturesNewestFirst(const std::string& folder, size_t largest)
+{
+    struct Entry
+    {
+        std::string path;
+        struct timespec modified;
+    };
+    std::vector<Entry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return {};
+    while (const dirent* item = ::readdir(dir))
+    {
+        const std::string name = item->d_name;
+        if (!IsPictureName(name))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info = {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        entries.push_back({path, info.st_mtim});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.modified.tv_sec != b.modified.tv_sec)
+            return a.modified.tv_sec > b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec)
+            return a.modified.tv_nsec > b.modified.tv_nsec;
+        return a.path < b.path;
+    });
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < entries.size() && i < largest; ++i)
+        paths.push_back(entries[i].path);
+    return paths;
 }
 
 PhotoLibrary& GetPhotoLibrary()

@@ -11,8 +11,10 @@
 
 // The photo library: the user's Videos and Pictures folders, the permission to read them, the
 // image picker and the pictures it picks. One interface, chosen once with SetPhotoLibrary: the
-// machine's (the XDG folders; the picker answers the headless choice, `-pick-image PATH|cancel`)
-// and TestPhotoLibrary, whose test chooses folders, permission, system version and picks.
+// machine's (the XDG folders; the picker is the desktop portal's file chooser in a window, the
+// host's picture sheet when no portal answers, and the headless choice `-pick-image PATH|cancel`
+// without a window) and TestPhotoLibrary, whose test chooses folders, permission, system version
+// and picks.
 //
 // Threads: main thread, except PhotoAsset reads (any one thread at a time).
 namespace host
@@ -52,7 +54,11 @@ public:
     virtual void RequestAuthorization(std::function<void(bool granted)> done);
     // The system version the permission rules compare ("9.1").
     virtual std::string SystemVersion() { return "9.1"; }
-    // Shows the picker; `done` runs later on the main queue, once.
+    // Shows the picker; `done` runs later on the main queue, once. The machine's: the headless
+    // choice when one was set or there is no window (SetImagePickerParentWindow); else the
+    // portal's file chooser over the window, filtered to pictures and opened in the Pictures
+    // folder; when no portal answers, the picture sheet (SetPictureSheetPresenter) of the
+    // Pictures folder's JPEG and PNG files, newest first; without a presenter, a cancel.
     virtual void PresentImagePicker(PickHandler done);
     virtual void DismissImagePicker() {}
     virtual std::unique_ptr<PhotoAsset> OpenAsset(const std::string& path, std::string& error)
@@ -64,6 +70,24 @@ public:
 // The library in use; never null (the machine's when none is set). Not owned.
 PhotoLibrary& GetPhotoLibrary();
 void SetPhotoLibrary(PhotoLibrary* library);
+
+// The window the picker's dialog belongs to, as the portal names windows ("x11:<hex id>"); set
+// by the shell once its window is up. Without one the picker answers the headless choice.
+void SetImagePickerParentWindow(const std::string& parent);
+
+// Shows the host's sheet of `pictures` (paths, in the order to show) over the window and calls
+// `done` once with the picked path, or "" when cancelled; false when it cannot be shown. Set by
+// whoever owns the window's touches (the interaction plug-in).
+typedef std::function<bool(const std::vector<std::string>& pictures, PhotoLibrary::PickHandler done)> PictureSheetPresenter;
+void SetPictureSheetPresenter(PictureSheetPresenter presenter);
+
+// The most pictures the sheet is given: more than a screen shows (two rows of six on a phone's
+// landscape screen), few enough to decode their thumbnails without holding the frame long.
+constexpr size_t kPictureSheetLargest = 24;
+
+// The JPEG and PNG files of `folder` (by extension, any case; regular files only, not its
+// subfolders), newest first by modification time, equal times by name; at most `largest`.
+std::vector<std::string> ListPicturesNewestFirst(const std::string& folder, size_t largest = kPictureSheetLargest);
 
 // The machine picker's headless answer: a path, or "cancel"; empty (the default) cancels too,
 // since no picker can be shown without a window.

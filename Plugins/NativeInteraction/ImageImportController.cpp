@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "Classes/Derud/DerudFolders.h"
+#include "Classes/UI/DerudView.h"
 #include "Host/PhotoLibrary/FileWrites.h"
 #include "Host/PhotoLibrary/PhotoLibrary.h"
+#include "Host/Sheet/PictureSheetView.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Window.h"
 #include "Libraries/Plugins/iOS/Device/DeviceLog.h"
 #include "Plugins/NativeInteraction/InteractionMessages.h"
 
@@ -53,6 +57,43 @@ ImageImportController& ImageImportController::GetInstance()
     if (instance == nullptr)
         instance = new ImageImportController();
     return *instance;
+}
+
+ImageImportController::ImageImportController()
+{
+    host::SetPictureSheetPresenter([this](const std::vector<std::string>& pictures, host::PhotoLibrary::PickHandler done) {
+        return ShowPictureSheet(pictures, done);
+    });
+}
+
+ImageImportController::~ImageImportController()
+{
+    host::SetPictureSheetPresenter(nullptr);
+    if (m_PictureSheet)
+        DerudRemoveTouchOverlay(&m_PictureSheet->GetSheet());
+}
+
+bool ImageImportController::ShowPictureSheet(const std::vector<std::string>& pictures, const std::function<void(const std::string&)>& done)
+{
+    host::Window* window = host::Application::Shared().GetKeyWindow();
+    host::ViewController* presenter = window != nullptr ? window->GetRootViewController() : nullptr;
+    if (presenter == nullptr || m_PictureSheet)
+    {
+        DeviceLog("Photos: no picture sheet can be shown (%s)", presenter == nullptr ? "no window" : "one is already shown");
+        return false;
+    }
+    DeviceLog("Photos: the picture sheet offers %d pictures", (int)pictures.size());
+    m_PictureSheet = std::make_unique<host::PictureSheetViewController>(pictures, "Choose a Photo", "No photos in Pictures",
+                                                                        [this, done](const std::string& path) {
+                                                                            // The sheet goes first: the answer's work never runs under it.
+                                                                            DerudRemoveTouchOverlay(&m_PictureSheet->GetSheet());
+                                                                            m_PictureSheet.reset();
+                                                                            DeviceLog("Photos: %s", path.empty() ? "the sheet was cancelled" : path.c_str());
+                                                                            done(path);
+                                                                        });
+    m_PictureSheet->PresentFrom(*presenter);
+    DerudAddTouchOverlay(&m_PictureSheet->GetSheet());
+    return true;
 }
 
 std::string ImageImportController::TemporaryFolder()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host
 {
 class PhotoAsset;
+class PictureSheetViewController;
 }
 
 // The image import plug-in's controller: asks for photo-library access when needed, shows the
@@ -19,6 +22,10 @@ class PhotoAsset;
 // without a photo library answers the empty text at once, so the app's request is never left
 // unanswered.
 //
+// When the library's picker has no file chooser to show (no desktop portal), it asks this
+// controller for the host's picture sheet over the key window (installed as the library's sheet
+// presenter); the sheet takes the game view's touches while it is up.
+//
 // Threads: main thread; the picker and the permission question answer on the main queue.
 class ImageImportController
 {
@@ -29,6 +36,8 @@ public:
     void ShowImageImportMenu();
     bool HasPhotoLibaryPermission() const { return mHasPhotoLibaryPermission; }
     bool IsPickerShown() const { return imagePickerController; }
+    // The picture sheet while it is shown, else null.
+    host::PictureSheetViewController* GetPictureSheet() const { return m_PictureSheet.get(); }
 
     // The temporary folder (the caches folder's "tmp", made with mode 0700); empty without one.
     static std::string TemporaryFolder();
@@ -37,7 +46,9 @@ public:
     std::string writeVideoFileIntoTemp(const std::string& fileName, host::PhotoAsset& asset, const std::string& description);
 
 private:
-    ImageImportController() = default;
+    ImageImportController();
+    ~ImageImportController();
+    bool ShowPictureSheet(const std::vector<std::string>& pictures, const std::function<void(const std::string&)>& done);
     void Present();
     void OnPicked(const std::string& path);
     void selectImage(host::PhotoAsset& asset, const std::string& description);
@@ -45,6 +56,7 @@ private:
 
     bool mHasPhotoLibaryPermission = false;
     bool imagePickerController = false;   // a picker is shown
+    std::unique_ptr<host::PictureSheetViewController> m_PictureSheet;
 };
 
 // The picked picture's file name in the temporary folder.

@@ -245,7 +245,7 @@ namespace AppEdit
             StartCoroutine(LoadImage(path));
         }
 
-        // A photo that is missing, cut short or not a JPEG leaves its error in loadError and the
+        // A photo that is missing, cut short or neither a JPEG nor a PNG leaves its error in loadError and the
         // placeholder in the view (done renders what the view shows); the request and its bytes
         // are let go at once, the photo being large.
         public IEnumerator LoadImage(string path)
@@ -257,7 +257,7 @@ namespace AppEdit
                 yield return request;
                 loadError = request.error;
                 if (string.IsNullOrEmpty(loadError) && !ShowPhoto(request.bytes))
-                    loadError = string.Format(EditTexts.PhotoNotAJpeg, path);
+                    loadError = string.Format(EditTexts.PhotoNotAPicture, path);
             }
             if (string.IsNullOrEmpty(loadError))
                 yield break;
@@ -306,22 +306,65 @@ namespace AppEdit
         }
 
         // The decoder answers some damaged files with its own small picture: a photo counts as
-        // read only at the size its frame header states.
+        // read only at the size its own header states (a JPEG's frame header, a PNG's IHDR).
+        // Orientation is EXIF's, which only JPEG photos carry here; a PNG stands as stored.
         bool ShowPhoto(byte[] bytes)
         {
-            JpegInfo info = ExifReader.ReadJpeg(bytes, string.Empty);
-            if (!info.IsValid || info.Width <= 0 || !originalTexture.LoadImage(bytes) || originalTexture.width != info.Width || originalTexture.height != info.Height)
+            int width, height;
+            JpegInfo info = null;
+            if (IsPng(bytes))
+            {
+                if (!ReadPngSize(bytes, out width, out height))
+                    return false;
+            }
+            else
+            {
+                info = ExifReader.ReadJpeg(bytes, string.Empty);
+                if (!info.IsValid || info.Width <= 0)
+                    return false;
+                width = info.Width;
+                height = info.Height;
+            }
+            if (!originalTexture.LoadImage(bytes) || originalTexture.width != width || originalTexture.height != height)
                 return false;
             if (imageView == null)
                 return true;
             imageView.mainTexture = originalTexture;
             ResizeRawImage(originalTexture.width, originalTexture.height);
-            imageView.transform.localRotation = ImageUtil.GetImageRotation(info);
+            imageView.transform.localRotation = info != null ? ImageUtil.GetImageRotation(info) : Quaternion.identity;
             if (!IsImageImported)
                 return true;
             ChangeZoomFactor(zoomFactor);
             ChangeRotation(rotationAngle);
             imageView.transform.localPosition = imagePosition;
+            return true;
+        }
+
+        static readonly byte[] PngSignature = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A };
+
+        public static bool IsPng(byte[] bytes)
+        {
+            if (bytes == null || bytes.Length < PngSignature.Length)
+                return false;
+            for (int i = 0; i < PngSignature.Length; i++)
+                if (bytes[i] != PngSignature[i])
+                    return false;
+            return true;
+        }
+
+        // The size the IHDR chunk states, which every PNG starts with; false when it is missing
+        // or states no picture.
+        public static bool ReadPngSize(byte[] bytes, out int width, out int height)
+        {
+            width = height = 0;
+            if (!IsPng(bytes) || bytes.Length < 24 || bytes[12] != (byte)'I' || bytes[13] != (byte)'H' || bytes[14] != (byte)'D' || bytes[15] != (byte)'R')
+                return false;
+            long w = ((long)bytes[16] << 24) | ((long)bytes[17] << 16) | ((long)bytes[18] << 8) | bytes[19];
+            long h = ((long)bytes[20] << 24) | ((long)bytes[21] << 16) | ((long)bytes[22] << 8) | bytes[23];
+            if (w <= 0 || h <= 0 || w > int.MaxValue || h > int.MaxValue)
+                return false;
+            width = (int)w;
+            height = (int)h;
             return true;
         }
 

@@ -59,7 +59,7 @@ namespace AppEdit
         // {0}: the photo's file URL, {1}: the error.
         public const string PhotoNotLoaded = "Photo: {0} could not be loaded: {1}";
         // {0}: the photo's path.
-        public const string PhotoNotAJpeg = "{0} is not a whole JPEG photo.";
+        public const string PhotoNotAPicture = "{0} is not a whole JPEG or PNG photo.";
         public const string NothingChosen = "Photo: done with no picture chosen (the photo could not be read); no frame is made.";
         // {0}: the gesture's name.
         public const string GestureEnded = "Photo: the {0} ended; the picture can be dragged again.";

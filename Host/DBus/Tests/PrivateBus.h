@@ -200,6 +200,9 @@ public:
         return false;
     }
 
+    // Ends the mocks (their names leave the bus); the daemon stays.
+    void StopMocks() { m_Mocks.clear(); }
+
     // Ends the mocks and the daemon and removes the folder; the bus is gone after.
     void Stop()
     {

@@ -157,6 +157,57 @@ namespace AppEditTests
             Assert.AreEqual(degrees, menu.imageView.transform.localEulerAngles.z, 0.01f);
         }
 
+        // A PNG photo (a screenshot, a picture the app saved) shows at its own size, upright as
+        // stored: PNG has no EXIF orientation here.
+        [Test]
+        public void APngPhotoShowsAsStored()
+        {
+            Open();
+            Import(Photos.Write(photos, "screenshot.png", Photos.Png(64, 48)));
+            Assert.IsNull(menu.LoadError);
+            Assert.IsTrue(AbstractImagePickerMenu.IsImageImported);
+            Assert.AreEqual(new[] { 64, 48 }, new[] { menu.imageView.mainTexture.width, menu.imageView.mainTexture.height });
+            Assert.AreEqual(new[] { 1600, 1200 }, new[] { menu.imageView.width, menu.imageView.height });
+            Assert.AreEqual(0f, menu.imageView.transform.localEulerAngles.z, 0.01f);
+            Texture2D shown = (Texture2D)menu.imageView.mainTexture;
+            Color32 corner = shown.GetPixels32()[shown.width - 1];
+            Assert.AreEqual(new[] { 251, 0, 128 }, new[] { (int)corner.r, corner.g, corner.b }, "the picture's own pixels");
+        }
+
+        [TestCase(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0, 64, 0, 0, 0, 48 }, true, 64, 48)]
+        [TestCase(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0, 0, 0, 0, 0, 48 }, false, 0, 0)]
+        [TestCase(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x44, 0x41, 0x54, 0, 0, 0, 64, 0, 0, 0, 48 }, false, 0, 0)]
+        [TestCase(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0 }, false, 0, 0)]
+        [TestCase(new byte[] { 0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 0x4A, 0x46, 0x49, 0x46, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0 }, false, 0, 0)]
+        public void APngsSizeIsItsHeaders(byte[] bytes, bool read, int width, int height)
+        {
+            int w, h;
+            Assert.AreEqual(read, AbstractImagePickerMenu.ReadPngSize(bytes, out w, out h));
+            Assert.AreEqual(new[] { width, height }, new[] { w, h });
+        }
+
+        // A damaged PNG is refused as a damaged JPEG is: the error, one warning, the placeholder.
+        [TestCase("cut short")]
+        [TestCase("its header lies")]
+        [TestCase("only its signature")]
+        public void APngThatCannotBeReadLeavesThePlaceholderAndItsError(string damage)
+        {
+            Open();
+            byte[] bytes = Photos.Png(64, 48);
+            if (damage == "cut short")
+                bytes = bytes.Take(bytes.Length * 2 / 3).ToArray();
+            else if (damage == "its header lies")
+                bytes[19] = 65;   // the IHDR's width: 65, while the pixels stay 64 wide
+            else
+                bytes = bytes.Take(8).ToArray();
+            string path = Photos.Write(photos, "damaged.png", bytes);
+            string[] warnings = Engine.LoggedDuring(() => Import(path)).Where(line => line.Contains(" WARN ")).ToArray();
+            Assert.IsNotNull(menu.LoadError);
+            Assert.AreEqual(1, warnings.Length, string.Join("\n", warnings));
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported);
+            Assert.AreEqual(new[] { 4, 4 }, new[] { menu.imageView.mainTexture.width, menu.imageView.mainTexture.height });
+        }
+
         // Whatever went wrong, the error is kept and logged and the placeholder shows.
         [TestCase("not a photo")]
         [TestCase("cut short")]

@@ -6,10 +6,11 @@ using Object = VuzerAroved.Object;
 namespace AppEditTests
 {
     // Photo files as the picker hands them: JPEG pictures of colour ramps, optionally with an
-    // EXIF block (little-endian, one orientation entry) right after the start of image.
+    // EXIF block (little-endian, one orientation entry) right after the start of image, and PNG
+    // pictures of the same ramps.
     public static class Photos
     {
-        public static byte[] Jpeg(int width, int height, int orientation)
+        static Texture2D Ramp(int width, int height)
         {
             Texture2D picture = new Texture2D(width, height, TextureFormat.RGB24, false);
             Color32[] pixels = new Color32[width * height];
@@ -18,6 +19,20 @@ namespace AppEditTests
                     pixels[y * width + x] = new Color32((byte)(x * 255 / width), (byte)(y * 255 / height), 128, 255);
             picture.SetPixels32(pixels);
             picture.Apply();
+            return picture;
+        }
+
+        public static byte[] Png(int width, int height)
+        {
+            Texture2D picture = Ramp(width, height);
+            byte[] png = picture.EncodeToPNG();
+            Object.DestroyImmediate(picture);
+            return png;
+        }
+
+        public static byte[] Jpeg(int width, int height, int orientation)
+        {
+            Texture2D picture = Ramp(width, height);
             byte[] jpeg = picture.EncodeToJPG(90);
             Object.DestroyImmediate(picture);
             if (orientation == 0)
