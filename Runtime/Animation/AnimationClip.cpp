@@ -101,6 +101,36 @@ void AnimationClip::SetName(const char* name)
         NotifyObjectUsers(kDidModifyMotion);
 }
 
+float AnimationClip::GetAverageDuration()
+{
+    return m_MuscleClip != nullptr ? m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime : 0.0f;
+}
+
+float AnimationClip::GetAverageAngularSpeed()
+{
+    return m_MuscleClip != nullptr ? m_MuscleClip->m_AverageAngularSpeed : 0.0f;
+}
+
+Vector3f AnimationClip::GetAverageSpeed()
+{
+    if (m_MuscleClip == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const math::float4& v = m_MuscleClip->m_AverageSpeed;
+    return Vector3f(v.x, v.y, v.z);
+}
+
+bool AnimationClip::IsLooping()
+{
+    return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
+}
+
+float AnimationClip::GetLength()
+{
+    if (m_Legacy || m_MuscleClip == nullptr)
+        return GetRange().second;
+    return m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime;
+}
+
 float AnimationClip::GetApparentSpeed()
 {
     const float angular = GetAverageAngularSpeed() * 0.5f;
