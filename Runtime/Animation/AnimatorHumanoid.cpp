@@ -949,14 +949,19 @@ bool Animator::IsBoneTransform(const Transform* transform) const
     return std::find(bones.begin(), bones.end(), transform) != bones.end();
 }
 
-// A generic root moved by its own curves leaves the vertical motion to the simulation whole, as
-// the built-in root motion tells a rigid body.
+// A generic root moved by its own curves has a motion: its gravity is the played clips' blend of
+// their "GravityWeight" curves, a clip without one counting whole (or, under an avatar with a
+// root motion node, by its loop blend of the height). Without root motion there is none: 0.
 float Animator::GetGravityWeight() const
 {
     if (IsHumanoidReady())
         return m_Humanoid->gravityWeight;
     const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
-    return movesRoot ? 1.0f : 0.0f;
+    if (!movesRoot)
+        return 0.0f;
+    if (m_Blend.gravityWeight > 0.0f)
+        return AnimatorGenericBindings::FinishGravity(m_Blend);
+    return HasRootMotion() ? 0.0f : 1.0f;
 }
 
 bool Animator::GetLayersAffectMassCenter() const

@@ -308,6 +308,7 @@ void Animator::ApplyBuiltinRootMotion()
         RootMotionData motion;
         motion.deltaPosition = worldDelta;
         motion.targetRotation = target;
+        motion.gravityWeight = GetGravityWeight();
         MessageData data;
         data.SetPointer(&motion, kMessageParameterAnimatorMove);
         gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);

@@ -476,6 +476,31 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
     }
 }
 
+// A generic root moved by its curves: the clip's "GravityWeight" curve at the time played, and
+// a clip without one leaves the whole vertical motion to the simulation (1).
+TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
+{
+    for (const bool curve : {true, false})
+    {
+        SCOPED_TRACE(curve ? "with the curve" : "without");
+        Derud::GameObject& crate = NewObject("Crate");
+        AnimationClip& slide = PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        if (curve)
+        {
+            AddCurve(slide, "GravityWeight", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+            slide.ClipWasModified();
+        }
+        AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
+        AnimatorOf(crate).UpdateWithDelta(0.0f);
+        for (float time : {0.25f, 0.5f})
+        {
+            AnimatorOf(crate).UpdateWithDelta(0.25f);
+            EXPECT_NEAR(curve ? time : 1.0f, AnimatorOf(crate).GetGravityWeight(), 1e-5f) << time;
+        }
+        DestroyObjectHighLevel(&crate);
+    }
+}
+
 // An additive layer turning the body 90 degrees about the vertical composes that turn onto the
 // base's 30 degrees: 120 degrees, where adding the rotations' components would give about 110.
 TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
