@@ -743,6 +743,40 @@ TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWere
     DestroyAnimationPlayableRecursive(clip);
 }
 
+// The avatar's data outlives a rebinding of the script's graph: what scripts set on its input
+// reads back the same afterwards, whether the graph's topology changed or another graph plays.
+TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
+{
+    Figure figure = MakeFigure("Kept", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.3f}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->SetFeetPivotActive(0.25f);
+    figure.animator->SetStabilizeFeet(true);
+    const struct
+    {
+        const char* what;
+        AnimationClipPlayable* played;
+        bool topologyChanged;
+    } steps[] = {{"the topology changed", clip, true}, {"another graph", other, false}};
+    for (const auto& step : steps)
+    {
+        if (step.topologyChanged)
+            figure.animator->PostProcessTopologyChangeMultithreaded(FrameData(), step.played, 0);
+        figure.animator->FollowPlayedGraph(step.played);
+        ASSERT_TRUE(figure.animator->IsInitialized()) << step.what;
+        EXPECT_TRUE(figure.animator->GetLayersAffectMassCenter()) << step.what;
+        EXPECT_EQ(0.25f, figure.animator->GetFeetPivotActive()) << step.what;
+        EXPECT_TRUE(figure.animator->GetStabilizeFeet()) << step.what;
+    }
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+    DestroyAnimationPlayableRecursive(other);
+}
+
 // A blend whose weights move slides the feet under the body: the pivot between the feet (its
 // share 0.5, as neither foot moves in either clip) stood at (0, 0, 0) below the body when only the
 // first clip played; half of each puts both feet at z 0.1, where they stood at their previous
