@@ -456,6 +456,25 @@ void Animator::EvaluateHumanoidStep()
     h.pendingWrite = true;
 }
 
+void Animator::PlaybackHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    HumanPoseOfValues(m_Values, pose);
+    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    h.bodyFromBase = false;
+    h.retargeted = false;
+    // The recording's frames are poses, not motions: the next evaluation after playback starts
+    // its motion afresh.
+    h.hasPreviousMotion = false;
+    const trsX& moved = h.memory->m_AvatarX;
+    const float scale = h.constant->m_Human->m_Scale;
+    const trsX body = Compose(moved, Unnormalised(pose.m_RootX, scale));
+    h.targetPosition = V3(body.t);
+    h.targetRotation = Q4(body.q);
+    h.pendingWrite = true;
+}
+
 // Where the feet stood at the clips' previous times, blended with this evaluation's weights and
 // in the previous motion's frame: a blend whose weights moved (a transition) slides the feet
 // under the body, which the pivot measures against where it stood. Only a pivot that weighs the

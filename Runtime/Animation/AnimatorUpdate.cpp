@@ -148,6 +148,8 @@ void Animator::ProcessAnimationsStep()
     if (IsPlayingBack())
     {
         m_ClipEvents.clear();
+        if (m_Humanoid != nullptr)
+            PlaybackHumanoidStep();
         m_WritePending = true;
         return;
     }
