@@ -124,11 +124,15 @@ bool AnimationClip::IsLooping()
     return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
 }
 
+// Only a muscle clip that was stored with the clip (a size above 0) decides: the default one a
+// transfer leaves behind lasts one second whatever the curves say, and callers (screen
+// transitions waiting for a clip's end) rely on the curves' length.
 float AnimationClip::GetLength()
 {
-    if (m_Legacy || m_MuscleClip == nullptr)
+    const dizozud::animation::ClipMuscleConstant* muscle = GetRuntimeAsset();
+    if (m_Legacy || muscle == nullptr)
         return GetRange().second;
-    return m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime;
+    return muscle->m_StopTime - muscle->m_StartTime;
 }
 
 float AnimationClip::GetApparentSpeed()

@@ -149,8 +149,8 @@ public:
     // (start, stop) of every curve and event; an object-reference key lasts one frame
     // (1 / sample rate); (0, 1) when nothing contributes. Cached until the clip changes.
     std::pair<float, float> GetRange();
-    // A legacy clip or one without a muscle clip: the stop time of the range (not stop minus
-    // start). Otherwise the muscle clip's stop minus start time.
+    // A legacy clip or one without a stored muscle clip (GetRuntimeAsset null): the stop time of
+    // the range (not stop minus start). Otherwise the muscle clip's stop minus start time.
     float GetLength();
 
     float GetSampleRate() const { return m_SampleRate; }

@@ -290,4 +290,20 @@ TEST_F(AnimationClipTest, MotionQueriesAnswerTheMuscleClipsAverages)
     muscle->m_LoopTime = false;
     EXPECT_FALSE(clip->IsLooping());
 }
+
+// A clip that was transferred without a stored muscle clip keeps a default one (size 0): its
+// length stays its curves' length, not the default muscle clip's second.
+TEST_F(AnimationClipTest, TheLengthOfATransferredClipWithoutAStoredMuscleClipIsItsCurves)
+{
+    clip->GetFloatCurves().push_back(FloatCurveWithKeys({0.0f, 0.25f}));
+    clip->ClipWasModified(false);
+    AnimationClip& source = *CreateObjectFromCode<AnimationClip>();
+    animatortest::MuscleClipFields fields{&source};
+    sertest::Bytes bytes = sertest::WriteToBytes(fields);
+    animatortest::MuscleClipFields target{clip};
+    sertest::ReadFromBytes(bytes, target);
+    DestroySingleObject(&source);
+    ASSERT_EQ(nullptr, clip->GetRuntimeAsset()) << "size 0: none stored";
+    EXPECT_EQ(0.25f, clip->GetLength());
+}
 }  // namespace
