@@ -101,6 +101,40 @@ void AnimationClip::SetName(const char* name)
         NotifyObjectUsers(kDidModifyMotion);
 }
 
+float AnimationClip::GetAverageDuration()
+{
+    return m_MuscleClip != nullptr ? m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime : 0.0f;
+}
+
+float AnimationClip::GetAverageAngularSpeed()
+{
+    return m_MuscleClip != nullptr ? m_MuscleClip->m_AverageAngularSpeed : 0.0f;
+}
+
+Vector3f AnimationClip::GetAverageSpeed()
+{
+    if (m_MuscleClip == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const math::float4& v = m_MuscleClip->m_AverageSpeed;
+    return Vector3f(v.x, v.y, v.z);
+}
+
+bool AnimationClip::IsLooping()
+{
+    return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime;
+}
+
+// Only a muscle clip that was stored with the clip (a size above 0) decides: the default one a
+// transfer leaves behind lasts one second whatever the curves say, and callers (screen
+// transitions waiting for a clip's end) rely on the curves' length.
+float AnimationClip::GetLength()
+{
+    const dizozud::animation::ClipMuscleConstant* muscle = GetRuntimeAsset();
+    if (m_Legacy || muscle == nullptr)
+        return GetRange().second;
+    return muscle->m_StopTime - muscle->m_StartTime;
+}
+
 float AnimationClip::GetApparentSpeed()
 {
     const float angular = GetAverageAngularSpeed() * 0.5f;

@@ -131,15 +131,17 @@ public:
     void SetName(const char* name) override;
 
     // --- Motion
-    float GetAverageDuration() override { return 0.0f; }
-    float GetAverageAngularSpeed() override { return 0.0f; }
-    Vector3f GetAverageSpeed() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    // The averages come from the muscle clip: a clip without one answers 0 (false, the zero
+    // vector). The pointer alone decides, so a transferred clip answers its default muscle clip.
+    float GetAverageDuration() override;
+    float GetAverageAngularSpeed() override;
+    Vector3f GetAverageSpeed() override;
     // |average speed| * (1 + (average angular speed / 2)^2), through the virtual queries.
     float GetApparentSpeed() override;
     // A float curve of the Animator naming a muscle (not a root or motion value), or, with a
     // muscle clip, any binding of the Animator.
     bool IsHumanMotion() override;
-    bool IsLooping() override { return false; }
+    bool IsLooping() override;
     bool IsLegacy() override { return m_Legacy; }
 
     virtual std::vector<PPtr<AnimationClip>> GetAnimationClips();
@@ -147,8 +149,9 @@ public:
     // (start, stop) of every curve and event; an object-reference key lasts one frame
     // (1 / sample rate); (0, 1) when nothing contributes. Cached until the clip changes.
     std::pair<float, float> GetRange();
-    // The stop time of the range (not stop minus start).
-    float GetLength() { return GetRange().second; }
+    // A legacy clip or one without a stored muscle clip (GetRuntimeAsset null): the stop time of
+    // the range (not stop minus start). Otherwise the muscle clip's stop minus start time.
+    float GetLength();
 
     float GetSampleRate() const { return m_SampleRate; }
     // A rate below 0.00001 is refused with a log message and the old rate kept. Notifies nobody.

@@ -222,6 +222,35 @@ void Animator::ClearPlayableMemory()
     m_ControllerPlayables.clear();
 }
 
+namespace
+{
+// A rebinding of the played graph's clips keeps the avatar's data: the settings scripts gave its
+// input (mass centre, feet pivot, stabilised feet) and the state its memory carries between
+// frames. Only clearing the whole object drops them.
+struct KeptAvatarData
+{
+    explicit KeptAvatarData(const AnimatorHumanoid* humanoid)
+    {
+        if (humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
+            return;
+        kept = true;
+        input = *humanoid->input;
+        memory = *humanoid->memory;
+    }
+    void Restore(AnimatorHumanoid* humanoid) const
+    {
+        if (!kept || humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
+            return;
+        *humanoid->input = input;
+        *humanoid->memory = memory;
+    }
+
+    bool kept = false;
+    dizozud::animation::AvatarInput input;
+    dizozud::animation::AvatarMemory memory;
+};
+}
+
 // The clips of the played graph bind as one set to the hierarchy below this animator.
 void Animator::CreateBindings()
 {
@@ -245,6 +274,8 @@ void Animator::CreateBindings()
     const AnimationSetBindings* set =
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
     m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
+    if (!IsHuman() && !HasRootMotion())
+        m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)
         CreateSkeletonPose(root);
     m_Values = m_Bindings.GetDefaults();
@@ -290,11 +321,13 @@ void Animator::SetPlayable(AnimationPlayable* playable)
         m_ControllerPlayable = nullptr;
     }
     m_BoundPlayable = playable;
+    const KeptAvatarData kept(m_Humanoid);
     ClearBindings();
     m_ControllerPlayables.clear();
     if (m_BoundPlayable != nullptr)
         m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
     CreateBindings();
+    kept.Restore(m_Humanoid);
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -397,10 +430,12 @@ void Animator::FollowPlayedGraph(Playable* root)
     else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
     {
         WriteDefaultValuesNoDirty();
+        const KeptAvatarData kept(m_Humanoid);
         ClearBindings();
         m_ControllerPlayables.clear();
         played->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
+        kept.Restore(m_Humanoid);
     }
 }
 

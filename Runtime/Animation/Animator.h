@@ -372,6 +372,9 @@ private:
     void SyncHumanoidRoot();
     void PrepareHumanoidStep();
     void EvaluateHumanoidStep();
+    // Playing back: the recorded frame's muscles and body become the pose the write retargets
+    // onto the bones; the root keeps its recorded place (no root motion of its own).
+    void PlaybackHumanoidStep();
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
     void SamplePreviousFeet();

@@ -1216,6 +1216,13 @@ void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*
     }
 }
 
+void AnimatorGenericBindings::UseWholeGravityWithoutCurve()
+{
+    for (ClipGravity& entry : m_ClipGravity)
+        if (entry.curve < 0)
+            entry.gravity = 1.0f;
+}
+
 void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)

@@ -229,6 +229,9 @@ public:
     {
         return clipIndex < m_ClipHumanCurves.size() && m_ClipHumanCurves[clipIndex].moves;
     }
+    // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
+    // curve wants the whole gravity, not its loop blend of the height.
+    void UseWholeGravityWithoutCurve();
     // The slot of the float curve named "GravityWeight" (-1 for none).
     int GetGravityWeightSlot() const { return m_GravitySlot; }
     // The blended gravity weight of an evaluation: 0 when no clip reached it.

@@ -456,6 +456,25 @@ void Animator::EvaluateHumanoidStep()
     h.pendingWrite = true;
 }
 
+void Animator::PlaybackHumanoidStep()
+{
+    AnimatorHumanoid& h = *m_Humanoid;
+    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    HumanPoseOfValues(m_Values, pose);
+    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    h.bodyFromBase = false;
+    h.retargeted = false;
+    // The recording's frames are poses, not motions: the next evaluation after playback starts
+    // its motion afresh.
+    h.hasPreviousMotion = false;
+    const trsX& moved = h.memory->m_AvatarX;
+    const float scale = h.constant->m_Human->m_Scale;
+    const trsX body = Compose(moved, Unnormalised(pose.m_RootX, scale));
+    h.targetPosition = V3(body.t);
+    h.targetRotation = Q4(body.q);
+    h.pendingWrite = true;
+}
+
 // Where the feet stood at the clips' previous times, blended with this evaluation's weights and
 // in the previous motion's frame: a blend whose weights moved (a transition) slides the feet
 // under the body, which the pivot measures against where it stood. Only a pivot that weighs the
@@ -949,14 +968,19 @@ bool Animator::IsBoneTransform(const Transform* transform) const
     return std::find(bones.begin(), bones.end(), transform) != bones.end();
 }
 
-// A generic root moved by its own curves leaves the vertical motion to the simulation whole, as
-// the built-in root motion tells a rigid body.
+// A generic root moved by its own curves has a motion: its gravity is the played clips' blend of
+// their "GravityWeight" curves, a clip without one counting whole (or, under an avatar with a
+// root motion node, by its loop blend of the height). Without root motion there is none: 0.
 float Animator::GetGravityWeight() const
 {
     if (IsHumanoidReady())
         return m_Humanoid->gravityWeight;
     const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
-    return movesRoot ? 1.0f : 0.0f;
+    if (!movesRoot)
+        return 0.0f;
+    if (m_Blend.gravityWeight > 0.0f)
+        return AnimatorGenericBindings::FinishGravity(m_Blend);
+    return HasRootMotion() ? 0.0f : 1.0f;
 }
 
 // The flag lives with the evaluation data of any animator, humanoid or not, and goes with it:

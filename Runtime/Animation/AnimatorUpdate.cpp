@@ -148,6 +148,8 @@ void Animator::ProcessAnimationsStep()
     if (IsPlayingBack())
     {
         m_ClipEvents.clear();
+        if (m_Humanoid != nullptr)
+            PlaybackHumanoidStep();
         m_WritePending = true;
         return;
     }
@@ -308,6 +310,7 @@ void Animator::ApplyBuiltinRootMotion()
         RootMotionData motion;
         motion.deltaPosition = worldDelta;
         motion.targetRotation = target;
+        motion.gravityWeight = GetGravityWeight();
         MessageData data;
         data.SetPointer(&motion, kMessageParameterAnimatorMove);
         gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);

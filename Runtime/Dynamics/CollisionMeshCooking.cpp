@@ -28,10 +28,16 @@ void MeshError(Mesh& mesh, const std::string& text)
 }
 }
 
+std::string GetMeshAssetPathDescriptive(const Mesh* mesh)
+{
+    return mesh != nullptr ? std::string("Mesh asset path \"\"") : std::string();
+}
+
 std::string GetMeshLocationDetail(Mesh& mesh)
 {
     const std::string name = std::string("Mesh name \"") + mesh.GetName() + "\"";
-    return ConcatWithSeparator(GetSceneHierarchyPathDescriptive(&mesh), " ", name);
+    const std::string located = ConcatWithSeparator(GetSceneHierarchyPathDescriptive(&mesh), ", ", GetMeshAssetPathDescriptive(&mesh));
+    return ConcatWithSeparator(located, " ", name);
 }
 
 bool ExtractDataFromMesh(Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& triangles,

@@ -34,5 +34,8 @@ PhysicsSDK::CollisionMesh* CreatePxMeshFromDerudMesh(Mesh& mesh, bool convex, co
 void BakePxMeshStreamFromDerudMesh(Mesh& mesh, bool convex, bool targetPlatform, std::vector<uint8_t>& out);
 // A baked stream back into a mesh; null (the SDK reports why) for a stream that is not whole.
 PhysicsSDK::CollisionMesh* CreatePxMeshFromStream(bool convex, const uint8_t* bytes, size_t byteCount);
+// "Mesh asset path" and the mesh's asset path in double quotes; empty for no mesh. The player
+// keeps no asset paths, so a mesh's path is always the empty one.
+std::string GetMeshAssetPathDescriptive(const Mesh* mesh);
 // The owner's hierarchy path, the asset path and the mesh's name, for messages.
 std::string GetMeshLocationDetail(Mesh& mesh);

@@ -5,6 +5,7 @@
 #include "External/PhysicsSDK/Scene.h"
 #include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/CollisionMeshCooking.h"
 #include "Runtime/Dynamics/LayerRefiltering.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
@@ -249,8 +250,7 @@ std::string SetupErrorLocation(Collider* collider)
     {
         if (Mesh* mesh = static_cast<MeshCollider*>(collider)->GetSharedMesh())
         {
-            // Meshes made at run time have no asset path; the text still names the field.
-            description = ConcatWithSeparator(description, ", ", "Mesh asset path \"\"");
+            description = ConcatWithSeparator(description, ", ", GetMeshAssetPathDescriptive(mesh));
             description = ConcatWithSeparator(description, " ", std::string("Mesh name \"") + mesh->GetName() + "\"");
         }
     }

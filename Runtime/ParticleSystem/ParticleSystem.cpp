@@ -1683,6 +1683,7 @@ void ParticleSystem::Simulate(float t, bool restart)
             Clear(true, true);
             state.playing = false;
             RemoveFromManager();
+            SendSimulatedCollisionEvents();
             return;
         }
         Update(simulateTime, true, CheckSupportsProcedural());
@@ -1690,6 +1691,15 @@ void ParticleSystem::Simulate(float t, bool restart)
     state.playing = false;
     state.stopped = false;
     RemoveFromManager();
+    SendSimulatedCollisionEvents();
+}
+
+// A paused system is out of the manager, whose end-of-update pass would deliver its events: the
+// script-driven step delivers what it recorded at once.
+void ParticleSystem::SendSimulatedCollisionEvents()
+{
+    if (m_Particles->GetUsesCollisionEvents())
+        SwapAndSendCollisionEvents();
 }
 
 const char* const kParticlePrewarmPrecisionError =

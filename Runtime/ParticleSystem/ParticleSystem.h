@@ -162,6 +162,8 @@ public:
     // The events of the last update become the script-facing ones and are delivered as
     // "OnParticleCollision" (main thread, after the jobs).
     void SwapAndSendCollisionEvents();
+    // After Simulate: the swap and delivery, when the collision module sends messages.
+    void SendSimulatedCollisionEvents();
     int32_t GetSafeCollisionEventSize() const { return m_Particles->collisionEvents.GetCollisionEventCount(); }
     int32_t GetCollisionEventsExternal(int32_t gameObjectInstanceID, MonoParticleCollisionEvent* records, int32_t capacity) const
     {

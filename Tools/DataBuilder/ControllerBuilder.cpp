@@ -218,6 +218,8 @@ bool CompileLayer(Compilation& c, const ControllerLayerDescription& layer, uint3
         return c.Fail("out of memory");
     layerConstant->m_Binding = Hash(layer.name);
     layerConstant->m_DefaultWeight = index == 0 ? 1.0f : layer.defaultWeight;
+    // The descriptions name no avatar mask: every layer reaches the whole body.
+    layerConstant->m_BodyMask = human::FullBodyMask();
     c.Name(layer.name);
     return true;
 }

@@ -117,6 +117,7 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
     LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
     layer->m_Binding = PathHash("Base Layer");
     layer->m_DefaultWeight = 1.0f;
+    layer->m_BodyMask = human::FullBodyMask();
     controller->GetTOS()[layer->m_Binding] = "Base Layer";
     ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, alloc);
     controller->SetAsset(CreateControllerConstant(1, &layer, 1, &machine, values, CreateValueArray(values, alloc), alloc));

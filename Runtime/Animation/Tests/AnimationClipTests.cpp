@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
@@ -267,5 +268,42 @@ TEST_F(AnimationClipTest, MotionQueriesWithoutAPrecompiledClip)
     EXPECT_EQ(clip->GetInstanceID(), clips[0].GetInstanceID());
     EXPECT_TRUE(Object::IsDerivedFromClassID(CLASS_AnimationClip, CLASS_Motion));
     EXPECT_EQ(nullptr, Object::Produce(CLASS_Motion));  // abstract
+}
+
+TEST_F(AnimationClipTest, MotionQueriesAnswerTheMuscleClipsAverages)
+{
+    clip->GetFloatCurves().push_back(FloatCurveWithKeys({0.0f, 4.0f}));
+    clip->ClipWasModified(false);
+    dizozud::animation::ClipMuscleConstant* muscle = animatortest::GiveMuscleClip(*clip, 0.5f, 2.0f);
+    ASSERT_NE(nullptr, muscle);
+    muscle->m_AverageSpeed = math::float4(3.0f, 0.0f, 4.0f, 9.0f);
+    muscle->m_AverageAngularSpeed = 2.0f;
+    muscle->m_LoopTime = true;
+    EXPECT_EQ(1.5f, clip->GetAverageDuration());
+    EXPECT_EQ(2.0f, clip->GetAverageAngularSpeed());
+    EXPECT_EQ(Vector3f(3.0f, 0.0f, 4.0f), clip->GetAverageSpeed());
+    EXPECT_FLOAT_EQ(10.0f, clip->GetApparentSpeed());  // |(3, 0, 4)| * (1 + (2 / 2)^2)
+    EXPECT_TRUE(clip->IsLooping());
+    EXPECT_EQ(1.5f, clip->GetLength()) << "the muscle clip's stop minus start";
+    clip->SetLegacy(true);
+    EXPECT_EQ(4.0f, clip->GetLength()) << "a legacy clip: the stop of the range";
+    muscle->m_LoopTime = false;
+    EXPECT_FALSE(clip->IsLooping());
+}
+
+// A clip that was transferred without a stored muscle clip keeps a default one (size 0): its
+// length stays its curves' length, not the default muscle clip's second.
+TEST_F(AnimationClipTest, TheLengthOfATransferredClipWithoutAStoredMuscleClipIsItsCurves)
+{
+    clip->GetFloatCurves().push_back(FloatCurveWithKeys({0.0f, 0.25f}));
+    clip->ClipWasModified(false);
+    AnimationClip& source = *CreateObjectFromCode<AnimationClip>();
+    animatortest::MuscleClipFields fields{&source};
+    sertest::Bytes bytes = sertest::WriteToBytes(fields);
+    animatortest::MuscleClipFields target{clip};
+    sertest::ReadFromBytes(bytes, target);
+    DestroySingleObject(&source);
+    ASSERT_EQ(nullptr, clip->GetRuntimeAsset()) << "size 0: none stored";
+    EXPECT_EQ(0.25f, clip->GetLength());
 }
 }  // namespace

@@ -124,6 +124,7 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
         LayerConstant* constant = CreateLayerConstant((uint32_t)l, 0, alloc);
         constant->m_Binding = Hash(layer.name);
         constant->m_DefaultWeight = layer.defaultWeight;
+        constant->m_BodyMask = human::FullBodyMask();
         constant->m_LayerBlendingMode = layer.additive ? 1 : 0;
         if (!layer.mask.empty())
         {

@@ -476,6 +476,94 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
     }
 }
 
+// A recorded walk played back: at each recorded time every bone stands as it stood when that
+// frame was written, however far the animator is updated meanwhile.
+TEST_F(AnimatorHumanoidTest, ARecordedHumanoidPlaysBackItsBonesAsRecorded)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    AddCurve(walk, "Left Upper Leg Front-Back", {{0.0f, -0.6f}, {1.0f, 0.6f}});
+    AddCurve(walk, "Right Upper Leg Front-Back", {{0.0f, 0.6f}, {1.0f, -0.6f}});
+    AddCurve(walk, "Left Arm Down-Up", {{0.0f, -0.4f}, {1.0f, 0.2f}});
+    AddCurve(walk, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.1f}, {1.0f, 1.0f}});
+    AddCurve(walk, "RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    walk.ClipWasModified();
+    ASSERT_NE(nullptr, GiveMuscleClip(walk));
+    figure.animator->SetRuntimeAnimatorController(MakeController("Walk", {}, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    std::vector<Transform*> bones;
+    for (int bone = 0; bone < human::kLastBone; ++bone)
+        if (Transform* t = figure.animator->GetBoneTransform(bone))
+            bones.push_back(t);
+    ASSERT_EQ((size_t)human::kLastBone, bones.size());
+    auto pose = [&bones] {
+        std::vector<std::pair<Vector3f, Quaternionf>> out;
+        for (Transform* t : bones)
+            out.emplace_back(t->GetLocalPosition(), t->GetLocalRotation());
+        return out;
+    };
+
+    std::vector<std::vector<std::pair<Vector3f, Quaternionf>>> recorded;
+    figure.animator->StartRecording(0);
+    figure.animator->UpdateWithDelta(0.0f);
+    recorded.push_back(pose());
+    for (int i = 0; i < 3; ++i)
+    {
+        figure.animator->UpdateWithDelta(0.25f);
+        recorded.push_back(pose());
+    }
+    figure.animator->StopRecording();
+    ASSERT_GT(std::fabs(Dot(recorded[0][human::kLeftUpperLeg].second, recorded[2][human::kLeftUpperLeg].second)), 0.0f);
+    ASSERT_LT(std::fabs(Dot(recorded[0][human::kLeftUpperLeg].second, recorded[2][human::kLeftUpperLeg].second)), 0.999f)
+        << "the walk moved the leg";
+
+    figure.animator->StartPlayback();
+    for (int frame : {2, 0, 3, 1})
+    {
+        figure.animator->SetPlaybackTime(0.25f * (float)frame);
+        for (float step : {0.0f, 0.5f})
+        {
+            figure.animator->UpdateWithDelta(step);
+            const auto played = pose();
+            for (size_t b = 0; b < bones.size(); ++b)
+            {
+                const std::string name = bones[b]->GetGameObject().GetName();
+                EXPECT_NEAR(0.0f, Magnitude(recorded[(size_t)frame][b].first - played[b].first), 1e-4f) << name << " frame " << frame;
+                EXPECT_NEAR(1.0f, std::fabs(Dot(recorded[(size_t)frame][b].second, played[b].second)), 1e-5f)
+                    << name << " frame " << frame << " step " << step;
+            }
+        }
+    }
+    figure.animator->StopPlayback();
+    DestroyObjectHighLevel(figure.top);
+}
+
+// A generic root moved by its curves: the clip's "GravityWeight" curve at the time played, and
+// a clip without one leaves the whole vertical motion to the simulation (1).
+TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
+{
+    for (const bool curve : {true, false})
+    {
+        SCOPED_TRACE(curve ? "with the curve" : "without");
+        Derud::GameObject& crate = NewObject("Crate");
+        AnimationClip& slide = PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        if (curve)
+        {
+            AddCurve(slide, "GravityWeight", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+            slide.ClipWasModified();
+        }
+        AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
+        AnimatorOf(crate).UpdateWithDelta(0.0f);
+        for (float time : {0.25f, 0.5f})
+        {
+            AnimatorOf(crate).UpdateWithDelta(0.25f);
+            EXPECT_NEAR(curve ? time : 1.0f, AnimatorOf(crate).GetGravityWeight(), 1e-5f) << time;
+        }
+        DestroyObjectHighLevel(&crate);
+    }
+}
+
 // An additive layer turning the body 90 degrees about the vertical composes that turn onto the
 // base's 30 degrees: 120 degrees, where adding the rotations' components would give about 110.
 TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
@@ -716,6 +804,40 @@ TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWere
     EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kLeftHand) - hand), 1e-5f) << "told: the world place follows";
     figure.animator->SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(clip);
+}
+
+// The avatar's data outlives a rebinding of the script's graph: what scripts set on its input
+// reads back the same afterwards, whether the graph's topology changed or another graph plays.
+TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
+{
+    Figure figure = MakeFigure("Kept", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.3f}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->SetFeetPivotActive(0.25f);
+    figure.animator->SetStabilizeFeet(true);
+    const struct
+    {
+        const char* what;
+        AnimationClipPlayable* played;
+        bool topologyChanged;
+    } steps[] = {{"the topology changed", clip, true}, {"another graph", other, false}};
+    for (const auto& step : steps)
+    {
+        if (step.topologyChanged)
+            figure.animator->PostProcessTopologyChangeMultithreaded(FrameData(), step.played, 0);
+        figure.animator->FollowPlayedGraph(step.played);
+        ASSERT_TRUE(figure.animator->IsInitialized()) << step.what;
+        EXPECT_TRUE(figure.animator->GetLayersAffectMassCenter()) << step.what;
+        EXPECT_EQ(0.25f, figure.animator->GetFeetPivotActive()) << step.what;
+        EXPECT_TRUE(figure.animator->GetStabilizeFeet()) << step.what;
+    }
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+    DestroyAnimationPlayableRecursive(other);
 }
 
 // A blend whose weights move slides the feet under the body: the pivot between the feet (its

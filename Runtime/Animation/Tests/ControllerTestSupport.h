@@ -49,6 +49,7 @@ inline dizozud::animation::ControllerConstant* MakeTwoStateControllerBlob(dizozu
     StateMachineConstant* machine =
         CreateStateMachineConstant(states, 2, 0, nullptr, 0, withSelector ? &selector : nullptr, withSelector ? 1 : 0, 1, alloc);
     LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
+    layer->m_BodyMask = human::FullBodyMask();
     ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 1, alloc);
     ValueArray* defaults = CreateValueArray(values, alloc);
     return CreateControllerConstant(1, &layer, 1, &machine, values, defaults, alloc);

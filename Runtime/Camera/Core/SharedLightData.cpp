@@ -116,6 +116,18 @@ void SharedLightData::CheckConsistency()
     m_Type = std::clamp(m_Type, (int)kLightSpot, (int)kLightArea);
     if (!IsSingleLightmappingBit(m_Lightmapping))
         m_Lightmapping = kLightmappingRealtimeOnly;
+    // A colour or intensity that is not finite would make every lit pixel and the halo NaN:
+    // it becomes the default, with a warning naming the light.
+    if (!std::isfinite(m_Color.r) || !std::isfinite(m_Color.g) || !std::isfinite(m_Color.b) || !std::isfinite(m_Color.a))
+    {
+        WarningStringObject("Light: stored m_Color is not finite; it was reset to white", m_OwnerInstanceID);
+        m_Color = ColorRGBAf(1, 1, 1, 1);
+    }
+    if (!std::isfinite(m_Intensity))
+    {
+        WarningStringObject("Light: stored m_Intensity is not finite; it was reset to 1", m_OwnerInstanceID);
+        m_Intensity = 1.0f;
+    }
     // A damaged file may hold NaN, which no clamp moves: it becomes the default first.
     const ShadowSettings defaults;
     if (!(m_Range >= 0.0f))

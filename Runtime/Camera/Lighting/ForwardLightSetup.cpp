@@ -63,11 +63,12 @@ BuiltinShaderParamValues& Params()
     return GetGfxDevice().GetBuiltinParamValues();
 }
 
-// Until the render settings hold a default spot cookie, spot lights without one use white (no
-// cookie attenuation).
+// The render settings' cookie for spot lights without one; none when there are no settings or
+// their built-in cookie does not exist.
 Texture* GetDefaultSpotCookie()
 {
-    return builtintex::GetWhiteTexture();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
 }
 
 void SetWorldSpaceLightPosition(const SharedLightData& light)

@@ -83,6 +83,8 @@ void Light::CheckConsistency()
 {
     Super::CheckConsistency();
     UnshareLightData();
+    // The load checks before it awakens: the record's messages must name this light already.
+    m_LightData->m_OwnerInstanceID = GetInstanceID();
     m_LightData->CheckConsistency();
 }
 

@@ -501,11 +501,12 @@ void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters
         if (light.lightData == nullptr || !light.visibleOnScreen || light.isOffscreen || !light.insideShadowRange ||
             light.lightData->m_Shadows.m_Type == kShadowNone || light.lightType == kLightArea)
             continue;
+        if (light.lightType == kLightDirectional && cullingParameters.cullShadowCasters == 0)
+            continue;
         ShadowedLight* record = DERUD_NEW(ShadowedLight, kMemCulling)();
         record->lightIndex = (int)i;
-        // Casters already baked into the lightmaps of a mixed light throw no realtime shadow.
-        ScheduleShadowedLightCulling(*light.lightData, data, cullingParameters, data.camera->GetOrthographic(), true,
-                                     JobFence(), *record);
+        ScheduleShadowedLightCulling(*light.lightData, data, cullingParameters, data.camera->GetOrthographic(),
+                                     cullingParameters.excludeLightmappedCasters, JobFence(), *record);
         light.shadowedLight = record;
         results.shadowedLights.push_back(record);
         results.destroyShadowedLight = &DestroyShadowedLightRecord;

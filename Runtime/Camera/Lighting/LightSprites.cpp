@@ -9,9 +9,14 @@ namespace lightsprites
 {
 namespace
 {
+// Any float gives a byte: NaN (which every comparison lets through) is 0, infinities clamp.
+// Casting a float outside the byte's range is undefined, so nothing else reaches the cast.
 uint8_t QuantiseChannel(float x)
 {
-    x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    if (!(x > 0.0f))
+        return 0;
+    if (!(x < 1.0f))
+        return 255;
     return (uint8_t)(x * 255.0f + 0.5f);
 }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -161,6 +162,12 @@ void RenderSettings::CheckConsistency()
 {
     Super::CheckConsistency();
     m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
+    // NaN passes the clamp and would reach every halo's colour: it becomes the default.
+    if (std::isnan(m_HaloStrength))
+    {
+        WarningStringObject("RenderSettings: stored m_HaloStrength is not a number; it was reset to 0.5", GetInstanceID());
+        m_HaloStrength = 0.5f;
+    }
     m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_DefaultReflectionResolution = std::max(m_DefaultReflectionResolution, 2);
     if (m_LinearFogEnd < m_LinearFogStart + 0.01f)

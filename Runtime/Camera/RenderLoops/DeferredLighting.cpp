@@ -266,11 +266,11 @@ void RenderFullScreenQuad(const RenderLoopContext& context, const ChannelAssigns
     device.ImmediateEnd();
 }
 
+// Looked up at each need rather than kept: a scene change replaces the render settings.
 Texture* GetDefaultSpotCookie()
 {
-    // No render settings asset exists to hold a default cookie: the built-in white texture
-    // (no cookie attenuation) stands for it.
-    return builtintex::GetWhiteTexture();
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
 }
 
 Texture* AssignCookieToMaterial(const SharedLightData& light, Derud::Material* material)

@@ -129,7 +129,7 @@ void CullShadowCastersJob(void* userData, unsigned index)
             slice.indices[kept++] = node;
     }
     slice.size = kept;
-    if (data.params->customCullCallback != nullptr)
+    if (data.context.lightType == kLightDirectional && data.params->customCullCallback != nullptr)
         data.params->customCullCallback(renderers.nodes, renderers.bounds, slice, data.params->customCullUserData);
     data.survivors[index] = slice.size;
 }

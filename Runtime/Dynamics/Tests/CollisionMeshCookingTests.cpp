@@ -181,6 +181,23 @@ TEST_F(CollisionMeshCooking, UnusableMeshesLogTheirErrorWithTheMeshsName)
     EXPECT_EQ(capture.GetLines().size(), 1u) << "a mesh without vertices is silent";
 }
 
+TEST_F(CollisionMeshCooking, EveryCookingErrorEndsWithTheMeshsAssetPathAndName)
+{
+    // A mesh made in code has no hierarchy path: the detail starts at its asset path.
+    Mesh& hidden = NewMesh(kStripPositions, {0, 1, 2});
+    EXPECT_EQ(GetMeshLocationDetail(hidden), "Mesh asset path \"\" Mesh name \"Probe\"");
+    EXPECT_EQ(GetMeshAssetPathDescriptive(nullptr), "");
+    hidden.SetIsReadable(false);
+    ScopedLogCapture capture;
+    EXPECT_EQ(CreatePxMeshFromDerudMesh(hidden, true, Matrix4x4f::identity, 0), nullptr);
+    const std::vector<std::string> lines = capture.GetLines();
+    ASSERT_EQ(lines.size(), 1u) << capture.Text();
+    EXPECT_NE(lines[0].find("CollisionMeshData couldn't be created because the mesh has been marked as non-accessible. "
+                            "Mesh asset path \"\" Mesh name \"Probe\""),
+              std::string::npos)
+        << lines[0];
+}
+
 TEST_F(CollisionMeshCooking, BakedStreamsCreateWhatDirectCookingCreates)
 {
     IPhysics* physics = GetIPhysics();

@@ -193,7 +193,8 @@ bool EnlightenRuntimeInputs::InitialiseEmissive(const GIAlbedoInputs& inputs)
     uint32_t* image = data->GetEmissiveTextureData();
     if (image == nullptr)
         return false;
-    EncodeEmissiveAsRgbm(inputs.emissive, width * height, inputs.emissiveRange, image);
+    const std::vector<uint8_t> emissive = EmissiveWithDynamicColours(inputs);
+    EncodeEmissiveAsRgbm(emissive.data(), width * height, inputs.emissiveRange, image);
     Enlighten::TextureSampler sampler;
     sampler.m_Texels = image;
     sampler.m_Width = width;
@@ -203,33 +204,56 @@ bool EnlightenRuntimeInputs::InitialiseEmissive(const GIAlbedoInputs& inputs)
                                                            0, data->GetEmissiveBuffer());
 }
 
+// The solver knows clusters, not renderers: a renderer's emission is the colour of the texels it
+// covers in its rectangle of the system's lightmap (its placement in the mapping). The colour is
+// kept apart and laid over the rendered image each time the solver's emission is made from it.
 bool EnlightenRuntimeInputs::SetMaterialEmissiveColour(const Hash128& system, const Hash128& instance, const ColorRGBAf& linearColor)
 {
-    // The solver knows clusters, not renderers: the renderer's emission is its rectangle of the
-    // system's lightmap (its placement in the mapping) painted with the new colour.
     auto found = m_AlbedoSystems.find(system);
     const EnlightenSceneMapping* mapping = CurrentMapping();
     if (found == m_AlbedoSystems.end() || mapping == nullptr)
         return false;
-    AlbedoSystem& albedo = found->second;
-    const int w = albedo.albedoWidth, h = albedo.albedoHeight;
-    if (w <= 0 || h <= 0 || albedo.emissiveTexels.size() != static_cast<size_t>(w) * h * 4)
+    const AlbedoSystem& albedo = found->second;
+    const size_t texels = static_cast<size_t>(albedo.albedoWidth) * albedo.albedoHeight;
+    if (texels == 0 || albedo.emissiveTexels.size() != texels * 4)
         return false;
     for (const EnlightenRendererInformation& info : mapping->m_Renderers)
+        if (info.instanceHash.hash == instance)
+        {
+            m_DynamicEmission[system][instance] = linearColor;
+            return true;
+        }
+    return false;
+}
+
+std::vector<uint8_t> EnlightenRuntimeInputs::EmissiveWithDynamicColours(const GIAlbedoInputs& inputs) const
+{
+    const int w = inputs.width, h = inputs.height;
+    std::vector<uint8_t> out(inputs.emissive, inputs.emissive + static_cast<size_t>(w) * h * 4);
+    auto colours = m_DynamicEmission.find(inputs.system);
+    const EnlightenSceneMapping* mapping = CurrentMapping();
+    if (colours == m_DynamicEmission.end() || mapping == nullptr || inputs.albedo == nullptr)
+        return out;
+    for (const EnlightenRendererInformation& info : mapping->m_Renderers)
     {
-        if (info.instanceHash.hash != instance)
+        auto colour = colours->second.find(info.instanceHash.hash);
+        if (colour == colours->second.end())
             continue;
+        const ColorRGBAf& c = colour->second;
+        const uint8_t texel[4] = {EncodeSqrt(c.r, inputs.emissiveRange), EncodeSqrt(c.g, inputs.emissiveRange),
+                                  EncodeSqrt(c.b, inputs.emissiveRange), 255};
         const Vector4f st = info.dynamicLightmapSTInSystem;
         const int x0 = std::clamp(static_cast<int>(std::floor(st.z * w)), 0, w), x1 = std::clamp(static_cast<int>(std::ceil((st.z + st.x) * w)), 0, w);
         const int y0 = std::clamp(static_cast<int>(std::floor(st.w * h)), 0, h), y1 = std::clamp(static_cast<int>(std::ceil((st.w + st.y) * h)), 0, h);
-        const uint8_t texel[4] = {EncodeSqrt(linearColor.r, kGIEmissiveRange), EncodeSqrt(linearColor.g, kGIEmissiveRange),
-                                  EncodeSqrt(linearColor.b, kGIEmissiveRange), 255};
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                std::memcpy(&albedo.emissiveTexels[(static_cast<size_t>(y) * w + x) * 4], texel, 4);
-        return true;
+            {
+                const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+                if (inputs.albedo[at + 3] != 0)
+                    std::memcpy(&out[at], texel, 4);
+            }
     }
-    return false;
+    return out;
 }
 
 bool EnlightenRuntimeInputs::ApplyAlbedoData(const Hash128& system)

@@ -35,8 +35,12 @@ public:
 
     // What the last update rendered for a system, for the debug views and tests; null if none.
     const AlbedoSystem* GetAlbedoSystem(const Hash128& inputSystemHash) const;
-    // Forgets every kept image (the runtime's inputs were cleared).
-    void Clear() { m_AlbedoSystems.clear(); }
+    // Forgets every kept image and emission colour (the runtime's inputs were cleared).
+    void Clear()
+    {
+        m_AlbedoSystems.clear();
+        m_DynamicEmission.clear();
+    }
 
     // The solver's light of what the inputs describe: full cone angles become the cosines of
     // the half angles, the receiver's falloff table is copied.
@@ -47,9 +51,15 @@ public:
 
 private:
     SystemCoreData* DataOfInputSystem(const Hash128& inputSystemHash);
+    // The system's emissive image with each dynamic emission colour over the texels its
+    // renderer covers (those its albedo render drew: alpha above 0) inside its lightmap rectangle.
+    std::vector<uint8_t> EmissiveWithDynamicColours(const GIAlbedoInputs& inputs) const;
 
     EnlightenRuntimeManager& m_Runtime;
     Enlighten::CpuUpdateManager* m_Target = nullptr;  // the manager of the light being sent
     std::map<Hash128, AlbedoSystem> m_AlbedoSystems;
     std::map<Hash128, ChartMaskView> m_ChartMasks;
+    // Per system (input system hash), the linear emission colours scripts gave renderer
+    // instances; the rendered emissive images stay as rendered.
+    std::map<Hash128, std::map<Hash128, ColorRGBAf>> m_DynamicEmission;
 };

@@ -590,8 +590,14 @@ void EnlightenRuntimeManager::Update()
             if (!AnySystemStillCounting())
                 break;
         }
-        m_UpdateManager->Update();  // hands the last solve's outputs over to the atlases
-        m_UpdateManager->FlushCommands();
+        // The solver hands a solve's outputs over at the next update: one more when there is
+        // anything solved to hand over, none when there is no system (one update a frame).
+        if (!m_Systems.empty())
+        {
+            m_UpdateManager->Update();
+            ++m_UpdateCount;
+            m_UpdateManager->FlushCommands();
+        }
     }
     else
     {

@@ -3,20 +3,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsSceneTestSupport.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/Tests/ParticleDeterminismSupport.h"
 #include "Runtime/ParticleSystem/Tests/ParticleFallTestSupport.h"
 
 namespace
 {
+// The game objects that received "OnParticleCollision", in order, and what each was sent.
+std::vector<std::pair<int, int>> gCollisionMessages;
+
+void RecordCollisionMessage(void* receiver, int, MessageData& data)
+{
+    Derud::Component& component = *static_cast<Derud::Component*>(receiver);
+    gCollisionMessages.push_back({component.GetGameObjectInstanceID(), data.GetPointer<Derud::GameObject>()->GetInstanceID()});
+}
+
 class ParticleWorldCollisionTest : public PhysicsSceneTest
 {
 protected:
@@ -183,5 +197,45 @@ TEST_F(ParticleWorldCollisionTest, WorldCollidingSystemsGiveTheSameStoresWithout
     };
     particletest::ExpectSameStoresWithoutAQueueAndOnNoneOneOrFourWorkers(
         40, [this] { particletest::CapturedFrame(*m_Time, 0.05); }, make, countEvents, check);
+}
+
+TEST_F(ParticleWorldCollisionTest, ASimulatedStepDeliversItsCollisionsAtOnce)
+{
+    // The floor's transform stands in for the script that listens.
+    Derud::GameObject::RegisterMessageHandler(CLASS_Transform, kParticleCollisionEvent, &RecordCollisionMessage, CLASS_GameObject);
+    Derud::GameObject::InitializeMessageHandlers();
+    gCollisionMessages.clear();
+    BoxCollider& floor = Floor();
+    ASSERT_NE(nullptr, GetRaycastInterface());
+    for (const bool restart : {false, true})
+    {
+        gCollisionMessages.clear();
+        ParticleSystem& system = MakeWorldCollidingSystem();
+        // The emission cone turned to point down, one metre over the floor.
+        Transform& transform = *system.GetGameObject().QueryComponent<Transform>();
+        transform.SetPosition(Vector3f(0, 1, 0));
+        transform.SetRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+        system.GetEmissionModule().GetEmissionData().rate.SetScalar(20.0f);
+        system.Simulate(1.0f, restart);
+        ASSERT_EQ(-1, system.GetManagerIndex()) << "paused: no end-of-frame pass will deliver";
+        const int events = system.GetSafeCollisionEventSize();
+        EXPECT_GT(events, 0) << "restart " << restart;
+        MonoParticleCollisionEvent records[64];
+        const int read = system.GetCollisionEventsExternal(floor.GetGameObjectInstanceID(), records, 64);
+        EXPECT_EQ(std::min(events, 64), read) << "every hit is the floor's; restart " << restart;
+        // Each hit is the floor's top face, met a particle's radius above it.
+        for (int i = 0; i < read; ++i)
+        {
+            EXPECT_NEAR(1.0f, records[i].normal.y, 1e-3f) << i;
+            EXPECT_NEAR(0.0f, records[i].intersection.y, 0.5f + 1e-3f) << i;
+        }
+        // One pair for the one object hit: the floor hears of the system, the system of the floor.
+        const std::pair<int, int> toFloor{floor.GetGameObjectInstanceID(), system.GetGameObjectInstanceID()};
+        const std::pair<int, int> toSystem{system.GetGameObjectInstanceID(), floor.GetGameObjectInstanceID()};
+        ASSERT_EQ(2u, gCollisionMessages.size()) << "restart " << restart;
+        EXPECT_EQ(1, std::count(gCollisionMessages.begin(), gCollisionMessages.end(), toFloor)) << "restart " << restart;
+        EXPECT_EQ(1, std::count(gCollisionMessages.begin(), gCollisionMessages.end(), toSystem)) << "restart " << restart;
+        DestroyObjectHighLevel(&system.GetGameObject());
+    }
 }
 }

@@ -72,8 +72,9 @@ LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSe
         return nullptr;
     layer->m_StateMachineIndex = stateMachineIndex;
     layer->m_StateMachineMotionSetIndex = motionSetIndex;
-    // A layer made without a body mask reaches the whole body; an empty mask reaches none.
-    layer->m_BodyMask = human::FullBodyMask();
+    // The body mask starts empty (it reaches no part of the body): whoever makes the layer gives
+    // it the mask it stands for, the whole body for a layer authored without one.
+    layer->m_BodyMask = human::HumanPoseMask();
     return layer;
 }
 

@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using VuzerAroved;
 
 namespace DerudTesting
 {
@@ -17,5 +18,11 @@ namespace DerudTesting
         // clock with StepTimeFrames first).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void UpdateLegacyAnimation();
+
+        // Gives a clip made by script a muscle clip, read as a load reads one, running from
+        // `start` to `stop` with that loop flag and those averages. False when none was kept.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GiveMuscleClip(AnimationClip clip, float start, float stop, bool loop, float speedX, float speedY,
+                                                 float speedZ, float angularSpeed);
     }
 }

@@ -45,6 +45,32 @@ namespace AnimationNUnitTests
             }
         }
 
+        // A clip with a muscle clip answers its averages: the duration is its stop minus start
+        // time, the apparent speed |(3, 0, 4)| x (1 + (2 / 2)^2) = 10.
+        [Test]
+        public void AClipsMotionAveragesComeFromItsMuscleClip()
+        {
+            AnimationClip clip = new AnimationClip();
+            try
+            {
+                NAssert.IsTrue(Engine.GiveMuscleClip(clip, 0.5f, 2.0f, true, 3.0f, 0.0f, 4.0f, 2.0f));
+                Motion motion = clip;
+                NAssert.AreEqual(1.5f, motion.averageDuration, 1e-6f);
+                NAssert.AreEqual(2.0f, motion.averageAngularSpeed, 1e-6f);
+                NAssert.AreEqual(new Vector3(3.0f, 0.0f, 4.0f), motion.averageSpeed);
+                NAssert.AreEqual(10.0f, motion.apparentSpeed, 1e-5f);
+                NAssert.IsTrue(motion.isLooping);
+                NAssert.AreEqual(1.5f, clip.length, 1e-6f, "the muscle clip's stop minus start");
+                NAssert.IsTrue(Engine.GiveMuscleClip(clip, 0.0f, 1.0f, false, 0.0f, 0.0f, 0.0f, 0.0f));
+                NAssert.IsFalse(motion.isLooping);
+                NAssert.AreEqual(0.0f, motion.apparentSpeed);
+            }
+            finally
+            {
+                Object.DestroyImmediate(clip);
+            }
+        }
+
         [Test]
         public void PlayingMovesTheRootAlongTheClipAndStopsAtItsEnd()
         {

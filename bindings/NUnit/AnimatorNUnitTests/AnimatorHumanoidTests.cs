@@ -143,6 +143,55 @@ namespace AnimatorNUnitTests
             return (float)(Math.Acos(Math.Max(-1.0, Math.Min(1.0, cos))) * 180.0 / Math.PI);
         }
 
+        // A recorded walk played back: at each recorded time the legs and arm stand as they stood
+        // when that frame was written, however far the animator is updated meanwhile.
+        [Test]
+        public void APlayedBackRecordingPosesTheBonesItRecorded()
+        {
+            AnimationClip walk = Stand();
+            walk.name = "Walk";
+            walk.legacy = true;
+            walk.SetCurve("", typeof(Animator), "Left Upper Leg Front-Back", AnimationCurve.Linear(0f, -0.6f, 1f, 0.6f));
+            walk.SetCurve("", typeof(Animator), "Right Upper Leg Front-Back", AnimationCurve.Linear(0f, 0.6f, 1f, -0.6f));
+            walk.SetCurve("", typeof(Animator), "Left Arm Down-Up", AnimationCurve.Linear(0f, -0.4f, 1f, 0.2f));
+            walk.legacy = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Walk", new[] { "Walk" }, new[] { walk });
+            HumanBodyBones[] watched = { HumanBodyBones.LeftUpperLeg, HumanBodyBones.RightUpperLeg, HumanBodyBones.LeftLowerLeg,
+                                         HumanBodyBones.LeftUpperArm, HumanBodyBones.Hips };
+            var recorded = new List<Quaternion[]>();
+            Func<Quaternion[]> pose = () => {
+                var rotations = new Quaternion[watched.Length];
+                for (int i = 0; i < watched.Length; ++i)
+                    rotations[i] = m_Animator.GetBoneTransform(watched[i]).localRotation;
+                return rotations;
+            };
+            m_Animator.StartRecording(0);
+            m_Animator.Update(0f);
+            recorded.Add(pose());
+            for (int i = 0; i < 3; ++i)
+            {
+                m_Animator.Update(0.25f);
+                recorded.Add(pose());
+            }
+            m_Animator.StopRecording();
+            NAssert.Less(Math.Abs(Quaternion.Dot(recorded[0][0], recorded[2][0])), 0.999f, "the walk moved the leg");
+
+            m_Animator.StartPlayback();
+            foreach (int frame in new[] { 2, 0, 3, 1 })
+            {
+                m_Animator.playbackTime = 0.25f * frame;
+                foreach (float step in new[] { 0f, 0.5f })
+                {
+                    m_Animator.Update(step);
+                    Quaternion[] played = pose();
+                    for (int i = 0; i < watched.Length; ++i)
+                        NAssert.AreEqual(1f, Math.Abs(Quaternion.Dot(recorded[frame][i], played[i])), 1e-5f,
+                                         watched[i] + " at frame " + frame + " after " + step + " s");
+                }
+            }
+            m_Animator.StopPlayback();
+        }
+
         // A reachable goal a little up, out and forward of the standing foot: the foot (its ankle)
         // stands on it after the IK pass; the other foot stays.
         [Test]

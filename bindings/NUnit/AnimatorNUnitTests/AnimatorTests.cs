@@ -43,6 +43,24 @@ namespace AnimatorNUnitTests
                 "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 0f, 1f), TestClips.Ramp("Pressed", 1f, 2f, 0.5f) });
         }
 
+        // A generic root moved by its clip: gravityWeight is the clip's "GravityWeight" curve at the
+        // time played, and 1 (all the vertical motion left to the simulation) without one.
+        [Test]
+        public void AGenericRootsGravityWeightFollowsItsClipsCurve()
+        {
+            AnimationClip fall = TestClips.Ramp("Fall", 0f, 1f, 1f);
+            fall.legacy = true;
+            fall.SetCurve("", typeof(Animator), "GravityWeight", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+            fall.legacy = false;
+            foreach (AnimationClip clip in new[] { fall, TestClips.Ramp("Slide", 0f, 1f, 1f) })
+            {
+                m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(clip.name, new[] { clip.name }, new[] { clip });
+                m_Animator.Update(0f);
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(clip == fall ? 0.25f : 1f, m_Animator.gravityWeight, 1e-5f, clip.name);
+            }
+        }
+
         [Test]
         public void StringToHashIsTheSignedStandardCrc32()
         {

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -68,6 +69,14 @@ protected:
 
     const Vector4f& Vec(int index) const { return m_Device.GetBuiltinParamValues().GetVectorParam(index); }
     bool On(const char* keyword) const { return m_Context.keywords.IsEnabled(keywords::Create(keyword)); }
+    // The device texture bound as the light texture; invalid when none is.
+    TextureID LightTexture() const
+    {
+        DuvoraDod::FastPropertyName name;
+        name.Init("_LightTexture0");
+        const int offset = m_Context.properties.FindPropertyOffset(name, ShaderPropertySheet::kTexture);
+        return offset < 0 ? TextureID() : m_Context.properties.GetTexture(offset).texEnv.textureID;
+    }
     bool HasLightTexture() const
     {
         DuvoraDod::FastPropertyName name;
@@ -140,6 +149,40 @@ TEST_F(ForwardLightSetupTest, AddPassMatricesAndTextures)
     EXPECT_NEAR(2.0f, projected.w, 1e-5f) << "w = 2 tan(45) z / range";
     EXPECT_TRUE(On("SPOT"));
     EXPECT_FALSE(On("POINT"));
+}
+
+TEST_F(ForwardLightSetupTest, ASpotLightWithoutACookieGetsTheRenderSettingsDefaultCookie)
+{
+    builtintex::GenerateBuiltinTextures();
+    Texture2D* soft = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(soft->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, 0));
+    Texture2D* own = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(own->InitTexture(16, 16, kTexFormatRGBA32, 0, 1, -1, 0));
+    RenderSettings* settings = CreateObjectFromCode<RenderSettings>();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    SharedLightData& spot = Record(kLightSpot, Vector3f(0, 0, 0), 10.0f);
+    const struct
+    {
+        const char* what;
+        Texture2D* defaultCookie;
+        Texture2D* cookie;
+        TextureID want;
+    } cases[] = {
+        {"no cookie: the settings' default", soft, nullptr, soft->GetTextureID()},
+        {"its own cookie", soft, own, own->GetTextureID()},
+        {"no default either: none", nullptr, nullptr, TextureID()},
+    };
+    for (const auto& c : cases)
+    {
+        settings->m_SpotCookie = PPtr<Texture2D>(c.defaultCookie != nullptr ? c.defaultCookie->GetInstanceID() : 0);
+        spot.m_Cookie = PPtr<Texture>(c.cookie != nullptr ? c.cookie->GetInstanceID() : 0);
+        spot.Precalc();
+        m_Context.properties.Clear(false);
+        SetupForwardAddLight(spot, 1.0f, m_Context);
+        EXPECT_EQ(c.want.m_ID, LightTexture().m_ID) << c.what;
+        EXPECT_NE(builtintex::GetWhiteTexture()->GetTextureID().m_ID, LightTexture().m_ID) << c.what;
+    }
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
 }
 
 TEST_F(ForwardLightSetupTest, VertexLightsWithSpotCones)

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Lighting/HaloManager.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/Tests/LightSpriteTestSupport.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
@@ -203,5 +208,84 @@ TEST_F(HaloDrawTest, LightsHandTheirHaloOverWhileEnabledAndActive)
     light.SetEnabled(false);
     EXPECT_EQ(0, light.GetHaloHandle());
     EXPECT_TRUE(halos->GetHalos().empty());
+}
+
+TEST(HaloColours, EveryFloatQuantisesToAByte)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(ColorRGBA32(0, 255, 0, 128), lightsprites::Quantise(ColorRGBAf(nan, inf, -inf, 0.5f)));
+    EXPECT_EQ(ColorRGBA32(0, 255, 255, 0), lightsprites::Quantise(ColorRGBAf(-nan, 3e38f, 1.0f, -0.0f)));
+}
+
+// Where `bytes` holds `marker` once, it holds `value` after; false when it is not there once.
+bool ReplaceFloat(sertest::Bytes& bytes, float marker, float value)
+{
+    size_t found = SIZE_MAX;
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at)
+        if (std::memcmp(&bytes[at], &marker, 4) == 0)
+        {
+            if (found != SIZE_MAX)
+                return false;
+            found = at;
+        }
+    if (found == SIZE_MAX)
+        return false;
+    std::memcpy(&bytes[found], &value, 4);
+    return true;
+}
+
+TEST_F(HaloDrawTest, AStoredHaloLightWithOneValueNotFiniteLoadsWithTheDefaultAndAWarning)
+{
+    HaloManager* halos = GetHaloManager();
+    ASSERT_NE(nullptr, halos);
+    const ColorRGBAf stored(0.3125f, 0.5f, 0.75f, 1.0f);
+    const float storedIntensity = 1.0625f;
+    Derud::GameObject& lamp = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light& light = *lamp.QueryComponent<Light>();
+    light.SetColor(stored);
+    light.SetIntensity(storedIntensity);
+    light.UnshareLightData();
+    light.GetLightData().m_DrawHalo = true;
+    light.SetupHalo();
+    // The stored form names its game object: each damaged copy is read back into this light.
+    const sertest::Stored form = sertest::StoreNative(light, "Light");
+    ASSERT_EQ(1u, halos->GetHalos().size());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float strength = LinearToGammaSpace(0.5f);  // no render settings: the default strength
+    const struct
+    {
+        const char* what;
+        float marker, value;
+        const char* warning;
+        ColorRGBAf haloColor;
+    } cases[] = {
+        {"red NaN", stored.r, nan, "Light: stored m_Color is not finite; it was reset to white",
+         ColorRGBAf(1, 1, 1, 1) * (storedIntensity * strength)},
+        {"blue infinite", stored.b, -inf, "Light: stored m_Color is not finite; it was reset to white",
+         ColorRGBAf(1, 1, 1, 1) * (storedIntensity * strength)},
+        {"intensity NaN", storedIntensity, nan, "Light: stored m_Intensity is not finite; it was reset to 1", stored * strength},
+        {"intensity infinite", storedIntensity, inf, "Light: stored m_Intensity is not finite; it was reset to 1", stored * strength},
+    };
+    for (const auto& c : cases)
+    {
+        sertest::Bytes bytes = form.bytes;
+        ASSERT_TRUE(ReplaceFloat(bytes, c.marker, c.value)) << c.what;
+        ScopedLogCapture log;
+        // What a level's load does with the object: read, check, awaken.
+        sertest::ReadSafe(form.tree, bytes, light, "Light");
+        light.CheckConsistency();
+        light.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(1, log.Count(c.warning)) << c.what << ": " << log.Text();
+        const SharedLightData& d = light.GetLightData();
+        EXPECT_TRUE(std::isfinite(d.m_Color.r) && std::isfinite(d.m_Color.g) && std::isfinite(d.m_Color.b) && std::isfinite(d.m_Color.a))
+            << c.what;
+        EXPECT_TRUE(std::isfinite(d.m_Intensity)) << c.what;
+        ASSERT_EQ(1u, halos->GetHalos().size()) << c.what;
+        EXPECT_EQ(lightsprites::Quantise(c.haloColor), halos->GetHalos()[0].color) << c.what;
+    }
+    DestroyObjectHighLevel(&lamp);
 }
 }

@@ -18,6 +18,8 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
@@ -47,11 +49,14 @@ protected:
         return light;
     }
 
-    // Culls the registered lights for the camera (shadow distance as given) into m_Results.
-    const ActiveLights& Cull(float shadowDistance = 0.0f)
+    // Culls the registered lights for the camera (shadow distance and caster culling choices as
+    // given) into m_Results.
+    const ActiveLights& Cull(float shadowDistance = 0.0f, int cullShadowCasters = 1, bool excludeLightmappedCasters = true)
     {
         m_Results = std::make_unique<CullResults>();
         SceneCullingParameters& params = m_Results->sceneCullParameters;
+        params.cullShadowCasters = cullShadowCasters;
+        params.excludeLightmappedCasters = excludeLightmappedCasters;
         // Near and far planes exactly at the clip distances, as the camera's culling sets them.
         Plane planes[6];
         float baseFar = 0.0f;
@@ -229,6 +234,43 @@ TEST_F(LightCullingTest, AMixedLightOutsideTheShadowRangeIsNotDrawnOnScreen)
     ASSERT_NE(nullptr, inside);
     EXPECT_TRUE(inside->insideShadowRange);
     EXPECT_TRUE(inside->visibleOnScreen);
+}
+
+// The scene's culling parameters decide whether directional lights' casters are culled at all
+// and whether casters baked for a mixed light are left out of its realtime shadow.
+TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedOnesLeftOut)
+{
+    SetCameraShadowsQuery([](bool) { return true; });
+    Light& sun = AddLight(kLightDirectional, Vector3f(0, 0, 0));
+    sun.SetShadowType(kShadowHard);
+    Light& spot = AddLight(kLightSpot, Vector3f(0, 0, 10), 5.0f);
+    spot.SetShadowType(kShadowHard);
+    spot.GetLightData().m_Lightmapping = kLightmappingMixed;
+    spot.SetActuallyLightmapped(true);
+    const struct
+    {
+        int cullShadowCasters;
+        bool excludeLightmappedCasters;
+        bool sunCulled;
+    } cases[] = {{1, true, true}, {0, false, false}, {1, false, true}};
+    for (const auto& c : cases)
+    {
+        Cull(20.0f, c.cullShadowCasters, c.excludeLightmappedCasters);
+        const ShadowedLight* sunRecord = nullptr;
+        const ShadowedLight* spotRecord = nullptr;
+        for (void* entry : m_Results->shadowedLights)
+        {
+            const ShadowedLight* record = static_cast<const ShadowedLight*>(entry);
+            const ActiveLight& active = m_Results->activeLights.lights[(size_t)record->lightIndex];
+            (active.lightData == &sun.GetLightData() ? sunRecord : spotRecord) = record;
+        }
+        EXPECT_EQ(c.sunCulled, sunRecord != nullptr) << c.cullShadowCasters;
+        ASSERT_NE(nullptr, spotRecord) << "local lights are culled either way";
+        EXPECT_EQ(c.excludeLightmappedCasters, spotRecord->context.excludeLightmapped) << c.excludeLightmappedCasters;
+        for (void* entry : m_Results->shadowedLights)
+            CompleteFenceInternal(static_cast<ShadowedLight*>(entry)->cullFence);
+    }
+    SetCameraShadowsQuery(nullptr);
 }
 
 TEST_F(LightCullingTest, NoLightsNoWork)

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -313,6 +316,34 @@ TEST_F(RenderSettingsTest, TheStoredFormRoundTrips)
         EXPECT_EQ(0.125f, copy.m_AmbientProbe.sh[26]);
         EXPECT_EQ(4, copy.m_ReflectionBounces);
         EXPECT_EQ(1.0f, copy.m_ReflectionIntensity) << "version 6 is not converted";
+    }
+}
+
+TEST_F(RenderSettingsTest, AStoredHaloStrengthThatIsNotANumberLoadsAsTheDefaultWithAWarning)
+{
+    RenderSettings& s = *m_Settings;
+    s.m_HaloStrength = 0.4375f;
+    const sertest::Stored stored = sertest::StoreNative(s, "RenderSettings");
+    const struct
+    {
+        float value, want;
+        int warnings;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.5f, 1}, {std::numeric_limits<float>::infinity(), 1.0f, 0}, {0.4375f, 0.4375f, 0}};
+    for (const auto& c : cases)
+    {
+        sertest::Bytes bytes = stored.bytes;
+        size_t at = SIZE_MAX;
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (std::memcmp(&bytes[i], &s.m_HaloStrength, 4) == 0)
+                at = i;
+        ASSERT_NE(SIZE_MAX, at);
+        std::memcpy(&bytes[at], &c.value, 4);
+        RenderSettings& read = *CreateObjectFromCode<RenderSettings>();
+        ScopedLogCapture log;
+        sertest::ReadSafe(stored.tree, bytes, read, "RenderSettings");
+        read.CheckConsistency();
+        EXPECT_EQ(c.want, read.m_HaloStrength) << c.value;
+        EXPECT_EQ(c.warnings, log.Count("RenderSettings: stored m_HaloStrength is not a number; it was reset to 0.5")) << c.value;
     }
 }
 }

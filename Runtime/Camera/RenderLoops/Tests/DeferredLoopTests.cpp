@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
@@ -33,6 +34,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
@@ -72,6 +74,37 @@ TEST(DeferredLightingLayers, LayersExcludedByLightsGetTheFourStencilBits)
     EXPECT_EQ(-1, five.lightLayer[9]);
     EXPECT_EQ(5, five.count);
     EXPECT_EQ(0u, LightMask(~(1u << 9), five));
+}
+
+TEST(DeferredLightCookies, ALightWithoutACookieGetsTheRenderSettingsDefaultSpotCookie)
+{
+    ScopedObjectModel model{ScopedObjectModel::Options()};
+    Texture2D* soft = CreateObjectFromCode<Texture2D>();
+    Texture2D* own = CreateObjectFromCode<Texture2D>();
+    RenderSettings* settings = CreateObjectFromCode<RenderSettings>();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    SharedLightData* light = CreateSharedLightData();
+    light->m_Type = kLightSpot;
+    const struct
+    {
+        const char* what;
+        Texture2D* defaultCookie;
+        Texture2D* cookie;
+        Texture* want;
+    } cases[] = {
+        {"no cookie: the settings' default", soft, nullptr, soft},
+        {"its own cookie", soft, own, own},
+        {"no default either: none", nullptr, nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        settings->m_SpotCookie = PPtr<Texture2D>(c.defaultCookie != nullptr ? c.defaultCookie->GetInstanceID() : 0);
+        light->m_Cookie = PPtr<Texture>(c.cookie != nullptr ? c.cookie->GetInstanceID() : 0);
+        EXPECT_EQ(c.want, AssignCookieToMaterial(*light, nullptr)) << c.what;
+    }
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    EXPECT_EQ(nullptr, AssignCookieToMaterial(*light, nullptr)) << "no render settings";
+    light->Release();
 }
 
 TEST(DeferredRenderState, FadesDifferBySixteenthsAndSign)

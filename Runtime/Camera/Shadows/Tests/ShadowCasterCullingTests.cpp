@@ -456,4 +456,47 @@ TEST_F(ShadowedLightTest, DirectionalLightKeepsCastersUpstreamOfTheView)
     AddCaster(Vector3f(0, 0, -15));   // 3: in view
     EXPECT_EQ((std::vector<int>{0, 3}), Cull());
 }
+
+// The scene's custom caster callback sees a directional light's survivors, never a local light's.
+void DropEveryCaster(const SceneNode*, const AABB*, IndexList& list, void* userData)
+{
+    ++*static_cast<int*>(userData);
+    list.size = 0;
+}
+
+TEST_F(ShadowedLightTest, TheCustomCasterCallbackRunsForDirectionalLightsOnly)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        Vector3f position, forward, caster;
+        float range;
+        bool called;
+    } const cases[] = {
+        {"directional", kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 40, -15), 30.0f, true},
+        {"spot", kLightSpot, Vector3f(0, 20, -15), Vector3f(0, -1, 0), Vector3f(0, 0, -15), 30.0f, false},
+        {"point", kLightPoint, Vector3f(0, 20, -15), Vector3f(0, 0, 1), Vector3f(0, 12, -15), 10.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        if (m_Light != nullptr)
+            m_Light->Release();
+        m_Renderers.clear();
+        m_Bounds.clear();
+        m_Nodes.clear();
+        Light(c.type, c.position, c.forward).m_Range = c.range;
+        AddCaster(c.caster);
+        int calls = 0;
+        m_Camera.customCullCallback = &DropEveryCaster;
+        m_Camera.customCullUserData = &calls;
+        const std::vector<int> kept = Cull();
+        EXPECT_EQ(c.called ? 1 : 0, calls) << c.what;
+        EXPECT_EQ(c.called ? std::vector<int>{} : std::vector<int>{0}, kept) << c.what;
+    }
+    m_Camera.customCullCallback = nullptr;
+    m_Camera.customCullUserData = nullptr;
+    m_Light->Release();
+    m_Light = nullptr;
+}
 }

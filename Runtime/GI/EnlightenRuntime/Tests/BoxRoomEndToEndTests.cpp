@@ -198,19 +198,33 @@ TEST_F(BoxRoomGI, AnyWorkerCountGivesTheSameAtlases)
 }
 
 // An animated emission colour reaches the solver without the materials being rendered again:
-// the back wall starts to glow blue and lights the floor blue.
+// the back wall starts to glow blue and lights the floor blue. The rendered emissive image
+// stays as rendered: the colour is the wall's, not a repaint of its lightmap rectangle.
 TEST_F(BoxRoomGI, AnEmissionChangeLightsTheRoomWithoutANewRender)
 {
     ScopedLogCapture log;
     const Solved plain = Solve(1);
     int versionBefore = 0;
     bool updated = false;
-    const Solved glowing = Solve(1, [&](EnlightenRuntimeManager& runtime) {
-        versionBefore = runtime.GetInputTexturesVersion();
-        updated = runtime.FastUpdateEmissive(m_Scene.walls[4], ColorRGBAf(0, 0, 1, 1));
-        EXPECT_FALSE(runtime.FastUpdateEmissive(nullptr, ColorRGBAf(0, 0, 1, 1))) << "a renderer in no system";
-        EXPECT_EQ(runtime.GetAlbedoUpdateSystems().size(), 1u);
-    });
+    std::vector<uint8_t> rendered;
+    const auto storedEmission = [this](EnlightenRuntimeManager& runtime) {
+        const auto* inputs = dynamic_cast<const EnlightenRuntimeInputs*>(&runtime.GetInputs());
+        const AlbedoSystem* system = inputs != nullptr ? inputs->GetAlbedoSystem(m_Scene.system) : nullptr;
+        return system != nullptr ? system->emissiveTexels : std::vector<uint8_t>();
+    };
+    const Solved glowing = Solve(
+        1,
+        [&](EnlightenRuntimeManager& runtime) {
+            versionBefore = runtime.GetInputTexturesVersion();
+            rendered = storedEmission(runtime);
+            updated = runtime.FastUpdateEmissive(m_Scene.walls[4], ColorRGBAf(0, 0, 1, 1));
+            EXPECT_FALSE(runtime.FastUpdateEmissive(nullptr, ColorRGBAf(0, 0, 1, 1))) << "a renderer in no system";
+            EXPECT_EQ(runtime.GetAlbedoUpdateSystems().size(), 1u);
+        },
+        [&](EnlightenRuntimeManager& runtime) {
+            ASSERT_FALSE(rendered.empty());
+            EXPECT_TRUE(rendered == storedEmission(runtime)) << "the rendered emissive image is left as rendered";
+        });
     EXPECT_TRUE(updated);
     EXPECT_EQ(glowing.inputTexturesVersion, versionBefore + 1) << "sent in the next frame";
     const ColorRGBAf before = FloorIrradiance(plain.irradiance, 1), after = FloorIrradiance(glowing.irradiance, 1);

@@ -395,10 +395,16 @@ TEST_F(GIRuntime, SynchronousModeWithNoSystemIssuesOneUpdate)
     Sync();
     runtime->m_SynchronousMode = true;
     const uint64_t before = runtime->GetUpdateCount();
+    // What the solver itself ran, not only what the manager counted.
+    const int solvesBefore = runtime->GetUpdateManager()->GetSolveCount();
     runtime->Update();
     EXPECT_EQ(runtime->GetUpdateCount(), before + 1);
+    runtime->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(runtime->GetUpdateManager()->GetSolveCount(), solvesBefore + 1);
     runtime->Update();
     EXPECT_EQ(runtime->GetUpdateCount(), before + 2);
+    runtime->GetUpdateManager()->FlushCommands();
+    EXPECT_EQ(runtime->GetUpdateManager()->GetSolveCount(), solvesBefore + 2);
 
     // Realtime GI off: nothing at all, requests stay queued.
     AddSystem(SequenceHash(0x10), 0, 0, 0);

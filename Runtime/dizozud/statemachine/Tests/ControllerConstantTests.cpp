@@ -74,6 +74,22 @@ TEST(ControllerConstantTest, TwoLayersSharingAMachineGetOneMachineMemoryAndTwoWe
     DestroyControllerMemory(memory, heap);
 }
 
+TEST(ControllerConstantTest, ANewLayerHasAnEmptyBodyMaskAndNoSkeletonMask)
+{
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    LayerConstant* layer = CreateLayerConstant(3, 2, heap);
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ(3u, layer->m_StateMachineIndex);
+    EXPECT_EQ(2u, layer->m_StateMachineMotionSetIndex);
+    for (int w = 0; w < 3; ++w)
+        EXPECT_EQ(0u, layer->m_BodyMask.words[w]) << "word " << w;
+    EXPECT_TRUE(layer->m_SkeletonMask.IsNull());
+    EXPECT_EQ(0, layer->m_LayerBlendingMode);
+    EXPECT_TRUE(layer->m_IKPass);
+    EXPECT_FALSE(layer->m_SyncedLayerAffectsTiming);
+    DestroyLayerConstant(layer, heap);
+}
+
 TEST(ControllerConstantTest, AControllerWithoutParametersHasEmptyValuesAndNoTriggerFlags)
 {
     memory::DizozudAllocator heap(kMemTempAlloc);
