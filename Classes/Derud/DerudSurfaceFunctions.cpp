@@ -191,6 +191,11 @@ void DerudDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* dept
 {
     if (gGL)
         gGL->glFinish();
+    DerudDetachCamerasFromBuffers(color, depth);
+}
+
+void DerudDetachCamerasFromBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
     // A camera still aimed at a display's buffers would draw into freed surfaces at the next frame.
     dynamic_array<Object*> cameras;
     Object::FindObjectsOfType(CLASS_Camera, cameras);

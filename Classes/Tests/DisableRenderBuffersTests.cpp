@@ -1,11 +1,13 @@
-// A display's buffers going away take the cameras aimed at them back to the screen, and leave
-// the cameras aimed elsewhere alone.
+// A display's buffers going away (a disconnected screen; a Metal frame without a drawable
+// texture) take the cameras aimed at them back to the screen, and leave the cameras aimed
+// elsewhere alone.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/MetalHelper.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -43,43 +45,56 @@ protected:
     std::unique_ptr<ScopedObjectModel> m_Model;
 };
 
+struct Entry
+{
+    const char* name;
+    void (*disable)(RenderSurfaceBase*, RenderSurfaceBase*);
+};
+const Entry kEntries[] = {{"OpenGL ES", &DerudDisableRenderBuffers}, {"Metal", &DerudDisableRenderBuffersMTL}};
+
 TEST_F(DisableRenderBuffersTest, CamerasOnTheDisplaysColourOrDepthAreDetachedOthersKeepTheirs)
 {
-    RenderSurfaceBase displayColor{}, displayDepth{}, otherColor{}, otherDepth{};
-    struct Case
+    for (const Entry& entry : kEntries)
     {
-        const char* name;
-        RenderSurfaceBase* color;
-        RenderSurfaceBase* depth;
-        bool detached;
-    };
-    const Case cases[] = {
-        {"both", &displayColor, &displayDepth, true},
-        {"colour only", &displayColor, &otherDepth, true},
-        {"depth only", &otherColor, &displayDepth, true},
-        {"elsewhere", &otherColor, &otherDepth, false},
-    };
-    Camera* cameras[4] = {};
-    for (int i = 0; i < 4; ++i)
-        cameras[i] = &Aimed(cases[i].name, cases[i].color, cases[i].depth);
-
-    DerudDisableRenderBuffers(&displayColor, &displayDepth);
-
-    for (int i = 0; i < 4; ++i)
-    {
-        const RenderSurfaceBase* color = cameras[i]->GetTargetColorBuffer(0).object;
-        const RenderSurfaceBase* depth = cameras[i]->GetTargetDepthBuffer().object;
-        if (cases[i].detached)
+        SCOPED_TRACE(entry.name);
+        RenderSurfaceBase displayColor{}, displayDepth{}, otherColor{}, otherDepth{};
+        struct Case
         {
-            EXPECT_NE(&displayColor, color) << cases[i].name;
-            EXPECT_NE(&displayDepth, depth) << cases[i].name;
-            EXPECT_EQ(nullptr, cameras[i]->GetTargetTexture()) << cases[i].name;
-        }
-        else
+            const char* name;
+            RenderSurfaceBase* color;
+            RenderSurfaceBase* depth;
+            bool detached;
+        };
+        const Case cases[] = {
+            {"both", &displayColor, &displayDepth, true},
+            {"colour only", &displayColor, &otherDepth, true},
+            {"depth only", &otherColor, &displayDepth, true},
+            {"elsewhere", &otherColor, &otherDepth, false},
+        };
+        Camera* cameras[4] = {};
+        for (int i = 0; i < 4; ++i)
+            cameras[i] = &Aimed(cases[i].name, cases[i].color, cases[i].depth);
+
+        entry.disable(&displayColor, &displayDepth);
+
+        for (int i = 0; i < 4; ++i)
         {
-            EXPECT_EQ(cases[i].color, color) << cases[i].name;
-            EXPECT_EQ(cases[i].depth, depth) << cases[i].name;
+            const RenderSurfaceBase* color = cameras[i]->GetTargetColorBuffer(0).object;
+            const RenderSurfaceBase* depth = cameras[i]->GetTargetDepthBuffer().object;
+            if (cases[i].detached)
+            {
+                EXPECT_NE(&displayColor, color) << cases[i].name;
+                EXPECT_NE(&displayDepth, depth) << cases[i].name;
+                EXPECT_EQ(nullptr, cameras[i]->GetTargetTexture()) << cases[i].name;
+            }
+            else
+            {
+                EXPECT_EQ(cases[i].color, color) << cases[i].name;
+                EXPECT_EQ(cases[i].depth, depth) << cases[i].name;
+            }
         }
+        for (Camera* camera : cameras)
+            DestroyObjectHighLevel(&camera->GetGameObject());
     }
 }
 
@@ -87,8 +102,11 @@ TEST_F(DisableRenderBuffersTest, NoBuffersGivenDetachesNoCamera)
 {
     RenderSurfaceBase color{}, depth{};
     Camera& camera = Aimed("camera", &color, &depth);
-    DerudDisableRenderBuffers(nullptr, nullptr);
-    EXPECT_EQ(&color, camera.GetTargetColorBuffer(0).object);
-    EXPECT_EQ(&depth, camera.GetTargetDepthBuffer().object);
+    for (const Entry& entry : kEntries)
+    {
+        entry.disable(nullptr, nullptr);
+        EXPECT_EQ(&color, camera.GetTargetColorBuffer(0).object) << entry.name;
+        EXPECT_EQ(&depth, camera.GetTargetDepthBuffer().object) << entry.name;
+    }
 }
 }
