@@ -3,6 +3,9 @@
 #include "Classes/DerudAppController.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
@@ -184,11 +187,26 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
     device->UpdateDefaultFramebuffer(engineFramebuffer, engineWidth, engineHeight);
 }
 
-void DerudDisableRenderBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
+void DerudDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (gGL)
         gGL->glFinish();
-    // Cameras of this engine render to the screen only (no target textures yet): none to detach.
+    DerudDetachCamerasFromBuffers(color, depth);
+}
+
+void DerudDetachCamerasFromBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // A camera still aimed at a display's buffers would draw into freed surfaces at the next frame.
+    dynamic_array<Object*> cameras;
+    Object::FindObjectsOfType(CLASS_Camera, cameras);
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        const bool onColor = color != nullptr && camera->GetTargetColorBuffer(0).object == color;
+        const bool onDepth = depth != nullptr && camera->GetTargetDepthBuffer().object == depth;
+        if (onColor || onDepth)
+            camera->SetTargetTexture(nullptr);
+    }
 }
 
 int DerudHasRenderingAPIExtension(const char* name) { return gGL && gGL->QueryExtension(name) ? 1 : 0; }

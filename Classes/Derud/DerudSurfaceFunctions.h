@@ -22,6 +22,9 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
 // waiting); 1 then, 0 when the resolve is still to be made.
 int DerudClearInPlaceOfResolveGLES(unsigned source, unsigned destination);
 void DerudDisableRenderBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Every camera whose first colour target is `color` or whose depth target is `depth` goes back to
+// the screen (null arguments match nothing).
+void DerudDetachCamerasFromBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 int DerudHasRenderingAPIExtension(const char* name);
 int DerudIsCaptureScreenshotRequested();
 void DerudCaptureScreenshot();

@@ -160,10 +160,7 @@ void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* colo
 
 int DerudBlitToBackbufferMTLCount() { return s_BlitCount; }
 
-void DerudDisableRenderBuffersMTL(RenderSurfaceBase*, RenderSurfaceBase*)
-{
-    // Cameras render to the screen only (no target textures yet): none to detach.
-}
+void DerudDisableRenderBuffersMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth) { DerudDetachCamerasFromBuffers(color, depth); }
 
 // ---- surfaces ----
 
