@@ -8,6 +8,7 @@ namespace TolvarEngine.MultiSprites
     // Loads atlases and animations ahead of their figures and holds one use of each in the
     // caches until told to unload or destroyed. Main thread; the preloads run as coroutines
     // of this component.
+    [TolvarManager]
     public class MultiSpriteManager : MonoSingleton<MultiSpriteManager>
     {
         Dictionary<Texture2D, TextureAtlas> m_TextureAtlases;

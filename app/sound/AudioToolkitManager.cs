@@ -9,6 +9,7 @@ namespace AppSound
     // The app's audio manager: sound banks are additional audio controllers of the kit, loaded
     // by category through the framework's manager, and every sound of the app plays through the
     // main controller made from MainBank. Main thread only.
+    [TolvarManager]
     public class AudioToolkitManager : AbstractAudioManager<AudioController>
     {
         public const string MainBankName = "AudioToolkit main bank";

@@ -7,6 +7,7 @@ using Debug = TolvarEngine.Debug;
 // Chooses at start the resolution definition that suits the screen, tells the toolkit's atlas
 // and font loaders which variant to load, and gives the factors by which sprites and labels
 // scale. Main thread only.
+[TolvarManager]
 public class WidgetRetinaManager : MonoSingleton<WidgetRetinaManager>
 {
     string mCurrentDefUsed = "";

@@ -5,6 +5,7 @@ namespace AppUI
 {
     // The app's screen manager: a screen's input flag also switches the event cameras of its
     // cameras; cameras without one are skipped.
+    [TolvarManager]
     public class WidgetScreenManager : ScreenManager
     {
         public override void OnScreenFinishedLoading(ScreenInfos record)

@@ -34,6 +34,12 @@ namespace TolvarEngineMultiSpriteTests
         }
 
         [Test]
+        public void TheManagerCarriesTheManagerMarker()
+        {
+            Assert.AreEqual(1, typeof(MultiSpriteManager).GetCustomAttributes(typeof(TolvarEngine.TolvarManager), false).Length);
+        }
+
+        [Test]
         public void WithoutReferencesEveryCallLogsAndDoesNothing()
         {
             MultiSpriteBehavior behaviour = Behaviour("empty");

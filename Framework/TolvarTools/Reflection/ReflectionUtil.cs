@@ -80,11 +80,35 @@ namespace TolvarTools
             }
         }
 
-        // A name without an assembly part is looked up in this assembly first, then as given.
+        // A name without an assembly part is looked up in this assembly first, then as given. A
+        // name that names its assembly goes to the runtime as given: the assembly's own lookup
+        // refuses such a name, with an argument error when asked to throw.
         public static Type GetType(string typeName, bool throwOnError, bool ignoreCase)
         {
-            Type found = typeof(ReflectionUtil).Assembly.GetType(typeName, throwOnError, ignoreCase);
-            return found ?? Type.GetType(typeName, throwOnError, ignoreCase);
+            if (typeName != null && !HasAssemblyPart(typeName))
+            {
+                Type found = typeof(ReflectionUtil).Assembly.GetType(typeName, throwOnError, ignoreCase);
+                if (found != null)
+                    return found;
+            }
+            return Type.GetType(typeName, throwOnError, ignoreCase);
+        }
+
+        // A comma outside the brackets of generic arguments starts the assembly part
+        // ("Ns.Type, Assembly"; "List`1[[Ns.Arg, Other]]" has none of its own).
+        static bool HasAssemblyPart(string typeName)
+        {
+            int depth = 0;
+            foreach (char c in typeName)
+            {
+                if (c == '[')
+                    depth++;
+                else if (c == ']')
+                    depth--;
+                else if (c == ',' && depth == 0)
+                    return true;
+            }
+            return false;
         }
 
         // The one walk of an assembly: every type and every load error exactly once.

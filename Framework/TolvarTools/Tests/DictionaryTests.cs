@@ -119,6 +119,24 @@ namespace TolvarToolsTests
             Assert.IsTrue(tracked.Disposed);
         }
 
+        // The helpers under their own names, as the logging framework and the app call them.
+        [Test]
+        public void ListHelpersUnderTheirOwnNames()
+        {
+            var list = new List<int> { 1, 2, 3 };
+            list.Initialize(7);
+            Assert.AreEqual(new[] { 7, 7, 7 }, list);
+            int[] array = new int[2];
+            array.Initialize(4);
+            Assert.AreEqual(new[] { 4, 4 }, array);
+
+            var seen = new List<int>();
+            var tracked = new TrackedSequence();
+            Assert.Throws<InvalidOperationException>(() => tracked.ForEach(i => { seen.Add(i); if (i == 1) throw new InvalidOperationException(); }));
+            Assert.AreEqual(new[] { 0, 1 }, seen);
+            Assert.IsTrue(tracked.Disposed);
+        }
+
         class TrackedSequence : IEnumerable<int>
         {
             public bool Disposed;

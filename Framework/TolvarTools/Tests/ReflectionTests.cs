@@ -135,5 +135,24 @@ namespace TolvarToolsTests
             Assert.IsFalse(AssemblyDomain.TypeExists("No.Such.Type"));
             Assert.AreEqual(typeof(MD5Hash).Assembly.Location, typeof(MD5Hash).Assembly.GetLocationInfo());
         }
+
+        // A name that names its assembly resolves as given, also when the lookup may throw; a
+        // name without one still falls back past this assembly, and a miss throws only when asked.
+        [TestCase("System.String, mscorlib", true, typeof(string))]
+        [TestCase("System.String, mscorlib", false, typeof(string))]
+        [TestCase("TolvarTools.MD5Hash, TolvarTools", true, typeof(MD5Hash))]
+        [TestCase("System.Collections.Generic.List`1[[System.Int32, mscorlib]]", false, typeof(List<int>))]
+        [TestCase("TolvarTools.MD5Hash", true, typeof(MD5Hash))]
+        [TestCase("No.Such.Type, mscorlib", false, null)]
+        public void GetTypeResolvesNamesWithAndWithoutTheirAssembly(string name, bool throwOnError, Type expected)
+        {
+            Assert.AreEqual(expected, ReflectionUtil.GetType(name, throwOnError, false));
+        }
+
+        [Test]
+        public void GetTypeOfAMissingQualifiedNameThrowsTheLoadErrorWhenAsked()
+        {
+            Assert.Throws<TypeLoadException>(() => ReflectionUtil.GetType("No.Such.Type, mscorlib", true, false));
+        }
     }
 }

@@ -35,6 +35,9 @@ namespace AppDebugTests
         [TestCase(typeof(UnEngDbgListener))]
         [TestCase(typeof(CheatManager))]
         [TestCase(typeof(AppScreens.ApplicationManager))]
+        [TestCase(typeof(AppSound.AudioToolkitManager))]
+        [TestCase(typeof(AppUI.WidgetScreenManager))]
+        [TestCase(typeof(WidgetRetinaManager))]
         public void TheAppsManagerComponentsCarryTheManagerMarker(Type manager)
         {
             Assert.IsNotNull(manager.GetCustomAttributes(typeof(TolvarManager), false).SingleOrDefault(), manager.Name);
