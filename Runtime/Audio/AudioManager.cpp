@@ -290,6 +290,10 @@ bool AudioManager::InitFMOD()
 
     FixMasterGroupRouting();
 
+    // The settings, not the device's lowered speaker mode: a device with fewer speakers than the
+    // settings ask for would otherwise look like a changed configuration at every awake, and
+    // each would rebuild the engine (stopping every source and reloading every clip).
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
     m_ActiveSampleRate = m_SampleRate;
     m_ActiveDSPBufferSize = m_DSPBufferSize;
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
