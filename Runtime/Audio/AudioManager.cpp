@@ -15,6 +15,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/File/PlatformFolders.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -289,6 +290,10 @@ bool AudioManager::InitFMOD()
 
     FixMasterGroupRouting();
 
+    // The settings, not the device's lowered speaker mode: a device with fewer speakers than the
+    // settings ask for would otherwise look like a changed configuration at every awake, and
+    // each would rebuild the engine (stopping every source and reloading every clip).
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
     m_ActiveSampleRate = m_SampleRate;
     m_ActiveDSPBufferSize = m_DSPBufferSize;
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
@@ -1103,9 +1108,21 @@ AudioEffectInternalDefinition* AudioManager::GetCurrentSpatializerDefinition() c
     return nullptr;
 }
 
-int AudioManager::GetAutomaticUpdateMode(Derud::GameObject*) const
+int AudioManager::GetAutomaticUpdateMode(Derud::GameObject* go) const
 {
-    // No physics module in this build: nothing carries a rigid body, so every frame.
+    // A body moves its object (and everything under it) in the physics step: the 3D attributes
+    // follow it there, or they would jump in frames that fall between two steps.
+    if (go == nullptr)
+        return 2;
+    if (go->QueryComponentImplementation(CLASS_Rigidbody) != nullptr)
+        return 1;
+    Transform* transform = go->QueryComponent<Transform>();
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
+    {
+        Derud::GameObject* ancestor = parent->GetGameObjectPtr();
+        if (ancestor != nullptr && ancestor->QueryComponentImplementation(CLASS_Rigidbody) != nullptr)
+            return 1;
+    }
     return 2;
 }
 

@@ -369,6 +369,38 @@ TEST_F(AudioManagerTest, VolumeSetsTheListenerGroupsOnly)
     EXPECT_EQ(1.0f, manager->m_Volume);
 }
 
+// A device with fewer speakers than the settings ask for plays in its own mode, yet the active
+// configuration is the settings': awaking the unchanged settings again rebuilds nothing, so a
+// playing source goes on without a gap.
+TEST_F(AudioManagerTest, ASpeakerModeTheDeviceLacksDoesNotRebuildOnEveryAwake)
+{
+    Start([](AudioManager& m) { m.m_DefaultSpeakerMode = SPEAKERMODE_7POINT1; });
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    SpeakerMode engineMode = SPEAKERMODE_RAW;
+    ASSERT_EQ(OK, manager->GetFMODSystem()->getSpeakerMode(&engineMode));
+    EXPECT_EQ(SPEAKERMODE_STEREO, engineMode) << "the stereo device plays in its own mode";
+    EXPECT_EQ(int(SPEAKERMODE_7POINT1), manager->GetConfiguration().speakerMode);
+
+    AudioClip* clip = ConstantClip(kRate);
+    AudioSource* source = MakeSource(clip);
+    source->SetLoop(true);
+    source->Play(0.0);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    TakeOutput();
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(source->IsPlaying());
+    const std::vector<float> out = TakeOutput();
+    ASSERT_EQ(size_t(5 * kFrames * 2), out.size());
+    long silent = 0;
+    for (size_t f = 0; f * 2 < out.size(); ++f)
+        if (std::fabs(out[f * 2]) < 1e-6f)
+            ++silent;
+    EXPECT_EQ(0, silent) << "frames of silence after the second awake";
+}
+
 TEST_F(AudioManagerTest, TimeConstant)
 {
     EXPECT_EQ(1.0f, AudioMeasurement_GetTimeConstant(0.99f, 0.0f));
