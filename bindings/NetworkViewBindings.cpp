@@ -160,7 +160,7 @@ int NetworkPlayer_CUSTOM_Internal_GetPort(int player)
 ScriptingString* NetworkPlayer_CUSTOM_Internal_GetExternalIP()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    return scripting_string_new(manager != nullptr ? manager->GetExternalIP().c_str() : "");
+    return scripting_string_new(manager != nullptr ? manager->GetExternalIP().c_str() : "UNASSIGNED_SYSTEM_ADDRESS");
 }
 
 int NetworkPlayer_CUSTOM_Internal_GetExternalPort()

@@ -559,7 +559,9 @@ std::string NetworkManager::GetIPAddress(int playerIndex)
 std::string NetworkManager::GetExternalIP() const
 {
     SystemAddress seen;
-    return m_Peer->IsActive() && m_Peer->GetExternalAddress(seen) ? HostText(seen) : std::string();
+    if (!m_Peer->IsActive() || !m_Peer->GetExternalAddress(seen))
+        seen = SystemAddress();
+    return NetworkAddressText(seen);
 }
 
 int NetworkManager::GetExternalPort() const

@@ -178,7 +178,7 @@ public:
     PeerNetwork::SystemAddress GetSystemAddressFromIndex(int playerIndex);
     std::string GetIPAddress(int playerIndex);
     // This peer's address as others see it (the first connection's report since the peer
-    // started): "" and 0 while none has told.
+    // started): "UNASSIGNED_SYSTEM_ADDRESS" and 0 while none has told.
     std::string GetExternalIP() const;
     int GetExternalPort() const;
     int GetPort() const;

@@ -105,11 +105,11 @@ TEST_F(NetworkManagerTest, ThePeersLearnTheirExternalAddressFromEachOther)
 {
     ScopedLogCapture quiet;
     Node server, client;
-    EXPECT_EQ("", server.manager.GetExternalIP());
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", server.manager.GetExternalIP());
     EXPECT_EQ(0, server.manager.GetExternalPort());
     const int port = StartServer(server, 4);
     ASSERT_GT(port, 0);
-    EXPECT_EQ("", server.manager.GetExternalIP()) << "no one has seen the server yet";
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", server.manager.GetExternalIP()) << "no one has seen the server yet";
     EXPECT_EQ(0, server.manager.GetExternalPort());
     ASSERT_EQ(client.manager.Connect("127.0.0.1", port, 0, ""), 0);
     ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.manager.IsClient() && server.manager.GetConnectionCount() == 1; }));
@@ -119,7 +119,7 @@ TEST_F(NetworkManagerTest, ThePeersLearnTheirExternalAddressFromEachOther)
     EXPECT_EQ(port, server.manager.GetExternalPort());
 
     client.manager.Disconnect(200);
-    EXPECT_EQ("", client.manager.GetExternalIP()) << "a stopped peer is seen by no one";
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", client.manager.GetExternalIP()) << "a stopped peer is seen by no one";
     EXPECT_EQ(0, client.manager.GetExternalPort());
 }
 
