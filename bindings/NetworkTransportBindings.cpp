@@ -3,6 +3,7 @@
 // transport manager. Every body that needs the manager raises the not-started null-reference
 // exception while the transport is absent. Main thread only.
 
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -37,6 +38,16 @@ uint8_t* Bytes(ScriptingArray* array)
     return array == nullptr ? nullptr : static_cast<uint8_t*>(scripting_array_element_ptr(array, 0, 1));
 }
 
+// The base library's ArgumentOutOfRangeException with the text as its message.
+void RaiseArgumentOutOfRange(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RaiseArgumentOutOfRange(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Scripting::RaiseBaseLibraryExceptionImpl("System", "ArgumentOutOfRangeException", format, arguments);
+    va_end(arguments);
+}
+
 template <class T>
 void Free(ScriptingObjectWithIntPtrField<T> self)
 {
@@ -48,10 +59,19 @@ void Free(ScriptingObjectWithIntPtrField<T> self)
 // ---- ConnectionConfigInternal ----
 
 void ConnectionConfig_InitWrapper(ICallConnectionConfig self) { self.SetPtr(new ZUVEConnectionConfig()); }
+// The native side logs the too small size and keeps the old one; the caller learns it by the
+// exception, so a configuration the transport cannot use is never handed over.
 bool ConnectionConfig_InitPacketSize(ICallConnectionConfig self, uint16_t v)
 {
     ZUVEConnectionConfig* c = self.GetReference();
-    return c != nullptr && c->SetPacketSize(v);
+    if (c == nullptr)
+        return false;
+    if (!c->SetPacketSize(v))
+    {
+        RaiseArgumentOutOfRange("PacketSize is too small");
+        return false;
+    }
+    return true;
 }
 #define DERUD_CONFIG_SETTER(Name, Type, Field)                               \
     void ConnectionConfig_Init##Name(ICallConnectionConfig self, Type value) \
@@ -93,7 +113,15 @@ uint8_t ConnectionConfig_AddChannel(ICallConnectionConfig self, int qos)
 int ConnectionConfig_GetChannel(ICallConnectionConfig self, int index)
 {
     ZUVEConnectionConfig* c = self.GetReference();
-    return c != nullptr ? c->GetChannel(static_cast<uint8_t>(index)) : 0;
+    if (c == nullptr)
+        return 0;
+    const uint8_t channel = static_cast<uint8_t>(index);
+    if (channel >= c->ChannelCount())
+    {
+        RaiseArgumentOutOfRange("requested channel greater than channel size");
+        return 0;
+    }
+    return c->GetChannel(channel);
 }
 int ConnectionConfig_GetChannelSize(ICallConnectionConfig self)
 {

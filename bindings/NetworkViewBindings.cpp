@@ -157,17 +157,16 @@ int NetworkPlayer_CUSTOM_Internal_GetPort(int player)
     return manager != nullptr ? manager->GetPort(player) : 0;
 }
 
-// Nothing tells this peer how it looks from beyond a NAT: it answers with its own address and
-// port, which is what others see when no NAT lies between.
 ScriptingString* NetworkPlayer_CUSTOM_Internal_GetExternalIP()
 {
-    return scripting_string_new(GetLocalIP().c_str());
+    NetworkManager* manager = GetNetworkManagerPtr();
+    return scripting_string_new(manager != nullptr ? manager->GetExternalIP().c_str() : "UNASSIGNED_SYSTEM_ADDRESS");
 }
 
 int NetworkPlayer_CUSTOM_Internal_GetExternalPort()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
-    return manager != nullptr ? manager->GetPort() : 0;
+    return manager != nullptr ? manager->GetExternalPort() : 0;
 }
 
 ScriptingString* NetworkPlayer_CUSTOM_Internal_GetLocalIP()

@@ -14,8 +14,9 @@ namespace DerudContent.Builders
     // own, that its disabled camera renders into the 1280 x 720 "Screens/Render/RenderTarget"),
     // the completion screen ("Screens/Menus/CompleteRenderMenu": replay, save, shop and done),
     // the about screen ("Screens/Menus/About Menu/AboutMenu": the version, the privacy policy and
-    // back), and the PDF screen ("Screens/Menus/RenderPDFMenu": the layouts, the bar and the stop
-    // button over the PDF creator, which takes a frame scene of its own into the same target).
+    // back), and the PDF screen ("Screens/Menus/RenderPDFMenu": the layouts, the bar, the frame
+    // number and the stop button over the PDF creator, which takes a frame scene of its own into
+    // the same target).
     public class RenderScreens : IContentBuilder
     {
         public const string RenderMovieMenuPath = "Screens/Menus/RenderMovieMenu";
@@ -148,8 +149,8 @@ namespace DerudContent.Builders
             return label;
         }
 
-        // The PDF screen: the four layouts, then the bar and the stop button over the creator,
-        // which takes the frame scene.
+        // The PDF screen: the four layouts, then the bar, the frame number and the stop button
+        // over the creator, which takes the frame scene.
         static void AddRenderPdfMenu()
         {
             GameObject root;
@@ -176,6 +177,8 @@ namespace DerudContent.Builders
             creator.textFieldParent = frame.textFields;
             creator.renderCamera = frame.camera;
             creator.renderTexture = s_Target;
+            // The number of the frame being laid out, under the bar: empty until the first one.
+            creator.frameNumberLabel = WidgetParts.Label(root, "Frame Number", new Vector3(0f, 50f), 300, 60, 40, 2);
             menu.pdfCreator = creator;
             WidgetParts.SaveScreen(RenderPdfMenuPath, root);
         }

@@ -16,9 +16,10 @@ using Debug = VuzerAroved.Debug;
 // frame's picture as the app loads it under "References/" (frame-<id>.png, credits frames having
 // none), then exports it through the app's own render screens: the render screen's prefab gives
 // its frame scene, camera, target and encoding hosts to the two encoding components as the screen
-// does, and the PDF screen's prefab its creator, once for each layout. The screens' own behaviours
-// are switched off before they start: the probe plays their part. Logs "ExportProbe:" lines (the
-// references, the movie file, each PDF) and quits once the last PDF is written.
+// does, and the PDF screen's prefab its creator, once for each layout, keeping a picture of the
+// PDF screen with its frame number after each. The screens' own behaviours are switched off
+// before they start: the probe plays their part. Logs "ExportProbe:" lines (the references, the
+// movie file, each PDF and its screen) and quits once the last PDF is written.
 public class ExportProbe : RezuZarozuzer
 {
     const string RenderMoviePrefab = "Screens/Menus/RenderMovieMenu";
@@ -217,9 +218,47 @@ public class ExportProbe : RezuZarozuzer
             string kept = Path.Combine(Application.persistentDataPath, "Movie_" + layout + ".pdf");
             File.Copy(PDFCreator.GetPDFExportPath(movie.Id), kept, true);
             Debug.Log("ExportProbe: the PDF in layout " + layout + " is " + kept);
+            yield return null;
+            KeepScreen(screen, creator, layout);
         }
         Destroy(screen);
         yield return null;
+    }
+
+    // The PDF screen as its camera draws it once the PDF is written, as "PdfScreen_<layout>.png"
+    // in the persistent folder, and the rectangle of its frame number in that picture (pixels,
+    // from the top left corner): a line "ExportProbe: the PDF screen in layout <layout> shows
+    // frame number <text> at <left> <top> <right> <bottom> of <path>", or that it has none.
+    void KeepScreen(GameObject screen, PDFCreator creator, EImageDistribution layout)
+    {
+        UILabel label = creator.frameNumberLabel;
+        if (label == null)
+        {
+            Debug.Log("ExportProbe: the PDF screen in layout " + layout + " has no frame number");
+            return;
+        }
+        Camera camera = screen.GetComponent<RenderPDFMenu>().m_Cameras[0];
+        int width = Screen.width, height = Screen.height;
+        RenderTexture target = new RenderTexture(width, height, 24);
+        RenderTexture shownOn = camera.targetTexture;
+        RenderTexture active = RenderTexture.active;
+        camera.targetTexture = target;
+        RenderTexture.active = target;
+        camera.Render();
+        Texture2D picture = new Texture2D(width, height, TextureFormat.RGB24, false);
+        picture.ReadPixels(new Rect(0, 0, width, height), 0, 0);
+        picture.Apply();
+        Vector3[] corners = label.worldCorners;
+        Vector3 low = camera.WorldToScreenPoint(corners[0]), high = camera.WorldToScreenPoint(corners[2]);
+        RenderTexture.active = active;
+        camera.targetTexture = shownOn;
+        string path = Path.Combine(Application.persistentDataPath, "PdfScreen_" + layout + ".png");
+        File.WriteAllBytes(path, picture.EncodeToPNG());
+        Destroy(picture);
+        Destroy(target);
+        Debug.Log(string.Format(System.Globalization.CultureInfo.InvariantCulture, "ExportProbe: the PDF screen in layout {0} shows frame number {1} at {2} {3} {4} {5} of {6}",
+                                layout, label.text, Mathf.FloorToInt(Mathf.Min(low.x, high.x)), height - Mathf.CeilToInt(Mathf.Max(low.y, high.y)),
+                                Mathf.CeilToInt(Mathf.Max(low.x, high.x)), height - Mathf.FloorToInt(Mathf.Min(low.y, high.y)), path));
     }
 
     void Progress(float progress, string log)

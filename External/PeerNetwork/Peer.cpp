@@ -365,9 +365,29 @@ void Peer::Shutdown(bool notifyPeers)
     }
     enet_host_destroy(m_Host);
     m_Host = nullptr;
+    m_HasExternalAddress = false;
+    m_ExternalAddress = SystemAddress{};
     m_Connections.clear();
     m_Incoming.clear();
     m_Punches.clear();
+}
+
+bool Peer::GetExternalAddress(SystemAddress& address) const
+{
+    if (!m_HasExternalAddress)
+        return false;
+    address = m_ExternalAddress;
+    return true;
+}
+
+void Peer::TakeReportedAddress(BitStream& stream)
+{
+    // Older peers end their message before the address: nothing is learnt from them.
+    SystemAddress seen;
+    if (!stream.Read(seen.host) || !stream.Read(seen.port) || m_HasExternalAddress)
+        return;
+    m_ExternalAddress = seen;
+    m_HasExternalAddress = true;
 }
 
 std::uint16_t Peer::GetBoundPort() const
@@ -568,6 +588,9 @@ void Peer::Handle(void* rawEvent)
             hello.WriteBytes(found->second.password.data(), found->second.password.size());
             hello.Write(m_Guid);
             WriteSecurity(hello, found->second.session.get());
+            // Where this side sees the server, so that it learns how others see it.
+            hello.Write(peer->address.host);
+            hello.Write(peer->address.port);
             SendControl(peer, hello);
             found->second.password.clear();
         }
@@ -654,6 +677,8 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
             password.resize(length);
             ok = stream.ReadBytes(password.data(), length) && stream.Read(guid) && ReadSecurity(stream, clientKey);
         }
+        if (ok)
+            TakeReportedAddress(stream);
         if (!ok)
         {
             // Not our protocol: no reply that a stranger could learn from.
@@ -685,6 +710,8 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
         reply.Write(kAccept);
         reply.Write(m_Guid);
         WriteSecurity(reply, session.get());
+        reply.Write(peer->address.host);
+        reply.Write(peer->address.port);
         connection.session = std::move(session);
         SendControl(peer, reply);
         Queue(peer, guid, kNewIncomingConnection);
@@ -711,6 +738,7 @@ void Peer::HandleControl(ENetPeer* peer, Connection& connection, BitStream& stre
         }
         connection.state = State::Accepted;
         connection.guid = guid;
+        TakeReportedAddress(stream);
         Queue(peer, guid, kConnectionRequestAccepted);
     }
     else if (kind == kRefuse)

@@ -123,6 +123,9 @@ public:
     bool OpenNAT(std::uint64_t target, const SystemAddress& facilitator);
     // The last measured round trip to an accepted connection in milliseconds; -1 when unknown.
     int GetLastPing(const SystemAddress& address) const;
+    // This peer's address as the other side of its first accepted connection since Startup saw
+    // it (beyond a NAT, the NAT's public address and port); false while no connection told.
+    bool GetExternalAddress(SystemAddress& address) const;
 
     static constexpr int kOrderingChannels = 32;
 
@@ -152,6 +155,8 @@ private:
     void FinishPunch(const SystemAddress& target);
     friend struct OfflineIntercept;
     void HandleControl(_ENetPeer* peer, Connection& connection, BitStream& stream);
+    // The address the other side reports having seen this peer at; the first report counts.
+    void TakeReportedAddress(BitStream& stream);
     void Queue(_ENetPeer* peer, std::uint64_t guid, std::uint8_t id);
     void Refuse(_ENetPeer* peer, Connection& connection, std::uint8_t reason);
     _ENetPeer* Find(const SystemAddress& address) const;
@@ -176,6 +181,8 @@ private:
     };
     bool m_NatAttached = false;
     SystemAddress m_NatFacilitator;
+    bool m_HasExternalAddress = false;
+    SystemAddress m_ExternalAddress;
     std::vector<Punch> m_Punches;
 };
 } // namespace PeerNetwork

@@ -556,6 +556,20 @@ std::string NetworkManager::GetIPAddress(int playerIndex)
     return player != nullptr ? HostText(player->playerAddress) : std::string();
 }
 
+std::string NetworkManager::GetExternalIP() const
+{
+    SystemAddress seen;
+    if (!m_Peer->IsActive() || !m_Peer->GetExternalAddress(seen))
+        seen = SystemAddress();
+    return NetworkAddressText(seen);
+}
+
+int NetworkManager::GetExternalPort() const
+{
+    SystemAddress seen;
+    return m_Peer->IsActive() && m_Peer->GetExternalAddress(seen) ? seen.port : 0;
+}
+
 int NetworkManager::GetPort() const
 {
     return m_Peer->IsActive() ? m_Peer->GetBoundPort() : 0;

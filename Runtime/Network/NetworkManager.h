@@ -177,6 +177,10 @@ public:
     int GetIndexFromSystemAddress(const PeerNetwork::SystemAddress& address);
     PeerNetwork::SystemAddress GetSystemAddressFromIndex(int playerIndex);
     std::string GetIPAddress(int playerIndex);
+    // This peer's address as others see it (the first connection's report since the peer
+    // started): "UNASSIGNED_SYSTEM_ADDRESS" and 0 while none has told.
+    std::string GetExternalIP() const;
+    int GetExternalPort() const;
     int GetPort() const;
     int GetPort(int playerIndex);
     std::string GetGUID() const;

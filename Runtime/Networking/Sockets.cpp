@@ -388,10 +388,12 @@ int GetIPs(LocalIPList list)
     return count;
 }
 
+const char* const kDefaultLocalIPProbeAddress = "8.8.8.8";
+
 namespace
 {
 std::mutex s_ProbeMutex;
-std::string s_ProbeAddress = "local-ip-probe.invalid";
+std::string s_ProbeAddress = kDefaultLocalIPProbeAddress;
 
 std::string FirstIPOrAny()
 {
@@ -424,7 +426,8 @@ std::string GetLocalIP()
     probe.sin_family = AF_INET;
     probe.sin_port = htons(80);
     std::string result;
-    // A probe address that is not numeric (the default) counts as a failed connect.
+    // A probe address set to something other than a numeric IPv4 address counts as a failed
+    // connect.
     if (::inet_pton(AF_INET, GetLocalIPProbeAddress().c_str(), &probe.sin_addr) != 1 ||
         ::connect(descriptor, reinterpret_cast<const sockaddr*>(&probe), sizeof(probe)) != 0)
     {

@@ -97,8 +97,11 @@ enum { kMaxLocalIPs = 10, kLocalIPLength = 16 };
 typedef char LocalIPList[kMaxLocalIPs][kLocalIPLength];
 int GetIPs(LocalIPList list);
 std::string GetLocalIP();
-// The numeric IPv4 address GetLocalIP connects its probe socket to (no packet is sent). The
-// default cannot resolve, so nothing here reaches past the machine unless configured.
+// The numeric IPv4 address GetLocalIP connects its probe socket to, port 80: connecting a UDP
+// socket only chooses the route and the source address, it sends no packet. The default is a
+// routable public address, so the answer is the address this machine reaches the internet by;
+// tests point it at loopback.
+extern const char* const kDefaultLocalIPProbeAddress;
 void SetLocalIPProbeAddress(const std::string& address);
 std::string GetLocalIPProbeAddress();
 bool IsPrivateAddress(const char* dottedAddress);

@@ -4,12 +4,14 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Joints/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DState.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -38,6 +40,11 @@ void OnLayerChangedHandler(void* receiver, int, MessageData&)
 {
     if (b2Body* body = Receiver(receiver).GetBody())
         body->SetAwake(true);
+}
+
+void OnAnimatorMoveBuiltinHandler(void* receiver, int, MessageData& data)
+{
+    Receiver(receiver).ApplyRootMotionBuiltin(data.GetPointer<RootMotionData>());
 }
 
 float ClampSigned(float value)
@@ -115,6 +122,7 @@ void Rigidbody2D::InitializeClass()
     using Derud::GameObject;
     GameObject::RegisterMessageHandler(CLASS_Rigidbody2D, kTransformChanged, &OnTransformChangedHandler, kMessageParameterInt);
     GameObject::RegisterMessageHandler(CLASS_Rigidbody2D, kLayerChanged, &OnLayerChangedHandler, kMessageParameterNone);
+    GameObject::RegisterMessageHandler(CLASS_Rigidbody2D, kAnimatorMoveBuiltin, &OnAnimatorMoveBuiltinHandler, kMessageParameterAnimatorMove);
 }
 
 // --- fields ---------------------------------------------------------------------------------------
@@ -322,9 +330,19 @@ void Rigidbody2D::CorrectBodyState()
     if (m_Body == nullptr)
         return;
     m_Body->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-    m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    if (m_Body->GetType() != b2_staticBody)
+        m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     if (!m_Body->IsFixedRotation())
         m_Body->SetAngularVelocity(0.0f);
+    // The joints were solved against the broken pose: they start again from the repaired one.
+    RecreateJoints();
+}
+
+void Rigidbody2D::RecreateJoints()
+{
+    const bool forget = !IsWorldPlaying();
+    for (Joint2D* joint : AttachedJoints(m_Body))
+        joint->ReCreate(forget);
 }
 
 // --- mass and constraints -------------------------------------------------------------------------
@@ -713,6 +731,49 @@ void Rigidbody2D::SetSleeping(bool sleeping)
     m_Body->SetAwake(!sleeping);
 }
 
+// --- root motion ----------------------------------------------------------------------------------
+
+void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
+{
+    if (m_Body == nullptr || data == nullptr || data->applied)
+        return;
+    const float targetAngle = physics2d_pose::ZAngleOfRotation(data->targetRotation);
+    if (m_Body->GetType() == b2_kinematicBody)
+    {
+        const b2Vec2 position = m_Body->GetPosition();
+        PlaceBody(b2Vec2(position.x + data->deltaPosition.x, position.y + data->deltaPosition.y), targetAngle);
+    }
+    else
+    {
+        // In the frame of the transform's rotation the animation gives the velocity, except for
+        // the gravity-weighted share of the vertical one, which the simulation keeps.
+        const Quaternionf rotation = TransformOf(*this).GetRotation();
+        const TimeManager* time = GetTimeManagerPtr();
+        const float inverseDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const float weight = data->gravityWeight;
+        const Vector2f current = GetVelocity();
+        const Vector3f desired = InverseRotateVectorByQuat(rotation, data->deltaPosition * inverseDeltaTime);
+        const Vector3f kept = InverseRotateVectorByQuat(rotation, Vector3f(current.x, current.y, 0.0f));
+        const Vector3f local(desired.x, weight * kept.y + (1.0f - weight) * desired.y, desired.z);
+        const Vector3f world = RotateVectorByQuat(rotation, local);
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
+            if (world.x != 0.0f || world.y != 0.0f)
+                m_Body->SetAwake(true);
+        }
+        if (m_GravityScale > 0.0f)
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+            const Vector2f gravity = settings != nullptr ? settings->GetGravity() : FromB2(kDefaultGravity2D);
+            AddForce(gravity * (-(1.0f - weight) * m_GravityScale * m_Mass), kForce);
+        }
+        SetAngularMoveState(targetAngle);
+    }
+    m_Body->SetAwake(true);
+    data->applied = true;
+}
+
 // --- forces ---------------------------------------------------------------------------------------
 
 void Rigidbody2D::AddForce(const Vector2f& force, int mode)
@@ -820,7 +881,12 @@ void Rigidbody2D::TransformChanged(int mask)
     const bool position = (mask & ::Transform::kPositionChanged) != 0;
     const bool rotation = (mask & ::Transform::kRotationChanged) != 0;
     if (!position && !rotation)
+    {
+        // The joints' anchors scale with the transform.
+        if ((mask & ::Transform::kScaleChanged) != 0)
+            RecreateJoints();
         return;
+    }
     const ::Transform& transform = TransformOf(*this);
     const Vector3f newPosition = transform.GetPosition();
     bool moved = position;
@@ -837,9 +903,7 @@ void Rigidbody2D::TransformChanged(int mask)
         RecalculateContacts();
         UpdateConstraints(false);
         // Joints start satisfied in the new pose; outside play the pose is the new reference.
-        const bool forget = !IsWorldPlaying();
-        for (Joint2D* joint : AttachedJoints(m_Body))
-            joint->ReCreate(forget);
+        RecreateJoints();
     }
     if (!messagesEnabled)
         return;

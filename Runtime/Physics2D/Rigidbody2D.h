@@ -12,6 +12,7 @@
 #include <vector>
 
 class Collider2D;
+struct RootMotionData;
 
 // A 2D rigid body (class 50): one dynamic or kinematic body of the 2D world, on which the
 // colliders of its game object and of its children (down to the next body) hang their fixtures.
@@ -74,8 +75,15 @@ public:
     // The distinct colliders with fixtures on the body.
     int GetAttachedColliders(std::vector<Collider2D*>& colliders) const;
     void RecalculateContacts();
-    // After a step left the body's pose non-finite: back at the origin, at rest.
+    // After a step left the body's pose non-finite: back at the origin, at rest, its joints
+    // made again.
     void CorrectBodyState();
+    // Every joint on the body made again from the present poses.
+    void RecreateJoints();
+    // The animator's root motion: a kinematic body is placed, a dynamic one takes the motion
+    // as velocity (keeping the gravity-weighted share of its own vertical velocity, with that
+    // share of gravity cancelled) and turns by an angular move.
+    void ApplyRootMotionBuiltin(RootMotionData* data);
     // The mass rules computed and set on the body.
     void ResetMassData();
 

@@ -167,10 +167,12 @@ int LODTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerV
 
 void LODTreeInstanceRenderer::UpdateWind()
 {
-    const TreeRenderer::WindProperties wind = m_Owner->ComputeWindProperties(m_NoWind ? -1 : m_WindIndex, false, m_TreeIndex);
+    const TreeRenderer::WindProperties wind = m_Owner->ComputeWindProperties(m_NoWind ? -1 : m_WindIndex, false);
     m_WindActive = wind.active;
     if (wind.sheet != nullptr)
         CopyCustomPropertiesFrom(*wind.sheet);
+    else
+        ClearCustomProperties();
 }
 
 // --- billboards ---------------------------------------------------------------------------------
@@ -213,8 +215,10 @@ void BillboardTreeInstanceRenderer::UpdateWind()
 {
     Derud::Material* material = m_Materials.empty() ? nullptr : m_Materials[0].Resolve();
     m_NoWind = LacksWind(material);
-    const TreeRenderer::WindProperties wind = m_Owner->ComputeWindProperties(m_NoWind ? -1 : m_WindIndex, true, m_TreeIndex);
+    const TreeRenderer::WindProperties wind = m_Owner->ComputeWindProperties(m_NoWind ? -1 : m_WindIndex, true);
     if (wind.sheet != nullptr)
         CopyCustomPropertiesFrom(*wind.sheet);
+    else
+        ClearCustomProperties();
     m_WindTime = wind.time;
 }

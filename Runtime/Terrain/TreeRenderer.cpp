@@ -109,7 +109,7 @@ int TreeRenderer::GetLiveCount()
 }
 
 TreeRenderer::TreeRenderer(TerrainData& data, const Vector3f& terrainPosition)
-    : m_BillboardProperties(kMemTerrain), m_WindScratch(kMemTerrain)
+    : m_BillboardProperties(kMemTerrain)
 {
     ++s_LiveTreeRenderers;
     m_ColorSpace = GetActiveColorSpace();
@@ -382,7 +382,8 @@ void TreeRenderer::CreateLODRenderersForTree(int tree)
     const bool zeroScale = instance.widthScale == 0.0f || instance.heightScale == 0.0f;
     BillboardRenderer* billboardSource = prototype.billboardRenderer.Resolve();
     const bool wantsBillboard = billboardSource != nullptr && info.billboardAssetPointer != nullptr;
-    // No wind asset class exists, so no tree has SpeedTree wind data.
+    // Wind data come from a SpeedTree wind asset on the prefab's tree, which cannot be loaded
+    // here: the tree has none, and its renderers draw without wind.
     const int windIndex = -1;
 
     const int groupIndex = m_LODGroupManager->AddLODGroup(group, position, LODGroupSize(instance));
@@ -563,26 +564,13 @@ void TreeRenderer::WillRenderTrees(const IndexList& visible, const SceneNode* no
     }
 }
 
-TreeRenderer::WindProperties TreeRenderer::ComputeWindProperties(int windIndex, bool forBillboard, int treeIndex)
+TreeRenderer::WindProperties TreeRenderer::ComputeWindProperties(int windIndex, bool forBillboard) const
 {
-    WindProperties result;
-    if (windIndex >= 0 || forBillboard || m_Database == nullptr || treeIndex < 0 || (size_t)treeIndex >= m_Database->GetInstances().size())
-        return result;
-    // The zones' wind, in the tree's own space: the shaders bend the mesh there.
-    const TreeInstance& tree = m_Database->GetInstances()[(size_t)treeIndex];
-    AABB box = GetTreeBounds(tree);
-    box.m_Center += GetTreePosition(tree);
-    Vector4f wind = WindManager::GetInstance().ComputeWindForce(box);
-    if (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f)
-    {
-        const Quaternionf rotation(0.0f, std::sin(tree.rotation * 0.5f), 0.0f, std::cos(tree.rotation * 0.5f));
-        wind = Vector4f(InverseRotateVectorByQuat(rotation, Vector3f(wind.x, wind.y, wind.z)), wind.w);
-    }
-    m_WindScratch.Clear(true);
-    m_WindScratch.SetVector(Names().wind, wind, false);
-    m_WindScratch.ComputeHash();
-    result.sheet = &m_WindScratch;
-    return result;
+    // A tree only has wind data when its prefab's tree carries a SpeedTree wind asset, and no
+    // such asset can be loaded here: every index is -1, which has no wind (no sheet, inactive).
+    (void)windIndex;
+    (void)forBillboard;
+    return WindProperties();
 }
 
 void TreeRenderer::CleanupBillboardMeshes()

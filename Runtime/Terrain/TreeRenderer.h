@@ -83,10 +83,9 @@ public:
         bool active = false;
         float time = 0.0f;
     };
-    // The wind a level-of-detail renderer draws with. A negative index has no SpeedTree wind
-    // (there is no wind asset in this system): a mesh then takes the wind zones' wind in the
-    // tree's own space, a billboard none.
-    WindProperties ComputeWindProperties(int windIndex, bool forBillboard, int treeIndex);
+    // The wind a level-of-detail renderer draws with: its tree's wind data (`windIndex`), the
+    // billboard's sheet or the mesh's. A negative index has none: no sheet, not active, time 0.
+    WindProperties ComputeWindProperties(int windIndex, bool forBillboard) const;
 
     LODGroupManager* GetLODGroupManager() const { return m_LODGroupManager.get(); }
     int GetLayer() const { return m_Layer; }
@@ -206,5 +205,4 @@ private:
     int m_ProbeSetOffset = -1;
     int m_ProbeSetCount = 0;
     int m_LODLayer = 0;
-    ShaderPropertySheet m_WindScratch;
 };

@@ -81,7 +81,7 @@ namespace VuzerAroved.EventSystems
         public List<GameObject> enteredObjects = new List<GameObject>();
 
         public GameObject pointerEnter { get; set; }
-        public GameObject lastPress { get; private set; }
+        public GameObject lastPress { get; set; }
         public GameObject rawPointerPress { get; set; }
         public GameObject pointerDrag { get; set; }
         public RaycastResult pointerCurrentRaycast { get; set; }

@@ -193,5 +193,22 @@ namespace VuzerArovedUITests
             NAssert.IsFalse(data.used);
             NAssert.IsFalse(system.IsPointerOverGameObject(), "no module");
         }
+
+        // An input module of a script's own keeps the press history itself.
+        [Test]
+        public void LastPressIsWrittenByScripts()
+        {
+            EventSystem system = MakeSystem("system");
+            GameObject earlier = MakeObject("earlier");
+            GameObject pressed = MakeObject("pressed");
+            PointerEventData data = new PointerEventData(system);
+            data.lastPress = earlier;
+            NAssert.AreSame(earlier, data.lastPress);
+            data.pointerPress = pressed;
+            NAssert.AreSame(null, data.lastPress, "the press before was none");
+            data.lastPress = null;
+            NAssert.IsNull(data.lastPress);
+            NAssert.AreSame(pressed, data.pointerPress);
+        }
     }
 }

@@ -92,7 +92,8 @@ namespace VuzerAroved.Networking
                 throw new NullReferenceException("topology is not defined");
             using (var config = new ConnectionConfigInternal(topology.DefaultConfig))
                 InitWrapper(config, topology.MaxDefaultConnections);
-            for (int i = 0; i < topology.SpecialConnectionConfigsCount; ++i)
+            // Special configurations are numbered from 1: id k is connection slot k.
+            for (int i = 1; i <= topology.SpecialConnectionConfigsCount; ++i)
             {
                 using (var special = new ConnectionConfigInternal(topology.GetSpecialConnectionConfig(i)))
                     AddSpecialConnectionConfig(special);

@@ -11,7 +11,7 @@ namespace TolvarEngine.MovieClip
     {
         public const string DefaultShaderSet = "Default";
 
-        // Test seam: the number of workers (0-7); -1 takes processorCount - 1.
+        // Test seam: the number of workers; -1 takes processorCount - 1.
         public static int workerCountOverride = -1;
 
         Thread[] threads = new Thread[0];
@@ -122,7 +122,10 @@ namespace TolvarEngine.MovieClip
             for (int i = 0; i < n; i++)
                 startSignals[i].Set();
             RunRange(action, n);
-            WaitHandle.WaitAll(doneSignals);
+            // One wait per worker: a wait on all handles at once refuses more than 64 of them,
+            // and a machine may have more workers than that.
+            for (int i = 0; i < n; i++)
+                doneSignals[i].WaitOne();
             for (int i = 0; i < n; i++)
             {
                 if (workerFailures[i] != null)

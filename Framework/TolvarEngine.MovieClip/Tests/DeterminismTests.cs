@@ -119,5 +119,18 @@ namespace TolvarEngineMovieClipTests
                 Assert.AreEqual(expectedEvents, actualEvents, "events with " + workers + " workers");
             }
         }
+
+        // A machine of many cores: more workers than a single wait can hold (64 handles).
+        [TestCase(65)]
+        [TestCase(70)]
+        public void ManyWorkersGiveTheSameFramesAndEvents(int workers)
+        {
+            ulong expected;
+            string expectedEvents = Run(0, out expected);
+            ulong actual;
+            string actualEvents = Run(workers, out actual);
+            Assert.AreEqual(expected, actual, "state hash with " + workers + " workers");
+            Assert.AreEqual(expectedEvents, actualEvents, "events with " + workers + " workers");
+        }
     }
 }

@@ -57,6 +57,13 @@ void IntermediateRenderer::CopyCustomPropertiesFrom(const ShaderPropertySheet& s
     m_CustomProperties->CopyFrom(sheet);
 }
 
+void IntermediateRenderer::ClearCustomProperties()
+{
+    if (m_CustomProperties != nullptr)
+        m_CustomProperties->Release(kMemShader);
+    m_CustomProperties = nullptr;
+}
+
 void IntermediateRenderers::Add(IntermediateRenderer* renderer)
 {
     SceneNode node;

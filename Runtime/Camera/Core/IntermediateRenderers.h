@@ -31,6 +31,8 @@ public:
 
     // Takes the values of `sheet` unless they are already the renderer's (same content hash).
     void CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet);
+    // Drops the private sheet: the renderer draws with its materials' values alone.
+    void ClearCustomProperties();
 
 private:
     PPtr<Derud::Material> m_Material;

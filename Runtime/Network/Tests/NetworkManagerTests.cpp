@@ -99,6 +99,30 @@ TEST_F(NetworkManagerTest, ServerAndTwoClientsJoinAndLeave)
     EXPECT_EQ(b.manager.GetConnectionCount(), 0);
 }
 
+// Each side learns its address as the other sees it from the connection's handshake; before
+// any connection nobody has told.
+TEST_F(NetworkManagerTest, ThePeersLearnTheirExternalAddressFromEachOther)
+{
+    ScopedLogCapture quiet;
+    Node server, client;
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", server.manager.GetExternalIP());
+    EXPECT_EQ(0, server.manager.GetExternalPort());
+    const int port = StartServer(server, 4);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", server.manager.GetExternalIP()) << "no one has seen the server yet";
+    EXPECT_EQ(0, server.manager.GetExternalPort());
+    ASSERT_EQ(client.manager.Connect("127.0.0.1", port, 0, ""), 0);
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.manager.IsClient() && server.manager.GetConnectionCount() == 1; }));
+    EXPECT_EQ("127.0.0.1", client.manager.GetExternalIP());
+    EXPECT_EQ(client.manager.GetPort(), client.manager.GetExternalPort());
+    EXPECT_EQ("127.0.0.1", server.manager.GetExternalIP());
+    EXPECT_EQ(port, server.manager.GetExternalPort());
+
+    client.manager.Disconnect(200);
+    EXPECT_EQ("UNASSIGNED_SYSTEM_ADDRESS", client.manager.GetExternalIP()) << "a stopped peer is seen by no one";
+    EXPECT_EQ(0, client.manager.GetExternalPort());
+}
+
 TEST_F(NetworkManagerTest, RefusalsReachTheScripts)
 {
     ScopedLogCapture log;

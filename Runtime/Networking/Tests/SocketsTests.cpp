@@ -120,16 +120,33 @@ TEST(NetworkingAddresses, GetIPsLeavesOutLoopback)
     }
 }
 
-TEST(NetworkingAddresses, LocalIPFallsBackWhenTheProbeCannotConnect)
+// The probe never leaves the machine here: the default is only read, the connects go to
+// loopback or fail before any socket call reaches the network.
+TEST(NetworkingAddresses, LocalIPProbesAFixedPublicAddressByDefault)
 {
-    // The default probe address does not resolve: the answer is the first listed address.
+    const std::string probe = GetLocalIPProbeAddress();
+    EXPECT_EQ(std::string(kDefaultLocalIPProbeAddress), probe);
+    in_addr parsed;
+    ASSERT_EQ(1, inet_pton(AF_INET, probe.c_str(), &parsed)) << probe;
+    EXPECT_FALSE(IsPrivateAddress(probe.c_str())) << probe;
+    EXPECT_NE(0u, ntohl(parsed.s_addr) >> 24) << probe;
+    EXPECT_NE(127u, ntohl(parsed.s_addr) >> 24) << probe;
+    EXPECT_LT(ntohl(parsed.s_addr) >> 24, 224u) << "not multicast or reserved: " << probe;
+}
+
+TEST(NetworkingAddresses, LocalIPNamesTheProbesSourceOrFallsBack)
+{
+    const std::string previous = GetLocalIPProbeAddress();
+    // Connecting a UDP socket to loopback sends nothing and names the loopback source.
+    SetLocalIPProbeAddress("127.0.0.1");
+    EXPECT_EQ("127.0.0.1", GetLocalIP());
+    SetLocalIPProbeAddress("127.0.0.2");
+    EXPECT_EQ("127.0.0.1", GetLocalIP()) << "the source the kernel picks for the loopback network";
+    // A probe that cannot be connected: the first listed address, or none.
+    SetLocalIPProbeAddress("no-such-probe.invalid");
     LocalIPList list;
     const int count = GetIPs(list);
     EXPECT_EQ(count > 0 ? std::string(list[0]) : std::string("0.0.0.0"), GetLocalIP());
-    // Connecting a UDP socket to loopback sends nothing and names the loopback source.
-    const std::string previous = GetLocalIPProbeAddress();
-    SetLocalIPProbeAddress("127.0.0.1");
-    EXPECT_EQ("127.0.0.1", GetLocalIP());
     SetLocalIPProbeAddress(previous);
 }
 

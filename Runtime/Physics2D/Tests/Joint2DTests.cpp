@@ -142,6 +142,32 @@ TEST_F(Joint2DTest, WithoutConnectedBodyTheJointHoldsToTheGroundAtTheAnchorsWorl
     EXPECT_NEAR(3.0f, PositionOf(go).x, 1e-4f) << "a satisfied joint does not move its body";
 }
 
+// A scale-only change of the body's transform remakes its joints with the anchors scaled; a
+// pose the step left broken is repaired with its joints remade from the repaired pose.
+TEST_F(Joint2DTest, JointsFollowAScaleChangeAndARepairedBody)
+{
+    Derud::GameObject& go = Body("Swing", Vector3f(3.0f, 4.0f, 0.0f));
+    HingeJoint2D& hinge = Add<HingeJoint2D>(go, "HingeJoint2D");
+    hinge.SetAnchor(Vector2f(1.0f, 0.5f));
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_NEAR(4.0f, hinge.GetJoint()->GetAnchorA().x, 1e-5f);
+    TransformOf(RigidbodyOf(go)).SetLocalScale(Vector3f(2.0f, 2.0f, 1.0f));
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_NEAR(5.0f, hinge.GetJoint()->GetAnchorA().x, 1e-5f);
+    EXPECT_NEAR(5.0f, hinge.GetJoint()->GetAnchorA().y, 1e-5f);
+    EXPECT_NEAR(5.0f, hinge.GetConnectedAnchor().x, 1e-5f);
+
+    b2Body& body = *RigidbodyOf(go).GetBody();
+    body.SetTransform(b2Vec2(kNaN, 4.0f), 0.0f);
+    RigidbodyOf(go).CorrectBodyState();
+    EXPECT_EQ(b2Vec2(0.0f, 0.0f), body.GetPosition());
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_NEAR(2.0f, hinge.GetConnectedAnchor().x, 1e-5f) << "the ground anchor comes from the repaired pose";
+    EXPECT_NEAR(1.0f, hinge.GetConnectedAnchor().y, 1e-5f);
+    Step(5);
+    EXPECT_NEAR(0.0f, PositionOf(go).x, 1e-4f) << "the remade joint holds the body where it is";
+}
+
 TEST_F(Joint2DTest, JointsThatCannotHaveTwoBodiesAreNotCreated)
 {
     Derud::GameObject& go = Body("Self", Vector3f(0.0f, 0.0f, 0.0f));

@@ -2,7 +2,10 @@
 // last one step, constraints, kinematic switching, colliders moving onto and off bodies, and the
 // world writing simulated poses back to transforms in depth order.
 
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
@@ -204,4 +207,71 @@ TEST_F(Rigidbody2DTest, MovingTheTransformMovesTheBody)
     TransformOf(body).GetGameObject().Activate();
     ASSERT_NE(nullptr, body.GetBody());
     EXPECT_EQ(Vector2f(4, 5), body.GetPosition());
+}
+
+namespace
+{
+// The animator's built-in move, as it sends it to the game object.
+RootMotionData SendRootMotion(Rigidbody2D& body, const Vector3f& delta, float angle, float gravityWeight)
+{
+    RootMotionData motion;
+    motion.deltaPosition = delta;
+    motion.targetRotation = physics2d_pose::ZRotation(angle);
+    motion.gravityWeight = gravityWeight;
+    MessageData data;
+    data.SetPointer(&motion, kMessageParameterAnimatorMove);
+    body.GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, data);
+    return motion;
+}
+}
+
+TEST_F(Rigidbody2DTest, RootMotionPlacesAKinematicBody)
+{
+    Rigidbody2D& body = BodyWithBox(Vector3f(1, 1, 0), 1.0f, false);
+    body.SetIsKinematic(true);
+    EXPECT_TRUE(body.GetGameObject().WillHandleMessage(kAnimatorMoveBuiltin)) << "the animator hands the motion over";
+    const RootMotionData motion = SendRootMotion(body, Vector3f(0.5f, -0.25f, 3.0f), 0.3f, 1.0f);
+    EXPECT_TRUE(motion.applied);
+    EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-6f);
+    EXPECT_NEAR(0.75f, body.GetPosition().y, 1e-6f);
+    EXPECT_NEAR(0.3f, body.GetBody()->GetAngle(), 1e-6f);
+}
+
+// A dynamic body moves by velocity: the animation's, except for the gravity weight's share of
+// its own vertical velocity; that share of gravity still pulls, the rest is cancelled; it turns
+// by a one-step move.
+TEST_F(Rigidbody2DTest, RootMotionDrivesADynamicBodyByVelocity)
+{
+    m_Time->ResetTime(true);
+    m_Time->StepFixedTime();
+    const float inverse = m_Time->GetInvDeltaTime();
+    ASSERT_GT(inverse, 0.0f);
+    const float dt = m_Time->GetFixedDeltaTime();
+    struct Case
+    {
+        float weight, gravityScale;
+    };
+    float x = 0.0f;
+    for (const Case c : {Case{0.25f, 1.0f}, Case{1.0f, 1.0f}, Case{0.0f, 2.0f}, Case{0.5f, 0.0f}})
+    {
+        // Each body far from the others', which go on moving.
+        x += 100.0f;
+        Rigidbody2D& body = BodyWithBox(Vector3f(x, 0, 0), 1.0f, false);
+        body.SetMass(2.0f);
+        body.SetAngularDrag(0.0f);
+        body.SetGravityScale(c.gravityScale);
+        body.SetVelocity(Vector2f(7.0f, -3.0f));
+        const RootMotionData motion = SendRootMotion(body, Vector3f(0.1f, 0.2f, 0.0f), 0.5f, c.weight);
+        EXPECT_TRUE(motion.applied);
+        const float vx = 0.1f * inverse, vy = c.weight * -3.0f + (1.0f - c.weight) * 0.2f * inverse;
+        EXPECT_NEAR(vx, body.GetBody()->GetLinearVelocity().x, 1e-4f) << c.weight;
+        EXPECT_NEAR(vy, body.GetBody()->GetLinearVelocity().y, 1e-4f) << c.weight;
+        EXPECT_NEAR(0.5f / dt, body.GetBody()->GetAngularVelocity(), 1e-3f) << "an angular move";
+        Step();
+        // Gravity's share that is not cancelled: the weight's (all of it without gravity scale).
+        const float pull = (c.gravityScale > 0.0f ? c.weight : 1.0f) * c.gravityScale * Settings().GetGravity().y;
+        EXPECT_NEAR(vy + pull * dt, body.GetBody()->GetLinearVelocity().y, 1e-3f) << c.weight << " " << c.gravityScale;
+        EXPECT_NEAR(0.5f, body.GetBody()->GetAngle(), 1e-4f);
+        EXPECT_EQ(0.0f, body.GetBody()->GetAngularVelocity()) << "the turn lasted one step";
+    }
 }

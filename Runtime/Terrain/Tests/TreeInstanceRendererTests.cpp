@@ -111,6 +111,47 @@ TEST_F(TreeInstanceRendererTest, LevelOfDetailTreesGetAMeshRendererPerPrefabRend
     }
 }
 
+// A level-of-detail tree without SpeedTree wind data draws without wind, a wind zone
+// blowing or not: no per-object sheet, not active, wind time 0.
+TEST_F(TreeInstanceRendererTest, LevelOfDetailTreesWithoutWindDataDrawWithoutWind)
+{
+    TreeDatabase& trees = Trees({&MakeLODTree()}, kSize);
+    Plant(trees, 100.0f, 100.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    CreateGameObject("Wind", "Transform", "WindZone", nullptr);
+    for (int windIndex : {-1, -2})
+        for (bool billboard : {false, true})
+        {
+            const TreeRenderer::WindProperties wind = renderer.ComputeWindProperties(windIndex, billboard);
+            EXPECT_EQ(nullptr, wind.sheet) << windIndex << " " << billboard;
+            EXPECT_FALSE(wind.active);
+            EXPECT_EQ(0.0f, wind.time);
+        }
+
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    renderer.CollectTreeRenderers(nodes, bounds);
+    ASSERT_EQ(3u, nodes.size());
+    int indices[3] = {0, 1, 2};
+    IndexList visible;
+    visible.indices = indices;
+    visible.size = visible.reservedSize = 3;
+    dynamic_array<bool> done(kMemTempAlloc);
+    done.resize_initialized(3, false);
+    TreeRenderer::WillRenderTrees(visible, nodes.data(), done);
+    for (size_t k = 0; k < nodes.size(); ++k)
+    {
+        EXPECT_TRUE(done[k]);
+        const TreeIntermediateRenderer& drawn = RendererOf(nodes[k]);
+        EXPECT_EQ(nullptr, drawn.GetCustomProperties()) << "renderer " << k << " has no wind sheet";
+        if (drawn.GetKind() == TreeIntermediateRenderer::kLODMesh)
+        {
+            EXPECT_EQ(-1, static_cast<const LODTreeInstanceRenderer&>(drawn).GetWindIndex());
+            EXPECT_FALSE(static_cast<const LODTreeInstanceRenderer&>(drawn).IsWindActive());
+        }
+    }
+}
+
 TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRenderers)
 {
     TreeDatabase& trees = Trees({&MakeMeshTree("Oak", 2)}, kSize);

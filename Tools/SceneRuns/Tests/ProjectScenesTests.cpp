@@ -2,10 +2,14 @@
 // movie made, saved and read back untouched; the fixture project exported to a QuickTime movie;
 // a movie laid out as a PDF and a movie saved to the album.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <sstream>
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
@@ -31,6 +35,47 @@ std::map<std::string, std::string> ProjectFiles(const std::string& app)
         files[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
+}
+
+// Empty when the probe's picture of the PDF screen in `layout` shows its frame number `number`:
+// the label says it and its rectangle holds glyphs (pixels far from the rectangle's edge colour,
+// the screen behind them); else what is wrong.
+std::string ShowsTheFrameNumber(const std::string& log, const std::string& layout, const std::string& number)
+{
+    const std::regex line("^ExportProbe: the PDF screen in layout " + layout + " shows frame number (\\S*) at (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) of (.*)$");
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string entry; std::getline(lines, entry);)
+    {
+        if (!std::regex_search(entry, match, line))
+            continue;
+        if (match[1].str() != number)
+            return "the frame number says \"" + match[1].str() + "\", not " + number;
+        host::Image picture;
+        std::string error;
+        if (!host::LoadImagePNG(match[6].str(), picture, error))
+            return match[6].str() + ": " + error;
+        const int left = std::max(0, std::stoi(match[2].str())), top = std::max(0, std::stoi(match[3].str()));
+        const int right = std::min(picture.width, std::stoi(match[4].str())), bottom = std::min(picture.height, std::stoi(match[5].str()));
+        if (right - left < 4 || bottom - top < 4)
+            return "the frame number's rectangle is off the screen";
+        const auto at = [&](int x, int y) { return &picture.rgba[((size_t)y * (size_t)picture.width + (size_t)x) * 4]; };
+        const uint8_t* edge = at(left, top);
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+            {
+                const uint8_t* p = at(x, y);
+                int far = 0;
+                for (int c = 0; c < 3; ++c)
+                    far = std::max(far, std::abs(int(p[c]) - int(edge[c])));
+                ink += far > 80 ? 1 : 0;
+            }
+        if (ink < 20)
+            return "the frame number's rectangle holds " + std::to_string(ink) + " pixels of text in " + match[6].str();
+        return "";
+    }
+    return "no picture of the PDF screen with its frame number";
 }
 
 std::string Probe(const std::string& arguments, const std::string& path)
@@ -88,8 +133,9 @@ bool ShowsItsPictures(const std::string& kind, const std::string& output, const 
 // own frame scene and the video encoding plug-in, then lays it out as a PDF in each layout through
 // the PDF screen's creator: a QuickTime movie of one h264 track of as many frames as the probe's
 // movie lasts and a sound track, whose every frame's run shows that frame's picture, and PDFs
-// holding each frame's picture, in order, one per cell. Without the frame scene laid out as its
-// camera sees it, every frame was black.
+// holding each frame's picture, in order, one per cell, while the PDF screen shows the number of
+// the frame it lays out. Without the frame scene laid out as its camera sees it, every frame was
+// black.
 TEST_F(ProjectScenes, TheExportsShowEachFramesPictureInOrder)
 {
     const std::string home = MakeDocuments("documents");
@@ -119,6 +165,8 @@ TEST_F(ProjectScenes, TheExportsShowEachFramesPictureInOrder)
         // The movie's export removed its credits frame at its end, as every render does (the render
         // screens make the credits frames anew): the PDFs hold the eight other frames.
         EXPECT_TRUE(sceneruns::HasLine(said, std::string("^Movie_") + layout + "\\.pdf: 8 of 8 pictures$")) << said;
+        // While it lays the frames out, the screen counts them: the last one laid out is the 8th.
+        EXPECT_EQ("", ShowsTheFrameNumber(run.output, layout, "8")) << layout;
     }
 }
 

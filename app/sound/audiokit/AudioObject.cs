@@ -524,18 +524,19 @@ namespace AudioKit
         public void UnPause(float fadeInLength) { Unpause(fadeInLength); }
 
         // A resume while the pause is still fading out removes that fade-out: otherwise it would
-        // run to zero and, no pause being wanted any more, stop the sound.
+        // run to zero and, no pause being wanted any more, stop the sound. The fade-in runs while
+        // the pause request still stands, since only then does it cancel the fade-out.
         public void Unpause(float fadeInLength)
         {
             if (!_paused)
                 return;
             bool pauseWasFading = _pauseWithFadeOutRequested;
             _UnpauseNow();
-            _pauseWithFadeOutRequested = false;
             if (fadeInLength > 0)
                 FadeIn(fadeInLength);
             else if (pauseWasFading)
                 _primaryFader.FadeIn(0, audioObjectTime, true);
+            _pauseWithFadeOutRequested = false;
         }
 
         public void _UnpauseNow()

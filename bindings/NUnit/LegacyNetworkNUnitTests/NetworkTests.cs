@@ -120,6 +120,19 @@ namespace DerudTests.LegacyNetwork
             }
         }
 
+        // How others see this peer is known only from a connection: a server alone has been
+        // seen by no one (its local address is another property).
+        [Test]
+        public void TheExternalAddressIsUnknownBeforeAnyConnection()
+        {
+            Assert.AreEqual("UNASSIGNED_SYSTEM_ADDRESS", Network.player.externalIP);
+            Assert.AreEqual(0, Network.player.externalPort);
+            Assert.AreEqual(NetworkConnectionError.NoError, Network.InitializeServer(2, 0, false));
+            Assert.AreEqual("UNASSIGNED_SYSTEM_ADDRESS", Network.player.externalIP);
+            Assert.AreEqual(0, Network.player.externalPort);
+            Assert.AreNotEqual(0, Network.player.port);
+        }
+
         [Test]
         public void AddressesReadBackAsScriptsExpectThem()
         {

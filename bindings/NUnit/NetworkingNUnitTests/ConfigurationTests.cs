@@ -120,6 +120,29 @@ namespace DerudTests.Networking
             Assert.Throws<ArgumentOutOfRangeException>(() => new HostTopology(Config(127, 0), 1));
         }
 
+        // The native copy's channels, read through its internal call.
+        [Test]
+        public void TheNativeCopyRefusesAChannelBeyondItsCount()
+        {
+            var config = new ConnectionConfig();
+            config.AddChannel(QosType.Reliable);
+            config.AddChannel(QosType.StateUpdate);
+            Type wrapper = typeof(ConnectionConfig).Assembly.GetType("VuzerAroved.Networking.ConnectionConfigInternal");
+            var native = (IDisposable)Activator.CreateInstance(wrapper, new object[] { config });
+            try
+            {
+                var getChannel = wrapper.GetMethod("GetChannel");
+                Assert.AreEqual(QosType.StateUpdate, getChannel.Invoke(native, new object[] { 1 }));
+                var e = Assert.Throws<System.Reflection.TargetInvocationException>(() => getChannel.Invoke(native, new object[] { 2 }));
+                Assert.IsInstanceOf<ArgumentOutOfRangeException>(e.InnerException);
+                StringAssert.Contains("requested channel greater than channel size", e.InnerException.Message);
+            }
+            finally
+            {
+                native.Dispose();
+            }
+        }
+
         [Test]
         public void SpecialConfigurations()
         {

@@ -185,6 +185,52 @@ namespace DerudTests.Networking
             Assert.IsTrue(NetworkTransport.RemoveHost(client));
         }
 
+        // A reserved connection: the client's special configuration 1 (the server's channels)
+        // differs from its default one, so the server accepts only a connection made with it.
+        [Test]
+        public void ASpecialConfigurationCarriesItsConnection()
+        {
+            NetworkTransport.Init();
+            int port = FreePort();
+            int server = NetworkTransport.AddHost(Topology(QosType.Reliable, QosType.UnreliableFragmented), port, "127.0.0.1");
+            HostTopology topology = Topology(QosType.Unreliable);
+            var reserved = new ConnectionConfig();
+            reserved.AddChannel(QosType.Reliable);
+            reserved.AddChannel(QosType.UnreliableFragmented);
+            Assert.AreEqual(1, topology.AddSpecialConnectionConfig(reserved));
+            int client = NetworkTransport.AddHost(topology, 0, "127.0.0.1");
+            Assert.That(server >= 0 && client >= 0);
+            byte error;
+            int id = NetworkTransport.Connect(client, "127.0.0.1", port, 1, out error);
+            Assert.AreEqual((byte)NetworkError.NoError, error);
+            Assert.AreEqual(1, id, "special id k is connection k");
+            Received a = WaitForEvent(), b = WaitForEvent();
+            Assert.AreEqual(NetworkEventType.Connected, a.type);
+            Assert.AreEqual(NetworkEventType.Connected, b.type);
+            var message = new byte[700];
+            for (int i = 0; i < message.Length; ++i)
+                message[i] = (byte)(i * 7);
+            Assert.IsTrue(NetworkTransport.Send(client, id, 1, message, message.Length, out error));
+            Received got = WaitForEvent();
+            Assert.AreEqual(NetworkEventType.DataReceived, got.type);
+            Assert.AreEqual(server, got.host);
+            Assert.AreEqual(1, got.channel);
+            CollectionAssert.AreEqual(message, got.data);
+        }
+
+        // A packet size below the transport's header is refused at the hand-over, not replaced.
+        [Test]
+        public void APacketSizeBelowTheHeaderIsRefused()
+        {
+            NetworkTransport.Init();
+            HostTopology topology = Topology(QosType.Reliable);
+            topology.DefaultConfig.PacketSize = 27;
+            var e = Assert.Throws<ArgumentOutOfRangeException>(() => NetworkTransport.AddHost(topology, 0, "127.0.0.1"));
+            StringAssert.Contains("PacketSize is too small", e.Message);
+            topology.DefaultConfig.PacketSize = 28;
+            Assert.That(NetworkTransport.AddHost(topology, 0, "127.0.0.1") >= 0, "the header's size is enough");
+        }
+
         [Test]
         public void RelayEntryPoints()
         {

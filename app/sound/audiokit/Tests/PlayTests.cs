@@ -217,6 +217,31 @@ namespace AudioKitTests
             Assert.AreEqual(AudioObject.TransformVolume(1), played.primaryAudioSource.volume, 1e-5f, "back at full level");
         }
 
+        // Resumed with a fade-in while the pause still fades out: the fade-out is gone, the level
+        // climbs from where it was back to full and the sound plays on.
+        [TestCase(0.25f)]
+        [TestCase(0.5f)]
+        [TestCase(2f)]
+        public void AnUnpauseWithFadeInDuringAPausesFadeOutKeepsPlaying(float fadeIn)
+        {
+            Item("music box", ConstantClip("box", 10, 0.5f));
+            AudioObject played = PlayHere("music box", 1);
+            Step(5);
+            played.Pause(1);
+            Step(50);
+            float reached = played.primaryAudioSource.volume;
+            Assert.Less(reached, AudioObject.TransformVolume(1), "fading out");
+            played.Unpause(fadeIn);
+            Assert.IsFalse(played.isFadingOutOrScheduled, "the pause's fade-out is removed");
+            Step(1);
+            Assert.AreEqual(reached, played.primaryAudioSource.volume, 0.05f, "no jump in level");
+            Step(250);
+            Assert.IsTrue(played.IsPlaying());
+            Assert.IsFalse(played.IsPaused(true));
+            Assert.IsFalse(played.GetComponent<PoolableObject>().IsDeactivated());
+            Assert.AreEqual(AudioObject.TransformVolume(1), played.primaryAudioSource.volume, 1e-5f, "back at full level");
+        }
+
         [Test]
         public void ALoopSequenceSchedulesEachNextSubItemSampleExactlyWithItsOverlap()
         {
