@@ -1,13 +1,19 @@
 #include "bindings/GameObjectBindings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -16,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingObjectServices.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/Word.h"
 
 using Derud::GameObject;
@@ -432,9 +439,46 @@ const GameObjectInternalCall kGameObjectInternalCalls[] = {
 #undef DERUD_GAMEOBJECT_ICALL
 #undef DERUD_GAMEOBJECT_RAW_ICALL
 
+// What a primitive gets from the modules above the object model: its built-in mesh, the
+// default diffuse material in slot 0 and the capsule's height.
+void SetPrimitiveBuiltinMesh(Derud::Component& component, const char* resourceName)
+{
+    MeshFilter* filter = dynamic_pptr_cast<MeshFilter>(&component);
+    if (filter == nullptr)
+        return;
+    // A shape whose mesh is not among the built-in resources keeps no mesh, without an error.
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    if (resources.GetResourceInstanceID(CLASS_Mesh, resourceName) == 0)
+        return;
+    if (Mesh* mesh = dynamic_pptr_cast<Mesh>(resources.GetResource(CLASS_Mesh, resourceName)))
+        filter->SetSharedMesh(PPtr<Mesh>(mesh));
+}
+
+void SetPrimitiveDefaultMaterial(Derud::Component& component)
+{
+    Renderer* renderer = dynamic_pptr_cast<Renderer>(&component);
+    if (renderer == nullptr)
+        return;
+    renderer->SetMaterialCount(std::max(renderer->GetMaterialCount(), 1));
+    renderer->SetMaterial(PPtr<Derud::Material>(Derud::Material::GetDefaultDiffuseMaterial()), 0);
+}
+
+void SetPrimitiveCapsuleHeight(Derud::Component& component, float height)
+{
+    CapsuleCollider* capsule = dynamic_pptr_cast<CapsuleCollider>(&component);
+    IPhysics* physics = GetIPhysics();
+    if (capsule != nullptr && physics != nullptr)
+        physics->CapsuleColliderSetHeight(*capsule, height);
+}
+
+const PrimitiveHooks kPrimitiveHooks = {&SetPrimitiveBuiltinMesh, &SetPrimitiveDefaultMaterial, &SetPrimitiveCapsuleHeight};
+
 // Registered under the plain names; the runtime's lookup by full signature falls back to them.
 void RegisterGameObjectBindings()
 {
+    // GameObject.CreatePrimitive is the one road to the primitives: they are complete from the
+    // moment script code can ask for one.
+    SetPrimitiveHooks(&kPrimitiveHooks);
     for (const GameObjectInternalCall& call : kGameObjectInternalCalls)
     {
         if (call.raw)

@@ -122,8 +122,9 @@ enum PrimitiveType
     kPrimitiveQuad = 5,
 };
 
-// The modules that give a primitive its mesh, material and collider size. Installed by the
-// graphics and physics modules; every member may be null (that step is skipped).
+// The modules that give a primitive its mesh, material and collider size. Installed by the script
+// bindings, which reach the mesh, renderer and physics modules; every member may be null (that
+// step is skipped).
 struct PrimitiveHooks
 {
     // MeshFilter::SetSharedMesh with the built-in mesh resource of that name (none when missing).

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/MatrixKernels.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -104,6 +105,10 @@ void SkinnedMeshRenderer::InitializeClass()
     gActiveSkinnedMeshes = DERUD_NEW(SkinnedList, kMemRenderer)();
     InitializeBlendShapeAnimationBindingInterface();
     Derud::GameObject::RegisterMessageHandler(CLASS_SkinnedMeshRenderer, kDidDeleteMesh, &OnDidDeleteMesh, CLASS_Mesh);
+    // Older data names the mesh and the off-screen switch differently; only the tolerant reader
+    // needs the table.
+    RegisterAllowNameConversion("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterAllowNameConversion("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
 }
 
 void SkinnedMeshRenderer::CleanupClass()

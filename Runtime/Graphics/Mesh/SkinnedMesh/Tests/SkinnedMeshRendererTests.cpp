@@ -20,6 +20,8 @@
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Utilities/CRC.h"
@@ -473,4 +475,39 @@ TEST_F(SkinnedMeshRendererTest, SkinningMatricesAreTheRootTimesEachBoneTimesItsB
     ASSERT_TRUE(renderer.CalculateSkinningMatrices(root, out, 2));
     for (int b = 0; b < 2; ++b)
         EXPECT_EQ(0, std::memcmp(expected[b].GetPtr(), out[b].GetPtr(), sizeof(float) * 16)) << "bone " << b;
+}
+
+namespace
+{
+// A renderer as older data stored it: the mesh under its former name.
+struct OlderSkinnedMeshRenderer
+{
+    PPtr<Mesh> m_LodMesh;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_LodMesh, "m_LodMesh");
+    }
+};
+}
+
+// What the serialized-file reader does for an object stored in an older layout: Reset, then the
+// tolerant reader under the stored tree.
+TEST_F(SkinnedMeshRendererTest, OlderDataKeepsItsMeshStoredUnderTheFormerName)
+{
+    Mesh& mesh = StripMesh();
+    OlderSkinnedMeshRenderer older;
+    older.m_LodMesh = PPtr<Mesh>(&mesh);
+    sertest::Stored stored = sertest::StoreNative(older, "SkinnedMeshRenderer");
+
+    Derud::GameObject& go = CreateGameObject("Skinned", "Transform", nullptr);
+    SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(AddComponent(go, CLASS_SkinnedMeshRenderer, nullptr, nullptr));
+    ASSERT_EQ(nullptr, renderer.GetMesh());
+    renderer.Reset();
+    dynamic_array<uint8_t> data = sertest::ToArray(stored.bytes);
+    MemoryCacheReader source(data);
+    ReadObjectWithTypeTree(renderer, stored.tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemBaseObject,
+                           ResourceImageGroup());
+    EXPECT_EQ(&mesh, renderer.GetMesh());
 }
