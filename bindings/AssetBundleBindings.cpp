@@ -131,6 +131,13 @@ ScriptingObject* AssetBundle_CUSTOM_LoadAsset_Internal(ICallBundle self, ICallSt
     return Scripting::ScriptingWrapperFor(LoadNamedObjectFromAssetBundle(*bundle, name.AsUTF8(), ClassIDOfType(type)));
 }
 
+// A request's asset is taken when its script wrapper is of the requested type or derives from it.
+bool WrapperIsOfScriptClass(Object& asset, void* scriptClass)
+{
+    ScriptingObject* wrapper = Scripting::ScriptingWrapperFor(&asset);
+    return wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), static_cast<ScriptingClass*>(scriptClass));
+}
+
 ScriptingObject* StartAssetLoad(ICallBundle self, ICallString name, ScriptingObject* type, bool withSubAssets)
 {
     DrainPendingAsyncOperationReleases();
@@ -138,6 +145,8 @@ ScriptingObject* StartAssetLoad(ICallBundle self, ICallString name, ScriptingObj
     if (bundle == nullptr)
         return nullptr;
     AssetBundleLoadAssetOperation* operation = AssetBundleLoadAssetOperation::LoadAsset(*bundle, name.AsUTF8(), ClassIDOfType(type), withSubAssets);
+    if (ScriptingClass* scriptClass = scripting_class_from_systemtypeinstance(type))
+        operation->SetRequestedTypeCheck(&WrapperIsOfScriptClass, scriptClass);
     return NewScriptAsyncOperation(GetCoreScriptingClasses().assetBundleRequest, operation);
 }
 

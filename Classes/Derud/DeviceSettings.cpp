@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 
+#include "Runtime/Application/AdsIdHandler.h"
 #include "Runtime/File/PlatformFolders.h"
 
 namespace
@@ -196,6 +197,25 @@ std::string LoadOrCreateVendorIdentifier(const std::string& path)
 // No advertising framework exists here: no identifier, tracking off.
 const char* DerudAdvertisingIdentifier() { return nullptr; }
 bool DerudAdvertisingTrackingEnabled() { return false; }
+
+const AdvertisingIdentifierSource& ShellAdvertisingIdentifierSource()
+{
+    static const AdvertisingIdentifierSource source = [] {
+        AdvertisingIdentifierSource s;
+        s.identifier = +[]() -> std::string {
+            const char* identifier = DerudAdvertisingIdentifier();
+            return identifier != nullptr ? identifier : "";
+        };
+        s.trackingEnabled = +[] { return DerudAdvertisingTrackingEnabled(); };
+        return s;
+    }();
+    return source;
+}
+
+void InstallShellAdvertisingIdentifier(bool install)
+{
+    SetAdvertisingIdentifierSource(install ? &ShellAdvertisingIdentifierSource() : nullptr);
+}
 
 const char* DerudVendorIdentifier()
 {

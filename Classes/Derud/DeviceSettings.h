@@ -14,6 +14,11 @@
 // Main thread; the caches have no locks.
 const char* DerudAdvertisingIdentifier();
 bool DerudAdvertisingTrackingEnabled();
+// The two answers above as the engine's advertising-identifier handler asks for them (null is
+// the empty identifier), installed by the player's start-up; false takes them away again.
+struct AdvertisingIdentifierSource;
+const AdvertisingIdentifierSource& ShellAdvertisingIdentifierSource();
+void InstallShellAdvertisingIdentifier(bool install);
 const char* DerudVendorIdentifier();
 const char* DerudDeviceUniqueIdentifier();
 const char* DerudDeviceName();

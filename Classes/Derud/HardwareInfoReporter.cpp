@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -197,14 +198,30 @@ HardwareInfoReporter& HardwareInfoReporter::Instance()
     return reporter;
 }
 
-HardwareInfoReporter::HardwareInfoReporter() : m_URL(DERUD_HARDWARE_REPORT_URL) {}
+std::shared_ptr<void> SendHardwareReportWithWWW(const std::string& url, const std::string& body, const PlatformDictionary& headers)
+{
+    std::string lines;
+    for (const auto& [name, value] : headers)
+        lines += name + ": " + value + "\r\n";
+    WWW* request = WWW::Create(url.c_str(), body.data(), body.size(), lines.c_str(), false, false, Hash128(), 0);
+    if (request == nullptr)
+        return nullptr;
+    return std::shared_ptr<void>(request, [](void* held) { static_cast<WWW*>(held)->Release(); });
+}
+
+HardwareInfoReporter::HardwareInfoReporter() : m_URL(DERUD_HARDWARE_REPORT_URL), m_Sender(&SendHardwareReportWithWWW) {}
+
+void HardwareInfoReporter::SetSender(Sender sender)
+{
+    m_Sender = sender ? std::move(sender) : Sender(&SendHardwareReportWithWWW);
+}
 
 void HardwareInfoReporter::Report(const HardwareReport& report)
 {
     if (!report.humanControlling || !report.submitAnalytics || GetGlobalBoolPreference(kHardwareReportDoneKey, false))
         return;
-    // No statistics address, or no web requests to carry the report: as if it was never due.
-    if (m_URL.empty() || !m_Sender)
+    // No statistics address: as if the report was never due.
+    if (m_URL.empty())
         return;
     SetGlobalBoolPreference(kHardwareReportDoneKey, true);
     const std::string body = BuildHardwareReportBody(report);

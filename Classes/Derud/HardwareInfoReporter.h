@@ -13,8 +13,8 @@
 // (set before the send: a failed send is never retried). The reply is never read.
 //
 // On this machine the statistics address is a build setting, empty by default: then nothing is
-// sent and "StatsDone" stays unset. The request goes to the installed sender (the engine's web
-// requests); without one nothing is sent either.
+// sent and "StatsDone" stays unset. The request is one of the engine's web requests
+// (WWW::Create), unless another sender is installed.
 //
 // Main thread, during start-up and clean-up.
 
@@ -49,6 +49,10 @@ bool ComputeMD5Hash(const void* bytes, size_t length, uint8_t out[16]);
 // The form body, pairs in the report's order ("os=..." first).
 std::string BuildHardwareReportBody(const HardwareReport& report);
 
+// The engine's web request for the report (WWW::Create, no cache, CRC or other options), held
+// until the returned object goes; null when no request could be made.
+std::shared_ptr<void> SendHardwareReportWithWWW(const std::string& url, const std::string& body, const PlatformDictionary& headers);
+
 class HardwareInfoReporter
 {
 public:
@@ -65,7 +69,8 @@ public:
     // "https://<host>/HWStats.cgi" of the build setting, or "" (nothing is sent).
     void SetURL(const std::string& url) { m_URL = url; }
     const std::string& GetURL() const { return m_URL; }
-    void SetSender(Sender sender) { m_Sender = std::move(sender); }
+    // Null puts the engine's web requests back.
+    void SetSender(Sender sender);
     bool HasRequest() const { return m_Request != nullptr; }
 
 private:

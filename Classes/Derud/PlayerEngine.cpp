@@ -78,14 +78,30 @@ class ShellPlayerScreen : public PlayerScreen
 public:
     void InitScreenManager() override
     {
-        SetScreenManagerFactory(+[]() -> ScreenManager* { return DERUD_NEW(ScreenManagerIPhone, kMemManager)(); });
+        InstallShellScreenManager(true);
         ::InitScreenManager();
     }
-    void ReleaseScreenManager() override { ::ReleaseScreenManager(); }
+    void ReleaseScreenManager() override
+    {
+        ::ReleaseScreenManager();
+        InstallShellScreenManager(false);
+    }
     int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
     int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
     int GetRefreshRate() override { return 60; }
     bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
+};
+
+// The shell's side of the input seam: this platform's touch and acceleration state, and the
+// mouse (emulated from the touches) turned into the scripts' mouse messages.
+class ShellPlayerInput : public PlayerInput
+{
+public:
+    void ResetInput() override { ::ResetInput(); }
+    void ResetInputAfterPause() override { ::ResetInputAfterPause(); }
+    void InputShutdown() override { ::InputShutdown(); }
+    // Cameras that render into a texture never take the pointer.
+    void SendMouseEvents() override { SendMouseEventsToScripts(1); }
 };
 
 // The shell's side of the platform seam: platform events and frame-rate changes.
@@ -205,6 +221,7 @@ private:
 };
 
 ShellPlayerScreen s_Screen;
+ShellPlayerInput s_Input;
 ShellPlayerPlatform s_Platform;
 ShellPlayerAds s_Ads;
 std::unique_ptr<GfxDevicePlayerSeam> s_GfxSeam;
@@ -243,10 +260,12 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     // streamingAssetsPath, which the content reads its raw files from by file URL, follow it.
     platformfolders::SetDataFolder(dataFolder);
     SetPlayerScreen(&s_Screen);
+    SetPlayerInput(&s_Input);
     SetPlayerPlatform(&s_Platform);
     SetPlayerAds(&s_Ads);
     InstallShellApplicationInfo(true);
     InstallShellScreenKeyboard(true);
+    InstallShellAdvertisingIdentifier(true);
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
     if (FileSystem* files = GetFileSystem())
@@ -310,7 +329,7 @@ void PlayerDerudEngine::DerudLoadApplication()
 
 void PlayerDerudEngine::DerudCleanup()
 {
-    InputShutdown();
+    // The player's clean-up shuts the input down (through the input seam) once the engine is gone.
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
     PlayerCleanup(true);
@@ -331,7 +350,9 @@ void PlayerDerudEngine::DerudCleanup()
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
     InstallShellScreenKeyboard(false);
+    InstallShellAdvertisingIdentifier(false);
     SetPlayerScreen(nullptr);
+    SetPlayerInput(nullptr);
     SetPlayerPlatform(nullptr);
     SetPlayerAds(nullptr);
 }

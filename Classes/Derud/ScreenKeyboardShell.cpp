@@ -34,6 +34,7 @@ public:
     bool IsInputHidden() const override { return DerudKeyboard_IsInputHidden() != 0; }
     void SetInputHidden(bool hidden) override { DerudKeyboard_SetInputHidden(hidden ? 1 : 0); }
     bool IsVisible() const override { return DerudKeyboard_IsActive() != 0; }
+    void Hide() override { KeyboardOnScreen::Hide(); }
     Rectf GetArea() const override
     {
         const host::Rect r = KeyboardOnScreen::GetRect();

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "Classes/Derud/DeviceSettings.h"
 #include "Classes/DerudAppController.h"
 #include "Host/PropertyList/PropertyList.h"
 #include "Host/Reachability/Reachability.h"
 #include "Host/UI/Application.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 
 ViewInfo g_ViewInfo;
 
@@ -52,7 +55,14 @@ void ViewInfo_OnBackbufferResized(unsigned width, unsigned height)
 {
     g_ViewInfo.width = width;
     g_ViewInfo.height = height;
-    // No render manager exists in this engine yet: nothing to tell.
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->OnWindowSizeHasChanged();
+}
+
+void InstallShellScreenManager(bool install)
+{
+    SetScreenManagerFactory(install ? +[]() -> ScreenManager* { return DERUD_NEW(ScreenManagerIPhone, kMemManager)(); } : nullptr);
+    SetAutoOrientationChangeCallback(install ? &DerudNotifyAutoOrientationChange : nullptr);
 }
 
 bool ViewInfo_ShouldAutorotate() { return g_ViewInfo.requestedOrientation == 5; }
@@ -78,6 +88,8 @@ Resolution ScreenManagerIPhone::GetCurrentResolution()
     r.refreshRate = 60;
     return r;
 }
+
+float ScreenManagerIPhone::GetDPI() const { return DerudDeviceDPI(); }
 
 int ScreenManagerIPhone::GetScreenTimeout() const { return IsIdleTimerEnabled() ? 15 : -1; }
 void ScreenManagerIPhone::SetScreenTimeout(int timeout) { SetIdleTimerEnabled(timeout != -1); }

@@ -17,6 +17,7 @@ extern ViewInfo g_ViewInfo;
 void ResetViewInfo();
 
 int ViewInfo_OnViewResized(unsigned width, unsigned height, int orientation);
+// The new back-buffer size; the cameras whose aspect follows the screen take the new one.
 void ViewInfo_OnBackbufferResized(unsigned width, unsigned height);
 bool ViewInfo_ShouldAutorotate();
 int ViewInfo_RequestedScreenOrientation();
@@ -31,12 +32,17 @@ public:
     void SetScreenTimeout(int timeout) override;
     int GetWidth() const override { return (int)g_ViewInfo.width; }
     int GetHeight() const override { return (int)g_ViewInfo.height; }
-    // No density is known of the Host's screens (the device-information service answers 0).
-    float GetDPI() const override { return 0.0f; }
+    // The device's density as the device settings answer it (Screen.dpi reads the same).
+    float GetDPI() const override;
     void RequestOrientation(ScreenOrientation orientation) override;
     ScreenOrientation GetScreenOrientation() const override { return (ScreenOrientation)g_ViewInfo.orientation; }
     void SetScreenOrientation(ScreenOrientation orientation) override;
 };
+
+// The player's screen manager on this platform: the factory making a ScreenManagerIPhone, and
+// the changes of the allowed orientations told to the view controllers
+// (DerudNotifyAutoOrientationChange). false takes both away again. Main thread.
+void InstallShellScreenManager(bool install);
 
 // Platform services of the engine.
 namespace iphone

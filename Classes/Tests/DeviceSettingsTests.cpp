@@ -11,6 +11,7 @@
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DeviceSettings.h"
 #include "Classes/DerudAppController.h"
+#include "Runtime/Application/AdsIdHandler.h"
 #include "Runtime/Application/ApplicationInfo.h"
 
 TEST(DeviceSettings, GenerationAndDensityOfEveryModelRow)
@@ -52,6 +53,26 @@ TEST(DeviceSettings, ThisMachineAnswersAsAnUnlistedDevice)
     EXPECT_FALSE(DerudAdvertisingTrackingEnabled());
     EXPECT_FALSE(iphone::SupportsVibration());
     ASSERT_NE(nullptr, DerudSystemVersion());
+}
+
+// The engine's advertising-identifier requests ask the shell once the player has started.
+TEST(DeviceSettings, TheAdvertisingIdentifierRequestsAskTheShell)
+{
+    InstallShellAdvertisingIdentifier(true);
+    const AdvertisingIdentifierSource& installed = GetAdvertisingIdentifierSource();
+    EXPECT_EQ(ShellAdvertisingIdentifierSource().identifier, installed.identifier);
+    EXPECT_EQ(ShellAdvertisingIdentifierSource().trackingEnabled, installed.trackingEnabled);
+    ASSERT_NE(nullptr, installed.identifier);
+    ASSERT_NE(nullptr, installed.trackingEnabled);
+    {
+        AdsIdHandler handler;
+        EXPECT_TRUE(handler.FetchAdsId());
+        EXPECT_EQ("", handler.GetAdvertisingIdentifier());
+        EXPECT_EQ(DerudAdvertisingTrackingEnabled(), handler.GetTrackingEnabled());
+    }
+    InstallShellAdvertisingIdentifier(false);
+    EXPECT_EQ(nullptr, GetAdvertisingIdentifierSource().identifier);
+    EXPECT_EQ(nullptr, GetAdvertisingIdentifierSource().trackingEnabled);
 }
 
 TEST(DeviceSettings, LanguagesFromLocalesAndTheTable)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/Derud/HardwareInfoReporter.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 #include "Runtime/Utilities/InMemoryPreferencesStore.h"
 #include "Runtime/Utilities/Word.h"
@@ -141,7 +142,7 @@ TEST_F(HardwareReportTest, SentOnceAndRememberedBeforeTheSend)
     EXPECT_FALSE(reporter.HasRequest());
 }
 
-TEST_F(HardwareReportTest, NothingIsSentOrRememberedWithoutAnalyticsAPersonAnAddressOrASender)
+TEST_F(HardwareReportTest, NothingIsSentOrRememberedWithoutAnalyticsAPersonOrAnAddress)
 {
     HardwareReport noAnalytics = Sample();
     noAnalytics.submitAnalytics = false;
@@ -151,9 +152,80 @@ TEST_F(HardwareReportTest, NothingIsSentOrRememberedWithoutAnalyticsAPersonAnAdd
     reporter.Report(batch);
     reporter.SetURL("");   // the build's default
     reporter.Report(Sample());
-    reporter.SetURL("https://stats.example/HWStats.cgi");
-    reporter.SetSender(nullptr);
-    reporter.Report(Sample());
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(Done());
+}
+
+namespace
+{
+// A web request that only remembers what it was made with; released by its last holder.
+class RecordedWWW : public WWW
+{
+public:
+    static std::vector<std::string>& Made()
+    {
+        static std::vector<std::string> made;
+        return made;
+    }
+    static int& Alive()
+    {
+        static int alive = 0;
+        return alive;
+    }
+    static WWW* Create(const char* url, const void* postData, size_t postLength, const char* headers, bool flag, bool cached,
+                       const Hash128&, uint32_t crc)
+    {
+        Made().push_back(std::string(url) + "\n" + std::string(static_cast<const char*>(postData), postLength) + "\n" + headers +
+                         (flag || cached || crc != 0 ? "options" : ""));
+        return new RecordedWWW(url);
+    }
+    explicit RecordedWWW(const char* url) : m_Url(url) { ++Alive(); }
+    ~RecordedWWW() override { --Alive(); }
+    const uint8_t* GetPartialData() const override { return nullptr; }
+    size_t GetPartialSize() const override { return 0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    float GetProgress() const override { return 0.0f; }
+    const char* GetUrl() const override { return m_Url.c_str(); }
+
+private:
+    std::string m_Url;
+};
+}
+
+// Without a sender of its own the reporter posts through the engine's web requests, and holds
+// the request until clean-up.
+TEST_F(HardwareReportTest, TheEnginesWebRequestCarriesTheReportByDefault)
+{
+    const WWW::Factory previous = WWW::GetFactory();
+    WWW::SetFactory(&RecordedWWW::Create);
+    RecordedWWW::Made().clear();
+    reporter.SetSender(nullptr);
+    reporter.Report(Sample());
+    ASSERT_EQ(1u, RecordedWWW::Made().size());
+    const std::string& made = RecordedWWW::Made()[0];
+    EXPECT_EQ(0u, made.find("https://stats.example/HWStats.cgi\nos=iPhone+OS+9.3&cpu=x86_64&")) << made;
+    EXPECT_NE(std::string::npos, made.find("&build=1.6.0\n")) << made;
+    EXPECT_NE(std::string::npos, made.find("Content-Type: application/x-www-form-urlencoded\r\n")) << made;
+    EXPECT_EQ(std::string::npos, made.find("options")) << made;
+    EXPECT_TRUE(Done());
+    EXPECT_TRUE(reporter.HasRequest());
+    EXPECT_EQ(1, RecordedWWW::Alive());
+    reporter.Shutdown();
+    EXPECT_EQ(0, RecordedWWW::Alive());
+    EXPECT_TRUE(sent.empty());
+    WWW::SetFactory(previous);
+}
+
+// With no web requests in the process the report is still remembered as made: it is never
+// tried again.
+TEST_F(HardwareReportTest, NoWebRequestLeavesNothingHeldAndTheReportMade)
+{
+    const WWW::Factory previous = WWW::GetFactory();
+    WWW::SetFactory(nullptr);
+    reporter.SetSender(nullptr);
+    reporter.Report(Sample());
+    EXPECT_TRUE(Done());
+    EXPECT_FALSE(reporter.HasRequest());
+    WWW::SetFactory(previous);
 }

@@ -43,6 +43,8 @@ public:
     int viewOrientation = 0;
     int requestedOrientation = 3;
     bool autorotate = false;
+    // Bit (1 << orientation) for each orientation the engine does not allow.
+    unsigned disabledOrientations = 0;
 
     bool recording = true;  // benchmarks run frames without keeping their calls
     void Record(const std::string& call)
@@ -117,7 +119,10 @@ public:
         *h = viewHeight;
     }
     void DerudRequestRenderingResolution(unsigned, unsigned) override {}
-    int DerudIsOrientationEnabled(unsigned) override { return 1; }
+    int DerudIsOrientationEnabled(unsigned orientation) override
+    {
+        return orientation < 32 && ((disabledOrientations >> orientation) & 1u) != 0 ? 0 : 1;
+    }
     int DerudRequestedScreenOrientation() override { return requestedOrientation; }
     int DerudShouldAutorotate() override { return autorotate ? 1 : 0; }
     void DerudReportBackbufferChange(RenderSurfaceBase*, RenderSurfaceBase*) override {}

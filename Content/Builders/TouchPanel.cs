@@ -6,8 +6,8 @@ namespace DerudContent.Builders
 {
     // The app's first scene (level0) gets what its touches land on: a floor below the camera's
     // view and a panel of trigger boxes in front of it, each getting its box collider at start as
-    // the widget toolkit's widgets do (static colliders until panels carry a kinematic body), and
-    // the logger that names the collider under each touch.
+    // the widget toolkit's widgets do (static colliders until panels carry a kinematic body) and
+    // logging the mouse messages it gets, and the logger that names the collider under each touch.
     public class TouchPanel : IContentBuilder
     {
         const int FirstScene = 0;
@@ -39,6 +39,7 @@ namespace DerudContent.Builders
                     WidgetBoxCollider box = button.AddComponent<WidgetBoxCollider>();
                     box.size = new Vector3(kButtonSize.x, kButtonSize.y, 0.2f);
                     box.isTrigger = true;
+                    button.AddComponent<MouseMessageLog>();
                 }
             }
             ContentBuild.AddSceneRoot(FirstScene, panel);

@@ -40,6 +40,11 @@ void SetAdvertisingIdentifierSource(const AdvertisingIdentifierSource* source)
     gSource = source != nullptr ? *source : AdvertisingIdentifierSource();
 }
 
+const AdvertisingIdentifierSource& GetAdvertisingIdentifierSource()
+{
+    return gSource;
+}
+
 void SetAdsIdScriptHooks(const AdsIdScriptHooks* hooks)
 {
     const AdsIdScriptHooks defaults = DefaultScriptHooks();

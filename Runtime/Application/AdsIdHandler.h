@@ -81,6 +81,8 @@ struct AdvertisingIdentifierSource
 };
 // Null restores the answers of a device without an advertising framework.
 void SetAdvertisingIdentifierSource(const AdvertisingIdentifierSource* source);
+// The answers in place (null entries: those of a device without an advertising framework).
+const AdvertisingIdentifierSource& GetAdvertisingIdentifierSource();
 
 // How the handler reaches script code: strong handles on the delegates and the call of one.
 // The defaults take garbage-collector handles and call the script method "Invoke" (exceptions

@@ -25,6 +25,12 @@ AssetBundleLoadAssetOperation* AssetBundleLoadAssetOperation::LoadAsset(AssetBun
     return operation;
 }
 
+void AssetBundleLoadAssetOperation::SetRequestedTypeCheck(RequestedTypeCheck check, void* scriptClass)
+{
+    m_TypeCheck = check;
+    m_ScriptClass = scriptClass;
+}
+
 AssetBundle* AssetBundleLoadAssetOperation::GetBundle() const
 {
     return static_cast<AssetBundle*>(Object::IDToPointer(m_SourceBundleID));
@@ -69,6 +75,8 @@ void AssetBundleLoadAssetOperation::GetLoadedAssets(dynamic_array<Object*>& out,
     {
         Object* asset = it->second.asset.Resolve();
         if (asset == nullptr || !asset->IsDerivedFrom(m_RequestedClassID))
+            continue;
+        if (m_TypeCheck != nullptr && !m_TypeCheck(*asset, m_ScriptClass))
             continue;
         out.push_back(asset);
         if (firstOnly)

@@ -29,6 +29,13 @@ public:
 
     bool IsMainAssetMode() const { return m_MainAssetMode; }
 
+    // Narrows the results to the assets whose script wrapper is of the requested script type or
+    // derives from it (the class id alone maps every script type to its engine class): the script
+    // binding's check, with the type's class as its context. Null keeps every asset of the class
+    // id. Main thread.
+    typedef bool (*RequestedTypeCheck)(Object& asset, void* scriptClass);
+    void SetRequestedTypeCheck(RequestedTypeCheck check, void* scriptClass);
+
 private:
     AssetBundleLoadAssetOperation(AssetBundle& bundle, const std::string& name, int classID, bool withSubAssets);
     ~AssetBundleLoadAssetOperation() override = default;
@@ -38,6 +45,8 @@ private:
     int m_SourceBundleID;
     std::string m_RequestedName;
     int m_RequestedClassID;
+    RequestedTypeCheck m_TypeCheck = nullptr;
+    void* m_ScriptClass = nullptr;
     AssetBundle::range m_Range;
     bool m_MainAssetMode;
 };

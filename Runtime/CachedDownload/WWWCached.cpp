@@ -101,6 +101,17 @@ bool WWWCached::IsDoneImpl()
         }
         if (error == nullptr)
             return true;
+        // The bundle's own stream failed (its decompression or its write into the cache), not
+        // the transfer: fetched again without the cache, the download carries the bundle itself.
+        if (cached)
+        {
+            const char* streamError = m_Download->GetDerudWebStreamError();
+            if (streamError != nullptr && *streamError != '\0')
+            {
+                StartDownload(false);
+                return false;
+            }
+        }
         SetError(error);
         m_Done = true;
         ReleaseDownload();

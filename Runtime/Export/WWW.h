@@ -61,6 +61,9 @@ public:
     virtual void BlockUntilDone() {}
     virtual int GetType() const { return kWWWTypeDefault; }
     virtual DerudWebStream* GetDerudWebStream() { return nullptr; }
+    // The error of the web stream that carries the download's bundle (as that stream reports it,
+    // without the download's own words); null without a stream or when it has none.
+    virtual const char* GetDerudWebStreamError() { return nullptr; }
     // Whether the download stored its bundle in the download cache.
     virtual bool IsCached() { return m_Cached; }
     virtual ThreadPriority GetThreadPriority() const { return m_ThreadPriority; }

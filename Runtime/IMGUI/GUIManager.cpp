@@ -12,6 +12,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerInput.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 namespace
@@ -332,6 +333,9 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
     keyboard.SaveFromGUIState(state);
     keyboard.EndFrame();
     m_MouseUsed = state.m_MouseUsed;
+    // A control took the mouse: the objects behind it get no mouse messages this frame.
+    if (m_MouseUsed)
+        SetScriptMouseMoved();
     event.type = current.type;
     GUIStatePopDisplayIndex();
 }

@@ -47,6 +47,8 @@ public:
     virtual bool IsInputHidden() const { return m_InputHidden; }
     virtual void SetInputHidden(bool hidden) { m_InputHidden = hidden; }
     virtual bool IsVisible() const { return false; }
+    // Takes the keyboard down when it is shown (a single scene load does, before the old scene goes).
+    virtual void Hide() {}
     // In pixels of the rendering resolution.
     virtual Rectf GetArea() const { return Rectf(0.0f, 0.0f, 0.0f, 0.0f); }
 

@@ -22,7 +22,9 @@
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Player/ModuleManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -255,6 +257,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
 
     InstallArchiveFileSystemFactory();
+    // A synchronous load waits for the loading thread in the player's loop.
+    SetPreloadSceneLoadingLoop(&SceneLoadingLoop);
     if (FileSystem* fileSystem = GetFileSystem())
         fileSystem->MountDataFolderFileSystem(dataFolder, AppendPathName(dataFolder, kPlayerDataBundleFilename));
 
@@ -373,17 +377,6 @@ bool PlayerInitEngineGraphics(bool flag)
 }
 
 // --- after a scene load -------------------------------------------------------------------------
-
-void CleanupAfterLoad()
-{
-    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
-    // The render buffers' garbage collection, the device's state-cache reset, the repeating-log
-    // reset, the script collection, the renderers' update and the physics manager's awakening
-    // follow here as their modules land.
-    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
-    // Then the quality settings are applied (ApplySettings(-1, false)).
-}
 
 void CollectSceneGameObjects(dynamic_array<int>& out)
 {

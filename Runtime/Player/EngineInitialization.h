@@ -78,8 +78,6 @@ bool CleanupEngineGraphics();
 // then whatever remains (see the .cpp for the passes).
 void CleanupAllObjects();
 
-// After a scene was loaded and awakened.
-void CleanupAfterLoad();
 // The instance ids of every game object that is neither persistent nor hidden with flag 4.
 void CollectSceneGameObjects(dynamic_array<int>& out);
 

@@ -17,3 +17,11 @@ public:
     // SendMouseEvents.DoSendMouseEvents(1), when the build uses mouse events.
     virtual void SendMouseEvents() {}
 };
+
+// The script side of the mouse messages (OnMouseDown, OnMouseEnter, ...): one pass of
+// SendMouseEvents.DoSendMouseEvents; a non-zero argument leaves out cameras that render into a
+// texture. Nothing happens before the script runtime's core classes are known. Main thread.
+void SendMouseEventsToScripts(int skipRTCameras);
+// SendMouseEvents.SetMouseMoved: the next pass skips its hit detection (the immediate-mode GUI
+// took the mouse). Main thread.
+void SetScriptMouseMoved();

@@ -11,6 +11,7 @@ namespace
 {
 UnloadUnusedAssetsOperation::SweepFunction* gSweepFunction = nullptr;
 TimeSliceAwakeFromLoadQueue::IntegrationObserver* gIntegrationObserver = nullptr;
+const PreloadUploadFences* gUploadFences = nullptr;
 void* gIntegrationObserverUserData = nullptr;
 
 // Progress of a load stops here until the main thread has integrated it.
@@ -19,21 +20,59 @@ constexpr float kMaxLoadingProgress = 0.9f;
 
 // --- time-slice queue --------------------------------------------------------------------------------
 
+void SetPreloadUploadFences(const PreloadUploadFences* fences)
+{
+    gUploadFences = fences;
+}
+
 TimeSliceAwakeFromLoadQueue::TimeSliceAwakeFromLoadQueue()
-    : m_InstanceIDs(kMemSerialization)
+    : m_InstanceIDs(kMemSerialization), m_Uploads(kMemSerialization)
 {
 }
 
 void TimeSliceAwakeFromLoadQueue::Add(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // An object waiting for its upload is integrated from the upload queue alone.
+    if (m_UploadIDs.count(instanceID) != 0)
+        return;
     m_InstanceIDs.push_back(instanceID);
+}
+
+void TimeSliceAwakeFromLoadQueue::AddUpload(const PreloadUploadTicket& ticket, int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Uploads.push_back(AsyncInstance{ticket, instanceID});
+    m_UploadIDs.insert(instanceID);
+}
+
+bool TimeSliceAwakeFromLoadQueue::HasUpload(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_UploadIDs.count(instanceID) != 0;
 }
 
 bool TimeSliceAwakeFromLoadQueue::IsEmpty()
 {
     Mutex::AutoLock lock(m_Mutex);
-    return m_Consumed == m_InstanceIDs.size();
+    return m_Consumed == m_InstanceIDs.size() && m_UploadsConsumed == m_Uploads.size();
+}
+
+bool TimeSliceAwakeFromLoadQueue::PeekUpload(AsyncInstance& entry, size_t& position)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_UploadsConsumed >= m_Uploads.size())
+        return false;
+    position = m_UploadsConsumed;
+    entry = m_Uploads[m_UploadsConsumed];
+    return true;
+}
+
+void TimeSliceAwakeFromLoadQueue::ConsumeUpload(size_t position)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_UploadsConsumed == position && m_UploadsConsumed < m_Uploads.size())
+        ++m_UploadsConsumed;
 }
 
 bool TimeSliceAwakeFromLoadQueue::Peek(int& instanceID, size_t& position)
@@ -70,6 +109,16 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
             return false;
         Consume(position);
     }
+    // Nor for the GPU: an object whose upload has not landed waits, and so do those behind it.
+    AsyncInstance entry;
+    while (GetPreloadElapsedMilliseconds(start) < budgetMs && PeekUpload(entry, position))
+    {
+        if (gUploadFences != nullptr && !gUploadFences->hasCompleted(entry.ticket))
+            return false;
+        if (!IntegrateQueuedObject(entry.instanceID))
+            return false;
+        ConsumeUpload(position);
+    }
     return IsEmpty();
 }
 
@@ -78,6 +127,9 @@ void TimeSliceAwakeFromLoadQueue::Clear()
     Mutex::AutoLock lock(m_Mutex);
     m_InstanceIDs.clear();
     m_Consumed = 0;
+    m_Uploads.clear();
+    m_UploadsConsumed = 0;
+    m_UploadIDs.clear();
 }
 
 void TimeSliceAwakeFromLoadQueue::SetIntegrationObserver(IntegrationObserver* observer, void* userData)
@@ -116,8 +168,14 @@ bool IsTimeslicableAsset(int classID)
 
 void AddToTimeSliceAwakeFromLoadQueueProgressCallback(Object* object, void* queue)
 {
-    if (object != nullptr && IsTimeSlicableAssetAndHasNoDependencies(object->GetClassID()))
-        static_cast<TimeSliceAwakeFromLoadQueue*>(queue)->Add(object->GetInstanceID());
+    if (object == nullptr)
+        return;
+    TimeSliceAwakeFromLoadQueue& slices = *static_cast<TimeSliceAwakeFromLoadQueue*>(queue);
+    PreloadUploadTicket ticket;
+    if (gUploadFences != nullptr && gUploadFences->pendingUpload(*object, ticket))
+        slices.AddUpload(ticket, object->GetInstanceID());
+    else if (IsTimeSlicableAssetAndHasNoDependencies(object->GetClassID()))
+        slices.Add(object->GetInstanceID());
 }
 
 // --- LoadOperation -----------------------------------------------------------------------------------

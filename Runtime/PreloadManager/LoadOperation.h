@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <unordered_set>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
@@ -8,24 +10,47 @@
 
 class Object;
 
-// Objects read on the loading thread that the main thread integrates a few at a time.
+// A pending GPU upload as the upload manager names it: its record, and the record's sequence
+// number when the upload was queued.
+struct PreloadUploadTicket
+{
+    const void* record = nullptr;
+    int32_t sequence = 0;
+};
+
+// The texture upload manager's part in the time-sliced integration (a module above this one):
+// whether an object read on the loading thread has an upload pending (and its ticket; asked on
+// the loading thread), and whether a ticket's upload has landed (main thread). The upload manager
+// installs it when it is made and takes it away when it goes; null: no object waits for an upload.
+struct PreloadUploadFences
+{
+    bool (*pendingUpload)(Object& object, PreloadUploadTicket& ticket);
+    bool (*hasCompleted)(const PreloadUploadTicket& ticket);
+};
+void SetPreloadUploadFences(const PreloadUploadFences* fences);
+
+// Objects read on the loading thread that the main thread integrates a few at a time: the
+// instance-id queue, and the upload queue of objects whose GPU upload is pending, each integrated
+// only once its upload has landed (the main thread never waits for an upload).
 //
-// The loading thread appends instance ids; the main thread consumes them. A mutex-guarded array
-// with a consumed count stands in for the lock-free block chain: it is held only for one append
-// or one look or step at the front, never across an integration (an id is consumed only once it
-// is integrated). The upload queue (objects waiting for a GPU upload fence) is not kept: no
-// asynchronous upload exists in this build.
+// The loading thread appends; the main thread consumes. Mutex-guarded arrays with a consumed
+// count stand in for the lock-free block chains: the lock is held only for one append or one look
+// or step at the front, never across an integration (an entry is consumed only once integrated).
 class TimeSliceAwakeFromLoadQueue
 {
 public:
     TimeSliceAwakeFromLoadQueue();
 
-    // Any thread (the loading thread in practice).
+    // Any thread (the loading thread in practice). An object already in the upload queue is not
+    // queued by id as well.
     void Add(int instanceID);
+    void AddUpload(const PreloadUploadTicket& ticket, int instanceID);
+    bool HasUpload(int instanceID);
     bool IsEmpty();
-    // Main thread: integrates queued objects until the budget (whole milliseconds of the preload
-    // clock) is used up, or the persistent manager's integration lock is held elsewhere; true
-    // when the queue is empty afterwards.
+    // Main thread: integrates queued objects, those by id first, then those whose upload has
+    // landed, until the budget (whole milliseconds of the preload clock) is used up, an upload
+    // has not landed yet, or the persistent manager's integration lock is held elsewhere; true
+    // when both queues are empty afterwards.
     bool IntegrateTimeSliced(int budgetMs);
     // Main thread: forgets everything (after integration).
     void Clear();
@@ -37,12 +62,22 @@ public:
     static void SetIntegrationObserver(IntegrationObserver* observer, void* userData);
 
 private:
+    struct AsyncInstance
+    {
+        PreloadUploadTicket ticket;
+        int instanceID;
+    };
     bool Peek(int& instanceID, size_t& position);
     void Consume(size_t position);
+    bool PeekUpload(AsyncInstance& entry, size_t& position);
+    void ConsumeUpload(size_t position);
 
     Mutex m_Mutex;
     dynamic_array<int> m_InstanceIDs;
     size_t m_Consumed = 0;
+    dynamic_array<AsyncInstance> m_Uploads;
+    size_t m_UploadsConsumed = 0;
+    std::unordered_set<int> m_UploadIDs;
 };
 
 // Awakens one object that the persistent manager holds for activation: out of the activation

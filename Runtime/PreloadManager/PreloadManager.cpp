@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/MonotonicClock.h"
 
@@ -45,6 +46,11 @@ int GetPreloadElapsedMilliseconds(uint64_t start)
 void SetPreloadSceneLoadingLoop(void (*loop)())
 {
     gSceneLoadingLoop = loop;
+}
+
+void (*GetPreloadSceneLoadingLoop())()
+{
+    return gSceneLoadingLoop;
 }
 
 // --- the global manager ----------------------------------------------------------------------------
@@ -145,6 +151,12 @@ PreloadManagerOperation* PreloadManager::PeekIntegrateQueue()
 namespace
 {
 const PreloadProceduralHooks* s_ProceduralHooks = nullptr;
+void (*s_UploadStep)() = nullptr;
+}
+
+void SetPreloadUploadStep(void (*step)())
+{
+    s_UploadStep = step;
 }
 
 void SetPreloadProceduralHooks(const PreloadProceduralHooks* hooks)
@@ -190,7 +202,8 @@ void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
 {
     LaunchLoadingThreadIfNeeded((flags & kStopping) != 0);
-    // The texture upload manager is not part of this build.
+    if (s_UploadStep != nullptr)
+        s_UploadStep();
     if (s_ProceduralHooks != nullptr && s_ProceduralHooks->isProcessing())
         s_ProceduralHooks->update((flags & kStopping) != 0);
 
@@ -312,6 +325,7 @@ void* PreloadManager::Run(void* manager)
 
 void PreloadManager::Run()
 {
+    GetMemoryManager().SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
     for (;;)
     {
         m_WakeSemaphore.WaitForSignal();
@@ -319,6 +333,7 @@ void PreloadManager::Run()
         if (m_Quit.load(std::memory_order_seq_cst))
             break;
         ProcessSingleOperation();
+        GetMemoryManager().ThreadTempAllocFrameMaintenance();
     }
     NoteLoadingThreadProgress(true);
 }

@@ -30,6 +30,9 @@ public:
     };
     static constexpr int kUnboundedBudget = 2147483647;
     static constexpr size_t kLoadingThreadStackSize = 128 * 1024;
+    // The loading thread's own temporary allocator (its frame maintenance runs after every
+    // operation it performs).
+    static constexpr size_t kLoadingThreadTempAllocatorSize = 256 * 1024;
 
     PreloadManager();
     ~PreloadManager();
@@ -118,6 +121,13 @@ void SetPreloadProceduralHooks(const PreloadProceduralHooks* hooks);
 bool IsPreloadProceduralProcessing();
 void CountPreloadProceduralLoad();
 
-// The player's hook while WaitForAllAsyncOperationsToComplete waits (the player installs its
-// scene-loading loop); null: nothing but the 1 ms sleep.
+// The texture upload manager (a module above this one) plugs its per-frame pass in here: every
+// integration step runs it first, so streamed textures reach the device within the frame's time
+// slice and an object waiting for its upload is integrated once it has landed. The upload
+// manager installs it when it is made and takes it away when it goes; null: no uploads to drive.
+void SetPreloadUploadStep(void (*step)());
+
+// The player's hook while WaitForAllAsyncOperationsToComplete waits (the player's start-up
+// installs its scene-loading loop); null: nothing but the 1 ms sleep.
 void SetPreloadSceneLoadingLoop(void (*loop)());
+void (*GetPreloadSceneLoadingLoop())();

@@ -8,7 +8,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/ScreenKeyboard.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/ScenePreloadList.h"
@@ -188,6 +191,8 @@ void LoadSceneOperation::CompleteAwakeSequence()
 
 void LoadSceneOperation::PlayerLoadSceneFromThread()
 {
+    // A keyboard opened for the old scene's text field does not stay over the new one.
+    GetScreenKeyboardService().Hide();
     // What the DontDestroyOnLoad objects reach survives: marked for the unload, unmarked after.
     std::set<int> survivors;
     GetSceneManager().CollectDontDestroyOnLoadObjects(survivors);
@@ -200,6 +205,8 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
         object->SetHideFlags(object->GetHideFlags() | kSceneUnloadExclusionHideFlag);
         marked.push_back(instanceID);
     }
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
     UnloadGameScene();
     for (int instanceID : marked)
     {
@@ -209,7 +216,7 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
 
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
-    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    CleanupAfterLoad();
     if (m_LoadingMode != RuntimeSceneManager::kLoadFirstScene)
     {
         MessageData data;
@@ -244,4 +251,12 @@ void LoadSceneOperation::IntegrateMainThread()
     m_Scene = nullptr;
     m_AwakeQueue.Clear();
     SetProgress(1.0f);
+}
+
+void CleanupAfterLoad()
+{
+    // Modules with after-load work of their own (particles, text rendering) do it here.
+    GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
 }

@@ -58,3 +58,7 @@ private:
     bool m_MustCompleteNextFrame;
     std::string m_Error;
 };
+
+// After a single scene was loaded and awakened (the load's own completion step): the after-load
+// callbacks, then the delayed calls waiting for a load to complete. Main thread.
+void CleanupAfterLoad();

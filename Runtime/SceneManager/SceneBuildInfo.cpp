@@ -19,19 +19,16 @@ std::string SceneSharedAssetsFileName(int buildIndex)
 
 bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out)
 {
+    out.path.clear();
+    out.levelPath.clear();
+    out.assetPath.clear();
+    out.buildIndex = -1;
     const BuildSettings* settings = GetBuildSettingsPtr();
     int index = -1;
-    if (settings != nullptr)
+    if (buildIndex == -1)
     {
-        if (buildIndex != -1)
-            index = buildIndex >= 0 && buildIndex < settings->GetSceneCount() ? buildIndex : -1;
-        else
-            index = settings->GetSceneIndex(name);
-    }
-    if (index == -1 && buildIndex == -1)
-    {
-        // A scene of a loaded bundle: its level file and shared assets are members of the
-        // bundle's archive, "BuildPlayer-<name>" and "BuildPlayer-<name>.sharedAssets".
+        // A scene of a loaded bundle comes first: its level file and shared assets are members of
+        // the bundle's archive, "BuildPlayer-<name>" and "BuildPlayer-<name>.sharedAssets".
         const std::string sceneName = DeletePathNameExtension(GetLastPathNameComponent(name));
         const std::string levelPath = GetAssetBundleManager().GetAssetBundleScenePath(sceneName);
         if (!levelPath.empty())
@@ -39,9 +36,16 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
             out.path = name;
             out.levelPath = levelPath;
             out.assetPath = levelPath + ".sharedAssets";
-            out.buildIndex = -1;
             return true;
         }
+        index = settings != nullptr ? settings->GetSceneIndex(name) : -1;
+    }
+    else
+    {
+        // An index past the build's scene list names nothing: no scene, and nothing to say.
+        if (settings == nullptr || buildIndex < 0 || buildIndex >= settings->GetSceneCount())
+            return false;
+        index = buildIndex;
     }
     if (index == -1)
     {

@@ -6,13 +6,13 @@ struct SceneBuildInfo;
 
 // Turns a scene name (or path) or a build index into the files that load it: for build index i,
 // the build settings' scene path i, the level file "level<i>" and "sharedassets<i>.assets". An
-// index other than -1 is looked up by index, -1 by name or path (case-insensitive, as the build
-// settings compare). A name no build scene has is looked up among the scenes of loaded asset
-// bundles (their files in the bundle's archive under "archive:/").
+// index other than -1 is looked up by index, -1 by name or path: first among the scenes of
+// loaded asset bundles (their files in the bundle's archive under "archive:/"), then in the
+// build settings (case-insensitive, as they compare).
 //
-// Not found (no build settings, index out of range, unknown name): logs the error
-// "Scene '<name>' (<index>) couldn't be loaded because it has not been added to the build
-// settings or the AssetBundle has not been loaded. ..." and returns false. Main thread.
+// An index outside the build's scene list returns false without a message. An unknown name
+// logs the error "Scene '<name>' (-1) couldn't be loaded because it has not been added to the
+// build settings or the AssetBundle has not been loaded. ..." and returns false. Main thread.
 bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out);
 
 // The file names of build index i.

@@ -13,12 +13,43 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/DependencyCollection.h"
 
 // --- level managers -------------------------------------------------------------------------------
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup s_RuntimeSceneManagerRegistration(StaticInitializeRuntimeSceneManager,
+                                                                      StaticDestroyRuntimeSceneManager);
+}
+
+void MarkLevelGameManagerDependencies(GarbageCollectorThreadState& thread)
+{
+    // Nothing else refers to a scene's managers: unmarked, the sweep would destroy them (and the
+    // skybox and other assets they hold) after every single load.
+    RuntimeSceneManager& manager = GetSceneManager();
+    for (int i = 0; i < manager.GetSceneCount(); ++i)
+    {
+        const DerudScene& scene = *manager.GetSceneAt(i);
+        for (int slot = 0; slot < DerudScene::kLevelGameManagerCount; ++slot)
+            MarkInstanceIDAsRoot(scene.GetLevelGameManagerID(slot), thread);
+    }
+}
+
+void StaticInitializeRuntimeSceneManager(void*)
+{
+    GlobalCallbacks::Get().markGarbageDependencies.Register(&MarkLevelGameManagerDependencies);
+}
+
+void StaticDestroyRuntimeSceneManager(void*)
+{
+    GlobalCallbacks::Get().markGarbageDependencies.Unregister(&MarkLevelGameManagerDependencies);
+}
 
 void DerudScene::ExtractLevelGameManagers(AwakeFromLoadQueue& queue)
 {

@@ -176,6 +176,16 @@ private:
 
 RuntimeSceneManager& GetSceneManager();
 
+// The unused-asset sweep's roots of the scenes: the level managers of every scene (the render
+// settings with their skybox and the other assets only they hold). Registered by the scene
+// manager's start-up below.
+struct GarbageCollectorThreadState;
+void MarkLevelGameManagerDependencies(GarbageCollectorThreadState& thread);
+// Registers (and removes) the marking above with the sweep. Registered with the run-time
+// initialize-and-cleanup registry; callable directly by tests. Main thread.
+void StaticInitializeRuntimeSceneManager(void*);
+void StaticDestroyRuntimeSceneManager(void*);
+
 // Destroys every scene game object that does not carry the exclusion mark, then unloads all
 // scenes without destroying objects.
 void UnloadGameScene();

@@ -9,6 +9,7 @@
 
 #include "PlatformDependent/iPhonePlayer/DerudWebStream.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNames.h"
@@ -106,6 +108,34 @@ uint32_t WriteTextBundle(ICallString pathText, ICallString cabText, ScriptingArr
     return ComputeCRC32(data.data(), data.size());
 }
 
+// A bundle held in memory alone (no archive): its container lists the live objects of
+// `instanceIDs` under `keys`, in order (a key may repeat); registered with the bundle manager
+// under `name`. DropMemoryBundle takes it away again (it has no files to unload).
+ScriptingObject* MakeMemoryBundle(ICallString nameText, ScriptingArray* keys, ScriptingArray* instanceIDs)
+{
+    AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+    bundle->m_AssetBundleName = nameText.AsUTF8().c_str();
+    bundle->m_RuntimeCompatibility = 1;
+    for (uintptr_t i = 0; i < scripting_array_length_safe(keys) && i < scripting_array_length_safe(instanceIDs); ++i)
+    {
+        const int instanceID = *static_cast<int32_t*>(scripting_array_element_ptr(instanceIDs, i, sizeof(int32_t)));
+        AssetBundle::AssetInfo info;
+        info.asset = PPtr<Object>(instanceID);
+        bundle->m_Container.insert({ToBundleLookupKey(StringAt(keys, i)), info});
+    }
+    GetAssetBundleManager().RegisterAssetBundle(bundle);
+    return Scripting::ScriptingWrapperFor(bundle);
+}
+
+void DropMemoryBundle(int bundleInstanceID)
+{
+    AssetBundle* bundle = dynamic_pptr_cast<AssetBundle>(Object::IDToPointer(bundleInstanceID));
+    if (bundle == nullptr)
+        return;
+    GetAssetBundleManager().UnloadAssetBundle(bundle);
+    DestroySingleObject(bundle);
+}
+
 void PumpBundleLoads()
 {
     if (PreloadManager* preload = GetPreloadManager())
@@ -118,6 +148,8 @@ void RegisterBundlesHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::StartBundleServices", (const void*)&StartBundleServices);
     scripting_add_internal_call("DerudTesting.Engine::WriteTextBundle", (const void*)&WriteTextBundle);
     scripting_add_internal_call("DerudTesting.Engine::PumpBundleLoads", (const void*)&PumpBundleLoads);
+    scripting_add_internal_call("DerudTesting.Engine::MakeMemoryBundle", (const void*)&MakeMemoryBundle);
+    scripting_add_internal_call("DerudTesting.Engine::DropMemoryBundle", (const void*)&DropMemoryBundle);
 }
 InternalCallRegistration sBundlesHostCalls(&RegisterBundlesHostCalls);
 }

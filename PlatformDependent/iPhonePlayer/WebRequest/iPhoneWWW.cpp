@@ -133,6 +133,12 @@ const char* iPhoneWWW::GetError()
     return nullptr;
 }
 
+const char* iPhoneWWW::GetDerudWebStreamError()
+{
+    DerudWebStream* stream = m_DerudWebStream.load();
+    return stream != nullptr && !stream->GetError().empty() ? stream->GetError().c_str() : nullptr;
+}
+
 const char* iPhoneWWW::GetResponseHeaders()
 {
     if (!IsDownloadingDone())

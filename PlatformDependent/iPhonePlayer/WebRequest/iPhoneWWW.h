@@ -53,6 +53,7 @@ public:
     void BlockUntilDone() override;
     int GetType() const override { return kWWWTypeDefault; }
     DerudWebStream* GetDerudWebStream() override { return m_DerudWebStream; }
+    const char* GetDerudWebStreamError() override;
     bool IsCached() override;
     void SetThreadPriority(ThreadPriority priority) override;
     AssetBundle* GetDownloadedAssetBundle() override;

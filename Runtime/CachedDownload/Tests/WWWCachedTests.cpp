@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
@@ -35,6 +36,17 @@ int& DownloadsStarted()
     static int count = 0;
     return count;
 }
+// URLs whose cached downloads arrive but whose bundle stream fails (its write into the cache).
+std::map<std::string, std::string>& StreamFailures()
+{
+    static std::map<std::string, std::string> failures;
+    return failures;
+}
+std::vector<bool>& CacheFlags()
+{
+    static std::vector<bool> flags;
+    return flags;
+}
 
 class MemoryDownload : public WWW
 {
@@ -42,6 +54,7 @@ public:
     MemoryDownload(const char* url, bool cached, const Hash128& hash, uint32_t crc) : WWW(false), m_Url(url)
     {
         ++DownloadsStarted();
+        CacheFlags().push_back(cached);
         auto found = Served().find(url);
         if (found == Served().end())
         {
@@ -52,6 +65,14 @@ public:
         if (!cached)
         {
             m_Bundle = LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc);
+            return;
+        }
+        auto failure = StreamFailures().find(url);
+        if (failure != StreamFailures().end())
+        {
+            m_Cached = true;
+            m_StreamError = failure->second;
+            SetError(m_StreamError + " URL: " + url);
             return;
         }
         auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
@@ -76,9 +97,11 @@ public:
     void BlockUntilDone() override {}
     bool IsDownloadingDone() override { return true; }
     AssetBundle* GetDownloadedAssetBundle() override { return m_Bundle; }
+    const char* GetDerudWebStreamError() override { return m_StreamError.empty() ? nullptr : m_StreamError.c_str(); }
 
 private:
     std::string m_Url;
+    std::string m_StreamError;
     AssetBundle* m_Bundle = nullptr;
 };
 
@@ -99,6 +122,8 @@ protected:
         GetCachingManager().Reset();
         WWW::SetFactory(&CreateMemoryDownload);
         DownloadsStarted() = 0;
+        CacheFlags().clear();
+        StreamFailures().clear();
         Served()[kUrl] = BuildArchive();
         WaitFor([] { return GetCachingManager().GetIsReady(); });
     }
@@ -110,6 +135,7 @@ protected:
         EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u) << "a test left a bundle loaded";
         WWW::SetFactory(nullptr);
         Served().clear();
+        StreamFailures().clear();
         ReleasePreloadManager();
         GetCachingManager().Dispose();
         SetCachingLibraryDirectoryForTests("");
@@ -235,6 +261,22 @@ TEST_F(WWWCachedTest, DownloadErrorsAndRefusedData)
         EXPECT_NE(capture.Lines()[1].find("WWWCached data can only be accessed using the assetBundle property!"), std::string::npos);
     }
     www->Release();
+}
+
+// The transfer arrived but the bundle's stream into the cache failed: the bundle is fetched once
+// more without the cache and comes from that download; a failed transfer keeps its error.
+TEST_F(WWWCachedTest, AFailedCacheStreamFetchesTheBundleAgainWithoutTheCache)
+{
+    StreamFailures()[kUrl] = "Failed to write the AssetBundle into the cache.";
+    auto* www = new WWWCached(kUrl, Hash128(1, 2), 0);
+    WaitFor([&] { return www->IsDone(); });
+    EXPECT_EQ(www->GetError(), nullptr) << www->GetError();
+    EXPECT_EQ(CacheFlags(), (std::vector<bool>{true, false}));
+    AssetBundle* bundle = ExtractAssetBundle(*www);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(ValueOf(bundle), 42);
+    www->Release();
+    UnloadAssetBundle(bundle, true);
 }
 
 // Cancelled while its load waits in the preload manager's queue, the download ends at once; the

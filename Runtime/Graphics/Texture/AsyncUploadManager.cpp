@@ -7,23 +7,70 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 
 namespace
 {
 AsyncUploadManager* gAsyncUploadManager = nullptr;
 
 // The global manager is the device's uploader: the device's upload passes come here.
+// Whether the frames' passes move uploads on: without a device (batch mode) or with a slice of
+// nothing they never would, and a load waiting for them would never end; the texture's awake
+// then waits for its own upload instead.
+bool UploadsProgressEachFrame()
+{
+    if (GetUncheckedGfxDevice() == nullptr)
+        return false;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    return quality == nullptr || quality->GetLevel(quality->GetCurrentIndex()).asyncUploadTimeSlice > 0;
+}
+
+// A texture read on the loading thread has its upload queued by then (AwakeFromLoadThreaded).
+bool PendingTextureUpload(Object& object, PreloadUploadTicket& ticket)
+{
+    if (!object.IsDerivedFrom(CLASS_Texture2D) || !UploadsProgressEachFrame())
+        return false;
+    const AsyncFence fence = static_cast<Texture2D&>(object).GetAsyncFence();
+    if (AsyncUploadManager::HasCompleted(fence))
+        return false;
+    ticket.record = fence.instruction;
+    ticket.sequence = fence.useCount;
+    return true;
+}
+
+bool TextureUploadHasCompleted(const PreloadUploadTicket& ticket)
+{
+    // The device went (or the slice became nothing) while the object waited: its awake uploads it.
+    if (!UploadsProgressEachFrame())
+        return true;
+    AsyncFence fence;
+    fence.instruction = const_cast<void*>(ticket.record);
+    fence.useCount = ticket.sequence;
+    return AsyncUploadManager::HasCompleted(fence);
+}
+
+const PreloadUploadFences kPreloadUploadFences = {&PendingTextureUpload, &TextureUploadHasCompleted};
+
+// Each integration step of the preload manager drives its per-frame pass, and a texture read
+// by a load is integrated once its upload has landed.
 void Install(AsyncUploadManager* manager)
 {
     gAsyncUploadManager = manager;
     SetAsyncResourceUploader(manager);
+    SetPreloadUploadStep(&TimeSlicedUpdate);
+    SetPreloadUploadFences(&kPreloadUploadFences);
 }
 void CreateManager(void*) { Install(new AsyncUploadManager()); }
 void DestroyManager(void*)
 {
+    SetPreloadUploadStep(nullptr);
+    SetPreloadUploadFences(nullptr);
     if (GetAsyncResourceUploader() == gAsyncUploadManager)
         SetAsyncResourceUploader(nullptr);
     delete gAsyncUploadManager;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
@@ -207,6 +209,8 @@ void RunBatchMode(int omitSlot, int frames)
         for (int frame = 0; frame < frames; ++frame)
             PlayerLoopBatchMode();
         std::fprintf(stderr, "frames run: %d\n", GetTimeManager().GetFrameCount());
+        if (GetPreloadSceneLoadingLoop() == &SceneLoadingLoop)
+            std::fprintf(stderr, "synchronous loads wait in the player's scene-loading loop\n");
     }
     PlayerCleanup(true);
     RuntimeCleanup();
@@ -226,7 +230,9 @@ TEST(PlayerLifecycleDeathTest, MissingGlobalManagersStopsStartUpAndShutsDownInOr
 TEST(PlayerLifecycleDeathTest, BatchModeStartsRunsFramesAndShutsDown)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunBatchMode(-1, 5), ::testing::ExitedWithCode(0), "Initialize engine version: 5\\.3\\.4v1 \\(zuri5133d820\\).*frames run: 5");
+    EXPECT_EXIT(RunBatchMode(-1, 5), ::testing::ExitedWithCode(0),
+                "Initialize engine version: 5\\.3\\.4v1 \\(zuri5133d820\\).*frames run: 5\n"
+                "synchronous loads wait in the player's scene-loading loop");
 }
 
 TEST(PlayerLifecycleDeathTest, GlobalManagersWithoutTimeManagerFailStartUpWithAClearError)

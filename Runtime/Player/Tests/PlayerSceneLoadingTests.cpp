@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
@@ -102,6 +103,21 @@ TEST_F(PlayerSceneLoadingTest, TheFirstSceneIsLevelZeroAtBuildIndexZeroAndAMissi
     const unsigned frames = GetTimeManager().GetFrameCount();
     PlayerLoopBatchMode();
     EXPECT_EQ(GetTimeManager().GetFrameCount(), frames + 1);
+}
+
+// The calls waiting for a load to complete run once the new scene is in, not before.
+TEST_F(PlayerSceneLoadingTest, TheCallsWaitingForALoadRunWhenTheSceneIsIn)
+{
+    static int runs = 0;
+    runs = 0;
+    CallDelayed(+[](Object*, void*) { ++runs; }, PPtr<Object>(&GetTimeManager()), 0.0f, nullptr, 0.0f, nullptr,
+                DelayedCallManager::kAfterLoadingCompleted);
+    m_Clock.Advance(0.02);
+    PlayerLoopBatchMode();
+    EXPECT_EQ(0, runs);
+    PlayerLoadFirstScene();
+    ASSERT_NE(nullptr, GetSceneManager().FindSceneByBuildIndex(0));
+    EXPECT_EQ(1, runs);
 }
 
 TEST_F(PlayerSceneLoadingTest, TheSynchronousFirstSceneIsInBeforeTheCallReturns)

@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 
@@ -127,6 +130,35 @@ TEST_F(PreloadManagerTest, AHeldBackOperationBlocksThoseBehindItUntilReleased)
     EXPECT_FALSE(manager.IsLoadingOrQueued());
     held->Release();
     behind->Release();
+}
+
+// What the loading thread's temporary allocator looked like while it performed an operation.
+class AllocatorProbeOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override
+    {
+        StackAllocator* stack = GetMemoryManager().GetThreadTempAllocator();
+        m_BlockSize.store(stack != nullptr ? stack->GetBlockSize() : 0);
+    }
+    std::atomic<size_t> m_BlockSize{0};
+};
+
+// The engine's allocators active, as in the player.
+class PreloadManagerAllocatorTest : public ActiveMemoryManagerTest
+{
+};
+
+TEST_F(PreloadManagerAllocatorTest, TheLoadingThreadHasATemporaryAllocatorOfItsOwnSize)
+{
+    PreloadManager manager;
+    AllocatorProbeOperation* probe = new AllocatorProbeOperation();
+    manager.AddToQueue(probe);
+    manager.WaitForAllAsyncOperationsToComplete();
+    ASSERT_TRUE(probe->IsDone());
+    EXPECT_EQ(probe->m_BlockSize.load(), PreloadManager::kLoadingThreadTempAllocatorSize);
+    EXPECT_EQ(PreloadManager::kLoadingThreadTempAllocatorSize, 262144u);
+    probe->Release();
 }
 
 TEST_F(PreloadManagerTest, WaitingForEverythingIgnoresTheActivationHold)

@@ -6,6 +6,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/SceneManager/SceneBuildInfo.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-// A scene of a loaded bundle is found by name (or path) when no build scene has it.
+// A scene of a loaded bundle is found by name (or path), before the build's scenes.
 TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
 {
     ScopedObjectModel model;
@@ -40,18 +41,42 @@ TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     bundle->m_ArchiveReader = reader;
     GetAssetBundleManager().RegisterAssetBundle(bundle);
 
+    // The build has a Forest too: a loaded bundle's scene comes first by name, the build's by index.
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    build->scenes = {DerudStr("Assets/Scenes/Start.derud"), DerudStr("Assets/Scenes/Forest.derud")};
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+
     SceneBuildInfo info;
     ASSERT_TRUE(GetSceneBuildInfo("Assets/Scenes/Forest.derud", -1, info));
     EXPECT_EQ(info.levelPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
     EXPECT_EQ(info.assetPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest.sharedAssets");
     EXPECT_EQ(info.buildIndex, -1);
     ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info));
+    EXPECT_EQ(info.levelPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+    ASSERT_TRUE(GetSceneBuildInfo("", 1, info));
+    EXPECT_EQ(info.path, "Assets/Scenes/Forest.derud");
+    EXPECT_EQ(info.levelPath, "level1");
+    EXPECT_EQ(info.assetPath, "sharedassets1.assets");
+    EXPECT_EQ(info.buildIndex, 1);
+    ASSERT_TRUE(GetSceneBuildInfo("Start", -1, info));
+    EXPECT_EQ(info.levelPath, "level0");
     {
         ScopedLogCapture capture;
-        EXPECT_FALSE(GetSceneBuildInfo("Desert", -1, info));
-        // A build index never names a bundle scene.
+        // An index past the build's scenes names nothing, silently; a build index never names a
+        // bundle scene.
         EXPECT_FALSE(GetSceneBuildInfo("Forest", 3, info));
+        EXPECT_FALSE(GetSceneBuildInfo("", -3, info));
+        EXPECT_EQ(info.levelPath, "");
+        EXPECT_TRUE(capture.Lines().empty());
+        // An unknown name is an error.
+        EXPECT_FALSE(GetSceneBuildInfo("Desert", -1, info));
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_NE(capture.Lines()[0].find("Scene 'Desert' (-1) couldn't be loaded because it has not been added to the build settings"),
+                  std::string::npos)
+            << capture.Lines()[0];
     }
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+    DestroySingleObject(build);
 
     GetAssetBundleManager().UnloadAssetBundle(bundle);
     bundle->m_ArchiveReader = nullptr;

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "Runtime/Input/ScreenKeyboard.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/SceneManager/Tests/SceneLoadTestSupport.h"
 
@@ -249,6 +251,38 @@ TEST_F(SceneLoadTests, ASynchronousLoadIgnoresTheBudget)
     DerudScene* scene = GetSceneManager().LoadScene("Assets/Sync.derud", written.path, "", 1, RuntimeSceneManager::kLoadAdditive);
     EXPECT_TRUE(scene->IsLoaded());
     EXPECT_EQ(MaterialAwakeCount(), written.materials);
+}
+
+// What a single load takes down before the old scene goes, and an additive one leaves alone.
+struct RecordingKeyboard : ScreenKeyboardService
+{
+    void Hide() override { events.push_back("keyboard hidden"); }
+    std::vector<std::string> events;
+};
+struct RecordingAudio : IAudio
+{
+    explicit RecordingAudio(std::vector<std::string>& log) : events(log) {}
+    void PauseVideoTextures() override { events.push_back("video textures paused"); }
+    std::vector<std::string>& events;
+};
+
+TEST_F(SceneLoadTests, ASingleLoadHidesTheKeyboardAndPausesTheVideoTexturesFirst)
+{
+    const WrittenScene first = WriteScene("level1", 1, 0, 0);
+    const WrittenScene second = WriteScene("level2", 1, 0, 0);
+    RecordingKeyboard keyboard;
+    RecordingAudio audio(keyboard.events);
+    SetScreenKeyboardService(&keyboard);
+    IAudio* previousAudio = GetIAudio();
+    SetIAudio(&audio);
+    RuntimeSceneManager& manager = GetSceneManager();
+    manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    EXPECT_TRUE(keyboard.events.empty());
+    manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle);
+    PumpUntilIdle();
+    SetIAudio(previousAudio);
+    SetScreenKeyboardService(nullptr);
+    EXPECT_EQ(keyboard.events, (std::vector<std::string>{"keyboard hidden", "video textures paused"}));
 }
 
 TEST_F(SceneLoadTests, UnloadingASceneDestroysItsObjectsAndLeavesTheOthers)

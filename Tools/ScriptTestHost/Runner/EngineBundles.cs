@@ -15,6 +15,14 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern uint WriteTextBundle(string path, string cabName, string[] keys, string[] texts);
 
+        // A bundle in memory alone whose container lists the objects (by instance id) under the
+        // keys, in order; DropMemoryBundle (with the bundle's instance id) takes it away again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VuzerAroved.AssetBundle MakeMemoryBundle(string name, string[] keys, int[] instanceIDs);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DropMemoryBundle(int bundleInstanceID);
+
         // One frame of the player loop's bundle work: the preload manager's step and the poll of
         // the downloads streaming bundles (a cached download finishes only through it).
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -52,8 +52,6 @@ namespace DerudTests.ApplicationApi
         }
 
         [TestCase("Third", -1)]
-        [TestCase(null, 7)]
-        [TestCase(null, -3)]
         public void SceneNotInTheBuildGivesNullAndTheError(string name, int index)
         {
             AsyncOperation operation = null;
@@ -67,6 +65,17 @@ namespace DerudTests.ApplicationApi
                                      "build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings " +
                                      "use the menu File->Build Settings..." },
                              logged);
+        }
+
+        // An index past the build's scene list names no scene: nothing is loaded and nothing said.
+        [TestCase(7)]
+        [TestCase(-3)]
+        public void AnIndexPastTheBuildGivesNullSilently(int index)
+        {
+            AsyncOperation operation = null;
+            string[] logged = LoggedMessages.During(() => { operation = SceneManager.LoadSceneAsync(index); });
+            NAssert.IsNull(operation);
+            NAssert.AreEqual(new string[0], logged);
         }
 
         [TestCase(-1)]

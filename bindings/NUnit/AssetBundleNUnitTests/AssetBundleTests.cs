@@ -118,6 +118,55 @@ namespace DerudTests.AssetBundles
             fromMemory.assetBundle.Unload(true);
         }
 
+        // Script types of the bundle below: all of them share the engine's one class.
+        public class Creature : ScriptableObject
+        {
+        }
+
+        public class Bird : Creature
+        {
+        }
+
+        public class Stone : ScriptableObject
+        {
+        }
+
+        // A request for a script type takes the assets of that type or of one derived from it,
+        // not every asset of the engine class behind them.
+        [Test]
+        public void ARequestForAScriptTypeTakesItsTypeAndWhatDerivesFromIt()
+        {
+            Stone stone = ScriptableObject.CreateInstance<Stone>();
+            Bird bird = ScriptableObject.CreateInstance<Bird>();
+            Creature creature = ScriptableObject.CreateInstance<Creature>();
+            const string key = "Assets/Things/thing.asset";
+            AssetBundle bundle = Engine.MakeMemoryBundle("script-types", new[] { key, key, key },
+                                                         new[] { stone.GetInstanceID(), bird.GetInstanceID(), creature.GetInstanceID() });
+            NAssert.IsNotNull(bundle);
+            try
+            {
+                AssetBundleRequest birds = bundle.LoadAssetAsync<Bird>(key);
+                Pump(birds);
+                NAssert.AreSame(bird, birds.asset);
+                AssetBundleRequest creatures = bundle.LoadAssetWithSubAssetsAsync<Creature>(key);
+                Pump(creatures);
+                CollectionAssert.AreEqual(new Object[] { bird, creature }, creatures.allAssets);
+                AssetBundleRequest stones = bundle.LoadAssetWithSubAssetsAsync<Stone>(key);
+                Pump(stones);
+                CollectionAssert.AreEqual(new Object[] { stone }, stones.allAssets);
+                AssetBundleRequest everything = bundle.LoadAssetWithSubAssetsAsync<ScriptableObject>(key);
+                Pump(everything);
+                CollectionAssert.AreEqual(new Object[] { stone, bird, creature }, everything.allAssets);
+            }
+            finally
+            {
+                Engine.DropMemoryBundle(bundle.GetInstanceID());
+                Object.DestroyImmediate(stone);
+                Object.DestroyImmediate(bird);
+                Object.DestroyImmediate(creature);
+            }
+        }
+
         // The argument checks come before the bundle is touched: even a destroyed bundle raises them.
         [Test]
         public void NameAndTypeChecksComeFirst()

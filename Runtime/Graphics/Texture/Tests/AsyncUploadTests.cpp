@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -9,6 +10,8 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/PreloadManager/LoadOperation.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
@@ -96,6 +99,25 @@ TEST_F(AsyncUploadTest, ASliceOfZeroUploadsNothingButAwakeStillWaitsForItsTextur
     // Everything done: the ring buffer is freed at the next pass.
     manager.AsyncResourceUpload(device, 2, 4);
     EXPECT_FALSE(manager.HasRingBuffer());
+}
+
+// The process's upload manager is driven by the preload manager's frame steps: a streamed
+// texture lands on the device without anyone waiting for its fence.
+TEST_F(AsyncUploadTest, ThePreloadStepsUploadStreamedTexturesWithoutAWait)
+{
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    const std::string path = WriteFile("preload-step.resS", 64);
+    const AsyncFence fence = manager.UploadStreamingTexture(Instruction(manager, path, 4, 4));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+    while (!AsyncUploadManager::HasCompleted(fence) && std::chrono::steady_clock::now() < deadline)
+    {
+        GetPreloadManager()->UpdatePreloading();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    ASSERT_EQ(1u, device.CountCalls("UploadTexture2D"));
+    EXPECT_NE(std::string::npos, Calls("UploadTexture2D")[0].find("head=01080F16")) << Calls("UploadTexture2D")[0];
+    ReleasePreloadManager();
 }
 
 TEST_F(AsyncUploadTest, ThirtyThreeReadsShareThirtyTwoSlotsInOrder)
@@ -219,6 +241,78 @@ TEST_F(AsyncUploadTest, AnInstructionWithNothingToReadIsReportedAndItsFenceCompl
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(fence));
     EXPECT_TRUE(Logged("async texture load: failed to load T4 from " + path));
     EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
+}
+
+// The record of a 4 x 4 RGBA32 texture with no pixels of its own, streamed from bytes 64..127 of
+// "level0.resS", unreadable.
+std::vector<uint8_t> StreamedTextureRecord()
+{
+    sertest::ByteBuilder b;
+    b.LE(1, 4).Text("S").Zeros(3);
+    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
+    b.U8(0).U8(1).Zeros(2);
+    b.LE(1, 4).LE(2, 4);
+    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
+    b.LE(0, 4).LE(0, 4);
+    b.LE(0, 4);  // no image bytes
+    b.LE(64, 4).LE(64, 4).LE(11, 4).Text("level0.resS").Zeros(1);
+    return b.Get();
+}
+
+// A texture a load read on its thread waits in the upload queue: it is integrated only once its
+// upload has landed, so its awake finds it on the device and waits for nothing.
+TEST_F(AsyncUploadTest, ALoadedTextureIsIntegratedOnlyOnceItsUploadLanded)
+{
+    WriteFile("level0.resS", 128, 5);
+    GetAsyncUploadManager();
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes(StreamedTextureRecord(), *texture);
+    ASSERT_EQ(nullptr, texture->GetLastLoadError());
+    device.ClearCalls();
+    texture->AwakeFromLoadThreaded();
+    const AsyncFence fence = texture->GetAsyncFence();
+    ASSERT_NE(nullptr, fence.instruction);
+
+    TimeSliceAwakeFromLoadQueue queue;
+    AddToTimeSliceAwakeFromLoadQueueProgressCallback(texture, &queue);
+    EXPECT_TRUE(queue.HasUpload(texture->GetInstanceID()));
+    queue.Add(texture->GetInstanceID());
+    // Nothing uploads it yet: however large the budget, the queue waits.
+    EXPECT_FALSE(queue.IntegrateTimeSliced(1000));
+    EXPECT_FALSE(queue.IsEmpty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang guard only
+    while (!AsyncUploadManager::HasCompleted(fence) && std::chrono::steady_clock::now() < deadline)
+    {
+        GetPreloadManager()->UpdatePreloading();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+    EXPECT_TRUE(queue.IntegrateTimeSliced(1000));
+    EXPECT_TRUE(queue.IsEmpty());
+    ASSERT_EQ(1u, device.CountCalls("UploadTexture2D"));
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(1u, device.CountCalls("UploadTexture2D"));
+    EXPECT_TRUE(texture->IsUploaded());
+    ReleasePreloadManager();
+}
+
+// In batch mode nothing drives the uploads: a loaded texture does not wait for one (a load
+// would never end), and its awake deals with its upload itself.
+TEST_F(AsyncUploadTest, WithoutADeviceALoadedTextureWaitsForNoUpload)
+{
+    WriteFile("level0.resS", 128, 5);
+    GetAsyncUploadManager();
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes(StreamedTextureRecord(), *texture);
+    texture->AwakeFromLoadThreaded();
+    ASSERT_FALSE(AsyncUploadManager::HasCompleted(texture->GetAsyncFence()));
+    SetGfxDevice(nullptr);
+    TimeSliceAwakeFromLoadQueue queue;
+    AddToTimeSliceAwakeFromLoadQueueProgressCallback(texture, &queue);
+    EXPECT_FALSE(queue.HasUpload(texture->GetInstanceID()));
+    EXPECT_TRUE(queue.IntegrateTimeSliced(1000));
+    SetGfxDevice(&device);
+    GetAsyncUploadManager()->SyncAsyncResourceUpload(device, texture->GetAsyncFence(), 4);
 }
 
 TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels)
