@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Resources/ResourceManager.h"
@@ -36,6 +37,14 @@ std::string ResourceKeyFromScript(ICallString path)
     std::string key = byteCount >= 0 ? std::string(buffer, (size_t)byteCount) : path.AsUTF8();
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
+}
+
+// A procedural material a load brought in starts generating at once: the load returns its
+// textures finished, as a synchronous load promises.
+void WaitForProceduralGeneration()
+{
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        system->WaitFinished(static_cast<LoadProgress*>(nullptr));
 }
 
 // The entry's object when its script class is the requested one or derives from it; else, for a
@@ -85,12 +94,11 @@ ScriptingObject* Resources_CUSTOM_Load(ICallString path, ScriptingObject* system
         }
     }
     const PPtr<Object>* entries = more.empty() ? few : more.data();
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (ScriptingObject* hit = MatchResourceEntry(*manager, entries[i], systemType, requested))
-            return hit;
-    }
-    return nullptr;
+    ScriptingObject* hit = nullptr;
+    for (size_t i = 0; i < count && hit == nullptr; ++i)
+        hit = MatchResourceEntry(*manager, entries[i], systemType, requested);
+    WaitForProceduralGeneration();
+    return hit;
 }
 
 ScriptingArray* Resources_CUSTOM_LoadAll(ICallString path, ScriptingObject* systemType)
@@ -122,6 +130,7 @@ ScriptingArray* Resources_CUSTOM_LoadAll(ICallString path, ScriptingObject* syst
                 hits.push_back(Scripting::GetInstanceIDFromScriptingWrapper(hit));
         }
     }
+    WaitForProceduralGeneration();
     ScriptingArray* result = scripting_array_new(objectClass, sizeof(ScriptingObject*), hits.size());
     for (size_t i = 0; i < hits.size(); ++i)
         scripting_array_set_ref(result, i, Scripting::GetScriptingWrapperForInstanceID(hits[i]));
@@ -154,11 +163,21 @@ ScriptingObject* Resources_CUSTOM_GetBuiltinResource(ScriptingObject* systemType
 {
     if (Scripting::RaiseIfNull(systemType) == nullptr)
         return nullptr;
+    const std::string name = path.IsNull() ? std::string() : path.AsUTF8();
+    if (name.empty())
+    {
+        Scripting::RaiseArgumentException("Invalid path");
+        return nullptr;
+    }
     ScriptingClass* klass = scripting_class_from_systemtypeinstance(systemType);
     const int classID = Scripting::GetClassIDFromScriptingClass(klass);
-    const std::string name = path.AsUTF8();
     Object* resource = GetBuiltinResourceManager().GetResource((ClassIDType)classID, name.c_str());
-    return Scripting::ScriptingWrapperFor(resource);
+    // The native class stands for every script class over it: only a wrapper of the requested
+    // class (or one derived from it) answers.
+    ScriptingObject* wrapper = Scripting::ScriptingWrapperFor(resource);
+    if (wrapper == nullptr || klass == nullptr || !scripting_object_is_instance_of(wrapper, klass))
+        return nullptr;
+    return wrapper;
 }
 
 // A null or destroyed wrapper does nothing and raises nothing.

@@ -50,6 +50,11 @@ std::string GetOperatingSystem();
 std::string GetProcessorType();
 int GetProcessorFrequencyMHz();
 int GetPhysicalMemoryMB();
+// The memory in MiB (rounded down) from the two queries: the physical page count times the page
+// size when both are known (positive); otherwise the kernel's page statistics as /proc/meminfo
+// words them, free + active + inactive + unevictable (the wired pages), each in kB. 0 when
+// neither answers.
+int PhysicalMemoryMBFrom(long physicalPages, long pageSize, const std::string& meminfo);
 }
 
 typedef void (*OnDemandResourcesCallback)(void* userData, const char* error);

@@ -4,6 +4,7 @@
 
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/PluginBase/LifeCycleListener.h"
+#include "Classes/PluginBase/WebViewController.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Host/PropertyList/PropertyList.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
@@ -81,5 +82,25 @@ TEST_F(ShellTest, ThePlayersEngineKeepsNotificationsTokenAndError)
     iPhoneRemoteNotification::Unregister();
     ClearRemoteNotifications();
     ClearLocalNotifications();
+}
+
+// A plug-in's web page: with no web view on this machine the load fails at once and shows the
+// error page; closing it resumes the player.
+TEST_F(ShellTest, AWebPageFailsToLoadWithTheErrorPageAndClosingResumesThePlayer)
+{
+    WebViewController page;
+    EXPECT_FALSE(page.IsShown());
+    EXPECT_EQ("", page.GetPage());
+    page.Load("https://example.org/help");
+    EXPECT_TRUE(page.IsShown());
+    EXPECT_EQ("https://example.org/help", page.GetURL());
+    EXPECT_EQ(std::string("<html><center><font size=+5 color='red'>An error occurred:<br>") +
+                  WebViewController::kNoWebViewDescription + "</font></center></html>",
+              page.GetPage());
+    EXPECT_STREQ("Close", page.GetCloseButtonTitle());
+    engine.Take();
+    page.Action();
+    EXPECT_FALSE(page.IsShown());
+    EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());
 }
 }

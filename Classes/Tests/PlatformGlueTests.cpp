@@ -42,6 +42,35 @@ TEST(PlatformGlue, SystemInformationForwardsToTheDeviceAnswers)
     EXPECT_GT(systeminfo::GetPhysicalMemoryMB(), 0);
 }
 
+// The physical memory: pages times page size; when that query fails, the page statistics.
+TEST(PlatformGlue, PhysicalMemoryFallsBackToThePageStatistics)
+{
+    const std::string meminfo = "MemTotal:        8000000 kB\n"
+                                "MemFree:         1048576 kB\n"
+                                "MemAvailable:    5000000 kB\n"
+                                "Buffers:          100000 kB\n"
+                                "Active:          2097152 kB\n"
+                                "Inactive:        1048576 kB\n"
+                                "Active(anon):     500000 kB\n"
+                                "Inactive(file):   700000 kB\n"
+                                "Unevictable:        2048 kB\n";
+    struct Case
+    {
+        long pages, pageSize;
+        std::string meminfo;
+        int megabytes;
+    };
+    const Case cases[] = {
+        {262144, 4096, meminfo, 1024},       // the first query answers: the statistics are not read
+        {262145, 4096, "", 1024},            // rounded down
+        {-1, 4096, meminfo, 4098},           // free 1024 + active 2048 + inactive 1024 + wired 2
+        {262144, -1, meminfo, 4098},
+        {-1, -1, "", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.megabytes, systeminfo::PhysicalMemoryMBFrom(c.pages, c.pageSize, c.meminfo)) << c.pages << " " << c.pageSize;
+}
+
 TEST(PlatformGlue, DictionariesAndOnDemandRequests)
 {
     PlatformDictionary d = CreateDictWithCapacity(4);

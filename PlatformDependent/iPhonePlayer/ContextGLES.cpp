@@ -4,20 +4,24 @@
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
 void* s_DataContextEAGL = nullptr;
 void* s_ContextEAGL = nullptr;
 
-// What the shell receives at present time; unread on this platform, so only the device counters
-// that are known are filled.
-struct PresentFrameStats
+// The frame timing record's first 15 32-bit words: 14 into the head of the record, the 15th
+// after the client statistics.
+void CopyFrameTiming(PresentFrameStats& stats)
 {
-    int32_t frameTiming[15];
-    int32_t clientStats[4];
-    int32_t drawStats[18];
-};
+    const FrameStats& timing = GetFrameStats();
+    int32_t words[15];
+    static_assert(sizeof(FrameStats) >= sizeof(words), "the timing record holds 15 words");
+    std::memcpy(words, &timing, sizeof(words));
+    std::memcpy(stats.frameTiming, words, sizeof(stats.frameTiming));
+    stats.fixedUpdateCount = words[14];
+}
 }
 
 bool ContextGLES::Create(int)
@@ -56,6 +60,7 @@ void ContextGLES::Present()
 {
     PresentFrameStats stats;
     std::memset(&stats, 0, sizeof(stats));
+    CopyFrameTiming(stats);
     // Present runs on the rendering thread; with a threaded device the current device is the
     // main thread's client, so the statistics are read from the device that really drew.
     if (GfxDevice* device = GetUncheckedRealGfxDevice())

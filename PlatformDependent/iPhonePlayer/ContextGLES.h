@@ -2,6 +2,17 @@
 
 #include <cstdint>
 
+// What the shell receives at present time (unread on this platform): the engine's frame timing
+// record as 32-bit words (its first 14: the seven tick accumulators), four client statistics of
+// the device, the timing record's 15th word (the fixed-step count), then the draw statistics.
+struct PresentFrameStats
+{
+    int32_t frameTiming[14];
+    int32_t clientStats[4];
+    int32_t fixedUpdateCount;
+    int32_t drawStats[18];
+};
+
 // The platform side of the GL device: it takes the shell's contexts (it never makes its own),
 // makes the rendering context current or releases it around thread hand-offs, and presents.
 // Statics touched on the GL thread only.

@@ -500,7 +500,9 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
         ++count;
         if (builtinSource < 0 && found.where == ShaderPropertyReader::kNotFound && outMissingTexture)
             *outMissingTexture = true;
-        if (patchInfo && found.where != ShaderPropertyReader::kFoundLocal)
+        // A texture found nowhere has nothing a replay could read again: only global and
+        // built-in textures are patched.
+        if (patchInfo && (builtinSource >= 0 || found.where == ShaderPropertyReader::kFoundGlobal))
         {
             GfxPatch patch;
             patch.source = builtinSource >= 0 ? builtinSource : found.source;

@@ -9,6 +9,7 @@
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRenderCallbacks.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Interfaces/ITextRendering.h"
@@ -26,6 +27,7 @@ IIMGUI* gIIMGUI = nullptr;
 IParticleSystem* gIParticleSystem = nullptr;
 IPhysics* gIPhysics = nullptr;
 IPhysics2D* gIPhysics2D = nullptr;
+IRenderCallbacks* gIRenderCallbacks = nullptr;
 ITerrainManager* gITerrainManager = nullptr;
 ITerrainPhysics* gITerrainPhysics = nullptr;
 INetwork* gINetwork = nullptr;
@@ -174,4 +176,14 @@ IUmbra* GetIUmbra()
 IClusterRenderer* GetIClusterRenderer()
 {
     return nullptr;
+}
+
+IRenderCallbacks* GetIRenderCallbacks()
+{
+    return gIRenderCallbacks;
+}
+
+void SetIRenderCallbacks(IRenderCallbacks* callbacks)
+{
+    gIRenderCallbacks = callbacks;
 }

@@ -64,7 +64,8 @@ void SetPlayerPause(PlayerPause state, bool notify)
         return;
     if (notify)
         GlobalCallbacks::Get().playerPauseChanged.Invoke(state == kPlayerPaused);
-    // The VR device's own SetPause goes here once the VR module declares it.
+    if (IVRDevice* device = GetIVRDevice())
+        device->SetPause(state == kPlayerPaused);
 }
 
 PlayerPause GetPlayerPause()
@@ -112,8 +113,12 @@ bool GetPlayerRunInBackground()
 
 void SetPlayerRunInBackground(bool run)
 {
-    // The VR device's forced running in background is checked here once the VR module declares
-    // it (refused with kRunInBackgroundWithVRMessage, a warning).
+    IVRDevice* device = GetIVRDevice();
+    if (device != nullptr && device->GetForceRunInbackground())
+    {
+        DebugStringToFile(kRunInBackgroundWithVRMessage, 0, __FILE__, __LINE__, kLogModeWarning);
+        return;
+    }
     if (GetPlayerFiles().GetRunInBackground() == run)
         return;
     GetPlayerFiles().SetRunInBackground(run);

@@ -57,7 +57,10 @@ void PlayerRender(bool presentImmediately)
     if (!device->IsInsideFrame())
         device->BeginFrame();
     if (gCameraHooks != nullptr)
+    {
         gCameraHooks->renderOffscreenCameras();
+        gCameraHooks->activateBackBuffer();
+    }
 
     for (int display = 0; display < GetPlayerScreen().DisplayCount(); ++display)
     {
@@ -66,6 +69,8 @@ void PlayerRender(bool presentImmediately)
     }
 
     device->EndGeometryJobFrame();
+    if (gCameraHooks != nullptr)
+        gCameraHooks->activateBackBuffer();
     gHasFrameToPresent = true;
 
     if (presentImmediately)

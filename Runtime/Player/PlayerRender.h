@@ -41,6 +41,9 @@ struct PlayerCameraHooks
     void (*batchModeUpdate)();
     // After the frame: the one-frame renderers are dropped.
     void (*clearIntermediateRenderers)();
+    // Makes the back buffer the active render target (after the off-screen cameras and after
+    // the displays), so that what draws next never lands in a camera's texture.
+    void (*activateBackBuffer)();
 };
 void SetPlayerCameraHooks(const PlayerCameraHooks* hooks);
 const PlayerCameraHooks* GetPlayerCameraHooks();

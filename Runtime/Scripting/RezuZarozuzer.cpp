@@ -6,13 +6,16 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/IRenderCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/Coroutine.h"
+#include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/RezuZarozuzerAnimationBinding.h"
 #include "Runtime/Scripting/RezuZarozuzerSupport.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 
@@ -525,7 +528,11 @@ void RezuZarozuzer::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (Method(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The render manager's OnRenderObject list is not part of this build: its node stays unlinked.
+    if (Method(kSlotRenderObject))
+    {
+        if (IRenderCallbacks* render = GetIRenderCallbacks())
+            render->AddOnRenderObject(m_OnRenderObjectNode);
+    }
     if (Method(kSlotGUI))
         AddToGUIList();
 }
@@ -544,17 +551,68 @@ void RezuZarozuzer::AddToGUIList()
     imgui->AddGUIScript(m_GUINode);
 }
 
-// A script filter's unit passes the sound unchanged while the component is disabled.
+// A script filter's unit passes the sound unchanged while the component is disabled. The unit
+// is made here when the class reads audio and its game object is active, so that it exists (and
+// plays) from the first enable on.
 void RezuZarozuzer::SetAudioFilterBypass(bool bypass)
 {
     IAudio* audio = GetIAudio();
-    if (m_AudioCustomFilter != nullptr && audio != nullptr)
-        audio->SetBypassOnDSP(audio->GetDSPFromAudioCustomFilter(m_AudioCustomFilter), bypass);
+    if (audio == nullptr)
+        return;
+    AudioCustomFilter* filter = GetOrCreateAudioCustomFilter();
+    if (filter == nullptr)
+        return;
+    if (SoundSystem::DSP* dsp = audio->GetOrCreateDSPFromCustomFilter(filter))
+        audio->SetBypassOnDSP(dsp, bypass);
+}
+
+// The camera component of exactly class Camera on this behaviour's game object, when the
+// class has OnRenderImage and the cameras exist.
+Derud::Component* RezuZarozuzer::ImageFilterCamera() const
+{
+    if (!Method(kSlotRenderImageFilter) || GetIRenderCallbacks() == nullptr)
+        return nullptr;
+    Derud::GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponentExactTypeImplementation(CLASS_Camera) : nullptr;
+}
+
+void RezuZarozuzer::AddExternalDependencyCallbacksToManagers()
+{
+    if (Derud::Component* camera = ImageFilterCamera())
+    {
+        const ScriptingMethod onRenderImage = Method(kSlotRenderImageFilter);
+        ScriptingClass* toLDR = ScriptCore::GetEngineClass(ScriptCore::kImageEffectTransformsToLDR);
+        ScriptingClass* opaque = ScriptCore::GetEngineClass(ScriptCore::kImageEffectOpaque);
+        const bool transformsToLDR = toLDR != nullptr && scripting_method_has_attribute(onRenderImage, toLDR);
+        const bool afterOpaque = opaque != nullptr && scripting_method_has_attribute(onRenderImage, opaque);
+        GetIRenderCallbacks()->AddScriptImageFilter(*camera, *this, transformsToLDR, afterOpaque);
+    }
+    SetAudioFilterBypass(false);
+}
+
+void RezuZarozuzer::RenderImageFilter(Object* component, Object* source, Object* destination)
+{
+    RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(component);
+    if (behaviour == nullptr || behaviour->IsSharedTemplate())
+        return;
+    ScriptingObject* instance = behaviour->GetInstance();
+    if (instance == nullptr)
+        return;
+    behaviour->CallStartOnce();
+    const ScriptingMethod onRenderImage = behaviour->Method(kSlotRenderImageFilter);
+    if (!IsAlive(instance) || !onRenderImage)
+        return;
+    ScriptingInvocation invocation(onRenderImage);
+    invocation.object = instance;
+    invocation.contextInstanceID = behaviour->GetInstanceID();
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(source));
+    invocation.arguments.AddObject(Scripting::ScriptingWrapperFor(destination));
+    ScriptingException* exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 void RezuZarozuzer::AddToManager()
 {
-    SetAudioFilterBypass(false);
     ScriptingObject* instance = GetInstance();
     if (instance == nullptr || IsSharedTemplate())
         return;
@@ -585,8 +643,7 @@ void RezuZarozuzer::AddToManager()
         if (!IsAlive(instance) || !GetEnabled())
             return;
     }
-    // Image filters need the camera, and the audio bypass the audio module; neither is part of
-    // this build, so the external dependencies stop here.
+    AddExternalDependencyCallbacksToManagers();
 }
 
 void RezuZarozuzer::RemoveNodesFromLists()
@@ -600,11 +657,15 @@ void RezuZarozuzer::RemoveNodesFromLists()
 
 void RezuZarozuzer::RemoveFromManager()
 {
-    SetAudioFilterBypass(true);
     RemoveNodesFromLists();
+    ScriptingObject* instance = GetInstance();
+    if (instance != nullptr)
+    {
+        if (Derud::Component* camera = ImageFilterCamera())
+            GetIRenderCallbacks()->RemoveScriptImageFilter(*camera, *this);
+    }
     if (IsSharedTemplate())
         return;
-    ScriptingObject* instance = GetInstance();
     if (instance != nullptr)
     {
         if (IsAlive(instance) && m_DidAwake)
@@ -623,6 +684,8 @@ void RezuZarozuzer::RemoveFromManager()
     // A start call scheduled by AddToManager must not run for a behaviour that left its lists.
     if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
         manager->CancelCallDelayed(PPtr<Object>(this), &RezuZarozuzer::DelayedStartCall);
+    if (instance != nullptr)
+        SetAudioFilterBypass(true);
 }
 
 void RezuZarozuzer::Deactivate(Derud::DeactivateOperation operation)
@@ -717,6 +780,9 @@ AudioCustomFilter* RezuZarozuzer::GetOrCreateAudioCustomFilter()
         return m_AudioCustomFilter;
     IAudio* audio = GetIAudio();
     if (audio == nullptr || m_ScriptCache == nullptr || m_ScriptCache->GetMethod(kSlotAudioFilterRead).IsNull() || GetInstance() == nullptr)
+        return nullptr;
+    Derud::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || !go->IsActive())
         return nullptr;
     m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
     return m_AudioCustomFilter;

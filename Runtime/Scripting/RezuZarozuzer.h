@@ -98,7 +98,8 @@ public:
     bool GetDidStart() const { return m_DidStart; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // The effect filter of a class with OnAudioFilterRead, made through the audio module on first
-    // use (null without the method or without audio); the component owns it.
+    // use (null without the method, without audio, or while the game object is inactive and none
+    // was made yet); the component owns it.
     AudioCustomFilter* GetOrCreateAudioCustomFilter();
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     void SetAudioFilterBypass(bool bypass);
@@ -119,7 +120,12 @@ public:
     Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethod method, ScriptingObject* argument);
     void CallAwake();
     void CallUpdateMethod(int slot);
+    // From the render manager's OnRenderObject receivers: Start once, then OnRenderObject.
     void InvokeOnRenderObject();
+    // The camera's image filter callback of a behaviour with OnRenderImage (the component is the
+    // behaviour): Start once, then OnRenderImage(source, destination) with the render textures'
+    // wrappers.
+    static void RenderImageFilter(Object* component, Object* source, Object* destination);
     // The OnGUI call of the GUI module's list, for the display's current event: runs a pending
     // Start first, then hands the call to the GUI module; true when the GUI used the event. False
     // while the GUI module is not part of the build, the class has no OnGUI, there is no script
@@ -193,6 +199,9 @@ private:
     // the per-frame paths skip the template itself.
     bool IsSharedTemplate() const;
     void AddBehaviourCallbacksToManagers();
+    // The camera's image filter for OnRenderImage, then the audio filter's bypass off.
+    void AddExternalDependencyCallbacksToManagers();
+    Derud::Component* ImageFilterCamera() const;
     void RemoveNodesFromLists();
     void AddToGUIList();
     void ReleaseObjectGUIState();

@@ -189,3 +189,133 @@ TEST_F(ProceduralScriptTest, PixelsOfAnUnreadableTextureAreZerosWithAWarning)
     EXPECT_EQ(1, bindings_test::LoggedCount("The isReadable property of Substance Tiles should be set to true"));
 }
 }  // namespace
+
+#include "External/ProceduralMaterials/Tests/ProceduralTestAssembly.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Substance/SubstanceArchiveData.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Resources/ResourceManager.h"
+
+namespace
+{
+constexpr int kTilesPackageID = 900002;
+SubstanceArchiveData* g_TilesPackage = nullptr;
+SubstanceArchiveData* ResolveTiles(int id)
+{
+    if (id != kTilesPackageID || g_TilesPackage == nullptr)
+        return nullptr;
+    g_TilesPackage->AddRef();
+    return g_TilesPackage;
+}
+
+// A device that answers the processing system's fences at once.
+class FenceAnsweringDevice : public RecordingGfxDevice
+{
+public:
+    uint32_t InsertCPUFence() override { return ++m_Fences; }
+    void WaitOnCPUFence(uint32_t) override {}
+
+private:
+    uint32_t m_Fences = 0;
+};
+
+// A material in the resource table whose first generation is still pending when script code
+// loads it: Resources.Load and LoadAll return only after the processing system finished, so the
+// textures are there when script code first touches them.
+class ResourcesWithProceduralMaterialsTest : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, GetSubstanceSystemPtr());
+        SetGfxDevice(&m_Device);
+        const std::vector<uint8_t> bytes = proceduraltest::MakeAssemblyBytes();
+        g_TilesPackage = DERUD_NEW(SubstanceArchiveData, kMemSubstance)(bytes.data(), bytes.size());
+        SetSubstancePackageResolver(&ResolveTiles);
+        m_Manager = GetResourceManagerPtr();
+        if (m_Manager == nullptr)
+        {
+            m_Manager = CreateObjectFromCode<ResourceManager>();
+            SetManagerPtrInContext(ManagerContext::kResourceManager, m_Manager);
+            m_MadeManager = true;
+        }
+    }
+    void TearDown() override
+    {
+        GetSubstanceSystem().WaitFinished(static_cast<LoadProgress*>(nullptr));
+        m_Manager->ClearAll();
+        if (m_MadeManager)
+        {
+            SetManagerPtrInContext(ManagerContext::kResourceManager, nullptr);
+            DestroyObjectHighLevel(m_Manager);
+        }
+        if (m_Material != nullptr)
+            DestroyObjectHighLevel(m_Material);
+        for (ProceduralTexture* texture : m_Textures)
+            DestroyObjectHighLevel(texture);
+        SetSubstancePackageResolver(nullptr);
+        g_TilesPackage->Release(kMemSubstance);
+        g_TilesPackage = nullptr;
+        SetGfxDevice(nullptr);
+    }
+
+    // Graph "Tiles" of the test package, generated at load (not baked).
+    ProceduralMaterial* MakeGeneratedMaterial()
+    {
+        ProceduralMaterial* material =
+            static_cast<ProceduralMaterial*>(ProceduralMaterial::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+        Object::AllocateAndAssignInstanceID(material);
+        material->Reset();
+        material->SetName("Tiles");
+        ProceduralMaterialData& data = material->GetMaterialData();
+        data.m_PrototypeName = "Tiles";
+        data.m_LoadingBehavior = kProceduralGenerate;
+        data.m_Flags = kProceduralReadable | kProceduralFullRebuild;
+        data.m_Inputs.push_back(MakeInput("$outputsize", 0, 8, 10, 4.0f));
+        data.m_Inputs.back().value.scalar[1] = 4.0f;
+        data.m_Inputs.push_back(MakeInput("Tint", 0, 3, 12, 1.0f));
+        for (int c = 1; c < 4; ++c)
+            data.m_Inputs.back().value.scalar[c] = 1.0f;
+        data.m_Inputs.push_back(MakeInput("Cells", 0, 4, 13, 4.0f));
+        for (SubstanceInput& input : data.m_Inputs)
+            input.flags = kSubstanceInputForce;
+        material->SetSubstancePackageID(kTilesPackageID);
+        const unsigned outputs[2] = {100, 101};
+        for (unsigned output : outputs)
+        {
+            ProceduralTexture* texture = CreateObjectFromCode<ProceduralTexture>();
+            texture->SetName(output == 100 ? "Checker" : "Gradient");
+            ProceduralTextureData& t = texture->GetTextureData();
+            t.substanceTextureUID = static_cast<uint64_t>(output) << 32;
+            t.format = kSubstanceRAWWithAlpha;
+            t.mipmaps = 1;
+            t.type = static_cast<int>(output);
+            texture->FixNormalUsageAndFormatAtRuntime();
+            material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
+            m_Textures.push_back(texture);
+        }
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Material = material;
+        return material;
+    }
+
+    FenceAnsweringDevice m_Device;
+    ResourceManager* m_Manager = nullptr;
+    bool m_MadeManager = false;
+    ProceduralMaterial* m_Material = nullptr;
+    std::vector<ProceduralTexture*> m_Textures;
+};
+
+TEST_P(ResourcesWithProceduralMaterialsTest, ALoadReturnsAfterThePendingGenerationsFinished)
+{
+    ProceduralMaterial* material = MakeGeneratedMaterial();
+    ASSERT_EQ(1, material->GetPendingGenerationCount()) << "the first generation waits for the main thread";
+    m_Manager->AddAsset("procedural/tiles", PPtr<Object>(material->GetInstanceID()));
+    EXPECT_EQ("Tiles", CallProbe(GetParam(), scripting_string_new("procedural/tiles")));
+    EXPECT_EQ(0, material->GetPendingGenerationCount());
+    EXPECT_TRUE(m_Textures[0]->HasBeenGenerated());
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAndLoadAll, ResourcesWithProceduralMaterialsTest, testing::Values("Load", "LoadAll"));
+}

@@ -88,3 +88,35 @@ TEST_F(UserDefaultsPreferencesStoreTest, TheFileIsWhatTheEngineReads)
     EXPECT_TRUE(engine.Sync()) << "nothing changed, nothing to write";
 }
 }
+
+// Keys that differ only by "@" against "_" name one preference, written under the "_" form.
+TEST_F(UserDefaultsPreferencesStoreTest, AnAtSignInAKeyNamesTheSamePreferenceAsAnUnderscore)
+{
+    UserDefaultsPreferencesStore adapter(m_Path);
+    SetGlobalPreferencesStore(&adapter);
+    GlobalPreferencesStore& engine = GetGlobalPreferencesStore();
+    engine.SetInt("player@one", 12);
+    int32_t value = 0;
+    EXPECT_TRUE(engine.TryGetInt("player_one", value));
+    EXPECT_EQ(12, value);
+    EXPECT_TRUE(engine.HasKey("player@one"));
+
+    engine.SetString("best_@score", "high");
+    std::string text;
+    EXPECT_TRUE(engine.TryGetString("best@_score", text));
+    EXPECT_EQ("high", text);
+    engine.SetFloat("x@@y", 0.5f);
+    float f = 0.0f;
+    EXPECT_TRUE(engine.TryGetFloat("x__y", f));
+    EXPECT_EQ(0.5f, f);
+
+    engine.DeleteKey("player_one");
+    EXPECT_FALSE(engine.HasKey("player@one"));
+    ASSERT_TRUE(engine.Sync());
+    const UserDefaultsStore file(m_Path);
+    const UserDefaultsEntries& entries = file.GetEntries();
+    EXPECT_EQ(1u, entries.count("best__score"));
+    EXPECT_EQ(1u, entries.count("x__y"));
+    for (const auto& entry : entries)
+        EXPECT_EQ(std::string::npos, entry.first.find('@')) << entry.first;
+}

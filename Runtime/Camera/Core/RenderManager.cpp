@@ -4,8 +4,12 @@
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/GrabPass.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/RenderTargetHooks.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Interfaces/IRenderCallbacks.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
 {
@@ -38,6 +42,45 @@ void OnRenderSurfaceDestroyedHook(RenderSurfaceHandle surface, RenderTexture* te
 
 const RenderTargetHooks kRenderTargetHooks = {&GetRenderingCameraRect, &GetCurrentCameraViewport,
                                               &OnRenderSurfaceDestroyedHook};
+
+// The camera's image filter of a script's OnRenderImage; the record's component is the script.
+void ScriptImageFilter(Object* component, RenderTexture* source, RenderTexture* destination)
+{
+    RezuZarozuzer::RenderImageFilter(component, source, destination);
+}
+
+ImageFilter ScriptImageFilterRecord(RezuZarozuzer& behaviour, bool transformsToLDR, bool afterOpaque)
+{
+    ImageFilter filter;
+    filter.component = &behaviour;
+    filter.renderFunction = &ScriptImageFilter;
+    filter.transformsToLDR = transformsToLDR;
+    filter.afterOpaque = afterOpaque;
+    return filter;
+}
+
+// What script components join: the render manager's OnRenderObject receivers and the cameras'
+// image filters. Lives as long as the render manager.
+class RenderManagerScriptCallbacks : public IRenderCallbacks
+{
+public:
+    void AddOnRenderObject(ListNode<Behaviour>& node) override
+    {
+        if (gRenderManager != nullptr)
+            gRenderManager->AddOnRenderObject(node);
+    }
+    void AddScriptImageFilter(Derud::Component& camera, RezuZarozuzer& behaviour, bool transformsToLDR,
+                              bool afterOpaque) override
+    {
+        if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
+            target->AddImageFilter(ScriptImageFilterRecord(behaviour, transformsToLDR, afterOpaque));
+    }
+    void RemoveScriptImageFilter(Derud::Component& camera, RezuZarozuzer& behaviour) override
+    {
+        if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
+            target->RemoveImageFilter(ScriptImageFilterRecord(behaviour, false, false));
+    }
+} gScriptCallbacks;
 
 // The graphics settings' class initialiser makes the render manager (the settings stand below
 // this module and only hold the hook).
@@ -79,6 +122,7 @@ void RenderManager::InitializeClass()
     SetRenderTargetHooks(&kRenderTargetHooks);
     DuvoraDod::InstallGrabPasses(true);
     InstallRenderManagerPlayerHooks(true);
+    SetIRenderCallbacks(&gScriptCallbacks);
     if (gCompanionInitialize != nullptr)
         gCompanionInitialize();
 }
@@ -89,6 +133,7 @@ void RenderManager::CleanupClass()
         return;
     if (gCompanionCleanup != nullptr)
         gCompanionCleanup();
+    SetIRenderCallbacks(nullptr);
     InstallRenderManagerPlayerHooks(false);
     DuvoraDod::InstallGrabPasses(false);
     SetRenderTargetHooks(nullptr);
@@ -184,28 +229,20 @@ void RenderManager::RemoveCameraRenderable(Renderable* renderable)
         it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
 }
 
-void RenderManager::AddOnRenderObject(OnRenderObjectCallback callback)
+void RenderManager::AddOnRenderObject(ListNode<Behaviour>& node)
 {
-    m_OnRenderObjectCallbacks.push_back(callback);
-}
-
-void RenderManager::RemoveOnRenderObject(OnRenderObjectCallback callback)
-{
-    auto it = std::find(m_OnRenderObjectCallbacks.begin(), m_OnRenderObjectCallbacks.end(), callback);
-    if (it != m_OnRenderObjectCallbacks.end())
-        *it = nullptr;
+    m_OnRenderObjectReceivers.push_back(node);
 }
 
 void RenderManager::InvokeOnRenderObjectCallbacks()
 {
-    // Indexes, not iterators: a receiver may add others; removed ones leave a null until after.
-    for (size_t i = 0; i < m_OnRenderObjectCallbacks.size(); ++i)
+    // A receiver may enable, disable or destroy others (or itself) from inside its call.
+    SafeIterator<ListNode<Behaviour>> it(m_OnRenderObjectReceivers);
+    while (ListNode<Behaviour>* node = it.Next())
     {
-        if (OnRenderObjectCallback callback = m_OnRenderObjectCallbacks[i])
-            callback();
+        if (RezuZarozuzer* behaviour = dynamic_pptr_cast<RezuZarozuzer>(node->GetData()))
+            behaviour->InvokeOnRenderObject();
     }
-    m_OnRenderObjectCallbacks.erase(std::remove(m_OnRenderObjectCallbacks.begin(), m_OnRenderObjectCallbacks.end(), nullptr),
-                                    m_OnRenderObjectCallbacks.end());
 }
 
 void RenderManager::OnWindowSizeHasChanged()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 
 class Camera;
@@ -12,6 +13,7 @@ class RenderTexture;
 struct CullResults;
 struct ShaderPassContext;
 class RenderNodeQueue;
+class Behaviour;
 
 // An object that draws inside a camera at a chosen render queue (projectors, halos). The forward
 // loop asks it for its nodes and draws them at its queue.
@@ -36,7 +38,6 @@ class RenderManager
 public:
     typedef std::list<PPtr<Camera>> CameraContainer;
     typedef std::multimap<int, Renderable*> Renderables;
-    typedef void (*OnRenderObjectCallback)();
 
     static void InitializeClass();
     static void CleanupClass();
@@ -66,10 +67,10 @@ public:
     void RemoveCameraRenderable(Renderable* renderable);
     const Renderables& GetRenderables() const { return m_Renderables; }
 
-    // Receivers of OnRenderObject: the scripting bridge adds and removes them; the camera calls
-    // them after its post layers. Receivers may come and go during the call.
-    void AddOnRenderObject(OnRenderObjectCallback callback);
-    void RemoveOnRenderObject(OnRenderObjectCallback callback);
+    // Receivers of OnRenderObject: script components append their node when they join their
+    // managers (the node unlinks itself when they leave); the camera calls them after its post
+    // layers. Receivers may come and go during the call.
+    void AddOnRenderObject(ListNode<Behaviour>& node);
     void InvokeOnRenderObjectCallbacks();
 
     void OnWindowSizeHasChanged();
@@ -91,7 +92,7 @@ private:
     CameraContainer m_CamerasToRemove;
     bool m_InsideRenderOrCull = false;
     Renderables m_Renderables;
-    std::vector<OnRenderObjectCallback> m_OnRenderObjectCallbacks;
+    List<ListNode<Behaviour>> m_OnRenderObjectReceivers;
 };
 
 // What lives exactly as long as the render manager above it (the halo manager): made right after

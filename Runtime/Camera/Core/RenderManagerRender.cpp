@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerRender.h"
 #include "Runtime/Player/PlayerScreen.h"
@@ -129,8 +130,14 @@ void ClearIntermediate()
     GetSceneIntermediateRenderers().Clear(0);
 }
 
+void ActivateBackBuffer()
+{
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
+}
+
 const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
-                                              &UpdateRenderers, &BatchMode, &ClearIntermediate};
+                                              &UpdateRenderers, &BatchMode,        &ClearIntermediate,
+                                              &ActivateBackBuffer};
 }
 
 void InstallRenderManagerPlayerHooks(bool install)

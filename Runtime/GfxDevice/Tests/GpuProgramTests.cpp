@@ -126,10 +126,11 @@ TEST(GpuProgramParameters, BufferLayoutOfFloatsTexturesAndBuffers)
     EXPECT_EQ(3, t.samplerUnit);
     EXPECT_EQ(42, t.texture.m_ID);
     EXPECT_TRUE(missing);
-    ASSERT_EQ(2u, patches.textures.size());
+    // The texture found nowhere gets no patch; the global one does.
+    ASSERT_EQ(1u, patches.textures.size());
     EXPECT_EQ(12, patches.textures[0].source);
     EXPECT_EQ(at + 4 + 100, patches.textures[0].bufferOffset);
-    EXPECT_EQ(-1, patches.textures[1].source);
+    EXPECT_EQ(2, patches.textures[0].textureUnit);
     at += 4 + 2 * sizeof(GfxTextureParam);
     // Buffer parameters are indexed by binding on GL: entry 0 is an empty slot.
     EXPECT_EQ(0, IntAt(buffer, at));

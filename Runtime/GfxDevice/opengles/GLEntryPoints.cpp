@@ -78,6 +78,9 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glPatchParameteri, "glPatchParameteriOES");
     if (QueryExtension("GL_EXT_tessellation_shader"))
         FillIfEmpty(glPatchParameteri, "glPatchParameteriEXT");
+    // 3. Buffer storage under its extension name.
+    if (QueryExtension("GL_EXT_buffer_storage"))
+        FillIfEmpty(glBufferStorage, "glBufferStorageEXT");
     // 5. Debug output and labels: the newer debug calls under their ES suffix, the older label
     // calls of their own extension.
     if (IsGfxLevelES(level) && QueryExtension("GL_KHR_debug"))
@@ -87,6 +90,33 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glDebugMessageInsert, "glDebugMessageInsertKHR");
         FillIfEmpty(glObjectLabel, "glObjectLabelKHR");
         FillIfEmpty(glGetObjectLabel, "glGetObjectLabelKHR");
+        FillIfEmpty(glPushDebugGroup, "glPushDebugGroupKHR");
+        FillIfEmpty(glPopDebugGroup, "glPopDebugGroupKHR");
+    }
+    if (QueryExtension("GL_EXT_debug_marker"))
+    {
+        FillIfEmpty(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
+        FillIfEmpty(glPopGroupMarkerEXT, "glPopGroupMarkerEXT");
+    }
+    // 6. Queries under their extension names: occlusion queries, then the timer's counter and
+    // 64-bit result (the EXT names, then the NV ones).
+    if (QueryExtension("GL_EXT_occlusion_query_boolean") || QueryExtension("GL_EXT_disjoint_timer_query"))
+    {
+        FillIfEmpty(glGenQueries, "glGenQueriesEXT");
+        FillIfEmpty(glDeleteQueries, "glDeleteQueriesEXT");
+        FillIfEmpty(glBeginQuery, "glBeginQueryEXT");
+        FillIfEmpty(glEndQuery, "glEndQueryEXT");
+        FillIfEmpty(glGetQueryObjectuiv, "glGetQueryObjectuivEXT");
+    }
+    if (QueryExtension("GL_EXT_disjoint_timer_query"))
+    {
+        FillIfEmpty(glQueryCounter, "glQueryCounterEXT");
+        FillIfEmpty(glGetQueryObjectui64v, "glGetQueryObjectui64vEXT");
+    }
+    if (QueryExtension("GL_NV_timer_query"))
+    {
+        FillIfEmpty(glQueryCounter, "glQueryCounterNV");
+        FillIfEmpty(glGetQueryObjectui64v, "glGetQueryObjectui64vNV");
     }
     if (QueryExtension("GL_EXT_debug_label"))
     {
@@ -111,7 +141,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glFramebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
     }
     if (QueryExtension("GL_OES_texture_3D"))
+    {
         FillIfEmpty(glTexImage3D, "glTexImage3DOES");
+        FillIfEmpty(glTexSubImage3D, "glTexSubImage3DOES");
+    }
     if (QueryExtension("GL_OES_vertex_array_object"))
     {
         FillIfEmpty(glBindVertexArray, "glBindVertexArrayOES");
@@ -133,6 +166,17 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glMapBufferRange, "glMapBufferRangeEXT");
         FillIfEmpty(glFlushMappedBufferRange, "glFlushMappedBufferRangeEXT");
         FillIfEmpty(glUnmapBuffer, "glUnmapBufferOES");
+        FillIfEmpty(glUnmapBuffer, "glUnmapBufferEXT");
+    }
+    if (QueryExtension("GL_OES_map_buffer"))
+    {
+        FillIfEmpty(glMapBufferOES, "glMapBufferOES");
+        FillIfEmpty(glUnmapBuffer, "glUnmapBufferOES");
+    }
+    if (QueryExtension("GL_OES_get_program_binary"))
+    {
+        FillIfEmpty(glGetProgramBinary, "glGetProgramBinaryOES");
+        FillIfEmpty(glProgramBinary, "glProgramBinaryOES");
     }
     if (QueryExtension("GL_OES_draw_elements_base_vertex"))
     {

@@ -12,6 +12,23 @@
     X(void, glActiveTexture, (GLenum texture), (texture))                                                                   \
     X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader))                                             \
     X(void, glBeginTransformFeedback, (GLenum primitiveMode), (primitiveMode))                                              \
+    X(void, glBeginQuery, (GLenum target, GLuint id), (target, id)) \
+    X(void, glBindTransformFeedback, (GLenum target, GLuint id), (target, id)) \
+    X(void, glBufferStorage, (GLenum target, GLsizeiptr size, const void* data, GLbitfield flags), (target, size, data, flags)) \
+    X(void, glCopyTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border), (target, level, internalformat, x, y, width, height, border)) \
+    X(void, glDeleteQueries, (GLsizei n, const GLuint* ids), (n, ids)) \
+    X(void, glDeleteTransformFeedbacks, (GLsizei n, const GLuint* ids), (n, ids)) \
+    X(void, glEndQuery, (GLenum target), (target)) \
+    X(void, glGenQueries, (GLsizei n, GLuint* ids), (n, ids)) \
+    X(void, glGenTransformFeedbacks, (GLsizei n, GLuint* ids), (n, ids)) \
+    X(void, glGetProgramBinary, (GLuint program, GLsizei bufSize, GLsizei* length, GLenum* binaryFormat, void* binary), (program, bufSize, length, binaryFormat, binary)) \
+    X(void, glGetQueryObjectuiv, (GLuint id, GLenum pname, GLuint* params), (id, pname, params)) \
+    X(void, glGetQueryObjectui64v, (GLuint id, GLenum pname, GLuint64* params), (id, pname, params)) \
+    X(void, glPopDebugGroup, (void), ()) \
+    X(void, glProgramBinary, (GLuint program, GLenum binaryFormat, const void* binary, GLsizei length), (program, binaryFormat, binary, length)) \
+    X(void, glPushDebugGroup, (GLenum source, GLuint id, GLsizei length, const GLchar* message), (source, id, length, message)) \
+    X(void, glQueryCounter, (GLuint id, GLenum target), (id, target)) \
+    X(void, glTexStorage2DMultisample, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height, GLboolean fixedsamplelocations), (target, samples, internalformat, width, height, fixedsamplelocations)) \
     X(void, glBindAttribLocation, (GLuint program, GLuint index, const GLchar* name), (program, index, name))               \
     X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))                                                 \
     X(void, glBindBufferBase, (GLenum target, GLuint index, GLuint buffer), (target, index, buffer))                         \
@@ -304,5 +321,10 @@ struct GLFunctions
     // The label calls of the older debug-label extension (used where the newer debug calls are not).
     void(GL_APIENTRY* glLabelObjectEXT)(GLenum, GLuint, GLsizei, const GLchar*) = nullptr;
     void(GL_APIENTRY* glGetObjectLabelEXT)(GLenum, GLuint, GLsizei, GLsizei*, GLchar*) = nullptr;
+    // The markers of the debug-marker extension, and the whole-buffer mapping of the map-buffer
+    // extension (no core form on OpenGL ES).
+    void(GL_APIENTRY* glPushGroupMarkerEXT)(GLsizei, const GLchar*) = nullptr;
+    void(GL_APIENTRY* glPopGroupMarkerEXT)(void) = nullptr;
+    void*(GL_APIENTRY* glMapBufferOES)(GLenum, GLenum) = nullptr;
 #undef DERUD_GL_DECLARE
 };

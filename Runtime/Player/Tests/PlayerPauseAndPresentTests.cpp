@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
@@ -104,6 +105,59 @@ TEST_F(PlayerPauseTest, RunInBackgroundResumesAPausedPlayer)
     SetPlayerPause(kPlayerPaused, true);
     SetPlayerRunInBackground(true);
     EXPECT_EQ(kPlayerPaused, GetPlayerPause()) << "no change of the flag, no resume";
+}
+
+namespace
+{
+// A present, focused device: the pause requests pass unchanged; records its own pause calls.
+class PausingVRDevice : public IVRDevice
+{
+public:
+    bool GetEnabled() const override { return true; }
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    void VRFocusLoop() override {}
+    void SetPause(bool pause) override { Note(pause ? "VRPause" : "VRResume"); }
+    bool GetForceRunInbackground() const override { return m_ForceRunInBackground; }
+
+    bool m_ForceRunInBackground = false;
+};
+
+struct ScopedVRDevice
+{
+    explicit ScopedVRDevice(IVRDevice& device) { SetIVRDevice(&device); }
+    ~ScopedVRDevice() { SetIVRDevice(nullptr); }
+};
+}
+
+TEST_F(PlayerPauseTest, TheVRDeviceFollowsPauseAndResumeButNotTheSoftPause)
+{
+    PausingVRDevice device;
+    ScopedVRDevice installed(device);
+    SetPlayerPause(kPlayerPaused, false);
+    SetPlayerPause(kPlayerRunning, true);
+    SetPlayerPause(kPlayerPausing, true);
+    EXPECT_EQ((std::vector<std::string>{"OnPlayerPaused", "VRPause", "ResetInputAfterPause", "resumed", "VRResume"}),
+              Events());
+}
+
+TEST_F(PlayerPauseTest, RunInBackgroundCannotBeChangedWhileTheVRDeviceForcesIt)
+{
+    PausingVRDevice device;
+    device.m_ForceRunInBackground = true;
+    ScopedVRDevice installed(device);
+    SetPlayerPause(kPlayerPaused, true);
+    Journal().clear();
+    SetPlayerRunInBackground(true);
+    EXPECT_FALSE(GetPlayerRunInBackground()) << "the flag is unchanged";
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause()) << "and the player stays paused";
+    EXPECT_EQ(1, m_Log.Count("Cannot set Application.runInBackground. runInBackground is always true while Virtual "
+                             "Reality is enabled."));
+
+    device.m_ForceRunInBackground = false;
+    SetPlayerRunInBackground(true);
+    EXPECT_TRUE(GetPlayerRunInBackground());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
 }
 
 TEST_F(PlayerPauseTest, MouseInsideTheWindowIncludesItsEdges)

@@ -210,6 +210,14 @@ namespace DerudTests.ApplicationApi
             }
         }
 
+        [TestCase(typeof(Font))]
+        [TestCase(typeof(Shader))]
+        public void ABuiltinResourceWithAnEmptyPathIsRefused(Type type)
+        {
+            ArgumentException refused = NAssert.Throws<ArgumentException>(() => Resources.GetBuiltinResource(type, ""));
+            NAssert.AreEqual("Invalid path", refused.Message);
+        }
+
         [Test]
         public void PriorityBelowZeroIsLoggedAndStoredAsZero()
         {

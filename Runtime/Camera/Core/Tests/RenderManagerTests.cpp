@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerGfxDevice.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerRender.h"
 
 using camera_test::CameraTest;
 
@@ -146,4 +149,55 @@ TEST_F(DisplayFilterTest, EachDisplayRendersItsOwnCamerasAndAnInactiveDisplayNon
     EXPECT_EQ((std::vector<Camera*>{}), RenderDisplay(1)) << "display 1 is not connected";
     EXPECT_EQ((std::vector<Camera*>{&third}), RenderDisplay(2));
     m_Device.EndFrame();
+}
+
+namespace
+{
+RenderTexture* gActiveAtOverlays = nullptr;
+int gOverlayCalls = 0;
+void RecordActiveTargetAtOverlays(int)
+{
+    ++gOverlayCalls;
+    gActiveAtOverlays = RenderTexture::GetActive();
+}
+
+// The player's frame over the render manager: only an off-screen camera, then the displays'
+// overlays, on the null device.
+class PlayerFrameTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        SetPlayerGfxDevice(&m_Seam);
+        m_PreviousOverlays = gPlayerLoopCallbacks.IMGUIRenderOverlays;
+        gPlayerLoopCallbacks.IMGUIRenderOverlays = &RecordActiveTargetAtOverlays;
+        gOverlayCalls = 0;
+        gActiveAtOverlays = nullptr;
+    }
+    void TearDown() override
+    {
+        gPlayerLoopCallbacks.IMGUIRenderOverlays = m_PreviousOverlays;
+        SetPlayerGfxDevice(nullptr);
+        RenderTexture::SetActive(nullptr);
+        NullDeviceCameraTest::TearDown();
+    }
+    PlayerGfxDevice m_Seam;
+    void (*m_PreviousOverlays)(int) = nullptr;
+};
+}
+
+TEST_F(PlayerFrameTest, OverlaysAfterAnOffscreenCameraDrawIntoTheBackBuffer)
+{
+    Camera& camera = MakeCamera("Offscreen");
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(64);
+    target->SetHeight(64);
+    camera.SetTargetTexture(target);
+    ASSERT_EQ((std::vector<Camera*>{&camera}), Listed(GetRenderManager().GetOffscreenCameras()));
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    PlayerRender(true);
+    EXPECT_EQ(1, gOverlayCalls);
+    EXPECT_EQ(nullptr, gActiveAtOverlays) << "the overlays draw on the back buffer";
+    EXPECT_EQ(nullptr, RenderTexture::GetActive()) << "and the frame ends on it";
 }

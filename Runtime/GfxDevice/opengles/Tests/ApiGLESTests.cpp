@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <string>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -255,6 +259,96 @@ TEST_F(LoadTest, ExtensionSlotsAreFilledOnlyWhenTheExtensionIsReported)
     EXPECT_EQ(RecordingGL::Lookup("glLabelObjectEXT"), reinterpret_cast<void*>(withExt.glLabelObjectEXT));
     EXPECT_EQ(RecordingGL::Lookup("glGetObjectLabelEXT"), reinterpret_cast<void*>(withExt.glGetObjectLabelEXT));
     EXPECT_EQ(RecordingGL::Lookup("glTexPageCommitmentEXT"), reinterpret_cast<void*>(withExt.glTexPageCommitment));
+}
+
+// Queries, program binaries, debug groups, buffer storage, transform-feedback objects, the
+// multisampled texture storage and the framebuffer copy come under their core names; the markers
+// and the whole-buffer mapping only with their extensions.
+TEST_F(LoadTest, TheCoreEntryPointsOfQueriesBinariesGroupsAndFeedbackAreLoaded)
+{
+    ApiGLES api;
+    api.Load(kGfxLevelES3);
+    const std::pair<const char*, void*> core[] = {
+        {"glGenQueries", reinterpret_cast<void*>(api.glGenQueries)},
+        {"glDeleteQueries", reinterpret_cast<void*>(api.glDeleteQueries)},
+        {"glBeginQuery", reinterpret_cast<void*>(api.glBeginQuery)},
+        {"glEndQuery", reinterpret_cast<void*>(api.glEndQuery)},
+        {"glGetQueryObjectuiv", reinterpret_cast<void*>(api.glGetQueryObjectuiv)},
+        {"glGetQueryObjectui64v", reinterpret_cast<void*>(api.glGetQueryObjectui64v)},
+        {"glQueryCounter", reinterpret_cast<void*>(api.glQueryCounter)},
+        {"glGetProgramBinary", reinterpret_cast<void*>(api.glGetProgramBinary)},
+        {"glProgramBinary", reinterpret_cast<void*>(api.glProgramBinary)},
+        {"glPushDebugGroup", reinterpret_cast<void*>(api.glPushDebugGroup)},
+        {"glPopDebugGroup", reinterpret_cast<void*>(api.glPopDebugGroup)},
+        {"glBufferStorage", reinterpret_cast<void*>(api.glBufferStorage)},
+        {"glBindTransformFeedback", reinterpret_cast<void*>(api.glBindTransformFeedback)},
+        {"glDeleteTransformFeedbacks", reinterpret_cast<void*>(api.glDeleteTransformFeedbacks)},
+        {"glGenTransformFeedbacks", reinterpret_cast<void*>(api.glGenTransformFeedbacks)},
+        {"glTexStorage2DMultisample", reinterpret_cast<void*>(api.glTexStorage2DMultisample)},
+        {"glCopyTexImage2D", reinterpret_cast<void*>(api.glCopyTexImage2D)},
+    };
+    for (const auto& entry : core)
+    {
+        EXPECT_NE(nullptr, entry.second) << entry.first;
+        EXPECT_EQ(RecordingGL::Lookup(entry.first), entry.second) << entry.first;
+    }
+    EXPECT_EQ(nullptr, api.glMapBufferOES);
+    EXPECT_EQ(nullptr, api.glPushGroupMarkerEXT);
+    EXPECT_EQ(nullptr, api.glPopGroupMarkerEXT);
+    EXPECT_EQ(0u, Lookups("glMapBufferOES"));
+    EXPECT_EQ(0u, Lookups("glPushGroupMarkerEXT"));
+
+    rec.SetExtensions({"GL_OES_map_buffer", "GL_EXT_debug_marker"});
+    ApiGLES withExt;
+    withExt.Load(kGfxLevelES3);
+    EXPECT_EQ(RecordingGL::Lookup("glMapBufferOES"), reinterpret_cast<void*>(withExt.glMapBufferOES));
+    EXPECT_EQ(RecordingGL::Lookup("glPushGroupMarkerEXT"), reinterpret_cast<void*>(withExt.glPushGroupMarkerEXT));
+    EXPECT_EQ(RecordingGL::Lookup("glPopGroupMarkerEXT"), reinterpret_cast<void*>(withExt.glPopGroupMarkerEXT));
+}
+
+// Where the core name is missing, an extension reported by the context fills the slot.
+TEST_F(LoadTest, ExtensionNamesFillTheQueryAndBinarySlotsTheCoreNamesLeaveEmpty)
+{
+    struct Case
+    {
+        const char* extension;
+        const char* coreName;
+        const char* variant;
+    };
+    const Case cases[] = {
+        {"GL_EXT_disjoint_timer_query", "glGenQueries", "glGenQueriesEXT"},
+        {"GL_EXT_disjoint_timer_query", "glQueryCounter", "glQueryCounterEXT"},
+        {"GL_NV_timer_query", "glGetQueryObjectui64v", "glGetQueryObjectui64vNV"},
+        {"GL_OES_get_program_binary", "glProgramBinary", "glProgramBinaryOES"},
+        {"GL_KHR_debug", "glPushDebugGroup", "glPushDebugGroupKHR"},
+        {"GL_EXT_buffer_storage", "glBufferStorage", "glBufferStorageEXT"},
+        {"GL_OES_texture_3D", "glTexSubImage3D", "glTexSubImage3DOES"},
+    };
+    for (const Case& c : cases)
+    {
+        // A context that exports the extension's name but not the core one.
+        static const char* s_Missing = nullptr;
+        s_Missing = c.coreName;
+        gles::SetProcAddressLookup([](const char* name) -> void* {
+            if (std::strcmp(name, s_Missing) == 0)
+                return nullptr;
+            return RecordingGL::Lookup(name);
+        });
+        rec.SetExtensions({c.extension});
+        ApiGLES api;
+        api.Load(kGfxLevelES3);
+        const std::map<std::string, void*> slots = {
+            {"glGenQueries", reinterpret_cast<void*>(api.glGenQueries)},
+            {"glQueryCounter", reinterpret_cast<void*>(api.glQueryCounter)},
+            {"glGetQueryObjectui64v", reinterpret_cast<void*>(api.glGetQueryObjectui64v)},
+            {"glProgramBinary", reinterpret_cast<void*>(api.glProgramBinary)},
+            {"glPushDebugGroup", reinterpret_cast<void*>(api.glPushDebugGroup)},
+            {"glBufferStorage", reinterpret_cast<void*>(api.glBufferStorage)},
+            {"glTexSubImage3D", reinterpret_cast<void*>(api.glTexSubImage3D)},
+        };
+        EXPECT_EQ(RecordingGL::Lookup(c.variant), slots.at(c.coreName)) << c.variant;
+    }
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
 }
 
 TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/Meshes/SkinMeshInfo.h"
+#include "Runtime/Graphics/Mesh/MatrixKernels.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -404,15 +405,15 @@ bool SkinnedMeshRenderer::CalculateAnimatedPosesWithRoot(const Matrix4x4f& root,
 
 bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, size_t count)
 {
-    if (!CalculateAnimatedPosesWithRoot(root, out, count))
-        return false;
     const dynamic_array<Matrix4x4f>& bind = m_CachedMesh ? m_CachedMesh->GetBindposes() : dynamic_array<Matrix4x4f>();
-    if (bind.size() >= count)
-        for (size_t i = 0; i < count; ++i)
-        {
-            Matrix4x4f pose = out[i];
-            MultiplyMatrices4x4(&pose, &bind[i], &out[i]);
-        }
+    if (count == 0 || bind.size() < count)
+        return CalculateAnimatedPosesWithRoot(root, out, count);
+    if (!CalculateAnimatedPoses(out, count))
+        return false;
+    // root x (bone world x bind pose) in one pass of the matrix kernel; root is a copy, never
+    // inside out.
+    const Matrix4x4f base = root;
+    MultiplyMatrixArrayWithBase4x4_SSE2(base.GetPtr(), out[0].GetPtr(), bind[0].GetPtr(), out[0].GetPtr(), int(count));
     return true;
 }
 

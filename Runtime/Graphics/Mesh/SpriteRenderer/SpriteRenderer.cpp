@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
 #include "Runtime/Graphics/Mesh/SpriteVertexXYZ.h"
@@ -168,11 +169,32 @@ bool SpriteOutlineOf(Derud::GameObject& gameObject, float detail, unsigned char 
     polygon.GenerateFrom(*sprite, Vector2f(0.0f, 0.0f), detail, alphaTolerance, holeDetection);
     return true;
 }
+
+// What a rect transform added beside a sprite renderer is sized from (RectTransform::SmartReset):
+// only a renderer of exactly this class counts.
+bool SpriteMetricsOf(Derud::GameObject& gameObject, UI::RectTransform::SpriteMetrics& metrics)
+{
+    const SpriteRenderer* renderer = gameObject.QueryComponentExactType<SpriteRenderer>();
+    if (renderer == nullptr)
+        return false;
+    Sprite* sprite = renderer->GetSprite();
+    if (sprite == nullptr)
+        return true;
+    metrics.hasSprite = true;
+    metrics.rectWidth = sprite->GetRect().width;
+    metrics.rectHeight = sprite->GetRect().height;
+    metrics.pixelsToUnits = sprite->GetPixelsToUnits();
+    const AABB bounds = sprite->GetBounds(Vector2f::zero, false, false);
+    metrics.boundsCenter = bounds.GetCenter();
+    metrics.boundsExtent = bounds.GetExtent();
+    return true;
+}
 }
 
 void SpriteRenderer::InitializeClass()
 {
     SetGameObjectSpriteOutlineFunction(&SpriteOutlineOf);
+    UI::RectTransform::SetSpriteMetricsQuery(&SpriteMetricsOf);
     s_MainTex.Init("_MainTex");
     s_AlphaTex.Init("_AlphaTex");
     s_MainTexTexelSize.Init("_MainTex_TexelSize");
@@ -184,6 +206,7 @@ void SpriteRenderer::CleanupClass()
 {
     CleanupSpriteRendererAnimationBindingInterface();
     SetGameObjectSpriteOutlineFunction(nullptr);
+    UI::RectTransform::SetSpriteMetricsQuery(nullptr);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&FindDefaultSpriteMaterial);
     s_DefaultSpriteMaterial = PPtr<Derud::Material>();
 }

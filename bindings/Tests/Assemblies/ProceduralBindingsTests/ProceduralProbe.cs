@@ -77,6 +77,23 @@ namespace DerudTests
             return before + " " + after + " | " + material.isLoadTimeGenerated + " " + material.loadingBehavior;
         }
 
+        // The name of what Resources.Load finds at the path ("<none>" for nothing).
+        public static string Load(string path)
+        {
+            Object found = Resources.Load(path);
+            return found != null ? found.name : "<none>";
+        }
+
+        // The names of what Resources.LoadAll finds under the path, joined by ",".
+        public static string LoadAll(string path)
+        {
+            Object[] found = Resources.LoadAll(path);
+            string[] names = new string[found.Length];
+            for (int i = 0; i < found.Length; i++)
+                names[i] = found[i] != null ? found[i].name : "<none>";
+            return string.Join(",", names);
+        }
+
         // The pixel count and the first pixel's red and alpha.
         public static string Pixels(ProceduralTexture texture)
         {

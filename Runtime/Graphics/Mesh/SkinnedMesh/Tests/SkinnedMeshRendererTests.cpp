@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/MatrixKernels.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshBlendShape.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshSkinning.h"
@@ -434,3 +435,42 @@ TEST_F(SkinnedMeshRendererTest, SerializedPathsToCurveAttributes)
     EXPECT_EQ(binding.SerializedPropertyPathToCurveAttribute(other, "m_BlendShapeWeights.Array.data[0]"), "");
 }
 }  // namespace
+
+// The skinning matrices are root x (bone world x bind pose), built by the matrix kernel in that
+// grouping: bit for bit the kernel's scalar reference over the same matrices.
+TEST_F(SkinnedMeshRendererTest, SkinningMatricesAreTheRootTimesEachBoneTimesItsBindPose)
+{
+    Mesh& mesh = StripMesh();
+    Matrix4x4f binds[2];
+    binds[0].SetTRS(Vector3f(0.3f, -1.7f, 2.9f), AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 3)), 0.7f), Vector3f(1.1f, 0.9f, 1.3f));
+    binds[1].SetTRS(Vector3f(-2.1f, 0.6f, 0.2f), AxisAngleToQuaternion(Normalize(Vector3f(3, -1, 2)), 1.9f), Vector3f(0.7f, 1.7f, 1.1f));
+    mesh.SetBindposes(binds, 2);
+    Transform* bones[2] = {};
+    SkinnedMeshRenderer& renderer = MakeRenderer(mesh, bones);
+    bones[0]->SetPosition(Vector3f(1.3f, 0.7f, -0.4f));
+    bones[0]->SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(0, 1, 1)), 0.3f));
+    bones[1]->SetPosition(Vector3f(-0.9f, 2.2f, 3.1f));
+    bones[1]->SetRotation(AxisAngleToQuaternion(Normalize(Vector3f(2, 1, 0)), 2.3f));
+    Matrix4x4f root;
+    root.SetTRS(Vector3f(5.5f, -3.25f, 0.125f), AxisAngleToQuaternion(Normalize(Vector3f(1, -1, 1)), 1.1f), Vector3f(1.5f, 1.5f, 1.5f));
+
+    Matrix4x4f worlds[2] = {bones[0]->GetLocalToWorldMatrix(), bones[1]->GetLocalToWorldMatrix()};
+    Matrix4x4f expected[2];
+    MultiplyMatrixArrayWithBase4x4_Scalar(root.GetPtr(), worlds[0].GetPtr(), binds[0].GetPtr(), expected[0].GetPtr(), 2);
+    // The other grouping, (root x world) x bind, rounds differently for these matrices: the test
+    // tells the two apart.
+    bool groupingsDiffer = false;
+    for (int b = 0; b < 2; ++b)
+    {
+        Matrix4x4f rootWorld, other;
+        MultiplyMatrices4x4(&root, &worlds[b], &rootWorld);
+        MultiplyMatrices4x4(&rootWorld, &binds[b], &other);
+        groupingsDiffer |= std::memcmp(other.GetPtr(), expected[b].GetPtr(), sizeof(float) * 16) != 0;
+    }
+    ASSERT_TRUE(groupingsDiffer);
+
+    Matrix4x4f out[2];
+    ASSERT_TRUE(renderer.CalculateSkinningMatrices(root, out, 2));
+    for (int b = 0; b < 2; ++b)
+        EXPECT_EQ(0, std::memcmp(expected[b].GetPtr(), out[b].GetPtr(), sizeof(float) * 16)) << "bone " << b;
+}

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
 #include "Runtime/Graphics/Sprites/Tests/SpriteTestSupport.h"
 #include "Runtime/Serialize/ObjectCopy.h"
@@ -529,4 +530,34 @@ TEST_F(SpriteRendererTest, OnlyARendererWithASpriteGivesItsObjectAnOutline)
     Texture2D& texture = MakeTexture(32, 32);
     SpriteRenderer& drawn = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 32, 32)), "Drawn");
     EXPECT_TRUE(GenerateGameObjectSpriteOutline(drawn.GetGameObjectPtr(), 0.25f, 0, true, polygon));
+}
+
+// A rect transform added to a game object with a sprite renderer takes the sprite's size in units
+// and puts its pivot at the sprite's own origin; without a sprite it is one unit square; beside
+// any other renderer it keeps the rect transform's defaults.
+TEST_F(SpriteRendererTest, ARectTransformAddedBesideASpriteRendererIsSizedFromTheSprite)
+{
+    Texture2D& texture = MakeTexture(256, 128);
+    // 200 x 100 pixels at 100 pixels a unit, pivot a quarter across and at the bottom.
+    SpriteRenderer& drawn = MakeRenderer(&MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.25f, 0.0f)), "Drawn");
+    ASSERT_NE(nullptr, AddComponent(drawn.GetGameObject(), "RectTransform", nullptr));
+    UI::RectTransform* sized = drawn.GetGameObject().QueryComponent<UI::RectTransform>();
+    ASSERT_NE(nullptr, sized);
+    EXPECT_FLOAT_EQ(2.0f, sized->GetSizeDelta().x);
+    EXPECT_FLOAT_EQ(1.0f, sized->GetSizeDelta().y);
+    EXPECT_NEAR(0.25f, sized->GetPivot().x, 1e-5f);
+    EXPECT_NEAR(0.0f, sized->GetPivot().y, 1e-5f);
+
+    SpriteRenderer& empty = MakeRenderer(nullptr, "Empty");
+    ASSERT_NE(nullptr, AddComponent(empty.GetGameObject(), "RectTransform", nullptr));
+    UI::RectTransform* unit = empty.GetGameObject().QueryComponent<UI::RectTransform>();
+    ASSERT_NE(nullptr, unit);
+    EXPECT_EQ(Vector2f(1.0f, 1.0f), unit->GetSizeDelta());
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), unit->GetPivot());
+
+    Derud::GameObject& bare = CreateGameObject("Bare", "Transform", nullptr);
+    ASSERT_NE(nullptr, AddComponent(bare, "RectTransform", nullptr));
+    UI::RectTransform* plain = bare.QueryComponent<UI::RectTransform>();
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(Vector2f(100.0f, 100.0f), plain->GetSizeDelta());
 }
