@@ -98,8 +98,8 @@ std::string SlotLoadFailure(int slot)
                   SlotClassName(slot), slot);
 }
 
-// InitializeEngineNoGraphics, in order. Steps without a function belong to modules that come
-// later (render buffers).
+// InitializeEngineNoGraphics, in order. Steps without a function are supplied by modules above
+// the player (the render buffers).
 const PlayerStep kInitializeEngineNoGraphicsSteps[] = {
     {"SetMainThread", &SetMainThread},
     {"InitializeBatchDelete", &InitializeBatchDelete},
@@ -372,7 +372,8 @@ bool PlayerInitEngineGraphics(bool flag)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    // The global shader properties are updated here once the shader runtime exists.
+    // Without a device (batch mode) there are no built-in values to write.
+    RunProvidedPlayerStep("DuvoraDod::UpdateGlobalShaderProperties");
     return true;
 }
 

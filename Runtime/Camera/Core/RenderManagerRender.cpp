@@ -6,10 +6,13 @@
 #include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerRender.h"
 #include "Runtime/Player/PlayerScreen.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
@@ -134,6 +137,17 @@ void ActivateBackBuffer()
 {
     RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
 }
+
+// The pool of temporary render textures lives with the engine: made at its start, emptied at its
+// end, and each frame it destroys what was released more than 15 frames ago, so textures of a
+// size no longer asked for do not pile up.
+constexpr int kTempBufferMaxAgeInFrames = 15;
+PlayerStepProvider s_InitRenderBuffersStep("RenderBufferManager::InitRenderBufferManager", &InitRenderBufferManager);
+PlayerStepProvider s_CleanupRenderBuffersStep("RenderBufferManager::CleanupRenderBufferManager", &CleanupRenderBufferManager);
+PlayerStepProvider s_ReleaseRenderBuffersStep("RenderBufferManager::Cleanup", +[] { GetRenderBufferManager().Cleanup(); });
+PlayerStepProvider s_ClearGrabbedTexturesStep("DuvoraDod::Pass::DidClearAllTempRenderTextures", &DuvoraDod::Pass::DidClearAllTempRenderTextures);
+PlayerStepProvider s_CollectRenderBuffersStep("RenderBufferManager::GarbageCollect",
+                                              +[] { GetRenderBufferManager().GarbageCollect(kTempBufferMaxAgeInFrames); });
 
 const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
                                               &UpdateRenderers, &BatchMode,        &ClearIntermediate,
