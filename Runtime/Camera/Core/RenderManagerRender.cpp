@@ -5,7 +5,9 @@
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -152,9 +154,24 @@ PlayerStepProvider s_CollectRenderBuffersStep("RenderBufferManager::GarbageColle
 const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
                                               &UpdateRenderers, &BatchMode,        &ClearIntermediate,
                                               &ActivateBackBuffer};
+
+// After a scene load: the temporary textures released during it go, the device forgets the
+// state it cached, and the renderers the scene brought are brought up to date.
+void CleanupRenderingAfterLoad()
+{
+    GetRenderBufferManager().GarbageCollect(0);
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->InvalidateState();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+}
 }
 
 void InstallRenderManagerPlayerHooks(bool install)
 {
     SetPlayerCameraHooks(install ? &kPlayerCameraHooks : nullptr);
+    if (install)
+        GlobalCallbacks::Get().cleanupAfterLoad.Register(&CleanupRenderingAfterLoad);
+    else
+        GlobalCallbacks::Get().cleanupAfterLoad.Unregister(&CleanupRenderingAfterLoad);
 }

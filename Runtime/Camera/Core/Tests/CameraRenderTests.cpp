@@ -16,6 +16,7 @@
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -408,4 +409,18 @@ TEST_F(RenderBufferStepsTest, TheObjectCleanupEmptiesThePoolFirst)
     EXPECT_EQ(nullptr, Object::IDToPointer(released));
     EXPECT_EQ(nullptr, Object::IDToPointer(takenID));
     Run("DuvoraDod::Pass::DidClearAllTempRenderTextures");
+}
+
+TEST_F(RenderBufferStepsTest, TheCleanupAfterASceneLoadDestroysTheReleasedTemporaryTextures)
+{
+    const int released = TakeAndRelease();
+    ASSERT_NE(0, released);
+    RenderTexture* taken = GetRenderBufferManager().GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, taken);
+    const int takenID = taken->GetInstanceID();
+    CleanupAfterLoad();
+    EXPECT_EQ(nullptr, Object::IDToPointer(released));
+    EXPECT_NE(nullptr, Object::IDToPointer(takenID)) << "a texture still in use stays";
+    GetRenderBufferManager().ReleaseTempBuffer(taken);
+    Run("RenderBufferManager::Cleanup");
 }
