@@ -313,6 +313,31 @@ TEST_F(SceneLoadTests, ASingleLoadAppliesTheQualityLevelToWhatItLoaded)
     EXPECT_EQ(gAppliedLODBiases, std::vector<float>{bias});
 }
 
+namespace
+{
+int gWorldsDestroyed = 0;
+void CountDestroyedWorld()
+{
+    ++gWorldsDestroyed;
+}
+}
+
+TEST_F(SceneLoadTests, ASingleLoadEndsThePhysicsAndDirectorWorldsOfTheScenesItReplaces)
+{
+    const WrittenScene first = WriteScene("level1", 1, 0, 0);
+    const WrittenScene second = WriteScene("level2", 1, 0, 0);
+    RuntimeSceneManager& manager = GetSceneManager();
+    gWorldsDestroyed = 0;
+    GlobalCallbacks::Get().didDestroyWorld.Register(&CountDestroyedWorld);
+    manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    const int afterAdditive = gWorldsDestroyed;
+    manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle);
+    PumpUntilIdle();
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&CountDestroyedWorld);
+    EXPECT_EQ(0, afterAdditive) << "an additive load keeps the world";
+    EXPECT_EQ(1, gWorldsDestroyed);
+}
+
 TEST_F(SceneLoadTests, UnloadingASceneDestroysItsObjectsAndLeavesTheOthers)
 {
     const WrittenScene first = WriteScene("level1", 2, 3, 0);
