@@ -4,11 +4,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
-#include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -44,12 +42,6 @@ Texture::~Texture() = default;
 namespace
 {
 Object* MakeBlitTexture() { return LowerResBlitTexture::CreateFromCode(); }
-
-// The quality level's texture resolution and anisotropic filtering reach the loaded textures.
-void ApplyQualityAnisoLimit(int mode)
-{
-    Texture::SetAnisoLimit(static_cast<Texture::AnisotropicFiltering>(std::clamp(mode, 0, 2)));
-}
 }
 
 void Texture::InitializeClass()
@@ -57,18 +49,10 @@ void Texture::InitializeClass()
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
-    QualitySettings::EditTargets().setAnisoLimit = &ApplyQualityAnisoLimit;
-    QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
-    QualitySettings::EditTargets().setAnisoLimit = nullptr;
-    QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
-    // The next start takes the limits from its own quality level.
-    gMasterTextureLimit = 0;
-    gAnisoPolicy = kAnisoPerTexture;
-    TextureSettings::SetAnisoLimits(1, gMaxAniso);
     SetBlitTextureFactory(nullptr);
     delete s_TextureIDMap;
     s_TextureIDMap = nullptr;

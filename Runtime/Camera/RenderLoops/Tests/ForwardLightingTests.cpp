@@ -617,10 +617,6 @@ protected:
         Level().shadowProjection = 1;
         Level().shadowResolution = 2;
         Level().shadowNearPlaneOffset = 2.0f;
-        // The shadow images were drawn with each texture's own anisotropic filtering; the
-        // default level forces it on.
-        Level().anisotropicTextures = 1;
-        m_Quality->ApplySettings(-1, false);
     }
     void TearDown() override
     {

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
@@ -102,41 +100,6 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
     EXPECT_EQ(4, texture.GetSettings().GetAniso());
     Texture::SetGlobalAnisoLimits(-1, -1);
     Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
-}
-
-TEST_F(Texture2DTest, TheQualityLevelSetsTheTextureResolutionAndTheAnisotropicFiltering)
-{
-    Texture2D& filtered = Make(4, 4, kTexFormatRGBA32, false);
-    filtered.SetFilterMode(kTexFilterTrilinear);
-    filtered.SetAnisoLevel(8);
-    Texture2D& mipped = Make(16, 16, kTexFormatRGBA32, true);
-    mipped.UploadToGfxDevice();
-    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
-    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-    std::vector<QualitySettings::QualitySetting>& levels = quality->GetLevelsForEditing();
-    ASSERT_FALSE(levels.empty());
-    QualitySettings::QualitySetting& level = levels[(size_t)quality->GetCurrentIndex()];
-
-    level.textureQuality = 1;   // half resolution
-    level.anisotropicTextures = 0;
-    device.ClearCalls();
-    quality->ApplySettings(-1, false);
-    EXPECT_EQ(1, Texture::GetMasterTextureLimit());
-    bool halved = false;
-    for (const std::string& upload : Calls("UploadTexture2D"))
-        halved = halved || upload.find(" 8 8 4 4 ") != std::string::npos;
-    EXPECT_TRUE(halved) << "the mipmapped texture is reloaded a level down";
-    EXPECT_EQ(1, filtered.GetSettings().GetAniso()) << "anisotropic filtering off";
-
-    level.textureQuality = 0;
-    level.anisotropicTextures = 2;   // forced on
-    quality->ApplySettings(-1, false);
-    EXPECT_EQ(0, Texture::GetMasterTextureLimit());
-    filtered.SetAnisoLevel(1);
-    EXPECT_EQ(9, filtered.GetSettings().GetAniso());
-
-    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
-    DestroySingleObject(quality);
 }
 
 TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
