@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -175,8 +176,12 @@ void CleanupAllObjects()
     DestroySceneGameObjects(false);                                // 2
     DestroySceneGameObjects(true);                                 // 3
     LockObjectCreation();                                          // 4
-    // The text-rendering flush, the render buffers' clean-up and the temporary render textures'
-    // release go here as those modules land.
+    if (TextRendering::ITextRendering* text = TextRendering::GetITextRendering())
+        text->TMGenFlush();
+    // The pooled temporary render textures go before the objects they are, and the grab passes
+    // forget the textures they grabbed into.
+    RunProvidedPlayerStep("RenderBufferManager::Cleanup");
+    RunProvidedPlayerStep("DuvoraDod::Pass::DidClearAllTempRenderTextures");
     DeleteObjects(false, false);                                   // 5
     DeleteObjects(false, true);                                    // 6
     DeleteManagers();                                              // 7

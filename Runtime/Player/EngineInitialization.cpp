@@ -98,8 +98,8 @@ std::string SlotLoadFailure(int slot)
                   SlotClassName(slot), slot);
 }
 
-// InitializeEngineNoGraphics, in order. Steps without a function belong to modules that come
-// later (render buffers).
+// InitializeEngineNoGraphics, in order. Steps without a function are supplied by modules above
+// the player (the render buffers).
 const PlayerStep kInitializeEngineNoGraphicsSteps[] = {
     {"SetMainThread", &SetMainThread},
     {"InitializeBatchDelete", &InitializeBatchDelete},
@@ -224,6 +224,13 @@ static void AttachLoadingThreadToScriptRuntime()
     attached = scripting_thread_attach(domain) != nullptr;
 }
 
+// What the previous scene's scripts left is collected once the new scene is in.
+static void CollectScriptGarbageAfterLoad()
+{
+    if (IsScriptingRuntimeInitialized())
+        scripting_gc_collect(scripting_gc_maxgeneration());
+}
+
 static bool StartScriptRuntimeForDataFolder(const std::string& dataFolder)
 {
     std::error_code ignored;
@@ -233,7 +240,8 @@ static bool StartScriptRuntimeForDataFolder(const std::string& dataFolder)
     if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), 0, nullptr))
     {
         gScriptDomain.store(scripting_domain_get());
-        static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime);
+        static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime) &&
+                                       GlobalCallbacks::Get().cleanupAfterLoad.Register(&CollectScriptGarbageAfterLoad);
         (void)registered;
         return true;
     }
@@ -372,7 +380,8 @@ bool PlayerInitEngineGraphics(bool flag)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    // The global shader properties are updated here once the shader runtime exists.
+    // Without a device (batch mode) there are no built-in values to write.
+    RunProvidedPlayerStep("DuvoraDod::UpdateGlobalShaderProperties");
     return true;
 }
 

@@ -214,15 +214,16 @@ void PresentBeforeUpdate(bool batchMode, int presentMode)
 // Steps 12 to 22: streams and preloading, garbage collection, input, start-up delayed calls,
 // paused physics, platform events and queued jobs, the releases of the finaliser thread, the
 // director's time.
-void RunEarlyUpdates(TimeManager& time, DelayedCallManager& calls, InputManager& input, bool playing)
+void RunEarlyUpdates(TimeManager& time, DelayedCallManager& calls, InputManager& input, bool playing, bool performRendering)
 {
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
     GetPlayerPlatform().UpdateWebStreams();                          // 12
     GetPreloadManager()->UpdatePreloading();                         // 12
-    // 13: the renderer scene's invisible-renderer notification (the render-buffer garbage
-    //     collection goes here once that module is in the player).
-    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks())
+    // 13: the renderer scene's invisible-renderer notification, then the temporary render
+    //     textures released long enough ago are destroyed.
+    if (const PlayerCameraHooks* cameras = GetPlayerCameraHooks(); cameras != nullptr && performRendering)
         cameras->notifyInvisible();
+    RunProvidedPlayerStep("RenderBufferManager::GarbageCollect");
     CallPlayerLoopSlot(slots.TextRenderingGarbageCollect);           // 14
     CallPlayerLoopSlot(slots.UpdateCanvasRectTransform);             // 15
     if (playing)                                                     // 16
@@ -425,7 +426,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
 
     PlayerUpdateTime();                                              // 1
-    // 2: the asynchronous texture and mesh uploads go here once the texture module exists.
+    // 2: the asynchronous texture uploads are driven by the preload manager's steps (12).
     CallPlayerLoopSlot(slots.slot18);                                // 3
     CallPlayerLoopSlot(slots.slot17);
 
@@ -442,7 +443,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     const bool playing = IsWorldPlaying();                           // 10
 
     PresentBeforeUpdate(batchMode, presentMode);                     // 11
-    RunEarlyUpdates(*time, *calls, *input, playing);                 // 12 .. 22
+    RunEarlyUpdates(*time, *calls, *input, playing, performRendering);                 // 12 .. 22
     RunFixedSteps(*time, *calls, playing);                           // 23, 24
     const bool textFieldWasActive = RunPhysicsAndEvents(*input, playing); // 25 .. 30
     RunUpdates(*calls, playing);                                     // 31 .. 35

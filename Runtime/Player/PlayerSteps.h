@@ -24,7 +24,7 @@ void RunPlayerSteps(const PlayerStep (&steps)[N])
 // step's name, from a static object in their own file; a table entry without a function of its
 // own runs the supplied one. Registration happens during static initialisation, before any table
 // runs; at most kMaxProvidedPlayerSteps names.
-constexpr int kMaxProvidedPlayerSteps = 16;
+constexpr int kMaxProvidedPlayerSteps = 32;
 class PlayerStepProvider
 {
 public:

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/ScreenKeyboard.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -255,8 +256,18 @@ void LoadSceneOperation::IntegrateMainThread()
 
 void CleanupAfterLoad()
 {
-    // Modules with after-load work of their own (particles, text rendering) do it here.
+    // Modules with after-load work of their own do it here: particles and text rendering, the
+    // render module (unused temporary textures, the device's state cache, the renderers) and
+    // the script runtime (a full collection of what the old scene left).
     GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
+    // A message the new scene repeats is reported again.
+    ClearRepeatingLogMessageState();
+    // The physics settings reach the scene's new bodies.
+    if (Object* physics = GetManagerPtrFromContext(ManagerContext::kPhysicsManager))
+        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(DelayedCallManager::kAfterLoadingCompleted);
+    // The quality level reaches what the scene loaded (textures, level-of-detail groups).
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
 }

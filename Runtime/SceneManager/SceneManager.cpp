@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Resources/GarbageCollectSharedAssets.h"
@@ -283,6 +284,7 @@ void RuntimeSceneManager::MergeScenes(DerudScene& source, DerudScene& destinatio
 
 void UnloadGameScene()
 {
+    const uint64_t start = GetMonotonicTicks();
     // Roots first (their children go with them), then scene game objects that are still alive.
     RuntimeSceneManager& manager = GetSceneManager();
     for (int i = 0; i < manager.GetSceneCount(); ++i)
@@ -304,6 +306,9 @@ void UnloadGameScene()
         }
     }
     manager.UnloadAllScenesWithoutDestroyingGameObjects();
+    // The physics worlds and the directors start afresh for the next scene.
+    GlobalCallbacks::Get().didDestroyWorld.Invoke();
+    printf_console("UnloadTime: %f ms\n", (double)TimeToNanoseconds(GetMonotonicTicks() - start) * 1e-9 * 1000.0);
 }
 
 // --- queries ----------------------------------------------------------------------------------------

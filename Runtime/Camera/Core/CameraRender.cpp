@@ -26,8 +26,10 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 const char* const kRenderWhileRenderingMessage =
     "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if "
@@ -52,6 +54,25 @@ bool IsDeferred(int path)
 {
     return path == kRenderPathPrePass || path == kRenderPathDeferred;
 }
+
+// Shaders animate on the time since the scene finished loading, with the frame's deltas; with no
+// time manager yet they stand still at 0.
+ShaderTimeValues TimeManagerShaderTimes()
+{
+    ShaderTimeValues values;
+    if (const TimeManager* time = GetTimeManagerPtr())
+    {
+        values.time = static_cast<float>(time->GetTimeSinceLevelLoad());
+        values.deltaTime = time->GetDeltaTime();
+        values.smoothDeltaTime = time->GetSmoothDeltaTime();
+    }
+    return values;
+}
+const bool s_ShaderTimeSourceInstalled = (SetShaderTimeSource(&TimeManagerShaderTimes), true);
+
+// The graphics start writes the per-frame values once, so a draw before the first camera (a
+// splash, a GUI pass) already sees them.
+PlayerStepProvider s_GlobalShaderPropertiesStep("DuvoraDod::UpdateGlobalShaderProperties", +[] { UpdateGlobalShaderProperties(-1.0f); });
 
 void SendMessageToGameObject(Camera& camera, const MessageIdentifier& message)
 {
@@ -182,6 +203,8 @@ bool Camera::ApplyRenderTexture()
 
 void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRenderingParams& params)
 {
+    // Every camera of a frame sees the frame's time (it changes only between frames).
+    UpdateGlobalShaderProperties(-1.0f);
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     values.SetVectorParam(kShaderVecWorldSpaceCameraPos, Vector4f(params.position.x, params.position.y, params.position.z, 0));

@@ -5,11 +5,16 @@
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/Core/ReflectionProbesUpdateInterface.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerRender.h"
 #include "Runtime/Player/PlayerScreen.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
@@ -135,12 +140,38 @@ void ActivateBackBuffer()
     RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
 }
 
+// The pool of temporary render textures lives with the engine: made at its start, emptied at its
+// end, and each frame it destroys what was released more than 15 frames ago, so textures of a
+// size no longer asked for do not pile up.
+constexpr int kTempBufferMaxAgeInFrames = 15;
+PlayerStepProvider s_InitRenderBuffersStep("RenderBufferManager::InitRenderBufferManager", &InitRenderBufferManager);
+PlayerStepProvider s_CleanupRenderBuffersStep("RenderBufferManager::CleanupRenderBufferManager", &CleanupRenderBufferManager);
+PlayerStepProvider s_ReleaseRenderBuffersStep("RenderBufferManager::Cleanup", +[] { GetRenderBufferManager().Cleanup(); });
+PlayerStepProvider s_ClearGrabbedTexturesStep("DuvoraDod::Pass::DidClearAllTempRenderTextures", &DuvoraDod::Pass::DidClearAllTempRenderTextures);
+PlayerStepProvider s_CollectRenderBuffersStep("RenderBufferManager::GarbageCollect",
+                                              +[] { GetRenderBufferManager().GarbageCollect(kTempBufferMaxAgeInFrames); });
+
 const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
                                               &UpdateRenderers, &BatchMode,        &ClearIntermediate,
                                               &ActivateBackBuffer};
+
+// After a scene load: the temporary textures released during it go, the device forgets the
+// state it cached, and the renderers the scene brought are brought up to date.
+void CleanupRenderingAfterLoad()
+{
+    GetRenderBufferManager().GarbageCollect(0);
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->InvalidateState();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->UpdateAllRenderers();
+}
 }
 
 void InstallRenderManagerPlayerHooks(bool install)
 {
     SetPlayerCameraHooks(install ? &kPlayerCameraHooks : nullptr);
+    if (install)
+        GlobalCallbacks::Get().cleanupAfterLoad.Register(&CleanupRenderingAfterLoad);
+    else
+        GlobalCallbacks::Get().cleanupAfterLoad.Unregister(&CleanupRenderingAfterLoad);
 }

@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 using namespace playertest;
@@ -334,4 +337,23 @@ TEST_F(PlayerLoopTest, FramesDrainTheBackgroundQueueOnlyOnceSomethingMadeIt)
     EXPECT_EQ(1, calls);
     GetBackgroundJobQueue().Shutdown();
     EXPECT_EQ(0, CountThreadsNamed("BackgroundWorke"));
+}
+
+TEST_F(PlayerLoopTest, FramesDestroyATemporaryRenderTextureFifteenFramesAfterItsRelease)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    WarmUp();
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(40, 24, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, texture);
+    const int id = texture->GetInstanceID();
+    GetRenderBufferManager().ReleaseTempBuffer(texture);
+    for (int frame = 0; frame < 15; ++frame)
+        Frame(0.05);
+    EXPECT_NE(nullptr, Object::IDToPointer(id)) << "kept for reuse meanwhile";
+    PlayerLoop(false, false, nullptr);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id)) << "a frame that does not render collects too";
+    GetRenderBufferManager().Cleanup();
+    SetGfxDevice(previous);
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/ScreenKeyboard.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
@@ -283,6 +284,58 @@ TEST_F(SceneLoadTests, ASingleLoadHidesTheKeyboardAndPausesTheVideoTexturesFirst
     SetIAudio(previousAudio);
     SetScreenKeyboardService(nullptr);
     EXPECT_EQ(keyboard.events, (std::vector<std::string>{"keyboard hidden", "video textures paused"}));
+}
+
+namespace
+{
+std::vector<float> gAppliedLODBiases;
+void RecordLODBias(float bias)
+{
+    gAppliedLODBiases.push_back(bias);
+}
+}
+
+TEST_F(SceneLoadTests, ASingleLoadAppliesTheQualityLevelToWhatItLoaded)
+{
+    const WrittenScene scene = WriteScene("level1", 1, 0, 0);
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    ASSERT_NE(nullptr, quality->GetCurrentPtr());
+    const float bias = quality->GetCurrentPtr()->lodBias;
+    const QualitySettings::Targets saved = QualitySettings::EditTargets();
+    QualitySettings::EditTargets().setLODBias = &RecordLODBias;
+    gAppliedLODBiases.clear();
+    GetSceneManager().LoadScene("Assets/A.derud", scene.path, "", 1, RuntimeSceneManager::kLoadSingle);
+    PumpUntilIdle();
+    QualitySettings::EditTargets() = saved;
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroySingleObject(quality);
+    EXPECT_EQ(gAppliedLODBiases, std::vector<float>{bias});
+}
+
+namespace
+{
+int gWorldsDestroyed = 0;
+void CountDestroyedWorld()
+{
+    ++gWorldsDestroyed;
+}
+}
+
+TEST_F(SceneLoadTests, ASingleLoadEndsThePhysicsAndDirectorWorldsOfTheScenesItReplaces)
+{
+    const WrittenScene first = WriteScene("level1", 1, 0, 0);
+    const WrittenScene second = WriteScene("level2", 1, 0, 0);
+    RuntimeSceneManager& manager = GetSceneManager();
+    gWorldsDestroyed = 0;
+    GlobalCallbacks::Get().didDestroyWorld.Register(&CountDestroyedWorld);
+    manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    const int afterAdditive = gWorldsDestroyed;
+    manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle);
+    PumpUntilIdle();
+    GlobalCallbacks::Get().didDestroyWorld.Unregister(&CountDestroyedWorld);
+    EXPECT_EQ(0, afterAdditive) << "an additive load keeps the world";
+    EXPECT_EQ(1, gWorldsDestroyed);
 }
 
 TEST_F(SceneLoadTests, UnloadingASceneDestroysItsObjectsAndLeavesTheOthers)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
@@ -11,6 +12,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Input/Tests/InputTestSupport.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -393,4 +401,136 @@ TEST_F(StereoCameraTest, TargetEyesAndMirrorModeChooseTheEyesDrawn)
     }
     EXPECT_EQ(4, m_VR.announced);
     EXPECT_EQ(4, m_VR.postRenders);
+}
+
+namespace
+{
+// A camera's render sets the time values its shaders read from the time manager: the time since
+// the scene finished loading and the frame's clamped deltas.
+class ShaderTimeTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        m_Time = CreateObjectFromCode<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        NullDeviceCameraTest::TearDown();
+    }
+    // Frames of a quarter second (exact in binary) until the game time reaches `seconds`.
+    void AdvanceTo(double seconds)
+    {
+        while (m_Time->GetCurTime() < seconds)
+        {
+            m_Clock.Advance(0.25);
+            m_Time->Update();
+        }
+    }
+    Vector4f Builtin(int index) const { return m_Device.GetBuiltinParamValues().GetVectorParam(index); }
+
+    inputtest::ManualClock m_Clock;
+    TimeManager* m_Time = nullptr;
+};
+}
+
+TEST_F(ShaderTimeTest, ACameraRenderGivesItsShadersTheTimeSinceTheSceneLoaded)
+{
+    Camera& camera = MakeCamera("Timed", Vector3f(0, 0, -3));
+    camera.SetEnabled(false);
+    AdvanceTo(2.0);
+    m_Time->DidFinishLoadingScene();
+    AdvanceTo(3.5);
+    const float t = static_cast<float>(m_Time->GetTimeSinceLevelLoad());
+    ASSERT_GT(t, 1.0f);
+    ASSERT_LT(t, 2.0f);
+
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(Vector4f(t / 20.0f, t, t * 2.0f, t * 3.0f), Builtin(kShaderVecTime));
+    EXPECT_FLOAT_EQ(std::sin(t), Builtin(kShaderVecSinTime).w);
+    EXPECT_FLOAT_EQ(std::cos(t / 8.0f), Builtin(kShaderVecCosTime).x);
+    const Vector4f delta = Builtin(kShaderVecDeltaTime);
+    EXPECT_FLOAT_EQ(0.2f, delta.x) << "a quarter-second frame is capped";
+    EXPECT_FLOAT_EQ(5.0f, delta.y);
+
+    // The next frame's render moves the values on.
+    AdvanceTo(4.0);
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FLOAT_EQ(static_cast<float>(m_Time->GetTimeSinceLevelLoad()), Builtin(kShaderVecTime).y);
+    EXPECT_GT(Builtin(kShaderVecTime).y, t);
+}
+
+TEST_F(ShaderTimeTest, TheGraphicsStartWritesTheValuesBeforeAnyCamera)
+{
+    AdvanceTo(1.5);
+    void (*step)() = FindProvidedPlayerStep("DuvoraDod::UpdateGlobalShaderProperties");
+    ASSERT_NE(nullptr, step);
+    step();
+    const float t = static_cast<float>(m_Time->GetTimeSinceLevelLoad());
+    ASSERT_GT(t, 0.0f);
+    EXPECT_EQ(Vector4f(t / 20.0f, t, t * 2.0f, t * 3.0f), Builtin(kShaderVecTime));
+}
+
+namespace
+{
+class RenderBufferStepsTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    static void Run(const char* step)
+    {
+        void (*run)() = FindProvidedPlayerStep(step);
+        ASSERT_NE(nullptr, run) << step;
+        run();
+    }
+    static int TakeAndRelease()
+    {
+        RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(48, 16, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+        EXPECT_NE(nullptr, texture);
+        if (texture == nullptr)
+            return 0;
+        const int id = texture->GetInstanceID();
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return id;
+    }
+};
+}
+
+TEST_F(RenderBufferStepsTest, TheFramesCollectATemporaryTextureFifteenFramesAfterItsRelease)
+{
+    const int id = TakeAndRelease();
+    ASSERT_NE(0, id);
+    for (int frame = 0; frame < 15; ++frame)
+        Run("RenderBufferManager::GarbageCollect");
+    EXPECT_NE(nullptr, Object::IDToPointer(id)) << "still pooled for reuse";
+    Run("RenderBufferManager::GarbageCollect");
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(RenderBufferStepsTest, TheObjectCleanupEmptiesThePoolFirst)
+{
+    const int released = TakeAndRelease();
+    RenderTexture* taken = GetRenderBufferManager().GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, taken);
+    const int takenID = taken->GetInstanceID();
+    Run("RenderBufferManager::Cleanup");
+    EXPECT_EQ(nullptr, Object::IDToPointer(released));
+    EXPECT_EQ(nullptr, Object::IDToPointer(takenID));
+    Run("DuvoraDod::Pass::DidClearAllTempRenderTextures");
+}
+
+TEST_F(RenderBufferStepsTest, TheCleanupAfterASceneLoadDestroysTheReleasedTemporaryTextures)
+{
+    const int released = TakeAndRelease();
+    ASSERT_NE(0, released);
+    RenderTexture* taken = GetRenderBufferManager().GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, taken);
+    const int takenID = taken->GetInstanceID();
+    CleanupAfterLoad();
+    EXPECT_EQ(nullptr, Object::IDToPointer(released));
+    EXPECT_NE(nullptr, Object::IDToPointer(takenID)) << "a texture still in use stays";
+    GetRenderBufferManager().ReleaseTempBuffer(taken);
+    Run("RenderBufferManager::Cleanup");
 }
