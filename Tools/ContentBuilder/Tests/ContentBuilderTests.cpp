@@ -449,7 +449,7 @@ std::string CompareWithReference(const fs::path& frame, const fs::path& referenc
 // and the rows by the references the screens hold): every prefab is there, and each of the app's
 // components in it has its fields wired but those filled at run time (a row's pool link, a
 // cell's loaded thumbnail, a capture, a catalogue image) or left optional (scroll bars, the touch
-// receiver, the PDF's frame number).
+// receiver).
 TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -468,7 +468,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
         "Screens/Menus/TutorialMenu: TutorialMenu;",
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
-        "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without frameNumberLabel captureTexture;",
+        "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without captureTexture;",
         "Screens/CollectionMenu: CollectionMenu; " + draggedList + " " + draggedList,
         "Screens/Collection/FilterRow: " + rowDrag + " FilterScrollListContent;",
         "Screens/Collection/FigureRow: MiniFigScrollListContent; " + rowDrag + " " + rowDrag + " " + rowDrag,
