@@ -451,8 +451,8 @@ void SetupActiveLocalLight(const LocalLightCullingParameters& params, const Shad
             }
         }
     }
-    // Until shadow maps land no light casts one, so the shadow range alone decides whether a
-    // mixed light is still drawn in real time.
+    // A mixed light's baked part already lights the screen; only its realtime shadow would add
+    // anything, so without one it is drawn no more.
     if (out.lightmapMode == 1 && !hasShadow)
         DropFromScreen(out);
 }
