@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
@@ -101,6 +102,20 @@ public:
         return nullptr;
     }
     virtual void ReconnectTerrainData() {}
+    // A scene loaded additively put its lightmaps and realtime atlases behind the ones already
+    // present: the terrains it brought move their indices by the same amounts (the two reserved
+    // values 0xFFFE and 0xFFFF stay).
+    virtual void OffsetLoadedLightmapIndices(const std::vector<Terrain*>& loaded, int bakedOffset, int realtimeOffset)
+    {
+        (void)loaded, (void)bakedOffset, (void)realtimeOffset;
+    }
+    // A scene unloaded took a block of lightmaps (atlases) out: every active terrain's index
+    // below 0xFFFE and not below `first` (compared unsigned, so -1 moves nothing) moves by
+    // `offset`.
+    virtual void OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset)
+    {
+        (void)staticFirst, (void)staticOffset, (void)dynamicFirst, (void)dynamicOffset;
+    }
 };
 
 // The slot: null until the terrain module stores its implementation at its initialisation, null again after its

@@ -359,9 +359,18 @@ void TerrainManager::ReconnectTerrainData()
 void TerrainManager::OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset)
 {
     auto moved = [](std::uint16_t index, int first, int offset) {
-        return index < 65534 && int(index) >= first ? std::uint16_t(int(index) + offset) : index;
+        return index < 65534 && std::uint32_t(index) >= std::uint32_t(first) ? std::uint16_t(int(index) + offset) : index;
     };
     for (Terrain* terrain : m_ActiveTerrains)
         terrain->SetLightmapIndices(moved(terrain->GetLightmapIndex(0), staticFirst, staticOffset),
                                     moved(terrain->GetLightmapIndex(1), dynamicFirst, dynamicOffset));
+}
+
+void TerrainManager::OffsetLoadedLightmapIndices(const std::vector<Terrain*>& loaded, int bakedOffset, int realtimeOffset)
+{
+    auto moved = [](std::uint16_t index, int offset) { return index < 65534 ? std::uint16_t(int(index) + offset) : index; };
+    for (Terrain* terrain : loaded)
+        if (terrain != nullptr)
+            terrain->SetLightmapIndices(moved(terrain->GetLightmapIndex(0), bakedOffset),
+                                        moved(terrain->GetLightmapIndex(1), realtimeOffset));
 }

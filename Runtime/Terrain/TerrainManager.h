@@ -51,8 +51,9 @@ public:
     AABB GetWorldAABB(const Terrain& terrain) const override;
     Derud::GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReconnectTerrainData() override;
-    // Each pair: indices below 65534 and not below `first` move by `offset`.
-    void OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset);
+    // Each pair: indices below 65534 and not below `first` (unsigned) move by `offset`.
+    void OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset) override;
+    void OffsetLoadedLightmapIndices(const std::vector<Terrain*>& loaded, int bakedOffset, int realtimeOffset) override;
 
 private:
     TerrainList m_ActiveTerrains;

@@ -194,9 +194,13 @@ Flare* Light::GetFlare() const
 
 void Light::SetFlare(Flare* flare)
 {
+    // The same flare again must leave a record that render jobs hold untouched.
+    if (GetFlare() == flare)
+        return;
     UnshareLightData();
     m_LightData->m_Flare = PPtr<FlareClassTag>(flare != nullptr ? flare->GetInstanceID() : 0);
-    SetupFlare();
+    if (IsEnabledAndActive())
+        SetupFlare();
 }
 
 void Light::SetType(LightType type)

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -106,11 +107,19 @@ void LightmapSettings::MergeLoadedScene(int sceneHandle, AwakeFromLoadQueue& que
     if (loaded == nullptr || loaded == &current)
         return;
     std::vector<BaseRenderer*> renderers;
+    std::vector<Terrain*> terrains;
+    ITerrainManager* terrainManager = GetITerrainManager();
     for (int q = 0; q < AwakeFromLoadQueue::kMaxQueues; ++q)
         for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(q))
-            if (BaseRenderer* renderer = item.object != nullptr ? dynamic_cast<BaseRenderer*>(item.object) : nullptr)
+        {
+            if (item.object == nullptr)
+                continue;
+            if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(item.object))
                 renderers.push_back(renderer);
-    current.MergeLightmapData(sceneHandle, *loaded, renderers);
+            else if (Terrain* terrain = terrainManager != nullptr ? terrainManager->ToTerrain(item.object) : nullptr)
+                terrains.push_back(terrain);
+        }
+    current.MergeLightmapData(sceneHandle, *loaded, renderers, terrains);
 }
 
 void LightmapSettings::SetDynamicGILightmapTextures(const RealtimeLightmapIDData* textures, unsigned long count)
@@ -260,7 +269,8 @@ Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
     return GetActiveColorSpace() == kGammaColorSpace ? Vector4f(5.0f, 1.0f / 2.2f, 0, 0) : Vector4f(5.0f, 1.0f, 0, 0);
 }
 
-void LightmapSettings::MergeLightmapData(int sceneHandle, LightmapSettings& loaded, const std::vector<BaseRenderer*>& loadedRenderers)
+void LightmapSettings::MergeLightmapData(int sceneHandle, LightmapSettings& loaded, const std::vector<BaseRenderer*>& loadedRenderers,
+                                         const std::vector<Terrain*>& loadedTerrains)
 {
     if (!loaded.m_Lightmaps.empty() || loaded.m_EnlightenSceneMapping.HasSystems())
     {
@@ -275,8 +285,13 @@ void LightmapSettings::MergeLightmapData(int sceneHandle, LightmapSettings& load
         const int baked = (int)m_Lightmaps.size();
         const int realtime = m_EnlightenSceneMapping.GetSystemAtlasCount();
         if (baked != 0 || realtime != 0)
+        {
             for (BaseRenderer* renderer : loadedRenderers)
                 OffsetRendererIndices(*renderer, baked, realtime);
+            // A terrain draws with the indices it keeps itself, not through a renderer here.
+            if (ITerrainManager* terrains = GetITerrainManager())
+                terrains->OffsetLoadedLightmapIndices(loadedTerrains, baked, realtime);
+        }
         AppendLightmaps(sceneHandle, loaded.m_Lightmaps);
         if (loaded.m_EnlightenSceneMapping.HasSystems())
             m_EnlightenSceneMapping.Append(sceneHandle, loaded.m_EnlightenSceneMapping);
@@ -310,4 +325,6 @@ void LightmapSettings::DidUnloadScene(int sceneHandle, const std::vector<BaseRen
         const int realtimeShift = realtimeStored < 0 ? 0 : RemapAmountFor((uint16_t)realtimeStored, realtime);
         OffsetRendererIndices(*renderer, bakedShift, realtimeShift);
     }
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->OffsetLightmapIndices(baked.firstIndex, baked.amount, realtime.firstIndex, realtime.amount);
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/PPtrTransfer.h"
 
 class BaseRenderer;
+class Terrain;
 
 // The realtime and baked GI switches (stored inside the lightmap settings, version 2).
 struct GISettings
@@ -143,10 +144,13 @@ public:
     // One probe's baked lighting with its weighted realtime part; zero without probes.
     void GetNonInterpolatedLightProbe(int index, SphericalHarmonicsL2& out) const;
 
-    // Merges a scene loaded additively into these (the active) settings: its renderers' indices
-    // move past the lightmaps and atlases already here, its lightmaps and mapping are appended.
-    void MergeLightmapData(int sceneHandle, LightmapSettings& loaded, const std::vector<BaseRenderer*>& loadedRenderers);
-    // Takes an unloaded scene's lightmaps and systems out and shifts the remaining renderers.
+    // Merges a scene loaded additively into these (the active) settings: its renderers' and
+    // terrains' indices move past the lightmaps and atlases already here, its lightmaps and
+    // mapping are appended.
+    void MergeLightmapData(int sceneHandle, LightmapSettings& loaded, const std::vector<BaseRenderer*>& loadedRenderers,
+                           const std::vector<Terrain*>& loadedTerrains = std::vector<Terrain*>());
+    // Takes an unloaded scene's lightmaps and systems out and shifts the remaining renderers
+    // and the active terrains.
     void DidUnloadScene(int sceneHandle, const std::vector<BaseRenderer*>& remainingRenderers);
 
     PPtr<LightProbes> m_LightProbes;

@@ -370,7 +370,9 @@ void ShadowMapJob(ShadowMapJobHeader& header)
     SetShadowsKeywords(context, header.lightType, header.shadowType, false, false);
     const bool openGLDepth = GetGraphicsCaps().usesOpenGLConventions;
 
-    if (header.lightType == kLightPoint && !header.casters.empty())
+    // A point light whose casters have no shadow pass still clears its cube: the pooled texture
+    // holds whatever it held last, and its receivers would read that as shadow.
+    if (header.lightType == kLightPoint)
         RenderPointLightFaces(header, billboards, openGLDepth);
     else if (header.lightType == kLightDirectional)
         RenderDirectionalCascades(header, billboards);

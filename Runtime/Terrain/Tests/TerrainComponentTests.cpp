@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
@@ -257,6 +258,39 @@ TEST_F(TerrainComponentTest, InterpolatedHeightAndLightmapOffsets)
     manager.ClearLightmapsOnAllTerrains();
     EXPECT_EQ(65535, a.GetLightmapIndex(0));
     EXPECT_EQ(65535, b.GetLightmapIndex(1));
+}
+
+// A terrain keeps its own lightmap indices: an additive load and the unload of the scene
+// before it move them with the lightmaps, as they move the renderers'.
+TEST_F(TerrainComponentTest, AdditiveLoadsAndUnloadsMoveTheTerrainsLightmapIndices)
+{
+    TerrainData& data = MakeData(33, Vector3f(32, 10, 32));
+    LightmapSettings& current = *CreateObjectFromCode<LightmapSettings>();
+    current.SetLightmaps(dynamic_array<LightmapData>(3));
+    current.SetSceneHandle(1);
+    LightmapSettings& loaded = *CreateObjectFromCode<LightmapSettings>();
+    loaded.SetLightmaps(dynamic_array<LightmapData>(2));
+
+    Terrain& early = MakeTerrain(&data);
+    early.SetLightmapIndices(1, 65535);
+    Terrain& brought = MakeTerrain(&data);
+    brought.SetLightmapIndices(1, 65535);
+    Terrain& unlit = MakeTerrain(&data);
+    unlit.SetLightmapIndices(65535, 65534);
+    current.MergeLightmapData(2, loaded, {}, {&brought, &unlit});
+    EXPECT_EQ(1, early.GetLightmapIndex(0)) << "the first scene's terrain keeps its lightmap";
+    EXPECT_EQ(4, brought.GetLightmapIndex(0)) << "behind the three lightmaps already there";
+    EXPECT_EQ(65535, brought.GetLightmapIndex(1));
+    EXPECT_EQ(65535, unlit.GetLightmapIndex(0));
+    EXPECT_EQ(65534, unlit.GetLightmapIndex(1));
+
+    current.DidUnloadScene(1, {});
+    EXPECT_EQ(1, brought.GetLightmapIndex(0)) << "the second scene's lightmaps moved to the front";
+    EXPECT_EQ(1, early.GetLightmapIndex(0)) << "below the removed block's end: not moved";
+    EXPECT_EQ(65535, unlit.GetLightmapIndex(0));
+
+    current.DidUnloadScene(2, {});
+    EXPECT_EQ(1, brought.GetLightmapIndex(0)) << "the last range: nothing after it moves";
 }
 
 // Renderers anchored to a terrain (its trees, details and patches) share the probes around the

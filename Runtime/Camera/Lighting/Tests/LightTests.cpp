@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/Lighting/Tests/LightTestSupport.h"
+#include "Runtime/Camera/Lighting/Flare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -203,8 +204,19 @@ TEST_F(LightTest, SettingTheSameCookieAgainKeepsTheSharedRecord)
     SharedLightData* held = &light.GetLightData();
     held->AddRef();
     light.SetCookie(nullptr);
+    light.SetFlare(nullptr);
     light.SetActuallyLightmapped(false);
     EXPECT_EQ(held, &light.GetLightData()) << "nothing changed, nothing unshared";
+    held->Release();
+
+    Flare& flare = *CreateObjectFromCode<Flare>();
+    light.SetFlare(&flare);
+    ASSERT_EQ(&flare, light.GetFlare());
+    held = &light.GetLightData();
+    held->AddRef();
+    light.SetFlare(&flare);
+    EXPECT_EQ(held, &light.GetLightData()) << "the same flare again leaves the held record";
+    EXPECT_EQ(&flare, light.GetFlare());
     held->Release();
 }
 

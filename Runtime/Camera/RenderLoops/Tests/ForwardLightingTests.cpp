@@ -966,6 +966,47 @@ TEST_F(ShadowEventsTest, TheLightsEventsRunAroundItsMapAndItsScreenMaskAndBillbo
     }
 }
 
+// Casters that have no shadow caster pass leave a point light's map empty: its six faces are
+// still cleared (to "no shadow") between the light's command buffers, so the lit wall looks as
+// it does without shadows.
+TEST_F(ShadowEventsTest, APointLightWhoseCastersCannotDrawStillClearsItsCube)
+{
+    auto scene = [this](bool shadows) {
+        Camera& camera = MakeForwardCamera();
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(0, 0, 6), Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(8, 8, 8));
+        m_Renderers.push_back(std::make_unique<ScaledRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), world));
+        m_Renderers.back()->SetCastShadows(0);
+        AABB bounds;
+        m_Renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
+        AddCube(ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f, "Hidden/Internal-Colored");
+        AddCube(ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f, "Hidden/Internal-Colored");
+        SharedLightData& light = Shadowed(NewRecord(kLightPoint, Vector3f(0.3f, 1.5f, -3.0f), Vector3f(0, 0, 1),
+                                                    ColorRGBAf(1, 1, 1, 1), 24, 30, kLightRenderModeImportant),
+                                          kShadowHard);
+        WithEvents(light, 77);
+        int shadowed = 0;
+        const golden::Image image = RenderWithLights(camera, {&light}, shadows, &shadowed);
+        EXPECT_EQ(shadows ? 1 : 0, shadowed);
+        return image;
+    };
+    const golden::Image shadowed = scene(true);
+    EXPECT_EQ((std::vector<int>{0, 1}), Events()) << "the map's command buffers run though nothing is drawn into it";
+    TearDown();
+    SetUp();
+    const golden::Image plain = scene(false);
+    ASSERT_EQ(plain.rgba.size(), shadowed.rgba.size());
+    int darker = 0;
+    for (size_t i = 0; i + 3 < plain.rgba.size(); i += 4)
+    {
+        const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
+        const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
+        darker += b - a > 3 * 8 ? 1 : 0;
+    }
+    EXPECT_EQ(0, darker) << "an empty map shadows nothing";
+}
+
 namespace
 {
 std::vector<int> gCulledCasters;  // renderers per call
