@@ -11,8 +11,8 @@
 // no file chooser to offer: the view under it dimmed, and in the middle a panel of thumbnails of
 // the pictures it was given (in their order), under a title line. A tap (a touch that begins and
 // ends on the same thumbnail) picks that picture; a tap on the dimmed part outside the panel
-// cancels, as Escape does (PictureSheetViewController; TapSheetView). As many thumbnails as the screen holds are shown, in rows of up to six; the others
-// are left out.
+// cancels, as Escape does (PictureSheetViewController; TapSheetView). As many thumbnails as the
+// screen holds are shown, in rows of up to six; the others are left out.
 //
 // Thumbnails are decoded when the sheet is made (PNG, and JPEG at a reduced scale): a file that
 // cannot be read is left out of the sheet.
