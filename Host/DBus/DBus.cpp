@@ -58,6 +58,23 @@ void FillError(DBusReply& reply, GError* error)
     reply.errorMessage = error->message ? error->message : "";
 }
 
+// A finished call's reply: its body, or the error (freed here) when there is none.
+DBusReply ReplyOf(GVariant* body, GError* error)
+{
+    DBusReply reply;
+    if (body)
+    {
+        reply.ok = true;
+        reply.body = DBusValue(body);
+    }
+    else
+    {
+        FillError(reply, error);
+        g_error_free(error);
+    }
+    return reply;
+}
+
 // Pushes the connection's context as the thread's default for one scope: GDBus delivers the
 // results and signals of what is started meanwhile there.
 class ContextScope
@@ -262,17 +279,7 @@ void DBusConnection::OnCallFinished(GObject* source, GAsyncResult* result, gpoin
     PendingCall* call = static_cast<PendingCall*>(data);
     GError* error = nullptr;
     GVariant* body = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-    DBusReply reply;
-    if (body)
-    {
-        reply.ok = true;
-        reply.body = DBusValue(body);
-    }
-    else
-    {
-        FillError(reply, error);
-        g_error_free(error);
-    }
+    const DBusReply reply = ReplyOf(body, error);
     ReplyHandler done;
     if (call->owner)
     {
@@ -306,18 +313,7 @@ DBusReply DBusConnection::CallAndWait(const std::string& destination, const std:
     GError* error = nullptr;
     GVariant* body = g_dbus_connection_call_sync(m_Connection, OrNull(destination), path.c_str(), interface.c_str(), method.c_str(),
                                                  arguments.Get(), nullptr, G_DBUS_CALL_FLAGS_NONE, std::max(timeoutMs, 0), nullptr, &error);
-    DBusReply reply;
-    if (body)
-    {
-        reply.ok = true;
-        reply.body = DBusValue(body);
-    }
-    else
-    {
-        FillError(reply, error);
-        g_error_free(error);
-    }
-    return reply;
+    return ReplyOf(body, error);
 }
 
 uint32_t DBusConnection::Subscribe(const std::string& sender, const std::string& interface, const std::string& member, const std::string& path,

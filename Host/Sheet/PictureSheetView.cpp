@@ -29,19 +29,6 @@ const uint8_t kPanelColor[4] = {248, 248, 248, 255};
 const uint8_t kCellColor[4] = {222, 222, 226, 255};
 const uint8_t kTitleColor[4] = {60, 60, 67, 255};
 
-bool Contains(const Rect& r, Point p)
-{
-    return p.x >= r.origin.x && p.y >= r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;
-}
-
-PixelRect ToPixels(const Rect& r, float scale)
-{
-    const int x0 = (int)std::lround(r.origin.x * scale), y0 = (int)std::lround(r.origin.y * scale);
-    const int x1 = (int)std::lround((r.origin.x + r.size.width) * scale);
-    const int y1 = (int)std::lround((r.origin.y + r.size.height) * scale);
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-}
-
 struct JpegError
 {
     jpeg_error_mgr manager;
@@ -293,9 +280,9 @@ int PictureSheetView::PictureAt(Point point) const
 {
     const int shown = ShownCount();
     for (int i = 0; i < shown; ++i)
-        if (Contains(CellFrame(i), point))
+        if (SheetRectContains(CellFrame(i), point))
             return i;
-    return Contains(PanelFrame(), point) ? kInsidePanel : kOutside;
+    return SheetRectContains(PanelFrame(), point) ? kInsidePanel : kOutside;
 }
 
 void PictureSheetView::Choose(int index)
@@ -303,7 +290,7 @@ void PictureSheetView::Choose(int index)
     if (m_Chosen || index < kCancelled || index >= (int)m_Pictures.size())
         return;
     m_Chosen = true;
-    m_Followed = nullptr;
+    StopFollowing();
     const std::string path = index >= 0 ? m_Pictures[(size_t)index] : std::string();
     // A copy: the handler may destroy the sheet and with it the member.
     std::function<void(const std::string&)> picked = m_OnPicked;
@@ -311,52 +298,14 @@ void PictureSheetView::Choose(int index)
         picked(path);
 }
 
-void PictureSheetView::TouchesBegan(const TouchSet& touches, const TouchEvent&)
-{
-    if (m_Followed || touches.empty())
-        return;
-    m_Followed = touches.front().get();
-    m_DownAt = PictureAt(touches.front()->LocationInView(this));
-}
-
-void PictureSheetView::TouchesEnded(const TouchSet& touches, const TouchEvent&)
-{
-    if (!m_Followed || !TouchSetContains(touches, m_Followed))
-        return;
-    const int endedAt = PictureAt(m_Followed->LocationInView(this));
-    m_Followed = nullptr;
-    if (endedAt != m_DownAt)
-        return;
-    if (endedAt >= 0)
-        Choose(endedAt);
-    else if (endedAt == kOutside)
-        Choose(kCancelled);
-}
-
-void PictureSheetView::TouchesCancelled(const TouchSet& touches, const TouchEvent&)
-{
-    if (m_Followed && TouchSetContains(touches, m_Followed))
-        m_Followed = nullptr;
-}
-
-void PictureSheetView::OnDerudUpdateViewLayout()
-{
-    if (View* under = GetSuperview())
-        SetFrame(under->GetBounds());
-}
-
 Image PictureSheetView::DrawContent(int width, int height, float scale) const
 {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign((size_t)width * (size_t)height * 4, 0);
-    FillRect(image, kDimColor, 0, 0, width, height);
+    Image image = DimmedSheetImage(width, height, kDimColor);
     const Rect panel = PanelFrame();
-    const PixelRect panelPixels = ToPixels(panel, scale);
+    const PixelRect panelPixels = SheetRectToPixels(panel, scale);
     FillRect(image, kPanelColor, panelPixels.x, panelPixels.y, panelPixels.width, panelPixels.height);
 
-    const PixelRect title = ToPixels(MakeRect(panel.origin.x, panel.origin.y, panel.size.width, kPictureSheetTitleHeight), scale);
+    const PixelRect title = SheetRectToPixels(MakeRect(panel.origin.x, panel.origin.y, panel.size.width, kPictureSheetTitleHeight), scale);
     const std::string& text = m_Pictures.empty() ? m_EmptyTitle : m_Title;
     TextRasterizer& raster = TextRasterizer::Shared();
     const int size = (int)std::lround(kTitlePoints * scale);
@@ -366,7 +315,7 @@ Image PictureSheetView::DrawContent(int width, int height, float scale) const
     const int shown = ShownCount();
     for (int i = 0; i < shown; ++i)
     {
-        const PixelRect cell = ToPixels(CellFrame(i), scale);
+        const PixelRect cell = SheetRectToPixels(CellFrame(i), scale);
         FillRect(image, kCellColor, cell.x, cell.y, cell.width, cell.height);
         Blit(image, FillCell(m_Thumbnails[(size_t)i], cell.width, cell.height), cell.x, cell.y);
     }

@@ -4,17 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "Host/Touch/Touch.h"
-#include "Host/UI/View.h"
+#include "Host/Sheet/TapSheetView.h"
 #include "Host/UI/ViewController.h"
 
 // The picture sheet the host draws itself over the whole of its superview when the desktop has
 // no file chooser to offer: the view under it dimmed, and in the middle a panel of thumbnails of
 // the pictures it was given (in their order), under a title line. A tap (a touch that begins and
 // ends on the same thumbnail) picks that picture; a tap on the dimmed part outside the panel
-// cancels, as Escape does (PictureSheetViewController). The first finger down is the one
-// followed. As many thumbnails as the screen holds are shown, in rows of up to six; the others
-// are left out.
+// cancels, as Escape does (PictureSheetViewController; TapSheetView). As many thumbnails as the
+// screen holds are shown, in rows of up to six; the others are left out.
 //
 // Thumbnails are decoded when the sheet is made (PNG, and JPEG at a reduced scale): a file that
 // cannot be read is left out of the sheet.
@@ -31,14 +29,14 @@ constexpr int kPictureSheetMaxColumns = 6;
 // rows top-down: PNG or JPEG, told by their signatures. False with the reason otherwise.
 bool LoadPictureThumbnail(const std::string& path, int longest, Image& image, std::string& error);
 
-class PictureSheetView : public View, public TouchResponder, public ViewLayoutListener
+class PictureSheetView : public TapSheetView
 {
 public:
-    enum Place
+    // What Choose takes for a cancel (`picked` gets ""). PictureAt answers kOutside, or
+    // kInsidePanel for the title and the gaps between thumbnails.
+    enum
     {
-        kCancelled = -1,   // what `picked` gets for a cancel
-        kOutside = -2,     // the dimmed view around the panel
-        kInsidePanel = -3, // the title and the gaps between thumbnails: a tap there does nothing
+        kCancelled = kCancel,
     };
 
     // `picked` runs once, with the path of the picture picked or "" for a cancel; it may destroy
@@ -57,19 +55,13 @@ public:
     Rect PanelFrame() const;
 
     // Picks as a tap would (index), or cancels (kCancelled); nothing after the first answer.
-    void Choose(int index);
+    void Choose(int index) override;
     bool HasChosen() const { return m_Chosen; }
 
     Image DrawContent(int width, int height, float scale) const override;
 
-    void TouchesBegan(const TouchSet& touches, const TouchEvent& event) override;
-    void TouchesMoved(const TouchSet&, const TouchEvent&) override {}
-    void TouchesEnded(const TouchSet& touches, const TouchEvent& event) override;
-    void TouchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
-
-    void OnDerudUpdateViewLayout() override;
-
 private:
+    int PlaceAt(Point point) const override { return PictureAt(point); }
     int Columns() const;
     int Rows() const;
 
@@ -78,8 +70,6 @@ private:
     std::string m_Title, m_EmptyTitle;
     std::function<void(const std::string&)> m_OnPicked;
     bool m_Chosen = false;
-    const Touch* m_Followed = nullptr;
-    int m_DownAt = kOutside;
 };
 
 // Presents a PictureSheetView over another controller's view; Escape cancels it.

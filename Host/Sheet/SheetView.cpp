@@ -18,19 +18,6 @@ const uint8_t kSeparatorColor[4] = {205, 205, 210, 255};
 const uint8_t kTitleColor[4] = {142, 142, 147, 255};
 const uint8_t kRowColor[4] = {0, 122, 255, 255};
 
-bool Contains(const Rect& r, Point p)
-{
-    return p.x >= r.origin.x && p.y >= r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;
-}
-
-PixelRect ToPixels(const Rect& r, float scale)
-{
-    const int x0 = (int)std::lround(r.origin.x * scale), y0 = (int)std::lround(r.origin.y * scale);
-    const int x1 = (int)std::lround((r.origin.x + r.size.width) * scale);
-    const int y1 = (int)std::lround((r.origin.y + r.size.height) * scale);
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-}
-
 void Fill(Image& image, const PixelRect& r, const uint8_t rgba[4]) { FillRect(image, rgba, r.x, r.y, r.width, r.height); }
 
 // The label centred in its row, clipped to it.
@@ -72,13 +59,13 @@ Rect SheetView::RowFrame(int row) const
 int SheetView::RowAt(Point point) const
 {
     for (int row = kCancelRow; row < (int)m_Rows.size(); ++row)
-        if (Contains(RowFrame(row), point))
+        if (SheetRectContains(RowFrame(row), point))
             return row;
     // The panel's column from its top to the bottom margin: the title and the gap.
     const Rect cancel = RowFrame(kCancelRow);
     const Rect column = MakeRect(cancel.origin.x, PanelTop(), cancel.size.width,
                                  cancel.origin.y + cancel.size.height - PanelTop());
-    return Contains(column, point) ? kInsidePanel : kOutside;
+    return SheetRectContains(column, point) ? kInsidePanel : kOutside;
 }
 
 void SheetView::Choose(int row)
@@ -86,71 +73,33 @@ void SheetView::Choose(int row)
     if (m_Chosen || row < kCancelRow || row >= (int)m_Rows.size())
         return;
     m_Chosen = true;
-    m_Followed = nullptr;
+    StopFollowing();
     // A copy: the handler may destroy the sheet and with it the member.
     std::function<void(int)> chosen = m_OnChosen;
     if (chosen)
         chosen(row);
 }
 
-void SheetView::TouchesBegan(const TouchSet& touches, const TouchEvent&)
-{
-    if (m_Followed || touches.empty())
-        return;
-    m_Followed = touches.front().get();
-    m_DownAt = RowAt(touches.front()->LocationInView(this));
-}
-
-void SheetView::TouchesEnded(const TouchSet& touches, const TouchEvent&)
-{
-    if (!m_Followed || !TouchSetContains(touches, m_Followed))
-        return;
-    const int endedAt = RowAt(m_Followed->LocationInView(this));
-    m_Followed = nullptr;
-    if (endedAt != m_DownAt)
-        return;
-    if (endedAt >= kCancelRow)
-        Choose(endedAt);
-    else if (endedAt == kOutside)
-        Choose(kCancelRow);
-}
-
-void SheetView::TouchesCancelled(const TouchSet& touches, const TouchEvent&)
-{
-    if (m_Followed && TouchSetContains(touches, m_Followed))
-        m_Followed = nullptr;
-}
-
-void SheetView::OnDerudUpdateViewLayout()
-{
-    if (View* under = GetSuperview())
-        SetFrame(under->GetBounds());
-}
-
 Image SheetView::DrawContent(int width, int height, float scale) const
 {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.assign((size_t)width * (size_t)height * 4, 0);
-    Fill(image, PixelRect{0, 0, width, height}, kDimColor);
+    Image image = DimmedSheetImage(width, height, kDimColor);
 
     const Rect cancel = RowFrame(kCancelRow);
     const float top = PanelTop();
     if (!m_Rows.empty() || !m_Title.empty())
-        Fill(image, ToPixels(MakeRect(cancel.origin.x, top, cancel.size.width, cancel.origin.y - kSheetMargin - top), scale), kPanelColor);
+        Fill(image, SheetRectToPixels(MakeRect(cancel.origin.x, top, cancel.size.width, cancel.origin.y - kSheetMargin - top), scale), kPanelColor);
     const int hairline = std::max(1, (int)std::lround(scale * 0.5f));
     if (!m_Title.empty())
-        DrawCentred(image, ToPixels(MakeRect(cancel.origin.x, top, cancel.size.width, kSheetTitleHeight), scale), m_Title,
+        DrawCentred(image, SheetRectToPixels(MakeRect(cancel.origin.x, top, cancel.size.width, kSheetTitleHeight), scale), m_Title,
                     kTitlePoints, scale, kTitleColor);
     for (int row = 0; row < (int)m_Rows.size(); ++row)
     {
-        const PixelRect pixels = ToPixels(RowFrame(row), scale);
+        const PixelRect pixels = SheetRectToPixels(RowFrame(row), scale);
         if (row > 0 || !m_Title.empty())
             Fill(image, PixelRect{pixels.x, pixels.y, pixels.width, hairline}, kSeparatorColor);
         DrawCentred(image, pixels, m_Rows[(size_t)row], kRowPoints, scale, kRowColor);
     }
-    const PixelRect cancelPixels = ToPixels(cancel, scale);
+    const PixelRect cancelPixels = SheetRectToPixels(cancel, scale);
     Fill(image, cancelPixels, kPanelColor);
     DrawCentred(image, cancelPixels, m_CancelTitle, kRowPoints, scale, kRowColor);
     return image;

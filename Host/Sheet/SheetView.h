@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Host/Touch/Touch.h"
-#include "Host/UI/View.h"
+#include "Host/Sheet/TapSheetView.h"
 #include "Host/UI/ViewController.h"
 
 // A sheet the host draws itself over the whole of its superview: the view under it dimmed, and at
 // the bottom a panel of rows, a title line over them and a separate cancel row below. A tap (a
 // touch that begins and ends on the same row) chooses that row; a tap on the dimmed part outside
-// the panel cancels, as the cancel row does. The first finger down is the one followed; others
-// are ignored while it is down.
+// the panel cancels, as the cancel row does (TapSheetView).
 //
 // The panel is at most kSheetPanelWidth points wide and stays centred at the bottom whatever the
 // screen (on a wide screen it does not follow the touch that asked for it).
@@ -25,15 +23,14 @@ constexpr float kSheetMargin = 8.0f;
 constexpr float kSheetTitleHeight = 44.0f;
 constexpr float kSheetRowHeight = 52.0f;
 
-class SheetView : public View, public TouchResponder, public ViewLayoutListener
+class SheetView : public TapSheetView
 {
 public:
-    // What RowAt answers besides a row's index.
-    enum Place
+    // What RowAt answers besides a row's index: the cancel row, or kOutside, or kInsidePanel (the
+    // title and the gap between the panel's parts).
+    enum
     {
-        kCancelRow = -1,   // the cancel row
-        kOutside = -2,     // the dimmed view around the panel
-        kInsidePanel = -3, // the title and the gap between the panel's parts: a tap there does nothing
+        kCancelRow = kCancel,
     };
 
     // `chosen` runs once, with a row's index or kCancelRow; it may destroy the sheet.
@@ -47,28 +44,19 @@ public:
     Rect RowFrame(int row) const;
 
     // Chooses as a tap would (the headless choice); nothing after the first choice.
-    void Choose(int row);
+    void Choose(int row) override;
     bool HasChosen() const { return m_Chosen; }
 
     Image DrawContent(int width, int height, float scale) const override;
 
-    void TouchesBegan(const TouchSet& touches, const TouchEvent& event) override;
-    void TouchesMoved(const TouchSet&, const TouchEvent&) override {}
-    void TouchesEnded(const TouchSet& touches, const TouchEvent& event) override;
-    void TouchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
-
-    // The superview's layout pass: the sheet covers its bounds again (after a rotation).
-    void OnDerudUpdateViewLayout() override;
-
 private:
+    int PlaceAt(Point point) const override { return RowAt(point); }
     float PanelTop() const;
 
     std::string m_Title;
     std::vector<std::string> m_Rows;
     std::string m_CancelTitle;
     std::function<void(int row)> m_OnChosen;
-    const Touch* m_Followed = nullptr;
-    int m_DownAt = kInsidePanel;
     bool m_Chosen = false;
 };
 

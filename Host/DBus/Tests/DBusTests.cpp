@@ -16,6 +16,7 @@ using host::DBusConnection;
 using host::DBusReply;
 using host::DBusSignal;
 using host::DBusValue;
+using dbustest::ScopedEnv;
 
 constexpr const char* kName = "org.example.Toys";
 constexpr const char* kPath = "/org/example/Toys";
@@ -23,34 +24,6 @@ constexpr const char* kInterface = "org.example.Toys";
 constexpr const char* kMock = "org.freedesktop.DBus.Mock";
 // Far above what any reply takes on a loaded machine; the waits end as soon as the answer is in.
 constexpr int kBound = 60000;
-
-// One environment variable set for a scope, the old value put back after.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_Had = old != nullptr;
-        if (m_Had)
-            m_Old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_Had)
-            ::setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            ::unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name, m_Old;
-    bool m_Had = false;
-};
 
 class HostDBusTest : public ::testing::Test
 {

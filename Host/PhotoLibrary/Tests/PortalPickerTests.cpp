@@ -23,38 +23,12 @@
 namespace
 {
 namespace fs = std::filesystem;
+using dbustest::ScopedEnv;
 
 constexpr const char* kParent = "x11:3a00007";
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 
 std::string Template() { return DERUD_PORTAL_MOCK; }
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string* value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_Had = old != nullptr;
-        if (m_Had)
-            m_Old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_Had)
-            ::setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            ::unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name, m_Old;
-    bool m_Had = false;
-};
 
 // A file with its modification time `age` seconds before a fixed point, so the order is the
 // test's and not the clock's.
@@ -76,9 +50,9 @@ protected:
         m_Home = pattern;
         m_Pictures = m_Home + "/Pictures";
         fs::create_directories(m_Pictures);
-        m_HomeEnv = std::make_unique<ScopedEnv>("HOME", &m_Home);
+        m_HomeEnv = std::make_unique<ScopedEnv>("HOME", m_Home);
         const std::string config = m_Home + "/config";
-        m_ConfigEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", &config);
+        m_ConfigEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", config);
         host::RunLoop::Main().Reset();
         host::SetHeadlessImagePick("");
         host::SetImagePickerParentWindow(kParent);
@@ -106,7 +80,7 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(m_Bus.Start(error)) << error;
-        m_BusEnv = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", &m_Bus.Address());
+        m_BusEnv = std::make_unique<ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", m_Bus.Address());
     }
     void StartPortal(const std::string& parameters)
     {
@@ -218,7 +192,7 @@ TEST_F(PortalPicker, WithoutAPortalTheSheetOffersThePicturesNewestFirst)
     m_BusEnv.reset();
     m_Bus.Stop();
     const std::string nowhere = m_Home + "/no-runtime";
-    ScopedEnv runtime("XDG_RUNTIME_DIR", &nowhere);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nowhere);
     ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", nullptr);
     m_SheetAnswer = m_Pictures + "/old.png";
     EXPECT_EQ(std::vector<std::string>{m_SheetAnswer}, Pick()) << "no session bus";

@@ -8,6 +8,7 @@
 #include "Host/PhotoLibrary/PhotoLibrary.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/RunLoop/Tests/BoundedWait.h"
+#include "Host/DBus/Tests/PrivateBus.h"
 #include "Host/Sheet/PictureSheetView.h"
 #include "Host/Touch/FingerTracker.h"
 #include "Host/UI/Application.h"
@@ -19,34 +20,11 @@
 
 namespace
 {
+using dbustest::ScopedEnv;
 using interactiontest::Answer;
 using interactiontest::ReadAll;
 typedef std::vector<Answer> Answers;
 namespace fs = std::filesystem;
-
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_Name(name)
-    {
-        const char* old = std::getenv(name);
-        m_Had = old != nullptr;
-        if (m_Had)
-            m_Old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_Had)
-            ::setenv(m_Name.c_str(), m_Old.c_str(), 1);
-        else
-            ::unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name, m_Old;
-    bool m_Had = false;
-};
 
 class PictureSheetTest : public interactiontest::InteractionTest
 {
