@@ -49,15 +49,18 @@ int HashOf(const ICallString& name)
     return Animator::ScriptingStringToCRC32(utf8.data(), utf8.size());
 }
 
-// The controller playable's diagnostics for a refused parameter.
+// The controller playable's diagnostics for a refused parameter: one warning per reason the
+// result holds, so a playable made without a controller says why nothing happened.
 void ReportParameter(int result, const std::string& name)
 {
-    if (result == kParameterIsControlledByCurve)
-        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
-    else if (result == kParameterDoesNotExist)
-        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
-    else if (result == kParameterMismatchesType)
+    if ((result & kParameterMismatchesType) != 0)
         WarningString(Format("Parameter type '%s' does not match.", name.c_str()));
+    if ((result & kParameterDoesNotExist) != 0)
+        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
+    if ((result & kAnimatorNotInitialized) != 0)
+        WarningString("Animator has not been initialized.");
+    if ((result & kParameterIsControlledByCurve) != 0)
+        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
 }
 
 void ReportParameter(int result, int id)

@@ -71,6 +71,23 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableWithoutControllerWarnsThatItIsNotInitialized()
+        {
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(null);
+            NAssert.IsNull(node.animatorController);
+            NAssert.AreEqual(0, node.layerCount);
+            Engine.BeginLogCapture();
+            node.SetFloat("Speed", 1f);
+            float read = node.GetFloat(Animator.StringToHash("Speed"));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(0f, read);
+            NAssert.AreEqual(2, Engine.LogEntryCount());
+            StringAssert.Contains("Animator has not been initialized.", Engine.LogEntryMessage(0));
+            StringAssert.Contains("Animator has not been initialized.", Engine.LogEntryMessage(1));
+            node.Dispose();
+        }
+
+        [Test]
         public void AnAnimatorPlaysAGraphOfClipPlayables()
         {
             GameObject gameObject = new GameObject("Player");
