@@ -49,6 +49,8 @@ namespace VuzerAroved.Experimental.Director
         public void SetTrigger(int id) { SetTriggerID(id); }
         public void ResetTrigger(string name) { ResetTriggerString(name); }
         public void ResetTrigger(int id) { ResetTriggerID(id); }
+        public bool IsParameterControlledByCurve(string name) { return IsParameterControlledByCurveString(name); }
+        public bool IsParameterControlledByCurve(int id) { return IsParameterControlledByCurveID(id); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatString(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatID(int id);
@@ -66,6 +68,8 @@ namespace VuzerAroved.Experimental.Director
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerID(int id);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerString(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveID(int id);
 
         public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

@@ -239,6 +239,33 @@ void AnimatorControllerPlayable_CUSTOM_ResetTriggerString(ICallPlayable self, IC
         ReportParameter(node->ResetTrigger(HashOf(name)), name);
 }
 
+// A curve-driven parameter answers true; any other refusal than "not driven" is warned of.
+bool ReportCurveQuery(int result, int id, const ICallString* name)
+{
+    if (result == kParameterIsControlledByCurve)
+        return true;
+    if (result != kParameterMatchesType)
+    {
+        if (name != nullptr)
+            ReportParameter(result, *name);
+        else
+            ReportParameter(result, id);
+    }
+    return false;
+}
+
+bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID(ICallPlayable self, int id)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(id), id, nullptr);
+}
+
+bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(ICallPlayable self, ICallString name)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(HashOf(name)), 0, &name);
+}
+
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
@@ -306,6 +333,9 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "SetTriggerString", AnimatorControllerPlayable_CUSTOM_SetTriggerString);
     DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerID", AnimatorControllerPlayable_CUSTOM_ResetTriggerID);
     DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerString", AnimatorControllerPlayable_CUSTOM_ResetTriggerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "IsParameterControlledByCurveID", AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID);
+    DERUD_ICALL(AnimatorControllerPlayable, "IsParameterControlledByCurveString",
+                AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString);
     DERUD_ICALL(AnimatorControllerPlayable, "get_layerCount", AnimatorControllerPlayable_Get_Custom_PropLayerCount);
     DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorStateInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal);
     DERUD_ICALL(AnimatorControllerPlayable, "IsInTransition", AnimatorControllerPlayable_CUSTOM_IsInTransition);

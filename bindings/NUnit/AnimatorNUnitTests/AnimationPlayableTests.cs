@@ -71,6 +71,27 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableAnswersWhetherACurveDrivesAParameter()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            Engine.BeginLogCapture();
+            NAssert.IsFalse(node.IsParameterControlledByCurve("Jump"));
+            NAssert.IsFalse(node.IsParameterControlledByCurve(Animator.StringToHash("Jump")));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(0, Engine.LogEntryCount());
+            Engine.BeginLogCapture();
+            NAssert.IsFalse(node.IsParameterControlledByCurve("Missing"));
+            NAssert.IsFalse(node.IsParameterControlledByCurve(7));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(2, Engine.LogEntryCount());
+            StringAssert.Contains("Parameter 'Missing' does not exist.", Engine.LogEntryMessage(0));
+            StringAssert.Contains("Parameter 'Hash 7' does not exist.", Engine.LogEntryMessage(1));
+            node.Dispose();
+        }
+
+        [Test]
         public void AControllerPlayableWithoutControllerWarnsThatItIsNotInitialized()
         {
             AnimatorControllerPlayable node = new AnimatorControllerPlayable(null);
