@@ -266,6 +266,36 @@ bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(ICallP
     return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(HashOf(name)), 0, &name);
 }
 
+ScriptingString* AnimatorControllerPlayable_CUSTOM_GetLayerName(ICallPlayable self, int index)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? scripting_string_new(node->GetLayerName(index).c_str()) : nullptr;
+}
+
+int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(ICallPlayable self, ICallString name)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetLayerIndex(name.AsUTF8()) : -1;
+}
+
+float AnimatorControllerPlayable_CUSTOM_GetLayerWeight(ICallPlayable self, int index)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetLayerWeight(index) : 0.0f;
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetLayerWeight(ICallPlayable self, int index, float weight)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->SetLayerWeight(index, weight);
+}
+
+ScriptingString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ICallPlayable self, int hash)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? scripting_string_new(node->ResolveHash(hash).c_str()) : nullptr;
+}
+
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
@@ -300,6 +330,18 @@ void AnimatorControllerPlayable_CUSTOM_CrossFade(ICallPlayable self, int stateHa
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
         node->GotoState(layer, stateHash, normalizedTime, duration, 0.0f);
+}
+
+void AnimatorControllerPlayable_CUSTOM_PlayInFixedTime(ICallPlayable self, int stateHash, int layer, float fixedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoStateInFixedTime(layer, stateHash, fixedTime, 0.0f, 0.0f);
+}
+
+void AnimatorControllerPlayable_CUSTOM_CrossFadeInFixedTime(ICallPlayable self, int stateHash, float duration, int layer, float fixedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoStateInFixedTime(layer, stateHash, fixedTime, duration, 0.0f);
 }
 
 namespace
@@ -341,6 +383,13 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "IsInTransition", AnimatorControllerPlayable_CUSTOM_IsInTransition);
     DERUD_ICALL(AnimatorControllerPlayable, "HasState", AnimatorControllerPlayable_CUSTOM_HasState);
     DERUD_ICALL(AnimatorControllerPlayable, "Play", AnimatorControllerPlayable_CUSTOM_Play);
+    DERUD_ICALL(AnimatorControllerPlayable, "PlayInFixedTime", AnimatorControllerPlayable_CUSTOM_PlayInFixedTime);
+    DERUD_ICALL(AnimatorControllerPlayable, "CrossFadeInFixedTime", AnimatorControllerPlayable_CUSTOM_CrossFadeInFixedTime);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerName", AnimatorControllerPlayable_CUSTOM_GetLayerName);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerIndex", AnimatorControllerPlayable_CUSTOM_GetLayerIndex);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerWeight", AnimatorControllerPlayable_CUSTOM_GetLayerWeight);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetLayerWeight", AnimatorControllerPlayable_CUSTOM_SetLayerWeight);
+    DERUD_ICALL(AnimatorControllerPlayable, "ResolveHash", AnimatorControllerPlayable_CUSTOM_ResolveHash);
     DERUD_ICALL(AnimatorControllerPlayable, "CrossFade", AnimatorControllerPlayable_CUSTOM_CrossFade);
 }
 #undef DERUD_ICALL

@@ -71,6 +71,29 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableNamesWeighsAndJumpsBetweenItsLayersStates()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            string layer = node.GetLayerName(0);
+            NAssert.IsFalse(string.IsNullOrEmpty(layer));
+            NAssert.AreEqual(0, node.GetLayerIndex(layer));
+            NAssert.AreEqual(-1, node.GetLayerIndex(layer + " missing"));
+            node.SetLayerWeight(0, 0.25f);
+            NAssert.AreEqual(0.25f, node.GetLayerWeight(0));
+            NAssert.AreEqual("Jump", node.ResolveHash(Animator.StringToHash("Jump")));
+            node.PlayInFixedTime("Jump", 0, 0.25f);
+            node.CrossFadeInFixedTime("Idle", 0.1f, 0, 0f);
+            node.Dispose();
+
+            AnimatorControllerPlayable empty = new AnimatorControllerPlayable(null);
+            NAssert.AreEqual("", empty.ResolveHash(Animator.StringToHash("Jump")));
+            NAssert.AreEqual(1f, empty.GetLayerWeight(0));
+            empty.Dispose();
+        }
+
+        [Test]
         public void AControllerPlayableAnswersWhetherACurveDrivesAParameter()
         {
             RuntimeAnimatorController controller = Engine.MakeAnimatorController(
