@@ -296,6 +296,51 @@ ScriptingString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ICallPlayable sel
     return node != nullptr ? scripting_string_new(node->ResolveHash(hash).c_str()) : nullptr;
 }
 
+void AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal(ICallPlayable self, int layer, AnimatorTransitionInfo* info)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GetAnimatorTransitionInfo(layer, *info);
+}
+
+// The clips of a layer's current or next state, one call for the count and one per entry, as
+// for the Animator: the script side makes the array of its own struct.
+int AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount(ICallPlayable self, int layer, unsigned char current)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    std::vector<AnimatorClipInfo> clips;
+    return node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) ? (int)clips.size() : 0;
+}
+
+void AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt(ICallPlayable self, int layer, unsigned char current, int index,
+                                                             AnimatorClipInfo* info)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    std::vector<AnimatorClipInfo> clips;
+    if (node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) && index >= 0 && index < (int)clips.size())
+        *info = clips[(size_t)index];
+}
+
+int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ICallPlayable self)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetParameterCount() : 0;
+}
+
+bool AnimatorControllerPlayable_CUSTOM_GetParameterInternal(ICallPlayable self, int index, ScriptingString** name, int* type,
+                                                            float* defaultFloat, int* defaultInt, unsigned char* defaultBool)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    AnimatorControllerPlayable::ParameterDescription description;
+    if (node == nullptr || !node->GetParameter(index, description))
+        return false;
+    *name = scripting_string_new(description.name.c_str());
+    *type = description.type;
+    *defaultFloat = description.defaultFloat;
+    *defaultInt = description.defaultInt;
+    *defaultBool = description.defaultBool ? 1 : 0;
+    return true;
+}
+
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
@@ -390,6 +435,11 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "GetLayerWeight", AnimatorControllerPlayable_CUSTOM_GetLayerWeight);
     DERUD_ICALL(AnimatorControllerPlayable, "SetLayerWeight", AnimatorControllerPlayable_CUSTOM_SetLayerWeight);
     DERUD_ICALL(AnimatorControllerPlayable, "ResolveHash", AnimatorControllerPlayable_CUSTOM_ResolveHash);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorTransitionInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoCount", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoAt", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt);
+    DERUD_ICALL(AnimatorControllerPlayable, "get_parameterCount", AnimatorControllerPlayable_Get_Custom_PropParameterCount);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetParameterInternal", AnimatorControllerPlayable_CUSTOM_GetParameterInternal);
     DERUD_ICALL(AnimatorControllerPlayable, "CrossFade", AnimatorControllerPlayable_CUSTOM_CrossFade);
 }
 #undef DERUD_ICALL

@@ -94,6 +94,37 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableListsItsParametersClipsAndTransitions()
+        {
+            AnimationClip idle = TestClips.Ramp("Idle", 0f, 0f, 1f);
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { idle, TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            Animator reference = new GameObject("Reference").AddComponent<Animator>();
+            reference.runtimeAnimatorController = controller;
+            AnimatorControllerParameter[] expected = reference.parameters;
+            AnimatorControllerParameter[] listed = node.parameters;
+            NAssert.AreEqual(expected.Length, node.parameterCount);
+            NAssert.AreEqual(expected.Length, listed.Length);
+            NAssert.Greater(listed.Length, 0);
+            for (int i = 0; i < listed.Length; ++i)
+            {
+                NAssert.AreEqual(expected[i].name, listed[i].name);
+                NAssert.AreEqual(expected[i].type, listed[i].type);
+            }
+            NAssert.AreEqual(0, node.GetAnimatorTransitionInfo(0).nameHash);
+            NAssert.AreEqual(0, node.GetNextAnimatorClipInfo(0).Length);
+            NAssert.AreEqual(0, node.GetCurrentAnimatorClipInfo(7).Length);
+            node.Dispose();
+
+            AnimatorControllerPlayable empty = new AnimatorControllerPlayable(null);
+            NAssert.AreEqual(0, empty.parameterCount);
+            NAssert.AreEqual(0, empty.parameters.Length);
+            NAssert.AreEqual(0, empty.GetCurrentAnimatorClipInfo(0).Length);
+            empty.Dispose();
+        }
+
+        [Test]
         public void AControllerPlayableAnswersWhetherACurveDrivesAParameter()
         {
             RuntimeAnimatorController controller = Engine.MakeAnimatorController(
