@@ -49,6 +49,8 @@ namespace VuzerAroved.Experimental.Director
         public void SetTrigger(int id) { SetTriggerID(id); }
         public void ResetTrigger(string name) { ResetTriggerString(name); }
         public void ResetTrigger(int id) { ResetTriggerID(id); }
+        public bool IsParameterControlledByCurve(string name) { return IsParameterControlledByCurveString(name); }
+        public bool IsParameterControlledByCurve(int id) { return IsParameterControlledByCurveID(id); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatString(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] extern float GetFloatID(int id);
@@ -66,8 +68,15 @@ namespace VuzerAroved.Experimental.Director
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetTriggerID(int id);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerString(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void ResetTriggerID(int id);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveString(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool IsParameterControlledByCurveID(int id);
 
         public extern int layerCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern string GetLayerName(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetLayerIndex(string layerName);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern float GetLayerWeight(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetLayerWeight(int layerIndex, float weight);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern string ResolveHash(int hash);
 
         public AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex)
         {
@@ -82,6 +91,58 @@ namespace VuzerAroved.Experimental.Director
             return info;
         }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorStateInfoInternal(int layerIndex, int which, out AnimatorStateInfo info);
+        public AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex)
+        {
+            AnimatorTransitionInfo info = new AnimatorTransitionInfo();
+            GetAnimatorTransitionInfoInternal(layerIndex, out info);
+            return info;
+        }
+        public AnimatorClipInfo[] GetCurrentAnimatorClipInfo(int layerIndex) { return ClipInfos(layerIndex, true); }
+        public AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex) { return ClipInfos(layerIndex, false); }
+
+        AnimatorClipInfo[] ClipInfos(int layerIndex, bool current)
+        {
+            int count = GetAnimatorClipInfoCount(layerIndex, current);
+            AnimatorClipInfo[] clips = new AnimatorClipInfo[count];
+            for (int i = 0; i < count; ++i)
+                GetAnimatorClipInfoAt(layerIndex, current, i, out clips[i]);
+            return clips;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorTransitionInfoInternal(int layerIndex, out AnimatorTransitionInfo info);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetAnimatorClipInfoCount(int layerIndex, bool current);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorClipInfoAt(int layerIndex, bool current, int index, out AnimatorClipInfo info);
+
+        public extern int parameterCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // A new array on every read, in the controller's order.
+        public AnimatorControllerParameter[] parameters
+        {
+            get
+            {
+                int count = parameterCount;
+                AnimatorControllerParameter[] list = new AnimatorControllerParameter[count];
+                for (int i = 0; i < count; ++i)
+                {
+                    string name;
+                    int type, defaultInt;
+                    float defaultFloat;
+                    bool defaultBool;
+                    GetParameterInternal(i, out name, out type, out defaultFloat, out defaultInt, out defaultBool);
+                    AnimatorControllerParameter p = new AnimatorControllerParameter();
+                    p.m_Name = name ?? "";
+                    p.m_Type = (AnimatorControllerParameterType)type;
+                    p.m_DefaultFloat = defaultFloat;
+                    p.m_DefaultInt = defaultInt;
+                    p.m_DefaultBool = defaultBool;
+                    list[i] = p;
+                }
+                return list;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool GetParameterInternal(int index, out string name, out int type, out float defaultFloat, out int defaultInt, out bool defaultBool);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsInTransition(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool HasState(int layerIndex, int stateID);
 
@@ -100,5 +161,19 @@ namespace VuzerAroved.Experimental.Director
         public void CrossFade(int stateNameHash, float transitionDuration) { CrossFade(stateNameHash, transitionDuration, -1, float.NegativeInfinity); }
         public void CrossFade(int stateNameHash, float transitionDuration, int layer) { CrossFade(stateNameHash, transitionDuration, layer, float.NegativeInfinity); }
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void CrossFade(int stateNameHash, float transitionDuration, int layer, float normalizedTime);
+
+        public void PlayInFixedTime(string stateName) { PlayInFixedTime(StringToHash(stateName), -1, float.NegativeInfinity); }
+        public void PlayInFixedTime(string stateName, int layer) { PlayInFixedTime(StringToHash(stateName), layer, float.NegativeInfinity); }
+        public void PlayInFixedTime(string stateName, int layer, float fixedTime) { PlayInFixedTime(StringToHash(stateName), layer, fixedTime); }
+        public void PlayInFixedTime(int stateNameHash) { PlayInFixedTime(stateNameHash, -1, float.NegativeInfinity); }
+        public void PlayInFixedTime(int stateNameHash, int layer) { PlayInFixedTime(stateNameHash, layer, float.NegativeInfinity); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void PlayInFixedTime(int stateNameHash, int layer, float fixedTime);
+
+        public void CrossFadeInFixedTime(string stateName, float transitionDuration) { CrossFadeInFixedTime(StringToHash(stateName), transitionDuration, -1, 0f); }
+        public void CrossFadeInFixedTime(string stateName, float transitionDuration, int layer) { CrossFadeInFixedTime(StringToHash(stateName), transitionDuration, layer, 0f); }
+        public void CrossFadeInFixedTime(string stateName, float transitionDuration, int layer, float fixedTime) { CrossFadeInFixedTime(StringToHash(stateName), transitionDuration, layer, fixedTime); }
+        public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration) { CrossFadeInFixedTime(stateNameHash, transitionDuration, -1, 0f); }
+        public void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer) { CrossFadeInFixedTime(stateNameHash, transitionDuration, layer, 0f); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void CrossFadeInFixedTime(int stateNameHash, float transitionDuration, int layer, float fixedTime);
     }
 }

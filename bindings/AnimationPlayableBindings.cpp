@@ -49,15 +49,18 @@ int HashOf(const ICallString& name)
     return Animator::ScriptingStringToCRC32(utf8.data(), utf8.size());
 }
 
-// The controller playable's diagnostics for a refused parameter.
+// The controller playable's diagnostics for a refused parameter: one warning per reason the
+// result holds, so a playable made without a controller says why nothing happened.
 void ReportParameter(int result, const std::string& name)
 {
-    if (result == kParameterIsControlledByCurve)
-        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
-    else if (result == kParameterDoesNotExist)
-        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
-    else if (result == kParameterMismatchesType)
+    if ((result & kParameterMismatchesType) != 0)
         WarningString(Format("Parameter type '%s' does not match.", name.c_str()));
+    if ((result & kParameterDoesNotExist) != 0)
+        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
+    if ((result & kAnimatorNotInitialized) != 0)
+        WarningString("Animator has not been initialized.");
+    if ((result & kParameterIsControlledByCurve) != 0)
+        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
 }
 
 void ReportParameter(int result, int id)
@@ -236,6 +239,108 @@ void AnimatorControllerPlayable_CUSTOM_ResetTriggerString(ICallPlayable self, IC
         ReportParameter(node->ResetTrigger(HashOf(name)), name);
 }
 
+// A curve-driven parameter answers true; any other refusal than "not driven" is warned of.
+bool ReportCurveQuery(int result, int id, const ICallString* name)
+{
+    if (result == kParameterIsControlledByCurve)
+        return true;
+    if (result != kParameterMatchesType)
+    {
+        if (name != nullptr)
+            ReportParameter(result, *name);
+        else
+            ReportParameter(result, id);
+    }
+    return false;
+}
+
+bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID(ICallPlayable self, int id)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(id), id, nullptr);
+}
+
+bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(ICallPlayable self, ICallString name)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(HashOf(name)), 0, &name);
+}
+
+ScriptingString* AnimatorControllerPlayable_CUSTOM_GetLayerName(ICallPlayable self, int index)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? scripting_string_new(node->GetLayerName(index).c_str()) : nullptr;
+}
+
+int AnimatorControllerPlayable_CUSTOM_GetLayerIndex(ICallPlayable self, ICallString name)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetLayerIndex(name.AsUTF8()) : -1;
+}
+
+float AnimatorControllerPlayable_CUSTOM_GetLayerWeight(ICallPlayable self, int index)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetLayerWeight(index) : 0.0f;
+}
+
+void AnimatorControllerPlayable_CUSTOM_SetLayerWeight(ICallPlayable self, int index, float weight)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->SetLayerWeight(index, weight);
+}
+
+ScriptingString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ICallPlayable self, int hash)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? scripting_string_new(node->ResolveHash(hash).c_str()) : nullptr;
+}
+
+void AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal(ICallPlayable self, int layer, AnimatorTransitionInfo* info)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GetAnimatorTransitionInfo(layer, *info);
+}
+
+// The clips of a layer's current or next state, one call for the count and one per entry, as
+// for the Animator: the script side makes the array of its own struct.
+int AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount(ICallPlayable self, int layer, unsigned char current)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    std::vector<AnimatorClipInfo> clips;
+    return node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) ? (int)clips.size() : 0;
+}
+
+void AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt(ICallPlayable self, int layer, unsigned char current, int index,
+                                                             AnimatorClipInfo* info)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    std::vector<AnimatorClipInfo> clips;
+    if (node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) && index >= 0 && index < (int)clips.size())
+        *info = clips[(size_t)index];
+}
+
+int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ICallPlayable self)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    return node != nullptr ? node->GetParameterCount() : 0;
+}
+
+bool AnimatorControllerPlayable_CUSTOM_GetParameterInternal(ICallPlayable self, int index, ScriptingString** name, int* type,
+                                                            float* defaultFloat, int* defaultInt, unsigned char* defaultBool)
+{
+    AnimatorControllerPlayable* node = ControllerOf(self);
+    AnimatorControllerPlayable::ParameterDescription description;
+    if (node == nullptr || !node->GetParameter(index, description))
+        return false;
+    *name = scripting_string_new(description.name.c_str());
+    *type = description.type;
+    *defaultFloat = description.defaultFloat;
+    *defaultInt = description.defaultInt;
+    *defaultBool = description.defaultBool ? 1 : 0;
+    return true;
+}
+
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
@@ -272,6 +377,18 @@ void AnimatorControllerPlayable_CUSTOM_CrossFade(ICallPlayable self, int stateHa
         node->GotoState(layer, stateHash, normalizedTime, duration, 0.0f);
 }
 
+void AnimatorControllerPlayable_CUSTOM_PlayInFixedTime(ICallPlayable self, int stateHash, int layer, float fixedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoStateInFixedTime(layer, stateHash, fixedTime, 0.0f, 0.0f);
+}
+
+void AnimatorControllerPlayable_CUSTOM_CrossFadeInFixedTime(ICallPlayable self, int stateHash, float duration, int layer, float fixedTime)
+{
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GotoStateInFixedTime(layer, stateHash, fixedTime, duration, 0.0f);
+}
+
 namespace
 {
 #define DERUD_ICALL(Class, Member, Function) \
@@ -303,11 +420,26 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "SetTriggerString", AnimatorControllerPlayable_CUSTOM_SetTriggerString);
     DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerID", AnimatorControllerPlayable_CUSTOM_ResetTriggerID);
     DERUD_ICALL(AnimatorControllerPlayable, "ResetTriggerString", AnimatorControllerPlayable_CUSTOM_ResetTriggerString);
+    DERUD_ICALL(AnimatorControllerPlayable, "IsParameterControlledByCurveID", AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID);
+    DERUD_ICALL(AnimatorControllerPlayable, "IsParameterControlledByCurveString",
+                AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString);
     DERUD_ICALL(AnimatorControllerPlayable, "get_layerCount", AnimatorControllerPlayable_Get_Custom_PropLayerCount);
     DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorStateInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal);
     DERUD_ICALL(AnimatorControllerPlayable, "IsInTransition", AnimatorControllerPlayable_CUSTOM_IsInTransition);
     DERUD_ICALL(AnimatorControllerPlayable, "HasState", AnimatorControllerPlayable_CUSTOM_HasState);
     DERUD_ICALL(AnimatorControllerPlayable, "Play", AnimatorControllerPlayable_CUSTOM_Play);
+    DERUD_ICALL(AnimatorControllerPlayable, "PlayInFixedTime", AnimatorControllerPlayable_CUSTOM_PlayInFixedTime);
+    DERUD_ICALL(AnimatorControllerPlayable, "CrossFadeInFixedTime", AnimatorControllerPlayable_CUSTOM_CrossFadeInFixedTime);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerName", AnimatorControllerPlayable_CUSTOM_GetLayerName);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerIndex", AnimatorControllerPlayable_CUSTOM_GetLayerIndex);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetLayerWeight", AnimatorControllerPlayable_CUSTOM_GetLayerWeight);
+    DERUD_ICALL(AnimatorControllerPlayable, "SetLayerWeight", AnimatorControllerPlayable_CUSTOM_SetLayerWeight);
+    DERUD_ICALL(AnimatorControllerPlayable, "ResolveHash", AnimatorControllerPlayable_CUSTOM_ResolveHash);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorTransitionInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoCount", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoAt", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt);
+    DERUD_ICALL(AnimatorControllerPlayable, "get_parameterCount", AnimatorControllerPlayable_Get_Custom_PropParameterCount);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetParameterInternal", AnimatorControllerPlayable_CUSTOM_GetParameterInternal);
     DERUD_ICALL(AnimatorControllerPlayable, "CrossFade", AnimatorControllerPlayable_CUSTOM_CrossFade);
 }
 #undef DERUD_ICALL

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/dizozud/BlobTransfer.h"
 #include "Runtime/dizozud/DizozudMath.h"
@@ -101,7 +102,17 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     TransferOffsetPtrArray(m_ValueArrayDeltaCount, m_ValueArrayDelta, "m_ValueArrayDelta", transfer);
     TransferOffsetPtrArray(m_ValueArrayReferencePoseCount, m_ValueArrayReferencePose, "m_ValueArrayReferencePose", transfer);
     transfer.Transfer(m_Mirror, "m_Mirror");
-    transfer.Transfer(m_LoopTime, "m_LoopTime");
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+    {
+        // Stored data says looping by the lowest bit of this byte alone, whatever the rest holds.
+        uint8_t loopTime = m_LoopTime ? 1 : 0;
+        transfer.TransferWithTypeString(loopTime, "m_LoopTime", "bool");
+        m_LoopTime = (loopTime & 1) != 0;
+    }
+    else
+    {
+        transfer.Transfer(m_LoopTime, "m_LoopTime");
+    }
     transfer.Transfer(m_LoopBlend, "m_LoopBlend");
     // Before version 2 looping was one setting: a looping blend meant a looping time.
     if (transfer.IsVersionSmallerOrEqual(1))

@@ -71,6 +71,98 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableNamesWeighsAndJumpsBetweenItsLayersStates()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            string layer = node.GetLayerName(0);
+            NAssert.IsFalse(string.IsNullOrEmpty(layer));
+            NAssert.AreEqual(0, node.GetLayerIndex(layer));
+            NAssert.AreEqual(-1, node.GetLayerIndex(layer + " missing"));
+            node.SetLayerWeight(0, 0.25f);
+            NAssert.AreEqual(0.25f, node.GetLayerWeight(0));
+            NAssert.AreEqual("Jump", node.ResolveHash(Animator.StringToHash("Jump")));
+            node.PlayInFixedTime("Jump", 0, 0.25f);
+            node.CrossFadeInFixedTime("Idle", 0.1f, 0, 0f);
+            node.Dispose();
+
+            AnimatorControllerPlayable empty = new AnimatorControllerPlayable(null);
+            NAssert.AreEqual("", empty.ResolveHash(Animator.StringToHash("Jump")));
+            NAssert.AreEqual(1f, empty.GetLayerWeight(0));
+            empty.Dispose();
+        }
+
+        [Test]
+        public void AControllerPlayableListsItsParametersClipsAndTransitions()
+        {
+            AnimationClip idle = TestClips.Ramp("Idle", 0f, 0f, 1f);
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { idle, TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            Animator reference = new GameObject("Reference").AddComponent<Animator>();
+            reference.runtimeAnimatorController = controller;
+            AnimatorControllerParameter[] expected = reference.parameters;
+            AnimatorControllerParameter[] listed = node.parameters;
+            NAssert.AreEqual(expected.Length, node.parameterCount);
+            NAssert.AreEqual(expected.Length, listed.Length);
+            NAssert.Greater(listed.Length, 0);
+            for (int i = 0; i < listed.Length; ++i)
+            {
+                NAssert.AreEqual(expected[i].name, listed[i].name);
+                NAssert.AreEqual(expected[i].type, listed[i].type);
+            }
+            NAssert.AreEqual(0, node.GetAnimatorTransitionInfo(0).nameHash);
+            NAssert.AreEqual(0, node.GetNextAnimatorClipInfo(0).Length);
+            NAssert.AreEqual(0, node.GetCurrentAnimatorClipInfo(7).Length);
+            node.Dispose();
+
+            AnimatorControllerPlayable empty = new AnimatorControllerPlayable(null);
+            NAssert.AreEqual(0, empty.parameterCount);
+            NAssert.AreEqual(0, empty.parameters.Length);
+            NAssert.AreEqual(0, empty.GetCurrentAnimatorClipInfo(0).Length);
+            empty.Dispose();
+        }
+
+        [Test]
+        public void AControllerPlayableAnswersWhetherACurveDrivesAParameter()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            Engine.BeginLogCapture();
+            NAssert.IsFalse(node.IsParameterControlledByCurve("Jump"));
+            NAssert.IsFalse(node.IsParameterControlledByCurve(Animator.StringToHash("Jump")));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(0, Engine.LogEntryCount());
+            Engine.BeginLogCapture();
+            NAssert.IsFalse(node.IsParameterControlledByCurve("Missing"));
+            NAssert.IsFalse(node.IsParameterControlledByCurve(7));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(2, Engine.LogEntryCount());
+            StringAssert.Contains("Parameter 'Missing' does not exist.", Engine.LogEntryMessage(0));
+            StringAssert.Contains("Parameter 'Hash 7' does not exist.", Engine.LogEntryMessage(1));
+            node.Dispose();
+        }
+
+        [Test]
+        public void AControllerPlayableWithoutControllerWarnsThatItIsNotInitialized()
+        {
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(null);
+            NAssert.IsNull(node.animatorController);
+            NAssert.AreEqual(0, node.layerCount);
+            Engine.BeginLogCapture();
+            node.SetFloat("Speed", 1f);
+            float read = node.GetFloat(Animator.StringToHash("Speed"));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(0f, read);
+            NAssert.AreEqual(2, Engine.LogEntryCount());
+            StringAssert.Contains("Animator has not been initialized.", Engine.LogEntryMessage(0));
+            StringAssert.Contains("Animator has not been initialized.", Engine.LogEntryMessage(1));
+            node.Dispose();
+        }
+
+        [Test]
         public void AnAnimatorPlaysAGraphOfClipPlayables()
         {
             GameObject gameObject = new GameObject("Player");

@@ -260,6 +260,31 @@ TEST(ClipMuscleConstantTransferTest, AnOlderMuscleClipLoopsItsTimeWhenItBlendsIt
     }
 }
 
+TEST(ClipMuscleConstantTransferTest, TheTolerantReadLoopsTheTimeByTheStoredByteLowestBitOnly)
+{
+    struct Case
+    {
+        uint8_t storedByte;
+        bool expectedLoopTime;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {0xFE, false}, {0xFF, true}};
+    for (const Case& c : cases)
+    {
+        OldLooping current;
+        current.version = 2;
+        current.loopTime = false;
+        current.loopBlend = true;
+        Stored stored = Store(current, "ClipMuscleConstant");
+        // "m_LoopTime" is the first stored byte.
+        ASSERT_EQ(0u, stored.bytes[0]);
+        stored.bytes[0] = c.storedByte;
+        ClipMuscleConstant read;
+        ReadSafe(stored.tree, stored.bytes, read, "ClipMuscleConstant");
+        EXPECT_EQ(c.expectedLoopTime, read.m_LoopTime) << (int)c.storedByte;
+        EXPECT_TRUE(read.m_LoopBlend) << (int)c.storedByte;
+    }
+}
+
 TEST(ClipMuscleConstantTransferTest, AbsurdSizesAndCountsAreRefusedWithoutReservingThem)
 {
     MuscleClipOwner source;
