@@ -218,19 +218,22 @@ namespace VuzerAroved.Experimental.Networking
             return boundary;
         }
 
-        // Each part: the boundary, a line break, its headers, a blank line, its data. The boundary
-        // goes before each part as it stands, with no closing delimiter.
+        // A multipart/form-data body (RFC 2046, RFC 7578) whose parts are delimited by the boundary
+        // that the request's content type announces: each part opens with "--", the boundary and a
+        // line break, then its headers, a blank line and its data; a line break ends the data and
+        // "--", the boundary and "--" close the body. Without the dashes and the closing delimiter
+        // no server finds the parts. Every part is "form-data": a file part says so by its filename.
         public static byte[] SerializeFormSections(List<IMultipartFormSection> multipartFormSections, byte[] boundary)
         {
             byte[] crlf = Encoding.UTF8.GetBytes("\r\n");
-            int capacity = 0;
+            byte[] dashes = Encoding.UTF8.GetBytes("--");
+            int capacity = 8 + boundary.Length;
             foreach (IMultipartFormSection section in multipartFormSections)
-                capacity += 64 + section.sectionData.Length;
+                capacity += 64 + boundary.Length + section.sectionData.Length;
             List<byte> bytes = new List<byte>(capacity);
             foreach (IMultipartFormSection section in multipartFormSections)
             {
-                string disposition = string.IsNullOrEmpty(section.fileName) ? "form-data" : "file";
-                string header = "Content-Disposition: " + disposition;
+                string header = "Content-Disposition: form-data";
                 if (!string.IsNullOrEmpty(section.sectionName))
                     header += "; name=\"" + section.sectionName + "\"";
                 if (!string.IsNullOrEmpty(section.fileName))
@@ -238,12 +241,18 @@ namespace VuzerAroved.Experimental.Networking
                 header += "\r\n";
                 if (!string.IsNullOrEmpty(section.contentType))
                     header += "Content-Type: " + section.contentType + "\r\n";
+                bytes.AddRange(dashes);
                 bytes.AddRange(boundary);
                 bytes.AddRange(crlf);
                 bytes.AddRange(Encoding.UTF8.GetBytes(header));
                 bytes.AddRange(crlf);
                 bytes.AddRange(section.sectionData);
+                bytes.AddRange(crlf);
             }
+            bytes.AddRange(dashes);
+            bytes.AddRange(boundary);
+            bytes.AddRange(dashes);
+            bytes.AddRange(crlf);
             bytes.TrimExcess();
             return bytes.ToArray();
         }

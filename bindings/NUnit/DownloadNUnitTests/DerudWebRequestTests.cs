@@ -245,12 +245,34 @@ namespace DerudTests.Downloads
                 NAssert.IsTrue(b >= '0' && b <= '9' || b >= 'A' && b <= 'Z' || b >= 'a' && b <= 'z');
 
             byte[] fixedBoundary = Encoding.ASCII.GetBytes("BOUNDARY");
-            List<IMultipartFormSection> sections = new List<IMultipartFormSection> { new MultipartFormDataSection("field", Encoding.UTF8.GetBytes("value")) };
-            NAssert.AreEqual("BOUNDARY\r\nContent-Disposition: form-data; name=\"field\"\r\n\r\nvalue",
-                             Encoding.UTF8.GetString(DerudWebRequest.SerializeFormSections(sections, fixedBoundary)));
-            sections = new List<IMultipartFormSection> { new MultipartFormFileSection("f", Encoding.UTF8.GetBytes("x"), null, null) };
-            NAssert.AreEqual("BOUNDARY\r\nContent-Disposition: file; name=\"f\"; filename=\"file.dat\"\r\nContent-Type: application/octet-stream\r\n\r\nx",
-                             Encoding.UTF8.GetString(DerudWebRequest.SerializeFormSections(sections, fixedBoundary)));
+            // Each body as a server reads it: "--" and the boundary open every part, a line break
+            // ends its data, and "--BOUNDARY--" closes the body.
+            object[,] bodies =
+            {
+                { new List<IMultipartFormSection> { new MultipartFormDataSection("field", Encoding.UTF8.GetBytes("value")) },
+                  "--BOUNDARY\r\nContent-Disposition: form-data; name=\"field\"\r\n\r\nvalue\r\n--BOUNDARY--\r\n" },
+                { new List<IMultipartFormSection> { new MultipartFormFileSection("f", Encoding.UTF8.GetBytes("x"), null, null) },
+                  "--BOUNDARY\r\nContent-Disposition: form-data; name=\"f\"; filename=\"file.dat\"\r\nContent-Type: application/octet-stream\r\n\r\nx\r\n--BOUNDARY--\r\n" },
+                { new List<IMultipartFormSection> { new MultipartFormDataSection("a", Encoding.UTF8.GetBytes("1")),
+                                                    new MultipartFormDataSection("b", Encoding.UTF8.GetBytes("2"), "text/plain") },
+                  "--BOUNDARY\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" +
+                  "--BOUNDARY\r\nContent-Disposition: form-data; name=\"b\"\r\nContent-Type: text/plain\r\n\r\n2\r\n--BOUNDARY--\r\n" },
+            };
+            for (int i = 0; i < bodies.GetLength(0); i++)
+                NAssert.AreEqual((string)bodies[i, 1],
+                                 Encoding.UTF8.GetString(DerudWebRequest.SerializeFormSections((List<IMultipartFormSection>)bodies[i, 0], fixedBoundary)),
+                                 "body " + i);
+
+            // The boundary the request announces is the one that delimits its body's parts.
+            List<IMultipartFormSection> one = new List<IMultipartFormSection> { new MultipartFormDataSection("k", Encoding.UTF8.GetBytes("v")) };
+            using (DerudWebRequest post = DerudWebRequest.Post("http://localhost/p", one))
+            {
+                string contentType = post.uploadHandler.contentType;
+                StringAssert.StartsWith("multipart/form-data; boundary=", contentType);
+                string announced = contentType.Substring("multipart/form-data; boundary=".Length);
+                string body = Encoding.UTF8.GetString(post.uploadHandler.data);
+                NAssert.AreEqual("--" + announced + "\r\nContent-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n--" + announced + "--\r\n", body);
+            }
 
             NAssert.AreEqual(0, DerudWebRequest.SerializeSimpleForm(new Dictionary<string, string>()).Length);
             NAssert.AreEqual("a=b%20c", Encoding.UTF8.GetString(DerudWebRequest.SerializeSimpleForm(new Dictionary<string, string> { { "a", "b c" } })));
