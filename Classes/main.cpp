@@ -2,6 +2,7 @@
 //       [-output-folder DIR] [-touch-script PATH] [-camera-folder DIR] [-orientation LandscapeLeft|LandscapeRight]
 //       [-headless | -windowed]
 //       [-first-scene N] [-frame-png-at N PATH]... [-microphone-wav PATH] [-pick-image PATH|cancel]
+//       [-random-seed N]
 //       [-audio-output OUTPUT] [engine options...] | -help
 //
 // Every option is in ShellCommandLine's table, the engine's and the sound system's too
@@ -97,6 +98,7 @@
 #include "Runtime/Input/TimeSinceStartup.h"
 #include "Runtime/Player/BatchRunOptions.h"
 #include "Runtime/Player/CommandLineOptions.h"
+#include "Runtime/Misc/ScriptingRand.h"
 #include "Runtime/Utilities/GlobalPreferences.h"
 
 namespace
@@ -458,6 +460,9 @@ struct ShellOptions
     std::string cameraFolder;
     std::string pickImage;
     std::string shareActivity;
+    // The script API's random generator from this seed instead of the clock.
+    bool randomSeedGiven = false;
+    uint32_t randomSeed = 0;
     double width = host::kDefaultScreenWidth, height = host::kDefaultScreenHeight, scale = host::kDefaultScreenScale;
     // How the device is held at start; unknown: the way the screen is wider.
     int orientation = host::kInterfaceOrientationUnknown;
@@ -528,6 +533,16 @@ std::vector<CommandLineOption> ShellCommandLine(ShellOptions& o)
         MakeCommandLineOption("-share-activity", {"TYPE|cancel"}, "an activity type or cancel",
                     "answers the share sheet headless with the activity of that type (com.derud.activity.SaveToDocuments ...), or cancels it",
                     TakeText(o.shareActivity)),
+        MakeCommandLineOption("-random-seed", {"N"}, "a positive whole number",
+                    "seeds the script API's random generator with N, so a scripted run draws the same numbers each time",
+                    [&o](const std::vector<std::string>& values) {
+                        double seed = 0;
+                        if (!ParsePositive(values[0], seed) || seed != (double)(long long)seed || seed > 4294967295.0)
+                            return false;
+                        o.randomSeed = (uint32_t)seed;
+                        o.randomSeedGiven = true;
+                        return true;
+                    }),
         MakeCommandLineOption("-orientation", {"LandscapeLeft|LandscapeRight"}, "LandscapeLeft or LandscapeRight",
                     "holds the device in that landscape from the start (default: LandscapeLeft on a wide screen, else portrait)",
                     [&o](const std::vector<std::string>& values) {
@@ -716,6 +731,8 @@ int main(int argc, char** argv)
     if (!options.pickImage.empty())
         host::SetHeadlessImagePick(options.pickImage);
     host::SetHeadlessSheetChoice(options.shareActivity);
+    if (options.randomSeedGiven)
+        GetScriptingRand().SetSeed(options.randomSeed);
     // A bad script ends the run before anything starts.
     host::TouchScript touchScript;
     if (!options.touchScriptPath.empty())

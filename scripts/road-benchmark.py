@@ -165,7 +165,7 @@ def main():
     start = time.monotonic()
     watcher = Watcher(os.path.join(documents, "zoriv3o"), start)
     watcher.start()
-    process = shell(build, documents, out, ["-first-scene", "16", "-frames", str(ROAD_FRAMES), "-touch-script",
+    process = shell(build, documents, out, ["-first-scene", "16", "-frames", str(ROAD_FRAMES), "-random-seed", "1", "-touch-script",
                                             os.path.join(ROOT, "Content", "TouchScripts", "app.txt"), "-pick-image",
                                             os.path.join(fixtures, "photo.jpg"), "-microphone-wav", os.path.join(fixtures, "microphone.wav")])
     memory = Memory(process.pid, start)

@@ -325,7 +325,8 @@ check_app_start() {
 # tone), kept as "Roar" and given to the frame), the movie's music "Sunny Parade" (its 330 Hz drone)
 # and the "Sepia" filter, the preview; then the credits and the render of that movie with its
 # completion screen; the gallery, its batch render of both movies and the completion screen, the
-# save to the album, the new movie's PDF in the 2 x 2 layout, the options with the volume and the
+# save to the album behind the swipe gate (-random-seed fixes what the gate asks, which the script's
+# swipe performs), the new movie's PDF in the 2 x 2 layout, the options with the volume and the
 # about screen, the collection (plus twice, minus, wish) and the tutorial paged by its arrow and by
 # two swipes. Every screen of the road must have been shown; its frames against their references;
 # each rendered movie through ffprobe (QuickTime, h264 of as many frames as its frames' durations
@@ -350,7 +351,7 @@ for ((i = 0; i < ${#roadFrames[@]}; i += 2)); do
     roadCompare+=("$app/road-${roadFrames[i + 1]}.png" "$goldens/app_road_${roadFrames[i + 1]//-/_}.png")
 done
 in_home "$road" "$build/Classes/derud" -headless -bundle "$build" -first-scene 16 \
-    -output-folder "$app" -frames 6900 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
+    -output-folder "$app" -frames 6900 -random-seed 1 -touch-script "$(dirname "$0")/../Content/TouchScripts/app.txt" -pick-image "$fixtures/photo.jpg" \
     -microphone-wav "$fixtures/microphone.wav" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
 check_app_start "$app/road.log" "app road"

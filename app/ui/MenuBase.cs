@@ -49,6 +49,7 @@ namespace AppUI
             Messenger.RemoveListener(EBroadcastMessage.DeviceBack.ToString(), OnDeviceBackPressed);
             Messenger.RemoveListener<ulong>(EBroadcastMessage.DiskFull.ToString(), OnDiskFullError);
             Messenger.RemoveListener(EBroadcastMessage.SaveFailed.ToString(), OnSaveFailed);
+            StopListeningToGallery();
             base.OnDestroy();
         }
 
@@ -197,13 +198,33 @@ namespace AppUI
         protected virtual void WebGateDone() { }
         protected virtual void WebGateNoWiFi() { }
 
+        // The share flow: the swipe gate first; only a user who passed it gets the platform's
+        // movie menu, anchored at the screen point. The album's answer is listened to from then
+        // until it arrives or the menu goes.
         public void ShowMovieInteraction(float x, float y)
         {
-            PopupManager.Instance.ShowPopup(SaveToDevicePopup.Make(x, y));
+            PopupManager.Instance.ShowPopup(StandardPopups.Gate(null, () => { }, () => ShareSelectedMovie(x, y)));
+        }
+
+        void ShareSelectedMovie(float x, float y)
+        {
+            if (NativeInteractionManager.IsInstantiated)
+            {
+                NativeInteractionManager.Instance.MovieAddedToGallery -= OnMovieAddedToGallery;
+                NativeInteractionManager.Instance.MovieAddedToGallery += OnMovieAddedToGallery;
+            }
+            NativeInteractionManager.ShowMovieInteraction(MovieManager.Instance.SelectedMovieId, x, y);
+        }
+
+        void StopListeningToGallery()
+        {
+            if (NativeInteractionManager.IsInstantiated)
+                NativeInteractionManager.Instance.MovieAddedToGallery -= OnMovieAddedToGallery;
         }
 
         public void OnMovieAddedToGallery()
         {
+            StopListeningToGallery();
             PopupManager.Instance.ShowPopup(StandardPopups.AddedToGallery());
         }
     }

@@ -77,6 +77,8 @@ const RunCase kCases[] = {
     {"derud", {"-touch-script"}, 2, "derud: -touch-script needs a path", true},
     {"derud", {"-screen-width", "wide"}, 2, "derud: -screen-width needs a positive whole number", true},
     {"derud", {"-pick-image"}, 2, "derud: -pick-image needs a path or cancel", true},
+    {"derud", {"-random-seed", "0"}, 2, "derud: -random-seed needs a positive whole number", true},
+    {"derud", {"-random-seed", "4294967296"}, 2, "derud: -random-seed needs a positive whole number", true},
     {"derud", {"-orientation"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
     {"derud", {"-orientation", "Portrait"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
     {"derud", {"-orientation", "landscaperight"}, 2, "derud: -orientation needs LandscapeLeft or LandscapeRight", true},
@@ -139,7 +141,7 @@ TEST_F(CommandLineRun, TheUsageTextListsEveryOption)
     const approad::ProgramRun shell = Run("derud", {"-help"}, "shell-help");
     for (const char* option : {"-bundle PATH", "-frames N", "-screen-width W", "-screen-height H", "-screen-scale S", "-output-folder DIR",
                                "-touch-script PATH", "-camera-folder DIR", "-pick-image PATH|cancel", "-share-activity TYPE|cancel",
-                               "-orientation LandscapeLeft|LandscapeRight", "-headless", "-windowed",
+                               "-random-seed N", "-orientation LandscapeLeft|LandscapeRight", "-headless", "-windowed",
                                "-first-scene N", "-frame-png-at N PATH", "-microphone-wav PATH", "-audio-output OUTPUT", "-batchmode",
                                "-automated", "-runNativeTests", "-stackTraceLogType None|ScriptOnly|Full", "-fmoddebuglevel N", "-fmodprofiler",
                                "-no-extensions", "-force-clamped", "-force-desktop-glcontext", "-help"})

@@ -43,7 +43,8 @@ TEST_F(FrenchRoad, TheScreensSpeakTheDevicesLanguage)
     std::filesystem::create_directories(home + "/album");
     std::ofstream(home + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << home << "/album\"\n";
 
-    std::vector<std::string> options{"-frames", std::to_string(kFrames), "-touch-script", approad::SourceFile("Content/TouchScripts/app.txt"),
+    // The swipe gate before the album draws from this seed what the script's swipe answers.
+    std::vector<std::string> options{"-frames", std::to_string(kFrames), "-random-seed", "1", "-touch-script", approad::SourceFile("Content/TouchScripts/app.txt"),
                                      "-pick-image", fixtures + "/photo.jpg", "-microphone-wav", fixtures + "/microphone.wav"};
     for (const Shown& shown : kShown)
     {

@@ -159,7 +159,7 @@ namespace AppScreensTests
             Catalog("WEB_LINK https://shop/");
             Open();
             menu.OnSaveToDeviceClicked();
-            Assert.AreEqual(1, popups.Queue.Count, "the save-to-device popup");
+            Assert.AreEqual(1, popups.Queue.Count, "the swipe gate before the album");
             Assert.IsFalse(menu.buttonsEnabled);
             Assert.IsFalse(shop.isEnabled || save.isEnabled);
             Frames(5);

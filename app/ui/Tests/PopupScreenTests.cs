@@ -1,5 +1,7 @@
 using System.Collections.Generic;
 using System.Linq;
+using AppMovie;
+using AppNative;
 using AppUI;
 using DerudTesting;
 using NUnit.Framework;
@@ -179,6 +181,50 @@ namespace AppUiTests
             PopupScreen_ShopGate gate = Shown<PopupScreen_ShopGate>();
             Assert.That(gate.requiredFingerCount, Is.InRange(1, 3));
             Assert.That((int)gate.requiredDirection, Is.InRange(1, 4));
+        }
+
+        // The share flow: the gate stands where the save question was, with only its cancel
+        // button; a wrong swipe hands nothing to the album, the right one hands it the selected
+        // movie (not rendered here, so the album cannot take it) and listens for its answer once.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TheShareGateHandsTheMovieToTheAlbumOnlyAfterTheRightSwipe(bool right)
+        {
+            popups.gatePopupPrefab = PopupPrefab("Gate", typeof(PopupScreen_ShopGate));
+            GameObject nativeHost = Engine.CreateGameObject(NativeInteractionManager.ObjectName);
+            NativeInteractionManager native = (NativeInteractionManager)Engine.AddScriptComponent(nativeHost, typeof(NativeInteractionManager));
+            List<EInteractionResult> asked = new List<EInteractionResult>();
+            System.Action<EInteractionResult> hear = asked.Add;
+            NativeInteractionManager.ResultPopupRequested += hear;
+            try
+            {
+                Add<MovieManager>(Make("movies"));
+                RecordingMenu menu = Add<RecordingMenu>(Make("menu"));
+                Frames(2);
+                menu.ShowMovieInteraction(10f, 20f);
+                PopupScreen_ShopGate gate = Shown<PopupScreen_ShopGate>();
+                gate.requiredFingerCount = 1;
+                gate.requiredDirection = ESwipeDirection.Left;
+                Assert.AreEqual(new[] { AppUiTexts.CancelTag }, gate.Commands.Select(command => command.tag).ToArray(), "only the cancel command has a button");
+                Touch(1, 800f, 500f, TouchPhase.Began);
+                Touch(1, right ? 490f : 1110f, 500f, TouchPhase.Moved);
+                FramesUntil(() => !popups.IsDisplayingPopup, "the gate's outcome");
+                Engine.DeliverSendMessages();
+                Assert.AreEqual(right ? new[] { EInteractionResult.AlbumCannotSave } : new EInteractionResult[0], asked.ToArray());
+
+                // The album's answers: the one for the handed movie (it cannot take a missing
+                // file) is told by its own popup; a success raises the gallery popup.
+                native.AddMovieToCameraRollCompleted("success");
+                native.AddMovieToCameraRollCompleted("success");
+                Idle();
+                string gallery = Localization.Get(AppUiTexts.GalleryTitleKey);
+                Assert.AreEqual(right ? 1 : 0, popups.Queue.Count(popup => popup.Title == gallery), "the gallery popup only after the movie was handed over");
+            }
+            finally
+            {
+                NativeInteractionManager.ResultPopupRequested -= hear;
+                Object.DestroyImmediate(nativeHost);
+            }
         }
     }
 }

@@ -58,7 +58,7 @@ namespace AppUiTests
             CollectionAssert.AreEqual(new[] { "English", "French", "German" }, languages);
             List<string> keys = KeysTheAppUses().Distinct().OrderBy(key => key, StringComparer.Ordinal).ToList();
             // The popups the road showed raw keys for are among them.
-            CollectionAssert.IsSubsetOf(new[] { SaveToDevicePopup.TitleKey, SaveToDevicePopup.TextKey, SaveToDevicePopup.SaveKey,
+            CollectionAssert.IsSubsetOf(new[] { AppUiTexts.GateInstructionsKey,
                                                 AppExport.PdfExportTexts.CancelTitleKey, AppExport.PdfExportTexts.CancelStopKey }, keys);
             List<string> missing = new List<string>();
             foreach (string key in keys)
