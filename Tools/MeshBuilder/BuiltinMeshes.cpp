@@ -1,5 +1,6 @@
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -9,7 +10,9 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
-const char* const kBuiltinMeshNames[5] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx", "Cube.fbx", "Quad.fbx"};
+const char* const kBuiltinMeshNames[9] = {"icosahedron.fbx",  "icosphere.fbx",   "pyramid.fbx",
+                                          "Cube.fbx",         "Quad.fbx",        "New-Sphere.fbx",
+                                          "New-Capsule.fbx",  "New-Cylinder.fbx", "New-Plane.fbx"};
 
 namespace
 {
@@ -140,6 +143,156 @@ Shape Quad()
     return s;
 }
 
+// One point of a solid of revolution's outline: its distance from the y axis, its height, the
+// normal's radial and y parts, and the texture's v there.
+struct OutlinePoint
+{
+    float radius;
+    float y;
+    float normalRadial;
+    float normalY;
+    float v;
+};
+
+const int kRoundSegments = 24;
+
+// The outline turned once about the y axis, kRoundSegments steps, the seam's column doubled for
+// its texture coordinates. A ring of radius 0 (a pole) gets no flat triangles.
+void Revolve(Shape& s, const std::vector<OutlinePoint>& outline)
+{
+    const uint16_t first = (uint16_t)s.vertices.size();
+    const float kTwoPi = 6.28318530717958647692f;
+    for (const OutlinePoint& p : outline)
+    {
+        for (int k = 0; k <= kRoundSegments; ++k)
+        {
+            const float angle = kTwoPi * (float)(k % kRoundSegments) / (float)kRoundSegments;
+            const float c = std::cos(angle), sn = std::sin(angle);
+            s.vertices.push_back(Vector3f(p.radius * c, p.y, p.radius * sn));
+            s.normals.push_back(Normalize(Vector3f(p.normalRadial * c, p.normalY, p.normalRadial * sn)));
+            s.uvs.push_back(Vector2f((float)k / (float)kRoundSegments, p.v));
+        }
+    }
+    const int row = kRoundSegments + 1;
+    for (size_t j = 0; j + 1 < outline.size(); ++j)
+    {
+        for (int k = 0; k < kRoundSegments; ++k)
+        {
+            const uint16_t a = (uint16_t)(first + j * row + k), b = (uint16_t)(a + 1);
+            const uint16_t d = (uint16_t)(a + row), c = (uint16_t)(d + 1);
+            if (outline[j].radius > 0.0f)
+                s.triangles.insert(s.triangles.end(), {a, b, c});
+            if (outline[j + 1].radius > 0.0f)
+                s.triangles.insert(s.triangles.end(), {a, c, d});
+        }
+    }
+}
+
+// A quarter circle of `rings` steps of radius 0.5 about height `centreY`, from the equator to
+// the pole on the side of `sign`; v runs from `equatorV` to `poleV`.
+void AddCap(std::vector<OutlinePoint>& outline, int rings, float centreY, float sign, float equatorV, float poleV)
+{
+    const float kHalfPi = 1.57079632679489661923f;
+    for (int i = 0; i <= rings; ++i)
+    {
+        const float angle = kHalfPi * (float)i / (float)rings;
+        const float radial = i == rings ? 0.0f : std::cos(angle);
+        const float up = std::sin(angle) * sign;
+        outline.push_back({0.5f * radial, centreY + 0.5f * up, radial, up, equatorV + (poleV - equatorV) * (float)i / (float)rings});
+    }
+}
+
+// Radius 0.5 about the origin.
+Shape Sphere()
+{
+    std::vector<OutlinePoint> outline;
+    std::vector<OutlinePoint> lower;
+    AddCap(outline, 8, 0.0f, 1.0f, 0.5f, 1.0f);
+    AddCap(lower, 8, 0.0f, -1.0f, 0.5f, 0.0f);
+    std::reverse(outline.begin(), outline.end());
+    outline.insert(outline.end(), lower.begin() + 1, lower.end());
+    Shape s;
+    Revolve(s, outline);
+    OrientOutwards(s, Vector3f(0, 0, 0));
+    return s;
+}
+
+// Two units high along y, radius 0.5: the half spheres' centres at y = +-0.5.
+Shape Capsule()
+{
+    std::vector<OutlinePoint> outline;
+    std::vector<OutlinePoint> lower;
+    AddCap(outline, 8, 0.5f, 1.0f, 0.75f, 1.0f);
+    AddCap(lower, 8, -0.5f, -1.0f, 0.25f, 0.0f);
+    std::reverse(outline.begin(), outline.end());
+    outline.insert(outline.end(), lower.begin(), lower.end());
+    Shape s;
+    Revolve(s, outline);
+    OrientOutwards(s, Vector3f(0, 0, 0));
+    return s;
+}
+
+// Two units high along y, radius 0.5, closed by flat discs (their own vertices, so their normals
+// stay flat).
+Shape Cylinder()
+{
+    Shape s;
+    Revolve(s, {{0.5f, 1.0f, 1.0f, 0.0f, 1.0f}, {0.5f, -1.0f, 1.0f, 0.0f, 0.0f}});
+    const float kTwoPi = 6.28318530717958647692f;
+    for (float sign : {1.0f, -1.0f})
+    {
+        const uint16_t centre = (uint16_t)s.vertices.size();
+        s.vertices.push_back(Vector3f(0, sign, 0));
+        s.normals.push_back(Vector3f(0, sign, 0));
+        s.uvs.push_back(Vector2f(0.5f, 0.5f));
+        for (int k = 0; k < kRoundSegments; ++k)
+        {
+            const float angle = kTwoPi * (float)k / (float)kRoundSegments;
+            const float c = std::cos(angle), sn = std::sin(angle);
+            s.vertices.push_back(Vector3f(0.5f * c, sign, 0.5f * sn));
+            s.normals.push_back(Vector3f(0, sign, 0));
+            s.uvs.push_back(Vector2f(0.5f + 0.5f * c, 0.5f + 0.5f * sn));
+        }
+        for (int k = 0; k < kRoundSegments; ++k)
+        {
+            const uint16_t a = (uint16_t)(centre + 1 + k);
+            const uint16_t b = (uint16_t)(centre + 1 + (k + 1) % kRoundSegments);
+            s.triangles.insert(s.triangles.end(), {centre, a, b});
+        }
+    }
+    OrientOutwards(s, Vector3f(0, 0, 0));
+    return s;
+}
+
+// Ten by ten units in the xz plane about the origin, ten quads a side, facing +y.
+Shape Plane()
+{
+    Shape s;
+    const int quads = 10;
+    for (int j = 0; j <= quads; ++j)
+    {
+        for (int i = 0; i <= quads; ++i)
+        {
+            s.vertices.push_back(Vector3f(-5.0f + (float)i, 0.0f, -5.0f + (float)j));
+            s.normals.push_back(Vector3f(0, 1, 0));
+            s.uvs.push_back(Vector2f((float)i / (float)quads, (float)j / (float)quads));
+        }
+    }
+    const int row = quads + 1;
+    for (int j = 0; j < quads; ++j)
+    {
+        for (int i = 0; i < quads; ++i)
+        {
+            const uint16_t a = (uint16_t)(j * row + i), b = (uint16_t)(a + 1);
+            const uint16_t d = (uint16_t)(a + row), c = (uint16_t)(d + 1);
+            s.triangles.insert(s.triangles.end(), {a, b, c, a, c, d});
+        }
+    }
+    // Below the plane: every face turned to +y.
+    OrientOutwards(s, Vector3f(0, -1, 0));
+    return s;
+}
+
 Mesh* ToMesh(const Shape& s, const std::string& name)
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>();
@@ -175,6 +328,14 @@ Mesh* MakeBuiltinMesh(const std::string& name)
         shape = Cube();
     else if (name == "Quad.fbx")
         shape = Quad();
+    else if (name == "New-Sphere.fbx")
+        shape = Sphere();
+    else if (name == "New-Capsule.fbx")
+        shape = Capsule();
+    else if (name == "New-Cylinder.fbx")
+        shape = Cylinder();
+    else if (name == "New-Plane.fbx")
+        shape = Plane();
     else
         return nullptr;
     return ToMesh(shape, name);

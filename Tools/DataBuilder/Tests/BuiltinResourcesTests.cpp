@@ -66,7 +66,8 @@ void CollectAndExit()
     }
     std::set<std::string> names;
     int faults = CheckCollected(file, names);
-    for (const char* expected : {"Cube.fbx", "Quad.fbx", "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "Soft.psd"})
+    for (const char* expected : {"Cube.fbx", "Quad.fbx", "New-Sphere.fbx", "New-Capsule.fbx", "New-Cylinder.fbx", "New-Plane.fbx",
+                                 "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "Soft.psd"})
         if (names.count(expected) == 0)
             faults += Fault(std::string(expected) + " is missing");
     Object* cube = nullptr;

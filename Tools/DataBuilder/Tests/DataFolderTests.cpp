@@ -1573,6 +1573,27 @@ TEST_F(DataFolderDeathTest, ScriptComponentsStartInThePlayerWithTheirBuiltFieldV
                                  ::testing::ContainsRegex("report: managers [0-9]+, game objects 2, transforms 2, frames 3")));
 }
 
+// Every primitive script code makes in the player gets its built-in mesh, of the shape's size,
+// with normals and texture coordinates.
+TEST_F(DataFolderDeathTest, ScriptMadePrimitivesGetTheirBuiltinMeshes)
+{
+    // Named "Data", as the player finds the built-in resources there.
+    const std::string folder = TestFolder("primitives") + "/Data";
+    EXPECT_EXIT(BuildScriptSceneAndExit(folder, R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+                    {"name": "Probe", "scripts": [{"class": "DerudTests.Built.PrimitiveProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})"),
+                ::testing::ExitedWithCode(0), "");
+    using ::testing::HasSubstr;
+    const char* const centred = "centre 0.000 0.000 0.000, size ";
+    EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(HasSubstr(std::string("PrimitiveProbe Sphere: mesh New-Sphere.fbx, ") + centred + "1.000 1.000 1.000, normals True, uvs True"),
+                                 HasSubstr(std::string("PrimitiveProbe Capsule: mesh New-Capsule.fbx, ") + centred + "1.000 2.000 1.000, normals True, uvs True"),
+                                 HasSubstr(std::string("PrimitiveProbe Cylinder: mesh New-Cylinder.fbx, ") + centred + "1.000 2.000 1.000, normals True, uvs True"),
+                                 HasSubstr(std::string("PrimitiveProbe Cube: mesh Cube.fbx, ") + centred + "1.000 1.000 1.000, normals True, uvs True"),
+                                 HasSubstr(std::string("PrimitiveProbe Plane: mesh New-Plane.fbx, ") + centred + "10.000 0.000 10.000, normals True, uvs True"),
+                                 HasSubstr(std::string("PrimitiveProbe Quad: mesh Quad.fbx, ") + centred + "1.000 1.000 0.000, normals True, uvs True"),
+                                 ::testing::Not(HasSubstr("no mesh"))));
+}
+
 // Scripts the build cannot make stop it with the object, the script and the fault, before any
 // data file is written.
 TEST_F(DataFolderDeathTest, ScriptsTheBuildCannotMakeAreRefusedByName)
