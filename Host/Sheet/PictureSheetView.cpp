@@ -322,23 +322,9 @@ Image PictureSheetView::DrawContent(int width, int height, float scale) const
     return image;
 }
 
-bool PictureSheetViewController::PresentFrom(ViewController& presenter)
-{
-    View* under = presenter.GetView();
-    if (!under)
-        return false;
-    presenter.PresentViewController(this);
-    m_Sheet.SetFrame(under->GetBounds());
-    under->AddSubview(&m_Sheet);
-    return true;
-}
+bool PictureSheetViewController::PresentFrom(ViewController& presenter) { return PresentSheet(*this, m_Sheet, presenter); }
 
-void PictureSheetViewController::Dismiss()
-{
-    if (ViewController* presenter = GetPresentingViewController())
-        presenter->DismissViewController();
-    m_Sheet.RemoveFromSuperview();
-}
+void PictureSheetViewController::Dismiss() { DismissSheet(*this, m_Sheet); }
 
 bool PictureSheetViewController::HandleEscapeKey()
 {

@@ -105,21 +105,7 @@ Image SheetView::DrawContent(int width, int height, float scale) const
     return image;
 }
 
-bool SheetViewController::PresentFrom(ViewController& presenter)
-{
-    View* under = presenter.GetView();
-    if (!under)
-        return false;
-    presenter.PresentViewController(this);
-    m_Sheet.SetFrame(under->GetBounds());
-    under->AddSubview(&m_Sheet);
-    return true;
-}
+bool SheetViewController::PresentFrom(ViewController& presenter) { return PresentSheet(*this, m_Sheet, presenter); }
 
-void SheetViewController::Dismiss()
-{
-    if (ViewController* presenter = GetPresentingViewController())
-        presenter->DismissViewController();
-    m_Sheet.RemoveFromSuperview();
-}
+void SheetViewController::Dismiss() { DismissSheet(*this, m_Sheet); }
 }

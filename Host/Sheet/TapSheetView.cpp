@@ -62,4 +62,22 @@ Image DimmedSheetImage(int width, int height, const uint8_t rgba[4])
     FillRect(image, rgba, 0, 0, width, height);
     return image;
 }
+
+bool PresentSheet(ViewController& controller, TapSheetView& sheet, ViewController& presenter)
+{
+    View* under = presenter.GetView();
+    if (!under)
+        return false;
+    presenter.PresentViewController(&controller);
+    sheet.SetFrame(under->GetBounds());
+    under->AddSubview(&sheet);
+    return true;
+}
+
+void DismissSheet(ViewController& controller, TapSheetView& sheet)
+{
+    if (ViewController* presenter = controller.GetPresentingViewController())
+        presenter->DismissViewController();
+    sheet.RemoveFromSuperview();
+}
 }

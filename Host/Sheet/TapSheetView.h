@@ -5,6 +5,7 @@
 #include "Host/TextDrawing/TextRasterizer.h"
 #include "Host/Touch/Touch.h"
 #include "Host/UI/View.h"
+#include "Host/UI/ViewController.h"
 
 // What the host's own sheets share: the sheet covers the whole of its superview (again after each
 // of its layout passes), and a tap (a touch that begins and ends on the same place) chooses what
@@ -53,4 +54,10 @@ bool SheetRectContains(const Rect& r, Point p);
 PixelRect SheetRectToPixels(const Rect& r, float scale);
 // A sheet's image before its panel: the size given, all of it the dimming colour.
 Image DimmedSheetImage(int width, int height, const uint8_t rgba[4]);
+
+// Presents the sheet's controller from `presenter`, the sheet over the whole of its view: false
+// when the presenter has no view.
+bool PresentSheet(ViewController& controller, TapSheetView& sheet, ViewController& presenter);
+// Takes the sheet off whatever shows it; nothing when it is not shown.
+void DismissSheet(ViewController& controller, TapSheetView& sheet);
 }
