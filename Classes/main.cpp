@@ -648,6 +648,47 @@ std::unique_ptr<host::SdlWindow> OpenWindow(const ShellOptions& options, bool& f
     return window;
 }
 
+// The services of the desktop a person at the window has: the kernel's motion sensors, the
+// notification service on the session bus and GeoClue on the system bus. Headless runs start
+// none, so their readings stay the same from run to run; a missing bus is said once and leaves
+// that service's "absent" answers.
+struct DesktopServices
+{
+    std::unique_ptr<host::IIOMotionManager> motion;
+    std::unique_ptr<host::DBusDesktopNotifier> notifier;
+    std::unique_ptr<host::GeoClueLocationManager> location;
+
+    void Start()
+    {
+        motion = std::make_unique<host::IIOMotionManager>();
+        host::SetMotionManager(motion.get());
+        std::string why;
+        if (std::unique_ptr<host::DBusConnection> session = host::DBusConnection::Open(host::DBusConnection::Bus::kSession, 2000, why))
+        {
+            notifier = std::make_unique<host::DBusDesktopNotifier>(std::move(session), 2000);
+            host::SetDesktopNotifier(notifier.get());
+        }
+        else
+            std::printf("derud: no session bus (%s): local notifications are not shown\n", why.c_str());
+        std::string systemWhy;
+        if (std::unique_ptr<host::DBusConnection> system = host::DBusConnection::Open(host::DBusConnection::Bus::kSystem, 2000, systemWhy))
+        {
+            std::string desktopId = MainBundleInfoString("CFBundleIdentifier");
+            location = std::make_unique<host::GeoClueLocationManager>(std::move(system), desktopId.empty() ? "derud" : desktopId, 2000);
+            host::SetLocationManager(location.get());
+        }
+        else
+            std::printf("derud: no system bus (%s): no location service\n", systemWhy.c_str());
+    }
+
+    void End()
+    {
+        host::SetMotionManager(nullptr);
+        host::SetDesktopNotifier(nullptr);
+        host::SetLocationManager(nullptr);
+    }
+};
+
 // The OpenGL ES 3 contexts: on the window, else EGL surfaceless. Null (with the reason
 // printed) when there is none.
 std::unique_ptr<GLContextBackend> CreateContexts(host::SdlWindow* window)
@@ -794,42 +835,9 @@ int main(int argc, char** argv)
             host::SetGameControllerList(controllers.get());
     }
 
-    // The kernel's motion sensors where a person holds the device; headless runs have none, so
-    // their readings stay the same from run to run.
-    std::unique_ptr<host::IIOMotionManager> motion;
+    DesktopServices desktop;
     if (window)
-    {
-        motion = std::make_unique<host::IIOMotionManager>();
-        host::SetMotionManager(motion.get());
-    }
-    // The desktop's notification service for the local notifications, likewise only where a
-    // person sees the desktop.
-    std::unique_ptr<host::DBusDesktopNotifier> notifier;
-    if (window)
-    {
-        std::string why;
-        if (std::unique_ptr<host::DBusConnection> session = host::DBusConnection::Open(host::DBusConnection::Bus::kSession, 2000, why))
-        {
-            notifier = std::make_unique<host::DBusDesktopNotifier>(std::move(session), 2000);
-            host::SetDesktopNotifier(notifier.get());
-        }
-        else
-            std::printf("derud: no session bus (%s): local notifications are not shown\n", why.c_str());
-    }
-    // The location service over GeoClue on the system bus; without it a start fails at once.
-    std::unique_ptr<host::GeoClueLocationManager> location;
-    if (window)
-    {
-        std::string why;
-        if (std::unique_ptr<host::DBusConnection> system = host::DBusConnection::Open(host::DBusConnection::Bus::kSystem, 2000, why))
-        {
-            std::string desktopId = MainBundleInfoString("CFBundleIdentifier");
-            location = std::make_unique<host::GeoClueLocationManager>(std::move(system), desktopId.empty() ? "derud" : desktopId, 2000);
-            host::SetLocationManager(location.get());
-        }
-        else
-            std::printf("derud: no system bus (%s): no location service\n", why.c_str());
-    }
+        desktop.Start();
 
     std::unique_ptr<GLContextBackend> gl = CreateContexts(window.get());
     if (!gl)
@@ -843,9 +851,7 @@ int main(int argc, char** argv)
     const int status = RunApplication(options, std::move(touchScript), window.get(), audio);
     SetGLContextBackend(nullptr);
     host::SetGameControllerList(nullptr);
-    host::SetMotionManager(nullptr);
-    host::SetDesktopNotifier(nullptr);
-    host::SetLocationManager(nullptr);
+    desktop.End();
     SetGlobalPreferencesStore(nullptr);
     host::SetCameraBackend(nullptr);
     audio.End();
