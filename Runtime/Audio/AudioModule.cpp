@@ -101,6 +101,14 @@ void AudioModule::SetActiveOutputDriver(void* guid)
         manager->SetActiveOutputDriver(static_cast<const SoundSystem::GUID*>(guid));
 }
 
+// The platform names the microphone it prefers; a recording asked for by an unknown device name
+// then opens that one.
+void AudioModule::SetDefaultMicrophoneDriver(void* guid)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetDefaultMicrophoneDriver(static_cast<const SoundSystem::GUID*>(guid));
+}
+
 void InitializeAudioModule()
 {
     SetIAudio(DERUD_NEW(AudioModule, kMemAudio)());

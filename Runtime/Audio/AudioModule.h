@@ -27,6 +27,7 @@ public:
     SoundSystem::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override;
     void AudioManagerAwakeFromLoad(int awakeMode) override;
     void SetActiveOutputDriver(void* guid) override;
+    void SetDefaultMicrophoneDriver(void* guid) override;
 };
 
 void InitializeAudioModule();

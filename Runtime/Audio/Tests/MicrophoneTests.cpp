@@ -2,6 +2,7 @@
 
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -104,6 +105,32 @@ TEST_F(MicrophoneTest, RecordingNeedsAuthorizationThenListsUniqueNamesAndRecords
         ASSERT_NEAR(m_Input[i], recorded[i], 1.0f / 16000) << i;
     EXPECT_TRUE(manager->EndRecord(1));
     EXPECT_FALSE(manager->IsRecording(1));
+}
+
+// The platform's preferred microphone reaches the manager through the engine's audio door: a
+// name no device has then opens that microphone, and clearing it opens the first again.
+TEST_F(MicrophoneTest, TheDefaultMicrophoneSetThroughTheModuleAnswersUnknownNames)
+{
+    Authorize();
+    ASSERT_EQ(4u, manager->GetRecordDevices().size());
+    InitializeAudioModule();
+    ASSERT_NE(nullptr, GetIAudio());
+    for (int device : {3, 1})
+    {
+        char name[64];
+        GUID guid{};
+        ASSERT_EQ(OK, manager->GetFMODSystem()->getRecordDriverInfo(device, name, sizeof name, &guid));
+        GetIAudio()->SetDefaultMicrophoneDriver(&guid);
+        EXPECT_EQ(device, manager->GetMicrophoneDeviceIDFromName("No such device")) << device;
+        EXPECT_EQ(3, manager->GetMicrophoneDeviceIDFromName("Headset"));   // a known name wins
+        int id = manager->StartRecord(manager->GetMicrophoneDeviceIDFromName(""), false, 1, kRate);
+        ASSERT_NE(0, id);
+        EXPECT_TRUE(manager->IsRecording(device));
+        EXPECT_TRUE(manager->EndRecord(device));
+    }
+    GetIAudio()->SetDefaultMicrophoneDriver(nullptr);
+    EXPECT_EQ(0, manager->GetMicrophoneDeviceIDFromName("No such device"));
+    CleanupAudioModule();
 }
 
 TEST_F(MicrophoneTest, FormatsFollowTheDriversCapabilitiesInOrder)
