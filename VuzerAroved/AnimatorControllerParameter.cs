@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.InteropServices;
 
 namespace VuzerAroved
@@ -29,6 +30,17 @@ namespace VuzerAroved
             return other != null && GetType() == typeof(AnimatorControllerParameter) && other.GetType() == typeof(AnimatorControllerParameter)
                 && m_Name == other.m_Name && m_Type == other.m_Type && m_DefaultFloat == other.m_DefaultFloat
                 && m_DefaultInt == other.m_DefaultInt && m_DefaultBool == other.m_DefaultBool;
+        }
+
+        // Element index of a parameter list read once: the lookup of Animator.GetParameter and
+        // AnimatorControllerPlayable.GetParameter.
+        internal static AnimatorControllerParameter At(AnimatorControllerParameter[] list, int index)
+        {
+            if (list == null)
+                throw new NullReferenceException();
+            if (index < 0 || index >= list.Length)
+                throw new IndexOutOfRangeException("Index must be between 0 and " + list.Length);
+            return list[index];
         }
 
         public override int GetHashCode()

@@ -78,71 +78,22 @@ namespace VuzerAroved.Experimental.Director
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetLayerWeight(int layerIndex, float weight);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern string ResolveHash(int hash);
 
-        public AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex)
-        {
-            AnimatorStateInfo info = new AnimatorStateInfo();
-            GetAnimatorStateInfoInternal(layerIndex, 0, out info);
-            return info;
-        }
-        public AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex)
-        {
-            AnimatorStateInfo info = new AnimatorStateInfo();
-            GetAnimatorStateInfoInternal(layerIndex, 1, out info);
-            return info;
-        }
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorStateInfoInternal(int layerIndex, int which, out AnimatorStateInfo info);
-        public AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex)
-        {
-            AnimatorTransitionInfo info = new AnimatorTransitionInfo();
-            GetAnimatorTransitionInfoInternal(layerIndex, out info);
-            return info;
-        }
-        public AnimatorClipInfo[] GetCurrentAnimatorClipInfo(int layerIndex) { return ClipInfos(layerIndex, true); }
-        public AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex) { return ClipInfos(layerIndex, false); }
-
-        AnimatorClipInfo[] ClipInfos(int layerIndex, bool current)
-        {
-            int count = GetAnimatorClipInfoCount(layerIndex, current);
-            AnimatorClipInfo[] clips = new AnimatorClipInfo[count];
-            for (int i = 0; i < count; ++i)
-                GetAnimatorClipInfoAt(layerIndex, current, i, out clips[i]);
-            return clips;
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorTransitionInfoInternal(int layerIndex, out AnimatorTransitionInfo info);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern int GetAnimatorClipInfoCount(int layerIndex, bool current);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void GetAnimatorClipInfoAt(int layerIndex, bool current, int index, out AnimatorClipInfo info);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorClipInfo[] GetCurrentAnimatorClipInfo(int layerIndex);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern AnimatorClipInfo[] GetNextAnimatorClipInfo(int layerIndex);
 
         public extern int parameterCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        // A new array on every read, in the controller's order.
-        public AnimatorControllerParameter[] parameters
+        // A new array on every read, made natively in the controller's order.
+        public extern AnimatorControllerParameter[] parameters { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public AnimatorControllerParameter GetParameter(int index)
         {
-            get
-            {
-                int count = parameterCount;
-                AnimatorControllerParameter[] list = new AnimatorControllerParameter[count];
-                for (int i = 0; i < count; ++i)
-                {
-                    string name;
-                    int type, defaultInt;
-                    float defaultFloat;
-                    bool defaultBool;
-                    GetParameterInternal(i, out name, out type, out defaultFloat, out defaultInt, out defaultBool);
-                    AnimatorControllerParameter p = new AnimatorControllerParameter();
-                    p.m_Name = name ?? "";
-                    p.m_Type = (AnimatorControllerParameterType)type;
-                    p.m_DefaultFloat = defaultFloat;
-                    p.m_DefaultInt = defaultInt;
-                    p.m_DefaultBool = defaultBool;
-                    list[i] = p;
-                }
-                return list;
-            }
+            return AnimatorControllerParameter.At(parameters, index);
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern bool GetParameterInternal(int index, out string name, out int type, out float defaultFloat, out int defaultInt, out bool defaultBool);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsInTransition(int layerIndex);
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool HasState(int layerIndex, int stateID);
 

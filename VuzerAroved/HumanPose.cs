@@ -25,8 +25,9 @@ namespace VuzerAroved
         }
     }
 
-    // Reads and writes humanoid poses on a hierarchy a human avatar describes. Once the avatar
-    // is rebuilt or destroyed, or after Dispose, the calls leave their arguments alone.
+    // Reads and writes humanoid poses on a hierarchy a human avatar describes. The native handler
+    // lives in m_Ptr from the constructor until Dispose (there is no finaliser); once the avatar is
+    // rebuilt or destroyed, or after Dispose, the pose calls leave their arguments alone.
     public class HumanPoseHandler : IDisposable
     {
         internal IntPtr m_Ptr;
@@ -42,40 +43,43 @@ namespace VuzerAroved
                 throw new ArgumentException("HumanPoseHandler avatar is invalid");
             if (!avatar.isHuman)
                 throw new ArgumentException("HumanPoseHandler avatar is not human");
-            m_Ptr = Internal_HumanPoseHandler(avatar, root);
+            Internal_HumanPoseHandler(avatar, root);
         }
 
-        public void Dispose()
-        {
-            if (m_Ptr != IntPtr.Zero)
-            {
-                Internal_Dispose(m_Ptr);
-                m_Ptr = IntPtr.Zero;
-            }
-            GC.SuppressFinalize(this);
-        }
+        // Destroys the native handler and clears m_Ptr; a second call does nothing.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Dispose();
 
         public void GetHumanPose(ref HumanPose humanPose)
         {
             humanPose.Init();
-            if (!Internal_GetHumanPose(m_Ptr, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
+            if (!Internal_GetHumanPose(ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
                 Debug.LogWarning("HumanPoseHandler is not initialized properly");
         }
 
         public void SetHumanPose(ref HumanPose humanPose)
         {
             humanPose.Init();
-            if (!Internal_SetHumanPose(m_Ptr, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
+            if (!Internal_SetHumanPose(ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
                 Debug.LogWarning("HumanPoseHandler is not initialized properly");
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern IntPtr Internal_HumanPoseHandler(Avatar avatar, Transform root);
+        extern void Internal_HumanPoseHandler(Avatar avatar, Transform root);
+
+        bool Internal_GetHumanPose(ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles)
+        {
+            return INTERNAL_CALL_Internal_GetHumanPose(this, ref bodyPosition, ref bodyRotation, muscles);
+        }
+
+        bool Internal_SetHumanPose(ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles)
+        {
+            return INTERNAL_CALL_Internal_SetHumanPose(this, ref bodyPosition, ref bodyRotation, muscles);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void Internal_Dispose(IntPtr handle);
+        static extern bool INTERNAL_CALL_Internal_GetHumanPose(HumanPoseHandler self, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern bool Internal_GetHumanPose(IntPtr handle, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern bool Internal_SetHumanPose(IntPtr handle, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
+        static extern bool INTERNAL_CALL_Internal_SetHumanPose(HumanPoseHandler self, ref Vector3 bodyPosition, ref Quaternion bodyRotation, float[] muscles);
     }
 }

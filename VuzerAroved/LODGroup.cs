@@ -62,18 +62,9 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void ForceLOD(int index);
 
-        public LOD[] GetLODs()
-        {
-            int count = lodCount;
-            LOD[] lods = new LOD[count];
-            for (int i = 0; i < count; ++i)
-            {
-                lods[i].screenRelativeHeight = GetLODHeight(i);
-                lods[i].fadeTransitionWidth = GetLODFadeWidth(i);
-                lods[i].renderers = GetLODRenderers(i);
-            }
-            return lods;
-        }
+        // A new array on every call, each level with a new array of its renderers.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern LOD[] GetLODs();
 
         // Eight levels at most (more are cut off with a warning); heights and fade widths are
         // clamped to 0..1, and a height not below the one before refuses the whole array.
@@ -85,12 +76,5 @@ namespace VuzerAroved
         {
             SetLODs(lods);
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern float GetLODHeight(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern float GetLODFadeWidth(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern Renderer[] GetLODRenderers(int index);
     }
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "bindings/AnimatorRecordBindings.h"
 
 namespace
 {
@@ -296,28 +297,35 @@ ScriptingString* AnimatorControllerPlayable_CUSTOM_ResolveHash(ICallPlayable sel
     return node != nullptr ? scripting_string_new(node->ResolveHash(hash).c_str()) : nullptr;
 }
 
-void AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal(ICallPlayable self, int layer, AnimatorTransitionInfo* info)
+AnimatorTransitionInfo AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfo(ICallPlayable self, int layer)
 {
+    AnimatorTransitionInfo info{};
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        node->GetAnimatorTransitionInfo(layer, *info);
+        node->GetAnimatorTransitionInfo(layer, info);
+    return info;
 }
 
-// The clips of a layer's current or next state, one call for the count and one per entry, as
-// for the Animator: the script side makes the array of its own struct.
-int AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount(ICallPlayable self, int layer, unsigned char current)
+// The clips of a layer's current or next state as a new array, as for the Animator; empty when
+// the query fails.
+static ScriptingArray* ControllerClipInfosOf(ICallPlayable self, int layer, bool current)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
+    if (node == nullptr)
+        return nullptr;
     std::vector<AnimatorClipInfo> clips;
-    return node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) ? (int)clips.size() : 0;
+    if (!node->GetAnimatorClipInfo(layer, current, clips))
+        clips.clear();
+    return NewScriptClipInfos(clips);
 }
 
-void AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt(ICallPlayable self, int layer, unsigned char current, int index,
-                                                             AnimatorClipInfo* info)
+ScriptingArray* AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorClipInfo(ICallPlayable self, int layer)
 {
-    AnimatorControllerPlayable* node = ControllerOf(self);
-    std::vector<AnimatorClipInfo> clips;
-    if (node != nullptr && node->GetAnimatorClipInfo(layer, current != 0, clips) && index >= 0 && index < (int)clips.size())
-        *info = clips[(size_t)index];
+    return ControllerClipInfosOf(self, layer, true);
+}
+
+ScriptingArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(ICallPlayable self, int layer)
+{
+    return ControllerClipInfosOf(self, layer, false);
 }
 
 int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ICallPlayable self)
@@ -326,19 +334,13 @@ int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ICallPlayable self)
     return node != nullptr ? node->GetParameterCount() : 0;
 }
 
-bool AnimatorControllerPlayable_CUSTOM_GetParameterInternal(ICallPlayable self, int index, ScriptingString** name, int* type,
-                                                            float* defaultFloat, int* defaultInt, unsigned char* defaultBool)
+// A new array on every read, made natively from the controller's parameter list.
+ScriptingArray* AnimatorControllerPlayable_Get_Custom_PropParameters(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
-    AnimatorControllerPlayable::ParameterDescription description;
-    if (node == nullptr || !node->GetParameter(index, description))
-        return false;
-    *name = scripting_string_new(description.name.c_str());
-    *type = description.type;
-    *defaultFloat = description.defaultFloat;
-    *defaultInt = description.defaultInt;
-    *defaultBool = description.defaultBool ? 1 : 0;
-    return true;
+    if (node == nullptr)
+        return nullptr;
+    return NewScriptControllerParameters(node);
 }
 
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
@@ -347,10 +349,21 @@ int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)
     return node != nullptr ? node->GetLayerCount() : 0;
 }
 
-void AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal(ICallPlayable self, int layer, int which, AnimatorStateInfo* info)
+// By value; a failed query answers the zeroed record.
+AnimatorStateInfo AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorStateInfo(ICallPlayable self, int layer)
 {
+    AnimatorStateInfo info{};
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        node->GetAnimatorStateInfo(layer, (StateInfoIndex)which, *info);
+        node->GetAnimatorStateInfo(layer, kCurrentState, info);
+    return info;
+}
+
+AnimatorStateInfo AnimatorControllerPlayable_CUSTOM_GetNextAnimatorStateInfo(ICallPlayable self, int layer)
+{
+    AnimatorStateInfo info{};
+    if (AnimatorControllerPlayable* node = ControllerOf(self))
+        node->GetAnimatorStateInfo(layer, kNextState, info);
+    return info;
 }
 
 bool AnimatorControllerPlayable_CUSTOM_IsInTransition(ICallPlayable self, int layer)
@@ -424,7 +437,8 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "IsParameterControlledByCurveString",
                 AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString);
     DERUD_ICALL(AnimatorControllerPlayable, "get_layerCount", AnimatorControllerPlayable_Get_Custom_PropLayerCount);
-    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorStateInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorStateInfoInternal);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetCurrentAnimatorStateInfo", AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorStateInfo);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetNextAnimatorStateInfo", AnimatorControllerPlayable_CUSTOM_GetNextAnimatorStateInfo);
     DERUD_ICALL(AnimatorControllerPlayable, "IsInTransition", AnimatorControllerPlayable_CUSTOM_IsInTransition);
     DERUD_ICALL(AnimatorControllerPlayable, "HasState", AnimatorControllerPlayable_CUSTOM_HasState);
     DERUD_ICALL(AnimatorControllerPlayable, "Play", AnimatorControllerPlayable_CUSTOM_Play);
@@ -435,11 +449,11 @@ void RegisterAnimationPlayableBindings()
     DERUD_ICALL(AnimatorControllerPlayable, "GetLayerWeight", AnimatorControllerPlayable_CUSTOM_GetLayerWeight);
     DERUD_ICALL(AnimatorControllerPlayable, "SetLayerWeight", AnimatorControllerPlayable_CUSTOM_SetLayerWeight);
     DERUD_ICALL(AnimatorControllerPlayable, "ResolveHash", AnimatorControllerPlayable_CUSTOM_ResolveHash);
-    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorTransitionInfoInternal", AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfoInternal);
-    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoCount", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoCount);
-    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorClipInfoAt", AnimatorControllerPlayable_CUSTOM_GetAnimatorClipInfoAt);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetAnimatorTransitionInfo", AnimatorControllerPlayable_CUSTOM_GetAnimatorTransitionInfo);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetCurrentAnimatorClipInfo", AnimatorControllerPlayable_CUSTOM_GetCurrentAnimatorClipInfo);
+    DERUD_ICALL(AnimatorControllerPlayable, "GetNextAnimatorClipInfo", AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo);
     DERUD_ICALL(AnimatorControllerPlayable, "get_parameterCount", AnimatorControllerPlayable_Get_Custom_PropParameterCount);
-    DERUD_ICALL(AnimatorControllerPlayable, "GetParameterInternal", AnimatorControllerPlayable_CUSTOM_GetParameterInternal);
+    DERUD_ICALL(AnimatorControllerPlayable, "get_parameters", AnimatorControllerPlayable_Get_Custom_PropParameters);
     DERUD_ICALL(AnimatorControllerPlayable, "CrossFade", AnimatorControllerPlayable_CUSTOM_CrossFade);
 }
 #undef DERUD_ICALL

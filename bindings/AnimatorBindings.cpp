@@ -1,8 +1,9 @@
 // Native bodies of the script class Animator over the Animator component (Runtime/Animation).
 // The receiver is resolved first: a null or destroyed one raises NullReferenceException. Names
 // are hashed here with the animator's CRC-32; parameter refusals are silent (the operations answer
-// result bits that script code never sees). Records cross by reference in their script layouts
-// (AnimatorStateInfo 36, AnimatorTransitionInfo 24, AnimatorClipInfo 8 bytes). Main thread.
+// result bits that script code never sees). Records are returned by value in their script
+// layouts (AnimatorStateInfo 36, AnimatorTransitionInfo 24 bytes); clip records and parameters
+// come back as new arrays. Main thread.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "bindings/AnimatorRecordBindings.h"
 
 namespace
 {
@@ -173,21 +175,13 @@ int Animator_Get_Custom_PropParameterCount(ICallAnimator self)
     return animator->GetControllerPlayable()->GetParameterCount();
 }
 
-// One parameter's description into the script object's fields, by the fields' own setters on
-// the script side; false (fields untouched) for an index outside the list.
-bool Animator_CUSTOM_GetParameterInternal(ICallAnimator self, int index, ScriptingString** name, int* type, float* defaultFloat,
-                                          int* defaultInt, unsigned char* defaultBool)
+// A new array on every read, made natively from the controller's parameter list.
+ScriptingArray* Animator_Get_Custom_PropParameters(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
-    AnimatorControllerPlayable::ParameterDescription description;
-    if (animator == nullptr || animator->GetControllerPlayable() == nullptr || !animator->GetControllerPlayable()->GetParameter(index, description))
-        return false;
-    *name = scripting_string_new(description.name.c_str());
-    *type = description.type;
-    *defaultFloat = description.defaultFloat;
-    *defaultInt = description.defaultInt;
-    *defaultBool = description.defaultBool ? 1 : 0;
-    return true;
+    if (animator == nullptr)
+        return nullptr;
+    return NewScriptControllerParameters(animator->GetControllerPlayable());
 }
 
 // --- layers, states and playing ------------------------------------------------------------------
@@ -222,34 +216,51 @@ void Animator_CUSTOM_SetLayerWeight(ICallAnimator self, int index, float weight)
         animator->SetLayerWeight(index, weight);
 }
 
-// A failed query leaves the zeroed record the script side passed in.
-void Animator_CUSTOM_GetAnimatorStateInfoInternal(ICallAnimator self, int layer, int which, AnimatorStateInfo* info)
+// Records by value; a failed query (no such layer, no controller) answers the zeroed record.
+AnimatorStateInfo Animator_CUSTOM_GetCurrentAnimatorStateInfo(ICallAnimator self, int layer)
 {
+    AnimatorStateInfo info{};
     if (Animator* animator = self.GetReference())
-        animator->GetAnimatorStateInfo(layer, (StateInfoIndex)which, *info);
+        animator->GetAnimatorStateInfo(layer, kCurrentState, info);
+    return info;
 }
 
-void Animator_CUSTOM_GetAnimatorTransitionInfoInternal(ICallAnimator self, int layer, AnimatorTransitionInfo* info)
+AnimatorStateInfo Animator_CUSTOM_GetNextAnimatorStateInfo(ICallAnimator self, int layer)
 {
+    AnimatorStateInfo info{};
     if (Animator* animator = self.GetReference())
-        animator->GetAnimatorTransitionInfo(layer, *info);
+        animator->GetAnimatorStateInfo(layer, kNextState, info);
+    return info;
 }
 
-// The clips of a layer's current or next state, one call for the count and one per entry: the
-// script side makes the array of its own struct.
-int Animator_CUSTOM_GetAnimatorClipInfoCount(ICallAnimator self, int layer, unsigned char current)
+AnimatorTransitionInfo Animator_CUSTOM_GetAnimatorTransitionInfo(ICallAnimator self, int layer)
+{
+    AnimatorTransitionInfo info{};
+    if (Animator* animator = self.GetReference())
+        animator->GetAnimatorTransitionInfo(layer, info);
+    return info;
+}
+
+// The clips of a layer's current or next state as a new array; empty when the query fails.
+static ScriptingArray* ClipInfosOf(ICallAnimator self, int layer, bool current)
 {
     Animator* animator = self.GetReference();
+    if (animator == nullptr)
+        return nullptr;
     std::vector<AnimatorClipInfo> clips;
-    return animator != nullptr && animator->GetAnimatorClipInfo(layer, current != 0, clips) ? (int)clips.size() : 0;
+    if (!animator->GetAnimatorClipInfo(layer, current, clips))
+        clips.clear();
+    return NewScriptClipInfos(clips);
 }
 
-void Animator_CUSTOM_GetAnimatorClipInfoAt(ICallAnimator self, int layer, unsigned char current, int index, AnimatorClipInfo* info)
+ScriptingArray* Animator_CUSTOM_GetCurrentAnimatorClipInfo(ICallAnimator self, int layer)
 {
-    Animator* animator = self.GetReference();
-    std::vector<AnimatorClipInfo> clips;
-    if (animator != nullptr && animator->GetAnimatorClipInfo(layer, current != 0, clips) && index >= 0 && index < (int)clips.size())
-        *info = clips[(size_t)index];
+    return ClipInfosOf(self, layer, true);
+}
+
+ScriptingArray* Animator_CUSTOM_GetNextAnimatorClipInfo(ICallAnimator self, int layer)
+{
+    return ClipInfosOf(self, layer, false);
 }
 
 bool Animator_CUSTOM_IsInTransition(ICallAnimator self, int layer)
@@ -525,16 +536,17 @@ void RegisterAnimatorBindings()
     DERUD_ICALL("IsParameterControlledByCurveID", Animator_CUSTOM_IsParameterControlledByCurveID);
     DERUD_ICALL("IsParameterControlledByCurveString", Animator_CUSTOM_IsParameterControlledByCurveString);
     DERUD_ICALL("get_parameterCount", Animator_Get_Custom_PropParameterCount);
-    DERUD_ICALL("GetParameterInternal", Animator_CUSTOM_GetParameterInternal);
+    DERUD_ICALL("get_parameters", Animator_Get_Custom_PropParameters);
     DERUD_ICALL("get_layerCount", Animator_Get_Custom_PropLayerCount);
     DERUD_ICALL("GetLayerName", Animator_CUSTOM_GetLayerName);
     DERUD_ICALL("GetLayerIndex", Animator_CUSTOM_GetLayerIndex);
     DERUD_ICALL("GetLayerWeight", Animator_CUSTOM_GetLayerWeight);
     DERUD_ICALL("SetLayerWeight", Animator_CUSTOM_SetLayerWeight);
-    DERUD_ICALL("GetAnimatorStateInfoInternal", Animator_CUSTOM_GetAnimatorStateInfoInternal);
-    DERUD_ICALL("GetAnimatorTransitionInfoInternal", Animator_CUSTOM_GetAnimatorTransitionInfoInternal);
-    DERUD_ICALL("GetAnimatorClipInfoCount", Animator_CUSTOM_GetAnimatorClipInfoCount);
-    DERUD_ICALL("GetAnimatorClipInfoAt", Animator_CUSTOM_GetAnimatorClipInfoAt);
+    DERUD_ICALL("GetCurrentAnimatorStateInfo", Animator_CUSTOM_GetCurrentAnimatorStateInfo);
+    DERUD_ICALL("GetNextAnimatorStateInfo", Animator_CUSTOM_GetNextAnimatorStateInfo);
+    DERUD_ICALL("GetAnimatorTransitionInfo", Animator_CUSTOM_GetAnimatorTransitionInfo);
+    DERUD_ICALL("GetCurrentAnimatorClipInfo", Animator_CUSTOM_GetCurrentAnimatorClipInfo);
+    DERUD_ICALL("GetNextAnimatorClipInfo", Animator_CUSTOM_GetNextAnimatorClipInfo);
     DERUD_ICALL("IsInTransition", Animator_CUSTOM_IsInTransition);
     DERUD_ICALL("HasState", Animator_CUSTOM_HasState);
     DERUD_ICALL("Play", Animator_CUSTOM_Play);

@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "bindings/ScriptRecordLayout.h"
 
 namespace
 {
@@ -48,45 +49,6 @@ float* Muscles(ScriptingArray* muscles)
     }
     return static_cast<float*>(scripting_array_element_ptr(muscles, 0, (int)sizeof(float)));
 }
-
-// Field offsets of a script value type counted from its unboxed record. The runtime reports
-// them from the boxed header; the lowest instance field sits at the record's start.
-class RecordLayout
-{
-public:
-    explicit RecordLayout(const char* className)
-    {
-        m_Class = RequireType(kEngineAssemblyName, "VuzerAroved", className);
-        if (m_Class == nullptr)
-            return;
-        std::vector<ScriptingField*> fields;
-        scripting_class_get_fields(m_Class, fields);
-        for (ScriptingField* field : fields)
-            if ((scripting_field_get_flags(field) & kStaticField) == 0)
-                m_Base = std::min(m_Base, scripting_field_get_offset(field));
-    }
-
-    // -1 (and the layout no longer valid) for a field the class lacks.
-    int operator()(const char* name)
-    {
-        ScriptingField* field = m_Class != nullptr ? scripting_class_get_field_from_name(m_Class, name) : nullptr;
-        if (field == nullptr)
-        {
-            m_Valid = false;
-            return -1;
-        }
-        return scripting_field_get_offset(field) - m_Base;
-    }
-    bool Valid() const { return m_Class != nullptr && m_Valid; }
-    // The stride of an array of these records.
-    int Size() const { return m_Class != nullptr ? scripting_class_array_element_size(m_Class) : 0; }
-
-private:
-    static constexpr uint32_t kStaticField = 0x10;
-    ScriptingClass* m_Class = nullptr;
-    int m_Base = INT_MAX;
-    bool m_Valid = true;
-};
 
 template<class T>
 T At(const uint8_t* record, int offset)
@@ -352,43 +314,55 @@ ScriptingObject* AvatarBuilder_CUSTOM_BuildGenericAvatar(ReadOnlyScriptingObject
     return Scripting::ScriptingWrapperFor(avatar);
 }
 
-void* HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler(ICallAvatar avatar, ReadOnlyScriptingObjectOfType<Transform> root)
+typedef ScriptingObjectWithIntPtrField<HumanPoseHandler> ICallPoseHandler;
+
+// Stores the new handler in the object's first field; the script side has checked the root and
+// the avatar for null, validity and humanity.
+void HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler(ScriptingObject* self, ICallAvatar avatar, ReadOnlyScriptingObjectOfType<Transform> root)
 {
     Avatar* a = avatar.GetReference();
     if (a == nullptr)
-        return nullptr;
+        return;
     Transform* t = root.GetReference();
     if (t == nullptr)
-        return nullptr;
+        return;
     if (!a->IsHuman())
     {
         Scripting::RaiseArgumentException("The avatar is not a valid human avatar");
-        return nullptr;
+        return;
     }
-    return new HumanPoseHandler(a, t);
+    ICallPoseHandler handler(self);
+    delete handler.GetPtr();
+    handler.SetPtr(new HumanPoseHandler(a, t));
 }
 
-void HumanPoseHandler_CUSTOM_Internal_Dispose(void* handle)
+void HumanPoseHandler_CUSTOM_Dispose(ScriptingObject* self)
 {
-    delete static_cast<HumanPoseHandler*>(handle);
+    ICallPoseHandler handler(self);
+    HumanPoseHandler* native = handler.GetPtr();
+    handler.SetPtr(nullptr);
+    delete native;
 }
 
-unsigned char HumanPoseHandler_CUSTOM_Internal_GetHumanPose(void* handle, Vector3f& bodyPosition, Quaternionf& bodyRotation,
-                                                            ScriptingArray* muscles)
-{
-    float* values = Muscles(muscles);
-    if (values == nullptr || handle == nullptr)
-        return false;
-    return static_cast<HumanPoseHandler*>(handle)->GetHumanPose(bodyPosition, bodyRotation, values);
-}
-
-unsigned char HumanPoseHandler_CUSTOM_Internal_SetHumanPose(void* handle, Vector3f& bodyPosition, Quaternionf& bodyRotation,
-                                                            ScriptingArray* muscles)
+// False, with nothing touched, once the handler is gone (after Dispose).
+unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose(ScriptingObject* self, Vector3f& bodyPosition, Quaternionf& bodyRotation,
+                                                                          ScriptingArray* muscles)
 {
     float* values = Muscles(muscles);
-    if (values == nullptr || handle == nullptr)
+    HumanPoseHandler* handler = ICallPoseHandler(self).GetPtr();
+    if (values == nullptr || handler == nullptr)
         return false;
-    return static_cast<HumanPoseHandler*>(handle)->SetHumanPose(bodyPosition, bodyRotation, values);
+    return handler->GetHumanPose(bodyPosition, bodyRotation, values);
+}
+
+unsigned char HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose(ScriptingObject* self, Vector3f& bodyPosition, Quaternionf& bodyRotation,
+                                                                          ScriptingArray* muscles)
+{
+    float* values = Muscles(muscles);
+    HumanPoseHandler* handler = ICallPoseHandler(self).GetPtr();
+    if (values == nullptr || handler == nullptr)
+        return false;
+    return handler->SetHumanPose(bodyPosition, bodyRotation, values);
 }
 
 namespace
@@ -421,9 +395,9 @@ void RegisterAvatarBindings()
     DERUD_ICALL(AvatarBuilder, "INTERNAL_CALL_BuildHumanAvatarMono", AvatarBuilder_CUSTOM_INTERNAL_CALL_BuildHumanAvatarMono);
     DERUD_ICALL(AvatarBuilder, "BuildGenericAvatar", AvatarBuilder_CUSTOM_BuildGenericAvatar);
     DERUD_ICALL(HumanPoseHandler, "Internal_HumanPoseHandler", HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler);
-    DERUD_ICALL(HumanPoseHandler, "Internal_Dispose", HumanPoseHandler_CUSTOM_Internal_Dispose);
-    DERUD_ICALL(HumanPoseHandler, "Internal_GetHumanPose", HumanPoseHandler_CUSTOM_Internal_GetHumanPose);
-    DERUD_ICALL(HumanPoseHandler, "Internal_SetHumanPose", HumanPoseHandler_CUSTOM_Internal_SetHumanPose);
+    DERUD_ICALL(HumanPoseHandler, "Dispose", HumanPoseHandler_CUSTOM_Dispose);
+    DERUD_ICALL(HumanPoseHandler, "INTERNAL_CALL_Internal_GetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_GetHumanPose);
+    DERUD_ICALL(HumanPoseHandler, "INTERNAL_CALL_Internal_SetHumanPose", HumanPoseHandler_CUSTOM_INTERNAL_CALL_Internal_SetHumanPose);
 }
 #undef DERUD_ICALL
 }

@@ -1,5 +1,6 @@
 // Native bodies of the script class LODGroup over the LOD group component and the global LOD
 // group manager. Main thread.
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Graphics/LOD/LODGroup.h"
@@ -15,23 +16,13 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "bindings/ScriptRecordLayout.h"
 
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<LODGroup> ScriptLODGroup;
 
 const char* const kDurationMustBePositive = "Duration must be positive.";
-
-// The level, or null with an exception for an index outside the list.
-const LOD* LevelAt(LODGroup& group, int index)
-{
-    if (index < 0 || index >= group.GetLODCount())
-    {
-        Scripting::RaiseArgumentException("LOD index %d is outside the group's %d levels", index, group.GetLODCount());
-        return nullptr;
-    }
-    return &group.GetLOD(index);
-}
 }
 
 void LODGroup_CUSTOM_INTERNAL_get_localReferencePoint(ScriptLODGroup self, Vector3f* value)
@@ -129,48 +120,59 @@ void LODGroup_CUSTOM_ForceLOD(ScriptLODGroup self, int index)
         ForceLODLevel(*group, index);
 }
 
-float LODGroup_CUSTOM_GetLODHeight(ScriptLODGroup self, int index)
-{
-    LODGroup* group = self.GetReference();
-    const LOD* lod = group != nullptr ? LevelAt(*group, index) : nullptr;
-    return lod != nullptr ? lod->screenRelativeHeight : 0.0f;
-}
-
-float LODGroup_CUSTOM_GetLODFadeWidth(ScriptLODGroup self, int index)
-{
-    LODGroup* group = self.GetReference();
-    const LOD* lod = group != nullptr ? LevelAt(*group, index) : nullptr;
-    return lod != nullptr ? lod->fadeTransitionWidth : 0.0f;
-}
-
-ScriptingArray* LODGroup_CUSTOM_GetLODRenderers(ScriptLODGroup self, int index)
-{
-    LODGroup* group = self.GetReference();
-    const LOD* lod = group != nullptr ? LevelAt(*group, index) : nullptr;
-    if (lod == nullptr)
-        return nullptr;
-    ScriptingClass* rendererClass = GetScriptingManager().ClassIDToScriptingClass(Renderer::GetClassIDStatic());
-    ScriptingArray* array = scripting_array_new(rendererClass, sizeof(ScriptingObject*), lod->renderers.size());
-    for (size_t i = 0; i < lod->renderers.size(); ++i)
-        Scripting::SetScriptingArrayObjectElementImpl(array, (int)i, Scripting::ScriptingWrapperFor(lod->renderers[i].renderer.Resolve()));
-    return array;
-}
-
 namespace
 {
-// The script LOD as it lies in an array element: two floats and the renderer array's reference
-// (16 bytes here, 12 on a 32-bit runtime).
-struct MonoLOD
+// Where the three fields of the script LOD lie in one array element, from the runtime.
+struct LODRecord
 {
-    float screenRelativeHeight;
-    float fadeTransitionWidth;
-    ScriptingArray* renderers;
+    RecordLayout layout{"LOD"};
+    int height = layout("screenRelativeHeight");
+    int fadeWidth = layout("fadeTransitionWidth");
+    int renderers = layout("renderers");
 };
 
 float Clamp01(float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
+
+ScriptingArray* NewRendererArray(const LOD& lod)
+{
+    ScriptingClass* rendererClass = GetScriptingManager().ClassIDToScriptingClass(Renderer::GetClassIDStatic());
+    ScriptingArray* array = scripting_array_new(rendererClass, sizeof(ScriptingObject*), lod.renderers.size());
+    for (size_t i = 0; i < lod.renderers.size(); ++i)
+        Scripting::SetScriptingArrayObjectElementImpl(array, (int)i, Scripting::ScriptingWrapperFor(lod.renderers[i].renderer.Resolve()));
+    return array;
+}
+}
+
+// A new array of new records, one per level: its height, fade width and a new array of its
+// renderers (null for one that no longer exists).
+ScriptingArray* LODGroup_CUSTOM_GetLODs(ScriptLODGroup self)
+{
+    LODGroup* group = self.GetReference();
+    if (group == nullptr)
+        return nullptr;
+    LODRecord record;
+    if (!record.layout.Valid() || record.layout.Size() > 64)
+    {
+        Scripting::RaiseMonoException("The struct LOD of the engine assembly has not the fields the engine reads");
+        return nullptr;
+    }
+    const int count = group->GetLODCount();
+    ScriptingArray* array = scripting_array_new(record.layout.Class(), record.layout.Size(), (uintptr_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        const LOD& lod = group->GetLOD(i);
+        // The renderer array stays referenced from this frame's locals until it is stored.
+        ScriptingArray* renderers = NewRendererArray(lod);
+        alignas(8) uint8_t element[64] = {};
+        std::memcpy(element + record.height, &lod.screenRelativeHeight, sizeof(float));
+        std::memcpy(element + record.fadeWidth, &lod.fadeTransitionWidth, sizeof(float));
+        std::memcpy(element + record.renderers, &renderers, sizeof(renderers));
+        scripting_array_set_value(array, (uintptr_t)i, record.layout.Class(), element);
+    }
+    return array;
 }
 
 // The levels are checked whole before any is stored: a height out of order leaves the group as
@@ -186,19 +188,28 @@ void LODGroup_CUSTOM_SetLODs(ScriptLODGroup self, ScriptingArray* array)
         WarningString(Format("SetLODs: Attempting to set more then the maximum number of LODS (%i) clamping", kMaximumLODLevels));
         levels = kMaximumLODLevels;
     }
-    const int elementSize = levels > 0 ? scripting_array_element_size(scripting_object_get_class((ScriptingObject*)array)) : 0;
+    LODRecord record;
+    if (!record.layout.Valid())
+    {
+        Scripting::RaiseMonoException("The struct LOD of the engine assembly has not the fields the engine reads");
+        return;
+    }
     std::vector<LOD> lods(levels);
     for (uintptr_t i = 0; i < levels; ++i)
     {
-        const MonoLOD& element = *static_cast<const MonoLOD*>(scripting_array_element_ptr(array, i, elementSize));
-        lods[i].screenRelativeHeight = Clamp01(element.screenRelativeHeight);
+        const uint8_t* element = static_cast<const uint8_t*>(scripting_array_element_ptr(array, i, record.layout.Size()));
+        float height, fadeWidth;
+        ScriptingArray* renderers;
+        std::memcpy(&height, element + record.height, sizeof(float));
+        std::memcpy(&fadeWidth, element + record.fadeWidth, sizeof(float));
+        std::memcpy(&renderers, element + record.renderers, sizeof(renderers));
+        lods[i].screenRelativeHeight = Clamp01(height);
         if (i > 0 && lods[i].screenRelativeHeight >= lods[i - 1].screenRelativeHeight)
         {
             ErrorString("SetLODs: Attempting to set LOD where the screen relative size is greater then or equal to a higher detail LOD level.");
             return;
         }
-        lods[i].fadeTransitionWidth = Clamp01(element.fadeTransitionWidth);
-        ScriptingArray* renderers = element.renderers;
+        lods[i].fadeTransitionWidth = Clamp01(fadeWidth);
         const uintptr_t count = scripting_array_length_safe(renderers);
         for (uintptr_t j = 0; j < count; ++j)
         {
@@ -230,9 +241,7 @@ void RegisterLODGroupBindings()
     scripting_add_internal_call("VuzerAroved.LODGroup::set_crossFadeAnimationDuration", (const void*)&LODGroup_Set_Custom_PropCrossFadeAnimationDuration);
     scripting_add_internal_call("VuzerAroved.LODGroup::RecalculateBounds", (const void*)&LODGroup_CUSTOM_RecalculateBounds);
     scripting_add_internal_call("VuzerAroved.LODGroup::ForceLOD", (const void*)&LODGroup_CUSTOM_ForceLOD);
-    scripting_add_internal_call("VuzerAroved.LODGroup::GetLODHeight", (const void*)&LODGroup_CUSTOM_GetLODHeight);
-    scripting_add_internal_call("VuzerAroved.LODGroup::GetLODFadeWidth", (const void*)&LODGroup_CUSTOM_GetLODFadeWidth);
-    scripting_add_internal_call("VuzerAroved.LODGroup::GetLODRenderers", (const void*)&LODGroup_CUSTOM_GetLODRenderers);
+    scripting_add_internal_call("VuzerAroved.LODGroup::GetLODs", (const void*)&LODGroup_CUSTOM_GetLODs);
     // SetLODs and its obsolete spelling SetLODS are one call.
     scripting_add_internal_call("VuzerAroved.LODGroup::SetLODs(VuzerAroved.LOD[])", (const void*)&LODGroup_CUSTOM_SetLODs);
 }

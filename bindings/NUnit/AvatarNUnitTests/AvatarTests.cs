@@ -1,4 +1,5 @@
 using System;
+using System.Linq;
 using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
@@ -66,23 +67,45 @@ namespace AvatarNUnitTests
         [Test]
         public void TheInternalPoseCallsRefuseShortArraysAndDeadHandles()
         {
-            foreach (string name in new[] { "Internal_GetHumanPose", "Internal_SetHumanPose" })
+            // A handler whose constructor never ran has no native part.
+            HumanPoseHandler dead = (HumanPoseHandler)System.Runtime.Serialization.FormatterServices.GetUninitializedObject(typeof(HumanPoseHandler));
+            foreach (string name in new[] { "INTERNAL_CALL_Internal_GetHumanPose", "INTERNAL_CALL_Internal_SetHumanPose" })
             {
                 MethodInfo call = typeof(HumanPoseHandler).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static);
+                NAssert.IsNotNull(call, name);
                 float[] shortArray = new float[10];
                 for (int i = 0; i < shortArray.Length; ++i)
                     shortArray[i] = 3f;
-                object[] args = { IntPtr.Zero, Vector3.one, Quaternion.identity, shortArray };
+                object[] args = { dead, Vector3.one, Quaternion.identity, shortArray };
                 TargetInvocationException e = NAssert.Throws<TargetInvocationException>(() => call.Invoke(null, args));
                 NAssert.IsInstanceOf<ArgumentException>(e.InnerException);
                 foreach (float value in shortArray)
                     NAssert.AreEqual(3f, value);
 
                 float[] full = new float[92];
-                object[] dead = { IntPtr.Zero, Vector3.one, Quaternion.identity, full };
-                NAssert.IsFalse((bool)call.Invoke(null, dead));
-                NAssert.AreEqual(Vector3.one, (Vector3)dead[1]);
+                object[] deadArgs = { dead, Vector3.one, Quaternion.identity, full };
+                NAssert.IsFalse((bool)call.Invoke(null, deadArgs));
+                NAssert.AreEqual(Vector3.one, (Vector3)deadArgs[1]);
             }
+        }
+
+        // The handler reaches its native part through the object: Dispose and the two pose calls
+        // (the object first, the pose by reference) are internal calls of their own names.
+        [Test]
+        public void TheHandlerCrossesToNativeCodeThroughItself()
+        {
+            MethodInfo dispose = typeof(HumanPoseHandler).GetMethod("Dispose", BindingFlags.Public | BindingFlags.Instance);
+            NAssert.AreNotEqual((MethodImplAttributes)0, dispose.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall);
+            foreach (string name in new[] { "INTERNAL_CALL_Internal_GetHumanPose", "INTERNAL_CALL_Internal_SetHumanPose" })
+            {
+                MethodInfo call = typeof(HumanPoseHandler).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static);
+                NAssert.IsNotNull(call, name);
+                NAssert.AreNotEqual((MethodImplAttributes)0, call.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall, name);
+                CollectionAssert.AreEqual(new[] { typeof(HumanPoseHandler), typeof(Vector3).MakeByRefType(), typeof(Quaternion).MakeByRefType(), typeof(float[]) },
+                                          call.GetParameters().Select(p => p.ParameterType).ToArray(), name);
+            }
+            MethodInfo create = typeof(HumanPoseHandler).GetMethod("Internal_HumanPoseHandler", BindingFlags.NonPublic | BindingFlags.Instance);
+            NAssert.IsNotNull(create, "the constructor's call is an instance member storing the handle");
         }
 
         [Test]

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -85,6 +86,43 @@ namespace SceneComponentsNUnitTests
             group.localReferencePoint = new Vector3(1, 2, 3);
             NAssert.AreEqual(4f, group.size);
             NAssert.AreEqual(new Vector3(1, 2, 3), group.localReferencePoint);
+        }
+
+        // The levels come from one internal call as new records holding new renderer arrays,
+        // which outlive a collection right after the call.
+        [Test]
+        public void GetLODsHandsOutFreshLevelsThatSurviveACollection()
+        {
+            MethodInfo getLODs = typeof(LODGroup).GetMethod("GetLODs", BindingFlags.Public | BindingFlags.Instance);
+            NAssert.AreNotEqual((MethodImplAttributes)0, getLODs.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall);
+
+            LODGroup group = Make("Group").AddComponent<LODGroup>();
+            LOD[] given = new LOD[8];
+            for (int i = 0; i < given.Length; ++i)
+            {
+                Renderer[] renderers = new Renderer[i + 1];
+                for (int j = 0; j <= i; ++j)
+                    renderers[j] = Make("Level" + i + "Renderer" + j).AddComponent<MeshRenderer>();
+                given[i] = new LOD(0.9f - 0.1f * i, renderers) { fadeTransitionWidth = 0.05f * i };
+            }
+            group.SetLODs(given);
+
+            LOD[] first = group.GetLODs();
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            NAssert.AreEqual(given.Length, first.Length);
+            for (int i = 0; i < given.Length; ++i)
+            {
+                NAssert.AreEqual(given[i].screenRelativeHeight, first[i].screenRelativeHeight, 1e-6f, "level " + i);
+                NAssert.AreEqual(given[i].fadeTransitionWidth, first[i].fadeTransitionWidth, 1e-6f, "level " + i);
+                NAssert.AreNotSame(given[i].renderers, first[i].renderers);
+                CollectionAssert.AreEqual(given[i].renderers, first[i].renderers, "level " + i);
+            }
+
+            first[0].renderers[0] = null;
+            LOD[] second = group.GetLODs();
+            NAssert.AreNotSame(first, second);
+            NAssert.AreEqual(given[0].renderers[0], second[0].renderers[0], "a returned array is the caller's own");
         }
 
         // A renderer whose world bounds run from (9, -1, -1) to (13, 1, 1): a box mesh of
