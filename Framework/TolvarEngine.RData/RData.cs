@@ -242,13 +242,11 @@ namespace TolvarEngine
 
     public static class ERDataUtil
     {
+        // Read on every call: the attribute helpers keep no cache, and neither does this.
         public static RData ToRData(this Enum value)
         {
-            System.Reflection.FieldInfo field = value.GetType().GetField(value.ToString());
-            if (field == null)
-                return null;
-            object[] found = field.GetCustomAttributes(typeof(ERDataAttribute), false);
-            return found.Length > 0 ? ((ERDataAttribute)found[0]).Data : null;
+            ERDataAttribute attribute = EnumExtensions.GetAttribute<ERDataAttribute>(value);
+            return attribute != null ? attribute.Data : null;
         }
     }
 }

@@ -292,6 +292,24 @@ namespace TerrainComponentNUnitTests
             NAssert.Throws<NullReferenceException>(() => zone.mode = WindZoneMode.Directional);
         }
 
+        // The engine's zone is a behaviour, and a query for behaviours finds it: its script class
+        // is one too, so the object such a query hands back is what its type says it is.
+        [Test]
+        public void AWindZoneIsTheBehaviourAQueryForBehavioursFinds()
+        {
+            GameObject gameObject = new GameObject("Wind");
+            m_Made.Add(gameObject);
+            WindZone zone = gameObject.AddComponent<WindZone>();
+            Behaviour found = gameObject.GetComponent<Behaviour>();
+            NAssert.AreSame(zone, found);
+            NAssert.IsInstanceOf<WindZone>(found);
+            NAssert.AreSame(zone, gameObject.GetComponent(typeof(Behaviour)));
+            NAssert.IsTrue(zone.isActiveAndEnabled);
+            found.enabled = false;
+            NAssert.IsFalse(zone.enabled);
+            NAssert.IsFalse(zone.isActiveAndEnabled);
+        }
+
         // A tree prefab's component: no data asset in this engine (setting one keeps none) and no
         // SpeedTree wind without its asset; gone, it raises the null reference like the others.
         [Test]
