@@ -246,6 +246,24 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(y + 30f, Y, "a drag on the draggable row moves the content");
         }
 
+        // The relays the drag behaviour takes at its start are the active ones of the list's
+        // objects; one switched on later does not drive the list.
+        [Test]
+        public void OnlyTheRelaysActiveAtTheStartDriveTheList()
+        {
+            MakeList(10);
+            GameObject hidden = Make("hidden panel", listObject.transform);
+            VirtualScrollDragInput late = hidden.AddComponent<VirtualScrollDragInput>();
+            hidden.SetActive(false);
+            Fill(10);
+            hidden.SetActive(true);
+            float y = Y;
+            late.OnDrag(Pointer(new Vector2(0f, 30f)));
+            Assert.AreEqual(y, Y, "a relay that was inactive at the start moves nothing");
+            input.OnDrag(Pointer(new Vector2(0f, 30f)));
+            Assert.AreEqual(y + 30f, Y, "the list's own relay does");
+        }
+
         VirtualScrollbarVertical AddScrollbar(float height)
         {
             return AddScrollbar<VirtualScrollbarVertical>(new Vector2(20f, height));
