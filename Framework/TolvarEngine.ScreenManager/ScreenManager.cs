@@ -270,14 +270,16 @@ namespace TolvarEngine
                 ChangeScreenInput(record, record.m_InputEnabled);
         }
 
+        // The two overridable operations keep this order: it is their slot order, which the
+        // app's managers are compiled against.
+        // Called at the end of every registration; subclasses call the base.
+        public virtual void OnScreenFinishedLoading(ScreenInfos record) { }
+
         // A subclass calls the base first, then switches the input components it knows.
         public virtual void ChangeScreenInput(ScreenInfos record, bool enable)
         {
             record.m_InputEnabled = enable;
         }
-
-        // Called at the end of every registration; subclasses call the base.
-        public virtual void OnScreenFinishedLoading(ScreenInfos record) { }
 
         // ---- Records -------------------------------------------------------------------------
 

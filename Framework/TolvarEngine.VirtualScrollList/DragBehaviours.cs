@@ -42,7 +42,8 @@ namespace TolvarEngine
             m_Scroller = config.Scroller<IVirtualScrollerController>();
             m_Positioning = config.GetBehaviour<IPositioningBehaviour>();
             m_ListController.RendererInstanciated += RendererInstanciated;
-            foreach (VirtualScrollDragInput input in config.gameObject.GetComponentsInChildren<VirtualScrollDragInput>(true))
+            // The active relays only: the objects of the list that carry one now.
+            foreach (VirtualScrollDragInput input in config.gameObject.GetComponentsInChildren<VirtualScrollDragInput>())
                 Subscribe(input);
             Enabled = true;
         }
@@ -161,6 +162,8 @@ namespace TolvarEngine
             PointerEnter = null;
             PointerExit = null;
             IsMovingChanged = null;
+            // Every relay, inactive ones included: one switched off since the start would
+            // otherwise keep calling this destroyed behaviour once switched on again.
             if (m_Config != null && m_Config.gameObject != null)
             {
                 foreach (VirtualScrollDragInput input in m_Config.gameObject.GetComponentsInChildren<VirtualScrollDragInput>(true))

@@ -112,6 +112,8 @@ namespace TolvarEngine
             this.StartCoroutineAdvanced(LoadEntryRData(list));
         }
 
+        // The replaceable operations below keep their declaration order: it is their slot
+        // order, which derived controllers are compiled against.
         // One measurement per prefab runs at a time, whatever the number of records waiting.
         protected virtual void LoadEntryRData(T record)
         {
@@ -128,41 +130,6 @@ namespace TolvarEngine
             }
         }
 
-        protected virtual IEnumerator LoadEntryRData(RData rdata)
-        {
-            yield return rdata.Load();
-            GameObject prefab = rdata.target as GameObject;
-            if (prefab == null)
-            {
-                rdata.Dispose();
-                throw new NullReferenceException(string.Format(VirtualScrollListTexts.PrefabNotGameObject, rdata));
-            }
-            IVirtualScrollItem item = prefab.GetComponent(typeof(IVirtualScrollItem)) as IVirtualScrollItem;
-            if (item == null)
-            {
-                rdata.Dispose();
-                throw new MissingComponentException(string.Format(VirtualScrollListTexts.PrefabWithoutItem, typeof(IVirtualScrollItem).Name, rdata));
-            }
-            Vector2 size = item.Size;
-            if (!m_KnownSizes.ContainsKey(rdata))
-                m_KnownSizes.Add(rdata, size);
-            rdata.Dispose();
-            List<T> waiting;
-            if (m_PendingSizes.TryGetValue(rdata, out waiting))
-            {
-                foreach (T record in waiting)
-                    record.UpdateSize(size.x, size.y);
-                waiting.Clear();
-                m_PendingSizes.Remove(rdata);
-            }
-        }
-
-        protected virtual IEnumerator LoadEntryRData(List<RData> list)
-        {
-            foreach (RData rdata in list)
-                yield return this.StartCoroutineAdvanced(LoadEntryRData(rdata));
-        }
-
         protected virtual void MetaStateChanged(IVirtualScrollItemMetaData record)
         {
             T typed = (T)record;
@@ -170,18 +137,6 @@ namespace TolvarEngine
                 ShowItem(typed);
             else if (record.State == 0)
                 HideItem(typed);
-        }
-
-        protected virtual void ShowItem(T record)
-        {
-            m_ItemContainer.AddChild(record);
-            StartCoroutine(Unpool(record));
-        }
-
-        protected virtual void HideItem(T record)
-        {
-            m_ItemContainer.RemoveChild(record);
-            PoolObject(record);
         }
 
         protected virtual IEnumerator Unpool(T record)
@@ -240,6 +195,18 @@ namespace TolvarEngine
             }
         }
 
+        protected virtual void ShowItem(T record)
+        {
+            m_ItemContainer.AddChild(record);
+            StartCoroutine(Unpool(record));
+        }
+
+        protected virtual void HideItem(T record)
+        {
+            m_ItemContainer.RemoveChild(record);
+            PoolObject(record);
+        }
+
         protected virtual void PoolObject(T record)
         {
             RData key = record.Entry.RData;
@@ -249,6 +216,41 @@ namespace TolvarEngine
                 ReturnToPool(key, item);
             ItemPooled.SafeInvokeExt(record);
             record.SetTarget(null);
+        }
+
+        protected virtual IEnumerator LoadEntryRData(RData rdata)
+        {
+            yield return rdata.Load();
+            GameObject prefab = rdata.target as GameObject;
+            if (prefab == null)
+            {
+                rdata.Dispose();
+                throw new NullReferenceException(string.Format(VirtualScrollListTexts.PrefabNotGameObject, rdata));
+            }
+            IVirtualScrollItem item = prefab.GetComponent(typeof(IVirtualScrollItem)) as IVirtualScrollItem;
+            if (item == null)
+            {
+                rdata.Dispose();
+                throw new MissingComponentException(string.Format(VirtualScrollListTexts.PrefabWithoutItem, typeof(IVirtualScrollItem).Name, rdata));
+            }
+            Vector2 size = item.Size;
+            if (!m_KnownSizes.ContainsKey(rdata))
+                m_KnownSizes.Add(rdata, size);
+            rdata.Dispose();
+            List<T> waiting;
+            if (m_PendingSizes.TryGetValue(rdata, out waiting))
+            {
+                foreach (T record in waiting)
+                    record.UpdateSize(size.x, size.y);
+                waiting.Clear();
+                m_PendingSizes.Remove(rdata);
+            }
+        }
+
+        protected virtual IEnumerator LoadEntryRData(List<RData> list)
+        {
+            foreach (RData rdata in list)
+                yield return this.StartCoroutineAdvanced(LoadEntryRData(rdata));
         }
 
         void ReturnToPool(RData key, IVirtualScrollItem item)

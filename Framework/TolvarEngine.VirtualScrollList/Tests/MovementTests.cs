@@ -198,6 +198,72 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(EScrollTo.Bottom, Scroller.CurrentScrollAnchor);
         }
 
+        // Rows of 100 from the top, content limits 200..800: resting at y, the row whose centre
+        // is nearest the viewport's origin lies at 250, 350 ... 
+        [Test]
+        public void ACentringGlideEndsWithARowAtTheOriginWhenTheLimitsAllowIt()
+        {
+            MakeList(10, typeof(CenterOnChildDragBehaviour), typeof(FixedBoundsClampBehaviour));
+            Fill(10);
+            CenterOnChildDragBehaviour drag = listObject.GetComponent<CenterOnChildDragBehaviour>();
+            Assert.AreEqual(new Vector2(0f, 250f), drag.ClampOnChild(new Vector2(0f, 221.45f)), "the row nearest the origin is centred");
+            Assert.AreEqual(new Vector2(0f, 800f), drag.ClampOnChild(new Vector2(0f, 820f)),
+                            "an end past the limit keeps its own place, clamped");
+
+            input.OnDrag(Pointer(new Vector2(0f, 13f)));
+            Assert.AreEqual(213f, Y);
+            input.OnEndDrag(Pointer(Vector2.zero));
+            Assert.IsTrue(drag.IsGliding && drag.IsMoving);
+            Assert.IsFalse(drag.IsDragging);
+            Frames(10);
+            Assert.AreEqual(250f, Y, 1e-3f, "the natural end 221.45 became the centred row's place");
+            Assert.IsFalse(drag.IsMoving || drag.IsGliding);
+        }
+
+        // Entry prefabs: only the draggable one gets a relay, and drags on it move the list.
+        [Test]
+        public void DragsOnDraggableRowsDriveTheListAndOtherRowsGetNoRelay()
+        {
+            RData grip = EntryPrefab("grip", 180, 100, true);
+            RData still = EntryPrefab("still", 180, 100);
+            BeginList();
+            StandardParts();
+            Build();
+            Preload(grip);
+            Preload(still);
+            AddEntries(grip, 1);
+            AddEntries(still, 1);
+            Frames(5);
+            Assert.IsNotNull(Controller.GetItemAt(0).Target, "both rows are shown");
+            Assert.IsNotNull(Controller.GetItemAt(1).Target, "both rows are shown");
+            GameObject gripRow = ((VirtualScrollItem)Controller.GetItemAt(0).Target).gameObject;
+            GameObject stillRow = ((VirtualScrollItem)Controller.GetItemAt(1).Target).gameObject;
+            Assert.IsNull(stillRow.GetComponent<VirtualScrollDragInput>(), "a row that is not draggable gets no relay");
+            VirtualScrollDragInput relay = gripRow.GetComponent<VirtualScrollDragInput>();
+            Assert.IsNotNull(relay, "a draggable row gets a relay");
+            float y = Y;
+            relay.OnDrag(Pointer(new Vector2(0f, 30f)));
+            Assert.AreEqual(y + 30f, Y, "a drag on the draggable row moves the content");
+        }
+
+        // The relays the drag behaviour takes at its start are the active ones of the list's
+        // objects; one switched on later does not drive the list.
+        [Test]
+        public void OnlyTheRelaysActiveAtTheStartDriveTheList()
+        {
+            MakeList(10);
+            GameObject hidden = Make("hidden panel", listObject.transform);
+            VirtualScrollDragInput late = hidden.AddComponent<VirtualScrollDragInput>();
+            hidden.SetActive(false);
+            Fill(10);
+            hidden.SetActive(true);
+            float y = Y;
+            late.OnDrag(Pointer(new Vector2(0f, 30f)));
+            Assert.AreEqual(y, Y, "a relay that was inactive at the start moves nothing");
+            input.OnDrag(Pointer(new Vector2(0f, 30f)));
+            Assert.AreEqual(y + 30f, Y, "the list's own relay does");
+        }
+
         VirtualScrollbarVertical AddScrollbar(float height)
         {
             return AddScrollbar<VirtualScrollbarVertical>(new Vector2(20f, height));
