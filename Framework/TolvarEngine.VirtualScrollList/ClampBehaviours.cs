@@ -187,10 +187,12 @@ namespace TolvarEngine
             return m_ItemContainer.MaxHeight > m_Viewport.Height;
         }
 
+        // A scrollbar that is not held leaves the answer to the wheel: a list with both keeps
+        // its elastic limits while a wheel step moves it.
         protected virtual bool IsScrolling()
         {
-            if (m_Scrollbar != null)
-                return m_Scrollbar.IsScrolling;
+            if (m_Scrollbar != null && m_Scrollbar.IsScrolling)
+                return true;
             if (m_MouseWheel != null)
                 return m_MouseWheel.IsScrolling;
             return false;

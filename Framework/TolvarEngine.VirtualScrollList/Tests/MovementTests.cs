@@ -340,14 +340,20 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(shown, link.gameObject.activeSelf);
         }
 
-        [Test]
-        public void WheelStepsMoveTheContentAndStartTheSnapBack()
+        MouseWheelControllerVertical AddWheel()
         {
-            MakeList(10, typeof(ElasticBoundsClampBehaviour));
             GameObject wheelObject = Make("wheel", canvasObject.transform);
             MouseWheelControllerVertical wheel = wheelObject.AddComponent<MouseWheelControllerVertical>();
             config.UseMouseWheel = true;
             config.m_MouseWheelObject = wheelObject;
+            return wheel;
+        }
+
+        [Test]
+        public void WheelStepsMoveTheContentAndStartTheSnapBack()
+        {
+            MakeList(10, typeof(ElasticBoundsClampBehaviour));
+            MouseWheelControllerVertical wheel = AddWheel();
             ElasticBoundsClampBehaviour clamp = listObject.GetComponent<ElasticBoundsClampBehaviour>();
             clamp.Tolerance = 0.2f;
             clamp.ScrollBackVelocity = new Vector2(0f, 300f);
@@ -370,6 +376,29 @@ namespace TolvarEngineVirtualScrollListTests
             e.scrollDelta = new Vector2(0f, 1f);
             wheel.OnScroll(e);
             Assert.AreEqual(200f, Y, 1e-3f);
+        }
+
+        // With a scrollbar beside the wheel, a wheel step past the top still stops on the elastic
+        // limit (200 - 0.2 x 400), and so does a move while the scrollbar is held.
+        [Test]
+        public void AWheelStepBesideAScrollbarKeepsTheElasticLimits()
+        {
+            MakeList(10, typeof(ElasticBoundsClampBehaviour));
+            VirtualScrollbarVertical link = AddScrollbar(300f);
+            MouseWheelControllerVertical wheel = AddWheel();
+            ElasticBoundsClampBehaviour clamp = listObject.GetComponent<ElasticBoundsClampBehaviour>();
+            clamp.Tolerance = 0.2f;
+            Fill(10);
+            Assert.AreEqual(200f, Y, 1e-3f);
+            VuzerAroved.EventSystems.PointerEventData e = Pointer(Vector2.zero);
+            e.scrollDelta = new Vector2(0f, 2f);
+            wheel.OnScroll(e);
+            Assert.AreEqual(120f, Y, 1e-3f, "the wheel scrolls within the elastic limits though the scrollbar is idle");
+            Assert.IsFalse(clamp.IsSnappingBack, "no scroll-back velocity, no snap-back");
+            link.OnPointerDown(Pointer(Vector2.zero));
+            Container.TranslateTo(new Vector3(0f, 5000f, 0f));
+            Assert.AreEqual(880f, Y, 1e-3f, "a held scrollbar keeps the elastic limits too (800 + 80)");
+            link.OnPointerUp(Pointer(Vector2.zero));
         }
     }
 }
