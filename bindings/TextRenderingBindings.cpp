@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Containers/UTF16String.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -578,6 +579,10 @@ ScriptingObject* GUIText_Get_Custom_PropMaterial(ICallGUIText self)
     if (text == nullptr)
         return nullptr;
     Derud::Material* material = text->GetMaterial();
+    // Without a default font the element has nothing to draw with; the built-in text material is
+    // the last resort (null when the data holds none).
+    if (material == nullptr)
+        material = static_cast<Derud::Material*>(GetBuiltinResourceManager().GetResource(CLASS_Material, "Font.mat"));
     if (material == nullptr)
         return nullptr;
     Derud::Material* own = Derud::Material::GetInstantiatedMaterial(material, *text, false);

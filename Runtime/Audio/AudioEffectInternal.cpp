@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/PluginInterface/Plugins.h"
 
 using namespace SoundSystem;
 
@@ -159,9 +159,15 @@ Result DerudAudioEffect_InternalReadCallback(DSPState* dspState, float* in, floa
 
 struct Registry
 {
-    std::vector<std::unique_ptr<DerudAudioEffectDefinition>> published;   // what "plug-ins" offer
     std::vector<AudioEffectInternalDefinition*> definitions;
 };
+
+// The definition's name as the registry compares it: the 32 bytes up to the first NUL (a
+// plug-in's record need not be terminated).
+bool SameName(const char* a, const char* b)
+{
+    return std::strncmp(a, b, sizeof(DerudAudioEffectDefinition::name)) == 0;
+}
 
 Registry& GetRegistry()
 {
@@ -173,6 +179,8 @@ Registry& GetRegistry()
 AudioEffectInternalDescription::AudioEffectInternalDescription(const DerudAudioEffectDefinition& source)
 {
     definition = source;
+    // The name is the definition's identity; a plug-in's record need not hold its NUL.
+    definition.name[sizeof definition.name - 1] = 0;
     std::memcpy(dsp.name, source.name, sizeof dsp.name);
     dsp.name[sizeof dsp.name - 1] = 0;
     dsp.create = DerudAudioEffect_InternalCreateCallback;
@@ -314,16 +322,25 @@ AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count)
     }
     for (AudioEffectInternalDefinition* definition : registry.definitions)
         definition->m_Present = definition->m_BuiltinType != 0;
-    for (const auto& published : registry.published)
+    // What each native plug-in publishes now; a definition seen again keeps its instances.
+    for (int plugin = 0; plugin < PluginsGetCount(); ++plugin)
     {
-        AudioEffectInternalDefinition* found = nullptr;
-        for (AudioEffectInternalDefinition* definition : registry.definitions)
-            if (std::memcmp(definition->GetDefinition().name, published->name, sizeof published->name) == 0)
-                found = definition;
-        if (found != nullptr)
-            found->m_Present = true;
-        else
-            registry.definitions.push_back(new AudioEffectInternalDefinition(published.get(), true));
+        void** published = nullptr;
+        const int publishedCount = ::GetAudioEffectDefinitions(plugin, &published);
+        for (int i = 0; i < publishedCount && published != nullptr; ++i)
+        {
+            const auto* offered = static_cast<const DerudAudioEffectDefinition*>(published[i]);
+            if (offered == nullptr)
+                continue;
+            AudioEffectInternalDefinition* found = nullptr;
+            for (AudioEffectInternalDefinition* definition : registry.definitions)
+                if (SameName(definition->GetDefinition().name, offered->name))
+                    found = definition;
+            if (found != nullptr)
+                found->m_Present = true;
+            else
+                registry.definitions.push_back(new AudioEffectInternalDefinition(offered, true));
+        }
     }
     for (size_t i = 0; i < registry.definitions.size();)
     {
@@ -338,25 +355,6 @@ AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count)
     }
     *count = int(registry.definitions.size());
     return registry.definitions.empty() ? nullptr : registry.definitions.data();
-}
-
-void RegisterAudioEffectDefinition(const DerudAudioEffectDefinition& definition)
-{
-    Registry& registry = GetRegistry();
-    for (const auto& published : registry.published)
-        if (std::memcmp(published->name, definition.name, sizeof definition.name) == 0)
-            return;
-    registry.published.push_back(std::make_unique<DerudAudioEffectDefinition>(definition));
-    registry.published.back()->name[sizeof definition.name - 1] = 0;
-}
-
-void UnregisterAudioEffectDefinition(const char* name)
-{
-    Registry& registry = GetRegistry();
-    auto& published = registry.published;
-    published.erase(std::remove_if(published.begin(), published.end(),
-                                   [&](const auto& d) { return std::strncmp(d->name, name, sizeof d->name) == 0; }),
-                    published.end());
 }
 
 void GetAudioSpatializerDefinitions(std::vector<AudioEffectInternalDefinition*>& out)

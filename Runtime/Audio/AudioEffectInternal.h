@@ -181,14 +181,10 @@ private:
     DerudAudioEffectState* m_Instances = nullptr;   // sentinel of the live list, or null
 };
 
-// The registry of native effect definitions: those of the loaded plug-ins (none on this build's
-// targets) and those registered by the engine or a test. Refreshed on every call; count 0 and
-// null with audio disabled or nothing registered.
+// The registry of native effect definitions: the built-in ones and those the native plug-ins
+// publish (each asked on every call; a definition no plug-in offers any more leaves). Count 0
+// and null with audio disabled or nothing registered.
 AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count);
-// Adds a definition to the registry (copied); a name already present is kept. Main thread.
-void RegisterAudioEffectDefinition(const DerudAudioEffectDefinition& definition);
-// Removes the definition of that name (the next refresh no longer lists it). Main thread.
-void UnregisterAudioEffectDefinition(const char* name);
 // Appends the registry's spatializer definitions (flag kDerudAudioEffectFlags_IsSpatializer) in
 // registry order, after refreshing it.
 void GetAudioSpatializerDefinitions(std::vector<AudioEffectInternalDefinition*>& out);

@@ -767,6 +767,9 @@ void AudioSource::ApplyFilters()
     GetFilterComponents(dsps, true);
     for (DSP* dsp : dsps)
     {
+        // The unit this source plays as its generator stays on its own channel.
+        if (dsp == m_PlayingDSP)
+            continue;
         // A script filter the listener took first stays with the listener.
         void* userData = nullptr;
         if (dsp->getUserData(&userData) == OK && userData != nullptr)

@@ -294,6 +294,7 @@ void NativeTextGenerator::SetMeshData(TextMeshGenerator& generator)
         mesh->Reset();
         mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         mesh->SetHideFlags(61);
+        mesh->SetInternalBufferLabel(true);
         generator.SetMesh(mesh);
     }
     else

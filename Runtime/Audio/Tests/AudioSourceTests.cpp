@@ -8,6 +8,7 @@
 
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/Audio/Tests/PublishedEffects.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 using namespace audio_test;
@@ -231,7 +232,7 @@ TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
     definition.getfloatparameter = &SpatializerGet;
     definition.numparameters = 1;
     definition.paramdefs = &g_SpatializerParameter;
-    RegisterAudioEffectDefinition(definition);
+    PublishEffectForTests(definition);
     Start([](AudioManager& m) { m.SetSpatializerPlugin("Test Spatializer"); });
     ASSERT_NE(nullptr, manager->GetCurrentSpatializerDefinition());
 
@@ -282,7 +283,7 @@ TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
     EXPECT_FLOAT_EQ(0.75f, panLevel);
     EXPECT_FALSE(source->SetSpatializerFloat(0, 1.0f));
     source->Stop(true);
-    UnregisterAudioEffectDefinition("Test Spatializer");
+    WithdrawEffectForTests("Test Spatializer");
 }
 
 TEST_F(AudioSourceTest, SpatializeWithoutAChosenSpatializerWarnsAndPlaysPlain)

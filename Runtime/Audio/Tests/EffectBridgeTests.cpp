@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/Audio/Tests/PublishedEffects.h"
 
 using namespace audio_test;
 using namespace SoundSystem;
@@ -199,10 +201,21 @@ TEST_F(EffectBridgeTest, RegistryFollowsWhatIsPublished)
     int count = -1;
     GetAudioEffectDefinitions(&count);
     const int before = count;
-    RegisterAudioEffectDefinition(TestDefinition("Published"));
-    RegisterAudioEffectDefinition(TestDefinition("Published"));
+    PublishEffectForTests(TestDefinition("Published"));
+    PublishEffectForTests(TestDefinition("Published"));
     AudioEffectInternalDefinition** definitions = GetAudioEffectDefinitions(&count);
     EXPECT_EQ(before + 1, count) << "one entry per name";
+    // A second plug-in offering the same name adds nothing either.
+    Plugin twin;
+    twin.getAudioEffectDefinitions = [](void*** list) {
+        static DerudAudioEffectDefinition same = TestDefinition("Published");
+        static void* one[] = {&same};
+        *list = one;
+        return 1;
+    };
+    PluginsAddForTests(twin);
+    definitions = GetAudioEffectDefinitions(&count);
+    EXPECT_EQ(before + 1, count) << "two plug-ins, one name";
     ASSERT_NE(nullptr, definitions);
     AudioEffectInternalDefinition* found = FindAudioEffectDefinitionByName("Published");
     ASSERT_NE(nullptr, found);
@@ -214,8 +227,22 @@ TEST_F(EffectBridgeTest, RegistryFollowsWhatIsPublished)
     EXPECT_EQ(0, count) << "none with audio disabled";
     manager->m_DisableAudio = false;
 
-    UnregisterAudioEffectDefinition("Published");
+    WithdrawEffectForTests("Published");
+    GetAudioEffectDefinitions(&count);
+    EXPECT_EQ(before + 1, count) << "still offered by the second plug-in";
+    PluginsClearForTests();
     GetAudioEffectDefinitions(&count);
     EXPECT_EQ(before, count) << "gone at the next refresh";
     EXPECT_EQ(nullptr, FindAudioEffectDefinitionByName("Published"));
+
+    // A plug-in's name that fills its 32 bytes without a NUL is read as its first 31.
+    DerudAudioEffectDefinition unterminated = TestDefinition("Unterminated");
+    std::memset(unterminated.name, 'N', sizeof unterminated.name);
+    PublishEffectForTests(unterminated);
+    AudioEffectInternalDefinition* full = FindAudioEffectDefinitionByName(std::string(31, 'N').c_str());
+    ASSERT_NE(nullptr, full);
+    EXPECT_EQ(std::string(31, 'N'), full->GetName());
+    WithdrawEffectForTests(std::string(32, 'N').c_str());
+    GetAudioEffectDefinitions(&count);
+    EXPECT_EQ(before, count);
 }

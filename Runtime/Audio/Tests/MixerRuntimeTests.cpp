@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
+#include "Runtime/Audio/Tests/PublishedEffects.h"
 #include "Runtime/Audio/Tests/MixerTestSupport.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -317,7 +318,7 @@ TEST_F(MixerRuntimeTest, PluginEffectsComeFromTheRegistryAndHearTheMute)
     definition.flags = kDerudAudioEffectFlags_IsSideChainTarget;
     std::strcpy(definition.name, "Test Plugin");
     definition.process = PluginProcess;
-    RegisterAudioEffectDefinition(definition);
+    PublishEffectForTests(definition);
     auto constant = MakeMixerConstant();
     AddEffect(*constant, 1000, 1);
     constant->numSideChainBuffers = 1;
@@ -337,7 +338,7 @@ TEST_F(MixerRuntimeTest, PluginEffectsComeFromTheRegistryAndHearTheMute)
     EXPECT_FALSE(state->flags & kDerudAudioEffectStateFlags_IsMuted);
     DestroyAudioMixerMemory(&memory, *m_Constants.back(), manager->GetFMODSystem());
     m_Memories.pop_back();
-    UnregisterAudioEffectDefinition("Test Plugin");
+    WithdrawEffectForTests("Test Plugin");
     int count = -1;
     GetAudioEffectDefinitions(&count);
     EXPECT_EQ(0, count) << "a definition no longer published leaves the registry";

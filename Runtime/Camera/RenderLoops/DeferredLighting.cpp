@@ -389,6 +389,43 @@ RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context)
     return rt;
 }
 
+RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                                   ShaderPassContext& passContext)
+{
+    constexpr int kPrePassPathSlot = 3;
+    RenderTexture* depth = deferred_detail::GetTempTarget(-1, -1, kDepthFormat24, kRTFormatDepth, kRTReadWriteLinear,
+                                                          "Deferred BasePassDepth");
+    if (depth == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(depth);
+    AddRenderLoopTempBuffer(context.renderLoop, (BuiltinRenderTextureType)6, depth);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    device.SetViewMatrix(context.worldToCamera);
+    for (RenderObjectData& object : objects)
+    {
+        DuvoraDod::IntShader* form = object.shader != nullptr ? object.shader->GetShaderLabShader() : nullptr;
+        const int sub = deferred_detail::ResolveSubShader(object, kPrePassPathSlot);
+        if (form == nullptr || object.visibleNode == nullptr || object.material == nullptr || sub < 0 || sub >= form->GetSubShaderCount())
+            continue;
+        SetupLODFade(device, passContext, object.visibleNode->lodFade);
+        SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+        DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
+        for (int p = 0; p < subShader.GetPassCount(); ++p)
+        {
+            DuvoraDod::Pass& pass = subShader.GetPass(p);
+            if (pass.GetLightMode() != DuvoraDod::kPassPrepassBase)
+                continue;
+            const ChannelAssigns* channels = object.material->SetPassFast(&pass, passContext, object.shader, p, true);
+            if (channels == nullptr)
+                continue;
+            device.SetWorldMatrixAndType(object.visibleNode->worldMatrix, (TransformType)object.visibleNode->transformType);
+            object.visibleNode->renderer->Render(object.subsetIndex, *channels);
+        }
+    }
+    return depth;
+}
+
 // ---- shared pieces ----
 
 namespace deferred_detail

@@ -131,6 +131,11 @@ void ResolveDepthIntoTextureIfNeeded(GfxDevice& device, RenderLoop& loop, DepthB
 // The camera's depth-and-normals texture from the published depth and normals (null without the
 // combine shader).
 RenderTexture* CombineDepthNormalsTexture(const RenderLoopContext& context);
+// The light pre-pass base pass's depth drawn into a depth texture of its own ("Deferred
+// BasePassDepth", built-in slot 6), for devices whose depth buffer cannot be sampled (OpenGL ES 2):
+// each object's pre-pass base passes in the order given. Null when the pool gives no buffer.
+RenderTexture* RenderBasePassDepth(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                                   ShaderPassContext& passContext);
 
 // The loops' shared pieces of shader state.
 namespace deferred_detail

@@ -334,20 +334,40 @@ void PadReceiverBounds(MinMaxAABB& bounds)
 // The forward objects' depth (when the camera asks for a depth texture or the main light casts
 // shadows), resolved into a texture when the target's depth cannot be sampled; the texture the
 // lights sample depth from.
-RenderTexture* RenderSampledDepth(const PrePassFrame& frame, ActiveLights& lights, dynamic_array<RenderObjectData>& remaining,
-                                  RenderTexture& normals, RenderTexture*& depthTexture, bool* depthWasResolved)
+RenderTexture* RenderSampledDepth(const PrePassFrame& frame, ActiveLights& lights, dynamic_array<RenderObjectData>& objects,
+                                  dynamic_array<RenderObjectData>& remaining, RenderTexture& normals, RenderTexture*& depthTexture,
+                                  bool* depthWasResolved)
 {
     RenderLoopContext& context = *frame.context;
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
+    RenderTexture* sampledDepth = frame.target;
+    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    RenderSurfaceHandle colorSurface = normals.GetColorSurfaceHandle();
     RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    // OpenGL ES 2 neither samples nor resolves the depth buffer: the base pass draws its depth
+    // again into a texture of its own, which the lights and the forward objects' depth use.
+    const bool ownBaseDepth = device.GetRenderer() == kGfxRendererOpenGLES20;
+    if (ownBaseDepth)
+    {
+        if (RenderTexture* baseDepth = RenderBasePassDepth(context, objects, *g_SharedPassContext))
+        {
+            sampledDepth = baseDepth;
+            depthTexture = baseDepth;
+            depthID = baseDepth->GetTextureID();
+            colorSurface = baseDepth->GetColorSurfaceHandle();
+            depthSurface = baseDepth->GetDepthSurfaceHandle();
+            if (depthWasResolved != nullptr)
+                *depthWasResolved = true;
+        }
+    }
     const ActiveLight* main = lights.hasMainLight && !lights.lights.empty() ? &lights.lights[0] : nullptr;
     const bool mainShadows = main != nullptr && main->lightType == kLightDirectional && main->lightData->m_Shadows.m_Type != 0;
     if (GetGraphicsCaps().hasNativeDepthTexture && ((camera.GetDepthTextureMode() & 1) != 0 || mainShadows))
-        RenderForwardObjectsIntoDepth(context, frame.target, &remaining, normals.GetColorSurfaceHandle(), depthSurface,
+        RenderForwardObjectsIntoDepth(context, ownBaseDepth ? sampledDepth : frame.target, &remaining, colorSurface, depthSurface,
                                       (camera.GetDepthTextureMode() & 1) != 0);
-    RenderTexture* sampledDepth = frame.target;
-    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    if (ownBaseDepth)
+        return sampledDepth;
     ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
                                     sampledDepth, &depthID, depthWasResolved);
     if (depthWasResolved != nullptr && *depthWasResolved)
@@ -390,7 +410,7 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     ActiveLightingContext lighting;
     SetupActiveLightsContext(lighting, lights, *context.cullResults,
                              context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, bounds);
-    RenderTexture* sampledDepth = RenderSampledDepth(frame, lights, remaining, *normals, depthTexture, depthWasResolved);
+    RenderTexture* sampledDepth = RenderSampledDepth(frame, lights, objects, remaining, *normals, depthTexture, depthWasResolved);
 
     device.SetViewMatrix(context.worldToCamera);
     SetInverseViewProjection(device, *g_SharedPassContext);

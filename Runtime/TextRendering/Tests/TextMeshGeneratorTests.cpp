@@ -91,6 +91,7 @@ TEST_F(TextMeshGeneratorTest, TheMeshHoldsTheQuadsOfTheText)
     EXPECT_EQ(0, colors[4 * (size_t)c].g);
     EXPECT_EQ(entry->GetRect().width, mesh->GetBounds().GetExtent().x * 2.0f);
     EXPECT_EQ(24u, entry->GetCursorPositions().size()) << "23 characters and the end";
+    EXPECT_EQ(kGfxBufferLabelInternal, mesh->GetBufferLabel()) << "text meshes are the engine's own";
 }
 
 TEST_F(TextMeshGeneratorTest, CaretQueriesFindPositionsAndIndices)

@@ -112,6 +112,30 @@ namespace DerudTests.AudioApi
             NAssert.LessOrEqual(generator.calls - after, 2);
         }
 
+        // The generator is the source's own sound, not one of its effects: it stays on its channel
+        // whether the effects are bypassed or not, and a second script filter on the object
+        // processes what it makes (half of the generator's level heard alone).
+        [Test]
+        public void AGeneratorPlaysOnItsOwnChannelWhateverTheEffectChain()
+        {
+            AudioSource bypassed = NewSource(null);
+            bypassed.bypassEffects = true;
+            ConstantGenerator generator = bypassed.gameObject.AddComponent<ConstantGenerator>();
+            bypassed.Play();
+            double alone = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(generator.calls, 0);
+            NAssert.Greater(alone, 0.1, "a generator with the effects bypassed is heard");
+            Object.DestroyImmediate(bypassed.gameObject);
+
+            AudioSource chained = NewSource(null);
+            chained.gameObject.AddComponent<ConstantGenerator>();
+            HalvingFilter halving = chained.gameObject.AddComponent<HalvingFilter>();
+            chained.Play();
+            double halved = Rms(Render(20), 2000, 4000);
+            NAssert.Greater(halving.calls, 0);
+            NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(halved / alone), 0.01);
+        }
+
         [Test]
         public void ASourceWithoutAClipAndOnlyABuiltInFilterWarns()
         {

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
@@ -497,6 +498,64 @@ TEST_F(DeferredLoopTest, PrePassGoldenWithTwoLights)
     const SharedLightData& point = PointLight(Vector3f(0, -0.5f, -2.0f), 3.0f, ColorRGBAf(1, 0.9f, 0.7f, 1));
     const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.3f, 0.3f, 0.4f, 1));
     EXPECT_EQ("", Compare(RenderWithLights(camera, {Active(point), Active(sun)}), "prepass-two-lights-forward"));
+}
+
+// OpenGL ES 2 can neither sample nor resolve the depth buffer: the light pre-pass draws its base
+// pass's depth again into a depth texture of its own. Only objects with a pre-pass sub-shader
+// draw into it, each where it stands; the rest of it is the far plane.
+TEST_F(DeferredLoopTest, TheBasePassDepthHoldsThePrePassObjectsAlone)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathPrePass, false);
+    TestMeshRenderer& lit = AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0));
+    TestMeshRenderer& forward = AddCube("Unlit/Color", ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0));
+    m_Device->BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    RenderTexture::SetActive(nullptr);
+    camera.SetupRender(*g_SharedPassContext, 0);
+    RenderLoopContext context;
+    context.camera = &camera;
+    context.worldToCamera = GetGfxDevice().GetViewMatrix();
+    VisibleNode nodes[2];
+    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
+    TestMeshRenderer* renderers[2] = {&lit, &forward};
+    for (int i = 0; i < 2; ++i)
+    {
+        renderers[i]->UpdateTransformInfo();
+        nodes[i].renderer = renderers[i];
+        nodes[i].worldMatrix = renderers[i]->GetWorldMatrix();
+        RenderObjectData object;
+        object.material = renderers[i]->GetMaterial(0);
+        object.shader = object.material->GetShader();
+        object.visibleNode = &nodes[i];
+        objects.push_back(object);
+    }
+    RenderTexture* depth = RenderBasePassDepth(context, objects, *g_SharedPassContext);
+    ASSERT_NE(nullptr, depth);
+    EXPECT_STREQ("Deferred BasePassDepth", depth->GetName());
+    EXPECT_EQ(kRTFormatDepth, depth->GetColorFormat());
+    EXPECT_GT(lit.renders, 0);
+    EXPECT_EQ(0, forward.renders) << "a forward-only object has no base pass";
+
+    // Its depth, blitted into colour and read back: the lit cube nearer than the far plane, the
+    // forward cube's place cleared.
+    RenderTexture* colour = GetRenderBufferManager().GetTempBuffer(gles_scene_test::kSize, gles_scene_test::kSize, kDepthFormatNone,
+                                                                   kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
+    ASSERT_NE(nullptr, colour);
+    RenderTexture::SetActive(colour);
+    GetGfxDevice().SetViewport(RectInt(0, 0, gles_scene_test::kSize, gles_scene_test::kSize));
+    DrawFullScreenTexture(*depth, *MakeMaterial("Hidden/BlitCopy", ColorRGBAf(1, 1, 1, 1)), *g_SharedPassContext);
+    Texture2D* pixels = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(pixels->InitTexture(gles_scene_test::kSize, gles_scene_test::kSize, kTexFormatARGB32, 0, 1, 1, 0));
+    pixels->ReadPixels(0, 0, 0, gles_scene_test::kSize, gles_scene_test::kSize, 0, 0, false, false);
+    GetRenderBufferManager().ReleaseTempBuffer(colour);
+    GetRenderBufferManager().ReleaseTempBuffer(depth);
+    RenderTexture::SetActive(nullptr);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    m_Device->EndFrame();
+    const Vector3f litCentre = camera.WorldToScreenPoint(Vector3f(-1.4f, 0, 0));
+    const Vector3f forwardCentre = camera.WorldToScreenPoint(Vector3f(1.4f, 0, 0));
+    EXPECT_LT(pixels->GetPixel(0, (int)litCentre.x, (int)litCentre.y).r, 0.99f);
+    EXPECT_NEAR(1.0f, pixels->GetPixel(0, (int)forwardCentre.x, (int)forwardCentre.y).r, 0.01f);
 }
 
 TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)

@@ -171,6 +171,10 @@ public:
     bool GetVerticesDirty() const { return m_StateBits & kVerticesDirtyBit; }
     bool GetIndicesDirty() const { return m_StateBits & kIndicesDirtyBit; }
     bool GetIsDynamic() const { return m_StateBits & kIsDynamicBit; }
+    // The label the device is given with this mesh's buffers: engine-made meshes (text) are
+    // counted apart from the scene's.
+    GfxBufferLabel GetBufferLabel() const { return (m_StateBits & kBufferLabelBit) ? kGfxBufferLabelInternal : kGfxBufferLabelDefault; }
+    void SetInternalBufferLabel(bool internal) { SetStateBit(kBufferLabelBit, internal); }
     int GetMaxBoneIndex() const { return m_MaxBoneIndex; }
     int32_t GetOwner() const { return m_Owner; }
     uint32_t GetMeshID() const { return m_MeshID; }

@@ -95,7 +95,7 @@ void Mesh::CreateMesh()
                 GfxBuffer* buffer = record.GetStreamBuffer(s);
                 if (!buffer || record.GetStreamStride(s) != stream.stride)
                     buffer = record.CreateVertexStream(s, stream.stride);
-                device->UpdateBuffer(buffer, mode, kGfxBufferLabelDefault, size_t(vd.GetVertexCount()) * stream.stride,
+                device->UpdateBuffer(buffer, mode, GetBufferLabel(), size_t(vd.GetVertexCount()) * stream.stride,
                                      vd.GetDataPtr() + stream.offset, 1);
                 device->SetBufferName(buffer, GetName());
             }
@@ -126,11 +126,11 @@ void Mesh::CreateMesh()
                 indices.assign(first, first + indexBytes.size() / 2);
                 // The triangle ranges are recorded in the current data in place (no unshare).
                 ConvertSubMeshesToTriangles(data->m_SubMeshes, indices, indexBytes);
-                device->UpdateBuffer(buffer, mode, kGfxBufferLabelDefault, 2 * indices.size(), indices.data(), 0);
+                device->UpdateBuffer(buffer, mode, GetBufferLabel(), 2 * indices.size(), indices.data(), 0);
             }
             else
             {
-                device->UpdateBuffer(buffer, mode, kGfxBufferLabelDefault, indexBytes.size(), indexBytes.data(), 1);
+                device->UpdateBuffer(buffer, mode, GetBufferLabel(), indexBytes.size(), indexBytes.data(), 1);
             }
             device->SetBufferName(buffer, GetName());
         }
