@@ -321,6 +321,11 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetOverrideTag(string tag, string val);
 
+        // The compute buffer the material's programs read under that name, in place of the
+        // global one; null (or a released buffer) gives the global one back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void EnableKeyword(string keyword);
 

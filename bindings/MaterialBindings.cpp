@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Compute/ComputeBuffer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Threads/Thread.h"
@@ -283,6 +284,18 @@ void Material_CUSTOM_SetOverrideTag(ScriptMaterial self, ICallString tag, ICallS
         material->SetOverrideTag(tag.AsUTF8(), value.AsUTF8());
 }
 
+// A released buffer (zero pointer) or none stores the empty id: the program lookup then takes the
+// global buffer of that name.
+void Material_CUSTOM_SetBuffer(ScriptMaterial self, ICallString name, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
+{
+    Material* material = self.GetReference();
+    if (material == nullptr)
+        return;
+    const ComputeBuffer* engineBuffer = buffer.GetPtr();
+    material->SetComputeBuffer(ScriptingStringToProperty(name),
+                               engineBuffer != nullptr ? engineBuffer->GetBufferID() : ComputeBufferID());
+}
+
 // ---- passes and copies ----------------------------------------------------------------------
 
 bool Material_CUSTOM_SetPass(ScriptMaterial self, int pass)
@@ -380,6 +393,7 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
     DERUD_MATERIAL_ICALL("HasProperty", Material_CUSTOM_HasProperty),
     DERUD_MATERIAL_ICALL("GetTag", Material_CUSTOM_GetTag),
     DERUD_MATERIAL_ICALL("SetOverrideTag", Material_CUSTOM_SetOverrideTag),
+    DERUD_MATERIAL_ICALL("SetBuffer", Material_CUSTOM_SetBuffer),
     DERUD_MATERIAL_ICALL("SetPass", Material_CUSTOM_SetPass),
     DERUD_MATERIAL_ICALL("CopyPropertiesFromMaterial", Material_CUSTOM_CopyPropertiesFromMaterial),
     DERUD_MATERIAL_ICALL("Lerp", Material_CUSTOM_Lerp),

@@ -585,19 +585,7 @@ GLint ResolveUniforms(ApiGLES& api, GLuint program, ComputeShaderKernel& kernel,
 // output), so a later read of it gets its barrier.
 void ResolveStorageBlocks(ApiGLES& api, GLuint program, ComputeShaderKernel& kernel, bool patchOnly)
 {
-    char name[kResourceNameSize];
-    GLint storageBlocks = 0;
-    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &storageBlocks);
-    for (GLint i = 0; i < storageBlocks; ++i)
-    {
-        GLsizei length = 0;
-        name[0] = 0;
-        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), sizeof(name), &length, name);
-        const GLenum prop = GL_BUFFER_BINDING;
-        GLint binding = -1;
-        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), 1, &prop, 1, nullptr, &binding);
-        if (binding < 0)
-            continue;
+    ForEachStorageBlockGLES(api, program, [&](const char* name, int binding) {
         const int32_t id = Intern(BaseName(name));
         if (patchOnly)
         {
@@ -605,13 +593,13 @@ void ResolveStorageBlocks(ApiGLES& api, GLuint program, ComputeShaderKernel& ker
                 b->bindPoint = binding;
             else if (ComputeShaderResource* o = FindByName(kernel.outBuffers, id))
                 o->bindPoint = binding;
-            continue;
+            return;
         }
         ComputeShaderResource buffer;
         buffer.name = id;
         buffer.bindPoint = binding;
         kernel.outBuffers.push_back(buffer);
-    }
+    });
 }
 
 // Stored textures the program no longer has are dropped with their sampler entries.

@@ -486,6 +486,8 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
 {
     m_State.activeProgram = nullptr;
     m_State.activeProgramParams = nullptr;
+    std::vector<DrawStorageBufferGLES>& storage = m_DrawStorageBuffers;
+    storage.clear();
     for (int s = 0; s < kShaderTypeCount; ++s)
     {
         m_ActivePrograms[s] = programs[s];
@@ -495,13 +497,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
         if (GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(programs[s]))
         {
             // Binds the program through gles::UseGLSLProgram, which makes the matrices dirty.
-            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_State.constantBuffers);
+            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_State.constantBuffers, &storage);
             m_State.activeProgram = programs[s];
             m_State.activeProgramParams = params[s];
         }
         else
             programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
     }
+    // Read by the draw, not written: a compute write before it gets its barrier when the draw
+    // issues the pending ones.
+    for (const DrawStorageBufferGLES& b : storage)
+        SetComputeBuffer(b.buffer, b.binding, ComputeBufferCounter(), false, true, false);
 }
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)

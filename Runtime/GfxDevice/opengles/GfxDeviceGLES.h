@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
 // The OpenGL ES device. All GL calls go through its ApiGLES (gGL); the pipeline state above the GL
 // cache is its DeviceStateGLES (g_DeviceStateGLES); everything runs on the thread that owns the GL
@@ -313,6 +314,7 @@ private:
     Matrix4x4f m_View;
     GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* m_ActiveParams[kShaderTypeCount] = {};
+    std::vector<DrawStorageBufferGLES> m_DrawStorageBuffers;  // reused by every draw: no allocation per draw
     class VertexDeclarationCacheGLES;
     VertexDeclarationCacheGLES* m_DeclarationCache;
     GfxContextGLES* m_Contexts = nullptr;

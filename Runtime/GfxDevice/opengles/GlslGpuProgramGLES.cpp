@@ -402,6 +402,24 @@ void AddUniformParamGLES(ApiGLES& api, GpuProgramParameters& params, GLuint prog
 }
 }
 
+void ForEachStorageBlockGLES(ApiGLES& api, GLuint program, const std::function<void(const char* name, int binding)>& visit)
+{
+    char name[kUniformNameCapacity];
+    GLint blocks = 0;
+    api.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
+    for (GLint i = 0; i < blocks; ++i)
+    {
+        GLsizei length = 0;
+        name[0] = 0;
+        api.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), sizeof(name), &length, name);
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        api.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, static_cast<GLuint>(i), 1, &prop, 1, nullptr, &binding);
+        if (binding >= 0)
+            visit(name, binding);
+    }
+}
+
 void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNamesSet* names)
 {
     ApiGLES& api = *gGL;
@@ -425,6 +443,12 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
         const size_t baseLength = ClampUniformArrayGLES(name, propertyName, arraySize);
         AddUniformParamGLES(api, params, program, type, place, arraySize, propertyName, baseLength, names);
     }
+    // A vertex or fragment stage may read compute buffers too: each storage block is a buffer
+    // parameter named after the block, filled from the material or the global properties.
+    if (caps.hasComputeShaders)
+        ForEachStorageBlockGLES(api, program, [&](const char* blockName, int binding) {
+            params.AddBufferParam(binding, blockName, names, -1, -1);
+        });
 }
 
 void GlslGpuProgramGLES::FillParams(GpuProgramParameters& params, PropertyNamesSet* names)
@@ -520,7 +544,7 @@ void ClearShaderCacheGLES()
 }
 
 const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer,
-                                                       ConstantBuffersGLES* cbs)
+                                                       ConstantBuffersGLES* cbs, std::vector<DrawStorageBufferGLES>* storage)
 {
     if (m_Program == 0 || !buffer)
         return nullptr;
@@ -587,7 +611,12 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
         buffer += 4;
         if (index == kGpuParamEndMarker)
             break;
-        buffer += 4;  // the compute buffer: bound by the compute path, not built here
+        int32_t id;
+        std::memcpy(&id, buffer, 4);
+        buffer += 4;
+        const std::vector<BufferParameter>& buffers = params.GetBufferParams();
+        if (storage && index >= 0 && index < static_cast<int32_t>(buffers.size()) && id != 0)
+            storage->push_back(DrawStorageBufferGLES{buffers[index].m_Index, ComputeBufferID(id)});
     }
     return buffer;
 }

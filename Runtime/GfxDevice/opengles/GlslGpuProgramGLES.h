@@ -1,12 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 
+class ApiGLES;
 class ConstantBuffersGLES;
+
+// A storage buffer a draw reads: the binding its program declares and the compute buffer the
+// material (else the global properties) holds under the block's name.
+struct DrawStorageBufferGLES
+{
+    int binding;
+    ComputeBufferID buffer;
+};
 
 // What the program last sent to each uniform location that holds a single vector (one row, array
 // size 1): four words per location, every bit set at first so the first update reaches GL.
@@ -38,8 +48,11 @@ public:
     ~GlslGpuProgramGLES() override;
 
     void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
-    // Uploads one prepared buffer; returns the end of what it consumed (null for program 0).
-    const uint8_t* ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer, ConstantBuffersGLES* cbs);
+    // Uploads one prepared buffer; returns the end of what it consumed (null for program 0). The
+    // storage buffers the program reads are appended to `storage` (when given) for the device to
+    // bind, which alone knows their GL buffers.
+    const uint8_t* ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer, ConstantBuffersGLES* cbs,
+                                       std::vector<DrawStorageBufferGLES>* storage = nullptr);
 
     GLuint GetGLProgram() const { return m_Program; }
     size_t GetUniformCacheSlots() const { return m_UniformCache.count; }
@@ -62,8 +75,12 @@ const char* GetGLSLPropertyNameRemapGLES(const char* glslName);
 // Binds the engine's vertex attributes the source names to their fixed locations and records
 // which channel feeds which component; false when one lies beyond the device's attributes.
 bool BindVProgAttrbutes(const std::string& source, ChannelAssigns& channels, GLuint program);
-// Reflects a linked program's uniform blocks, uniforms and samplers into `params` (the program is
-// current: samplers get their units with glUniform1i).
+// Calls `visit` with the name and binding of each storage block of a linked program (OpenGL ES
+// 3.1 program interface queries); blocks without a binding are passed over.
+void ForEachStorageBlockGLES(ApiGLES& api, GLuint program, const std::function<void(const char* name, int binding)>& visit);
+// Reflects a linked program's uniform blocks, uniforms, samplers and (where the device has storage
+// buffers) storage blocks into `params` (the program is current: samplers get their units with
+// glUniform1i).
 void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNamesSet* names);
 // A vector uniform, or an array of them: one entry for the whole array under its base name, then
 // one per element (block members: 16 bytes apart from the reported offset).

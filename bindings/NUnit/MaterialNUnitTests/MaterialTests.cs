@@ -272,6 +272,37 @@ namespace DerudTests.MaterialApi
             NAssert.IsFalse(set);
         }
 
+        // The material's own buffer wins over the global one of that name; clearing it (null or a
+        // released buffer) gives the global one back, and other materials keep the global one.
+        [Test]
+        public void AMaterialsOwnBufferWinsOverTheGlobalOne()
+        {
+            int id = Shader.PropertyToID("_OwnPoints");
+            Material material = Lit(), other = Lit();
+            ComputeBuffer global = new ComputeBuffer(4, 16), own = new ComputeBuffer(2, 8);
+            try
+            {
+                Shader.SetGlobalBuffer("_OwnPoints", global);
+                material.SetBuffer("_OwnPoints", own);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(own), Engine.MaterialComputeBuffer(material, id));
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(other, id), "another material");
+                material.SetBuffer("_OwnPoints", null);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(material, id), "null");
+                material.SetBuffer("_OwnPoints", own);
+                own.Release();
+                material.SetBuffer("_OwnPoints", own);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(material, id), "released");
+                Engine.DestroyImmediate(material.GetInstanceID());
+                NAssert.Throws<NullReferenceException>(() => material.SetBuffer("_OwnPoints", global));
+            }
+            finally
+            {
+                Shader.SetGlobalBuffer("_OwnPoints", null);
+                global.Release();
+                own.Release();
+            }
+        }
+
         [Test]
         public void DestroyedMaterialRaisesNullReference()
         {

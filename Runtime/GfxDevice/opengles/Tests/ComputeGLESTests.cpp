@@ -398,6 +398,62 @@ void main() { fragColor = texture(_MainTex, uv); }
 #endif
 )";
 
+// A 16 x 16 frame drawn with `program` over a full-screen quad (the vertex stage's parameters
+// serve both stages), sampling `texture` when given.
+golden::Image DrawFullScreen(GfxDeviceGLES& device, GpuProgram* program, GpuProgramParameters& params,
+                             const ChannelAssigns& channels, const GfxTextureParam* texture = nullptr)
+{
+    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    GfxBuffer* vb = device.CreateVertexBuffer();
+    device.UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
+    GfxBuffer* ib = device.CreateIndexBuffer();
+    device.UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+    VertexChannelsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    VertexDeclaration* decl = device.GetVertexDeclaration(info);
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    noDepth.depthWrite = 0;
+    device.SetDepthState(device.CreateDepthState(noDepth));
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    dynamic_array<uint8_t> values;
+    params.PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    programs[kShaderVertex] = program;
+    stageParams[kShaderVertex] = &params;
+    buffers[kShaderVertex] = values.data();
+    device.SetShadersThreadable(programs, stageParams, buffers);
+    if (texture)
+        device.SetTextures(kShaderFragment, 1, texture);
+    VertexStreamSource stream{vb, 12};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+    device.EndFrame();
+    golden::Image image;
+    image.width = image.height = 16;
+    image.rgba.resize(16 * 16 * 4);
+    EXPECT_TRUE(device.CaptureScreenshot(0, 0, 16, 16, image.rgba.data()));
+    device.DeleteBuffer(vb);
+    device.DeleteBuffer(ib);
+    return image;
+}
+
+// The colour of one pixel of a captured frame.
+std::vector<uint8_t> PixelAt(const golden::Image& image, int x, int y)
+{
+    const uint8_t* pixel = image.rgba.data() + (y * image.width + x) * 4;
+    return std::vector<uint8_t>(pixel, pixel + 4);
+}
+
 TEST_F(ComputeLlvmpipeTest, AKernelFillsAnImageThatADrawThenSamplesGolden)
 {
     const TextureID target = GfxDevice::CreateTextureID();
@@ -424,50 +480,12 @@ TEST_F(ComputeLlvmpipeTest, AKernelFillsAnImageThatADrawThenSamplesGolden)
     GpuProgram* sampler = device->CreateGpuProgram(kShaderGpuProgramGLES3, kSampleProgram, output);
     ASSERT_TRUE(sampler && sampler->IsSupported());
     std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
-    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    GfxBuffer* vb = device->CreateVertexBuffer();
-    device->UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
-    GfxBuffer* ib = device->CreateIndexBuffer();
-    device->UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
-    VertexChannelsInfo info;
-    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    VertexDeclaration* decl = device->GetVertexDeclaration(info);
-
-    device->BeginFrame();
-    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    device->SetRasterState(device->CreateRasterState(noCull));
-    GfxDepthState noDepth;
-    noDepth.depthFunc = kFuncDisabled;
-    noDepth.depthWrite = 0;
-    device->SetDepthState(device->CreateDepthState(noDepth));
     GfxTextureParam texture;
     texture.texture = target;
     texture.textureUnit = 0;
-    GpuProgram* programs[kShaderTypeCount] = {};
-    const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
-    const uint8_t* buffers[kShaderTypeCount] = {};
-    dynamic_array<uint8_t> values;
-    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
-    programs[kShaderVertex] = sampler;
-    stageParams[kShaderVertex] = params.get();
-    buffers[kShaderVertex] = values.data();
-    device->SetShadersThreadable(programs, stageParams, buffers);
-    device->SetTextures(kShaderFragment, 1, &texture);
-    VertexStreamSource stream{vb, 12};
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    device->DrawBuffers(ib, &stream, 1, &range, 1, decl, *output.GetChannelAssigns());
-    device->EndFrame();
+    const golden::Image image = DrawFullScreen(*device, sampler, *params, *output.GetChannelAssigns(), &texture);
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 
-    golden::Image image;
-    image.width = image.height = 16;
-    image.rgba.resize(16 * 16 * 4);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, 16, 16, image.rgba.data()));
     EXPECT_EQ("", golden::Compare(image, std::string(DERUD_GLES_GOLDEN_DIR) + "/compute_filled_image.png"));
     // Spot check independent of the reference: texel (15, 0) is red with a set blue parity bit.
     const uint8_t* corner = image.rgba.data() + 15 * 4;
@@ -475,10 +493,74 @@ TEST_F(ComputeLlvmpipeTest, AKernelFillsAnImageThatADrawThenSamplesGolden)
     EXPECT_EQ(0, corner[1]);
     EXPECT_EQ(255, corner[2]);
 
-    device->DeleteBuffer(vb);
-    device->DeleteBuffer(ib);
     device->DestroyGpuProgram(sampler);
     device->DestroyComputeProgram(program);
     device->DestroyRenderSurface(surface);
+}
+
+// A fragment stage reading a storage buffer, and the properties of one draw: the buffer they
+// hold under the block's name.
+const char* const kBufferTintProgram = R"(#version 310 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = vec4(_glesVertex.xy, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+layout(std430, binding = 3) readonly buffer _Tint { vec4 tint[]; };
+out vec4 fragColor;
+void main() { fragColor = tint[0]; }
+#endif
+)";
+
+struct BufferPropertyReader : ShaderPropertyReader
+{
+    int name = -1;
+    ComputeBufferID buffer;
+    Found GetFloat(const ShaderPropertySheet*, const ShaderPropertySheet*, int, float&) override { return Found(); }
+    Found GetVector(const ShaderPropertySheet*, const ShaderPropertySheet*, int, Vector4f&) override { return Found(); }
+    Found GetMatrix(const ShaderPropertySheet*, const ShaderPropertySheet*, int, Matrix4x4f&) override { return Found(); }
+    Found GetTexture(const ShaderPropertySheet*, const ShaderPropertySheet*, int, TextureDimension, TextureID&) override
+    {
+        return Found();
+    }
+    ComputeBufferID GetComputeBuffer(const ShaderPropertySheet*, const ShaderPropertySheet*, int asked) override
+    {
+        return asked == name ? buffer : ComputeBufferID();
+    }
+};
+
+TEST_F(ComputeLlvmpipeTest, ADrawReadsTheComputeBufferItsPropertiesHoldUnderTheBlocksName)
+{
+    const ComputeBufferID green = GfxDevice::CreateComputeBufferID(), blue = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(green, 1, 16, 0);
+    device->CreateComputeBuffer(blue, 1, 16, 0);
+    const float greenColour[4] = {0, 1, 0, 1}, blueColour[4] = {0, 0, 1, 1};
+    device->SetComputeBufferData(green, greenColour, sizeof(greenColour));
+    device->SetComputeBufferData(blue, blueColour, sizeof(blueColour));
+    BufferPropertyReader reader;
+    reader.name = InternShaderPropertyName("_Tint");
+    SetShaderPropertyReader(&reader);
+
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device->CreateGpuProgram(kShaderGpuProgramGLES3, kBufferTintProgram, output);
+    ASSERT_TRUE(program && program->IsSupported());
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    // Buffer parameters sit at their binding: the three before it name nothing.
+    ASSERT_EQ(4u, params->GetBufferParams().size());
+    EXPECT_EQ(-1, params->GetBufferParams()[0].m_Name);
+    EXPECT_EQ(reader.name, params->GetBufferParams()[3].m_Name);
+    EXPECT_EQ(3, params->GetBufferParams()[3].m_Index);
+
+    reader.buffer = green;
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(DrawFullScreen(*device, program, *params, *output.GetChannelAssigns()), 8, 8));
+    reader.buffer = blue;
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), PixelAt(DrawFullScreen(*device, program, *params, *output.GetChannelAssigns()), 8, 8));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+
+    SetShaderPropertyReader(nullptr);
+    device->DestroyGpuProgram(program);
+    device->DestroyComputeBuffer(green);
+    device->DestroyComputeBuffer(blue);
 }
 }
