@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/CubemapEdgeFixup.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -61,10 +62,19 @@ void Cubemap::UploadTexture(bool forceCreate)
         ReleaseTextureData();
 }
 
-void Cubemap::UpdateFileTextureUploadInstruction(FileTextureUploadInstruction*)
+void Cubemap::UpdateFileTextureUploadInstruction(FileTextureUploadInstruction* in)
 {
-    // Faces go to the device as stored: clamp, no conversion (the upload manager fills the rest).
+    // The six faces are read as one image and go to the device as stored: clamped, never
+    // converted or rescaled.
+    in->faceSize = m_TexData->GetImageSize();
+    in->imageSize = in->faceSize * static_cast<size_t>(m_TexData->GetImageCount());
+    in->imageCount = 1;
+    in->width = GetGLWidth();
+    in->height = GetGLHeight();
     m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    in->SetField(static_cast<uint32_t>(kTexWrapClamp), FileTextureUploadInstruction::kWrapMask,
+                 FileTextureUploadInstruction::kWrapShift);
+    in->settings &= ~(FileTextureUploadInstruction::kConversionBit | FileTextureUploadInstruction::kUnscaledBit);
 }
 
 void Cubemap::RebuildMipMap()

@@ -9,6 +9,7 @@
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -313,6 +314,35 @@ TEST_F(AsyncUploadTest, WithoutADeviceALoadedTextureWaitsForNoUpload)
     EXPECT_TRUE(queue.IntegrateTimeSliced(1000));
     SetGfxDevice(&device);
     GetAsyncUploadManager()->SyncAsyncResourceUpload(device, texture->GetAsyncFence(), 4);
+}
+
+// A streamed cubemap reads its six faces as one block and hands them to the device in one cube
+// upload, each face its own size.
+TEST_F(AsyncUploadTest, AStreamedCubemapUploadsItsSixFacesAsOneCube)
+{
+    WriteFile("cube.resS", 6 * 64, 9);
+    sertest::ByteBuilder b;
+    b.LE(1, 4).Text("C").Zeros(3);
+    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
+    b.U8(0).U8(1).Zeros(2);
+    b.LE(6, 4).LE(4, 4);  // six images, the cube dimension
+    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
+    b.LE(0, 4).LE(0, 4);
+    b.LE(0, 4);  // no image bytes
+    b.LE(0, 4).LE(6 * 64, 4).LE(9, 4).Text("cube.resS").Zeros(3);
+    b.LE(6, 4);  // six source faces, all null
+    for (int i = 0; i < 6; ++i)
+        b.LE(0, 4).LE(0, 8);
+    Cubemap* cube = CreateObjectFromCode<Cubemap>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes(b.Get(), *cube);
+    ASSERT_EQ(nullptr, cube->GetLastLoadError());
+    device.ClearCalls();
+    cube->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const std::vector<std::string> uploads = Calls("UploadTextureCube");
+    ASSERT_EQ(1u, uploads.size());
+    EXPECT_NE(std::string::npos, uploads[0].find(" 384 64 4 4 1")) << "all six faces, 64 bytes each, 4 texels wide: " << uploads[0];
+    EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
+    EXPECT_EQ(kTexWrapClamp, cube->GetSettings().m_WrapMode);
 }
 
 TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels)
