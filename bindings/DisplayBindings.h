@@ -2,9 +2,10 @@
 
 #include <vector>
 
-// The engine side of the script Display list. The shell's display manager calls
-// RecreateScriptDisplayList when the platform's screens change (the script list is replaced at
-// once) and DeliverScriptDisplaysUpdated from its platform-events step every frame, which fires
-// Display.onDisplaysUpdated once when the list changed since the last step. Main thread.
+// The engine side of the script Display list. The shell's engine boundary calls
+// RecreateScriptDisplayList with its available screens whenever its display list is updated (the
+// script list is replaced at once); the shell's own platform-event step then fires
+// Display.onDisplaysUpdated. A host without the shell calls DeliverScriptDisplaysUpdated every
+// frame instead, which fires it once when the list changed since the last step. Main thread.
 void RecreateScriptDisplayList(const std::vector<void*>& nativeDisplays);
 void DeliverScriptDisplaysUpdated();

@@ -30,6 +30,8 @@
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Host/UI/Screen.h"
+#include "bindings/DisplayBindings.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -486,8 +488,14 @@ int PlayerDerudEngine::DerudStringToKey(const char* name) { return StringToKey(n
 void PlayerDerudEngine::DerudUpdateDisplayList()
 {
     iphone::ShouldFireDisplaysUpdated();
-    // The script display list ("RecreateDisplayList") is rebuilt by the script side once the core
-    // script classes are looked up; until then the flag alone is raised.
+    // The script side's list: the platform's screens the display manager has a display for, in
+    // screen order, by their native handles. Before the scripts are loaded there is no list to
+    // replace; a script exception is ignored.
+    std::vector<void*> handles;
+    for (host::Screen* screen : host::ScreenList::Get().Screens())
+        if (DerudDisplayManager_DisplayAvailable(screen))
+            handles.push_back(screen);
+    RecreateScriptDisplayList(handles);
 }
 
 void PlayerDerudEngine::DerudSendLocalNotification(const void* notification)

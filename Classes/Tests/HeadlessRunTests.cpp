@@ -226,3 +226,12 @@ TEST_F(HeadlessRun, RefusesWhatCannotRunWithItsReason)
         EXPECT_NE(std::string::npos, run.log.find(c.reason)) << run.log;
     }
 }
+
+// The engine demo (the build's scene 4) logs the script side's display list as it starts: the
+// shell replaced the placeholder with the one screen it has a display for, by its handle.
+TEST_F(HeadlessRun, ScriptsSeeTheShellsScreenInTheirDisplayList)
+{
+    const ShellRun run = RunShell(m_Folder, "-frames 3 -first-scene 4");
+    EXPECT_EQ(0, run.status) << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("DisplayProbe: 1 display(s), 1 with a screen's handle, the main one first")) << run.log;
+}

@@ -7,7 +7,8 @@ namespace DerudContent.Builders
 {
     // The engine's demo scene (build.json's "Scenes/EngineDemo.json"): the managers as prefabs
     // under "Managers/", the scene's launcher of them with the probe that waits for the launch, a
-    // probe that saves one presented frame and one that snapshots the camera. The app's first
+    // probe that logs the script side's displays, one that saves one presented frame and one that
+    // snapshots the camera. The app's first
     // scene (level0) holds none of it.
     public class EngineDemo : IContentBuilder
     {
@@ -36,6 +37,10 @@ namespace DerudContent.Builders
             GameObject probe = ContentBuild.CreateRoot("LaunchProbe");
             probe.AddComponent<LaunchProbe>();
             ContentBuild.AddSceneRoot(Scene, probe);
+
+            GameObject displays = ContentBuild.CreateRoot("DisplayProbe");
+            displays.AddComponent<DisplayProbe>();
+            ContentBuild.AddSceneRoot(Scene, displays);
 
             GameObject capture = ContentBuild.CreateRoot("FrameCaptureProbe");
             capture.AddComponent<FrameCaptureProbe>();

@@ -28,6 +28,7 @@ namespace DerudContent.Builders
         const int TabHeight = 64;
         const int RowWidth = 640;
         const int RowHeight = 96;
+        const int BackgroundMargin = 6;
         // Each list's content lies far to the side of the screen, where only its camera sees it.
         static readonly Vector3 TabOrigin = new Vector3(12000f, 0f, 0f);
         static readonly Vector3 ListOrigin = new Vector3(15000f, 0f, 0f);
@@ -66,6 +67,7 @@ namespace DerudContent.Builders
         {
             public GameObject Root;
             public UIWidget Guide;
+            public UISprite Background;
             public UIToggle Toggle;
             public UILabel Label;
             public UISprite Icon;
@@ -77,7 +79,12 @@ namespace DerudContent.Builders
         {
             PreviewRow row = new PreviewRow();
             row.Root = CollectionScreens.RowRoot(name, RowWidth, RowHeight, out row.Guide);
-            WidgetParts.Sprite(row.Root, "Background", "button", Vector3.zero, RowWidth - 12, RowHeight - 8, 1).color = RowColour;
+            row.Background = WidgetParts.Sprite(row.Root, "Background", "button", Vector3.zero, RowWidth - 2 * BackgroundMargin, RowHeight - 8, 1);
+            row.Background.color = RowColour;
+            // The background keeps its margins to the guide, which a recordings' row widens to
+            // its list's window.
+            row.Background.leftAnchor.absolute = BackgroundMargin;
+            row.Background.rightAnchor.absolute = -BackgroundMargin;
             view = row.Root.AddComponent<T>();
             view.SizorGuide = row.Guide;
             view.m_Toggle = row.Toggle = RowToggle(row.Root, RowWidth, RowHeight);
@@ -97,6 +104,8 @@ namespace DerudContent.Builders
             source.playOnAwake = false;
             source.spatialBlend = 0f;
             view.m_Label = row.Label;
+            view.Background = row.Background;
+            view.BackgroundTarget = row.Guide;
             view.PreviewIcon = row.Icon;
             view.IdleSpriteName = IdleIcon;
             view.PlayingSpriteName = PlayingIcon;
@@ -108,6 +117,8 @@ namespace DerudContent.Builders
             SoundScrollListContent view;
             PreviewRow row = MakePreviewRow("SoundRow", out view);
             view.m_Label = row.Label;
+            view.Background = row.Background;
+            view.BackgroundTarget = row.Guide;
             view.PreviewIcon = row.Icon;
             view.IdleSpriteName = IdleIcon;
             view.PlayingSpriteName = PlayingIcon;

@@ -61,6 +61,8 @@ GLContextBackend* CreateWindowGLContextBackend(void* x11Display, unsigned long x
 // The framebuffer the next windowed present shows, with its size in pixels.
 void SetHostPresentSource(unsigned framebuffer, int width, int height);
 
-// Called by the headless backend's Present (the shell copies the frame from there). Null: none.
+// Called by the headless backend's Present after its flush. Null (the product's setting): none.
+// The shell needs none: it reads each presented frame back from the main display's system
+// framebuffer before the next refresh draws over it.
 typedef void (*HostPresentHook)(void* userData);
 void SetHostPresentHook(HostPresentHook hook, void* userData);

@@ -16,7 +16,9 @@
 // - Display links: fire their action every `frameInterval` display refreshes while not paused.
 //   Refreshes come from a `RefreshClock`: the monotonic 60 Hz clock in windowed runs, manual
 //   ticks (no waiting) headless and in tests.
-// - An input source (the window system's event pump) is polled once per pass.
+// - An input source is polled once per pass, and by PollInput. The product installs none: the
+//   window's events are pumped by its UI backend before every refresh, and headless the touch
+//   script plays before every refresh, so after a frame no input is pending for the loop.
 //
 // The loop never owns the links, clocks or the input source: their owners keep them alive while
 // they are added.

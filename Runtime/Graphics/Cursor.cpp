@@ -44,9 +44,11 @@ bool SameHotspot(const Vector2f& a, const Vector2f& b)
 }
 }
 
-void SetTextureIDQuery(TextureIDQuery query)
+TextureIDQuery SetTextureIDQuery(TextureIDQuery query)
 {
+    const TextureIDQuery previous = gTextureIDQuery;
     gTextureIDQuery = query;
+    return previous;
 }
 
 void InitializeCursors(Object* texture, const Vector2f& hotspot)

@@ -13,8 +13,8 @@ class Object;
 // CleanupCursors. This platform draws no cursor: the platform handle stays 0.
 //
 // Textures are passed as engine objects so that the registry does not depend on the texture
-// module; that module installs the query of a texture's graphics identifier
-// (SetTextureIDQuery). Until it does, a texture's instance id stands in for its identifier.
+// module; that module installs the query of a texture's graphics identifier when its classes
+// initialise (SetTextureIDQuery). Until it does, a texture's instance id stands in for it.
 //
 // Threads: main thread only, no locks.
 namespace Cursors
@@ -42,8 +42,8 @@ typedef DerudCursor<int> Cursor;
 
 // A texture's graphics texture identifier.
 typedef TextureIDValue (*TextureIDQuery)(Object& texture);
-// Null restores the stand-in (the instance id).
-void SetTextureIDQuery(TextureIDQuery query);
+// Null restores the stand-in (the instance id). Returns the query it replaces.
+TextureIDQuery SetTextureIDQuery(TextureIDQuery query);
 
 // With a texture: default cursor = current cursor = {0, its instance id, hotspot}, initialised.
 // A null texture changes nothing.

@@ -929,8 +929,9 @@ void InvokeMethod(const SerializationCommandArguments& arguments, RuntimeSeriali
         call = arguments.callAfterReading;
     else if constexpr (kIsRemap<TF>)
         call = arguments.callBeforeWriting || (arguments.callAfterReading && TransferOf<TF>(info).IsReadingPPtr());
-    // A value stored inline has no object to call on; its callbacks are not run.
-    ScriptingObject* target = info.instance.AsObject();
+    // A value stored inline (a struct field) is called in place: the runtime takes the address
+    // of a value's data as its `this`, so what the callback changes stays in its holder.
+    ScriptingObject* target = info.instance.hasHeader ? info.instance.AsObject() : static_cast<ScriptingObject*>(info.instance.address);
     if (!call || target == nullptr)
         return;
     ScriptingInvocationNoArgs invocation(target, arguments.method);

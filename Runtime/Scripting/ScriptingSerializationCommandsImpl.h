@@ -278,9 +278,6 @@ void EmitInvokeInterfaceMethodCommandIfRequired(ScriptingMethod method, Scriptin
 {
     if (!method || interfaceClass == nullptr || !scripting_class_is_subclass_of(klass, interfaceClass))
         return;
-    // Value types are called on no instance (they are stored inline), so they get no command.
-    if (scripting_class_is_valuetype(klass))
-        return;
     ScriptingObject* probe = scripting_object_new(klass);
     if (probe == nullptr)
         return;

@@ -30,8 +30,9 @@ struct ShaderTextureInfo
     int colorSpace = 0;
 };
 
-// Decode values shaders use for a texture of a usage mode and colour space. The texture module
-// installs its table; until then every texture decodes as usage mode 0, colour space 0.
+// Decode values shaders use for a texture of a usage mode and colour space. The material module
+// installs the textures' table at start; until then every texture decodes as usage mode 0,
+// colour space 0.
 typedef Vector4f (*TextureDecodeValuesFunction)(int usageMode, int colorSpace);
 void SetTextureDecodeValuesFunction(TextureDecodeValuesFunction function);
 Vector4f GetTextureDecodeValues(int usageMode, int colorSpace);

@@ -15,6 +15,9 @@ namespace AppSound
         public UISprite PreviewIcon;
         public string IdleSpriteName;
         public string PlayingSpriteName;
+        // The row's background spans the second widget, whatever width the list gives it.
+        public UIWidget Background;
+        public UIWidget BackgroundTarget;
         public AudioClip PreviewClip { get; private set; }
 
         AudioSource source;
@@ -25,6 +28,8 @@ namespace AppSound
         protected override void Start()
         {
             base.Start();
+            StretchSides(Background, BackgroundTarget != null ? BackgroundTarget.cachedTransform : null);
+            source = GetComponent<AudioSource>();
             Messenger.AddListener<int>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
         }
 

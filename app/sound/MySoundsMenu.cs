@@ -39,6 +39,9 @@ namespace AppSound
 
         public void OnSoundSelectionChanged(int index) { SoundCues.Click(); }
 
+        // The order of the list: missing entries first, then the titles ignoring case.
+        public static int SortSoundsAlphabetically(FileItemData a, FileItemData b) { return SoundLists.SortSoundsAlphabetically(a, b); }
+
         public FileItemData SelectedEntry
         {
             get

@@ -27,9 +27,12 @@ namespace AppSound
 
         void OnSoundBankLoaded(RData bank) { Init(); }
 
+        // The franchise music in its categories' order, sorted inside each category.
+        public static List<AudioKit.AudioItem> GetSoundList() { return SoundLists.GetMusicList(ZELAudioManager.Instance.QuarrowMusicBank); }
+
         public void Init()
         {
-            MusicList = SoundLists.ItemEntries(SoundLists.GetMusicList(ZELAudioManager.Instance.QuarrowMusicBank), SelectedMusicName, out PreselectedIndex);
+            MusicList = SoundLists.ItemEntries(GetSoundList(), SelectedMusicName, out PreselectedIndex);
             if (MusicScrollList == null)
                 return;
             MusicScrollList.InitScrollList(0, 20, MusicList.ConvertAll(item => new DataModelScroll(MusicViewPrefab, item)), OnMusicScrollListInitialized);

@@ -15,12 +15,16 @@ namespace AppSound
         public UISprite PreviewIcon;
         public string IdleSpriteName;
         public string PlayingSpriteName;
+        // The row's background spans the second widget, whatever width the list gives it.
+        public UIWidget Background;
+        public UIWidget BackgroundTarget;
 
         string SoundName { get { return m_Item == null ? string.Empty : m_Item.Text; } }
 
         protected override void Start()
         {
             base.Start();
+            StretchSides(Background, BackgroundTarget != null ? BackgroundTarget.cachedTransform : null);
             Messenger.AddListener<string>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
         }
 

@@ -13,10 +13,9 @@ namespace AppUI
             UIWidget guide = SizorGuide;
             if (guide != null && m_ListCamera != null)
             {
-                guide.leftAnchor.Set(m_ListCamera.transform, 0f, 0f);
-                guide.rightAnchor.Set(m_ListCamera.transform, 1f, 0f);
-                guide.ResetAnchors();
-                guide.UpdateAnchors();
+                guide.leftAnchor.Set(0f, 0f);
+                guide.rightAnchor.Set(1f, 0f);
+                StretchSides(guide, m_ListCamera.transform);
             }
         }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -176,6 +177,16 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& world
     DrawOne(instance, *channels);
 }
 
+namespace
+{
+// A build may turn dynamic batching off as a whole; static batches are merged all the same.
+bool BuildAllowsDynamicBatching()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || build->enableDynamicBatching;
+}
+}
+
 void BatchRenderer::Flush()
 {
     if (m_Instances.empty())
@@ -190,7 +201,7 @@ void BatchRenderer::Flush()
     RenderMultipleMeshData data;
     data.entries = m_Instances.data();
     data.count = (int)m_Instances.size();
-    data.batching = m_AllowDynamicBatching;
+    data.batching = m_AllowDynamicBatching && BuildAllowsDynamicBatching();
     m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);
 }

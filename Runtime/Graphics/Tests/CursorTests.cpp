@@ -10,11 +10,14 @@ namespace
 class CursorTest : public SettingsTest
 {
 protected:
+    // Whatever query the texture module installed comes back after each case.
+    CursorTest() : m_Installed(Cursors::SetTextureIDQuery(nullptr)) {}
     ~CursorTest() override
     {
         Cursors::CleanupCursors();
-        Cursors::SetTextureIDQuery(nullptr);
+        Cursors::SetTextureIDQuery(m_Installed);
     }
+    const Cursors::TextureIDQuery m_Installed;
     static const Cursors::CursorManager<Cursors::Cursor>& Manager() { return *Cursors::GetCursorManagerPtr(); }
 };
 

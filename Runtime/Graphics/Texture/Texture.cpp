@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
@@ -42,6 +43,12 @@ Texture::~Texture() = default;
 namespace
 {
 Object* MakeBlitTexture() { return LowerResBlitTexture::CreateFromCode(); }
+
+// The cursor registry keys its textures by their device handle; only textures reach it.
+Cursors::TextureIDValue CursorTextureID(Object& texture)
+{
+    return (Cursors::TextureIDValue) static_cast<Texture&>(texture).GetTextureID().m_ID;
+}
 }
 
 void Texture::InitializeClass()
@@ -49,11 +56,13 @@ void Texture::InitializeClass()
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
+    Cursors::SetTextureIDQuery(&CursorTextureID);
 }
 
 void Texture::CleanupClass()
 {
     SetBlitTextureFactory(nullptr);
+    Cursors::SetTextureIDQuery(nullptr);
     delete s_TextureIDMap;
     s_TextureIDMap = nullptr;
 }

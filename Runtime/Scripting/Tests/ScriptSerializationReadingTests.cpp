@@ -201,6 +201,20 @@ TEST_F(ScriptSerializationReadingTest, NestedCallbackReceiverGetsItsOwnCallsInsi
     EXPECT_EQ(Get<int32_t>(nested, "afterCount"), 1);
 }
 
+// A struct field is stored inside its holder, and its callbacks change that stored value: the one
+// before writing is written, the one after reading is what the next write starts from.
+TEST_F(ScriptSerializationReadingTest, AnInlineValuesCallbacksRunOnTheStoredValue)
+{
+    RezuZarozuzer* behaviour = MakeScript("HoldsCallbackValue");
+    ScriptingObject* instance = behaviour->GetInstance();
+    EXPECT_EQ(WriteFields(instance, behaviour->GetClass(), behaviour->GetScriptCache()), (Bytes{1, 0, 0, 0}));
+    ReadFields<false>(Bytes{5, 0, 0, 0}, instance, behaviour->GetClass(), behaviour->GetScriptCache());
+    EXPECT_EQ(WriteFields(instance, behaviour->GetClass(), behaviour->GetScriptCache()), (Bytes{51, 0, 0, 0}));
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree, kNoTransferInstructionFlags);
+    EXPECT_EQ(WriteFields(instance, behaviour->GetClass(), behaviour->GetScriptCache()), (Bytes{52, 0, 0, 0})) << "ProxyTransfer calls neither";
+}
+
 TEST_F(ScriptSerializationReadingTest, ReferencesOnlyListOfIntsHoldsNothing)
 {
     SerializationCommandQueueBuilder builder;

@@ -177,3 +177,38 @@ TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
 // Four and five recordings would fit in the window, yet it opens with the first in its middle and
 // the last ones out of it; twelve do not fit.
 INSTANTIATE_TEST_SUITE_P(Counts, RecordingsList, ::testing::Values(4, 5, 12));
+
+namespace
+{
+// The list's window from x 323 to 1011 in the frame; a row's background keeps 6 view points
+// (about 6 pixels) of margin to the row, which spans the window.
+constexpr int kWindowLeft = 323, kWindowRight = 1011, kBackgroundMargin = 6, kEdgeTolerance = 3;
+
+class RecordingRow : public sceneruns::SceneRun
+{
+};
+}
+
+// A recording's row spans its list's window, and so does its background, within its margins: the
+// row stretches the background across itself as it starts.
+TEST_F(RecordingRow, ItsBackgroundSpansTheListsWindow)
+{
+    const std::string home = MakeDocuments("documents");
+    const std::string frame = m_Folder + "/row.png";
+    const approad::ProgramRun run =
+        Run("recording-row", kSoundsScene, home, {"-frames", "72", "-audio-output", "nrt", "-frame-png-at", "70", frame}, {}, "en_US", {"SOUNDS_DEMO_RECORDINGS=1"});
+    host::Image image;
+    const std::string unread = sceneruns::LoadShellFrame(frame, image);
+    ASSERT_EQ("", unread) << run.output;
+    const std::vector<Band> bands = RowsShown(image);
+    ASSERT_EQ(1u, bands.size()) << run.output;
+    // Near the row's top, above its name and its preview button.
+    const int y = bands[0].top + 8;
+    int left = kBandColumn, right = kBandColumn;
+    while (left > 0 && !IsBackdrop(image, left - 1, y))
+        --left;
+    while (right + 1 < image.width && !IsBackdrop(image, right + 1, y))
+        ++right;
+    EXPECT_NEAR(kWindowLeft + kBackgroundMargin, left, kEdgeTolerance) << "the background's left edge";
+    EXPECT_NEAR(kWindowRight - kBackgroundMargin, right + 1, kEdgeTolerance) << "the background's right edge";
+}

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
@@ -334,6 +336,50 @@ TEST(BatchRenderer, FlushRulesKeepTheDrawOrder)
         EXPECT_EQ((std::vector<int>{1, 2, 3, 1, 2}), log);
         EXPECT_EQ(0u, batch.GetPendingCount());
     }
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// Records whether each run it is handed may be batched dynamically.
+class RunRecordingRenderer : public CountingRenderer
+{
+public:
+    RunRecordingRenderer(std::vector<int>& log, int id) : CountingRenderer(true, log, id) {}
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns&) override { runs.push_back(data.batching); }
+    std::vector<bool> runs;
+};
+}
+
+// A build that turns dynamic batching off still hands a run of batchable draws to its renderer
+// as one run, which then may not merge them; without build settings, or with the default ones,
+// it may.
+TEST(BatchRenderer, DynamicBatchingFollowsTheBuildSettings)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    std::vector<int> log;
+    RunRecordingRenderer a(log, 1), b(log, 2);
+    ChannelAssigns withPositions;
+    withPositions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    auto runOfTwo = [&] {
+        BatchRenderer batch;
+        batch.Add(a, Matrix4x4f::identity, 0, 0, &withPositions);
+        batch.Add(b, Matrix4x4f::identity, 0, 0, &withPositions);
+        batch.Flush();
+    };
+    runOfTwo();
+    BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+    runOfTwo();
+    build->enableDynamicBatching = false;
+    runOfTwo();
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+    EXPECT_EQ((std::vector<bool>{true, true, false}), a.runs);
+    EXPECT_TRUE(log.empty());
     SetGfxDevice(nullptr);
 }
 

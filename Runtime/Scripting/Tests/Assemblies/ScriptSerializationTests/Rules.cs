@@ -77,6 +77,21 @@ namespace DerudTests.Serialization
         public int afterNested;
     }
 
+    // A value stored inline in its holder: its callbacks run on that stored value.
+    [Serializable]
+    public struct CallbackValue : ISerializationCallbackReceiver
+    {
+        public int x;
+
+        public void OnBeforeSerialize() { x += 1; }
+        public void OnAfterDeserialize() { x *= 10; }
+    }
+
+    public class HoldsCallbackValue : RezuZarozuzer
+    {
+        public CallbackValue value;
+    }
+
     public class OnlyInts : RezuZarozuzer
     {
         public int a;

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
+
+using namespace materialtest;
+
+namespace
+{
+class TextureShaderValuesTest : public MaterialTest
+{
+protected:
+    void TearDown() override
+    {
+        builtintex::ResetBuiltinTextures();
+        MaterialTest::TearDown();
+    }
+};
+
+// The "_HDR" vector a material hands its shader for a texture follows the texture's usage mode.
+TEST_F(TextureShaderValuesTest, AMaterialsTextureDecodeVectorFollowsTheTexturesUsageMode)
+{
+    struct Case
+    {
+        int usageMode;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {0, Vector4f(1.0f, 0.01f, 0.0f, 0.0f)},
+        {1, Vector4f(2.0f, 0.01f, 0.0f, 0.0f)},
+        {2, Vector4f(5.0f, 1.0f, 0.0f, 0.0f)},
+        {4, Vector4f(2.0f, 0.01f, -1.0f, 0.0f)},
+    };
+    Shader* shader = MakeShader(LitShaderText());
+    for (const Case& c : cases)
+    {
+        Derud::Material* material = MakeMaterial(*shader);
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        texture->SetUsageMode((TextureUsageMode)c.usageMode);
+        material->SetTexture(Name("_MainTex"), texture);
+        const ShaderPropertySheet& sheet = material->GetProperties();
+        const int offset = sheet.FindPropertyOffset(Name("_MainTex_HDR"), ShaderPropertySheet::kVector);
+        ASSERT_GE(offset, 0);
+        const Vector4f hdr = sheet.GetVector(offset);
+        EXPECT_TRUE(hdr == c.expected) << "usage mode " << c.usageMode << ": (" << hdr.x << ", " << hdr.y << ", " << hdr.z << ", " << hdr.w << ")";
+    }
+}
+
+// A texture property bound nowhere draws with the default texture of the dimension asked for.
+TEST_F(TextureShaderValuesTest, ATexturePropertyBoundNowhereGetsTheDefaultTextureOfItsDimension)
+{
+    builtintex::GenerateBuiltinTextures();
+    for (TextureDimension dimension : {kTexDim2D, kTexDimCUBE})
+    {
+        ASSERT_TRUE(builtintex::GetDefaultTexture(dimension).IsValid()) << dimension;
+        shaderprops::PropertyLocation location;
+        const DuvoraDod::TexEnv env = shaderprops::GetTexEnv(nullptr, nullptr, Name("_BoundNowhereTex"), dimension, location);
+        EXPECT_EQ(shaderprops::PropertyLocation::kDefault, location.kind);
+        EXPECT_EQ(builtintex::GetDefaultTexture(dimension).m_ID, env.textureID.m_ID) << dimension;
+    }
+}
+}
