@@ -13,9 +13,20 @@ struct ShaderKeywordSet
     static constexpr int kMaxKeywords = 128;
     uint32_t m_Bits[4] = {0, 0, 0, 0};
 
-    void Enable(int index) { m_Bits[index >> 5] |= 1u << (index & 31); }
-    void Disable(int index) { m_Bits[index >> 5] &= ~(1u << (index & 31)); }
-    bool IsEnabled(int index) const { return (m_Bits[index >> 5] & (1u << (index & 31))) != 0; }
+    // Indexes outside 0..127 (the registry's answer for a keyword it had no room for) stand for
+    // no keyword: enabling or disabling one changes nothing and it is never enabled.
+    void Enable(int index)
+    {
+        if (IsIndex(index))
+            m_Bits[index >> 5] |= 1u << (index & 31);
+    }
+    void Disable(int index)
+    {
+        if (IsIndex(index))
+            m_Bits[index >> 5] &= ~(1u << (index & 31));
+    }
+    bool IsEnabled(int index) const { return IsIndex(index) && (m_Bits[index >> 5] & (1u << (index & 31))) != 0; }
+    static bool IsIndex(int index) { return static_cast<unsigned>(index) < static_cast<unsigned>(kMaxKeywords); }
     void Reset() { m_Bits[0] = m_Bits[1] = m_Bits[2] = m_Bits[3] = 0; }
     bool IsEmpty() const { return (m_Bits[0] | m_Bits[1] | m_Bits[2] | m_Bits[3]) == 0; }
     int CountEnabled() const;
@@ -41,8 +52,11 @@ enum BuiltinKeyword
 void Initialize();
 void Cleanup();
 bool IsInitialized();
-// The index of `name`, registering it when new. Past 128 keywords the overflow is logged once
-// per distinct text and 127 is returned.
+// Past 128 keywords a new name has no index: the overflow is logged once per distinct text and
+// kIgnoredKeyword is returned, which every set operation ignores. (Answering 127 would make the
+// name act as the 128th registered keyword and switch that keyword's variants on.)
+constexpr int kIgnoredKeyword = -1;
+// The index of `name`, registering it when new; kIgnoredKeyword when the registry is full.
 int Create(const char* name);
 // The name registered with `index`, or the empty string.
 const char* GetKeywordName(int index);

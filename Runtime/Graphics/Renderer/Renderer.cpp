@@ -393,7 +393,8 @@ Derud::Material* Renderer::GetAndAssignInstantiatedMaterial(int slot, bool allow
     {
         Derud::Material* current = m_Materials[(size_t)slot].Resolve();
         instance = Derud::Material::GetInstantiatedMaterial(current, *this, allowInEditMode);
-        if (instance == current)
+        // A refused copy (null) leaves the slot's material where it is.
+        if (instance == current || instance == nullptr)
             return instance;
     }
     else

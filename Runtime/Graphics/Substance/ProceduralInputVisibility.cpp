@@ -34,12 +34,14 @@ void Warning(const char* text)
     WarningString(std::string(kPrefix) + text);
 }
 
-// The two messages that carry a name or a text keep at most 1022 characters.
-std::string Cut(std::string text)
+// The two messages that carry a name or a text keep at most 1022 characters, their prefix
+// included: a condition of any length logs a bounded line.
+void ErrorCut(const std::string& text)
 {
-    if (text.size() > 1022)
-        text.resize(1022);
-    return text;
+    std::string message = std::string(kPrefix) + text;
+    if (message.size() > 1022)
+        message.resize(1022);
+    ErrorString(message);
 }
 
 bool IsNameCharacter(char c)
@@ -98,7 +100,7 @@ public:
             return Boolean(token, false, p + 5);
         if (p >= m_Length)
             return 0;
-        Error(Cut(std::string("unrecognized token at the end of the visibleIf expression: ") + (m_Text + m_Position)));
+        ErrorCut(std::string("unrecognized token at the end of the visibleIf expression: ") + (m_Text + m_Position));
         return -1;
     }
 
@@ -170,7 +172,7 @@ private:
             const int component = static_cast<int>(std::strchr("xyzw", letter) - "xyzw");
             if (component >= GetSubstanceInputComponentCount(input->internalType))
             {
-                Error(Cut(std::string("component ") + letter + " does not exist for input " + name + "."));
+                ErrorCut(std::string("component ") + letter + " does not exist for input " + name + ".");
                 return -1;
             }
             token.op = kComponentX + component;

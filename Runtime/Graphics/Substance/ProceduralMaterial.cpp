@@ -42,6 +42,12 @@ void CountLoad()
 }
 
 const PreloadProceduralHooks kPreloadHooks = {&IsSystemProcessing, &UpdateSystem, &CountLoad};
+
+// A renderer's own copy of a procedural material is a clone of it, not a plain material.
+Derud::Material* CloneForInstance(Derud::Material& source)
+{
+    return static_cast<ProceduralMaterial&>(source).Clone();
+}
 }
 
 void ProceduralMaterial::PostInitializeClass()
@@ -49,11 +55,13 @@ void ProceduralMaterial::PostInitializeClass()
     SubstanceSystem::Initialize();
     Texture::SetProceduralReload(&ProceduralMaterial::ReloadAll);
     SetPreloadProceduralHooks(&kPreloadHooks);
+    Derud::Material::SetProceduralCloneFunction(&CloneForInstance);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     SetPreloadProceduralHooks(nullptr);
+    Derud::Material::SetProceduralCloneFunction(nullptr);
     Texture::SetProceduralReload(nullptr);
     SubstanceSystem::Shutdown();
 }

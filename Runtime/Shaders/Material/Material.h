@@ -192,9 +192,15 @@ public:
     static Material* GetDefaultDiffuseMaterial();
     // The owner's own copy of `material` (the default diffuse material for null): the material
     // itself when it already is that owner's instance, else a new one named "<name> (Instance)".
+    // Null when a procedural source refuses its clone (frozen; the script exception is pending).
     static Material* GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode);
     void CopySettingsFromOther(const Material& other);
     void CopyPropertiesFromMaterial(Material& other);
+    // How an instance of a procedural material (class 185) is made: its own clone, which keeps
+    // the graph and its inputs. The procedural materials' class installs it when it starts
+    // (it lives above this module); null answers from it mean the clone was refused.
+    typedef Material* ProceduralCloneFunction(Material& source);
+    static void SetProceduralCloneFunction(ProceduralCloneFunction* clone);
     int GetOwnerInstanceID() const { return m_OwnerInstanceID; }
 
 protected:

@@ -17,6 +17,12 @@ namespace
 // Ids rather than pointers: the object registry destroys the defaults with every other object.
 PPtr<Material> s_DefaultMaterial;
 PPtr<Material> s_DefaultDiffuseMaterial;
+Material::ProceduralCloneFunction* s_ProceduralClone = nullptr;
+}
+
+void Material::SetProceduralCloneFunction(ProceduralCloneFunction* clone)
+{
+    s_ProceduralClone = clone;
 }
 
 void Material::ForgetDefaultMaterials()
@@ -108,7 +114,16 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, b
     if (material->m_SharedMaterialData == nullptr || !material->m_SharedMaterialData->built)
         material->BuildProperties();
 
-    Material* instance = CreateObjectFromCode<Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+    Material* instance;
+    if (material->GetClassID() == CLASS_ProceduralMaterial && s_ProceduralClone != nullptr)
+    {
+        // A plain material would lose the graph, its inputs and its generated textures.
+        instance = s_ProceduralClone(*material);
+        if (instance == nullptr)
+            return nullptr;
+    }
+    else
+        instance = CreateObjectFromCode<Material>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
     instance->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     instance->m_Shader = material->m_Shader;
     instance->m_OwnerInstanceID = owner.GetInstanceID();

@@ -107,15 +107,31 @@ TEST(ShaderKeywords, StringsAndSets)
 }
 
 // Runs last in this suite (gtest keeps file order): fills the registry to its limit.
-TEST(ShaderKeywords, ZOverflowSharesTheLastIndexAndLogsOnce)
+// An overflowing keyword is ignored, as its message says: it never stands for the 128th one.
+TEST(ShaderKeywords, ZOverflowIsIgnoredAndLogsOnce)
 {
     int count = keywords::GetKeywordCount();
     for (int i = count; i < 128; ++i)
         EXPECT_EQ(i, keywords::Create(("FILL_" + std::to_string(i)).c_str()));
     EXPECT_EQ(127, keywords::Create("FILL_127"));
     ScopedLogCapture log;
-    EXPECT_EQ(127, keywords::Create("ONE_TOO_MANY"));
-    EXPECT_EQ(127, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(keywords::kIgnoredKeyword, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(keywords::kIgnoredKeyword, keywords::Create("ONE_TOO_MANY"));
+
+    ShaderKeywordSet set;
+    set.Enable(keywords::Create("ONE_TOO_MANY"));
+    EXPECT_TRUE(set.IsEmpty());
+    set.Enable(127);
+    EXPECT_FALSE(set.IsEnabled(keywords::Create("ONE_TOO_MANY")));
+    set.Disable(keywords::Create("ONE_TOO_MANY"));
+    EXPECT_TRUE(set.IsEnabled(127));
+    ShaderKeywordSet parsed;
+    keywords::StringToKeywordSet(DerudStr("ONE_TOO_MANY FILL_127"), parsed);
+    DerudStr parsedText;
+    keywords::KeywordSetToString(parsed, parsedText);
+    EXPECT_EQ("FILL_127", std::string(parsedText.c_str()));
+    keywords::StringToKeywordSet(DerudStr("ONE_TOO_MANY"), parsed);
+    EXPECT_TRUE(parsed.IsEmpty());
     ASSERT_EQ(1u, log.Entries().size());
     const std::string& text = log.Entries()[0].text;
     EXPECT_NE(std::string::npos, text.find("Maximum number (128) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\nYou will have to delete some shaders or make them use less keywords.\nKeywords used in project now: "));

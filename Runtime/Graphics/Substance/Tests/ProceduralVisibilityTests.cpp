@@ -79,6 +79,37 @@ TEST_F(SubstanceTest, VisibilityConditionsEvaluateAndEveryErrorShowsTheInput)
     EXPECT_TRUE(material->IsProceduralInputVisible("Nothing"));
 }
 
+// A condition of any length logs one bounded line: the whole message, prefix included, keeps
+// its first 1022 characters.
+TEST_F(SubstanceTest, VisibilityMessagesWithATextOrANameKeep1022Characters)
+{
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
+    const std::string longName(120, 'N');
+    SubstanceInput named = Input(longName.c_str(), 0, 60, 2);
+    named.type = 1;
+    recipe.inputs.push_back(named);
+    ProceduralMaterial* material = MakeMaterial(recipe);
+    const std::string tail = " ~" + std::string(2000, 'q');
+    const struct
+    {
+        std::string condition;
+        std::string message;
+    } cases[] = {
+        {"true" + tail, std::string(kPrefix) + "unrecognized token at the end of the visibleIf expression: " + tail},
+        {"input." + longName + ".y", std::string(kPrefix) + "component y does not exist for input " + longName + "."},
+    };
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        EXPECT_TRUE(proceduralvisibility::EvaluateCondition(material, c.condition.c_str()));
+        ASSERT_EQ(log.Entries().size(), 1u);
+        // The logged line is the message, then the log's own source note on the next line.
+        const std::string& text = log.Entries()[0].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.message.substr(0, 1022));
+    }
+}
+
 TEST_F(SubstanceTest, VisibilityConversionsOfUnconvertedTokensWarnAndCountAsTrue)
 {
     using proceduralvisibility::Node;

@@ -194,6 +194,35 @@ TEST_F(SubstanceTest, ClonesShareTexturesUntilTheirFirstRebuild)
     EXPECT_TRUE(clone->GetMaterialData().GetSubstanceData()->borrowed);
 }
 
+// What a renderer's "own material" is for a procedural source: a clone that keeps the graph and
+// generates its own pixels, not a plain material that would drop them.
+TEST_F(SubstanceTest, AnOwnersInstanceOfAProceduralMaterialIsItsClone)
+{
+    ProceduralMaterial* source = MakeMaterial();
+    GetSubstanceSystem().WaitFinished(source);
+    ProceduralTexture* owner = MakeTexture(100, "Owner");
+    Derud::Material* made = Derud::Material::GetInstantiatedMaterial(source, *owner, true);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetClassID(), CLASS_ProceduralMaterial);
+    ProceduralMaterial* instance = static_cast<ProceduralMaterial*>(made);
+    EXPECT_STREQ(instance->GetName(), "Tiles (Instance)");
+    EXPECT_EQ(instance->GetOwnerInstanceID(), owner->GetInstanceID());
+    EXPECT_NE(instance->GetFlags() & kProceduralClone, 0u);
+    EXPECT_EQ(Derud::Material::GetInstantiatedMaterial(instance, *owner, true), instance);
+
+    instance->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
+    instance->RebuildTexturesImmediately();
+    EXPECT_EQ(Pixels(TextureOf(instance, 0))[0].r, 100);
+    EXPECT_EQ(Pixels(TextureOf(source, 0))[0].r, 200);
+
+    // A frozen source refuses its clone: no instance, and the refusal is reported.
+    source->FreezeAndReleaseSourceData();
+    log.Clear();
+    ProceduralTexture* other = MakeTexture(101, "Other");
+    EXPECT_EQ(Derud::Material::GetInstantiatedMaterial(source, *other, true), nullptr);
+    EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and Clone() cannot be used anymore."));
+}
+
 TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
 {
     ProceduralMaterial* material = MakeMaterial();
