@@ -172,8 +172,11 @@ bool GUIManager::CallBehaviour(Behaviour* behaviour, int layoutType, int display
     return m_Calls->doGUI(behaviour, layoutType, 0, displayIndex);
 }
 
-std::vector<Behaviour*> GUIManager::CollectBehaviours(int displayIndex, bool& used)
+std::vector<Behaviour*> GUIManager::CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used)
 {
+    // A pending authorization request: its dialog is drawn alone, as a layout behaviour.
+    if (dialog != nullptr)
+        return std::vector<Behaviour*>{dialog};
     std::vector<Behaviour*> layoutBehaviours;
     // A behaviour removed during the visit is skipped, one added during it waits for the next event.
     SafeIterator<BehaviourListNode> it(m_GUIScripts);
@@ -304,7 +307,8 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
     state.BeginFrame(1.0f);
     InputEvent& current = *state.m_CurrentEvent;
 
-    if (m_Calls == nullptr || m_GUIScripts.empty())
+    Behaviour* dialog = m_Calls != nullptr && m_Calls->authorizationDialog != nullptr ? m_Calls->authorizationDialog() : nullptr;
+    if (m_Calls == nullptr || (dialog == nullptr && m_GUIScripts.empty()))
     {
         keyboard.SaveFromGUIState(state);
         keyboard.EndFrame();
@@ -318,7 +322,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
     const int tabDirection = TabDirection(current);
 
     bool used = false;
-    const std::vector<Behaviour*> layoutBehaviours = CollectBehaviours(display, used);
+    const std::vector<Behaviour*> layoutBehaviours = CollectBehaviours(dialog, display, used);
     const bool modal = IMGUI::HasModalWindow(state);
     m_SortedScripts.clear();
     if (!layoutBehaviours.empty())

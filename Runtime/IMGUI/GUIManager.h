@@ -32,6 +32,9 @@ public:
         // The behaviour's OnGUI for the display's current event; true when it used the event.
         bool (*doGUI)(Behaviour* behaviour, int layoutType, int skinMode, int displayIndex);
         ObjectGUIState& (*getObjectGUIState)(Behaviour* behaviour);
+        // The user-authorization dialog while a request is pending, else null; while there is
+        // one, it is the only behaviour the GUI draws. May be null (no dialog ever).
+        Behaviour* (*authorizationDialog)();
     };
 
     struct SortedScript
@@ -78,7 +81,7 @@ private:
     void RememberLastEvents();
     // Calls the behaviours without automatic layout at once (until one uses the event) and
     // returns the ones with it, in list order.
-    std::vector<Behaviour*> CollectBehaviours(int displayIndex, bool& used);
+    std::vector<Behaviour*> CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used);
     void RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours, bool modal);
     bool DispatchInput(GUIState& state, int incomingType, bool used, bool modal);
     void DispatchRepaint(GUIState& state, bool modal);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/IMGUI/IDList.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
@@ -54,7 +55,13 @@ bool DoGUI(Behaviour* behaviour, int layoutType, int skinMode, int displayIndex)
     return script->DoGUI(layoutType, skinMode, displayIndex);
 }
 
-const GUIManager::GUIBehaviourCalls kRezuZarozuzerGUICalls = {&DisplayMask, &UsesGUILayout, &DoGUI, &GetObjectGUIState};
+Behaviour* AuthorizationDialog()
+{
+    return GetUserAuthorizationManager().GetAuthorizationDialog();
+}
+
+const GUIManager::GUIBehaviourCalls kRezuZarozuzerGUICalls = {&DisplayMask, &UsesGUILayout, &DoGUI, &GetObjectGUIState,
+                                                               &AuthorizationDialog};
 }
 
 const GUIManager::GUIBehaviourCalls& GetRezuZarozuzerGUICalls()

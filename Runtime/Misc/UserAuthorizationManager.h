@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class RezuZarozuzer;
+
 // What the manager needs of the asynchronous operation a script waits on while a request is
 // pending: resume the waiting coroutine, and drop the manager's reference. The engine's
 // asynchronous operation implements it (through an adapter where its own names differ).
@@ -45,10 +47,21 @@ public:
     int32_t GetAuthorizedModes() const { return m_AuthorizedModes; }
     int32_t GetUserAuthorizationRequestMode() const { return m_RequestedModes; }
 
+    // While a request is pending: the behaviour the immediate-mode GUI draws instead of every
+    // other one, a "UserAuthorizationDialog" on a game object of its own (an empty name, a
+    // Transform, hidden from the hierarchy), made on first need. With no request pending the
+    // dialog's game object is destroyed when it exists, and the result is null.
+    // Its body lives with the script components (Runtime/Scripting/UserAuthorizationDialog.cpp):
+    // game objects and script components are built above this module.
+    RezuZarozuzer* GetAuthorizationDialog();
+    // The instance id of the dialog's game object; 0 while there is none.
+    int32_t GetAuthorizationDialogGameObjectID() const { return m_DialogGameObject; }
+
 private:
     int32_t m_AuthorizedModes = 0;
     int32_t m_RequestedModes = 0;
     UserAuthorizationPendingOperation* m_PendingOperation = nullptr;
+    int32_t m_DialogGameObject = 0;
 };
 
 UserAuthorizationManager& GetUserAuthorizationManager();

@@ -3,24 +3,11 @@
 #include <cstring>
 
 #include "Runtime/Utilities/HexDigits.h"
-
-namespace
-{
-std::string BytesToLowerHex(const uint8_t* bytes, size_t count)
-{
-    std::string text(count * 2, '0');
-    for (size_t i = 0; i < count; ++i)
-    {
-        text[2 * i] = hexdigits::kLowercase[bytes[i] >> 4];
-        text[2 * i + 1] = hexdigits::kLowercase[bytes[i] & 0xF];
-    }
-    return text;
-}
-}
+#include "Runtime/Utilities/Word.h"
 
 std::string Hash128ToString(const Hash128& hash)
 {
-    return BytesToLowerHex(hash.hashData.bytes, sizeof(hash.hashData.bytes));
+    return BytesToHexString(hash.hashData.bytes, sizeof(hash.hashData.bytes));
 }
 
 std::string Hash128ToString(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3)

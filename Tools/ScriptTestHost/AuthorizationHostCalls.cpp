@@ -10,9 +10,12 @@
 #include "Classes/Derud/CameraCapture.h"
 #include "Classes/Derud/PlatformEvents.h"
 #include "Host/Camera/CapturePermissions.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Video/AVCaptureAuthorization.h"
 
 namespace
@@ -91,8 +94,23 @@ ScriptingString* OpenedURL(int index)
     return index >= 0 && index < OpenedURLCount() ? scripting_string_new(gPlatform.opened[size_t(index)].c_str()) : nullptr;
 }
 
+// A request the engine's authorization record waits on until Application.ReplyToUserAuthorizationRequest.
+unsigned char BeginUserAuthorizationRequest(int mode)
+{
+    return GetUserAuthorizationManager().BeginUserAuthorizationRequest(mode, nullptr) ? 1 : 0;
+}
+
+// What the immediate-mode GUI asks the authorization record for before each event.
+ScriptingObject* UserAuthorizationDialog()
+{
+    RezuZarozuzer* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
+    return dialog != nullptr ? Scripting::ScriptingWrapperFor(dialog) : nullptr;
+}
+
 void RegisterAuthorizationHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::BeginUserAuthorizationRequest", (const void*)&BeginUserAuthorizationRequest);
+    scripting_add_internal_call("DerudTesting.Engine::UserAuthorizationDialog", (const void*)&UserAuthorizationDialog);
     scripting_add_internal_call("DerudTesting.Engine::UseRecordingPlatform", (const void*)&UseRecordingPlatform);
     scripting_add_internal_call("DerudTesting.Engine::UseNoPlatform", (const void*)&UseNoPlatform);
     scripting_add_internal_call("DerudTesting.Engine::OpenedURLCount", (const void*)&OpenedURLCount);

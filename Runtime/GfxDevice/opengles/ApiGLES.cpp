@@ -9,12 +9,22 @@
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Argv.h"
 
 ApiGLES* gGL = nullptr;
 
 GLESCommandLine& GetGLESCommandLine()
 {
     static GLESCommandLine commandLine;
+    return commandLine;
+}
+
+GLESCommandLine ReadGLESCommandLine()
+{
+    GLESCommandLine commandLine;
+    commandLine.noExtensions = HasARGV("no-extensions");
+    commandLine.forceClamped = HasARGV("force-clamped");
+    commandLine.forceDesktopGLContext = HasARGV("force-desktop-glcontext");
     return commandLine;
 }
 
@@ -37,6 +47,9 @@ ApiGLES::~ApiGLES()
 void ApiGLES::Init(GfxDeviceLevelGL& level)
 {
     gGL = this;
+    // Read before the entry points are loaded: "-no-extensions" keeps extension names from
+    // being looked up at all.
+    GetGLESCommandLine() = ReadGLESCommandLine();
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.gles.featureLevel = level;
     Load(level);

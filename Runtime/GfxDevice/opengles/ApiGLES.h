@@ -33,7 +33,8 @@ struct FramebufferInfo
 // the next request reaches GL.
 constexpr GLuint kGLUnknownName = 0xFFFFFFFFu;
 
-// Command-line switches the back end reads (set by the shell from its arguments).
+// Command-line switches the back end reads. Each device creation (ApiGLES::Init) takes them from
+// the process's command line (SetupArgv), so that the record stays fixed for the device's life.
 struct GLESCommandLine
 {
     bool noExtensions = false;          // "-no-extensions"
@@ -41,6 +42,8 @@ struct GLESCommandLine
     bool forceDesktopGLContext = false; // "-force-desktop-glcontext"
 };
 GLESCommandLine& GetGLESCommandLine();
+// The switches as the process's command line gives them.
+GLESCommandLine ReadGLESCommandLine();
 
 class ApiGLES : public GLFunctions
 {

@@ -106,11 +106,15 @@ ScreenManager* MakeLockingScreen()
     return DERUD_NEW(LockingScreen, kMemManager)();
 }
 
+// The authorization dialog the fake calls answer (null: no request pending).
+FakeGUIBehaviour* gDialog = nullptr;
+
 const GUIManager::GUIBehaviourCalls kFakeCalls = {
     [](Behaviour* b) { return Fake(b).mask; },
     [](Behaviour* b) { return Fake(b).layout; },
     &DoFakeGUI,
     [](Behaviour* b) -> ObjectGUIState& { return Fake(b).gui; },
+    []() { return gDialog != nullptr ? reinterpret_cast<Behaviour*>(gDialog) : nullptr; },
 };
 
 // The windows' functions, noted as "w<id>" (":layout" in a layout pass, "+hover" when a repaint
@@ -143,6 +147,7 @@ protected:
         gCalls.clear();
         gDraggable.clear();
         gWindowControls = 0;
+        gDialog = nullptr;
         GUIManager::InitGUIManager();
         Manager().SetGUIBehaviourCalls(&kFakeCalls);
         IMGUI::SetGUIWindowFunctionRunner(&NoteWindowFunction);
@@ -235,6 +240,34 @@ TEST_F(GUIManagerTest, ABehaviourWithoutLayoutThatUsesAnEventStopsItButNotTheRep
     gCalls.clear();
     Manager().Repaint(0);
     EXPECT_EQ(std::vector<std::string>({"direct:direct", "layout:layout", "layout"}), gCalls);
+}
+
+TEST_F(GUIManagerTest, APendingAuthorizationDialogIsTheOnlyBehaviourDrawn)
+{
+    FakeGUIBehaviour direct("direct", 1, false), layout("layout"), dialog("dialog", 1, false);
+    dialog.uses = [](const InputEvent& e) { return e.type == IMGUI::kMouseDown; };
+    typedef std::vector<std::string> Calls;
+    const Calls dialogOnly = {"dialog:layout", "dialog"};
+
+    // Drawn even when no behaviour draws a GUI, and laid out though it asks for no layout.
+    gDialog = &dialog;
+    EXPECT_EQ(IMGUI::kUsed, Send(Event(IMGUI::kMouseDown)));
+    EXPECT_EQ(dialogOnly, gCalls);
+
+    Add(direct);
+    Add(layout);
+    gCalls.clear();
+    EXPECT_EQ(IMGUI::kUsed, Send(Event(IMGUI::kMouseDown)));
+    EXPECT_EQ(dialogOnly, gCalls);
+    gCalls.clear();
+    Manager().Repaint(0);
+    EXPECT_EQ(dialogOnly, gCalls);
+
+    // The request answered: the behaviours draw again.
+    gDialog = nullptr;
+    gCalls.clear();
+    Send(Event(IMGUI::kMouseDown));
+    EXPECT_EQ(Calls({"direct:direct", "layout:layout", "layout"}), gCalls);
 }
 
 TEST_F(GUIManagerTest, AnUnusedMouseDownRemovesKeyboardFocusAndAUsedOneKeepsIt)

@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using VuzerAroved;
 
 namespace DerudTesting
 {
@@ -35,5 +36,15 @@ namespace DerudTesting
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string OpenedURL(int index);
+
+        // Starts a request on the engine's authorization record (modes 1 camera, 2 microphone),
+        // pending until Application.ReplyToUserAuthorizationRequest; false while one is pending.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool BeginUserAuthorizationRequest(int mode);
+
+        // The dialog the GUI draws alone while a request is pending; null with none pending
+        // (asking then destroys the dialog's game object).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Component UserAuthorizationDialog();
     }
 }

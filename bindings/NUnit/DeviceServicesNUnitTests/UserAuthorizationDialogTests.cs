@@ -25,6 +25,34 @@ namespace DerudTests.DeviceServices
                 NAssert.IsNotNull(type.GetMethod(message, Everything), message);
         }
 
+        // The engine's authorization record keeps the dialog while a request waits for its reply:
+        // made once, on a game object of its own that the hierarchy does not show; the reply
+        // ends it.
+        [Test]
+        public void APendingRequestKeepsTheDialogUntilTheReply()
+        {
+            NAssert.IsNull(Engine.UserAuthorizationDialog(), "no request, no dialog");
+            NAssert.IsTrue(Engine.BeginUserAuthorizationRequest(2));
+            GameObject holder;
+            try
+            {
+                Component dialog = Engine.UserAuthorizationDialog();
+                NAssert.IsInstanceOf<UserAuthorizationDialog>(dialog);
+                holder = dialog.gameObject;
+                NAssert.AreEqual("", holder.name);
+                NAssert.AreEqual(HideFlags.HideInHierarchy, holder.hideFlags);
+                NAssert.IsNotNull(holder.GetComponent<Transform>());
+                NAssert.AreEqual(2, holder.GetComponents<Component>().Length, "a transform and the dialog");
+                NAssert.AreSame(dialog, Engine.UserAuthorizationDialog(), "made once while the request waits");
+            }
+            finally
+            {
+                Application.ReplyToUserAuthorizationRequest(false);
+            }
+            NAssert.IsNull(Engine.UserAuthorizationDialog());
+            NAssert.IsTrue(holder == null, "the reply's next question destroys the dialog's object");
+        }
+
         [Test]
         public void RunsOnAHiddenObjectAndDrawsNothing()
         {

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Utilities/Argv.h"
 
 namespace
 {
@@ -366,6 +367,45 @@ TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)
         EXPECT_FALSE(suffixed) << n;
     }
     EXPECT_NE(nullptr, api.glDrawArrays);
+}
+
+// A device takes its switches from the process's command line when it is created, and what it
+// then reports follows them.
+TEST_F(LoadTest, DeviceCreationReadsItsSwitchesFromTheCommandLine)
+{
+    struct Case
+    {
+        std::vector<const char*> argv;
+        bool noExtensions, clamped, desktop;
+    };
+    const Case cases[] = {
+        {{"player"}, false, false, false},
+        {{"player", "-No-Extensions"}, true, false, false},
+        {{"player", "-force-clamped", "-FORCE-DESKTOP-GLCONTEXT"}, false, true, true},
+        {{"player", "no-extensions", "--force-clamped", "-force-desktop"}, false, false, false},
+    };
+    rec.SetExtensions({"GL_EXT_texture_filter_anisotropic"});
+    rec.SetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 16);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "no switch");
+        SetupArgv((int)c.argv.size(), c.argv.data());
+        GetGraphicsCaps().Reset();
+        ApiGLES api;
+        GfxDeviceLevelGL level = kGfxLevelES3;
+        {
+            ScopedLogCapture quiet;
+            api.Init(level);
+        }
+        EXPECT_EQ(c.noExtensions, GetGLESCommandLine().noExtensions);
+        EXPECT_EQ(c.clamped, GetGLESCommandLine().forceClamped);
+        EXPECT_EQ(c.desktop, GetGLESCommandLine().forceDesktopGLContext);
+        EXPECT_EQ(!c.noExtensions, api.QueryExtension("GL_EXT_texture_filter_anisotropic"));
+        EXPECT_EQ(c.noExtensions || c.clamped ? 1 : 16, GetGraphicsCaps().maxAnisoLevel);
+        EXPECT_EQ(c.desktop, GetGraphicsCaps().gles.isDesktopGLContext);
+    }
+    SetupArgv(0, nullptr);
+    GetGLESCommandLine() = GLESCommandLine();
 }
 
 // ---- the capability probe ----
