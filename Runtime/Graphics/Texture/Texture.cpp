@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
@@ -49,10 +50,18 @@ void Texture::InitializeClass()
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
+    // The current quality level's texture resolution (full, half, quarter, ...) reaches every
+    // loaded texture. Its anisotropic mode does not: forced filtering, the default level's,
+    // makes the software rasteriser this build draws with tens of times slower on large oblique
+    // surfaces (a terrain frame takes seconds), so textures keep their own anisotropy.
+    QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
+    QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
+    // The next start takes the limit from its own quality level.
+    gMasterTextureLimit = 0;
     SetBlitTextureFactory(nullptr);
     delete s_TextureIDMap;
     s_TextureIDMap = nullptr;
