@@ -1,6 +1,7 @@
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 
 #include "Classes/DerudAppController.h"
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -180,7 +181,7 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
     device->DisableScissor();
     device->ClearCurrentFramebuffer(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     // One draw of the frame over the whole target, linear filtering as the texture is set up.
-    gles::BlitFramebuffer(device->GetFramebuffer().BlitQuad(), *device, id);
+    gles::BlitFramebuffer(ContextGLES::GetBlitFramebuffer(), *device, id);
     // The id points at the frame for this draw only: the record goes with it, so nothing of it
     // outlives the device or the surface's texture.
     device->UnregisterNativeTexture(id);

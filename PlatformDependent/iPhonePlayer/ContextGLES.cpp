@@ -3,13 +3,18 @@
 #include <cstring>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 namespace
 {
 void* s_DataContextEAGL = nullptr;
 void* s_ContextEAGL = nullptr;
+// The shell's copy of the frame to the back buffer: made on first use, gone with the device.
+gles::BlitFramebufferDrawQuad s_Blit;
 
 // The frame timing record's first 15 32-bit words: 14 into the head of the record, the 15th
 // after the client statistics.
@@ -32,11 +37,20 @@ bool ContextGLES::Create(int)
     if (!s_ContextEAGL)
         s_ContextEAGL = DerudGetContextEAGL(nullptr);
     DerudMakeCurrentContextEAGL(s_ContextEAGL);
+    // Cameras that follow the screen's aspect adopt the surface just made ready.
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->OnWindowSizeHasChanged();
+    // A quad of an earlier device names objects of its context: this device builds its own.
+    s_Blit = gles::BlitFramebufferDrawQuad();
     return s_DataContextEAGL != nullptr;
 }
 
 void ContextGLES::Destroy()
 {
+    if (gGL != nullptr)
+        gles::UninitializeBlitFramebuffer(s_Blit, *gGL);
+    else
+        s_Blit = gles::BlitFramebufferDrawQuad();
     s_ContextEAGL = nullptr;
     s_DataContextEAGL = nullptr;
 }
@@ -78,6 +92,15 @@ void ContextGLES::Present()
         std::memcpy(stats.drawStats, draw, sizeof(draw));
     }
     DerudPresentContextCallback(&stats);
+}
+
+gles::BlitFramebufferDrawQuad& ContextGLES::GetBlitFramebuffer()
+{
+    // The back buffer is shown as opaque whatever alpha the frame was drawn with.
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    if (device != nullptr && IsGLESRenderer(device->GetRenderer()))
+        gles::InitializeBlitFramebuffer(s_Blit, static_cast<GfxDeviceGLES&>(*device), gles::kBlitAlphaOne, gles::kBlitNoConversion);
+    return s_Blit;
 }
 
 void* ContextGLES::GetDataContext() { return s_DataContextEAGL; }

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+namespace gles
+{
+struct BlitFramebufferDrawQuad;
+}
+
 // What the shell receives at present time (unread on this platform): the engine's frame timing
 // record as 32-bit words (its first 14: the seven tick accumulators), four client statistics of
 // the device, the timing record's 15th word (the fixed-step count), then the draw statistics.
@@ -19,7 +24,8 @@ struct PresentFrameStats
 class ContextGLES
 {
 public:
-    // True when the shell has a data context. The requested API version is not used.
+    // True when the shell has a data context. The requested API version is not used. Tells the
+    // render manager the window size changed, and forgets the blit quad of an earlier device.
     static bool Create(int apiVersion);
     static void Destroy();
     static bool IsValid() { return true; }
@@ -33,6 +39,9 @@ public:
     static void Release();
     // Hands the frame statistics to the shell, which presents the main display.
     static void Present();
+    // The quad of the shell's copy of a frame to the back buffer (alpha written as 1, no colour
+    // conversion), built on the current GL device at first use; Destroy deletes it.
+    static gles::BlitFramebufferDrawQuad& GetBlitFramebuffer();
     static void* GetDataContext();
     static void* GetRenderingContext();
 };

@@ -157,7 +157,7 @@ public:
     SceneLoadedCallbackArray sceneLoadedAfterAwake;                            // 6
     CallbackArrayBase<void(GarbageCollectorThreadState&)> markGarbageDependencies; // 7
     VoidCallbackArray cleanupAfterLoad;                                        // 8
-    VoidCallbackArray reserved9;                                               // 9
+    VoidCallbackArray levelLoaded;                                             // 9: after a single or first load
     VoidCallbackArray initializedPreloadedPlugins;                             // 10
     VoidCallbackArray beforeInitializeEngineGraphics;                          // 11
     VoidCallbackArray initializedEngineGraphics;                               // 12

@@ -23,6 +23,7 @@
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 namespace
 {
@@ -186,6 +187,12 @@ void CleanupAllObjects()
     DeleteObjects(false, true);                                    // 6
     DeleteManagers();                                              // 7
     DeleteObjects(true, true);                                     // 8
-    // 9, 10: material properties and pending screenshots, once those modules exist.
+    // 9: a material made while the last pass ran lets go of the textures and buffers its
+    // properties name before the device goes. (10, the pending screenshots, is a step of
+    // CleanupEngine's own, right after this.)
+    ForEachLiveObject([](Object& object) {
+        if (object.IsDerivedFrom(CLASS_Material))
+            static_cast<Derud::Material&>(object).ClearProperties();
+    });
     UnlockObjectCreation();
 }

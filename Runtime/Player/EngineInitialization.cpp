@@ -26,6 +26,7 @@
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/Thread.h"
@@ -267,6 +268,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     InstallArchiveFileSystemFactory();
     // A synchronous load waits for the loading thread in the player's loop.
     SetPreloadSceneLoadingLoop(&SceneLoadingLoop);
+    SetSceneLoadInputReset(+[] { GetPlayerInput().ResetInput(); });
     if (FileSystem* fileSystem = GetFileSystem())
         fileSystem->MountDataFolderFileSystem(dataFolder, AppendPathName(dataFolder, kPlayerDataBundleFilename));
 
@@ -386,18 +388,6 @@ bool PlayerInitEngineGraphics(bool flag)
 }
 
 // --- after a scene load -------------------------------------------------------------------------
-
-void CollectSceneGameObjects(dynamic_array<int>& out)
-{
-    constexpr int kHideFlagDontSave = 4;
-    dynamic_array<Object*> gameObjects(kMemTempAlloc);
-    Object::FindObjectsOfType(CLASS_GameObject, gameObjects, true);
-    for (Object* object : gameObjects)
-    {
-        if (!object->IsPersistent() && (object->GetHideFlags() & kHideFlagDontSave) == 0)
-            out.push_back(object->GetInstanceID());
-    }
-}
 
 // --- platform constants -------------------------------------------------------------------------
 

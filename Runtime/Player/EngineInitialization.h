@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/SceneManager/SceneManager.h"
 
 // The engine side of the start and the end of the process. The shell calls, on the main thread
 // and in this order:
@@ -77,9 +78,6 @@ bool CleanupEngineGraphics();
 // Destroys every object: scene game objects, then the rest, the managers from slot 26 down,
 // then whatever remains (see the .cpp for the passes).
 void CleanupAllObjects();
-
-// The instance ids of every game object that is neither persistent nor hidden with flag 4.
-void CollectSceneGameObjects(dynamic_array<int>& out);
 
 // Editor checks: nothing in the player.
 inline void PostprocessScene() {}

@@ -286,7 +286,10 @@ void RunPreRenderUpdates(bool performRendering, IHookEvent* hook)
     if (hook != nullptr)                                             // 43
         hook->Execute();
     if (performRendering && DeviceIsValid())                         // 44
+    {
+        FrameStatTimer timer(gFrameStats.skinMeshUpdateTime);
         RunProvidedPlayerStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes");
+    }
     GetPlayerPlatform().ProcessSendMessages();                       // 45
     UpdateBehaviours(GetUpdateManagerPtr());
     if (hook != nullptr)

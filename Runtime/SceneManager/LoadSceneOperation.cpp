@@ -22,6 +22,17 @@
 namespace
 {
 constexpr float kMaxLoadingProgress = 0.9f;
+void (*gSceneLoadInputReset)() = nullptr;
+}
+
+void SetSceneLoadInputReset(void (*reset)())
+{
+    gSceneLoadInputReset = reset;
+}
+
+SceneLoadInputReset GetSceneLoadInputReset()
+{
+    return gSceneLoadInputReset;
 }
 
 LoadSceneOperation::LoadSceneOperation(DerudScene& scene, const std::string& levelPath,
@@ -133,7 +144,9 @@ void LoadSceneOperation::Perform()
         m_TimeSliceQueue.Add(instanceIDs[i]);
     }
 
-    manager->UnloadStream(m_LevelPath, true);
+    // A bundle's scene files stay open while the bundle is loaded: the scene may load again.
+    if (!manager->HasMemoryOrCachedSerializedFile(m_LevelPath))
+        manager->UnloadStream(m_LevelPath, true);
     if (!m_AssetPath.empty() && !manager->HasMemoryOrCachedSerializedFile(m_AssetPath))
         manager->UnloadStream(m_AssetPath, true);
     manager->Unlock();
@@ -215,6 +228,9 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
             object->SetHideFlags(object->GetHideFlags() & ~kSceneUnloadExclusionHideFlag);
     }
 
+    // Touches and acceleration of the old scene do not reach the new one.
+    if (gSceneLoadInputReset != nullptr)
+        gSceneLoadInputReset();
     m_AwakeQueue.RegisterObjectInstanceIDs();
     CompleteAwakeSequence();
     CleanupAfterLoad();
@@ -224,7 +240,7 @@ void LoadSceneOperation::PlayerLoadSceneFromThread()
         data.SetInt(m_Scene->GetBuildIndex());
         SendMessageToEveryone(kSceneWasLoaded, data);
     }
-    // The level-loaded callback list does not exist in this build's callback record.
+    GlobalCallbacks::Get().levelLoaded.Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->DidFinishLoadingScene();
 }

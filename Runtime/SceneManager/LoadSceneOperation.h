@@ -62,3 +62,10 @@ private:
 // After a single scene was loaded and awakened (the load's own completion step): the after-load
 // callbacks, then the delayed calls waiting for a load to complete. Main thread.
 void CleanupAfterLoad();
+
+// The shell's input reset at the start of a single load's completion: the player installs its
+// input's ResetInput when it starts (the scene manager sits below the player's seams). Null: no
+// input to reset. Main thread.
+typedef void (*SceneLoadInputReset)();
+void SetSceneLoadInputReset(SceneLoadInputReset reset);
+SceneLoadInputReset GetSceneLoadInputReset();

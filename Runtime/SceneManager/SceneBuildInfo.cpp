@@ -3,6 +3,7 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -17,6 +18,32 @@ std::string SceneSharedAssetsFileName(int buildIndex)
     return Format("sharedassets%d.assets", buildIndex);
 }
 
+namespace
+{
+// Bundles name their scenes by file name without extension; a query may be a whole path.
+std::string BundleScenePath(const std::string& name)
+{
+    return GetAssetBundleManager().GetAssetBundleScenePath(DeletePathNameExtension(GetLastPathNameComponent(name)));
+}
+
+void ReportSceneNotInBuild(const std::string& name, int buildIndex)
+{
+    ErrorString(Format("Scene '%s' (%d) couldn't be loaded because it has not been added to the build settings or the "
+                       "AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build "
+                       "Settings...",
+                       name.c_str(), buildIndex));
+}
+}
+
+bool GetHasLateBoundSceneFromAssetBundle(const std::string& name)
+{
+    // The bundle must still hold the scene's file open: a bundle whose files were unloaded has
+    // nothing to load it from.
+    const std::string path = BundleScenePath(name);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return !path.empty() && manager != nullptr && manager->HasMemoryOrCachedSerializedFile(path);
+}
+
 bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out)
 {
     out.path.clear();
@@ -29,10 +56,9 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
     {
         // A scene of a loaded bundle comes first: its level file and shared assets are members of
         // the bundle's archive, "BuildPlayer-<name>" and "BuildPlayer-<name>.sharedAssets".
-        const std::string sceneName = DeletePathNameExtension(GetLastPathNameComponent(name));
-        const std::string levelPath = GetAssetBundleManager().GetAssetBundleScenePath(sceneName);
-        if (!levelPath.empty())
+        if (GetHasLateBoundSceneFromAssetBundle(name))
         {
+            const std::string levelPath = BundleScenePath(name);
             out.path = name;
             out.levelPath = levelPath;
             out.assetPath = levelPath + ".sharedAssets";
@@ -42,17 +68,18 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
     }
     else
     {
-        // An index past the build's scene list names nothing: no scene, and nothing to say.
+        // An index past the build's scene list names nothing. Said, not silent: a script's
+        // LoadScene(index) has no other way to learn that nothing will load.
         if (settings == nullptr || buildIndex < 0 || buildIndex >= settings->GetSceneCount())
+        {
+            ReportSceneNotInBuild(name, buildIndex);
             return false;
+        }
         index = buildIndex;
     }
     if (index == -1)
     {
-        ErrorString(Format("Scene '%s' (%d) couldn't be loaded because it has not been added to the build settings or the "
-                           "AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build "
-                           "Settings...",
-                           name.c_str(), buildIndex));
+        ReportSceneNotInBuild(name, buildIndex);
         return false;
     }
     out.path = std::string(settings->scenes[(size_t)index].c_str(), settings->scenes[(size_t)index].size());

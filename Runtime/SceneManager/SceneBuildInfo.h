@@ -10,10 +10,14 @@ struct SceneBuildInfo;
 // loaded asset bundles (their files in the bundle's archive under "archive:/"), then in the
 // build settings (case-insensitive, as they compare).
 //
-// An index outside the build's scene list returns false without a message. An unknown name
-// logs the error "Scene '<name>' (-1) couldn't be loaded because it has not been added to the
-// build settings or the AssetBundle has not been loaded. ..." and returns false. Main thread.
+// An unknown name, or an index outside the build's scene list, logs the error "Scene '<name>'
+// (<index>) couldn't be loaded because it has not been added to the build settings or the
+// AssetBundle has not been loaded. ..." and returns false. Main thread.
 bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& out);
+
+// True when a loaded asset bundle holds a scene of that name (or path) and the persistent
+// manager still holds the bundle's file of it.
+bool GetHasLateBoundSceneFromAssetBundle(const std::string& name);
 
 // The file names of build index i.
 std::string SceneLevelFileName(int buildIndex);

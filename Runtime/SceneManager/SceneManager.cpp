@@ -282,29 +282,41 @@ void RuntimeSceneManager::MergeScenes(DerudScene& source, DerudScene& destinatio
     UnloadAndRemoveScene(&source);
 }
 
+void CollectSceneGameObjects(dynamic_array<int>& out)
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_GameObject, gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & kSceneUnloadExclusionHideFlag) == 0)
+            out.push_back(object->GetInstanceID());
+    }
+}
+
 void UnloadGameScene()
 {
     const uint64_t start = GetMonotonicTicks();
-    // Roots first (their children go with them), then scene game objects that are still alive.
-    RuntimeSceneManager& manager = GetSceneManager();
-    for (int i = 0; i < manager.GetSceneCount(); ++i)
+    // Every game object of the scenes, found among the live objects rather than through the
+    // scenes' root lists: a game object that left its scene's roots is still the scene's.
+    dynamic_array<int> gameObjects(kMemTempAlloc);
+    CollectSceneGameObjects(gameObjects);
+    // Roots first (their children go with them). Ids, not pointers: destroying one hierarchy
+    // may destroy another entry (data that listed a root among another root's children).
+    for (int id : gameObjects)
     {
-        DerudScene& scene = *manager.GetSceneAt(i);
-        // The snapshot holds ids, not pointers: destroying one root's hierarchy may destroy
-        // another snapshot entry (data that listed a root among another root's children).
-        std::vector<int> roots;
-        for (DerudScene::RootList::iterator it = scene.GetRoots().begin(); it != scene.GetRoots().end(); ++it)
-            roots.push_back((&**it)->GetInstanceID());
-        for (int rootID : roots)
-        {
-            Transform* root = dynamic_pptr_cast<Transform>(Object::IDToPointer(rootID));
-            if (root == nullptr)
-                continue;
-            Derud::GameObject* gameObject = root->GetGameObjectPtr();
-            if (gameObject != nullptr && (gameObject->GetHideFlags() & kSceneUnloadExclusionHideFlag) == 0)
-                DestroyObjectHighLevel(gameObject);
-        }
+        Derud::GameObject* gameObject = dynamic_pptr_cast<Derud::GameObject>(Object::IDToPointer(id));
+        Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject);
     }
+    // Then whatever is left: children of a kept parent that are not kept themselves, game
+    // objects without a transform.
+    for (int id : gameObjects)
+    {
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObjectHighLevel(object);
+    }
+    RuntimeSceneManager& manager = GetSceneManager();
     manager.UnloadAllScenesWithoutDestroyingGameObjects();
     // The physics worlds and the directors start afresh for the next scene.
     GlobalCallbacks::Get().didDestroyWorld.Invoke();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GameCode/LinkedList.h"
 
 class AwakeFromLoadQueue;
@@ -186,9 +187,14 @@ void MarkLevelGameManagerDependencies(GarbageCollectorThreadState& thread);
 void StaticInitializeRuntimeSceneManager(void*);
 void StaticDestroyRuntimeSceneManager(void*);
 
-// Destroys every scene game object that does not carry the exclusion mark, then unloads all
-// scenes without destroying objects.
-void UnloadGameScene();
-
-// The hide-flag value that excludes a game object from scene unloading.
+// The hide-flag value that excludes a game object from scene unloading (the flag of the engine's
+// objects that are not saved with a scene).
 constexpr int kSceneUnloadExclusionHideFlag = 4;
+
+// The instance ids of every game object that is neither persistent nor hidden with flag 4.
+void CollectSceneGameObjects(dynamic_array<int>& out);
+
+// Destroys every scene game object that does not carry the exclusion mark (those collected
+// above: roots first, then whatever of them is still alive), then unloads all scenes without
+// destroying objects.
+void UnloadGameScene();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cursor.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
@@ -57,10 +58,18 @@ void Texture::InitializeClass()
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
     Cursors::SetTextureIDQuery(&CursorTextureID);
+    // The current quality level's texture resolution (full, half, quarter, ...) reaches every
+    // loaded texture. Its anisotropic mode does not: forced filtering, the default level's,
+    // makes the software rasteriser this build draws with tens of times slower on large oblique
+    // surfaces (a terrain frame takes seconds), so textures keep their own anisotropy.
+    QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
+    QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
+    // The next start takes the limit from its own quality level.
+    gMasterTextureLimit = 0;
     SetBlitTextureFactory(nullptr);
     Cursors::SetTextureIDQuery(nullptr);
     delete s_TextureIDMap;

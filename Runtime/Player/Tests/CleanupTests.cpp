@@ -3,6 +3,7 @@
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 using namespace playertest;
 
@@ -70,6 +71,43 @@ TEST_F(CleanupTest, ObjectsGoInTheFixedOrderOfThePasses)
     EXPECT_EQ(0, Object::GetLoadedObjectCount());
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         EXPECT_EQ(nullptr, GetManagerPtrFromContext(slot)) << slot;
+}
+
+namespace
+{
+int gLateMaterialID = 0;
+DuvoraDod::FastPropertyName GlowName()
+{
+    DuvoraDod::FastPropertyName name;
+    name.Init("_Glow");
+    return name;
+}
+// A material made while the last pass runs (by the destruction of an object that pass deletes):
+// that pass took its ids before, so the material outlives it.
+void MakeMaterialWhenTheMakerGoes(const std::string& tag)
+{
+    if (tag != "material maker")
+        return;
+    Derud::Material* material = CreateObjectFromCode<Derud::Material>();
+    material->SetFloat(GlowName(), 2.0f);
+    gLateMaterialID = material->GetInstanceID();
+}
+}
+
+// What is left after the passes: a material lets go of its properties (and the textures and
+// buffers they name) before the device and the classes go.
+TEST_F(CleanupTest, AMaterialThatOutlivesThePassesLosesItsProperties)
+{
+    Make<ProbeGlobalManager>(CLASS_ProbeGlobalManager, "material maker");
+    gLateMaterialID = 0;
+    ProbeGlobalManager::s_OnDestroyed = &MakeMaterialWhenTheMakerGoes;
+    CleanupAllObjects();
+    ProbeGlobalManager::s_OnDestroyed = nullptr;
+    Derud::Material* material = dynamic_pptr_cast<Derud::Material>(Object::IDToPointer(gLateMaterialID));
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(0, material->GetProperties().GetPropertyCount());
+    EXPECT_FALSE(material->GetProperties().HasProperty(GlowName()));
+    DestroySingleObject(material);
 }
 
 TEST_F(CleanupTest, CollectSceneGameObjectsSkipsPersistentAndHiddenOnes)

@@ -76,7 +76,7 @@ TEST(GlobalCallbacks, ListsKeepTheirFixedOrder)
     // Every list is one member; their addresses follow the fixed list numbers.
     const void* lists[] = {&c.beforeSceneLoad, &c.didReloadScripts, &c.didUnloadScene, &c.didDestroyWorld,
                            &c.preloadThreadStep, &c.sceneLoadedBeforeAwake, &c.sceneLoadedAfterAwake,
-                           &c.markGarbageDependencies, &c.cleanupAfterLoad, &c.reserved9,
+                           &c.markGarbageDependencies, &c.cleanupAfterLoad, &c.levelLoaded,
                            &c.initializedPreloadedPlugins, &c.beforeInitializeEngineGraphics,
                            &c.initializedEngineGraphics, &c.beforeCleanupAllObjects, &c.reserved14, &c.reserved15,
                            &c.reserved16, &c.reserved17, &c.playerPauseChanged, &c.playerQuit, &c.reserved20,

@@ -18,6 +18,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 
 using namespace playertest;
 
@@ -213,6 +214,18 @@ void RunBatchMode(int omitSlot, int frames)
         std::fprintf(stderr, "frames run: %d\n", GetTimeManager().GetFrameCount());
         if (GetPreloadSceneLoadingLoop() == &SceneLoadingLoop)
             std::fprintf(stderr, "synchronous loads wait in the player's scene-loading loop\n");
+        // What a single scene load calls at its completion reaches the player's input.
+        struct CountingInput : PlayerInput
+        {
+            int resets = 0;
+            void ResetInput() override { ++resets; }
+        } input;
+        SetPlayerInput(&input);
+        if (SceneLoadInputReset reset = GetSceneLoadInputReset())
+            reset();
+        SetPlayerInput(nullptr);
+        if (input.resets == 1)
+            std::fprintf(stderr, "a single scene load resets the player's input\n");
     }
     PlayerCleanup(true);
     RuntimeCleanup();
@@ -234,7 +247,8 @@ TEST(PlayerLifecycleDeathTest, BatchModeStartsRunsFramesAndShutsDown)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunBatchMode(-1, 5), ::testing::ExitedWithCode(0),
                 "Initialize engine version: 5\\.3\\.4v1 \\(zuri5133d820\\).*frames run: 5\n"
-                "synchronous loads wait in the player's scene-loading loop");
+                "synchronous loads wait in the player's scene-loading loop\n"
+                "a single scene load resets the player's input");
 }
 
 TEST(PlayerLifecycleDeathTest, GlobalManagersWithoutTimeManagerFailStartUpWithAClearError)

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Misc/MonotonicClock.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 using namespace playertest;
@@ -151,6 +153,31 @@ std::vector<std::string> BatchFrame(int fixedSteps)
     frame.insert(frame.end(), rest.begin(), rest.end());
     return frame;
 }
+}
+
+namespace
+{
+// The frame's skinning step of this binary: it lasts until the clock has moved, so the time it
+// takes is never zero ticks.
+void SkinningThatTakesTime()
+{
+    const uint64_t start = GetMonotonicTicks();
+    while (GetMonotonicTicks() == start)
+    {
+    }
+}
+PlayerStepProvider s_SkinningStep("SkinnedMeshRenderer::UpdateAllSkinnedMeshes", &SkinningThatTakesTime);
+}
+
+// The skinning step is timed into its slot of the frame statistics, which the platform's
+// present hands to the shell.
+TEST_F(PlayerLoopTest, TheSkinningStepIsTimedIntoTheFrameStatistics)
+{
+    WarmUp();
+    ClearFrameStats();
+    Frame(0.05);
+    EXPECT_GT(GetFrameStats().skinMeshUpdateTime, 0u);
+    ClearFrameStats();
 }
 
 TEST_F(PlayerLoopTest, FrameRunsTheCallbackTableAndTheCoreManagersInTheirFixedOrder)

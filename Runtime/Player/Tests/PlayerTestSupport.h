@@ -198,11 +198,16 @@ public:
     ProbeGlobalManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
     std::string m_Tag;
 
+    // Called with the tag as each one goes (tests that act at that moment); null: nothing.
+    static inline void (*s_OnDestroyed)(const std::string& tag) = nullptr;
+
 protected:
     ~ProbeGlobalManager() override
     {
         if (!m_Tag.empty())
             Note("~" + m_Tag);
+        if (s_OnDestroyed != nullptr)
+            s_OnDestroyed(m_Tag);
     }
 };
 

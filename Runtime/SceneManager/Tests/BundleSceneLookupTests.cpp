@@ -6,6 +6,8 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/SceneManager/SceneBuildInfo.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/SceneManager/Tests/SceneLoadTestSupport.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader.h"
@@ -15,15 +17,16 @@
 
 namespace
 {
-// A scene of a loaded bundle is found by name (or path), before the build's scenes.
-TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
+class BundleSceneLookup : public scenetest::SceneLoadTest
 {
-    ScopedObjectModel model;
-    FileSystem::Start();
-    // A folder of the test's own: runs of the suite at once must not share the bundle file.
-    vfstest::TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
-    const std::string path = folder / "bundle-scenes.bundle";
+};
+
+// A scene of a loaded bundle is found by name (or path), before the build's scenes, while the
+// bundle holds the scene's file; it loads from there, and loads again.
+TEST_F(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
+{
+    const scenetest::WrittenScene written = WriteScene("forest-scene", 2, 1, 0);
+    const std::string path = PathOf("bundle-scenes.bundle");
     {
         ArchiveStorageCreator creator;
         ASSERT_TRUE(creator.Initialize(path, true, false));
@@ -46,13 +49,32 @@ TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     build->scenes = {DerudStr("Assets/Scenes/Start.derud"), DerudStr("Assets/Scenes/Forest.derud")};
     SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
 
+    // Until the bundle's scene file is open, the bundle has no scene to give.
+    const std::string levelPath = "archive:/BuildPlayer-Forest/BuildPlayer-Forest";
     SceneBuildInfo info;
+    EXPECT_FALSE(GetHasLateBoundSceneFromAssetBundle("Forest"));
+    ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info));
+    EXPECT_EQ(info.levelPath, "level1");
+    EXPECT_EQ(info.buildIndex, 1);
+
+    ASSERT_TRUE(GetPersistentManager().LoadFileStream(levelPath, written.path, (TransferInstructionFlags)0x100));
+    EXPECT_TRUE(GetHasLateBoundSceneFromAssetBundle("Forest"));
     ASSERT_TRUE(GetSceneBuildInfo("Assets/Scenes/Forest.derud", -1, info));
-    EXPECT_EQ(info.levelPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+    EXPECT_EQ(info.levelPath, levelPath);
     EXPECT_EQ(info.assetPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest.sharedAssets");
     EXPECT_EQ(info.buildIndex, -1);
     ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info));
-    EXPECT_EQ(info.levelPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest");
+    EXPECT_EQ(info.levelPath, levelPath);
+    // The scene loads from the bundle's file, and the file stays open for the next load.
+    for (int load = 0; load < 2; ++load)
+    {
+        ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info)) << "load " << load;
+        DerudScene* scene = GetSceneManager().LoadScene(info.path, info.levelPath, "", -1, RuntimeSceneManager::kLoadAdditive);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->IsLoaded());
+        EXPECT_EQ(scene->GetRootCount(), 2u) << "load " << load;
+        EXPECT_EQ(CountGameObjectsOf(*scene), written.gameObjects) << "load " << load;
+    }
     ASSERT_TRUE(GetSceneBuildInfo("", 1, info));
     EXPECT_EQ(info.path, "Assets/Scenes/Forest.derud");
     EXPECT_EQ(info.levelPath, "level1");
@@ -61,28 +83,37 @@ TEST(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     ASSERT_TRUE(GetSceneBuildInfo("Start", -1, info));
     EXPECT_EQ(info.levelPath, "level0");
     {
-        ScopedLogCapture capture;
-        // An index past the build's scenes names nothing, silently; a build index never names a
-        // bundle scene.
-        EXPECT_FALSE(GetSceneBuildInfo("Forest", 3, info));
-        EXPECT_FALSE(GetSceneBuildInfo("", -3, info));
-        EXPECT_EQ(info.levelPath, "");
-        EXPECT_TRUE(capture.Lines().empty());
-        // An unknown name is an error.
-        EXPECT_FALSE(GetSceneBuildInfo("Desert", -1, info));
-        ASSERT_EQ(capture.Lines().size(), 1u);
-        EXPECT_NE(capture.Lines()[0].find("Scene 'Desert' (-1) couldn't be loaded because it has not been added to the build settings"),
-                  std::string::npos)
-            << capture.Lines()[0];
+        // An index past the build's scenes, and an unknown name, are errors that name what was
+        // asked for; a build index never names a bundle scene.
+        const struct
+        {
+            const char* name;
+            int index;
+            const char* message;
+        } missing[] = {
+            {"Forest", 3, "Scene 'Forest' (3) couldn't be loaded because it has not been added to the build settings"},
+            {"", -3, "Scene '' (-3) couldn't be loaded because it has not been added to the build settings"},
+            {"Desert", -1, "Scene 'Desert' (-1) couldn't be loaded because it has not been added to the build settings"},
+        };
+        for (const auto& m : missing)
+        {
+            ScopedLogCapture capture;
+            EXPECT_FALSE(GetSceneBuildInfo(m.name, m.index, info)) << m.name << " " << m.index;
+            EXPECT_EQ(info.levelPath, "");
+            ASSERT_EQ(capture.Lines().size(), 1u) << m.name << " " << m.index;
+            EXPECT_NE(capture.Lines()[0].find(m.message), std::string::npos) << capture.Lines()[0];
+        }
     }
     SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
     DestroySingleObject(build);
 
+    while (GetSceneManager().GetSceneCount() > 0)
+        GetSceneManager().RemoveScene(GetSceneManager().GetSceneAt(0));
+    GetPersistentManager().UnloadStream(levelPath, true);
+    EXPECT_FALSE(GetHasLateBoundSceneFromAssetBundle("Forest"));
     GetAssetBundleManager().UnloadAssetBundle(bundle);
     bundle->m_ArchiveReader = nullptr;
     DestroySingleObject(bundle);
     reader->Release(kMemFile);
-    DeleteFileOrDirectory(path);
-    FileSystem::Shutdown();
 }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/ScreenKeyboard.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/SceneManager/Tests/SceneLoadTestSupport.h"
 
@@ -284,6 +285,86 @@ TEST_F(SceneLoadTests, ASingleLoadHidesTheKeyboardAndPausesTheVideoTexturesFirst
     SetIAudio(previousAudio);
     SetScreenKeyboardService(nullptr);
     EXPECT_EQ(keyboard.events, (std::vector<std::string>{"keyboard hidden", "video textures paused"}));
+}
+
+// A single load destroys every game object of the scenes it replaces, also those its scenes'
+// root lists do not reach: a root that left the list, and a game object without a transform.
+// What DontDestroyOnLoad keeps, what a file holds and the engine's hidden helpers stay.
+TEST_F(SceneLoadTests, ASingleLoadDestroysSceneGameObjectsOutsideTheRootListsToo)
+{
+    const WrittenScene first = WriteScene("level1", 1, 0, 0);
+    const WrittenScene second = WriteScene("level2", 1, 0, 0);
+    RuntimeSceneManager& manager = GetSceneManager();
+    ASSERT_NE(manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadSingle), nullptr);
+    Derud::GameObject& unlisted = CreateGameObject("unlisted root", "Transform", nullptr);
+    DerudScene::RemoveRootFromScene(*unlisted.QueryComponent<Transform>(), true);
+    Derud::GameObject& bare = CreateGameObject("no transform", nullptr);
+    Derud::GameObject& kept = CreateGameObject("kept", "Transform", nullptr);
+    ASSERT_TRUE(manager.DontDestroyOnLoad(kept));
+    Derud::GameObject& helper = CreateGameObject("helper", "Transform", nullptr);
+    helper.SetHideFlags(kSceneUnloadExclusionHideFlag);
+    Derud::GameObject& persistent = CreateGameObject("from a file", "Transform", nullptr);
+    persistent.SetIsPersistent(true);
+    const struct
+    {
+        int id;
+        bool survives;
+        const char* what;
+    } cases[] = {
+        {unlisted.GetInstanceID(), false, "a root outside the root list"},
+        {bare.GetInstanceID(), false, "a game object without a transform"},
+        {kept.GetInstanceID(), true, "a DontDestroyOnLoad object"},
+        {helper.GetInstanceID(), true, "a hidden helper"},
+        {persistent.GetInstanceID(), true, "a persistent object"},
+    };
+    ASSERT_NE(manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle), nullptr);
+    PumpUntilIdle();
+    for (const auto& c : cases)
+        EXPECT_EQ(Object::IDToPointer(c.id) != nullptr, c.survives) << c.what;
+    EXPECT_EQ(kept.GetHideFlags() & kSceneUnloadExclusionHideFlag, 0) << "the mark goes again after the unload";
+    persistent.SetIsPersistent(false);
+    DestroyObjectHighLevel(&persistent);
+    DestroyObjectHighLevel(&helper);
+    DestroyObjectHighLevel(&kept);
+}
+
+namespace
+{
+std::vector<std::string> gCompletionEvents;
+void NoteInputReset() { gCompletionEvents.push_back("input reset"); }
+void NoteAfterAwake(int, AwakeFromLoadQueue&, int) { gCompletionEvents.push_back("awake"); }
+void NoteLevelLoaded() { gCompletionEvents.push_back("level loaded"); }
+}
+
+// A single or first-scene load resets the input before its objects awaken and calls the
+// level-loaded list after; an additive load does neither.
+TEST_F(SceneLoadTests, SingleAndFirstLoadsResetInputThenCallTheLevelLoadedList)
+{
+    const struct
+    {
+        RuntimeSceneManager::LoadingMode mode;
+        std::vector<std::string> events;
+    } cases[] = {
+        {RuntimeSceneManager::kLoadSingle, {"input reset", "awake", "level loaded"}},
+        {RuntimeSceneManager::kLoadFirstScene, {"input reset", "awake", "level loaded"}},
+        {RuntimeSceneManager::kLoadAdditive, {"awake"}},
+    };
+    const WrittenScene written = WriteScene("level1", 1, 0, 0);
+    SetSceneLoadInputReset(&NoteInputReset);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Register(&NoteAfterAwake);
+    GlobalCallbacks::Get().levelLoaded.Register(&NoteLevelLoaded);
+    for (const auto& c : cases)
+    {
+        gCompletionEvents.clear();
+        DerudScene* scene = GetSceneManager().LoadScene("Assets/A.derud", written.path, "", 1, c.mode);
+        PumpUntilIdle();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->IsLoaded());
+        EXPECT_EQ(gCompletionEvents, c.events) << "mode " << (int)c.mode;
+    }
+    GlobalCallbacks::Get().levelLoaded.Unregister(&NoteLevelLoaded);
+    GlobalCallbacks::Get().sceneLoadedAfterAwake.Unregister(&NoteAfterAwake);
+    SetSceneLoadInputReset(nullptr);
 }
 
 namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -52,6 +53,24 @@ TEST_F(CameraGoldenTest, ClearFlagsHalfViewportAndCamerasByDepth)
     MakeCamera("Nothing", 2, kCameraClearNothing, ColorRGBAf(1, 1, 1, 1));
     RenderFrame();
     EXPECT_EQ("", Compare(Capture(), "camera-clears"));
+}
+
+// Starting the GL context makes every camera that follows the screen's aspect adopt the size of
+// the surface just made ready; a camera given its own aspect keeps it.
+TEST_F(CameraGoldenTest, StartingTheGLContextResetsImplicitCameraAspects)
+{
+    Camera& follows = MakeCamera("Follows", 0, kCameraClearSolidColor, ColorRGBAf(0, 0, 0, 1));
+    Camera& fixed = MakeCamera("Fixed", 1, kCameraClearSolidColor, ColorRGBAf(0, 0, 0, 1));
+    fixed.SetAspect(0.75f);
+    EXPECT_FLOAT_EQ(1.0f, follows.GetAspect());
+    // The screen becomes twice as wide, and nothing has told the cameras yet.
+    ReleaseScreenManager();
+    gles_scene_test::CurrentSceneSize() = gles_scene_test::SceneSize{2 * kSize, kSize};
+    InitScreenManager();
+    EXPECT_FLOAT_EQ(1.0f, follows.GetAspect());
+    ContextGLES::Create(3);
+    EXPECT_FLOAT_EQ(2.0f, follows.GetAspect());
+    EXPECT_FLOAT_EQ(0.75f, fixed.GetAspect());
 }
 
 TEST_F(CameraGoldenTest, LinearClearConvertsTheBackgroundOnlyForTheLoopsClear)

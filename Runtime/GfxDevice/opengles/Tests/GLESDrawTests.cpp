@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -837,16 +838,59 @@ TEST_F(GLESDrawTest, InverseAndTransposedInstanceMatricesMatchTheWorldAndViewOfT
     device->SetViewMatrix(Matrix4x4f::identity);
 }
 
-TEST_F(GLESDrawTest, ANativeTextureIsSampledUnderItsIdAndStaysItsMakersWhenUnregistered)
+// A 2 x 2 GL texture made outside the device: green with the given alpha, linear filtering.
+static GLuint MakeGreenNativeTexture(ApiGLES& api, uint8_t alpha)
 {
-    ApiGLES& api = device->GetApi();
     GLuint native = 0;
     api.glGenTextures(1, &native);
     api.BindTexture(0, native, kTexDim2D);
-    const uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
-    api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
+    const uint8_t texels[4 * 4] = {0, 255, 0, alpha, 0, 255, 0, alpha, 0, 255, 0, alpha, 0, 255, 0, alpha};
+    api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return native;
+}
+
+// The shell's copy of a frame to the back buffer shows it opaque: alpha is written as 1, where
+// the device's own blit keeps the source's. Its quad is built once and goes with the device's
+// context.
+TEST_F(GLESDrawTest, TheShellsBackBufferBlitWritesOpaqueAlpha)
+{
+    ApiGLES& api = device->GetApi();
+    GLuint native = MakeGreenNativeTexture(api, 64);
+    const TextureID id = GfxDevice::CreateTextureID();
+    device->RegisterNativeTexture(id, (intptr_t)native, kTexDim2D);
+    auto drawnAlpha = [&](gles::BlitFramebufferDrawQuad& quad) {
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        device->GetFramebuffer().Prepare();
+        gles::BlitFramebuffer(quad, *device, id);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        EXPECT_TRUE(device->ReadbackImage(image, 32, 32, 1, 1, 0, 0));
+        EXPECT_EQ(255, pixel[1]) << "the texture's colour";
+        return (int)pixel[3];
+    };
+    EXPECT_EQ(64, drawnAlpha(device->GetFramebuffer().BlitQuad()));
+    gles::BlitFramebufferDrawQuad& shell = ContextGLES::GetBlitFramebuffer();
+    const GLuint program = shell.program;
+    EXPECT_NE(0u, program);
+    EXPECT_EQ(255, drawnAlpha(shell));
+    EXPECT_EQ(program, ContextGLES::GetBlitFramebuffer().program) << "built once";
+
+    ContextGLES::Destroy();
+    EXPECT_EQ(0u, shell.program);
+    EXPECT_EQ(0u, shell.vertexBuffer);
+    EXPECT_EQ(0u, shell.indexBuffer);
+    EXPECT_EQ(255, drawnAlpha(ContextGLES::GetBlitFramebuffer())) << "built again on the next use";
+    device->UnregisterNativeTexture(id);
+    api.DeleteTexture(native);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), api.glGetError());
+}
+
+TEST_F(GLESDrawTest, ANativeTextureIsSampledUnderItsIdAndStaysItsMakersWhenUnregistered)
+{
+    ApiGLES& api = device->GetApi();
+    GLuint native = MakeGreenNativeTexture(api, 255);
     auto drawnGreen = [&](TextureID id) {
         device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
         device->GetFramebuffer().Prepare();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -100,6 +101,33 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
     EXPECT_EQ(4, texture.GetSettings().GetAniso());
     Texture::SetGlobalAnisoLimits(-1, -1);
     Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
+}
+
+// The current quality level's texture resolution reaches the loaded textures when the settings
+// are applied: a new limit uploads them again with that many top levels skipped.
+TEST_F(Texture2DTest, TheQualityLevelSetsTheMasterTextureLimit)
+{
+    Make(64, 64, kTexFormatRGBA32, true);
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    ASSERT_NE(nullptr, quality->GetCurrentPtr());
+    const struct
+    {
+        int limit;
+        const char* upload;  // "width height format mips" of the texture's upload
+    } cases[] = {
+        {2, "16 16 4 5"},  // quarter resolution: two levels skipped
+        {1, "32 32 4 6"},  // half
+        {0, "64 64 4 7"},  // full
+    };
+    for (const auto& c : cases)
+    {
+        device.ClearCalls();
+        quality->SetMasterTextureLimit(c.limit);
+        EXPECT_EQ(c.limit, Texture::GetMasterTextureLimit());
+        EXPECT_NE(std::string::npos, LastUpload().find(std::string(" ") + c.upload + " ")) << LastUpload() << " at limit " << c.limit;
+    }
+    DestroySingleObject(quality);
+    Texture::SetMasterTextureLimit(0, false);
 }
 
 TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
