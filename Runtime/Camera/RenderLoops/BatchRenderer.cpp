@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -190,7 +191,9 @@ void BatchRenderer::Flush()
     RenderMultipleMeshData data;
     data.entries = m_Instances.data();
     data.count = (int)m_Instances.size();
-    data.batching = m_AllowDynamicBatching;
+    // The player's setting turns dynamic batching off for the whole build.
+    const BuildSettings* build = GetBuildSettingsPtr();
+    data.batching = m_AllowDynamicBatching && (build == nullptr || build->enableDynamicBatching);
     m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -333,6 +334,65 @@ TEST(BatchRenderer, FlushRulesKeepTheDrawOrder)
         batch.Flush();
         EXPECT_EQ((std::vector<int>{1, 2, 3, 1, 2}), log);
         EXPECT_EQ(0u, batch.GetPendingCount());
+    }
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// Records whether each multi-draw it is handed may be combined.
+class MultiDrawRenderer : public CountingRenderer
+{
+public:
+    MultiDrawRenderer(std::vector<int>& log, std::vector<bool>& batching) : CountingRenderer(true, log, 1), m_Batching(batching) {}
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns&) override { m_Batching.push_back(data.batching); }
+
+private:
+    std::vector<bool>& m_Batching;
+};
+}
+
+TEST(BatchRenderer, TheBuildsDynamicBatchingSettingReachesTheMultiDraw)
+{
+    ScopedObjectModel model;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    std::vector<int> log;
+    std::vector<bool> batching;
+    MultiDrawRenderer a(log, batching), b(log, batching);
+    ChannelAssigns withPositions;
+    withPositions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const struct
+    {
+        const char* name;
+        int buildSetting;  // -1: no build settings
+        bool combined;
+    } cases[] = {
+        {"no build settings", -1, true},
+        {"dynamic batching on", 1, true},
+        {"dynamic batching off", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BuildSettings* build = nullptr;
+        if (c.buildSetting >= 0)
+        {
+            build = CreateObjectFromCode<BuildSettings>();
+            build->enableDynamicBatching = c.buildSetting != 0;
+        }
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        batching.clear();
+        {
+            BatchRenderer batch;
+            batch.Add(a, Matrix4x4f::identity, 0, 0, &withPositions);
+            batch.Add(b, Matrix4x4f::identity, 0, 0, &withPositions);
+            batch.Flush();
+        }
+        EXPECT_EQ(std::vector<bool>{c.combined}, batching);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        if (build != nullptr)
+            DestroySingleObject(build);
     }
     SetGfxDevice(nullptr);
 }
