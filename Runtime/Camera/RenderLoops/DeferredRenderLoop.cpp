@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -320,6 +321,9 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
         return false;
     ActivateAndClearGBuffers(frame);
     device.SetViewMatrix(context.worldToCamera);
+    // The lens's invisible area is masked in depth before any object is drawn there.
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
 
     GBufferObjectPass pass(context, layers, deferredReflections);

@@ -27,6 +27,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
@@ -677,6 +678,36 @@ TEST_F(DeferredLoopTest, TheStencilIsClearedAfterTheLightingPassOnlyWhenTheCamer
     RenderWithLights(camera, {Active(sun)});
     ASSERT_FALSE(gGBuffer.stencil.empty());
     EXPECT_EQ(0, gGBuffer.stencil[centre]) << "cleared";
+}
+
+namespace
+{
+// A VR device that is not drawing in stereo; it notes the colour targets active whenever it is
+// asked to mask the lens's invisible area.
+class OcclusionMeshDevice : public IVRDevice
+{
+public:
+    bool GetEnabled() const override { return true; }
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    void VRFocusLoop() override {}
+    void RenderOcclusionMesh() override { activeTargets.push_back(GetGfxDevice().GetActiveRenderTargetCount()); }
+    std::vector<int> activeTargets;
+};
+}
+
+TEST_F(DeferredLoopTest, TheLensMaskIsDrawnIntoTheGBufferBeforeItsObjects)
+{
+    OcclusionMeshDevice vr;
+    SetIVRDevice(&vr);
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    RenderWithLights(camera, {Active(sun)});
+    SetIVRDevice(nullptr);
+    ASSERT_EQ(kRenderPathDeferred, m_LastPath);
+    // The camera's depth texture (a deferred camera always takes one), then the G-buffer.
+    EXPECT_EQ((std::vector<int>{1, 4}), vr.activeTargets);
 }
 
 TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
