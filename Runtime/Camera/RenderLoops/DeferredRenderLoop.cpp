@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -54,8 +58,7 @@ DuvoraDod::FastPropertyName Prop(const char* name)
 Derud::Material* s_LightMaterial = nullptr;
 Derud::Material* s_ReflectionsMaterial = nullptr;
 Derud::Material* s_PrePassLightMaterial = nullptr;
-dynamic_array<const DeferredReflectionProbe*> s_ReflectionProbes(kMemRenderer);
-dynamic_array<const DeferredReflectionProbe*> s_LastProbeOrder(kMemRenderer);
+dynamic_array<DeferredReflectionProbe> s_LastProbeOrder(kMemRenderer);
 
 GraphicsSettings* Settings()
 {
@@ -351,9 +354,11 @@ void SetProbeValues(Derud::Material& material, ShaderPassContext& context, const
                                              kPos = Prop("derud_SpecCube0_ProbePosition"),
                                              kPos1 = Prop("derud_SpecCube1_ProbePosition");
     (void)material;
+    // A probe without a texture binds none, not the cube of the probe before it.
     if (v.cube != nullptr)
         SetGlobalTexture(context, "derud_SpecCube0", v.cube);
-    (void)kCube;
+    else
+        context.properties.SetTextureWithNoAuxiliaryProperties(kCube, TextureID(), kTexDimCUBE);
     context.properties.SetVector(kHDR, v.hdr, false);
     context.properties.SetVector(kMin, v.boxMin, false);
     context.properties.SetVector(kMax, v.boxMax, false);
@@ -413,13 +418,17 @@ public:
         m_Cube = GetLightMesh(3);
     }
 
-    // Everything starts from the default reflection: the black cube over the whole view, unblended.
+    // Everything starts from the default reflection (the sky the render settings give the probe
+    // manager, a black cube without one) over the whole view, unblended.
     void DrawDefault()
     {
         const float inf = std::numeric_limits<float>::infinity();
+        const ReflectionProbes* manager = GetReflectionProbes();
+        Texture* sky = manager != nullptr ? manager->GetDefaultTexture().Resolve() : builtintex::GetBlackCube();
+        const Vector4f decode = manager != nullptr ? manager->CalculateHDRDecodeValuesForDefaultTexture() : Vector4f(1, 1, 0, 0);
         SetProbeValues(m_Material, m_PassContext,
-                       ProbeValues{builtintex::GetBlackCube(), Vector4f(1, 1, 0, 0), Vector4f(-inf, -inf, -inf, 1),
-                                   Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
+                       ProbeValues{sky, decode, Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0),
+                                   Vector4f(0, 0, 0, 1)});
         m_PassContext.properties.SetFloat(LightAsQuadProp(), 1.0f, false);
         SetBlend(m_Material, kBlendOne, kBlendZero);
         const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
@@ -502,6 +511,30 @@ private:
     Mesh* m_Cube = nullptr;
 };
 
+// Every reflection probe of the scene (the probe manager's list), as the stage reads it.
+void CollectReflectionProbes(dynamic_array<DeferredReflectionProbe>& out)
+{
+    out.clear();
+    const ReflectionProbes* manager = GetReflectionProbes();
+    if (manager == nullptr)
+        return;
+    for (const ReflectionProbe* probe : manager->GetProbes())
+    {
+        if (probe == nullptr)
+            continue;
+        DeferredReflectionProbe record;
+        record.globalAABB = probe->GetGlobalAABB();
+        record.importance = (float)probe->m_Importance;
+        record.blendDistance = probe->m_BlendDistance;
+        record.boxProjection = probe->m_BoxProjection;
+        const Transform* transform = probe->GetGameObjectPtr() != nullptr ? probe->GetGameObject().QueryComponent<Transform>() : nullptr;
+        record.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+        record.texture = probe->GetTexture().Resolve();
+        record.hdrDecode = probe->CalculateHDRDecodeValues();
+        out.push_back(record);
+    }
+}
+
 RenderTexture* RenderReflections(DeferredFrame& frame)
 {
     RenderTexture* reflections = TakeReflectionsTarget(frame);
@@ -518,9 +551,15 @@ RenderTexture* RenderReflections(DeferredFrame& frame)
     ReflectionProbeVolumes volumes(frame, *s_ReflectionsMaterial);
     volumes.DrawDefault();
 
-    dynamic_array<const DeferredReflectionProbe*> probes(s_ReflectionProbes);
+    dynamic_array<DeferredReflectionProbe> records(kMemTempAlloc);
+    CollectReflectionProbes(records);
+    dynamic_array<const DeferredReflectionProbe*> probes(kMemTempAlloc);
+    for (const DeferredReflectionProbe& record : records)
+        probes.push_back(&record);
     std::sort(probes.begin(), probes.end(), ReflProbeSorter());
-    s_LastProbeOrder = probes;
+    s_LastProbeOrder.clear();
+    for (const DeferredReflectionProbe* probe : probes)
+        s_LastProbeOrder.push_back(*probe);
     SetBlend(*s_ReflectionsMaterial, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
     for (const DeferredReflectionProbe* probe : probes)
         volumes.Draw(*probe);
@@ -1028,10 +1067,6 @@ bool ReflProbeSorter::operator()(const DeferredReflectionProbe* a, const Deferre
     return sa > sb;
 }
 
-dynamic_array<const DeferredReflectionProbe*>& GetDeferredReflectionProbes()
-{
-    return s_ReflectionProbes;
-}
 
 namespace DeferredPrivate
 {
@@ -1047,7 +1082,7 @@ Derud::Material*& PrePassLightMaterial()
 {
     return s_PrePassLightMaterial;
 }
-dynamic_array<const DeferredReflectionProbe*>& LastReflectionProbeOrder()
+dynamic_array<DeferredReflectionProbe>& LastReflectionProbeOrder()
 {
     return s_LastProbeOrder;
 }

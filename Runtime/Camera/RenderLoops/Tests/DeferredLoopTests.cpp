@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -27,6 +28,10 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
@@ -728,12 +733,61 @@ TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
     EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventBeforeReflections));
     EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventAfterReflections));
     EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
-    // The default reflection (a black cube: no sky exists) adds nothing to the emission.
+    // The default reflection (a black cube: the probe manager holds no sky) adds nothing to the
+    // emission.
     ASSERT_EQ(without.rgba.size(), with.rgba.size());
     int largest = 0;
     for (size_t i = 0; i < with.rgba.size(); ++i)
         largest = std::max(largest, std::abs((int)with.rgba[i] - (int)without.rgba[i]));
     EXPECT_LE(largest, 1);
+}
+
+// The scene's probes reach the stage, bigger boxes first among equal importance; without
+// probes the sky the probe manager holds is the default reflection.
+TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
+{
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        ReflectionProbes::InitializeClass();
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.4f, 1), ColorRGBAf(1, 1, 1, 1));
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+
+    Cubemap* sky = CreateObjectFromCode<Cubemap>();
+    sky->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+    sky->Apply(false, false);
+    GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(sky), 1.0f);
+    RenderWithLights(camera, {Active(sun)});
+    const ShaderPropertySheet& sheet = g_SharedPassContext->properties;
+    const int offset = sheet.FindPropertyOffset(Name("derud_SpecCube0"), ShaderPropertySheet::kTexture);
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(sky->GetTextureID(), sheet.GetTexture(offset).texEnv.textureID) << "the sky is the default reflection";
+    EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
+
+    const auto addProbe = [](const Vector3f& position, const Vector3f& size, float blend) {
+        Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+        probe.m_BoxSize = size;
+        probe.m_BlendDistance = blend;
+    };
+    addProbe(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), 0.0f);
+    addProbe(Vector3f(-0.5f, 0, 0), Vector3f(4, 4, 4), 0.5f);
+    RenderWithLights(camera, {Active(sun)});
+    const dynamic_array<DeferredReflectionProbe>& order = DeferredPrivate::LastReflectionProbeOrder();
+    ASSERT_EQ(2u, order.size());
+    EXPECT_FLOAT_EQ(-0.5f, order[0].position.x) << "the bigger box first";
+    EXPECT_FLOAT_EQ(0.5f, order[0].blendDistance);
+    EXPECT_FLOAT_EQ(0.5f, order[1].position.x);
+
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    if (ownManager)
+        ReflectionProbes::CleanupClass();
+    else
+        GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(), 1.0f);
 }
 
 TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)
