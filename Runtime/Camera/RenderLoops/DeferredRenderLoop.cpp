@@ -347,23 +347,27 @@ struct ProbeValues
     Vector4f hdr, boxMin, boxMax, probePosition, probe1Position;
 };
 
-void SetProbeValues(Derud::Material& material, ShaderPassContext& context, const ProbeValues& v)
+// The built-in slot a property name stands for, -1 when it is not one.
+int BuiltinSlot(const DuvoraDod::FastPropertyName& name)
+{
+    return IsBuiltinPropertyId(name.index) ? (int)((uint32_t)name.index & kShaderPropBuiltinIndexMask) : -1;
+}
+
+// Shaders read these names from the device's built-in values, never from a property sheet: each
+// value goes there and into the instance set that the device is handed before the draw.
+void SetProbeValues(ApplyBuiltinInstanceProperty& instance, const ProbeValues& v)
 {
     static const DuvoraDod::FastPropertyName kCube = Prop("derud_SpecCube0"), kHDR = Prop("derud_SpecCube0_HDR"),
                                              kMin = Prop("derud_SpecCube0_BoxMin"), kMax = Prop("derud_SpecCube0_BoxMax"),
                                              kPos = Prop("derud_SpecCube0_ProbePosition"),
                                              kPos1 = Prop("derud_SpecCube1_ProbePosition");
-    (void)material;
     // A probe without a texture binds none, not the cube of the probe before it.
-    if (v.cube != nullptr)
-        SetGlobalTexture(context, "derud_SpecCube0", v.cube);
-    else
-        context.properties.SetTextureWithNoAuxiliaryProperties(kCube, TextureID(), kTexDimCUBE);
-    context.properties.SetVector(kHDR, v.hdr, false);
-    context.properties.SetVector(kMin, v.boxMin, false);
-    context.properties.SetVector(kMax, v.boxMax, false);
-    context.properties.SetVector(kPos, v.probePosition, false);
-    context.properties.SetVector(kPos1, v.probe1Position, false);
+    instance.SetBuiltinTexture(BuiltinSlot(kCube), v.cube != nullptr ? v.cube->GetTextureID() : TextureID(), kTexDimCUBE);
+    instance.SetBuiltinVector(BuiltinSlot(kHDR), v.hdr);
+    instance.SetBuiltinVector(BuiltinSlot(kMin), v.boxMin);
+    instance.SetBuiltinVector(BuiltinSlot(kMax), v.boxMax);
+    instance.SetBuiltinVector(BuiltinSlot(kPos), v.probePosition);
+    instance.SetBuiltinVector(BuiltinSlot(kPos1), v.probe1Position);
 }
 
 void SetBlend(Derud::Material& material, int src, int dst)
@@ -416,6 +420,8 @@ public:
         m_Axis = length > 1e-5f ? axis / length : Vector3f(0, 0, 0);
         InitLightMeshes();
         m_Cube = GetLightMesh(3);
+        m_Instance.Init(m_Device);
+        m_Instance.ReserveProperties(6);
     }
 
     // Everything starts from the default reflection (the sky the render settings give the probe
@@ -426,12 +432,13 @@ public:
         const ReflectionProbes* manager = GetReflectionProbes();
         Texture* sky = manager != nullptr ? manager->GetDefaultTexture().Resolve() : builtintex::GetBlackCube();
         const Vector4f decode = manager != nullptr ? manager->CalculateHDRDecodeValuesForDefaultTexture() : Vector4f(1, 1, 0, 0);
-        SetProbeValues(m_Material, m_PassContext,
+        SetProbeValues(m_Instance,
                        ProbeValues{sky, decode, Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0),
                                    Vector4f(0, 0, 0, 1)});
         m_PassContext.properties.SetFloat(LightAsQuadProp(), 1.0f, false);
         SetBlend(m_Material, kBlendOne, kBlendZero);
         const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        m_Instance.PerformFlushProperties();
         SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
         RenderFullScreenQuad(m_Context, channels, 0, 1, 0, 1, m_Near * 1.001f);
     }
@@ -441,7 +448,7 @@ public:
         const float b = probe.blendDistance;
         const Vector3f c = probe.globalAABB.m_Center, e = probe.globalAABB.m_Extent;
         const Vector3f grown = e + Vector3f(b, b, b);
-        SetProbeValues(m_Material, m_PassContext,
+        SetProbeValues(m_Instance,
                        ProbeValues{probe.texture, probe.hdrDecode, Vector4f(c - e, 1), Vector4f(c + e, 1),
                                    Vector4f(probe.position, probe.boxProjection ? 1.0f : 0.0f), Vector4f(0, 0, 0, std::max(b, 0.001f))});
         const float r = Magnitude(grown);
@@ -456,6 +463,7 @@ public:
             RestoreDefaultBlend(m_Device);
         }
         const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        m_Instance.PerformFlushProperties();
         if (asQuad || m_Cube == nullptr)
         {
             SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
@@ -509,6 +517,7 @@ private:
     const Vector3f m_Eye;
     Vector3f m_Axis;
     Mesh* m_Cube = nullptr;
+    ApplyBuiltinInstanceProperty m_Instance;
 };
 
 // Every reflection probe of the scene (the probe manager's list), as the stage reads it.

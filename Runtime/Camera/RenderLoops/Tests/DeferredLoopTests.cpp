@@ -742,8 +742,30 @@ TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
     EXPECT_LE(largest, 1);
 }
 
-// The scene's probes reach the stage, bigger boxes first among equal importance; without
-// probes the sky the probe manager holds is the default reflection.
+namespace
+{
+// The reflection values the shaders read (the device's built-in ones) once the probes are drawn.
+struct ReflectionValuesProbe
+{
+    TextureID cube;
+    Vector4f probe1Position;
+} gReflectionValues;
+
+int BuiltinSlot(const char* name)
+{
+    return (int)((uint32_t)Name(name).index & kShaderPropBuiltinIndexMask);
+}
+
+void ReadReflectionValues(int)
+{
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    gReflectionValues.cube = values.GetTexEnvParam(BuiltinSlot("derud_SpecCube0")).textureID;
+    gReflectionValues.probe1Position = values.GetVectorParam(BuiltinSlot("derud_SpecCube1_ProbePosition"));
+}
+}
+
+// The scene's probes reach the stage, bigger boxes first among equal importance, and their values
+// reach the shaders; without probes the sky the probe manager holds is the default reflection.
 TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
 {
     const bool ownManager = GetReflectionProbes() == nullptr;
@@ -755,33 +777,44 @@ TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
     GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
     settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
     SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    const auto oneCube = [] {
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+        cube->Apply(false, false);
+        return cube;
+    };
+    gProbeEvent = kCameraEventAfterReflections;
+    gProbe = &ReadReflectionValues;
 
-    Cubemap* sky = CreateObjectFromCode<Cubemap>();
-    sky->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
-    sky->Apply(false, false);
+    Cubemap* sky = oneCube();
     GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(sky), 1.0f);
+    gReflectionValues = ReflectionValuesProbe();
     RenderWithLights(camera, {Active(sun)});
-    const ShaderPropertySheet& sheet = g_SharedPassContext->properties;
-    const int offset = sheet.FindPropertyOffset(Name("derud_SpecCube0"), ShaderPropertySheet::kTexture);
-    ASSERT_GE(offset, 0);
-    EXPECT_EQ(sky->GetTextureID(), sheet.GetTexture(offset).texEnv.textureID) << "the sky is the default reflection";
+    EXPECT_EQ(sky->GetTextureID(), gReflectionValues.cube) << "the sky is the default reflection";
     EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
 
-    const auto addProbe = [](const Vector3f& position, const Vector3f& size, float blend) {
+    Cubemap* baked = oneCube();
+    const auto addProbe = [](const Vector3f& position, const Vector3f& size, float blend, Cubemap* texture) {
         Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
         go.QueryComponent<Transform>()->SetPosition(position);
         ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
         probe.m_BoxSize = size;
         probe.m_BlendDistance = blend;
+        probe.SetMode(ReflectionProbe::kModeBaked);
+        probe.SetBakedTexture(PPtr<Texture>(texture));
     };
-    addProbe(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), 0.0f);
-    addProbe(Vector3f(-0.5f, 0, 0), Vector3f(4, 4, 4), 0.5f);
+    addProbe(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), 0.0f, baked);
+    addProbe(Vector3f(-0.5f, 0, 0), Vector3f(4, 4, 4), 0.5f, nullptr);
+    gReflectionValues = ReflectionValuesProbe();
     RenderWithLights(camera, {Active(sun)});
     const dynamic_array<DeferredReflectionProbe>& order = DeferredPrivate::LastReflectionProbeOrder();
     ASSERT_EQ(2u, order.size());
     EXPECT_FLOAT_EQ(-0.5f, order[0].position.x) << "the bigger box first";
     EXPECT_FLOAT_EQ(0.5f, order[0].blendDistance);
     EXPECT_FLOAT_EQ(0.5f, order[1].position.x);
+    // The smaller probe was drawn last: its cube and its blend distance 0 (raised to 0.001).
+    EXPECT_EQ(baked->GetTextureID(), gReflectionValues.cube);
+    EXPECT_FLOAT_EQ(0.001f, gReflectionValues.probe1Position.w);
 
     SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
     if (ownManager)
