@@ -648,14 +648,14 @@ Vector4f CameraShadowFade(const Camera& camera, Vector4f& centerAndType)
     return fade;
 }
 
+// Built-in values: shaders read them from the device, so they go there as well as into the
+// shared context.
 void SetFadeAndAmbient(const Vector4f& fade, const Vector4f& centerAndType, bool fullFade)
 {
-    static const DuvoraDod::FastPropertyName kLightmapFade = Prop("derud_LightmapFade"), kAmbient = Prop("derud_Ambient"),
-                                             kShadowFade = Prop("derud_ShadowFadeCenterAndType");
     ShaderPassContext& context = *g_SharedPassContext;
-    context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
-    context.properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
-    context.properties.SetVector(kShadowFade, centerAndType, false);
+    SetShadowShaderVector(context, "derud_LightmapFade", fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1));
+    SetShadowShaderVector(context, "derud_Ambient", FlatAmbientShaderValue());
+    SetShadowShaderVector(context, "derud_ShadowFadeCenterAndType", centerAndType);
 }
 }
 
