@@ -93,6 +93,15 @@ public:
     int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
     int GetRefreshRate() override { return 60; }
     bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
+    bool GetDisplaySize(int display, int& width, int& height) override
+    {
+        const uint32_t* record = display >= 0 ? DerudDisplayManager_GetDisplayDeviceAt((unsigned)display) : nullptr;
+        if (record == nullptr)
+            return false;
+        width = (int)record[5];
+        height = (int)record[6];
+        return true;
+    }
 };
 
 // The shell's side of the input seam: this platform's touch and acceleration state, and the

@@ -33,4 +33,6 @@ public:
     virtual void DisplayManagerInitialize() {}
     virtual int DisplayCount() { return 1; }
     virtual bool DisplayActive(int display) { return display == 0; }
+    // The rendering size of the display device at that index; false when there is none.
+    virtual bool GetDisplaySize(int /*display*/, int& /*width*/, int& /*height*/) { return false; }
 };

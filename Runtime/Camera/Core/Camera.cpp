@@ -720,6 +720,10 @@ Vector2f Camera::GetTargetSize() const
         if (!m_TargetColorBuffers[0]->backBuffer)
             return m_LastTargetSize = Vector2f((float)m_TargetColorBuffers[0]->width, (float)m_TargetColorBuffers[0]->height);
     }
+    // A camera on another display is sized by that display, not by the main screen.
+    int displayWidth = 0, displayHeight = 0;
+    if (m_TargetDisplay != 0 && GetPlayerScreen().GetDisplaySize(m_TargetDisplay, displayWidth, displayHeight))
+        return m_LastTargetSize = Vector2f((float)displayWidth, (float)displayHeight);
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen == nullptr)
         return Vector2f(0, 0);

@@ -294,9 +294,6 @@ public:
     void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
-    // Names the depth textures of the render in progress to shaders again (after a render on
-    // request in the middle of it put its own there).
-    void RepublishDepthTextures(ShaderPassContext& context) const;
     // Releases the depth textures to the render buffer manager and forgets them.
     void CleanupDepthTextures();
     // After a render (and at clean-up, without results): temporaries of the command buffers,

@@ -118,8 +118,9 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
         return false;
     }
 
-    ScriptRenderState saved(device);
-    Camera* previous = manager.GetCurrentCameraPtr();
+    ScriptRenderState saved(device, &*g_SharedPassContext);
+    // The caller's camera may be destroyed by what the faces run (scripts, filters).
+    const PPtr<Camera> previous(manager.GetCurrentCameraPtr());
     manager.SetCurrentCamera(this);
     const SavedCubemapCameraState camera = {m_TargetTexture, m_FieldOfView, m_RenderingPath, m_ImplicitAspect,
                                             m_ImplicitFieldOfView, m_Aspect};
@@ -171,8 +172,7 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
     m_ImplicitAspect = camera.implicitAspect;
     MarkProjectionDirty();
     m_TargetTexture = camera.target;
-    manager.SetCurrentCamera(previous);
-    saved.Restore();
+    RestoreCallerRenderState(saved, previous.Resolve(), *g_SharedPassContext);
     device.SetUserBackfaceMode(false);
     GetRenderBufferManager().ReleaseTempBuffer(temp);
     if (cubemap != nullptr)

@@ -47,21 +47,6 @@ void PublishTexture(ShaderPassContext& context, RenderTexture& texture, DuvoraDo
 }
 }
 
-void Camera::RepublishDepthTextures(ShaderPassContext& context) const
-{
-    ShaderTextureInfo info;
-    if (m_DepthTexture != nullptr)
-    {
-        FillShaderTextureInfo(*m_DepthTexture, info);
-        context.properties.SetTexture(kSLPropCameraDepthTexture, &info);
-    }
-    if (m_DepthNormalsTexture != nullptr)
-    {
-        FillShaderTextureInfo(*m_DepthNormalsTexture, info);
-        context.properties.SetTexture(kSLPropCameraDepthNormalsTexture, &info);
-    }
-}
-
 Shader* GetCameraDepthNormalsTextureShader()
 {
     ScriptMapper* mapper = GetScriptMapperPtr();

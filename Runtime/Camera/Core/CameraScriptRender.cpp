@@ -24,8 +24,10 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
     CallPlayerLoopSlot(gPlayerLoopCallbacks.AlignCanvasRectTransformWithCamera);
     CallPlayerLoopSlot(gPlayerLoopCallbacks.WillRenderCanvases);
     GlobalCallbacks::Get().cameraStandaloneRender.Invoke(this);
-    ScriptRenderState saved(device);
+    ScriptRenderState saved(device, &*g_SharedPassContext);
     manager.SetCurrentCamera(this);
+    // The target may have been resized since the aspect was worked out.
+    ResetAspectIfImplicit();
     {
         CullResults results;
         StandaloneCull(replacement, tag, results);
@@ -41,20 +43,7 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
             renderFlags |= kRenderFlagExplicitShaderReplace;
         Render(results, *g_SharedPassContext, renderFlags);
         if ((flags & kRenderFlagDontRestoreRenderState) == 0)
-        {
-            // The caller's camera gets its shader values back, worked out against its own target
-            // (whether the projection is turned for a render texture); its copy of the target into
-            // the filters' first texture happened when it began and must not happen again.
-            Camera* caller = previous.Resolve();
-            manager.SetCurrentCamera(caller);
-            saved.Restore();
-            if (caller != nullptr)
-            {
-                caller->SetupRender(*g_SharedPassContext, kRenderFlagDontCopyTarget);
-                caller->RepublishDepthTextures(*g_SharedPassContext);
-                saved.Restore();
-            }
-        }
+            RestoreCallerRenderState(saved, previous.Resolve(), *g_SharedPassContext);
         else
             manager.SetCurrentCamera(previous.Resolve());
         if (beganFrame)

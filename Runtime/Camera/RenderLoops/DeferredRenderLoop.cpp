@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -53,8 +58,7 @@ DuvoraDod::FastPropertyName Prop(const char* name)
 Derud::Material* s_LightMaterial = nullptr;
 Derud::Material* s_ReflectionsMaterial = nullptr;
 Derud::Material* s_PrePassLightMaterial = nullptr;
-dynamic_array<const DeferredReflectionProbe*> s_ReflectionProbes(kMemRenderer);
-dynamic_array<const DeferredReflectionProbe*> s_LastProbeOrder(kMemRenderer);
+dynamic_array<DeferredReflectionProbe> s_LastProbeOrder(kMemRenderer);
 
 GraphicsSettings* Settings()
 {
@@ -320,6 +324,9 @@ bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& object
         return false;
     ActivateAndClearGBuffers(frame);
     device.SetViewMatrix(context.worldToCamera);
+    // The lens's invisible area is masked in depth before any object is drawn there.
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
 
     GBufferObjectPass pass(context, layers, deferredReflections);
@@ -340,21 +347,27 @@ struct ProbeValues
     Vector4f hdr, boxMin, boxMax, probePosition, probe1Position;
 };
 
-void SetProbeValues(Derud::Material& material, ShaderPassContext& context, const ProbeValues& v)
+// The built-in slot a property name stands for, -1 when it is not one.
+int BuiltinSlot(const DuvoraDod::FastPropertyName& name)
+{
+    return IsBuiltinPropertyId(name.index) ? (int)((uint32_t)name.index & kShaderPropBuiltinIndexMask) : -1;
+}
+
+// Shaders read these names from the device's built-in values, never from a property sheet: each
+// value goes there and into the instance set that the device is handed before the draw.
+void SetProbeValues(ApplyBuiltinInstanceProperty& instance, const ProbeValues& v)
 {
     static const DuvoraDod::FastPropertyName kCube = Prop("derud_SpecCube0"), kHDR = Prop("derud_SpecCube0_HDR"),
                                              kMin = Prop("derud_SpecCube0_BoxMin"), kMax = Prop("derud_SpecCube0_BoxMax"),
                                              kPos = Prop("derud_SpecCube0_ProbePosition"),
                                              kPos1 = Prop("derud_SpecCube1_ProbePosition");
-    (void)material;
-    if (v.cube != nullptr)
-        SetGlobalTexture(context, "derud_SpecCube0", v.cube);
-    (void)kCube;
-    context.properties.SetVector(kHDR, v.hdr, false);
-    context.properties.SetVector(kMin, v.boxMin, false);
-    context.properties.SetVector(kMax, v.boxMax, false);
-    context.properties.SetVector(kPos, v.probePosition, false);
-    context.properties.SetVector(kPos1, v.probe1Position, false);
+    // A probe without a texture binds none, not the cube of the probe before it.
+    instance.SetBuiltinTexture(BuiltinSlot(kCube), v.cube != nullptr ? v.cube->GetTextureID() : TextureID(), kTexDimCUBE);
+    instance.SetBuiltinVector(BuiltinSlot(kHDR), v.hdr);
+    instance.SetBuiltinVector(BuiltinSlot(kMin), v.boxMin);
+    instance.SetBuiltinVector(BuiltinSlot(kMax), v.boxMax);
+    instance.SetBuiltinVector(BuiltinSlot(kPos), v.probePosition);
+    instance.SetBuiltinVector(BuiltinSlot(kPos1), v.probe1Position);
 }
 
 void SetBlend(Derud::Material& material, int src, int dst)
@@ -407,18 +420,25 @@ public:
         m_Axis = length > 1e-5f ? axis / length : Vector3f(0, 0, 0);
         InitLightMeshes();
         m_Cube = GetLightMesh(3);
+        m_Instance.Init(m_Device);
+        m_Instance.ReserveProperties(6);
     }
 
-    // Everything starts from the default reflection: the black cube over the whole view, unblended.
+    // Everything starts from the default reflection (the sky the render settings give the probe
+    // manager, a black cube without one) over the whole view, unblended.
     void DrawDefault()
     {
         const float inf = std::numeric_limits<float>::infinity();
-        SetProbeValues(m_Material, m_PassContext,
-                       ProbeValues{builtintex::GetBlackCube(), Vector4f(1, 1, 0, 0), Vector4f(-inf, -inf, -inf, 1),
-                                   Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 1)});
+        const ReflectionProbes* manager = GetReflectionProbes();
+        Texture* sky = manager != nullptr ? manager->GetDefaultTexture().Resolve() : builtintex::GetBlackCube();
+        const Vector4f decode = manager != nullptr ? manager->CalculateHDRDecodeValuesForDefaultTexture() : Vector4f(1, 1, 0, 0);
+        SetProbeValues(m_Instance,
+                       ProbeValues{sky, decode, Vector4f(-inf, -inf, -inf, 1), Vector4f(inf, inf, inf, 1), Vector4f(0, 0, 0, 0),
+                                   Vector4f(0, 0, 0, 1)});
         m_PassContext.properties.SetFloat(LightAsQuadProp(), 1.0f, false);
         SetBlend(m_Material, kBlendOne, kBlendZero);
         const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        m_Instance.PerformFlushProperties();
         SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
         RenderFullScreenQuad(m_Context, channels, 0, 1, 0, 1, m_Near * 1.001f);
     }
@@ -428,7 +448,7 @@ public:
         const float b = probe.blendDistance;
         const Vector3f c = probe.globalAABB.m_Center, e = probe.globalAABB.m_Extent;
         const Vector3f grown = e + Vector3f(b, b, b);
-        SetProbeValues(m_Material, m_PassContext,
+        SetProbeValues(m_Instance,
                        ProbeValues{probe.texture, probe.hdrDecode, Vector4f(c - e, 1), Vector4f(c + e, 1),
                                    Vector4f(probe.position, probe.boxProjection ? 1.0f : 0.0f), Vector4f(0, 0, 0, std::max(b, 0.001f))});
         const float r = Magnitude(grown);
@@ -443,6 +463,7 @@ public:
             RestoreDefaultBlend(m_Device);
         }
         const ChannelAssigns* channels = m_Material.SetPassSlow(0, m_PassContext, 0, true);
+        m_Instance.PerformFlushProperties();
         if (asQuad || m_Cube == nullptr)
         {
             SetRasterAndDepth(m_Device, kCullBack, kFuncAlways, false);
@@ -496,7 +517,32 @@ private:
     const Vector3f m_Eye;
     Vector3f m_Axis;
     Mesh* m_Cube = nullptr;
+    ApplyBuiltinInstanceProperty m_Instance;
 };
+
+// Every reflection probe of the scene (the probe manager's list), as the stage reads it.
+void CollectReflectionProbes(dynamic_array<DeferredReflectionProbe>& out)
+{
+    out.clear();
+    const ReflectionProbes* manager = GetReflectionProbes();
+    if (manager == nullptr)
+        return;
+    for (const ReflectionProbe* probe : manager->GetProbes())
+    {
+        if (probe == nullptr)
+            continue;
+        DeferredReflectionProbe record;
+        record.globalAABB = probe->GetGlobalAABB();
+        record.importance = (float)probe->m_Importance;
+        record.blendDistance = probe->m_BlendDistance;
+        record.boxProjection = probe->m_BoxProjection;
+        const Transform* transform = probe->GetGameObjectPtr() != nullptr ? probe->GetGameObject().QueryComponent<Transform>() : nullptr;
+        record.position = transform != nullptr ? transform->GetPosition() : Vector3f(0, 0, 0);
+        record.texture = probe->GetTexture().Resolve();
+        record.hdrDecode = probe->CalculateHDRDecodeValues();
+        out.push_back(record);
+    }
+}
 
 RenderTexture* RenderReflections(DeferredFrame& frame)
 {
@@ -514,9 +560,15 @@ RenderTexture* RenderReflections(DeferredFrame& frame)
     ReflectionProbeVolumes volumes(frame, *s_ReflectionsMaterial);
     volumes.DrawDefault();
 
-    dynamic_array<const DeferredReflectionProbe*> probes(s_ReflectionProbes);
+    dynamic_array<DeferredReflectionProbe> records(kMemTempAlloc);
+    CollectReflectionProbes(records);
+    dynamic_array<const DeferredReflectionProbe*> probes(kMemTempAlloc);
+    for (const DeferredReflectionProbe& record : records)
+        probes.push_back(&record);
     std::sort(probes.begin(), probes.end(), ReflProbeSorter());
-    s_LastProbeOrder = probes;
+    s_LastProbeOrder.clear();
+    for (const DeferredReflectionProbe* probe : probes)
+        s_LastProbeOrder.push_back(*probe);
     SetBlend(*s_ReflectionsMaterial, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
     for (const DeferredReflectionProbe* probe : probes)
         volumes.Draw(*probe);
@@ -596,14 +648,14 @@ Vector4f CameraShadowFade(const Camera& camera, Vector4f& centerAndType)
     return fade;
 }
 
+// Built-in values: shaders read them from the device, so they go there as well as into the
+// shared context.
 void SetFadeAndAmbient(const Vector4f& fade, const Vector4f& centerAndType, bool fullFade)
 {
-    static const DuvoraDod::FastPropertyName kLightmapFade = Prop("derud_LightmapFade"), kAmbient = Prop("derud_Ambient"),
-                                             kShadowFade = Prop("derud_ShadowFadeCenterAndType");
     ShaderPassContext& context = *g_SharedPassContext;
-    context.properties.SetVector(kLightmapFade, fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1), false);
-    context.properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
-    context.properties.SetVector(kShadowFade, centerAndType, false);
+    SetShadowShaderVector(context, "derud_LightmapFade", fullFade ? fade : Vector4f(fade.x, fade.y, 1, 1));
+    SetShadowShaderVector(context, "derud_Ambient", FlatAmbientShaderValue());
+    SetShadowShaderVector(context, "derud_ShadowFadeCenterAndType", centerAndType);
 }
 }
 
@@ -1024,10 +1076,6 @@ bool ReflProbeSorter::operator()(const DeferredReflectionProbe* a, const Deferre
     return sa > sb;
 }
 
-dynamic_array<const DeferredReflectionProbe*>& GetDeferredReflectionProbes()
-{
-    return s_ReflectionProbes;
-}
 
 namespace DeferredPrivate
 {
@@ -1043,7 +1091,7 @@ Derud::Material*& PrePassLightMaterial()
 {
     return s_PrePassLightMaterial;
 }
-dynamic_array<const DeferredReflectionProbe*>& LastReflectionProbeOrder()
+dynamic_array<DeferredReflectionProbe>& LastReflectionProbeOrder()
 {
     return s_LastProbeOrder;
 }

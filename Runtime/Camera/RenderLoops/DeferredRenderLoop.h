@@ -52,8 +52,8 @@ struct DeferredLightTarget
 void RenderLightDeferred(RenderLoopContext& context, const LightingContext& light, const DeferredLightTarget& target,
                          const Vector4f& fade, const LightingLayers& layers, ShaderPassContext& passContext);
 
-// What deferred reflections read of a reflection probe. No reflection probe component exists in
-// this system: the scene's list (GetDeferredReflectionProbes) is empty unless a caller fills it.
+// What deferred reflections read of a reflection probe of the scene, taken from the probe
+// manager's list for each stage.
 struct DeferredReflectionProbe
 {
     AABB globalAABB;
@@ -64,7 +64,6 @@ struct DeferredReflectionProbe
     Texture* texture = nullptr;
     Vector4f hdrDecode = Vector4f(1, 1, 0, 0);
 };
-dynamic_array<const DeferredReflectionProbe*>& GetDeferredReflectionProbes();
 // True when a is drawn before b: smaller importance, then the larger box.
 struct ReflProbeSorter
 {
@@ -77,6 +76,6 @@ namespace DeferredPrivate
 Derud::Material*& LightMaterial();
 Derud::Material*& ReflectionsMaterial();
 Derud::Material*& PrePassLightMaterial();
-// The probes' drawing order of the last deferred reflections stage (tests).
-dynamic_array<const DeferredReflectionProbe*>& LastReflectionProbeOrder();
+// The probes of the last deferred reflections stage, in drawing order (tests).
+dynamic_array<DeferredReflectionProbe>& LastReflectionProbeOrder();
 }

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/Core/SharedLightData.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -88,6 +90,14 @@ struct PassData
         CompleteFenceInternal(done);
     }
 };
+
+// The per-object device state the passes read: the LOD cross-fade and the winding of mirrored
+// objects.
+void SetupObjectState(GfxDevice& device, ShaderPassContext& context, const VisibleNode& node, float lodFade)
+{
+    SetupLODFade(device, context, lodFade);
+    SetupOddNegativeScale(device, (node.transformType & kTransformTypeOddNegativeScale) != 0);
+}
 
 Derud::Material* SlotMaterial(const VisibleNode& node, int index)
 {
@@ -172,6 +182,7 @@ void DrawReplacementPass(ReplacementPass& pass)
             continue;
         DuvoraDod::SubShader& subShader = form->GetSubShader(record.subShaderIndex);
         const int subset = node.renderer->GetSubsetIndex(record.materialIndex);
+        SetupObjectState(device, pass.context, node, record.lodFade);
         for (int p = 0; p < subShader.GetPassCount(); ++p)
         {
             const ChannelAssigns* channels = material->SetPassFast(&subShader.GetPass(p), pass.context, record.shader, p);
@@ -275,6 +286,7 @@ void DrawDepthPass(DepthPass& pass, bool restrictBatching)
         {
             FlushCounted(batch);
             previous = current;
+            SetupObjectState(device, pass.context, node, record.lodFade);
             int passIndex = 0;
             DuvoraDod::Pass* caster = record.shader->GetShadowCasterPassToUse(record.subShaderIndex, passIndex);
             channels = caster != nullptr ? material->SetPassFast(caster, pass.context, record.shader, passIndex) : nullptr;
@@ -305,9 +317,13 @@ void RenderDepth(const Objects& objects, const ShaderReplaceData& data, bool res
     pass.nodeOfRenderer.clear();
     gLastStats.nodes = (int)pass.nodes.size();
     gLastStats.records = (int)pass.records.size();
-    // The casters draw with the pass's own copy of the context; no lighting subsystem sets
-    // shadow keywords or a shadow bias in this system, so the copy is all they need.
+    // The casters draw with the pass's own copy of the context, as the casters of a hard-shadowed
+    // directional light without bias: the keywords and bias a light's shadow map left would
+    // otherwise pick another caster variant (a point light's writes distances) or push the
+    // depth back.
     pass.context.CopyFrom(context);
+    SetShadowShaderVector(pass.context, "derud_LightShadowBias", Vector4f(0, 0, 0, 0));
+    SetShadowsKeywords(pass.context, kLightDirectional, kShadowHard, false, true);
     pass.Sort(&ROSorterDepthPass);
     DrawDepthPass(pass, restrictBatching);
 }

@@ -518,12 +518,12 @@ struct PluginEventRecord
     RenderPluginEventCallback callback;  // pointer-sized on this platform
     int32_t eventID;
 
-    // The device runs its commands as they are issued, so the plug-in is called in device order
-    // right here.
-    void Run(CommandRun&) const
+    // Through the device, so the plug-in is called in device order (on the render thread of a
+    // threaded device) with the device's state handed over and taken back around it.
+    void Run(CommandRun& run) const
     {
         if (callback != nullptr)
-            callback(eventID);
+            run.device.InsertCustomMarkerCallback(callback, eventID);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -97,6 +99,53 @@ TEST_F(CameraTest, PixelRectsInsideTheTarget)
     camera.SetTargetTexture(MakeTarget(100, 100));
     camera.SetNormalizedViewportRect(Rectf(-0.25f, 0, 0.5f, 1));
     ExpectRect(Rectf(0, 0, 25, 100), camera.GetCameraRect(), "clamped at the left");
+}
+
+namespace
+{
+// Display 1 is a second monitor of 640 x 480; there is no display 2.
+class SecondMonitorScreen : public PlayerScreen
+{
+public:
+    int DisplayCount() override { return 3; }
+    bool GetDisplaySize(int display, int& width, int& height) override
+    {
+        if (display != 1)
+            return false;
+        width = 640;
+        height = 480;
+        return true;
+    }
+};
+}
+
+TEST_F(CameraTest, ACameraOnAnotherDisplayIsSizedByThatDisplay)
+{
+    SecondMonitorScreen screen;
+    SetPlayerScreen(&screen);
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    const struct
+    {
+        int display;
+        Rectf rect;
+    } cases[] = {
+        {0, Rectf(0, 0, 512, 768)},  // the main screen
+        {1, Rectf(0, 0, 320, 480)},  // the second monitor
+        {2, Rectf(0, 0, 512, 768)},  // no such display: the main screen
+    };
+    for (const auto& c : cases)
+    {
+        camera.SetTargetDisplay(c.display);
+        ExpectRect(c.rect, camera.GetCameraRect(), ("display " + std::to_string(c.display)).c_str());
+    }
+    camera.SetTargetDisplay(1);
+    camera.SetScreenViewportRect(Rectf(0, 0, 160, 240));
+    ExpectRect(Rectf(0, 0, 0.25f, 0.5f), camera.GetNormalizedViewportRect(), "pixel rect on display 1");
+    // A target texture still comes first.
+    camera.SetTargetTexture(MakeTarget(100, 50));
+    ExpectRect(Rectf(0, 0, 25, 25), camera.GetCameraRect(), "target texture");
+    SetPlayerScreen(nullptr);
 }
 
 TEST_F(CameraTest, ScreenViewportRectOnAScreenOfWidthZeroInvalidatesTheCamera)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -302,6 +303,104 @@ TEST_F(ScriptRenderTest, TheCallersCameraGetsItsShaderValuesBack)
     script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
     EXPECT_EQ(Vector4f(0, 0, -3, 0), m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceCameraPos));
     m_Device.EndFrame();
+}
+
+namespace
+{
+// The texture the shared pass context names _CameraDepthTexture; 0 when it names none.
+int ContextDepthTextureID()
+{
+    const ShaderPropertySheet& sheet = g_SharedPassContext->properties;
+    const int offset = sheet.FindPropertyOffset(kSLPropCameraDepthTexture, ShaderPropertySheet::kTexture);
+    if (offset < 0)
+        return 0;
+    const int id = sheet.GetTexture(offset).texEnv.textureID.m_ID;
+    return id > 0 ? id : 0;
+}
+
+// Renders to textures with depth targets while a test runs.
+class DepthTextureCaps
+{
+public:
+    DepthTextureCaps()
+        : m_RenderToTexture(GetGraphicsCaps().hasRenderToTexture),
+          m_Depth(GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth]), m_MaxSize(GetGraphicsCaps().maxRenderTextureSize)
+    {
+        GetGraphicsCaps().hasRenderToTexture = true;
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = true;
+        GetGraphicsCaps().maxRenderTextureSize = 4096;
+    }
+    ~DepthTextureCaps()
+    {
+        GetGraphicsCaps().hasRenderToTexture = m_RenderToTexture;
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = m_Depth;
+        GetGraphicsCaps().maxRenderTextureSize = m_MaxSize;
+    }
+
+private:
+    bool m_RenderToTexture, m_Depth;
+    int m_MaxSize;
+};
+}
+
+// The depth texture of a render on request goes back to the pool when it ends: afterwards the
+// context names what it named before (here nothing), unless the caller asked to keep the state.
+TEST_F(ScriptRenderTest, TheContextNamesTheCallersDepthTextureAgainAfterARender)
+{
+    DepthTextureCaps caps;
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    script.SetDepthTextureMode(1);
+    g_SharedPassContext->properties.SetTextureWithNoAuxiliaryProperties(kSLPropCameraDepthTexture, TextureID(), kTexDim2D);
+    ASSERT_EQ(0, ContextDepthTextureID());
+    script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
+    EXPECT_NE(0, ContextDepthTextureID()) << "the render published its depth texture";
+    g_SharedPassContext->properties.SetTextureWithNoAuxiliaryProperties(kSLPropCameraDepthTexture, TextureID(), kTexDim2D);
+    ASSERT_EQ(0, ContextDepthTextureID());
+
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(0, ContextDepthTextureID()) << "the released depth texture is no longer named";
+}
+
+// Without a camera of its own the caller's clip planes are those of its restored matrices.
+TEST_F(ScriptRenderTest, TheClipPlanesFollowTheRestoredMatrices)
+{
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    Matrix4x4f projection, view;
+    projection.SetOrtho(-2, 2, -1, 1, 0.5f, 20);
+    view.SetTranslate(Vector3f(0, 0, -5));
+    m_Device.SetProjectionMatrix(projection);
+    m_Device.SetViewMatrix(view);
+    Plane expected[6];
+    ExtractProjectionPlanes(m_Device.GetDeviceProjectionMatrix() * m_Device.GetViewMatrix(), expected);
+
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector4f plane = m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + i);
+        EXPECT_NEAR(expected[i].normal.x, plane.x, 1e-5f) << "plane " << i;
+        EXPECT_NEAR(expected[i].normal.y, plane.y, 1e-5f) << "plane " << i;
+        EXPECT_NEAR(expected[i].normal.z, plane.z, 1e-5f) << "plane " << i;
+        EXPECT_NEAR(expected[i].distance, plane.w, 1e-5f) << "plane " << i;
+    }
+}
+
+// A target resized since the camera last worked out its aspect: the render on request works
+// it out again.
+TEST_F(ScriptRenderTest, ARenderOnRequestResetsAnImplicitAspect)
+{
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    target->SetWidth(100);
+    target->SetHeight(100);
+    script.SetTargetTexture(target);
+    ASSERT_FLOAT_EQ(1.0f, script.GetAspect());
+    target->SetWidth(200);
+    ASSERT_FLOAT_EQ(1.0f, script.GetAspect());
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FLOAT_EQ(2.0f, script.GetAspect());
 }
 
 namespace

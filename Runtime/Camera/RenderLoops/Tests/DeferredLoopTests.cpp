@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
@@ -28,6 +29,11 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
@@ -693,6 +699,20 @@ TEST_F(DeferredLoopTest, BothPathsGiveTheirPassesTheFlatAmbientColour)
     }
 }
 
+// The shaders read the deferred loop's ambient from the device's built-in values.
+TEST_F(DeferredLoopTest, TheDeferredAmbientReachesTheDevicesBuiltInValues)
+{
+    AmbientAndOneProbe lighting;
+    lighting.render.SetAmbientIntensity(1.5f);
+    const int slot = (int)((uint32_t)Name("derud_Ambient").index & kShaderPropBuiltinIndexMask);
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    m_Device->GetBuiltinParamValues().SetVectorParam(slot, Vector4f(-1, -1, -1, -1));
+    RenderWithLights(camera, {});
+    ASSERT_EQ(kRenderPathDeferred, m_LastPath);
+    EXPECT_EQ(Vector4f(0.75f, 0.375f, 0.1875f, 1.5f), m_Device->GetBuiltinParamValues().GetVectorParam(slot));
+}
+
 // The pre-pass's final pass draws each object with the harmonics the base pass's stencil choice
 // counted it by.
 TEST_F(DeferredLoopTest, ThePrePassFinalPassDrawsEachObjectWithItsProbeOrTheAmbient)
@@ -738,6 +758,36 @@ TEST_F(DeferredLoopTest, TheStencilIsClearedAfterTheLightingPassOnlyWhenTheCamer
     EXPECT_EQ(0, gGBuffer.stencil[centre]) << "cleared";
 }
 
+namespace
+{
+// A VR device that is not drawing in stereo; it notes the colour targets active whenever it is
+// asked to mask the lens's invisible area.
+class OcclusionMeshDevice : public IVRDevice
+{
+public:
+    bool GetEnabled() const override { return true; }
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    void VRFocusLoop() override {}
+    void RenderOcclusionMesh() override { activeTargets.push_back(GetGfxDevice().GetActiveRenderTargetCount()); }
+    std::vector<int> activeTargets;
+};
+}
+
+TEST_F(DeferredLoopTest, TheLensMaskIsDrawnIntoTheGBufferBeforeItsObjects)
+{
+    OcclusionMeshDevice vr;
+    SetIVRDevice(&vr);
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    RenderWithLights(camera, {Active(sun)});
+    SetIVRDevice(nullptr);
+    ASSERT_EQ(kRenderPathDeferred, m_LastPath);
+    // The camera's depth texture (a deferred camera always takes one), then the G-buffer.
+    EXPECT_EQ((std::vector<int>{1, 4}), vr.activeTargets);
+}
+
 TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
 {
     Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
@@ -756,12 +806,94 @@ TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
     EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventBeforeReflections));
     EXPECT_EQ(1, std::count(gEvents.begin(), gEvents.end(), (int)kCameraEventAfterReflections));
     EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
-    // The default reflection (a black cube: no sky exists) adds nothing to the emission.
+    // The default reflection (a black cube: the probe manager holds no sky) adds nothing to the
+    // emission.
     ASSERT_EQ(without.rgba.size(), with.rgba.size());
     int largest = 0;
     for (size_t i = 0; i < with.rgba.size(); ++i)
         largest = std::max(largest, std::abs((int)with.rgba[i] - (int)without.rgba[i]));
     EXPECT_LE(largest, 1);
+}
+
+namespace
+{
+// The reflection values the shaders read (the device's built-in ones) once the probes are drawn.
+struct ReflectionValuesProbe
+{
+    TextureID cube;
+    Vector4f probe1Position;
+} gReflectionValues;
+
+int BuiltinSlot(const char* name)
+{
+    return (int)((uint32_t)Name(name).index & kShaderPropBuiltinIndexMask);
+}
+
+void ReadReflectionValues(int)
+{
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    gReflectionValues.cube = values.GetTexEnvParam(BuiltinSlot("derud_SpecCube0")).textureID;
+    gReflectionValues.probe1Position = values.GetVectorParam(BuiltinSlot("derud_SpecCube1_ProbePosition"));
+}
+}
+
+// The scene's probes reach the stage, bigger boxes first among equal importance, and their values
+// reach the shaders; without probes the sky the probe manager holds is the default reflection.
+TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
+{
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        ReflectionProbes::InitializeClass();
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.4f, 1), ColorRGBAf(1, 1, 1, 1));
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    const auto oneCube = [] {
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6, -1, 0);
+        cube->Apply(false, false);
+        return cube;
+    };
+    gProbeEvent = kCameraEventAfterReflections;
+    gProbe = &ReadReflectionValues;
+
+    Cubemap* sky = oneCube();
+    GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(sky), 1.0f);
+    gReflectionValues = ReflectionValuesProbe();
+    RenderWithLights(camera, {Active(sun)});
+    EXPECT_EQ(sky->GetTextureID(), gReflectionValues.cube) << "the sky is the default reflection";
+    EXPECT_TRUE(DeferredPrivate::LastReflectionProbeOrder().empty());
+
+    Cubemap* baked = oneCube();
+    const auto addProbe = [](const Vector3f& position, const Vector3f& size, float blend, Cubemap* texture) {
+        Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+        probe.m_BoxSize = size;
+        probe.m_BlendDistance = blend;
+        probe.SetMode(ReflectionProbe::kModeBaked);
+        probe.SetBakedTexture(PPtr<Texture>(texture));
+    };
+    addProbe(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), 0.0f, baked);
+    addProbe(Vector3f(-0.5f, 0, 0), Vector3f(4, 4, 4), 0.5f, nullptr);
+    gReflectionValues = ReflectionValuesProbe();
+    RenderWithLights(camera, {Active(sun)});
+    const dynamic_array<DeferredReflectionProbe>& order = DeferredPrivate::LastReflectionProbeOrder();
+    ASSERT_EQ(2u, order.size());
+    EXPECT_FLOAT_EQ(-0.5f, order[0].position.x) << "the bigger box first";
+    EXPECT_FLOAT_EQ(0.5f, order[0].blendDistance);
+    EXPECT_FLOAT_EQ(0.5f, order[1].position.x);
+    // The smaller probe was drawn last: its cube and its blend distance 0 (raised to 0.001).
+    EXPECT_EQ(baked->GetTextureID(), gReflectionValues.cube);
+    EXPECT_FLOAT_EQ(0.001f, gReflectionValues.probe1Position.w);
+
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    if (ownManager)
+        ReflectionProbes::CleanupClass();
+    else
+        GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(), 1.0f);
 }
 
 TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)

@@ -14,11 +14,13 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -337,6 +339,40 @@ TEST_F(ReplacementPassTest, EqualDepthStatesShareOnePassUnlessTheFadeMovesASixte
     EXPECT_EQ(1, GetLastReplacementPassStats().appliedPasses);
     EXPECT_EQ(2, GetLastReplacementPassStats().batches);
     m_Device->EndFrame();
+}
+
+// Each object is drawn with its own cross-fade and winding, in both passes; the depth pass
+// draws without the bias a light's shadow map left on the device.
+TEST_F(ReplacementPassTest, EachObjectDrawsWithItsFadeAndWindingAndTheDepthPassWithoutShadowBias)
+{
+    Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1));
+    AddNode({material}, Vector3f(0, 0, 0), 0.75f);
+    m_Nodes[0].transformType = kTransformTypeOddNegativeScale;
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    constexpr int kLightShadowBias = 50;
+    struct Case
+    {
+        const char* name;
+        bool depth;
+    };
+    for (const Case c : {Case{"replacement", false}, Case{"depth", true}})
+    {
+        SCOPED_TRACE(c.name);
+        SetupLODFade(*m_Device, *g_SharedPassContext, 0.0f);
+        SetupOddNegativeScale(*m_Device, false);
+        m_Device->GetBuiltinParamValues().SetVectorParam(kLightShadowBias, Vector4f(0.25f, 1, 0, 0));
+        m_Device->BeginFrame();
+        if (c.depth)
+            RenderSceneDepthPass(m_Nodes, ShaderReplaceData(), false, *g_SharedPassContext);
+        else
+            RenderSceneShaderReplacement(m_Nodes, DepthNormals(), "", *g_SharedPassContext);
+        m_Device->EndFrame();
+        ASSERT_EQ(1, GetLastReplacementPassStats().records);
+        EXPECT_FLOAT_EQ(0.75f, values.GetVectorParam(kShaderVecLODFade).x);
+        EXPECT_FLOAT_EQ(-1.0f, values.GetVectorParam(kShaderVecWorldTransformParams).w);
+        if (c.depth)
+            EXPECT_EQ(Vector4f(0, 0, 0, 0), values.GetVectorParam(kLightShadowBias));
+    }
 }
 
 namespace

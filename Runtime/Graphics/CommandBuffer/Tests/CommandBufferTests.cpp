@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/CommandBuffer/CameraCommandBuffers.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
@@ -115,6 +116,41 @@ TEST_F(CommandBufferTest, ABufferAddedTwiceRunsTwiceAndIsRemovedTwice)
     context.AddCommandBuffer(3, nullptr);
     EXPECT_TRUE(log.Contains("A null command buffer was passed to Camera.AddCommandBuffer"));
     EXPECT_EQ(0, context.GetCommandBufferCount());
+}
+
+namespace
+{
+// The plug-in calls the device was asked to make, in its order.
+class PluginMarkerDevice : public NullGfxDevice
+{
+public:
+    void InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId) override
+    {
+        markers.push_back(eventId);
+        NullGfxDevice::InsertCustomMarkerCallback(callback, eventId);
+    }
+    std::vector<int> markers;
+};
+}
+
+// A threaded device runs its commands on its own thread: the plug-in must be called from the
+// device's command stream, not from the thread that executes the buffer.
+TEST(CommandBufferPluginEvent, ThePluginIsCalledThroughTheDevice)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    PluginMarkerDevice device;
+    SetGfxDevice(&device);
+    gPluginEvents.clear();
+    {
+        BufferRef buffer;
+        buffer->AddIssuePluginEvent(&RecordPluginEvent, 5);
+        buffer->AddIssuePluginEvent(&RecordPluginEvent, 9);
+        ShaderPassContext context;
+        buffer->ExecuteCommandBuffer(context);
+    }
+    EXPECT_EQ((std::vector<int>{5, 9}), device.markers);
+    EXPECT_EQ((std::vector<int>{5, 9}), gPluginEvents);
+    SetGfxDevice(previous);
 }
 
 TEST_F(CommandBufferTest, ACopiedContextHoldsCopiesOfTheBuffers)
