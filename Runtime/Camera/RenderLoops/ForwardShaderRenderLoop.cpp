@@ -1037,3 +1037,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     ExecuteCameraCommandBuffers(*context.camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
                                 *g_SharedPassContext);
 }
+
+void FindForwardLightBlocks(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
+                            dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets)
+{
+    const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
+    dynamic_array<int> addLightCounts(kMemTempAlloc);
+    FindObjectLights(context, objects, rules, buffer, offsets, addLightCounts);
+}

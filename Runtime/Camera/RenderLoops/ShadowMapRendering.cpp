@@ -11,8 +11,10 @@
 #include "Runtime/Camera/Core/ShadowCullData.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSort.h"
@@ -595,34 +597,88 @@ bool TakesFullForwardShadows(const RenderObjectData& object)
     return sub >= 0 && sub < form->GetSubShaderCount() && form->GetSubShader(sub).m_FullForwardShadows;
 }
 
-// A local light's shadows are drawn only when the build keeps local-light shadows and the light
-// reaches an opaque receiver within the shadow range whose sub-shader takes full forward
-// shadows: no other object could show them.
-bool NeedsLocalShadowMap(const RenderLoop& loop, CullResults& results, int lightIndex)
+// One light the forward objects take shadows from, with the receivers that do.
+struct ForwardShadowLight
 {
-    const BuildSettings* build = GetBuildSettingsPtr();
-    if (build != nullptr && !build->hasLocalLightShadows)
-        return false;
-    CompleteFenceInternal(results.perObjectLightsFence);
-    const size_t nodeCount = results.nodes.size();
-    if (results.perObjectLightOffsets.size() < nodeCount)
-        return false;
-    for (const RenderObjectData& object : loop.m_Objects[0])
+    const ActiveLight* light;
+    MinMaxAABB receivers;
+};
+
+// An object's bounds for a light other than the main shadow light: the light's entry grows, or a
+// new one is made unless the light lies wholly beyond the shadow distance along the view.
+void PutAdditionalShadowLight(const AABB& bounds, const ActiveLight& light, const Matrix4x4f& worldToCamera, float shadowDistance,
+                              dynamic_array<ForwardShadowLight>& lights)
+{
+    for (size_t k = 1; k < lights.size(); ++k)
     {
+        if (lights[k].light == &light)
+        {
+            lights[k].receivers.Encapsulate(bounds.GetMin());
+            lights[k].receivers.Encapsulate(bounds.GetMax());
+            return;
+        }
+    }
+    if (light.lightType != kLightDirectional)
+    {
+        const Vector3f centre(light.boundingSphere.x, light.boundingSphere.y, light.boundingSphere.z);
+        const float viewDepth = -worldToCamera.MultiplyPoint3(centre).z;
+        if (viewDepth - light.lightData->m_Range > shadowDistance)
+            return;
+    }
+    ForwardShadowLight entry{&light, MinMaxAABB()};
+    entry.receivers.Encapsulate(bounds.GetMin());
+    entry.receivers.Encapsulate(bounds.GetMax());
+    lights.push_back(entry);
+}
+
+// The lights whose shadows the opaque objects receive, each with its receivers: the first
+// object's main light with shadows is the main shadow light (entry 0, null when there is none);
+// other main lights, and with local-light shadows built the shadowed additional lights of objects
+// whose forward sub-shader takes full forward shadows, are additional entries.
+void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_array<ForwardShadowLight>& lights)
+{
+    lights.clear();
+    lights.push_back(ForwardShadowLight{nullptr, MinMaxAABB()});
+    dynamic_array<RenderObjectData>& objects = loop.m_Objects[0];
+    if (objects.empty())
+        return;
+    dynamic_array<unsigned char> buffer(kMemTempAlloc);
+    dynamic_array<size_t> offsets(kMemTempAlloc);
+    FindForwardLightBlocks(loop, objects, buffer, offsets);
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool additional = build == nullptr || build->hasLocalLightShadows;
+    const float shadowDistance = results.shadowCullData.shadowDistance;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const RenderObjectData& object = objects[i];
         const VisibleNode* node = object.visibleNode;
-        if (node == nullptr || node->renderer == nullptr || !node->renderer->GetReceiveShadows() || !TakesFullForwardShadows(object) ||
+        if (node == nullptr || node->renderer == nullptr || !node->renderer->GetReceiveShadows() ||
             !IsObjectWithinShadowRange(results.shadowCullData, node->worldAABB))
             continue;
-        const size_t n = (size_t)(node - results.nodes.data());
-        if (n >= nodeCount)
+        const ForwardLightsBlock& block = GetForwardLightsBlock(buffer, offsets[i]);
+        const ActiveLight* main = block.mainLight;
+        if (main != nullptr && main->shadowedLight != nullptr)
+        {
+            if (lights[0].light == nullptr)
+                lights[0].light = main;
+            if (main == lights[0].light)
+            {
+                lights[0].receivers.Encapsulate(node->worldAABB.GetMin());
+                lights[0].receivers.Encapsulate(node->worldAABB.GetMax());
+            }
+            else if (additional)
+                PutAdditionalShadowLight(node->worldAABB, *main, loop.worldToCamera, shadowDistance, lights);
+        }
+        if (!additional || !TakesFullForwardShadows(object))
             continue;
-        const unsigned int begin = results.perObjectLightOffsets[n];
-        const unsigned int end = n + 1 < nodeCount ? results.perObjectLightOffsets[n + 1] : (unsigned int)results.perObjectLights.size();
-        for (unsigned int k = begin; k < end && k < results.perObjectLights.size(); ++k)
-            if ((int)results.perObjectLights[k].lightIndex == lightIndex)
-                return true;
+        const ActiveLight* const* added = block.GetLights();
+        for (int k = 0; k < block.addLightCount; ++k)
+        {
+            const ActiveLight* light = added[k];
+            if (light != nullptr && light->shadowedLight != nullptr && light != lights[0].light && light->insideShadowRange)
+                PutAdditionalShadowLight(node->worldAABB, *light, loop.worldToCamera, shadowDistance, lights);
+        }
     }
-    return false;
 }
 }
 
@@ -633,24 +689,18 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     Camera& camera = *loop.camera;
     const bool screenSpace = UseScreenSpaceShadows();
     const bool stereo = camera.GetStereoEnabled();
-    // The receivers: the opaque objects that take shadows (the jobs read the box until done).
-    MinMaxAABB receivers;
-    for (const RenderObjectData& object : loop.m_Objects[0])
-    {
-        if (object.visibleNode != nullptr && object.visibleNode->renderer != nullptr &&
-            object.visibleNode->renderer->GetReceiveShadows())
-            receivers.Encapsulate(object.visibleNode->worldAABB);
-    }
+    // Each light with the receivers that take its shadows (the jobs read the boxes until done).
+    dynamic_array<ForwardShadowLight> lights(kMemTempAlloc);
+    CollectForwardShadowLights(loop, results, lights);
     // Every light's job is scheduled before the first map is drawn. A sun the first eye of a
     // stereo render drew is only collected again for this eye.
     dynamic_array<ShadowMapJobHeader*> headers(kMemTempAlloc);
     dynamic_array<const ActiveLight*> cachedSuns(kMemTempAlloc);
-    for (void* record : results.shadowedLights)
+    for (const ForwardShadowLight& entry : lights)
     {
-        const ShadowedLight& shadowed = *static_cast<const ShadowedLight*>(record);
-        const ActiveLight& light = results.activeLights.lights[(size_t)shadowed.lightIndex];
-        if (light.lightType != kLightDirectional && !NeedsLocalShadowMap(loop, results, shadowed.lightIndex))
+        if (entry.light == nullptr)
             continue;
+        const ActiveLight& light = *entry.light;
         if (const ShadowCachingData* cached = FindShadowMapInCache(loop.m_ShadowCache, light.lightData->m_OwnerInstanceID))
         {
             if (stereo && screenSpace && light.lightType == kLightDirectional && cached->shadowMap != nullptr &&
@@ -658,7 +708,7 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
                 cachedSuns.push_back(&light);
             continue;
         }
-        if (ShadowMapJobHeader* header = PrepareShadowMaps(results, light, receivers))
+        if (ShadowMapJobHeader* header = PrepareShadowMaps(results, light, entry.receivers))
             headers.push_back(header);
     }
     if (headers.empty() && cachedSuns.empty())

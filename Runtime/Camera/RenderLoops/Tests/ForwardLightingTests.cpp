@@ -816,6 +816,46 @@ TEST_F(ForwardShadowTest, ALocalLightCastsShadowsOnlyWithLocalShadowsInTheBuildA
     }
 }
 
+// The objects' main light is the first sun; a second sun lights them in the additive pass, and
+// its shadow map is drawn only when the build keeps additional shadows: otherwise the frame's
+// last map is the first sun's (the one of a frame where the second sun casts none).
+TEST_F(ForwardShadowTest, ASecondSunsMapIsDrawnOnlyWhenTheBuildKeepsAdditionalShadows)
+{
+    auto lastMap = [&](bool secondShadowed, bool buildHasLocalShadows) {
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        build->hasLocalLightShadows = buildHasLocalShadows;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        Level().shadowCascades = 1;
+        Level().shadowProjection = 1;
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
+        Camera& camera = MakeForwardCamera();
+        CastersBeforeAWall();
+        SharedLightData& sun = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            kShadowHard);
+        SharedLightData& second = NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.5f, -0.3f, 1),
+                                            ColorRGBAf(0.5f, 0.6f, 0.9f, 1), 10, 30, kLightRenderModeImportant);
+        if (secondShadowed)
+            Shadowed(second, kShadowHard);
+        RenderWithLights(camera, {&sun, &second}, true);
+        const Matrix4x4f viewProjection = GetLastShadowMapDrawStats().view[0].deviceViewProjection;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        DestroySingleObject(build);
+        TearDown();
+        SetUp();
+        return viewProjection;
+    };
+    auto same = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        for (int k = 0; k < 16; ++k)
+            if (std::fabs(a.m_Data[k] - b.m_Data[k]) > 1e-4f)
+                return false;
+        return true;
+    };
+    const Matrix4x4f firstSun = lastMap(false, true);
+    EXPECT_TRUE(same(firstSun, lastMap(true, false))) << "without additional shadows only the first sun's map is drawn";
+    EXPECT_FALSE(same(firstSun, lastMap(true, true))) << "with them the second sun's map follows";
+}
+
 TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
 {
     Camera& camera = MakeForwardCamera();
