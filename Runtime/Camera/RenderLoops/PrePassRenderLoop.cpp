@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -197,10 +198,7 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
         RenderLightDeferred(*frame.context, light, target, fade, layers, *g_SharedPassContext);
     });
     SetNoShadowsKeywords(*g_SharedPassContext);
-    static DuvoraDod::FastPropertyName kLightmapFade;
-    if (!kLightmapFade.IsValid())
-        kLightmapFade.Init("derud_LightmapFade");
-    g_SharedPassContext->properties.SetVector(kLightmapFade, Vector4f(fade.x, fade.y, 1, 1), false);
+    SetShadowShaderVector(*g_SharedPassContext, "derud_LightmapFade", Vector4f(fade.x, fade.y, 1, 1));
     device.SetStencilState(device.CreateStencilState(NoStencilState()), 0);
     device.SetWireframe(wireframe);
 
@@ -291,16 +289,11 @@ Vector4f SetupPrePassShadowFade(Camera& camera)
     float shadowDistance = 0.0f, shadowRange = 0.0f;
     CalculateLightShadowCenterAndType(camera, centerAndType, shadowDistance, shadowRange);
     CalculateLightShadowFade(camera, 1.0f, shadowDistance, shadowRange, fade);
-    static DuvoraDod::FastPropertyName kLightmapFade, kAmbient, kShadowFade;
-    if (!kLightmapFade.IsValid())
-    {
-        kLightmapFade.Init("derud_LightmapFade");
-        kAmbient.Init("derud_Ambient");
-        kShadowFade.Init("derud_ShadowFadeCenterAndType");
-    }
-    g_SharedPassContext->properties.SetVector(kLightmapFade, fade, false);
-    g_SharedPassContext->properties.SetVector(kAmbient, FlatAmbientShaderValue(), false);
-    g_SharedPassContext->properties.SetVector(kShadowFade, centerAndType, false);
+    // Built-in values: shaders read them from the device, so they go there as well as into the
+    // shared context.
+    SetShadowShaderVector(*g_SharedPassContext, "derud_LightmapFade", fade);
+    SetShadowShaderVector(*g_SharedPassContext, "derud_Ambient", FlatAmbientShaderValue());
+    SetShadowShaderVector(*g_SharedPassContext, "derud_ShadowFadeCenterAndType", centerAndType);
     return fade;
 }
 

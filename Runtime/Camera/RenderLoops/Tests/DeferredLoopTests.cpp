@@ -713,6 +713,19 @@ TEST_F(DeferredLoopTest, TheDeferredAmbientReachesTheDevicesBuiltInValues)
     EXPECT_EQ(Vector4f(0.75f, 0.375f, 0.1875f, 1.5f), m_Device->GetBuiltinParamValues().GetVectorParam(slot));
 }
 
+TEST_F(DeferredLoopTest, ThePrePassAmbientReachesTheDevicesBuiltInValues)
+{
+    AmbientAndOneProbe lighting;
+    lighting.render.SetAmbientIntensity(1.5f);
+    const int slot = (int)((uint32_t)Name("derud_Ambient").index & kShaderPropBuiltinIndexMask);
+    Camera& camera = MakeDeferredCamera(kRenderPathPrePass, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    m_Device->GetBuiltinParamValues().SetVectorParam(slot, Vector4f(-1, -1, -1, -1));
+    RenderWithLights(camera, {});
+    ASSERT_EQ(kRenderPathPrePass, m_LastPath);
+    EXPECT_EQ(Vector4f(0.75f, 0.375f, 0.1875f, 1.5f), m_Device->GetBuiltinParamValues().GetVectorParam(slot));
+}
+
 // The pre-pass's final pass draws each object with the harmonics the base pass's stencil choice
 // counted it by.
 TEST_F(DeferredLoopTest, ThePrePassFinalPassDrawsEachObjectWithItsProbeOrTheAmbient)
