@@ -191,10 +191,24 @@ Shader::~Shader()
         gDefaultShader = nullptr;
 }
 
+namespace
+{
+Shader::RuntimeFormReleasedFunc s_RuntimeFormReleased = nullptr;
+}
+
+void Shader::SetRuntimeFormReleased(RuntimeFormReleasedFunc released)
+{
+    s_RuntimeFormReleased = released;
+}
+
 void Shader::ReleaseParsedShader()
 {
     if (m_Shader != nullptr && m_Shader != gDefaultDuvoraDodShader)
+    {
+        if (s_RuntimeFormReleased != nullptr)
+            s_RuntimeFormReleased(this);
         DuvoraDod::DestroyIntShader(m_Shader);
+    }
     m_Shader = nullptr;
 }
 
