@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
@@ -23,6 +24,13 @@ const char* const kInvalidBeginMode = "Invalid mode for GL.Begin";
 
 ChannelAssigns gCurrentPassChannels;
 bool gHasCurrentPass = false;
+int gCurrentPassShader = 0; // instance id of the shader whose pass gave the channels
+
+void ForgetChannelsOfReleasedShader(Shader* shader)
+{
+    if (gHasCurrentPass && shader != nullptr && shader->GetInstanceID() == gCurrentPassShader)
+        gHasCurrentPass = false;
+}
 
 // Every body needs the device; without one (no graphics start) the call does nothing.
 GfxDevice* Device()
@@ -352,6 +360,7 @@ const GLInternalCall kGLInternalCalls[] = {
 
 void RegisterGLBindings()
 {
+    Shader::SetRuntimeFormReleased(&ForgetChannelsOfReleasedShader);
     for (const GLInternalCall& call : kGLInternalCalls)
         scripting_add_internal_call(call.name, call.function);
 }
@@ -359,9 +368,10 @@ void RegisterGLBindings()
 InternalCallRegistration sGLBindingsRegistration(&RegisterGLBindings);
 }
 
-void SetCurrentPassChannels(const ChannelAssigns* channels)
+void SetCurrentPassChannels(const ChannelAssigns* channels, const Shader* shader)
 {
     gHasCurrentPass = channels != nullptr;
+    gCurrentPassShader = channels != nullptr && shader != nullptr ? shader->GetInstanceID() : 0;
     if (channels != nullptr)
         gCurrentPassChannels = *channels;
 }

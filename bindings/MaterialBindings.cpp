@@ -312,7 +312,7 @@ bool Material_CUSTOM_SetPass(ScriptMaterial self, int pass)
         return false;
     }
     const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
-    SetCurrentPassChannels(channels);
+    SetCurrentPassChannels(channels, material->GetShader());
     return channels != nullptr;
 }
 

@@ -334,11 +334,20 @@ public:
     ChannelAssigns* TakeChannelAssigns() { ChannelAssigns* c = m_ChannelAssigns; m_ChannelAssigns = nullptr; return c; }
     // Printed reflection or compile notes for callers that show them.
     std::string& GetNotes() { return m_Notes; }
+    // What the caller hands in: the set that collects the property names the program's
+    // parameters read (the pass's, so that materials know what their passes read; null for
+    // none) and the name of the shader the program belongs to, for the device's messages.
+    void SetPropertyNames(PropertyNamesSet* names) { m_PropertyNames = names; }
+    PropertyNamesSet* GetPropertyNames() const { return m_PropertyNames; }
+    void SetShaderName(const std::string& name) { m_ShaderName = name; }
+    const char* GetShaderName() const { return m_ShaderName.empty() ? "<unknown>" : m_ShaderName.c_str(); }
 
 private:
     GpuProgramParameters* m_Params = nullptr;
     ChannelAssigns* m_ChannelAssigns = nullptr;
     std::string m_Notes;
+    PropertyNamesSet* m_PropertyNames = nullptr;
+    std::string m_ShaderName;
 };
 
 // The program class of the GL back end registers its constructor here when the GL device starts

@@ -879,16 +879,7 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat
 
 Vector4f GetTextureDecodeValues(int mode, TextureColorSpace space)
 {
-    const bool s = static_cast<int>(space) == 1;  // sRGB
-    switch (mode)
-    {
-        case 1:
-        case 7: return Vector4f(s ? 4.594794f : 2.0f, 0.01f, 0.0f, 0.0f);
-        case 2:
-        case 5: return Vector4f(s ? 34.493244f : 5.0f, s ? 2.2f : 1.0f, 0.0f, 0.0f);
-        case 4: return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
-        default: return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
-    }
+    return TextureDecodeValues(mode, static_cast<int>(space) == 1);
 }
 
 Vector4f GetTextureDecodeValuesWithIntensity(int mode, TextureColorSpace space, float i)

@@ -68,3 +68,16 @@ ColorRGBAf LinearToGammaSpace(const ColorRGBAf& color)
 {
     return ColorRGBAf(LinearToGammaSpace(color.r), LinearToGammaSpace(color.g), LinearToGammaSpace(color.b), color.a);
 }
+
+Vector4f TextureDecodeValues(int usageMode, bool sRGB)
+{
+    switch (usageMode)
+    {
+        case 1:
+        case 7: return Vector4f(sRGB ? 4.594794f : 2.0f, 0.01f, 0.0f, 0.0f);
+        case 2:
+        case 5: return Vector4f(sRGB ? 34.493244f : 5.0f, sRGB ? 2.2f : 1.0f, 0.0f, 0.0f);
+        case 4: return Vector4f(2.0f, 0.01f, -1.0f, 0.0f);
+        default: return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector4.h"
 
 // The project's colour space and the conversions between gamma and linear values.
 
@@ -35,3 +36,9 @@ float LinearToGammaSpace(float value);
 // r, g and b converted, alpha unchanged.
 ColorRGBAf GammaToLinearSpace(const ColorRGBAf& color);
 ColorRGBAf LinearToGammaSpace(const ColorRGBAf& color);
+
+// The (multiplier, exponent, offset, 0) a shader decodes a texture's samples with, by usage mode
+// (0 default, 1 and 7 doubled, 2 and 5 RGBM-style, 4 normal map) and whether the texture is
+// sRGB. Kept here, below both the textures and the shader property sheets, so the two read one
+// table. Pure, any thread.
+Vector4f TextureDecodeValues(int usageMode, bool sRGB);

@@ -12,8 +12,6 @@ using DuvoraDod::FastPropertyName;
 
 namespace
 {
-TextureDecodeValuesFunction s_DecodeValues = nullptr;
-
 const size_t kValueSize[ShaderPropertySheet::kPropertyTypeCount] = {4, 16, 64, 28, 4};
 
 bool IsLinear()
@@ -31,16 +29,9 @@ size_t Pad4(size_t n)
 constexpr float kPlacementEpsilon = 1e-6f;
 } // namespace
 
-void SetTextureDecodeValuesFunction(TextureDecodeValuesFunction function)
-{
-    s_DecodeValues = function;
-}
-
 Vector4f GetTextureDecodeValues(int usageMode, int colorSpace)
 {
-    if (s_DecodeValues != nullptr)
-        return s_DecodeValues(usageMode, colorSpace);
-    return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+    return TextureDecodeValues(usageMode, colorSpace == 1);
 }
 
 float ShaderGammaToLinear(float v)

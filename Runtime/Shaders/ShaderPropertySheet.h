@@ -30,11 +30,8 @@ struct ShaderTextureInfo
     int colorSpace = 0;
 };
 
-// Decode values shaders use for a texture of a usage mode and colour space. The material module
-// installs the textures' table at start; until then every texture decodes as usage mode 0,
-// colour space 0.
-typedef Vector4f (*TextureDecodeValuesFunction)(int usageMode, int colorSpace);
-void SetTextureDecodeValuesFunction(TextureDecodeValuesFunction function);
+// Decode values shaders use for a texture of a usage mode and colour space (1 = sRGB): the
+// textures' own table.
 Vector4f GetTextureDecodeValues(int usageMode, int colorSpace);
 
 // The typed store of shader property values by property-name id: five kinds (float, vector,

@@ -28,6 +28,7 @@
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
@@ -446,6 +447,9 @@ void Camera::DoRender(CullResults& results, int flags)
     }
     RenderCameraGIDebugOverlays();
     GetGfxDevice().SetBackfaceMode(false);
+    // A shader whose programs or states failed in this camera's draws draws as the error shader
+    // in the next camera already, not only from the next frame on.
+    Shader::HandleShadersWithErrors();
 }
 
 void Camera::CleanupDepthTextures()

@@ -135,15 +135,15 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(ShaderGpuProgramType type, const std::str
     m_NotSupported = true;
     if (!Create(code, output.CreateChannelAssigns()))
     {
-        printf_console("Note: Creation of internal variant of shader '%s' failed.\n", "<unknown>");
+        printf_console("Note: Creation of internal variant of shader '%s' failed.\n", output.GetShaderName());
         return;
     }
     GpuProgramParameters& params = output.CreateParams();
-    FillParams(params, nullptr);
+    FillParams(params, output.GetPropertyNames());
     m_UniformCache.Create(params);
     if (static_cast<int>(params.GetTextureParams().size()) > GetGraphicsCaps().maxTexUnits)
     {
-        printf_console("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", "<unknown>");
+        printf_console("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", output.GetShaderName());
         return;
     }
     m_NotSupported = false;

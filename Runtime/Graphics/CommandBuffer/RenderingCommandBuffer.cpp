@@ -800,8 +800,13 @@ void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     SavedRenderTargets savedTargets;
     savedTargets.Save(device);
+    // A buffer's draws apply their passes' own stencil states even where the loop that runs it
+    // (the light pre-pass's lighting) has them skipped.
+    const bool savedStencilAllowed = context.stencilStateAllowed;
+    context.stencilStateAllowed = true;
     CommandRun run{*this, m_TempRTs, m_Name, device, context};
     RunCommands(run);
+    context.stencilStateAllowed = savedStencilAllowed;
     if (run.shadowMap != nullptr)
     {
         run.shadowMap->SetShadowSamplingMode((ShadowSamplingMode)0);

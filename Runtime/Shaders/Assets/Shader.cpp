@@ -41,7 +41,7 @@ dynamic_array<PPtr<Shader>>& ErrorList(dynamic_array<PPtr<Shader>>*& list)
 }
 
 // The conversion finds fallback and UsePass shaders through this module's lookup.
-IntShader* LookupForParsingShader(const std::string& name);
+IntShader* LookupForParsingShader(const std::string& name, bool& exists);
 void StaticInitializeShaders(void*)
 {
     IntShader::SetShaderLookupFunction(&LookupForParsingShader);
@@ -56,13 +56,14 @@ RegisterRuntimeInitializeAndCleanup s_ShaderRegistration(StaticInitializeShaders
 // Dependency): they search that shader's dependency list. Nested parses save and restore it.
 Shader* s_ParsingShader = nullptr;
 
-IntShader* LookupForParsingShader(const std::string& name)
+IntShader* LookupForParsingShader(const std::string& name, bool& exists)
 {
     Shader* found = nullptr;
     if (s_ParsingShader != nullptr)
         found = FindDuvoraDodShader(name, s_ParsingShader->GetDependencies(), s_ParsingShader->IsBaked());
     else if (ScriptMapper* mapper = GetScriptMapperPtr())
         found = mapper->FindShader(name);
+    exists = found != nullptr;
     return found != nullptr ? found->GetShaderLabShader() : nullptr;
 }
 
@@ -191,10 +192,24 @@ Shader::~Shader()
         gDefaultShader = nullptr;
 }
 
+namespace
+{
+Shader::RuntimeFormReleasedFunc s_RuntimeFormReleased = nullptr;
+}
+
+void Shader::SetRuntimeFormReleased(RuntimeFormReleasedFunc released)
+{
+    s_RuntimeFormReleased = released;
+}
+
 void Shader::ReleaseParsedShader()
 {
     if (m_Shader != nullptr && m_Shader != gDefaultDuvoraDodShader)
+    {
+        if (s_RuntimeFormReleased != nullptr)
+            s_RuntimeFormReleased(this);
         DuvoraDod::DestroyIntShader(m_Shader);
+    }
     m_Shader = nullptr;
 }
 

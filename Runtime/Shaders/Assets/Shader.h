@@ -122,6 +122,12 @@ public:
     static void SetResetMaterialsCachedPasses(ResetMaterialsCachedPassesFunc reset);
     static ResetMaterialsCachedPassesFunc GetResetMaterialsCachedPasses();
 
+    // The script API's immediate drawing keeps the vertex channels of the pass it last applied;
+    // they belong to one shader's runtime form, so the script bindings (above this module)
+    // install this to hear when a shader's runtime form is destroyed. Null when nobody listens.
+    typedef void (*RuntimeFormReleasedFunc)(Shader* shader);
+    static void SetRuntimeFormReleased(RuntimeFormReleasedFunc released);
+
     // The shaders this one names (fallback, UsePass, Dependency); complete when baked.
     std::vector<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }

@@ -220,9 +220,13 @@ void IntShader::SetShaderLookupFunction(ShaderLookupFunction function)
     s_Lookup = function;
 }
 
-IntShader* IntShader::FindShader(const std::string& name)
+IntShader* IntShader::FindShader(const std::string& name, bool* found)
 {
-    return s_Lookup != nullptr ? s_Lookup(name) : nullptr;
+    bool exists = false;
+    IntShader* form = s_Lookup != nullptr ? s_Lookup(name, exists) : nullptr;
+    if (found != nullptr)
+        *found = exists;
+    return form;
 }
 
 void IntShader::PostLoad()
@@ -333,10 +337,16 @@ void IntShader::ResolveFallback()
 {
     if (m_FallbackName.empty())
         return;
-    IntShader* fallback = FindShader(m_FallbackName);
-    if (fallback == nullptr)
+    bool found = false;
+    IntShader* fallback = FindShader(m_FallbackName, &found);
+    if (!found)
     {
         printf_console("Shader '%s': fallback shader '%s' not found\n", g_LastParsedShaderName().c_str(), m_FallbackName.c_str());
+        return;
+    }
+    if (fallback == nullptr)
+    {
+        printf_console("Shader '%s': failed to set fallback shader '%s'\n", g_LastParsedShaderName().c_str(), m_FallbackName.c_str());
         return;
     }
     for (SubShader* sub : fallback->m_SubShaders)
@@ -346,8 +356,12 @@ void IntShader::ResolveFallback()
 void IntShader::LinkShader()
 {
     for (const auto& dependency : m_Dependencies)
-        if (FindShader(dependency.second) == nullptr)
+    {
+        bool found = false;
+        FindShader(dependency.second, &found);
+        if (!found)
             printf_console("Shader '%s': dependency '%s' shader '%s' not found\n", g_LastParsedShaderName().c_str(), dependency.first.c_str(), dependency.second.c_str());
+    }
     RemoveUnsupportedSubShaders();
     ShaderPropertySheet empty(kMemShader);
     for (SubShader* sub : m_SubShaders)

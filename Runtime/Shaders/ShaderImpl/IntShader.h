@@ -70,10 +70,11 @@ public:
     IntShader& operator=(const IntShader&) = delete;
 
     // Finds other shaders by name for fallbacks and UsePass. The shader name registry installs
-    // it; without one nothing is found.
-    typedef IntShader* (*ShaderLookupFunction)(const std::string& name);
+    // it; without one nothing is found. `found` tells a shader that exists without a runtime
+    // form (null result, found true) from no shader of that name.
+    typedef IntShader* (*ShaderLookupFunction)(const std::string& name, bool& found);
     static void SetShaderLookupFunction(ShaderLookupFunction function);
-    static IntShader* FindShader(const std::string& name);
+    static IntShader* FindShader(const std::string& name, bool* found = nullptr);
 
     void PostLoad();
     void SetMaximumShaderLOD(int lod);

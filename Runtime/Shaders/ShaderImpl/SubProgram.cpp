@@ -41,6 +41,8 @@ void SubProgram::EnsureCompiled()
     if (device == nullptr)
         return;
     CreateGpuProgramOutput output;
+    output.SetPropertyNames(m_PropertyNames);
+    output.SetShaderName(m_ShaderName);
     std::string code(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
     m_GpuProgram = device->CreateGpuProgram(m_ProgramType, code, output);
     if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())

@@ -208,6 +208,42 @@ TEST(ShaderPropertySheet, TextureAuxiliaries)
     EXPECT_EQ(-1, bare.GetTexture(bare.FindPropertyOffset(rawTex, ShaderPropertySheet::kTexture)).texelSizeValue);
 }
 
+// A texture's "_HDR" vector holds the decode values of its own usage mode, and of its colour
+// space only when the project renders in linear space.
+TEST(ShaderPropertySheet, HDRVectorDecodesTheTexturesUsageAndColorSpace)
+{
+    const struct
+    {
+        int space, usageMode, colorSpace;
+        Vector4f hdr;
+    } cases[] = {
+        {kGammaColorSpace, 0, 0, Vector4f(1, 0.01f, 0, 0)},
+        {kGammaColorSpace, 2, 1, Vector4f(5, 1, 0, 0)},
+        {kLinearColorSpace, 2, 1, Vector4f(34.493244f, 2.2f, 0, 0)},
+        {kLinearColorSpace, 2, 0, Vector4f(5, 1, 0, 0)},
+        {kLinearColorSpace, 1, 1, Vector4f(4.594794f, 0.01f, 0, 0)},
+        {kGammaColorSpace, 7, 0, Vector4f(2, 0.01f, 0, 0)},
+        {kGammaColorSpace, 4, 0, Vector4f(2, 0.01f, -1, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        ColorSpaceScope scope(c.space);
+        ShaderPropertySheet sheet(kMemShader);
+        FastPropertyName tex = Name("_DecodeTex");
+        ShaderTextureInfo info;
+        info.textureID = TextureID(7);
+        info.usageMode = c.usageMode;
+        info.colorSpace = c.colorSpace;
+        sheet.SetTexture(tex, &info);
+        const ShaderPropertySheet::TextureProperty& property = sheet.GetTexture(sheet.FindPropertyOffset(tex, ShaderPropertySheet::kTexture));
+        Vector4f hdr = sheet.GetVector(property.hdrDecodeValue);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(c.hdr[k], hdr[k]) << "usage " << c.usageMode << " colour space " << c.colorSpace << " component " << k;
+        sheet.SetTexture(tex, nullptr);
+        EXPECT_TRUE(sheet.GetVector(property.hdrDecodeValue) == Vector4f(1, 0.01f, 0, 0));
+    }
+}
+
 TEST(ShaderPropertySheet, TextureFromParsedPropertyKeepsDeclaredDimension)
 {
     ShaderPropertySheet sheet(kMemShader);

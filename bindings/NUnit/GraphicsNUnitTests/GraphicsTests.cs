@@ -133,6 +133,22 @@ namespace DerudTests.GraphicsApi
         }
 
         [Test]
+        public void DrawMeshNowAfterThePassesShaderWentAwayAsksForANewPass()
+        {
+            NewTarget();
+            // A shader no other test uses: this one destroys it.
+            Material material = NewMaterial("Test/GoesAway");
+            Shader shader = material.shader;
+            Mesh mesh = ScriptMesh();
+            NAssert.IsTrue(material.SetPass(0));
+            NAssert.AreEqual(new string[0], Engine.LoggedDuring(() => Graphics.DrawMeshNow(mesh, Matrix4x4.identity)));
+            // The channels of the applied pass die with the shader's runtime form.
+            Object.DestroyImmediate(shader);
+            string[] logged = Engine.LoggedDuring(() => Graphics.DrawMeshNow(mesh, Matrix4x4.identity));
+            NAssert.AreEqual(new[] { "DrawMesh requires material.SetPass before!" }, logged);
+        }
+
+        [Test]
         public void BlitRunsEveryPassOfTheMaterialInOrder()
         {
             Texture2D source = Quarters();

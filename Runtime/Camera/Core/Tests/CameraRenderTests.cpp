@@ -270,6 +270,22 @@ TEST_F(ScriptRenderTest, AReplacementShaderRenderSendsNeitherPreNorPostRender)
     EXPECT_EQ(nullptr, GetRenderManager().GetCurrentCameraPtr()) << "the caller had no current camera";
 }
 
+TEST_F(ScriptRenderTest, AShaderThatFailedWhileDrawingIsHandledByTheCamerasRender)
+{
+    Camera& camera = MakeCamera("Script", Vector3f(0, 0, -3));
+    camera.SetEnabled(false);
+    Shader* shader = CreateObjectFromCode<Shader>();
+    ASSERT_TRUE(shader->SetScript(TextAsset::ScriptString("Shader \"Test/FailsWhileDrawing\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } "
+                                                          "Program \"fp\" { SubProgram { \"f\" } } } } }"), false));
+    ASSERT_TRUE(shader->IsSupported());
+    // Handled by the render itself, before any frame step runs.
+    Shader::MarkShaderHasErrors(shader);
+    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(Shader::GetDefaultDuvoraDodShader(), shader->GetShaderLabShader());
+    DestroySingleObject(shader);
+}
+
 TEST_F(ScriptRenderTest, ARenderOutsideTheFrameIsAFrameOfItsOwnAndOneInsideLeavesTheFrameOpen)
 {
     Camera& camera = MakeCamera("Script", Vector3f(0, 0, -3));

@@ -352,9 +352,18 @@ TEST_F(GLESDeviceRecordingTest, ReflectionExpandsArraysClampsLargeOnesAndGivesEa
     SetGfxDevice(device.get());  // programs are made for the current device's renderer
     ScopedLogCapture capture;
     CreateGpuProgramOutput output;
+    // The caller's set learns every property the program reads.
+    struct NameSet : PropertyNamesSet
+    {
+        void Insert(int name) override { inserted.push_back(name); }
+        std::vector<int> inserted;
+    } readNames;
+    output.SetPropertyNames(&readNames);
     GpuProgram* program = device->CreateGpuProgram(
         kShaderGpuProgramGLES3, "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n", output);
     ASSERT_NE(nullptr, program);
+    for (const char* read : {"_Arr", "_Big98", "_MainTex", "_Cube"})
+        EXPECT_NE(readNames.inserted.end(), std::find(readNames.inserted.begin(), readNames.inserted.end(), InternShaderPropertyName(read))) << read;
     std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
     ASSERT_NE(nullptr, params);
     // Each array: its base name, then one entry per element; 150 elements are clamped to 99.

@@ -276,6 +276,29 @@ TEST_F(CommandBufferTest, AnInvalidPassIsReportedAndDrawsNothing)
     EXPECT_EQ(1, log.Count("RenderingCommandBuffer: invalid pass index -2 in DrawProcedural"));
 }
 
+TEST_F(CommandBufferTest, ABuffersDrawsApplyTheirStencilStateWhereTheLoopSkipsIt)
+{
+    Derud::Material* material = MakeMaterial("UI/Default", ColorRGBAf(1, 1, 1, 1));
+    material->SetFloat(Name("_Stencil"), 5.0f);
+    Mesh* cube = MakeCube();
+    BufferRef buffer;
+    buffer->AddDrawMesh(cube, Matrix4x4f::identity, material, 0, -1, nullptr);
+    ShaderPassContext context;
+    for (const bool allowed : {false, true})
+    {
+        context.stencilStateAllowed = allowed;
+        m_Device->SetStencilRefWhenStencilWasSkipped(0);
+        buffer->ExecuteCommandBuffer(context);
+        // The pass set its stencil state (reference 5) instead of only handing the reference over.
+        EXPECT_EQ(0, m_Device->GetStencilRefWhenSkipped()) << "loop allows stencil: " << allowed;
+        EXPECT_EQ(allowed, context.stencilStateAllowed) << "the loop's flag comes back";
+    }
+    // Outside a buffer the same pass under a skipping loop hands over only its reference.
+    context.stencilStateAllowed = false;
+    material->SetPassSlow(0, context, 0);
+    EXPECT_EQ(5, m_Device->GetStencilRefWhenSkipped());
+}
+
 TEST_F(CommandBufferTest, GlobalValuesGoToThePassContext)
 {
     BufferRef buffer;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Logging/ScopedLogCapture.h"
+
 #include <string>
 #include <vector>
 
@@ -170,6 +172,33 @@ TEST_F(ShaderNameRegistryTest, FallbacksAndUsedPassesResolveThroughTheParsingSha
     baked->SetScript(TextAsset::ScriptString("Shader \"Test/Baked\" { SubShader { UsePass \"Test/Base/BASE\" } }"), false);
     EXPECT_FALSE(baked->IsSupported());
     EXPECT_TRUE(baked->GetDependencies().empty());
+}
+
+TEST_F(ShaderNameRegistryTest, AFallbackWithoutARuntimeFormIsToldFromAMissingOne)
+{
+    // No error shader here: a shader whose text fails stays without a runtime form.
+    ASSERT_EQ(nullptr, Shader::GetDefaultDuvoraDodShader());
+    Shader* broken = CreateObjectFromCode<Shader>();
+    broken->SetScript(TextAsset::ScriptString("Shader \"Test/Broken\" { SubShader { Pass { ZTest Sideways } } }"), false);
+    ASSERT_EQ(nullptr, broken->GetShaderLabShader());
+    m_Mapper->AddShader(broken, "Test/Broken");
+    const struct
+    {
+        const char* fallback;
+        const char* console;
+    } cases[] = {
+        {"Test/Broken", "Shader 'Test/User': failed to set fallback shader 'Test/Broken'"},
+        {"Test/Nowhere", "Shader 'Test/User': fallback shader 'Test/Nowhere' not found"},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedLogCapture log;
+        Shader* user = MakeShader("Test/User", std::string("Fallback \"") + c.fallback + "\"", false);
+        EXPECT_EQ(1, log.Count(c.console)) << log.Text();
+        EXPECT_EQ(1, log.Count("Shader 'Test/User':")) << "one message only\n" << log.Text();
+        ASSERT_NE(nullptr, user->GetShaderLabShader());
+        EXPECT_EQ(1, user->GetShaderLabShader()->GetSubShaderCount()) << "only its own subshader";
+    }
 }
 
 TEST_F(ShaderNameRegistryTest, TheMapIsStoredUnlessTheOptionAsksForPreloadedShadersOnly)

@@ -6,7 +6,10 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderImpl/Pass.h"
 #include "Runtime/Shaders/ShaderImpl/Program.h"
+#include "Runtime/Shaders/ShaderParserState.h"
 
 using namespace DuvoraDod;
 
@@ -35,9 +38,13 @@ public:
         GpuProgram* program = NullGfxDevice::CreateGpuProgram(type, code, output);
         if (type == failingType)
             program->SetNotSupported(true);
+        // As a device's reflection does: every parameter it finds goes into the caller's set.
+        output.GetParams()->AddVectorParam(0, kShaderParamFloat, 4, "_ReflectedTint", -1, output.GetPropertyNames());
+        shaderName = output.GetShaderName();
         return program;
     }
     int compiled = 0;
+    std::string shaderName;
     ShaderGpuProgramType failingType = kShaderGpuProgramUnknown;
 };
 
@@ -120,6 +127,21 @@ TEST_F(ProgramTest, MatchingCachesAndCompilesOnce)
     m_Program->GetMatchingSubProgram(Set({A, 70}), matched, result);
     m_Program->GetMatchingSubProgram(Set({A, 100}), matched, result);
     EXPECT_EQ(4u, m_Program->GetCacheSize());
+}
+
+TEST_F(ProgramTest, CompilingHandsTheDeviceThePassesNameSetAndTheShadersName)
+{
+    g_LastParsedShaderName() = "Test/Compiled";
+    PassPropertyNames names;
+    dynamic_array<uint8_t> code;
+    code.push_back('x');
+    SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)(kShaderGpuProgramGLES31AEP, code, &names);
+    g_LastParsedShaderName() = "Test/Later";
+    m_Program->AddSubProgram(sub);
+    sub->EnsureCompiled();
+    EXPECT_EQ("Test/Compiled", m_Device.shaderName);
+    const int tint = GetFastPropertyIndexByName("_ReflectedTint");
+    EXPECT_EQ(std::vector<int>{tint}, names.GetNames()) << "the pass learns what its program reads";
 }
 
 // Requests differing only in keywords 32 to 63 get different slots of the cache: the slot comes
