@@ -38,8 +38,8 @@ DuvoraDod::TexEnv GetTexEnv(const ShaderPropertySheet* first, const ShaderProper
 // The device's built-in slot of a texture name when it holds a texture of a fitting dimension.
 bool GetBuiltinTexEnv(DuvoraDod::FastPropertyName name, TextureDimension dimension, DuvoraDod::TexEnv& out);
 
-// The slot used when nothing is found. The texture module installs its default textures when it
-// builds them at graphics start; until then (and without graphics) the slot holds no texture.
+// The slot used when nothing is found. The material module installs the built-in default
+// textures at start; until then, and before they are made, the slot holds no texture.
 typedef DuvoraDod::TexEnv (*DefaultTexEnvFunction)(TextureDimension dimension);
 void SetDefaultTexEnvFunction(DefaultTexEnvFunction function);
 DuvoraDod::TexEnv GetDefaultTexEnv(TextureDimension dimension);

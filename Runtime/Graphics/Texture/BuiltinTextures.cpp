@@ -11,7 +11,6 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeStatic.h"
-#include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 namespace builtintex
 {
@@ -120,11 +119,6 @@ void DitherBytes(uint8_t out[256])
             out[k * 16 + j] = v;
             out[(15 - k) * 16 + j] = static_cast<uint8_t>(255 - v);
         }
-}
-
-DuvoraDod::TexEnv DefaultSlotOf(TextureDimension dimension)
-{
-    return builtintex::GetDefaultTexEnv(dimension);
 }
 
 void GenerateAtStart()
@@ -284,8 +278,6 @@ void GenerateBuiltinTextures()
     BuildNHxRoughness(s, has16);
     s.defaultTextures[kTexDimAny] = s.defaultTextures[kTexDim2D];
     s.defaultTexEnvs[kTexDimAny] = s.defaultTexEnvs[kTexDim2D];
-    // A texture property found in no sheet samples the default of its dimension.
-    shaderprops::SetDefaultTexEnvFunction(&DefaultSlotOf);
     ReinitBuiltinTextures();
 }
 
@@ -325,11 +317,7 @@ void ReinitBuiltinTextures()
     bind(19, s.blackCube.Resolve());
 }
 
-void ResetBuiltinTextures()
-{
-    shaderprops::SetDefaultTexEnvFunction(nullptr);
-    gState = State();
-}
+void ResetBuiltinTextures() { gState = State(); }
 
 Texture2D* GetWhiteTexture() { return gState.white.Resolve(); }
 Texture2D* GetBlackTexture() { return gState.black.Resolve(); }

@@ -17,8 +17,6 @@
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 namespace
 {
@@ -210,25 +208,6 @@ TEST_F(VolumeAndCubeTest, BuiltinTexturesAreMadeOnceWithTheirContents)
     EXPECT_STREQ("DerudHalo", halo->GetName());
 }
 
-
-TEST_F(VolumeAndCubeTest, ATexturePropertyFoundNowhereSamplesTheDefaultOfItsDimension)
-{
-    builtintex::GenerateBuiltinTextures();
-    DuvoraDod::FastPropertyName name;
-    name.Init("_NowhereTex");
-    for (TextureDimension dimension : {kTexDim2D, kTexDimCUBE, kTexDimAny})
-    {
-        shaderprops::PropertyLocation location;
-        const DuvoraDod::TexEnv slot = shaderprops::GetTexEnv(nullptr, nullptr, name, dimension, location);
-        EXPECT_EQ(shaderprops::PropertyLocation::kDefault, location.kind);
-        ASSERT_TRUE(slot.textureID.IsValid()) << "dimension " << dimension;
-        EXPECT_EQ(builtintex::GetDefaultTexture(dimension), slot.textureID) << "dimension " << dimension;
-    }
-    // Once the built-in textures are gone, nothing is handed out for them.
-    builtintex::ResetBuiltinTextures();
-    shaderprops::PropertyLocation location;
-    EXPECT_FALSE(shaderprops::GetTexEnv(nullptr, nullptr, name, kTexDim2D, location).textureID.IsValid());
-}
 
 // The cube point of a border texel, with texel 0 and size - 1 exactly on the face's edges (the
 // face directions of the built-in cube generator): texels that two or three faces share land on

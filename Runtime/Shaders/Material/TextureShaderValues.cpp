@@ -1,0 +1,22 @@
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
+
+// A texture property bound nowhere samples the default texture of its dimension. The defaults
+// belong to the texture classes, which sit below the shaders' lookups; this module, above both,
+// hands them over once for the process.
+namespace
+{
+DuvoraDod::TexEnv DefaultTexEnv(TextureDimension dimension)
+{
+    DuvoraDod::TexEnv env = builtintex::GetDefaultTexEnv(dimension);
+    // Before the built-in textures exist the slot is empty, yet still of the dimension asked for.
+    if (!env.textureID.IsValid())
+    {
+        env = DuvoraDod::MakeEmptyTexEnv();
+        env.expectedDim = dimension;
+    }
+    return env;
+}
+
+const bool s_Installed = (shaderprops::SetDefaultTexEnvFunction(&DefaultTexEnv), true);
+}
