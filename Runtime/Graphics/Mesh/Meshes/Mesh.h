@@ -41,6 +41,11 @@ public:
     Mesh(MemLabelIdentifier label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread, after the read: cooks the collision meshes the usage flags ask for, so
+    // the first collider on the main thread finds them made.
+    void AwakeFromLoadThreaded() override;
+    // Nothing a mesh holds keeps other objects alive.
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
     // Meshes are also written in the other byte order (the data builder's big-endian files).
     void VirtualRedirectTransfer(StreamedBinaryWrite<true>& transfer) override;
     void MainThreadCleanup() override;
@@ -174,6 +179,9 @@ public:
     int GetMaxBoneIndex() const { return m_MaxBoneIndex; }
     int32_t GetOwner() const { return m_Owner; }
     uint32_t GetMeshID() const { return m_MeshID; }
+    // 2: cook the convex collision mesh while loading; 4: the triangle one.
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
 
     // What the last load found wrong (null when the stored mesh was sound).
     const char* GetLoadError() const { return m_LoadError; }

@@ -76,6 +76,24 @@ TEST_F(MeshSkinDataTest, BoneBoxesCoverTheVerticesEachBoneMoves)
     EXPECT_FALSE(boxes[2].IsValid());  // nothing moves bone 2
 }
 
+TEST_F(MeshSkinDataTest, BoneBoxesFollowPositionsMovedInPlace)
+{
+    Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 1u);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
+    // The same vertex count: the positions change in place, the bone's box must follow them.
+    const Vector3f moved[3] = { Vector3f(0, 5, 0), Vector3f(1, 5, 0), Vector3f(4, 5, 0) };
+    mesh.SetVertices(moved, 3);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 1u);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 5, 0), Vector3f(4, 5, 0)));
+    // A channel other than the positions keeps the boxes.
+    const dynamic_array<MinMaxAABB>* before = &mesh.GetCachedBonesBounds();
+    const Vector3f normals[3] = { Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1) };
+    mesh.SetNormals(normals, 3);
+    EXPECT_EQ(&mesh.GetCachedBonesBounds(), before);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 5, 0), Vector3f(4, 5, 0)));
+}
+
 TEST_F(MeshSkinDataTest, BoneBoxesSpanBlendShapeOffsets)
 {
     Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);
