@@ -51,7 +51,8 @@ void Mesh::UpdateVertexFormat()
         if (!vd.HasChannel(c))
             continue;
         ChannelFormatDimension& f = layout.channels[c];
-        if (f.format == kChannelFormatFloat16 && !GetGraphicsCaps().hasVertexHalfFloat)
+        if ((f.format == kChannelFormatFloat16 && !GetGraphicsCaps().hasVertexHalfFloat) ||
+            (f.format == kChannelFormatByte && !GetGraphicsCaps().hasVertexByte))
         {
             f.format = kChannelFormatFloat;
             convert |= 1u << c;
