@@ -1153,9 +1153,10 @@ Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
 
 // ---- skin ----
 
-void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
+bool Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
 {
     UnshareMeshData();
+    ClearSkinCache();
     dynamic_array<BoneInfluence>& skin = m_SharedData->m_Skin;
     if (!weights || !count)
         skin.clear();
@@ -1163,21 +1164,24 @@ void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
     {
         if (count != GetVertexCount())
         {
-            ReportOutOfBounds("boneWeights");
-            return;
+            char text[256];
+            std::snprintf(text, sizeof(text), kMeshArrayOutOfBoundsFormat, "boneWeights");
+            ErrorStringObject(text, GetInstanceID());
+            return false;
         }
         skin.assign(weights, weights + count);
     }
-    ClearSkinCache();
-    SetChannelsDirty(GetAvailableChannels(), false);
+    NotifyObjectUsers(kDidModifyMesh);
+    // A skin moves the vertices into the skinned stream layout (and its removal back).
+    UpdateVertexFormat();
+    return true;
 }
 
+// The per-bone boxes stay: they are made again when the number of poses changes.
 void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count)
 {
     UnshareMeshData();
     m_SharedData->m_BindPose.assign(poses, poses + (poses ? count : 0));
-    m_MaxBoneIndex = -1;
-    SetChannelsDirty(GetAvailableChannels(), false);
 }
 
 void Mesh::MakeEmpty()

@@ -126,7 +126,8 @@ public:
     DrawBuffersRange GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const;
 
     // ---- skin ----
-    void SetBoneWeights(const BoneInfluence* weights, size_t count);
+    // False, with the skin unchanged, when the count is not the vertex count.
+    bool SetBoneWeights(const BoneInfluence* weights, size_t count);
     void SetBindposes(const Matrix4x4f* poses, size_t count);
     const dynamic_array<BoneInfluence>& GetBoneWeights() const { return m_SharedData->m_Skin; }
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_SharedData->m_BindPose; }
