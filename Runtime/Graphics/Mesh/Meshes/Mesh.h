@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 class MessageIdentifier;
+class SafeBinaryRead;
 
 enum SetIndicesFlags : uint32_t
 {
@@ -209,6 +210,8 @@ protected:
     // Checks the stored mesh after a read: submeshes inside the index buffer, indices below the
     // vertex count, skin and blend shapes in range. On failure the mesh is emptied and reported.
     void ValidateLoadedData();
+    // Stored meshes of version 5 and older: one array per channel instead of m_VertexData.
+    void ReadSeparateVertexArrays(SafeBinaryRead& transfer);
     void MakeEmpty();
 
     SharedMeshData* m_SharedData;
