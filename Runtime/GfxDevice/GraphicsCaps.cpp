@@ -81,6 +81,7 @@ void GraphicsCaps::Reset()
     hasRawShadowDepthSampling = false;
     hasMultiSampledImageFilterResolve = false;
     hasRGBMLightmaps = false;
+    hasVertexByte = true;
     hasHiddenSurfaceRemovalGPU = false;
     for (uint32_t& counts : renderTextureSampleCounts)
         counts = 1u << 1;

@@ -78,6 +78,9 @@ struct GraphicsCaps
     // Lightmaps are decoded from RGBM (the vertex-lit "VERTEXLMRGBM" passes draw them); neither
     // the OpenGL ES nor the Metal device sets it, so vertex-lit objects take "VERTEXLM" passes.
     bool hasRGBMLightmaps;
+    // The device reads 8-bit vertex components; a mesh's byte channels become float before upload
+    // where it does not. Both the OpenGL ES and the Metal device read them.
+    bool hasVertexByte;
     // The GPU removes hidden surfaces itself, so sorting opaque objects by distance buys nothing
     // (the OpenGL ES device sets it: the tile-based GPUs it was made for all do).
     bool hasHiddenSurfaceRemovalGPU;

@@ -139,6 +139,26 @@ TEST_F(ClothTest, TheRenderersMeshBecomesAClothInTheClothingScene)
     EXPECT_EQ(cloth.GetPositions().size(), 64u);
 }
 
+TEST_F(ClothTest, AScaledClothIsDrawnWithoutScalingItAgain)
+{
+    // The cloth works on vertices already scaled by the renderer's transform (its skinning
+    // input carries that scale): the drawing matrix keeps only position and rotation.
+    Derud::Cloth& cloth = Flag();
+    SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    ::Transform& transform = *cloth.GetGameObject().QueryComponent<::Transform>();
+    transform.SetPosition(Vector3f(3, 0, 0));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    ASSERT_EQ(renderer.GetCloth(), &cloth);
+    renderer.TransformChanged(0);
+    AABB world;
+    renderer.GetWorldAABB(world);
+    const Matrix4x4f& matrix = renderer.GetWorldMatrix();
+    EXPECT_NEAR(Magnitude(matrix.GetAxisX()), 1.0f, 1e-5f);
+    EXPECT_NEAR(Magnitude(matrix.GetAxisY()), 1.0f, 1e-5f);
+    EXPECT_NEAR(Magnitude(matrix.GetAxisZ()), 1.0f, 1e-5f);
+    EXPECT_EQ(matrix.GetPosition(), Vector3f(3, 0, 0));
+}
+
 TEST_F(ClothTest, AllFixedParticlesLeaveTheClothUninitialisedAndOneFreeIsEnough)
 {
     Derud::Cloth& cloth = Flag(4);

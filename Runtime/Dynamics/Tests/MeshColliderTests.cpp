@@ -65,6 +65,34 @@ protected:
     static void FixedStep() { PhysicsFixedUpdateWithTime(0.02f); }
 };
 
+TEST_F(MeshColliderTest, LoadingThreadCooksTheCollisionMeshesTheUsageFlagsAskFor)
+{
+    struct Case
+    {
+        int flags;
+        bool convex, triangles;
+    };
+    const Case cases[] = {{0, false, false}, {2, true, false}, {4, false, true}, {6, true, true}};
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = Cube();
+        mesh.SetMeshUsageFlags(c.flags);
+        // Reached through the object's slot, as the loader calls it.
+        static_cast<Object&>(mesh).AwakeFromLoadThreaded();
+        EXPECT_EQ(mesh.GetCollisionMeshData().PeekShared(true) != nullptr, c.convex) << c.flags;
+        EXPECT_EQ(mesh.GetCollisionMeshData().PeekShared(false) != nullptr, c.triangles) << c.flags;
+        if (c.triangles)
+        {
+            // A collider then takes the mesh made while loading.
+            const PhysicsModuleMesh* made = mesh.GetCollisionMeshData().PeekShared(false);
+            MeshCollider& collider = Make("Collider");
+            collider.SetSharedMesh(&mesh);
+            Vec3 scale;
+            EXPECT_EQ(ShapeMesh(collider, scale), reinterpret_cast<const CollisionMesh*>(made)) << c.flags;
+        }
+    }
+}
+
 TEST_F(MeshColliderTest, DiagonalScalesShareTheMeshsMeshAndSkewOrMirroringCooksAPrivateOne)
 {
     Mesh& mesh = Cube();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -29,6 +30,21 @@ void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)
     AssignMeshToRenderer();
 }
 
+namespace
+{
+// The game object's mesh particle emitter (or one derived from it), which spawns on this mesh.
+MeshParticleEmitter* FindMeshParticleEmitter(Derud::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Derud::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.IsDerivedFrom(CLASS_MeshParticleEmitter))
+            return static_cast<MeshParticleEmitter*>(&component);
+    }
+    return nullptr;
+}
+} // namespace
+
 void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
@@ -36,6 +52,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
         return;
     if (MeshRenderer* renderer = FindMeshRenderer(GetGameObject()))
         renderer->SetSharedMesh(m_Mesh);
+    if (MeshParticleEmitter* emitter = FindMeshParticleEmitter(GetGameObject()))
+        emitter->SetMesh(m_Mesh);
 }
 
 void MeshFilter::AssignMeshToRenderer()
@@ -45,6 +63,9 @@ void MeshFilter::AssignMeshToRenderer()
     if (MeshRenderer* renderer = FindMeshRenderer(GetGameObject()))
         if (renderer->GetSharedMesh() != m_Mesh)
             renderer->SetSharedMesh(m_Mesh);
+    if (MeshParticleEmitter* emitter = FindMeshParticleEmitter(GetGameObject()))
+        if (emitter->m_Mesh != m_Mesh)
+            emitter->SetMesh(m_Mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

@@ -108,6 +108,12 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
         m_MeshID = GetMeshIDGenerator().CreatePureIndex();
 }
 
+void Mesh::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    m_CollisionMesh.AwakeFromLoadThreaded(*this, m_MeshUsageFlags);
+}
+
 void Mesh::MainThreadCleanup()
 {
     NotifyObjectUsers(kDidDeleteMesh);
@@ -188,6 +194,12 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
         m_StateBits |= kVerticesDirtyBit;
     if (indices)
         m_StateBits |= kIndicesDirtyBit;
+    if ((channels & (1u << kVertexChannelPosition)) || indices)
+    {
+        // Shapes changed: the collision meshes and the per-bone boxes describe the old ones.
+        m_CollisionMesh.VertexDataHasChanged();
+        m_CachedBonesAABB.clear();
+    }
     NotifyObjectUsers(kDidModifyMesh);
 }
 
@@ -262,7 +274,6 @@ void Mesh::SetVertices(const Vector3f* data, size_t count)
 {
     if (!CheckVertexCountChange(count))
         return;
-    m_CollisionMesh.VertexDataHasChanged();
     UnshareMeshData();
     const uint32_t oldCount = GetVertexCount();
     const bool countChanged = count != oldCount;
@@ -505,8 +516,6 @@ bool Mesh::SetIndices(const uint16_t* indices, uint32_t count, uint32_t submesh,
 
 bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t submesh, GfxPrimitiveType topology, uint32_t flags)
 {
-    if (flags & kIndicesCollisionChanged)
-        m_CollisionMesh.VertexDataHasChanged();
     UnshareMeshData();
     if (!indices && count && !(flags & kIndicesNoCopy))
     {
@@ -565,6 +574,9 @@ bool Mesh::SetIndicesComplex(const void* indices, uint32_t count, uint32_t subme
             NotifyBoundsChanged();
         }
     }
+    // Only once the indices are in: a refused list leaves the collision data as it was.
+    if (flags & kIndicesCollisionChanged)
+        m_CollisionMesh.VertexDataHasChanged();
     SetChannelsDirty(0, true);
     return true;
 }
@@ -1141,9 +1153,10 @@ Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
 
 // ---- skin ----
 
-void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
+bool Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
 {
     UnshareMeshData();
+    ClearSkinCache();
     dynamic_array<BoneInfluence>& skin = m_SharedData->m_Skin;
     if (!weights || !count)
         skin.clear();
@@ -1151,21 +1164,24 @@ void Mesh::SetBoneWeights(const BoneInfluence* weights, size_t count)
     {
         if (count != GetVertexCount())
         {
-            ReportOutOfBounds("boneWeights");
-            return;
+            char text[256];
+            std::snprintf(text, sizeof(text), kMeshArrayOutOfBoundsFormat, "boneWeights");
+            ErrorStringObject(text, GetInstanceID());
+            return false;
         }
         skin.assign(weights, weights + count);
     }
-    ClearSkinCache();
-    SetChannelsDirty(GetAvailableChannels(), false);
+    NotifyObjectUsers(kDidModifyMesh);
+    // A skin moves the vertices into the skinned stream layout (and its removal back).
+    UpdateVertexFormat();
+    return true;
 }
 
+// The per-bone boxes stay: they are made again when the number of poses changes.
 void Mesh::SetBindposes(const Matrix4x4f* poses, size_t count)
 {
     UnshareMeshData();
     m_SharedData->m_BindPose.assign(poses, poses + (poses ? count : 0));
-    m_MaxBoneIndex = -1;
-    SetChannelsDirty(GetAvailableChannels(), false);
 }
 
 void Mesh::MakeEmpty()

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 class MessageIdentifier;
+class SafeBinaryRead;
 
 enum SetIndicesFlags : uint32_t
 {
@@ -41,6 +42,11 @@ public:
     Mesh(MemLabelIdentifier label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread, after the read: cooks the collision meshes the usage flags ask for, so
+    // the first collider on the main thread finds them made.
+    void AwakeFromLoadThreaded() override;
+    // Nothing a mesh holds keeps other objects alive.
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
     // Meshes are also written in the other byte order (the data builder's big-endian files).
     void VirtualRedirectTransfer(StreamedBinaryWrite<true>& transfer) override;
     void MainThreadCleanup() override;
@@ -121,7 +127,8 @@ public:
     DrawBuffersRange GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const;
 
     // ---- skin ----
-    void SetBoneWeights(const BoneInfluence* weights, size_t count);
+    // False, with the skin unchanged, when the count is not the vertex count.
+    bool SetBoneWeights(const BoneInfluence* weights, size_t count);
     void SetBindposes(const Matrix4x4f* poses, size_t count);
     const dynamic_array<BoneInfluence>& GetBoneWeights() const { return m_SharedData->m_Skin; }
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_SharedData->m_BindPose; }
@@ -178,6 +185,9 @@ public:
     int GetMaxBoneIndex() const { return m_MaxBoneIndex; }
     int32_t GetOwner() const { return m_Owner; }
     uint32_t GetMeshID() const { return m_MeshID; }
+    // 2: cook the convex collision mesh while loading; 4: the triangle one.
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
 
     // What the last load found wrong (null when the stored mesh was sound).
     const char* GetLoadError() const { return m_LoadError; }
@@ -204,6 +214,8 @@ protected:
     // Checks the stored mesh after a read: submeshes inside the index buffer, indices below the
     // vertex count, skin and blend shapes in range. On failure the mesh is emptied and reported.
     void ValidateLoadedData();
+    // Stored meshes of version 5 and older: one array per channel instead of m_VertexData.
+    void ReadSeparateVertexArrays(SafeBinaryRead& transfer);
     void MakeEmpty();
 
     SharedMeshData* m_SharedData;

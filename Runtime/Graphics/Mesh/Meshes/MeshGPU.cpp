@@ -51,7 +51,8 @@ void Mesh::UpdateVertexFormat()
         if (!vd.HasChannel(c))
             continue;
         ChannelFormatDimension& f = layout.channels[c];
-        if (f.format == kChannelFormatFloat16 && !GetGraphicsCaps().hasVertexHalfFloat)
+        if ((f.format == kChannelFormatFloat16 && !GetGraphicsCaps().hasVertexHalfFloat) ||
+            (f.format == kChannelFormatByte && !GetGraphicsCaps().hasVertexByte))
         {
             f.format = kChannelFormatFloat;
             convert |= 1u << c;
@@ -62,13 +63,22 @@ void Mesh::UpdateVertexFormat()
             convert |= 1u << c;
         }
     }
-    if (!convert)
+    // The streams the mesh's channels belong in now: a skin (or blend shapes) splits the
+    // skinned channels from the others, so that skinning reads and writes a stream of their own.
+    const VertexStreamsLayout streams = CalculateStreamsLayout();
+    const VertexStreamsLayout current = vd.GetStreamsLayout();
+    bool relayout = false;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        relayout |= (streams.channelMasks[s] & vd.GetChannelMask()) != current.channelMasks[s];
+    if (!convert && !relayout)
         return;
     // The conversion reallocates the vertex block: a holder still to read it (a device with an
     // upload not yet run) keeps the old one.
     UnshareMeshData();
     VertexData& converted = m_SharedData->m_VertexData;
-    converted.Resize(converted.GetVertexCount(), convert, 0, CalculateStreamsLayout(), layout);
+    converted.Resize(converted.GetVertexCount(), convert, 0, streams, layout);
+    if (relayout)
+        m_StateBits |= kVerticesDirtyBit;
 }
 
 void Mesh::CreateMesh()

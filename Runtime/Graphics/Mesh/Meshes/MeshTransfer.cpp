@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "Runtime/Graphics/Mesh/Meshes/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshSerialization.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializeTraitsColor.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // The stored mesh, class version 8. Every pass unshares the data first, so no pass reads or
@@ -12,14 +15,69 @@
 // temporaries that are dropped); in-memory copies always carry the plain data.
 namespace
 {
-void SwapBlockByteOrder(std::vector<uint8_t>& indexBuffer, VertexData& vertexData)
+void SwapIndexByteOrder(std::vector<uint8_t>& indexBuffer)
 {
     uint8_t* bytes = indexBuffer.data();
     for (size_t i = 0; i + 1 < indexBuffer.size(); i += 2)
         std::swap(bytes[i], bytes[i + 1]);
+}
+
+void SwapBlockByteOrder(std::vector<uint8_t>& indexBuffer, VertexData& vertexData)
+{
+    SwapIndexByteOrder(indexBuffer);
     vertexData.SwapEndianess();
 }
+
+// Copies up to `count` values into a channel stored in the default float layout.
+template<class T>
+void FillChannel(VertexData& vd, int channel, const dynamic_array<T>& values, uint32_t count)
+{
+    StrideIterator<T> it = vd.MakeStrideIterator<T>(channel);
+    const size_t n = std::min<size_t>(count, values.size());
+    for (size_t i = 0; !it.IsNull() && i < n; ++i)
+        it[i] = values[i];
+}
 }  // namespace
+
+// Data of version 5 and older keeps one array per channel where m_VertexData now stands. The
+// arrays' own readers put their values in machine order, so nothing is swapped afterwards.
+void Mesh::ReadSeparateVertexArrays(SafeBinaryRead& transfer)
+{
+    dynamic_array<Vector3f> vertices(kMemDynamicArray), normals(kMemDynamicArray);
+    dynamic_array<Vector2f> uv(kMemDynamicArray), uv1(kMemDynamicArray);
+    dynamic_array<Vector4f> tangents(kMemDynamicArray);
+    dynamic_array<ColorRGBA32> colors(kMemDynamicArray);
+    transfer.Transfer(vertices, "m_Vertices", kHideInEditorMask);
+    transfer.Transfer(uv, "m_UV", kHideInEditorMask);
+    transfer.Transfer(uv1, "m_UV1", kHideInEditorMask);
+    transfer.Transfer(tangents, "m_Tangents", kHideInEditorMask);
+    transfer.Transfer(normals, "m_Normals", kHideInEditorMask);
+    transfer.Transfer(colors, "m_Colors", kHideInEditorMask);
+    uint32_t mask = 0;
+    if (!vertices.empty())
+        mask |= 1u << kVertexChannelPosition;
+    if (!normals.empty())
+        mask |= 1u << kVertexChannelNormal;
+    if (!colors.empty())
+        mask |= 1u << kVertexChannelColor;
+    if (!uv.empty())
+        mask |= 1u << kVertexChannelTexCoord0;
+    if (!uv1.empty())
+        mask |= 1u << (kVertexChannelTexCoord0 + 1);
+    if (!tangents.empty())
+        mask |= 1u << kVertexChannelTangent;
+    // More vertices than a 16-bit index reaches are left to the stored-mesh check (an empty mesh).
+    const uint32_t count = static_cast<uint32_t>(vertices.size());
+    if (count != GetVertexCount() || mask != GetAvailableChannels())
+        ResizeVertices(count, mask, 0, VertexLayouts::kVertexChannelsDefault, CalculateStreamsLayout());
+    VertexData& vd = m_SharedData->m_VertexData;
+    FillChannel(vd, kVertexChannelPosition, vertices, count);
+    FillChannel(vd, kVertexChannelNormal, normals, count);
+    FillChannel(vd, kVertexChannelColor, colors, count);
+    FillChannel(vd, kVertexChannelTexCoord0, uv, count);
+    FillChannel(vd, kVertexChannelTexCoord0 + 1, uv1, count);
+    FillChannel(vd, kVertexChannelTangent, tangents, count);
+}
 
 template<class TransferFunction>
 void Mesh::Transfer(TransferFunction& transfer)
@@ -62,9 +120,18 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Transfer(indexBuffer, "m_IndexBuffer", kHideInEditorMask);
         transfer.Align();
         transfer.Transfer(skin, "m_Skin", kHideInEditorMask);
-        transfer.Transfer(vertexData, "m_VertexData", kHideInEditorMask);
+        bool separateArrays = false;
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+            separateArrays = plainData && transfer.IsVersionSmallerOrEqual(5);
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+            if (separateArrays)
+                ReadSeparateVertexArrays(transfer);
+        if (!separateArrays)
+            transfer.Transfer(vertexData, "m_VertexData", kHideInEditorMask);
         transfer.Align();
-        if (swapBlocks || (TransferFunction::IsReading() && otherByteOrder))
+        if (separateArrays && otherByteOrder)
+            SwapIndexByteOrder(indexBuffer);
+        else if (swapBlocks || (TransferFunction::IsReading() && otherByteOrder))
             SwapBlockByteOrder(indexBuffer, vertexData);
         CompressedMesh compressed;
         if (!TransferFunction::IsReading() && !plainData)

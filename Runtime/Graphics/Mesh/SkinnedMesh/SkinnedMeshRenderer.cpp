@@ -794,7 +794,8 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     const int rootType = static_cast<int>(root.CalculateTransformMatrix(rootMatrix));
     Mesh* mesh = m_CachedMesh;
     const bool skinned = !mesh || !mesh->GetBoneWeights().empty();
-    if (skinned || rootType == 0)
+    // A cloth's vertices come scaled by the root already (its skinning input carries the scale).
+    if (skinned || rootType == 0 || m_Cloth)
     {
         m_TransformInfo.worldMatrix = TranslationRotation(root);
         m_TransformInfo.transformType = rootType & kTransformTypeOddNegativeScale;

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 
 namespace
 {
@@ -68,6 +69,23 @@ TEST_F(MeshRendererTest, ARendererAddedBesideAFilterTakesItsMeshAtOnce)
     Mesh& other = MakeMesh();
     filter.SetSharedMesh(&other);
     EXPECT_EQ(&other, renderer.GetMeshUsedForRendering());
+}
+
+TEST_F(MeshRendererTest, TheFilterHandsItsMeshToTheMeshParticleEmitter)
+{
+    Mesh& first = MakeMesh();
+    Mesh& second = MakeMesh(2);
+    Derud::GameObject& go = MakeObject();
+    MeshFilter& filter = Add<MeshFilter>(go, CLASS_MeshFilter);
+    filter.SetSharedMesh(PPtr<Mesh>(&first));
+    // An emitter added after the filter takes its mesh at once.
+    MeshParticleEmitter& emitter = Add<MeshParticleEmitter>(go, CLASS_MeshParticleEmitter);
+    EXPECT_EQ(emitter.m_Mesh, PPtr<Mesh>(&first));
+    // A new mesh on the filter overwrites the emitter's.
+    filter.SetSharedMesh(PPtr<Mesh>(&second));
+    EXPECT_EQ(emitter.m_Mesh, PPtr<Mesh>(&second));
+    filter.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(emitter.m_Mesh, PPtr<Mesh>());
 }
 
 TEST_F(MeshRendererTest, TheSameMeshAgainKeepsSubsetsAndBounds)

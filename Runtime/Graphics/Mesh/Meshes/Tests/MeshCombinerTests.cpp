@@ -517,7 +517,8 @@ private:
 
 TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
 {
-    // seed, merge, use matrices, recorded hash
+    // seed, merge, use matrices, recorded hash (a combined skin puts the skinned channels in a
+    // stream of their own, as every skinned mesh has them)
     struct Case
     {
         std::uint32_t seed;
@@ -525,38 +526,38 @@ TEST_F(MeshCombinerTest, VariedInputsGiveTheRecordedBytes)
         std::uint64_t hash;
     };
     const Case cases[] = {
-        { 1, true, true, 0x301bacbb6f39d727ull },
+        { 1, true, true, 0xe9843eeb4b6093d6ull },
         { 2, false, true, 0x3dc7236b23768fb1ull },
         { 3, false, true, 0x81194707e07abc4cull },
         { 4, true, false, 0x204bff48c829438dull },
-        { 5, true, true, 0x801f55e6173ec4c9ull },
-        { 6, false, true, 0xa92c2fad3bfa17deull },
-        { 7, false, false, 0x56ab0b0987ca7f38ull },
+        { 5, true, true, 0x6f329007eb0e3d05ull },
+        { 6, false, true, 0x2a18707ab190423bull },
+        { 7, false, false, 0x21f47f342f267a89ull },
         { 8, true, false, 0x37cf237f020da806ull },
         { 9, true, true, 0x9528e43f9709e198ull },
-        { 10, false, true, 0xd8a94086ffe3cf3dull },
+        { 10, false, true, 0x2595f98faa4451f8ull },
         { 11, false, false, 0xf540bfa2289876d2ull },
-        { 12, true, true, 0x42640a73ae784aceull },
+        { 12, true, true, 0x9b962a60fd68c5b7ull },
         { 13, true, true, 0x438993b761eff023ull },
-        { 14, false, true, 0xb1c8033f47a95a1ull },
-        { 15, false, true, 0xc33dc9364ede4f34ull },
-        { 16, true, false, 0x3e8ca8479c4a4436ull },
-        { 17, true, true, 0xa414a7ba3576399eull },
-        { 18, false, true, 0xa8d4c54557bf7ae5ull },
-        { 19, false, false, 0xe97079b7a66b4652ull },
+        { 14, false, true, 0x3e611b0fd18c3654ull },
+        { 15, false, true, 0xa560c2b6ecbe6b4dull },
+        { 16, true, false, 0x5dbdd52ca2990ed3ull },
+        { 17, true, true, 0x8473a6078f40561full },
+        { 18, false, true, 0x2c07d44040e71344ull },
+        { 19, false, false, 0x1a55d711a1b0c33full },
         { 20, true, false, 0x2859dc38c4b1aea0ull },
         { 21, true, true, 0xa931663db971b894ull },
-        { 22, false, true, 0xc2091ee99dad94f9ull },
-        { 23, false, false, 0x499a015b904519a1ull },
-        { 24, true, true, 0x932a9206e9141875ull },
-        { 25, true, true, 0xe110982fc7ad47c8ull },
-        { 26, false, true, 0x2d2309c0ca7de44aull },
-        { 27, false, true, 0x4ff689ad7ef317dbull },
+        { 22, false, true, 0x10846b8d28fc1a40ull },
+        { 23, false, false, 0x69fe462ead3f2504ull },
+        { 24, true, true, 0x1ef42e3a09851eb0ull },
+        { 25, true, true, 0x2609b7e3c5e77b09ull },
+        { 26, false, true, 0x953c6f44bcddca53ull },
+        { 27, false, true, 0x9c45ed02be21a352ull },
         { 28, true, false, 0x11f8b792a7f00cc6ull },
         { 29, true, true, 0x620bcb056a677f3full },
         { 30, false, true, 0x5ee44d7b5d2feb5bull },
         { 31, false, false, 0xdfb656d10503854eull },
-        { 32, true, false, 0x95961a9de99ee2b9ull },
+        { 32, true, false, 0xe20144233c2f52c4ull },
     };
     for (int run = 0; run < 2 * int(std::size(cases)); ++run)
     {

@@ -122,6 +122,29 @@ TEST_F(MeshGPUTest, HalfFloatChannelsBecomeFloatWhenTheDeviceCannotReadThem)
     caps.hasVertexHalfFloat = saved;
 }
 
+TEST_F(MeshGPUTest, ByteChannelsBecomeFloatOnlyWhenTheDeviceCannotReadThem)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasVertexByte;
+    for (bool readsBytes : {true, false})
+    {
+        caps.hasVertexByte = readsBytes;
+        Mesh& mesh = QuadsAfterTriangles();
+        mesh.CreateCustomFormatChannel(kVertexChannelTexCoord0 + 1, kChannelFormatByte, 4);
+        StrideIterator<uint8_t> uv = const_cast<VertexData&>(mesh.GetVertexData()).MakeStrideIterator<uint8_t>(4);
+        uv[2] = 127;  // signed normalised: 1.0
+        mesh.UploadMeshData(false);
+        const ChannelInfo& channel = mesh.GetVertexData().GetChannel(4);
+        EXPECT_EQ(readsBytes ? kChannelFormatByte : kChannelFormatFloat, channel.format) << readsBytes;
+        EXPECT_EQ(4, channel.dimension) << readsBytes;
+        if (readsBytes)
+            EXPECT_EQ(127, mesh.GetVertexData().MakeStrideIterator<uint8_t>(4)[2]);
+        else
+            EXPECT_NEAR(1.0f, mesh.GetVertexData().MakeStrideIterator<float>(4)[2], 1e-6f);
+    }
+    caps.hasVertexByte = saved;
+}
+
 // Another holder of the data (a device that has still to run an upload of it) keeps the block it
 // references: the conversion goes to a copy.
 TEST_F(MeshGPUTest, HalfFloatConversionLeavesTheDataOtherHoldersReference)

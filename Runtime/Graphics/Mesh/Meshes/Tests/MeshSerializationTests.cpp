@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/Fuzz/MeshFuzzEntries.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshSerialization.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -226,6 +227,67 @@ TEST_F(MeshSerializationTest, TolerantReaderReadsWhatTheTypeTreeDescribes)
     Mesh& read = NewMesh();
     ReadObjectWithTypeTree(read, tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemDefault, ResourceImageGroup());
     ExpectSameData(sample, read);
+}
+
+// A mesh as version 5 stored it: one array per channel instead of the vertex data.
+struct StoredMeshVersion5
+{
+    std::string name = "Old";
+    std::vector<SubMesh> subMeshes;
+    std::vector<uint8_t> indexBuffer;
+    dynamic_array<Vector3f> vertices{kMemTempAlloc}, normals{kMemTempAlloc};
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(subMeshes, "m_SubMeshes");
+        transfer.Transfer(indexBuffer, "m_IndexBuffer");
+        transfer.Transfer(vertices, "m_Vertices");
+        transfer.Transfer(normals, "m_Normals");
+    }
+};
+
+TEST_F(MeshSerializationTest, VersionFiveArraysBecomeTheChannelsTheyName)
+{
+    StoredMeshVersion5 old;
+    SubMesh sm;
+    sm.indexCount = 3;
+    old.subMeshes.push_back(sm);
+    for (int i = 0; i < 3; ++i)
+        old.vertices.push_back(Vector3f(float(i), 1, 2));
+    // A longer normal array is cut to the vertex count.
+    for (int i = 0; i < 5; ++i)
+        old.normals.push_back(Vector3f(0, 0, float(i + 1)));
+    for (bool bigEndian : {false, true})
+    {
+        // The index bytes are raw to the writer: stored in the file's byte order.
+        old.indexBuffer.clear();
+        for (uint8_t i : {0, 1, 2})
+            old.indexBuffer.insert(old.indexBuffer.end(), bigEndian ? std::initializer_list<uint8_t>{0, i}
+                                                                    : std::initializer_list<uint8_t>{i, 0});
+        Stored stored = Store(old, "Mesh", bigEndian);
+        dynamic_array<uint8_t> data = ToArray(stored.bytes);
+        MemoryCacheReader source(data);
+        Mesh& read = NewMesh();
+        ReadObjectWithTypeTree(read, stored.tree, source, 0, data.size(), bigEndian ? kSwapEndianess : kNoTransferInstructionFlags,
+                               kMemDefault, ResourceImageGroup());
+        ASSERT_EQ(nullptr, read.GetLoadError()) << bigEndian;
+        EXPECT_EQ(3u, read.GetVertexCount()) << bigEndian;
+        EXPECT_EQ((1u << kVertexChannelPosition) | (1u << kVertexChannelNormal), read.GetAvailableChannels()) << bigEndian;
+        std::vector<Vector3f> positions(3);
+        read.ExtractVertexArray(positions.data());
+        StrideIterator<Vector3f> normals = read.GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(Vector3f(float(i), 1, 2), positions[i]) << bigEndian;
+            EXPECT_EQ(Vector3f(0, 0, float(i + 1)), normals[i]) << bigEndian;
+        }
+        std::vector<uint32_t> indices;
+        read.GetIndices(indices, 0);
+        EXPECT_EQ(std::vector<uint32_t>({0, 1, 2}), indices) << bigEndian;
+    }
 }
 
 TEST_F(MeshSerializationTest, ObjectCopyKeepsPlainData)

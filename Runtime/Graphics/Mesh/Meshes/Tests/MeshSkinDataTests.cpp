@@ -76,6 +76,82 @@ TEST_F(MeshSkinDataTest, BoneBoxesCoverTheVerticesEachBoneMoves)
     EXPECT_FALSE(boxes[2].IsValid());  // nothing moves bone 2
 }
 
+TEST_F(MeshSkinDataTest, BoneBoxesFollowPositionsMovedInPlace)
+{
+    Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 1u);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
+    // The same vertex count: the positions change in place, the bone's box must follow them.
+    const Vector3f moved[3] = { Vector3f(0, 5, 0), Vector3f(1, 5, 0), Vector3f(4, 5, 0) };
+    mesh.SetVertices(moved, 3);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 1u);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 5, 0), Vector3f(4, 5, 0)));
+    // A channel other than the positions keeps the boxes.
+    const dynamic_array<MinMaxAABB>* before = &mesh.GetCachedBonesBounds();
+    const Vector3f normals[3] = { Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1) };
+    mesh.SetNormals(normals, 3);
+    EXPECT_EQ(&mesh.GetCachedBonesBounds(), before);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 5, 0), Vector3f(4, 5, 0)));
+}
+
+TEST_F(MeshSkinDataTest, WrongWeightCountIsRefusedAndLeavesTheSkin)
+{
+    Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);
+    const BoneInfluence two[2] = { kOnBone0, kOnBone0 };
+    EXPECT_FALSE(mesh.SetBoneWeights(two, 2));
+    EXPECT_EQ(1, log.Count("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."));
+    EXPECT_EQ(3u, mesh.GetBoneWeights().size());
+    EXPECT_TRUE(mesh.SetBoneWeights(nullptr, 0));
+    EXPECT_TRUE(mesh.GetBoneWeights().empty());
+}
+
+TEST_F(MeshSkinDataTest, ASkinSplitsTheSkinnedChannelsIntoAStreamOfTheirOwn)
+{
+    Mesh& mesh = *CreateObjectFromCode<Mesh>();
+    const Vector3f positions[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0) };
+    const Vector3f normals[3] = { Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(1, 0, 0) };
+    const Vector2f uvs[3] = { Vector2f(0.25f, 0.5f), Vector2f(0.5f, 0.75f), Vector2f(1, 0) };
+    mesh.SetVertices(positions, 3);
+    mesh.SetNormals(normals, 3);
+    mesh.SetUv(0, uvs, 3);
+    ASSERT_EQ(0x0Bu, mesh.GetVertexData().GetStream(0).channelMask);
+    const BoneInfluence skin[3] = { kOnBone0, kOnBone0, kOnBone0 };
+    ASSERT_TRUE(mesh.SetBoneWeights(skin, 3));
+    // Position and normal first, the texture coordinates after: what skinning reads and writes.
+    EXPECT_EQ(0x03u, mesh.GetVertexData().GetStream(0).channelMask);
+    EXPECT_EQ(0x08u, mesh.GetVertexData().GetStream(1).channelMask);
+    MeshBuffers buffers;
+    ASSERT_TRUE(mesh.GetMeshBuffers(buffers, mesh.GetAvailableChannels()));
+    EXPECT_EQ(2, buffers.vertexStreamCount);
+    // The values move with their channels.
+    std::vector<Vector3f> readPositions(3);
+    mesh.ExtractVertexArray(readPositions.data());
+    std::vector<float> readUvs(6);
+    mesh.ExtractUvArray(0, readUvs.data(), 2);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(positions[i], readPositions[i]) << i;
+        EXPECT_EQ(uvs[i].x, readUvs[2 * i]) << i;
+        EXPECT_EQ(uvs[i].y, readUvs[2 * i + 1]) << i;
+        EXPECT_EQ(normals[i], mesh.GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelNormal)[i]) << i;
+    }
+}
+
+TEST_F(MeshSkinDataTest, NewBindPosesOfTheSameCountKeepTheCachedBoxes)
+{
+    Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 1u);
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved.SetTranslate(Vector3f(0, 10, 0));
+    mesh.SetBindposes(&moved, 1);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 0, 0), Vector3f(2, 0, 0)));
+    // Another count computes them again.
+    const Matrix4x4f two[2] = { moved, moved };
+    mesh.SetBindposes(two, 2);
+    ASSERT_EQ(mesh.GetCachedBonesBounds().size(), 2u);
+    EXPECT_EQ(mesh.GetCachedBonesBounds()[0], MinMaxAABB(Vector3f(0, 10, 0), Vector3f(2, 10, 0)));
+}
+
 TEST_F(MeshSkinDataTest, BoneBoxesSpanBlendShapeOffsets)
 {
     Mesh& mesh = Skinned({ kOnBone0, kOnBone0, kOnBone0 }, 1);

@@ -54,6 +54,7 @@ TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndBothDirtyBits)
     EXPECT_EQ(AABB::zero, mesh.GetBounds());
     EXPECT_EQ(-1, mesh.GetMaxBoneIndex());
     EXPECT_EQ(CLASS_Mesh, mesh.GetClassID());
+    EXPECT_TRUE(static_cast<Object&>(mesh).ShouldIgnoreInGarbageDependencyTracking());
 }
 
 TEST_F(MeshTest, EditingUnderAHeldSnapshotCopiesAndLeavesTheSnapshot)
@@ -174,12 +175,20 @@ TEST_F(MeshTest, IndexErrorsAreReportedAndChangeNothing)
         {good, 2, 0, kPrimitiveTriangles, "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
         {bad, 3, 0, kPrimitiveTriangles, "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 3"},
     };
+    // Collision streams baked for the mesh's current shape: a refused list must not drop them.
+    mesh.GetCollisionMeshData().SetBakedStreams({1, 2}, {3});
     for (const Case& c : cases)
     {
         EXPECT_FALSE(mesh.SetIndices(c.indices, c.count, c.submesh, c.topology)) << c.message;
         EXPECT_EQ(1, log.Count(c.message)) << c.message;
         EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
+        EXPECT_EQ(std::vector<uint8_t>({1, 2}), mesh.GetCollisionMeshData().GetBakedStream(true)) << c.message;
+        EXPECT_EQ(std::vector<uint8_t>({3}), mesh.GetCollisionMeshData().GetBakedStream(false)) << c.message;
     }
+    // Accepted indices change the shape: the streams no longer describe it.
+    EXPECT_TRUE(mesh.SetIndices(good, 3, 0, kPrimitiveTriangles));
+    EXPECT_TRUE(mesh.GetCollisionMeshData().GetBakedStream(true).empty());
+    EXPECT_TRUE(mesh.GetCollisionMeshData().GetBakedStream(false).empty());
 }
 
 TEST_F(MeshTest, StripsQuadsAndLinesAsTriangles)
