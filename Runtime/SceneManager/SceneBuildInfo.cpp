@@ -68,13 +68,10 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
     }
     else
     {
-        // An index past the build's scene list names nothing. Said, not silent: a script's
-        // LoadScene(index) has no other way to learn that nothing will load.
+        // An index past the build's scene list names nothing, quietly (the script lookups by
+        // index answer null without a message).
         if (settings == nullptr || buildIndex < 0 || buildIndex >= settings->GetSceneCount())
-        {
-            ReportSceneNotInBuild(name, buildIndex);
             return false;
-        }
         index = buildIndex;
     }
     if (index == -1)

@@ -83,16 +83,16 @@ TEST_F(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     ASSERT_TRUE(GetSceneBuildInfo("Start", -1, info));
     EXPECT_EQ(info.levelPath, "level0");
     {
-        // An index past the build's scenes, and an unknown name, are errors that name what was
-        // asked for; a build index never names a bundle scene.
+        // An unknown name is an error that names it; an index past the build's scenes finds
+        // nothing quietly; a build index never names a bundle scene.
         const struct
         {
             const char* name;
             int index;
             const char* message;
         } missing[] = {
-            {"Forest", 3, "Scene 'Forest' (3) couldn't be loaded because it has not been added to the build settings"},
-            {"", -3, "Scene '' (-3) couldn't be loaded because it has not been added to the build settings"},
+            {"Forest", 3, nullptr},
+            {"", -3, nullptr},
             {"Desert", -1, "Scene 'Desert' (-1) couldn't be loaded because it has not been added to the build settings"},
         };
         for (const auto& m : missing)
@@ -100,8 +100,9 @@ TEST_F(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
             ScopedLogCapture capture;
             EXPECT_FALSE(GetSceneBuildInfo(m.name, m.index, info)) << m.name << " " << m.index;
             EXPECT_EQ(info.levelPath, "");
-            ASSERT_EQ(capture.Lines().size(), 1u) << m.name << " " << m.index;
-            EXPECT_NE(capture.Lines()[0].find(m.message), std::string::npos) << capture.Lines()[0];
+            ASSERT_EQ(capture.Lines().size(), m.message != nullptr ? 1u : 0u) << m.name << " " << m.index;
+            if (m.message != nullptr)
+                EXPECT_NE(capture.Lines()[0].find(m.message), std::string::npos) << capture.Lines()[0];
         }
     }
     SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
