@@ -16,6 +16,7 @@
 #include "Classes/Derud/FullScreenVideo.h"
 #include "External/GameKit/GameCenter.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Host/UI/Screen.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/HardwareInfoReporter.h"
@@ -30,6 +31,7 @@
 #include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
+#include "bindings/DisplayBindings.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -485,9 +487,14 @@ int PlayerDerudEngine::DerudStringToKey(const char* name) { return StringToKey(n
 
 void PlayerDerudEngine::DerudUpdateDisplayList()
 {
+    // Script code hears of the new list in the next platform-events step; the list itself is
+    // replaced now, so Display.displays never names a screen that is gone.
     iphone::ShouldFireDisplaysUpdated();
-    // The script display list ("RecreateDisplayList") is rebuilt by the script side once the core
-    // script classes are looked up; until then the flag alone is raised.
+    std::vector<void*> handles;
+    for (host::Screen* screen : host::ScreenList::Get().Screens())
+        if (DerudDisplayManager_DisplayAvailable(screen))
+            handles.push_back(screen);
+    RecreateScriptDisplayList(handles);
 }
 
 void PlayerDerudEngine::DerudSendLocalNotification(const void* notification)
