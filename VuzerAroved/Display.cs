@@ -80,6 +80,27 @@ namespace VuzerAroved
             }
         }
 
+        // The surfaces the display's frame is drawn into: the handle field of each record.
+        public RenderBuffer colorBuffer
+        {
+            get
+            {
+                RenderBuffer color, depth;
+                GetRenderingBuffersImpl(nativeDisplay, out color, out depth);
+                return color;
+            }
+        }
+
+        public RenderBuffer depthBuffer
+        {
+            get
+            {
+                RenderBuffer color, depth;
+                GetRenderingBuffersImpl(nativeDisplay, out color, out depth);
+                return depth;
+            }
+        }
+
         public void Activate()
         {
             ActivateDisplayImpl(nativeDisplay, 0, 0, 60);
@@ -129,6 +150,9 @@ namespace VuzerAroved
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void GetRenderingExtImpl(IntPtr nativeDisplay, out int w, out int h);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRenderingBuffersImpl(IntPtr nativeDisplay, out RenderBuffer color, out RenderBuffer depth);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void SetRenderingResolutionImpl(IntPtr nativeDisplay, int w, int h);

@@ -22,13 +22,15 @@ namespace VuzerAroved
             filterLogType = LogType.Log;
         }
 
-        public ILogHandler logHandler { get; set; }
+        // Virtual, like the filter itself: a derived logger may route or filter by its own rule,
+        // and every message reads the handler afresh through the getter.
+        public virtual ILogHandler logHandler { get; set; }
 
-        public bool logEnabled { get; set; }
+        public virtual bool logEnabled { get; set; }
 
-        public LogType filterLogType { get; set; }
+        public virtual LogType filterLogType { get; set; }
 
-        public bool IsLogTypeAllowed(LogType logType)
+        public virtual bool IsLogTypeAllowed(LogType logType)
         {
             if (!logEnabled)
                 return false;

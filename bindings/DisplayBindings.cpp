@@ -1,5 +1,7 @@
 #include "bindings/DisplayBindings.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "bindings/TextureBindings.h"
 
 namespace
 {
@@ -20,6 +23,17 @@ void Display_CUSTOM_GetSystemExtImpl(void*, int* width, int* height)
     PlayerScreen& screen = GetPlayerScreen();
     *width = screen.GetScreenWidth();
     *height = screen.GetScreenHeight();
+}
+
+// The one screen's frame goes to the device's back buffer: its colour and depth surfaces, as
+// screen buffers (no render texture). Both stay empty while no device exists.
+void Display_CUSTOM_GetRenderingBuffersImpl(void*, ScriptingRenderBuffer* color, ScriptingRenderBuffer* depth)
+{
+    GfxDevice* device = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    color->m_RenderTextureInstanceID = 0;
+    depth->m_RenderTextureInstanceID = 0;
+    color->m_BufferPtr = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
+    depth->m_BufferPtr = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
 }
 
 // The rendering resolution follows the screen on this platform.
@@ -48,6 +62,7 @@ void RegisterDisplayBindings()
 {
     scripting_add_internal_call("VuzerAroved.Display::GetSystemExtImpl", (const void*)&Display_CUSTOM_GetSystemExtImpl);
     scripting_add_internal_call("VuzerAroved.Display::GetRenderingExtImpl", (const void*)&Display_CUSTOM_GetSystemExtImpl);
+    scripting_add_internal_call("VuzerAroved.Display::GetRenderingBuffersImpl", (const void*)&Display_CUSTOM_GetRenderingBuffersImpl);
     scripting_add_internal_call("VuzerAroved.Display::SetRenderingResolutionImpl", (const void*)&Display_CUSTOM_SetRenderingResolutionImpl);
     scripting_add_internal_call("VuzerAroved.Display::ActivateDisplayImpl", (const void*)&Display_CUSTOM_ActivateDisplayImpl);
     scripting_add_internal_call("VuzerAroved.Display::SetParamsImpl", (const void*)&Display_CUSTOM_SetParamsImpl);

@@ -2,10 +2,9 @@
 
 #include <vector>
 
-// The engine side of the script Display list. The shell's engine boundary calls
-// RecreateScriptDisplayList with its available screens whenever its display list is updated (the
-// script list is replaced at once); the shell's own platform-event step then fires
-// Display.onDisplaysUpdated. A host without the shell calls DeliverScriptDisplaysUpdated every
-// frame instead, which fires it once when the list changed since the last step. Main thread.
+// The engine side of the script Display list. The shell calls RecreateScriptDisplayList each time
+// it lists its screens (at the first activation and when a screen comes or goes: the script list
+// is replaced at once) and DeliverScriptDisplaysUpdated from its platform-events step, which fires
+// Display.onDisplaysUpdated once when the list changed since the last step. Main thread.
 void RecreateScriptDisplayList(const std::vector<void*>& nativeDisplays);
 void DeliverScriptDisplaysUpdated();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bindings/AdBindings.h"
+#include "bindings/DisplayBindings.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -24,12 +25,14 @@ bool _WillPause = false;
 bool _WillResume = false;
 bool _KeyboardShouldShow = false;
 
-// The ads' events go to their static Fire members. The display list's event has its own
-// delivery (the display manager's, which knows whether the list changed), so it stops here.
+// The ads' events go to their static Fire members. The display list's event goes through the
+// script display list's own delivery, which fires it once for a list replaced since the last one.
 void DefaultInvoke(const char* nameSpace, const char* className, const char* method)
 {
     if (std::strcmp(nameSpace, "VuzerAroved.iOS") == 0)
         InvokeAdScriptEvent(className, method);
+    else if (std::strcmp(className, "Display") == 0)
+        DeliverScriptDisplaysUpdated();
 }
 void DefaultSendPause(bool paused)
 {

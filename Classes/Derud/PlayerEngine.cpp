@@ -16,6 +16,7 @@
 #include "Classes/Derud/FullScreenVideo.h"
 #include "External/GameKit/GameCenter.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Host/UI/Screen.h"
 #include "Classes/Derud/ApplicationInfoShell.h"
 #include "Classes/Derud/DerudJoysticks.h"
 #include "Classes/Derud/HardwareInfoReporter.h"
@@ -496,10 +497,9 @@ int PlayerDerudEngine::DerudStringToKey(const char* name) { return StringToKey(n
 
 void PlayerDerudEngine::DerudUpdateDisplayList()
 {
+    // Script code hears of the new list in the next platform-events step; the list itself is
+    // replaced now, so Display.displays never names a screen that is gone.
     iphone::ShouldFireDisplaysUpdated();
-    // The script side's list: the platform's screens the display manager has a display for, in
-    // screen order, by their native handles. Before the scripts are loaded there is no list to
-    // replace; a script exception is ignored.
     std::vector<void*> handles;
     for (host::Screen* screen : host::ScreenList::Get().Screens())
         if (DerudDisplayManager_DisplayAvailable(screen))

@@ -7,7 +7,8 @@ namespace DerudContent.Builders
     // The app's first scene (level0) gets what its touches land on: a floor below the camera's
     // view and a panel of trigger boxes in front of it, each getting its box collider at start as
     // the widget toolkit's widgets do (static colliders until panels carry a kinematic body) and
-    // logging the mouse messages it gets, and the logger that names the collider under each touch.
+    // logging the mouse messages it gets, the logger that names the collider under each touch, and
+    // the logger of the script display list.
     public class TouchPanel : IContentBuilder
     {
         const int FirstScene = 0;
@@ -47,6 +48,10 @@ namespace DerudContent.Builders
             GameObject logger = ContentBuild.CreateRoot("TouchColliderLog");
             logger.AddComponent<TouchColliderLog>();
             ContentBuild.AddSceneRoot(FirstScene, logger);
+
+            GameObject displays = ContentBuild.CreateRoot("DisplayListLog");
+            displays.AddComponent<DisplayListLog>();
+            ContentBuild.AddSceneRoot(FirstScene, displays);
         }
     }
 }

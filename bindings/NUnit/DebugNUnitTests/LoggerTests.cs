@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -139,6 +140,58 @@ namespace DerudTests.DebugLog
             m_Logger.filterLogType = LogType.Warning;
             Assert.DoesNotThrow(() => m_Logger.Log(LogType.Log, "dropped"));
             Assert.Throws<NullReferenceException>(() => m_Logger.Log(LogType.Warning, "allowed"));
+        }
+
+        // A logger that sends every message to whichever handler is current and lets only
+        // warnings through, by overriding the virtual members.
+        class RoutingLogger : Logger
+        {
+            public ILogHandler current;
+            public List<string> setters = new List<string>();
+
+            public RoutingLogger(ILogHandler first) : base(first) { }
+
+            public override ILogHandler logHandler
+            {
+                get { return current; }
+                set { setters.Add("handler"); current = value; }
+            }
+
+            public override bool logEnabled
+            {
+                get { return base.logEnabled; }
+                set { setters.Add("enabled"); base.logEnabled = value; }
+            }
+
+            public override LogType filterLogType
+            {
+                get { return base.filterLogType; }
+                set { setters.Add("filter"); base.filterLogType = value; }
+            }
+
+            public override bool IsLogTypeAllowed(LogType logType)
+            {
+                return logType == LogType.Warning;
+            }
+        }
+
+        [Test]
+        public void DerivedLoggerDecidesThroughItsOverrides()
+        {
+            RecordingLogHandler first = new RecordingLogHandler();
+            RecordingLogHandler second = new RecordingLogHandler();
+            RoutingLogger logger = new RoutingLogger(first);
+            CollectionAssert.AreEqual(new[] { "handler", "enabled", "filter" }, logger.setters);
+
+            logger.Log(LogType.Log, "dropped by the override");
+            logger.Log(LogType.Warning, "to the first");
+            logger.current = second;
+            logger.LogWarning("net", "to the second");
+
+            Assert.AreEqual(1, first.calls.Count);
+            Assert.AreEqual("to the first", first.calls[0].args[0]);
+            Assert.AreEqual(1, second.calls.Count);
+            Assert.AreEqual("net", second.calls[0].args[0]);
         }
     }
 }

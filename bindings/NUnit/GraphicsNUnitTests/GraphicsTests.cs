@@ -236,6 +236,27 @@ namespace DerudTests.GraphicsApi
             NAssert.AreEqual("Graphics.SetRenderTarget called with bad color RenderBuffer.", error.Message);
         }
 
+        // The display's buffers are the screen's: a script can draw into them again after
+        // drawing into a texture.
+        [Test]
+        public void DisplayBuffersAreTheScreenBuffers()
+        {
+            RenderBuffer color = Display.main.colorBuffer;
+            RenderBuffer depth = Display.main.depthBuffer;
+            NAssert.AreNotEqual(IntPtr.Zero, color.GetNativeRenderBufferPtr());
+            NAssert.AreNotEqual(IntPtr.Zero, depth.GetNativeRenderBufferPtr());
+            NAssert.AreEqual(ScreenColorBuffer().GetNativeRenderBufferPtr(), color.GetNativeRenderBufferPtr());
+            NAssert.AreEqual(ScreenDepthBuffer().GetNativeRenderBufferPtr(), depth.GetNativeRenderBufferPtr());
+            NAssert.AreEqual(0, OwnerOf(color));
+            NAssert.AreEqual(0, OwnerOf(depth));
+
+            RenderTexture target = NewCreatedTarget();
+            Graphics.SetRenderTarget(target);
+            Graphics.SetRenderTarget(color, depth);
+            NAssert.IsNull(RenderTexture.active, "the screen is the target again");
+            NAssert.AreEqual(color.GetNativeRenderBufferPtr(), Graphics.activeColorBuffer.GetNativeRenderBufferPtr());
+        }
+
         [Test]
         public void BlitMultiTapMovesTheTextureCoordinatesByTexels()
         {
