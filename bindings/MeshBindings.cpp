@@ -738,7 +738,7 @@ ScriptingObject* StaticBatchingUtility_CUSTOM_InternalCombineVertices(ScriptingA
 }
 
 // Submesh i = record i's source submesh shifted by its vertex offset; the finished mesh is no
-// longer readable from script.
+// longer readable from script, yet keeps its indices on the CPU side.
 void StaticBatchingUtility_CUSTOM_InternalCombineIndices(ScriptingArray* subMeshInstances, ScriptMesh combinedMesh)
 {
     Mesh* mesh = combinedMesh.GetReference();
@@ -755,9 +755,7 @@ void StaticBatchingUtility_CUSTOM_InternalCombineIndices(ScriptingArray* subMesh
         combine[i].subMeshIndex = records[i].subMeshIndex;
         combine[i].transform = records[i].transform;
     }
-    CombineMeshIndicesForStaticBatching(combine, *mesh, false, true);
-    mesh->SetIsReadable(false);
-    mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
+    FinishStaticBatchMesh(combine, *mesh);
 }
 
 // ---- blend shapes ---------------------------------------------------------------------------

@@ -173,6 +173,9 @@ public:
     void SetVertexColorsSwizzled(bool swizzled) { SetStateBit(kVertexColorsSwizzledBit, swizzled); }
     bool CanAccessFromScript() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // Keeps the CPU copy of the indices when an upload of an unreadable mesh frees its data.
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     bool GetVerticesDirty() const { return m_StateBits & kVerticesDirtyBit; }

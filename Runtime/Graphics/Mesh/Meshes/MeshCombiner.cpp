@@ -1105,6 +1105,14 @@ bool CombineMeshIndicesForStaticBatching(const CombineInstances& instances, Mesh
     return CombineMeshIndices(instances, target, mergeSubMeshes, useVertexOffsets, 0);
 }
 
+void FinishStaticBatchMesh(const CombineInstances& instances, Mesh& combined)
+{
+    CombineMeshIndicesForStaticBatching(instances, combined, false, true);
+    combined.SetIsReadable(false);
+    combined.SetKeepIndices(true);
+    combined.AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
 void CombineMeshes(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes, bool useMatrices)
 {
     // 1. The target must be readable.

@@ -50,6 +50,10 @@ bool CombineMeshVerticesForStaticBatching(const CombineInstances& instances, con
 // False (target unchanged, error logged) when a rebased index would not fit 16 bits.
 bool CombineMeshIndicesForStaticBatching(const CombineInstances& instances, Mesh& target, bool mergeSubMeshes,
                                          bool useVertexOffsets);
+// The index half of a script's static batch (one sub-mesh per instance, rebased by the vertex
+// offsets), then the combined mesh sealed: unreadable from script, its indices kept on the CPU
+// side when the upload frees the rest, and awoken so that it is uploaded.
+void FinishStaticBatchMesh(const CombineInstances& instances, Mesh& combined);
 // One instance's sub-mesh as rebased 16-bit triangle indices at `destination` (mirroring
 // transforms reverse the whole list, so every triangle's winding); returns the count written.
 // `runningVertexCount` grows by the mesh's vertex count.

@@ -346,6 +346,27 @@ TEST_F(MeshCombinerTest, StaticBatchIndicesRebasedByVertexOffsetsAndRefusedPastS
     EXPECT_EQ(log.Count("Cannot combine into mesh target: the meshes have 65537 vertices together"), 1);
 }
 
+// A script's static batch: once sealed and uploaded, the vertex copy is gone but the rebased
+// indices stay readable on the CPU side, and script code may no longer read the mesh.
+TEST_F(MeshCombinerTest, SealedStaticBatchKeepsItsIndicesThroughTheUpload)
+{
+    Mesh& a = Quads("a", 1);
+    Mesh& b = Quads("b", 1);
+    Mesh& combined = Quads("Combined Mesh", 2);
+    CombineInstance first = Instance(a), second = Instance(b);
+    second.vertexOffset = 4;
+    FinishStaticBatchMesh({ first, second }, combined);
+    EXPECT_FALSE(combined.CanAccessFromScript());
+    EXPECT_TRUE(combined.GetKeepIndices());
+    EXPECT_EQ(nullptr, combined.GetVertexData().GetDataPtr()) << "the vertices went to the device only";
+    ASSERT_EQ(2u, combined.GetSubMeshCount());
+    EXPECT_EQ(std::vector<std::uint32_t>({ 0, 1, 2, 0, 2, 3 }), Indices(combined, 0));
+    EXPECT_EQ(std::vector<std::uint32_t>({ 4, 5, 6, 4, 6, 7 }), Indices(combined, 1));
+    MeshBuffers buffers;
+    EXPECT_TRUE(combined.GetMeshBuffers(buffers, 1));
+    EXPECT_NE(nullptr, buffers.indexBuffer);
+}
+
 TEST_F(MeshCombinerTest, AdditionalStreamsReplaceTheChannelsTheyHave)
 {
     Mesh& a = Quads("a", 1);
