@@ -123,19 +123,27 @@ ScriptingArray* AssetBundle_CUSTOM_LoadAll(ICallBundle, ScriptingObject*)
     return nullptr;
 }
 
-ScriptingObject* AssetBundle_CUSTOM_LoadAsset_Internal(ICallBundle self, ICallString name, ScriptingObject* type)
-{
-    AssetBundle* bundle = self.GetReference();
-    if (bundle == nullptr)
-        return nullptr;
-    return Scripting::ScriptingWrapperFor(LoadNamedObjectFromAssetBundle(*bundle, name.AsUTF8(), ClassIDOfType(type)));
-}
-
 // A request's asset is taken when its script wrapper is of the requested type or derives from it.
 bool WrapperIsOfScriptClass(Object& asset, void* scriptClass)
 {
     ScriptingObject* wrapper = Scripting::ScriptingWrapperFor(&asset);
     return wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), static_cast<ScriptingClass*>(scriptClass));
+}
+
+// The check that narrows a load to the requested script type; null for a type with no script class.
+AssetTypeCheck ScriptTypeCheckFor(ScriptingClass* scriptClass)
+{
+    return scriptClass != nullptr ? &WrapperIsOfScriptClass : nullptr;
+}
+
+ScriptingObject* AssetBundle_CUSTOM_LoadAsset_Internal(ICallBundle self, ICallString name, ScriptingObject* type)
+{
+    AssetBundle* bundle = self.GetReference();
+    if (bundle == nullptr)
+        return nullptr;
+    ScriptingClass* scriptClass = scripting_class_from_systemtypeinstance(type);
+    return Scripting::ScriptingWrapperFor(LoadNamedObjectFromAssetBundle(*bundle, name.AsUTF8(), ClassIDOfType(type),
+                                                                         ScriptTypeCheckFor(scriptClass), scriptClass));
 }
 
 ScriptingObject* StartAssetLoad(ICallBundle self, ICallString name, ScriptingObject* type, bool withSubAssets)
@@ -145,8 +153,8 @@ ScriptingObject* StartAssetLoad(ICallBundle self, ICallString name, ScriptingObj
     if (bundle == nullptr)
         return nullptr;
     AssetBundleLoadAssetOperation* operation = AssetBundleLoadAssetOperation::LoadAsset(*bundle, name.AsUTF8(), ClassIDOfType(type), withSubAssets);
-    if (ScriptingClass* scriptClass = scripting_class_from_systemtypeinstance(type))
-        operation->SetRequestedTypeCheck(&WrapperIsOfScriptClass, scriptClass);
+    ScriptingClass* scriptClass = scripting_class_from_systemtypeinstance(type);
+    operation->SetRequestedTypeCheck(ScriptTypeCheckFor(scriptClass), scriptClass);
     return NewScriptAsyncOperation(GetCoreScriptingClasses().assetBundleRequest, operation);
 }
 
@@ -166,7 +174,9 @@ ScriptingArray* AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal(ICallBundle s
     if (bundle == nullptr)
         return nullptr;
     std::vector<Object*> found;
-    LoadAssetWithSubAssetFromAssetBundle(*bundle, name.AsUTF8(), ClassIDOfType(type), found);
+    ScriptingClass* scriptClass = scripting_class_from_systemtypeinstance(type);
+    LoadAssetWithSubAssetFromAssetBundle(*bundle, name.AsUTF8(), ClassIDOfType(type), found,
+                                         ScriptTypeCheckFor(scriptClass), scriptClass);
     return ObjectArrayOf(found);
 }
 

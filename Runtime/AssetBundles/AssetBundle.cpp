@@ -125,17 +125,22 @@ void ForcePreload(AssetBundle& bundle, const AssetBundle::AssetInfo& info, bool 
         PPtr<Object>(id).Resolve();
 }
 
+bool IsRequestedAsset(Object* asset, int classID, AssetTypeCheck check, void* context)
+{
+    return asset != nullptr && asset->IsDerivedFrom(classID) && (check == nullptr || check(*asset, context));
+}
+
 namespace
 {
-// The entries' assets whose class derives from classID; the first only when asked.
-void LoadMatchingAssets(AssetBundle& bundle, AssetBundle::range entries, int classID, bool firstOnly,
-                        std::vector<Object*>& out)
+// The entries' assets that the load asked for; the first only when asked.
+void LoadMatchingAssets(AssetBundle& bundle, AssetBundle::range entries, int classID, AssetTypeCheck check,
+                        void* context, bool firstOnly, std::vector<Object*>& out)
 {
     for (auto it = entries.first; it != entries.second; ++it)
     {
         ForcePreload(bundle, it->second, true);
         Object* asset = it->second.asset.Resolve();
-        if (asset == nullptr || !asset->IsDerivedFrom(classID))
+        if (!IsRequestedAsset(asset, classID, check, context))
             continue;
         ForcePreload(bundle, it->second, false);
         out.push_back(asset);
@@ -145,17 +150,19 @@ void LoadMatchingAssets(AssetBundle& bundle, AssetBundle::range entries, int cla
 }
 }
 
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID)
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID,
+                                       AssetTypeCheck check, void* context)
 {
     std::vector<Object*> found;
-    LoadMatchingAssets(bundle, bundle.GetPathRange(name), classID, true, found);
+    LoadMatchingAssets(bundle, bundle.GetPathRange(name), classID, check, context, true, found);
     return found.empty() ? nullptr : found[0];
 }
 
 void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID,
-                                          std::vector<Object*>& out)
+                                          std::vector<Object*>& out, AssetTypeCheck check, void* context)
 {
-    LoadMatchingAssets(bundle, name.empty() ? bundle.GetAll() : bundle.GetPathRange(name), classID, false, out);
+    LoadMatchingAssets(bundle, name.empty() ? bundle.GetAll() : bundle.GetPathRange(name), classID, check, context,
+                       false, out);
 }
 
 int PrepareMainAssetPreloadList(AssetBundle& bundle, dynamic_array<int>& out)

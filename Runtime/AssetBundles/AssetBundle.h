@@ -149,11 +149,22 @@ void AssetBundle::Transfer(TransferFunction& transfer)
 // normalises the name it is given.
 std::string ToBundleLookupKey(const std::string& query);
 
+// Narrows a load to the assets whose script wrapper is of the requested script type or derives
+// from it (a class id alone maps every script type to its engine class): the script binding's
+// check, with the type's class as its context.
+typedef bool (*AssetTypeCheck)(Object& asset, void* context);
+
+// Whether a resolved asset is what a load asked for: its class derives from `classID`, and the
+// check, when there is one, takes it.
+bool IsRequestedAsset(Object* asset, int classID, AssetTypeCheck check, void* context);
+
 // Synchronous loads. `classID` is the engine class the script type maps to (as Resources does):
-// an asset matches when its class derives from it.
-Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID);
+// an asset matches when its class derives from it and `check` (when given) takes it.
+Object* LoadNamedObjectFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID,
+                                       AssetTypeCheck check = nullptr, void* context = nullptr);
 void LoadAssetWithSubAssetFromAssetBundle(AssetBundle& bundle, const std::string& name, int classID,
-                                          std::vector<Object*>& out);
+                                          std::vector<Object*>& out, AssetTypeCheck check = nullptr,
+                                          void* context = nullptr);
 Object* LoadMainObjectFromAssetBundle(AssetBundle& bundle);
 // Loads an entry's preload slice and what it reaches in dependency bundles (only the scripts
 // with scriptsOnly).

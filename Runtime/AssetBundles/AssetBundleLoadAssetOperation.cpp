@@ -74,9 +74,7 @@ void AssetBundleLoadAssetOperation::GetLoadedAssets(dynamic_array<Object*>& out,
     for (auto it = m_Range.first; it != m_Range.second; ++it)
     {
         Object* asset = it->second.asset.Resolve();
-        if (asset == nullptr || !asset->IsDerivedFrom(m_RequestedClassID))
-            continue;
-        if (m_TypeCheck != nullptr && !m_TypeCheck(*asset, m_ScriptClass))
+        if (!IsRequestedAsset(asset, m_RequestedClassID, m_TypeCheck, m_ScriptClass))
             continue;
         out.push_back(asset);
         if (firstOnly)

@@ -33,7 +33,7 @@ public:
     // derives from it (the class id alone maps every script type to its engine class): the script
     // binding's check, with the type's class as its context. Null keeps every asset of the class
     // id. Main thread.
-    typedef bool (*RequestedTypeCheck)(Object& asset, void* scriptClass);
+    typedef AssetTypeCheck RequestedTypeCheck;
     void SetRequestedTypeCheck(RequestedTypeCheck check, void* scriptClass);
 
 private:

@@ -12,6 +12,7 @@
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Geometry/ObjectBounds.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -80,6 +81,13 @@ void Renderer::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Renderer, kLayerChanged, &OnLayerChangedHandler, kMessageParameterNone);
     InitializeRendererAnimationBindingInterface();
     SetGameObjectLocalBoundsFunction(&GameObjectLocalBounds);
+}
+
+void Renderer::MarkDependencies(GarbageCollectorThreadState& thread) const
+{
+    for (const PPtr<Derud::Material>& material : m_Materials)
+        MarkInstanceIDAsRoot(material.GetInstanceID(), thread);
+    MarkInstanceIDAsRoot(m_ProbeAnchor.GetInstanceID(), thread);
 }
 
 void Renderer::PostInitializeClass()

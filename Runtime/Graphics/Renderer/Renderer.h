@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 
 class LODGroup;
+struct GarbageCollectorThreadState;
 
 // The component base of every renderer on a game object (class 25, abstract): material slots and
 // their sub-mesh indexes, lightmap data, shadow and probe settings, sorting, the enable and
@@ -94,6 +95,8 @@ public:
     // Slots at or past the count are ignored (script code and animation pass indexes).
     void SetMaterial(PPtr<Derud::Material> material, int slot);
     const dynamic_array<PPtr<Derud::Material>>& GetMaterials() const { return m_Materials; }
+    // The unused-asset sweep's marking of what a renderer uses: its materials and its probe anchor.
+    void MarkDependencies(GarbageCollectorThreadState& thread) const;
     const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
     void ClearSubsetIndices();
     void HealSubsetIndices();

@@ -167,6 +167,38 @@ namespace DerudTests.AssetBundles
             }
         }
 
+        // The synchronous loads take a script type the same way: its type and what derives from it,
+        // not the first asset of the engine class behind it.
+        [Test]
+        public void ALoadOfAScriptTypeTakesItsTypeAndWhatDerivesFromIt()
+        {
+            Stone stone = ScriptableObject.CreateInstance<Stone>();
+            Bird bird = ScriptableObject.CreateInstance<Bird>();
+            Creature creature = ScriptableObject.CreateInstance<Creature>();
+            const string key = "Assets/Things/thing.asset";
+            AssetBundle bundle = Engine.MakeMemoryBundle("script-types-sync", new[] { key, key, key },
+                                                         new[] { stone.GetInstanceID(), bird.GetInstanceID(), creature.GetInstanceID() });
+            NAssert.IsNotNull(bundle);
+            try
+            {
+                NAssert.AreSame(bird, bundle.LoadAsset<Bird>(key));
+                NAssert.AreSame(bird, bundle.LoadAsset<Creature>(key));
+                NAssert.AreSame(stone, bundle.LoadAsset<Stone>(key));
+                NAssert.AreSame(stone, bundle.LoadAsset<ScriptableObject>(key));
+                CollectionAssert.AreEqual(new Object[] { bird, creature }, bundle.LoadAssetWithSubAssets<Creature>(key));
+                CollectionAssert.AreEqual(new Object[] { stone }, bundle.LoadAssetWithSubAssets<Stone>(key));
+                CollectionAssert.AreEqual(new Object[] { stone, bird, creature }, bundle.LoadAssetWithSubAssets<ScriptableObject>(key));
+                CollectionAssert.AreEqual(new Object[] { bird, creature }, bundle.LoadAllAssets<Creature>());
+            }
+            finally
+            {
+                Engine.DropMemoryBundle(bundle.GetInstanceID());
+                Object.DestroyImmediate(stone);
+                Object.DestroyImmediate(bird);
+                Object.DestroyImmediate(creature);
+            }
+        }
+
         // The argument checks come before the bundle is touched: even a destroyed bundle raises them.
         [Test]
         public void NameAndTypeChecksComeFirst()

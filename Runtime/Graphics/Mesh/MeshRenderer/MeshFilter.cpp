@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -14,6 +15,16 @@ void OnDidAddComponent(void* receiver, int, MessageData&)
 {
     static_cast<MeshFilter*>(static_cast<Derud::Component*>(receiver))->AssignMeshToRenderer();
 }
+
+// The unused-asset sweep's visit of a filter: its own game object when it is an asset's, and its
+// mesh.
+void MarkMeshFilter(Object& object, bool persistent, GarbageCollectorThreadState& thread)
+{
+    const MeshFilter& filter = static_cast<const MeshFilter&>(object);
+    if (persistent)
+        MarkGameObjectAndComponentDependencies(static_cast<const Derud::Component&>(filter), thread);
+    MarkInstanceIDAsRoot(filter.GetSharedMesh().GetInstanceID(), thread);
+}
 } // namespace
 
 MeshFilter::MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode) {}
@@ -22,6 +33,12 @@ void MeshFilter::InitializeClass()
 {
     Derud::GameObject::RegisterMessageHandler(CLASS_MeshFilter, kDidAddComponent, &OnDidAddComponent, CLASS_Component);
     RegisterAllowNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
+    SetGarbageCollectorMarkFunction(CLASS_MeshFilter, &MarkMeshFilter);
+}
+
+void MeshFilter::CleanupClass()
+{
+    SetGarbageCollectorMarkFunction(CLASS_MeshFilter, nullptr);
 }
 
 void MeshFilter::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -15,7 +15,7 @@ public:
     MeshFilter(MemLabelIdentifier label, ObjectCreationMode mode);
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
@@ -40,6 +41,23 @@ void MeshRenderer::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_MeshRenderer, kDidModifyMesh, &OnDidModifyMesh, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_MeshRenderer, kDidModifyBounds, &OnDidModifyMesh, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_MeshRenderer, kDidDeleteMesh, &OnDidDeleteMesh, CLASS_Mesh);
+    SetGarbageCollectorMarkFunction(CLASS_MeshRenderer, &MarkGarbageDependencies);
+}
+
+void MeshRenderer::CleanupClass()
+{
+    SetGarbageCollectorMarkFunction(CLASS_MeshRenderer, nullptr);
+}
+
+// Renderers are the most numerous components of a scene and hold few references: a direct visit
+// instead of a whole transfer, which also walked their batching and lightmap state.
+void MeshRenderer::MarkGarbageDependencies(Object& object, bool persistent, GarbageCollectorThreadState& thread)
+{
+    const MeshRenderer& renderer = static_cast<const MeshRenderer&>(object);
+    if (persistent)
+        MarkGameObjectAndComponentDependencies(static_cast<const Derud::Component&>(renderer), thread);
+    renderer.MarkDependencies(thread);
+    MarkInstanceIDAsRoot(renderer.m_AdditionalVertexStreams.GetInstanceID(), thread);
 }
 
 void MeshRenderer::MainThreadCleanup()

@@ -15,7 +15,7 @@ public:
     MeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
@@ -47,6 +47,9 @@ protected:
 
 private:
     void UpdateCachedMesh();
+    // The unused-asset sweep's visit of a mesh renderer: its own game object when it is an
+    // asset's, what every renderer uses, and its additional vertex streams.
+    static void MarkGarbageDependencies(Object& object, bool persistent, GarbageCollectorThreadState& thread);
 
     Mesh::UserNode m_MeshNode;
     Mesh* m_CachedMesh = nullptr;

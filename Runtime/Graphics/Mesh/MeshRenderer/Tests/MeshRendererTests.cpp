@@ -12,6 +12,8 @@
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Runtime/Resources/GarbageCollectSharedAssets.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 namespace
 {
@@ -197,3 +199,63 @@ TEST_F(MeshRendererTest, ADeletedMeshLeavesTheRendererWithoutOne)
     EXPECT_EQ(-1, renderer.AddAsRenderNode(queue, 0, 0, -1));
 }
 } // namespace
+
+namespace
+{
+// An asset's game object with a transform, made persistent with its components.
+Derud::GameObject& MakeAssetObject(const char* name, const char* component1 = nullptr, const char* component2 = nullptr)
+{
+    Derud::GameObject& go = CreateGameObject(name, "Transform", component1, component2, nullptr);
+    go.SetIsPersistent(true);
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        go.GetComponentPtrAtIndex(i)->SetIsPersistent(true);
+    return go;
+}
+}
+
+// The unused-asset sweep follows what a renderer and a filter use: an asset's renderer keeps its
+// materials, its probe anchor and its vertex streams, its filter keeps its mesh; the transform its
+// static batch names is no use of its own and is not kept by that alone.
+TEST_F(MeshRendererTest, TheSweepKeepsWhatAnAssetsRendererAndFilterUse)
+{
+    Derud::GameObject& prefab = MakeAssetObject("prefab", "MeshFilter", "MeshRenderer");
+    prefab.SetHideFlags(32); // kept however unused: the root of this sweep
+    MeshFilter* filter = prefab.QueryComponent<MeshFilter>();
+    MeshRenderer* renderer = prefab.QueryComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, filter);
+    ASSERT_NE(nullptr, renderer);
+    Mesh& mesh = MakeMesh();
+    Mesh& streams = MakeMesh();
+    Mesh& loose = MakeMesh();
+    Derud::Material* material = CreateObjectFromCode<Derud::Material>();
+    Derud::GameObject& anchor = MakeAssetObject("anchor");
+    Derud::GameObject& batch = MakeAssetObject("batch");
+    filter->SetSharedMesh(&mesh);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material, 0);
+    renderer->SetAdditionalVertexStreams(&streams);
+    renderer->SetProbeAnchor(static_cast<Transform*>(anchor.QueryComponentTransform()));
+    renderer->SetStaticBatchRoot(static_cast<Transform*>(batch.QueryComponentTransform()));
+
+    struct Row
+    {
+        const char* what;
+        int id;
+        bool survives;
+    };
+    const std::vector<Row> rows = {
+        {"the renderer", renderer->GetInstanceID(), true},
+        {"the filter", filter->GetInstanceID(), true},
+        {"the filter's mesh", mesh.GetInstanceID(), true},
+        {"the vertex streams", streams.GetInstanceID(), true},
+        {"the material", material->GetInstanceID(), true},
+        {"the probe anchor's object", anchor.GetInstanceID(), true},
+        {"the probe anchor", anchor.QueryComponentTransform()->GetInstanceID(), true},
+        {"the static batch root's object", batch.GetInstanceID(), false},
+        {"the static batch root", batch.QueryComponentTransform()->GetInstanceID(), false},
+        {"a mesh nothing uses", loose.GetInstanceID(), false},
+    };
+    GarbageCollectSharedAssets(false);
+    for (const Row& row : rows)
+        EXPECT_EQ(row.survives, Object::IDToPointer(row.id) != nullptr) << row.what;
+}
