@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -298,6 +299,10 @@ bool Material_CUSTOM_SetPass(ScriptMaterial self, int pass)
                           material->GetInstanceID());
         return false;
     }
+    // A pass the current quality level cannot have (soft vegetation off) is refused quietly, as
+    // the render loops skip it.
+    if (!CheckShouldRenderPass(pass, *material))
+        return false;
     const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
     SetCurrentPassChannels(channels);
     return channels != nullptr;
