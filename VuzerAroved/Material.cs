@@ -260,6 +260,11 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetTexture(int nameID, Texture texture);
 
+        // The material's programs that read a buffer of this name take this one before any global
+        // buffer of the name (Shader.SetGlobalBuffer); null or a released buffer stores none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
         public Texture GetTexture(string propertyName)
         {
             return GetTexture(Shader.PropertyToID(propertyName));

@@ -261,6 +261,17 @@ void Material_CUSTOM_INTERNAL_CALL_SetTextureScale(ScriptMaterial self, ICallStr
     });
 }
 
+// A null or released buffer stores none, so the material's programs fall back to a global one.
+void Material_CUSTOM_SetBuffer(ScriptMaterial self, ICallString name, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
+{
+    Material* material = self.GetReference();
+    if (material == nullptr)
+        return;
+    const DuvoraDod::FastPropertyName property = ScriptingStringToProperty(name);
+    if (property.IsValid())
+        material->SetComputeBuffer(property, ScriptComputeBufferID(buffer));
+}
+
 bool Material_CUSTOM_HasProperty(ScriptMaterial self, int nameID)
 {
     Material* material = self.GetReference();
@@ -382,6 +393,7 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
     DERUD_MATERIAL_ICALL("Internal_GetTextureScaleAndOffset", Material_CUSTOM_Internal_GetTextureScaleAndOffset),
     DERUD_MATERIAL_ICALL("INTERNAL_CALL_SetTextureOffset", Material_CUSTOM_INTERNAL_CALL_SetTextureOffset),
     DERUD_MATERIAL_ICALL("INTERNAL_CALL_SetTextureScale", Material_CUSTOM_INTERNAL_CALL_SetTextureScale),
+    DERUD_MATERIAL_ICALL("SetBuffer", Material_CUSTOM_SetBuffer),
     DERUD_MATERIAL_ICALL("HasProperty", Material_CUSTOM_HasProperty),
     DERUD_MATERIAL_ICALL("GetTag", Material_CUSTOM_GetTag),
     DERUD_MATERIAL_ICALL("SetOverrideTag", Material_CUSTOM_SetOverrideTag),

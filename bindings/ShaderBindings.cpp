@@ -48,6 +48,12 @@ DuvoraDod::FastPropertyName ScriptingStringToProperty(ICallString name)
     return property;
 }
 
+ComputeBufferID ScriptComputeBufferID(ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
+{
+    const ComputeBuffer* engineBuffer = buffer.GetPtr();
+    return engineBuffer != nullptr ? engineBuffer->GetBufferID() : ComputeBufferID();
+}
+
 namespace
 {
 typedef ReadOnlyScriptingObjectOfType<Shader> ScriptShader;
@@ -147,9 +153,7 @@ void Shader_CUSTOM_WarmupAllShaders()
 // over for the material's own value.
 void Shader_CUSTOM_SetGlobalBuffer(ICallString propertyName, ScriptingObjectWithIntPtrField<ComputeBuffer> buffer)
 {
-    const ComputeBuffer* engineBuffer = buffer.GetPtr();
-    GlobalProperties().SetComputeBuffer(ScriptingStringToProperty(propertyName),
-                                        engineBuffer != nullptr ? engineBuffer->GetBufferID() : ComputeBufferID());
+    GlobalProperties().SetComputeBuffer(ScriptingStringToProperty(propertyName), ScriptComputeBufferID(buffer));
 }
 
 // ---- instance members -----------------------------------------------------------------------

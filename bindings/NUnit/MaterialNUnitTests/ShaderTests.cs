@@ -86,6 +86,37 @@ namespace DerudTests.MaterialApi
         }
 
         [Test]
+        public void AMaterialsOwnBufferComesBeforeTheGlobalOne()
+        {
+            int id = Shader.PropertyToID("_OwnPoints");
+            Material material = Lit(), other = Lit();
+            ComputeBuffer own = new ComputeBuffer(4, 16), global = new ComputeBuffer(2, 8);
+            try
+            {
+                material.SetBuffer("_OwnPoints", own);
+                NAssert.AreNotEqual(0, Engine.ComputeBufferDeviceID(own));
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(own), Engine.MaterialComputeBuffer(material, id));
+                NAssert.AreEqual(0, Engine.MaterialComputeBuffer(other, id), "another material has none");
+                Shader.SetGlobalBuffer("_OwnPoints", global);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(own), Engine.MaterialComputeBuffer(material, id), "its own first");
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(other, id));
+                material.SetBuffer("_OwnPoints", null);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(material, id), "none of its own");
+                material.SetBuffer("_OwnPoints", own);
+                own.Release();
+                material.SetBuffer("_OwnPoints", own);
+                NAssert.AreEqual(Engine.ComputeBufferDeviceID(global), Engine.MaterialComputeBuffer(material, id), "a released buffer stores none");
+                NAssert.AreEqual(0, LoggedDuring(() => material.SetBuffer(null, global)).Length, "a null name names nothing");
+            }
+            finally
+            {
+                Shader.SetGlobalBuffer("_OwnPoints", null);
+                own.Release();
+                global.Release();
+            }
+        }
+
+        [Test]
         public void GlobalSettersTakeEveryKindWithoutAMessage()
         {
             string[] logged = LoggedDuring(() =>
