@@ -15,14 +15,12 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
 const char* const kInvalidBeginMode = "Invalid mode for GL.Begin";
-
-ChannelAssigns gCurrentPassChannels;
-bool gHasCurrentPass = false;
 
 // Every body needs the device; without one (no graphics start) the call does nothing.
 GfxDevice* Device()
@@ -353,14 +351,12 @@ void RegisterGLBindings()
 InternalCallRegistration sGLBindingsRegistration(&RegisterGLBindings);
 }
 
-void SetCurrentPassChannels(const ChannelAssigns* channels)
+void SetCurrentPass(Shader* shader, const ChannelAssigns* channels)
 {
-    gHasCurrentPass = channels != nullptr;
-    if (channels != nullptr)
-        gCurrentPassChannels = *channels;
+    Shader::SetScriptingCurrentPass(shader, channels);
 }
 
 const ChannelAssigns* GetCurrentPassChannels()
 {
-    return gHasCurrentPass ? &gCurrentPassChannels : nullptr;
+    return Shader::GetScriptingCurrentChannels();
 }

@@ -315,7 +315,7 @@ bool Material_CUSTOM_SetPass(ScriptMaterial self, int pass)
     if (!CheckShouldRenderPass(pass, *material))
         return false;
     const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
-    SetCurrentPassChannels(channels);
+    SetCurrentPass(material->GetShader(), channels);
     return channels != nullptr;
 }
 

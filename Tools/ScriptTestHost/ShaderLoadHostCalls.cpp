@@ -84,7 +84,7 @@ ScriptingString* ContentShadersFolder()
 // As before any Material.SetPass: no current pass.
 void ForgetCurrentPass()
 {
-    SetCurrentPassChannels(nullptr);
+    SetCurrentPass(nullptr, nullptr);
 }
 
 void RegisterShaderLoadHostCalls()

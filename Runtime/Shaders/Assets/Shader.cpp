@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeStatic.h"
@@ -185,14 +186,44 @@ Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode)
         PostLoad();
 }
 
+namespace
+{
+Shader* s_ScriptingCurrentShader = nullptr;
+ChannelAssigns s_ScriptingCurrentChannels;
+bool s_HasScriptingCurrentChannels = false;
+
+void ForgetScriptingCurrentPassOf(const Shader* shader)
+{
+    if (shader == nullptr || shader != s_ScriptingCurrentShader)
+        return;
+    s_ScriptingCurrentShader = nullptr;
+    s_HasScriptingCurrentChannels = false;
+}
+}
+
+void Shader::SetScriptingCurrentPass(Shader* shader, const ChannelAssigns* channels)
+{
+    s_ScriptingCurrentShader = channels != nullptr ? shader : nullptr;
+    s_HasScriptingCurrentChannels = channels != nullptr;
+    if (channels != nullptr)
+        s_ScriptingCurrentChannels = *channels;
+}
+
+const ChannelAssigns* Shader::GetScriptingCurrentChannels()
+{
+    return s_HasScriptingCurrentChannels ? &s_ScriptingCurrentChannels : nullptr;
+}
+
 Shader::~Shader()
 {
     if (gDefaultShader == this)
         gDefaultShader = nullptr;
+    ForgetScriptingCurrentPassOf(this);
 }
 
 void Shader::ReleaseParsedShader()
 {
+    ForgetScriptingCurrentPassOf(this);
     if (m_Shader != nullptr && m_Shader != gDefaultDuvoraDodShader)
         DuvoraDod::DestroyIntShader(m_Shader);
     m_Shader = nullptr;

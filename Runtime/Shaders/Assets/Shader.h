@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
+class ChannelAssigns;
 class ShaderPropertySheet;
 namespace DuvoraDod
 {
@@ -114,6 +115,13 @@ public:
     static void HandleShadersWithErrors();
     // Empties both lists (the module's static clean-up).
     static void ClearErrorLists();
+
+    // The pass script code activated last (Material.SetPass): its shader and the vertex channels
+    // that GL.Begin and Graphics.DrawMeshNow draw with (null before any pass). They are forgotten
+    // when that shader's runtime form goes, so no draw uses the channels of a program that is
+    // no more. Main thread.
+    static void SetScriptingCurrentPass(Shader* shader, const ChannelAssigns* channels);
+    static const ChannelAssigns* GetScriptingCurrentChannels();
 
     // Materials keep the passes they chose from their shader; a new text or a shader losing
     // subshaders makes every material choose again. The material module (above this one)

@@ -147,6 +147,27 @@ namespace DerudTests.GraphicsApi
             NAssert.AreEqual(new Color32(0, 255, 0, 255), ReadBack()[kSize * 32 + 32]);
         }
 
+        // The pass remembered by SetPass goes with its shader: drawing afterwards is drawing
+        // without a pass, never with the channels of a program that is gone.
+        [Test]
+        public void DestroyingTheShaderOfTheCurrentPassForgetsThePass()
+        {
+            NewTarget();
+            NAssert.AreEqual("", Engine.LoadShaders("DisposableShaders"));
+            Shader shader = Engine.LoadedShader("Test/Disposable");
+            NAssert.IsNotNull(shader);
+            Material material = Keep(new Material(shader));
+            Mesh mesh = ScriptMesh();
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            NAssert.IsTrue(material.SetPass(0));
+            Object.DestroyImmediate(shader);
+            string[] logged = Engine.LoggedDuring(() => Graphics.DrawMeshNow(mesh, Matrix4x4.identity));
+            GL.PopMatrix();
+            NAssert.AreEqual(new[] { "DrawMesh requires material.SetPass before!" }, logged);
+            NAssert.AreEqual(new Color32(26, 26, 26, 255), ReadBack()[kSize * 16 + 16], "nothing drawn");
+        }
+
         [Test]
         public void DrawMeshNowWithoutAPassIsLoggedAndDrawsNothing()
         {
