@@ -261,14 +261,8 @@ void InternalClear(unsigned char clearDepth, unsigned char clearColor, const Col
 
 void ClearWithSkybox(unsigned char clearDepth, ReadOnlyScriptingObjectOfType<Camera> cameraObject)
 {
-    GfxDevice* device = Device();
-    Camera* camera = cameraObject.GetPtr();
-    if (device == nullptr || camera == nullptr)
-        return;
-    uint32_t flags = kGfxClearColor;
-    if (clearDepth)
-        flags |= kGfxClearDepthStencil;
-    device->Clear(flags, camera->GetBackgroundColor(), 1.0f, 0);
+    if (Device() != nullptr)
+        ::ClearWithSkybox(clearDepth != 0, cameraObject.GetPtr());
 }
 
 // The matrices survive the device's reset.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
@@ -311,6 +312,10 @@ bool Material_CUSTOM_SetPass(ScriptMaterial self, int pass)
                           material->GetInstanceID());
         return false;
     }
+    // A pass the current quality level cannot have (soft vegetation off) is refused quietly, as
+    // the render loops skip it.
+    if (!CheckShouldRenderPass(pass, *material))
+        return false;
     const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
     SetCurrentPassChannels(channels, material->GetShader());
     return channels != nullptr;
@@ -390,10 +395,10 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
     DERUD_MATERIAL_ICALL("Internal_GetTextureScaleAndOffset", Material_CUSTOM_Internal_GetTextureScaleAndOffset),
     DERUD_MATERIAL_ICALL("INTERNAL_CALL_SetTextureOffset", Material_CUSTOM_INTERNAL_CALL_SetTextureOffset),
     DERUD_MATERIAL_ICALL("INTERNAL_CALL_SetTextureScale", Material_CUSTOM_INTERNAL_CALL_SetTextureScale),
+    DERUD_MATERIAL_ICALL("SetBuffer", Material_CUSTOM_SetBuffer),
     DERUD_MATERIAL_ICALL("HasProperty", Material_CUSTOM_HasProperty),
     DERUD_MATERIAL_ICALL("GetTag", Material_CUSTOM_GetTag),
     DERUD_MATERIAL_ICALL("SetOverrideTag", Material_CUSTOM_SetOverrideTag),
-    DERUD_MATERIAL_ICALL("SetBuffer", Material_CUSTOM_SetBuffer),
     DERUD_MATERIAL_ICALL("SetPass", Material_CUSTOM_SetPass),
     DERUD_MATERIAL_ICALL("CopyPropertiesFromMaterial", Material_CUSTOM_CopyPropertiesFromMaterial),
     DERUD_MATERIAL_ICALL("Lerp", Material_CUSTOM_Lerp),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/SkyboxInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -199,6 +201,22 @@ void SetClippingPlaneShaderProps(GfxDevice& device)
     for (int i = 0; i < 6; ++i)
         values.SetVectorParam(kShaderVecCameraWorldClipPlanes0 + i,
                               Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
+}
+
+void ClearWithSkybox(bool clearDepth, const Camera* camera)
+{
+    Derud::Material* material = camera != nullptr ? GetCameraSkyboxMaterial(*camera) : nullptr;
+    if (material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f projection;
+    camera->GetSkyboxProjectionMatrix(camera->GetNear(), projection);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    SetClippingPlaneShaderProps(device);
+    if (clearDepth)
+        device.Clear(kGfxClearDepthStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    RenderSkyboxMaterial(material, *camera);
 }
 
 DeviceMVPMatricesState::DeviceMVPMatricesState(GfxDevice& device)

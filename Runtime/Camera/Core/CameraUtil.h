@@ -56,6 +56,10 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6]);
 // The planes of the device's projection x view as derud_CameraWorldClipPlanes0..5.
 void SetClippingPlaneShaderProps(GfxDevice& device);
+// Script's GL.ClearWithSkybox: draws the camera's sky over the active target from the camera's
+// point of view (its view and sky projection stay on the device), clearing depth and stencil
+// first when asked. Without a camera or a sky material nothing is touched. Main thread.
+void ClearWithSkybox(bool clearDepth, const Camera* camera);
 
 // Saves the device's view, world and projection matrices; restores them (and the clip planes)
 // when it goes out of scope.

@@ -120,6 +120,33 @@ namespace DerudTests.GraphicsApi
             NAssert.AreEqual("", Engine.CompareWithGolden(ReadBack(), kSize, kSize, "DrawMeshNow.png"));
         }
 
+        // With no quality level that has soft vegetation, its pass is refused without a message,
+        // and the pass drawn stays the one set before.
+        [Test]
+        public void SetPassRefusesQuietlyAPassTheQualityLevelCannotHave()
+        {
+            NewTarget();
+            Material material = NewMaterial("Test/SoftVegetationPass");
+            NAssert.AreEqual(2, material.passCount);
+            material.color = Color.green;
+            bool accepted = true;
+            string[] logged = Engine.LoggedDuring(() => accepted = material.SetPass(1));
+            NAssert.IsFalse(accepted);
+            NAssert.AreEqual(new string[0], logged);
+            NAssert.IsTrue(material.SetPass(0));
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            GL.Begin(GL.QUADS);
+            GL.Color(Color.white);
+            GL.Vertex3(0, 0, 0);
+            GL.Vertex3(1, 0, 0);
+            GL.Vertex3(1, 1, 0);
+            GL.Vertex3(0, 1, 0);
+            GL.End();
+            GL.PopMatrix();
+            NAssert.AreEqual(new Color32(0, 255, 0, 255), ReadBack()[kSize * 32 + 32]);
+        }
+
         [Test]
         public void DrawMeshNowWithoutAPassIsLoggedAndDrawsNothing()
         {

@@ -114,6 +114,36 @@ namespace DerudTests.RenderedApi
             Compare(target, "GLQuads.png");
         }
 
+        // The camera's sky drawn over the active target from the camera's point of view; with no
+        // sky material nothing is touched (neither the colour nor the camera's background).
+        [Test]
+        public void ClearWithSkyboxDrawsTheCamerasSkyAndNothingWithoutOne()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            GameObject holder = Keep(new GameObject("sky camera"));
+            Camera camera = holder.AddComponent<Camera>();
+            camera.clearFlags = CameraClearFlags.Skybox;
+            camera.backgroundColor = Color.red;
+            Skybox sky = holder.AddComponent<Skybox>();
+            Color32 grey = new Color32(26, 26, 26, 255);
+
+            RenderTexture.active = target;
+            GL.Clear(true, true, new Color(0.1f, 0.1f, 0.1f, 1f));
+            GL.ClearWithSkybox(true, camera);
+            GL.ClearWithSkybox(false, null);
+            foreach (Color32 pixel in ReadBack(target))
+                NAssert.AreEqual(grey, pixel, "no sky material: the target stays as it was");
+
+            Material flat = NewMaterial("Test/FlatSky");
+            flat.color = Color.green;
+            sky.material = flat;
+            RenderTexture.active = target;
+            GL.ClearWithSkybox(true, camera);
+            Color32[] pixels = ReadBack(target);
+            foreach (int at in new[] { 0, kSize * kSize / 2 + kSize / 2, kSize * kSize - 1 })
+                NAssert.AreEqual(new Color32(0, 255, 0, 255), pixels[at], "pixel " + at);
+        }
+
         [Test]
         public void ACameraDrawsALineRendererLine()
         {
