@@ -68,7 +68,7 @@ std::pair<int, int> TreeProbeSet(const Terrain& terrain)
     if (probes == nullptr)
         return {-1, 0};
     return probes->GetNonTetrahedralizedProbeSetIndexOffsetAndSize(
-        settings->GetEnlightenSceneMapping().GetInstanceHash(terrain.GetInstanceID()));
+        settings->GetEnlightenSceneMapping().GetTerrainInstanceHash(terrain.GetInstanceID()));
 }
 
 bool DrawsTrees(const Terrain& terrain)

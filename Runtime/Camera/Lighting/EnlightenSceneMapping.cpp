@@ -211,6 +211,14 @@ bool EnlightenSceneMapping::GetTerrainMainChunkSystemId(int& systemId, int terra
     return false;
 }
 
+Hash128 EnlightenSceneMapping::GetTerrainInstanceHash(int terrainInstanceID) const
+{
+    for (const EnlightenTerrainChunksInformation& entry : m_TerrainChunks)
+        if (IsTerrainEntryOf(entry, terrainInstanceID))
+            return m_Renderers[m_Systems[(size_t)entry.firstSystemId].rendererIndex].instanceHash.hash;
+    return GetInstanceHash(terrainInstanceID);
+}
+
 bool EnlightenSceneMapping::GetTerrainChunkUVST(Vector4f& out, int terrainInstanceID, const Hash128& inputSystemHash) const
 {
     for (const EnlightenTerrainChunksInformation& entry : m_TerrainChunks)

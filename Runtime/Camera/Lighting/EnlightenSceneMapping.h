@@ -129,6 +129,9 @@ public:
     const EnlightenSystemAtlasInformation* GetSystemAtlas(const EnlightenSystemInformation* system) const;
     const EnlightenSystemAtlasInformation* GetSystemAtlasForInputSystemHash(const Hash128& hash) const;
     bool GetTerrainMainChunkSystemId(int& systemId, int terrainInstanceID, int* chunksX = nullptr, int* chunksY = nullptr) const;
+    // The instance hash of the terrain's first chunk record; a terrain without chunk entries
+    // answers as any renderer (GetInstanceHash).
+    Hash128 GetTerrainInstanceHash(int terrainInstanceID) const;
     bool GetTerrainChunkUVST(Vector4f& out, int terrainInstanceID, const Hash128& inputSystemHash) const;
     // The chunk counts of the terrain whose first chunk system has this input hash.
     bool GetTerrainNumChunks(int& chunksX, int& chunksY, const Hash128& inputSystemHash) const;

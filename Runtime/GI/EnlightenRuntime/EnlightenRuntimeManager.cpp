@@ -979,7 +979,9 @@ bool EnlightenRuntimeManager::GetRuntimeTextureSize(const Hash128& inputSystemHa
 {
     if (kind == kGIChartingTexture)
         kind = kGIIrradianceTexture;
-    SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
+    // Read-only: a query never makes the working buffers, so images not made yet (or released)
+    // have no runtime texture.
+    const SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
     if (data == nullptr)
         return false;
     switch (kind)
@@ -1014,7 +1016,7 @@ bool EnlightenRuntimeManager::GetRuntimeTextureData(const Hash128& inputSystemHa
     int width = 0, height = 0;
     if (texels == nullptr || !GetRuntimeTextureSize(inputSystemHash, kind, width, height))
         return false;
-    SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
+    const SystemCoreData* data = GetSystemDataForInputSystemHash(inputSystemHash);
     const uint32_t* image = kind == kGIAlbedoTexture ? data->GetAlbedoTextureData() : data->GetEmissiveTextureData();
     const size_t n = static_cast<size_t>(width) * height;
     if (count < 0 || n > static_cast<size_t>(count))

@@ -161,6 +161,41 @@ TEST(EnlightenSceneMapping, TerrainChunksAndStaticBatchScaleOffsets)
     EXPECT_EQ(Vector4f(1, 1, 0.25f, 0.5f), m.GetDynamicLightmapSTInSystem(&batched, info));
 }
 
+// A terrain's instance hash is its first chunk's record, not merely the first record naming it;
+// a terrain without chunk entries answers as a renderer, and an unknown id with the zero hash.
+TEST(EnlightenSceneMapping, ATerrainsInstanceHashIsItsFirstChunksRecord)
+{
+    EnlightenSceneMapping m;
+    // Records: 0 terrain 77 (system 0), 1 terrain 77 (system 1, its chunk), 2 terrain 88 (system 2).
+    const int owners[] = {77, 77, 88};
+    for (int i = 0; i < 3; ++i)
+    {
+        EnlightenRendererInformation r;
+        r.renderer = PPtr<Object>(owners[i]);
+        r.systemId = i;
+        r.instanceHash.hash = HashOf(300u + (uint64_t)i);
+        m.m_Renderers.push_back(r);
+        EnlightenSystemInformation s;
+        s.rendererIndex = (unsigned)i;
+        s.rendererSize = 1;
+        s.inputSystemHash.hash = HashOf(400u + (uint64_t)i);
+        m.m_Systems.push_back(s);
+    }
+    m.m_SystemAtlases.push_back(EnlightenSystemAtlasInformation());
+    m.m_TerrainChunks.push_back(EnlightenTerrainChunksInformation{1, 1, 1});
+    ASSERT_TRUE(m.Validate());
+    m.BuildRemapTables();
+    struct Case
+    {
+        int id;
+        Hash128 hash;
+    };
+    const Case cases[] = {{77, HashOf(301)}, {88, HashOf(302)}, {99, Hash128()}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(m.GetTerrainInstanceHash(c.id) == c.hash) << "terrain " << c.id;
+    EXPECT_TRUE(m.GetInstanceHash(77) == HashOf(300)) << "the renderer lookup takes the first record";
+}
+
 TEST(EnlightenSceneMapping, StoredIndicesThatDoNotHoldTogetherEmptyTheMapping)
 {
     const struct

@@ -560,6 +560,48 @@ TEST_F(GIRuntime, RuntimeTextureSizes)
     DestroySingleObject(irradiance);
 }
 
+// The albedo and emission debug textures show the images the renderer made: before it made them,
+// or once they were released, there is none, and asking makes no working buffer.
+TEST_F(GIRuntime, AlbedoAndEmissionHaveNoRuntimeTextureUntilTheImagesExist)
+{
+    AddSystem(SequenceHash(0x10), 0, 0, 0);
+    Sync();
+    SystemCoreData* data = runtime->GetDataManager().GetSystemData(SequenceHash(0x10));
+    ASSERT_NE(data, nullptr);
+    auto expectNoImages = [&](const char* when) {
+        int w = -1, h = -1;
+        EXPECT_FALSE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGIAlbedoTexture, w, h)) << when;
+        EXPECT_FALSE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGIEmissiveTexture, w, h)) << when;
+        std::vector<ColorRGBA32> texels(5, ColorRGBA32(9, 9, 9, 9));
+        EXPECT_FALSE(runtime->GetRuntimeTextureData(SequenceHash(0x10), kGIAlbedoTexture, texels.data(), 5)) << when;
+        EXPECT_EQ(texels[0], ColorRGBA32(9, 9, 9, 9)) << when;
+        EXPECT_EQ(runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIAlbedoTexture), nullptr) << when;
+        EXPECT_EQ(runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIEmissiveTexture), nullptr) << when;
+        EXPECT_EQ(data->albedoTextureData, nullptr) << when;
+        EXPECT_EQ(data->emissiveTextureData, nullptr) << when;
+        EXPECT_EQ(data->albedoBuffer, nullptr) << when;
+        EXPECT_EQ(data->emissiveBuffer, nullptr) << when;
+        EXPECT_EQ(data->dynamicMaterialWorkspace, nullptr) << when;
+    };
+    expectNoImages("before any render");
+
+    PaintAlbedo(SequenceHash(0x10), 7);
+    int w = 0, h = 0;
+    ASSERT_TRUE(runtime->GetRuntimeTextureSize(SequenceHash(0x10), kGIAlbedoTexture, w, h));
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 1);
+    Texture2D* albedo = runtime->CreateRuntimeTexture(SequenceHash(0x10), kGIAlbedoTexture);
+    ASSERT_NE(albedo, nullptr);
+    std::vector<ColorRGBA32> shown(5);
+    ASSERT_TRUE(albedo->GetPixels32(0, shown.data(), 5));
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(shown[x], ColorRGBA32(7, static_cast<uint8_t>(x), 0, 255)) << "texel " << x;
+    DestroySingleObject(albedo);
+
+    runtime->ClearAlbedoAndEmissiveInputs();
+    expectNoImages("after the inputs were released");
+}
+
 TEST_F(GIRuntime, LitInputPointsCarryTheLightOfTheirClusters)
 {
     AddSystem(SequenceHash(0x10), 0, 0, 0);  // 20 clusters, one input point each
