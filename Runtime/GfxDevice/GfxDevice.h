@@ -403,6 +403,9 @@ public:
     static int GetMaxStaticBatchIndices() { return 0xC000; }
     static void FlipRectForViewport(RectInt& rect, int targetHeight);
     static void CommonReloadResources(uint32_t flags);
+    // The texture module (above this one) answers the reload: reloading every texture (flag 4)
+    // and releasing every render texture (flag 1). Null handlers drop the answer.
+    static void SetCommonReloadHandlers(void (*reloadAllTextures)(), void (*releaseAllRenderTextures)());
     void CleanupSharedBuffers();
 
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }

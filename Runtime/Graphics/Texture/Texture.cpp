@@ -4,9 +4,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -42,6 +44,13 @@ Texture::~Texture() = default;
 namespace
 {
 Object* MakeBlitTexture() { return LowerResBlitTexture::CreateFromCode(); }
+
+// A lost device context takes every device copy with it: the device's resource reload brings
+// them back from the textures' data.
+void ReloadEveryTexture() { Texture::ReloadAll(true, true, false); }
+
+// Applying a quality level.
+void SetAnisoPolicyOfQualityLevel(int mode) { Texture::SetAnisoLimit(static_cast<Texture::AnisotropicFiltering>(mode)); }
 }
 
 void Texture::InitializeClass()
@@ -49,10 +58,18 @@ void Texture::InitializeClass()
     if (s_TextureIDMap == nullptr)
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
+    GfxDevice::SetCommonReloadHandlers(&ReloadEveryTexture, &RenderTexture::ReleaseAll);
+    QualitySettings::Targets& quality = QualitySettings::EditTargets();
+    quality.setAnisoLimit = &SetAnisoPolicyOfQualityLevel;
+    quality.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
+    QualitySettings::Targets& quality = QualitySettings::EditTargets();
+    quality.setAnisoLimit = nullptr;
+    quality.setMasterTextureLimit = nullptr;
+    GfxDevice::SetCommonReloadHandlers(nullptr, nullptr);
     SetBlitTextureFactory(nullptr);
     delete s_TextureIDMap;
     s_TextureIDMap = nullptr;
@@ -177,9 +194,11 @@ int Texture::GetMasterTextureLimit() { return gMasterTextureLimit; }
 namespace
 {
 Texture::ProceduralReloadFunction* gProceduralReload = nullptr;
+Texture::SpriteReloadFunction* gSpriteReload = nullptr;
 }
 
 void Texture::SetProceduralReload(ProceduralReloadFunction* reload) { gProceduralReload = reload; }
+void Texture::SetSpriteReload(SpriteReloadFunction* reload) { gSpriteReload = reload; }
 
 void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
 {
@@ -198,7 +217,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
     }
     if (gProceduralReload != nullptr)
         gProceduralReload(true, true);
-    // Sprites reload their own textures once that module exists.
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
 }
 
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
@@ -221,6 +241,8 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
     }
     if (gProceduralReload != nullptr)
         gProceduralReload(unload, load);
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
 }
 
 Texture::AnisotropicFiltering Texture::GetAnisoLimit() { return gAnisoPolicy; }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
@@ -100,6 +102,50 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
     EXPECT_EQ(4, texture.GetSettings().GetAniso());
     Texture::SetGlobalAnisoLimits(-1, -1);
     Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
+}
+
+// Applying a quality level reaches the textures: its anisotropic mode becomes the policy and its
+// texture quality the master limit, with every texture uploaded again.
+TEST_F(Texture2DTest, AQualityLevelSetsThePolicyAndTheTextureLimit)
+{
+    Texture2D& texture = Make(64, 64, kTexFormatRGBA32, true);
+    texture.SetFilterMode(kTexFilterTrilinear);
+    texture.SetAnisoLevel(1);
+    texture.Apply(true, false);
+    const QualitySettings::Targets& quality = QualitySettings::EditTargets();
+    ASSERT_NE(nullptr, quality.setAnisoLimit);
+    ASSERT_NE(nullptr, quality.setMasterTextureLimit);
+
+    quality.setAnisoLimit(Texture::kAnisoForced);
+    EXPECT_EQ(Texture::kAnisoForced, Texture::GetAnisoLimit());
+    EXPECT_EQ(9, texture.GetSettings().GetAniso());
+    device.ClearCalls();
+    quality.setMasterTextureLimit(1, true);
+    EXPECT_EQ(1, Texture::GetMasterTextureLimit());
+    EXPECT_NE(std::string::npos, LastUpload().find(" 32 32 4 6 ")) << LastUpload();
+
+    quality.setMasterTextureLimit(0, true);
+    quality.setAnisoLimit(Texture::kAnisoPerTexture);
+    EXPECT_EQ(1, texture.GetSettings().GetAniso());
+}
+
+// The device's resource reload (a lost context) uploads every texture again from its data and
+// releases every render texture.
+TEST_F(Texture2DTest, TheDevicesResourceReloadUploadsTexturesAndReleasesRenderTextures)
+{
+    Texture2D& texture = Make(16, 8, kTexFormatRGBA32, false);
+    texture.Apply(false, false);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+    target->SetWidth(32);
+    target->SetHeight(32);
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    ASSERT_TRUE(target->Create());
+    device.ClearCalls();
+    GfxDevice::CommonReloadResources(4);
+    EXPECT_NE(std::string::npos, LastUpload().find(" 16 8 4 1 ")) << LastUpload();
+    EXPECT_TRUE(target->IsCreated()) << "flag 4 reloads textures only";
+    GfxDevice::CommonReloadResources(1);
+    EXPECT_FALSE(target->IsCreated());
 }
 
 TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
