@@ -411,6 +411,10 @@ public:
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    // Bytes of the render textures created on this device (their estimates), raised at creation
+    // and lowered when their surfaces go.
+    void AddRenderTextureMemory(int64_t bytes) { m_RenderTextureMemory += bytes; }
+    int64_t GetRenderTextureMemory() const { return m_RenderTextureMemory; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
@@ -433,6 +437,7 @@ protected:
 
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats m_Stats;
+    int64_t m_RenderTextureMemory = 0;
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
     bool m_IsRecording = false;

@@ -58,6 +58,24 @@ TEST_F(RenderTextureTest, CreateHalvesPowerOfTwoSizesUntilTheDeviceAcceptsThem)
     EXPECT_TRUE(Logged("RenderTexture.Create failed: non-power-of-two sizes not supported."));
 }
 
+// The device counts the bytes of the render textures it holds: each one's estimate while created.
+TEST_F(RenderTextureTest, TheDeviceCountsTheMemoryOfCreatedRenderTextures)
+{
+    RenderTexture& first = Make(64, 32);
+    RenderTexture& second = Make(16, 16);
+    ASSERT_TRUE(first.Create());
+    const int64_t firstBytes = 64 * 32 * 4 + 64 * 32 * 4;  // ARGB32 and a depth-stencil buffer
+    EXPECT_EQ(firstBytes, device.GetRenderTextureMemory());
+    EXPECT_EQ(firstBytes, first.GetRuntimeMemorySize());
+    ASSERT_TRUE(second.Create());
+    EXPECT_EQ(firstBytes + 16 * 16 * 8, device.GetRenderTextureMemory());
+    first.Release();
+    EXPECT_EQ(16 * 16 * 8, device.GetRenderTextureMemory());
+    first.Release();  // released already: nothing more comes off
+    second.Release();
+    EXPECT_EQ(0, device.GetRenderTextureMemory());
+}
+
 TEST_F(RenderTextureTest, SamplesFallToWhatBothFormatsTake)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
