@@ -295,6 +295,27 @@ TEST_F(RenderTextureTest, TemporaryTexturesComeBackWithTheirSamplerReset)
     EXPECT_TRUE(Logged("Attempting to release RenderTexture that were not gotten as a temp buffer"));
 }
 
+// A new temporary samples as a reused one does, whatever the anisotropy policy: a quality level
+// that forces anisotropy must not filter the first frame's screen-space images otherwise than
+// those of the frames that reuse them.
+TEST_F(RenderTextureTest, NewAndReusedTemporariesSampleAlike)
+{
+    Texture::SetAnisoLimit(Texture::kAnisoForced);
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* fresh = pool.GetTempBuffer(128, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, fresh);
+    const int freshAniso = fresh->GetSettings().GetAniso();
+    const std::string freshParams = Calls("SetTextureParams").back();
+    pool.ReleaseTempBuffer(fresh);
+    device.ClearCalls();
+    RenderTexture* reused = pool.GetTempBuffer(128, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_EQ(fresh, reused);
+    EXPECT_EQ(1, freshAniso) << "no anisotropic filtering of a temporary";
+    EXPECT_EQ(freshAniso, reused->GetSettings().GetAniso());
+    EXPECT_EQ(freshParams, Calls("SetTextureParams").back()) << "the device samples both alike";
+    Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
+}
+
 TEST_F(RenderTextureTest, ViewportRelativeSizesNeedACamera)
 {
     RenderBufferManager& pool = GetRenderBufferManager();
