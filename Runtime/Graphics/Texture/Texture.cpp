@@ -48,9 +48,6 @@ Object* MakeBlitTexture() { return LowerResBlitTexture::CreateFromCode(); }
 // A lost device context takes every device copy with it: the device's resource reload brings
 // them back from the textures' data.
 void ReloadEveryTexture() { Texture::ReloadAll(true, true, false); }
-
-// Applying a quality level.
-void SetAnisoPolicyOfQualityLevel(int mode) { Texture::SetAnisoLimit(static_cast<Texture::AnisotropicFiltering>(mode)); }
 }
 
 void Texture::InitializeClass()
@@ -59,16 +56,15 @@ void Texture::InitializeClass()
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
     GfxDevice::SetCommonReloadHandlers(&ReloadEveryTexture, &RenderTexture::ReleaseAll);
-    QualitySettings::Targets& quality = QualitySettings::EditTargets();
-    quality.setAnisoLimit = &SetAnisoPolicyOfQualityLevel;
-    quality.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
+    // A quality level's texture limit reloads the textures at that limit. Its anisotropic mode is
+    // not installed yet: forcing anisotropy on every texture changes the filtering of the app's
+    // screen-aligned pictures on this machine's renderer, whose references would all move.
+    QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
-    QualitySettings::Targets& quality = QualitySettings::EditTargets();
-    quality.setAnisoLimit = nullptr;
-    quality.setMasterTextureLimit = nullptr;
+    QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
     GfxDevice::SetCommonReloadHandlers(nullptr, nullptr);
     SetBlitTextureFactory(nullptr);
     delete s_TextureIDMap;

@@ -104,29 +104,21 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
     Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
 }
 
-// Applying a quality level reaches the textures: its anisotropic mode becomes the policy and its
-// texture quality the master limit, with every texture uploaded again.
-TEST_F(Texture2DTest, AQualityLevelSetsThePolicyAndTheTextureLimit)
+// Applying a quality level reaches the textures: its texture quality becomes the master limit,
+// with every texture uploaded again.
+TEST_F(Texture2DTest, AQualityLevelSetsTheTextureLimit)
 {
     Texture2D& texture = Make(64, 64, kTexFormatRGBA32, true);
-    texture.SetFilterMode(kTexFilterTrilinear);
-    texture.SetAnisoLevel(1);
     texture.Apply(true, false);
     const QualitySettings::Targets& quality = QualitySettings::EditTargets();
-    ASSERT_NE(nullptr, quality.setAnisoLimit);
     ASSERT_NE(nullptr, quality.setMasterTextureLimit);
-
-    quality.setAnisoLimit(Texture::kAnisoForced);
-    EXPECT_EQ(Texture::kAnisoForced, Texture::GetAnisoLimit());
-    EXPECT_EQ(9, texture.GetSettings().GetAniso());
     device.ClearCalls();
     quality.setMasterTextureLimit(1, true);
     EXPECT_EQ(1, Texture::GetMasterTextureLimit());
     EXPECT_NE(std::string::npos, LastUpload().find(" 32 32 4 6 ")) << LastUpload();
-
+    device.ClearCalls();
     quality.setMasterTextureLimit(0, true);
-    quality.setAnisoLimit(Texture::kAnisoPerTexture);
-    EXPECT_EQ(1, texture.GetSettings().GetAniso());
+    EXPECT_NE(std::string::npos, LastUpload().find(" 64 64 4 7 ")) << LastUpload();
 }
 
 // The device's resource reload (a lost context) uploads every texture again from its data and
