@@ -422,6 +422,12 @@ void (*s_ReloadAllTextures)() = nullptr;
 void (*s_ReleaseAllRenderTextures)() = nullptr;
 }
 
+void GfxDevice::SetCommonReloadHandlers(void (*reloadAllTextures)(), void (*releaseAllRenderTextures)())
+{
+    s_ReloadAllTextures = reloadAllTextures;
+    s_ReleaseAllRenderTextures = releaseAllRenderTextures;
+}
+
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
     if ((flags & 4) && s_ReloadAllTextures)

@@ -403,11 +403,18 @@ public:
     static int GetMaxStaticBatchIndices() { return 0xC000; }
     static void FlipRectForViewport(RectInt& rect, int targetHeight);
     static void CommonReloadResources(uint32_t flags);
+    // The texture module (above this one) answers the reload: reloading every texture (flag 4)
+    // and releasing every render texture (flag 1). Null handlers drop the answer.
+    static void SetCommonReloadHandlers(void (*reloadAllTextures)(), void (*releaseAllRenderTextures)());
     void CleanupSharedBuffers();
 
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    // Bytes of the render textures created on this device (their estimates), raised at creation
+    // and lowered when their surfaces go.
+    void AddRenderTextureMemory(int64_t bytes) { m_RenderTextureMemory += bytes; }
+    int64_t GetRenderTextureMemory() const { return m_RenderTextureMemory; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
@@ -430,6 +437,7 @@ protected:
 
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats m_Stats;
+    int64_t m_RenderTextureMemory = 0;
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
     bool m_IsRecording = false;

@@ -57,10 +57,11 @@ void GfxDeviceStats::BeginFrameStats()
     m_FrameStartTime = GetTimeSinceStartup();
 }
 
-void GfxDeviceStats::EndClientFrameStats()
+void GfxDeviceStats::EndClientFrameStats(double waitSeconds)
 {
     m_InsideFrame = false;
-    m_ClientFrameTime += static_cast<float>(GetTimeSinceStartup() - m_FrameStartTime);
+    const double busy = GetTimeSinceStartup() - m_FrameStartTime - waitSeconds;
+    m_ClientFrameTime += static_cast<float>(busy > 0.0 ? busy : 0.0);
 }
 
 void GfxDeviceStats::EndRenderFrameStats(double waitSeconds)

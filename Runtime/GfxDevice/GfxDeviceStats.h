@@ -39,7 +39,9 @@ public:
     void ResetFrame();
     void ResetClientStats();
     void BeginFrameStats();
-    void EndClientFrameStats();
+    // Ends the calling thread's frame; the time it spent blocked on a full command queue
+    // (seconds) is not counted.
+    void EndClientFrameStats(double waitSeconds = 0.0);
     // Ends the render thread's frame; the time it spent waiting for work (seconds) is not counted.
     void EndRenderFrameStats(double waitSeconds = 0.0);
     void CopyAllDrawStats(const GfxDeviceStats& other);

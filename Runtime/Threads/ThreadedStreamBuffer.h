@@ -74,6 +74,8 @@ public:
     // Starts the reader's wait count again (the reader thread, between reads).
     void ResetReadWaitSeconds() { m_ReadWaitSeconds = 0.0; }
     double GetTotalWriteWaitSeconds() const { return m_WriteWaitSeconds; }
+    // Starts the writer's wait count again (the writer thread, between writes).
+    void ResetWriteWaitSeconds() { m_WriteWaitSeconds = 0.0; }
 
     // ---- Writer side ----
 

@@ -1603,7 +1603,7 @@ void GfxDeviceClient::BeginFrame()
     else
         m_RealDevice->BeginFrame();
     if (m_RealDevice)
-        m_CurrentGPU = 0;
+        m_CurrentGPU = m_RealDevice->GetCurrentGPU();
 }
 
 void GfxDeviceClient::EndFrame()
@@ -1882,7 +1882,11 @@ void GfxDeviceClient::BeginFrameStats()
         static_cast<ClientDeviceRenderSurface*>(rs)->resolveState = ClientDeviceRenderSurface::kNothingPending;
     m_Stats.BeginFrameStats();
     if (m_Serialize)
+    {
+        // The frame's client time leaves out the time spent blocked on a full ring.
+        m_Contexts[0].commandQueue->ResetWriteWaitSeconds();
         Record<ThreadedCmdBeginFrameStats>();
+    }
     else
         m_RealDevice->BeginFrameStats();
 }
@@ -1890,7 +1894,7 @@ void GfxDeviceClient::BeginFrameStats()
 void GfxDeviceClient::EndFrameStats()
 {
     m_GatheringStats = false;
-    m_Stats.EndClientFrameStats();
+    m_Stats.EndClientFrameStats(m_Contexts[0].commandQueue->GetTotalWriteWaitSeconds());
     if (m_Serialize)
         Record<ThreadedCmdEndFrameStats>();
     else

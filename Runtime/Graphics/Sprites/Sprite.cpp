@@ -187,6 +187,9 @@ void Sprite::GenerateOutline(float detail, std::uint8_t alphaTolerance, bool hol
             p *= scale;
 }
 
+void Sprite::InitializeClass() { Texture::SetSpriteReload(&Sprite::ReloadAll); }
+void Sprite::CleanupClass() { Texture::SetSpriteReload(nullptr); }
+
 void Sprite::ReloadAll()
 {
     dynamic_array<Object*> sprites(kMemTempAlloc);

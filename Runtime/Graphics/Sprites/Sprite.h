@@ -66,6 +66,9 @@ public:
 
     // Marks the UVs of every loaded sprite stale (the device-side texture sizes may change).
     static void ReloadAll();
+    // The texture base calls ReloadAll after reloading every texture.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Why the last record read was refused (empty when accepted); tests and the loader.
     const char* GetLoadError() const { return m_LastLoadError; }

@@ -70,5 +70,5 @@ void Sprite::ValidateLoadedGeometry()
     geometry.indices.clear();
 }
 
-IMPLEMENT_CLASS(Sprite)
+IMPLEMENT_CLASS_HAS_INIT(Sprite)
 IMPLEMENT_OBJECT_SERIALIZE(Sprite)

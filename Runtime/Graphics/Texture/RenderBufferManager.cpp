@@ -88,6 +88,9 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
     RenderTexture* rt = static_cast<RenderTexture*>(RenderTexture::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
     Object::AllocateAndAssignInstanceID(rt);
     rt->Reset();
+    // Sampled as a reused one is (see above): a temporary holds screen-space images, which the
+    // first frame must not filter otherwise than the frames that reuse it.
+    rt->GetSettings().m_Aniso = 0;
     rt->SetHideFlags(61);
     rt->SetName(Format("TempBuffer %d %ix%i", m_TempBuffers, width, height).c_str());
     rt->SetWidth(width);

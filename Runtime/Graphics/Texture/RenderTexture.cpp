@@ -370,6 +370,7 @@ bool RenderTexture::Create()
     m_CreatedSamples = samples;
     m_CreatedMipMap = mips;
     m_AccountedMemory = GetRuntimeMemorySize();
+    device->AddRenderTextureMemory(m_AccountedMemory);
     RegisterTextureID(m_TexID, this);
     if (m_SampleableDepth)
         RegisterTextureID(m_SecondaryTexID, this);
@@ -445,6 +446,8 @@ void RenderTexture::DestroySurfaces()
     RenderTextureMap::Remove(m_ColorSurface.object);
     RenderTextureMap::Remove(m_DepthSurface.object);
     RenderTextureMap::Remove(m_ResolvedColorSurface.object);
+    if (device != nullptr)
+        device->AddRenderTextureMemory(-int64_t(m_AccountedMemory));
     m_AccountedMemory = 0;
     for (RenderSurfaceHandle* surface : {&m_ColorSurface, &m_ResolvedColorSurface, &m_DepthSurface})
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -50,6 +51,10 @@ Cursors::TextureIDValue CursorTextureID(Object& texture)
 {
     return (Cursors::TextureIDValue) static_cast<Texture&>(texture).GetTextureID().m_ID;
 }
+
+// A lost device context takes every device copy with it: the device's resource reload brings
+// them back from the textures' data.
+void ReloadEveryTexture() { Texture::ReloadAll(true, true, false); }
 }
 
 void Texture::InitializeClass()
@@ -62,6 +67,11 @@ void Texture::InitializeClass()
     // loaded texture. Its anisotropic mode does not: forced filtering, the default level's,
     // makes the software rasteriser this build draws with tens of times slower on large oblique
     // surfaces (a terrain frame takes seconds), so textures keep their own anisotropy.
+
+    GfxDevice::SetCommonReloadHandlers(&ReloadEveryTexture, &RenderTexture::ReleaseAll);
+    // A quality level's texture limit reloads the textures at that limit. Its anisotropic mode is
+    // not installed yet: forcing anisotropy on every texture changes the filtering of the app's
+    // screen-aligned pictures on this machine's renderer, whose references would all move.
     QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
@@ -70,6 +80,7 @@ void Texture::CleanupClass()
     QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
     // The next start takes the limit from its own quality level.
     gMasterTextureLimit = 0;
+    GfxDevice::SetCommonReloadHandlers(nullptr, nullptr);
     SetBlitTextureFactory(nullptr);
     Cursors::SetTextureIDQuery(nullptr);
     delete s_TextureIDMap;
@@ -195,9 +206,11 @@ int Texture::GetMasterTextureLimit() { return gMasterTextureLimit; }
 namespace
 {
 Texture::ProceduralReloadFunction* gProceduralReload = nullptr;
+Texture::SpriteReloadFunction* gSpriteReload = nullptr;
 }
 
 void Texture::SetProceduralReload(ProceduralReloadFunction* reload) { gProceduralReload = reload; }
+void Texture::SetSpriteReload(SpriteReloadFunction* reload) { gSpriteReload = reload; }
 
 void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
 {
@@ -216,7 +229,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
     }
     if (gProceduralReload != nullptr)
         gProceduralReload(true, true);
-    // Sprites reload their own textures once that module exists.
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
 }
 
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
@@ -239,6 +253,8 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
     }
     if (gProceduralReload != nullptr)
         gProceduralReload(unload, load);
+    if (gSpriteReload != nullptr)
+        gSpriteReload();
 }
 
 Texture::AnisotropicFiltering Texture::GetAnisoLimit() { return gAnisoPolicy; }

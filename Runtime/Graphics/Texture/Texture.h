@@ -88,6 +88,10 @@ public:
     // other textures, by ReloadAll and by a master texture limit change that reloads.
     typedef void ProceduralReloadFunction(bool unload, bool load);
     static void SetProceduralReload(ProceduralReloadFunction* reload);
+    // Sprites (a module above this one) keep UVs made from the device-side texture size, which a
+    // reload may change: they are marked stale after every reload of all textures.
+    typedef void SpriteReloadFunction();
+    static void SetSpriteReload(SpriteReloadFunction* reload);
     static void SetAnisoLimit(AnisotropicFiltering mode);
     static AnisotropicFiltering GetAnisoLimit();
     static void SetGlobalAnisoLimits(int forcedMin, int maxAniso);

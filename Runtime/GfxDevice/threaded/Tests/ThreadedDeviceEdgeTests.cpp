@@ -598,6 +598,81 @@ TEST_F(ThreadedFixture, PresentsAskForOneSignalAtATime)
     EXPECT_EQ(3u, client->GetWorker()->GetLastPresentedFrame());
 }
 
+TEST_F(ThreadedFixture, EachFrameTakesTheCurrentGPUOfTheRealDevice)
+{
+    real().currentGPU = 2;
+    client->BeginFrame();
+    EXPECT_EQ(2, client->GetCurrentGPU());
+    client->EndFrame();
+    real().currentGPU = 1;
+    client->BeginFrame();
+    EXPECT_EQ(1, client->GetCurrentGPU());
+    client->EndFrame();
+}
+
+namespace
+{
+// Tells the test when the client first blocks on a full ring.
+struct WriterWaits
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int blocked = 0;
+
+    static void OnBlocking(void* userData, bool waiting)
+    {
+        WriterWaits& self = *static_cast<WriterWaits*>(userData);
+        std::lock_guard<std::mutex> guard(self.lock);
+        if (waiting)
+            ++self.blocked;
+        self.changed.notify_all();
+    }
+    bool WaitUntilBlocked()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(60), [&] { return blocked > 0; });
+    }
+};
+}
+
+// The worker is held at a marker while the client fills the ring: the client blocks for at
+// least half a second, which its frame time leaves out.
+TEST_F(ThreadedFixture, TheClientFrameTimeLeavesOutTheWaitForAFullRing)
+{
+    ThreadedStreamBuffer& queue = client->GetCommandQueue();
+    WriterWaits waits;
+    queue.SetWriterBlockingCallback(&WriterWaits::OnBlocking, &waits);
+    std::atomic<bool> sawBlock{false};
+    std::thread opener([&] {
+        sawBlock = waits.WaitUntilBlocked();
+        if (sawBlock)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        WorkerGate::Open();
+    });
+
+    // A wait before the frame, which the frame does not count either.
+    WorkerGate::Close();
+    client->InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+    // Records the worker releases one by one, so the ring frees up as soon as the worker reads.
+    const size_t recordsToFill = queue.GetBufferSize() / ThreadedCmdAddBatchingStats::kSize + 1000;
+    const auto start = std::chrono::steady_clock::now();
+    client->BeginFrameStats();
+    for (size_t i = 0; i < recordsToFill; ++i)
+        client->AddBatchingStats(1, 3, 1);
+    client->EndFrameStats();
+    const double outer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    opener.join();
+    queue.SetWriterBlockingCallback(nullptr, nullptr);
+    client->FinishRendering();
+
+    ASSERT_TRUE(sawBlock) << "the client never waited for the worker";
+    const double waited = queue.GetTotalWriteWaitSeconds();
+    EXPECT_GE(waited, 0.4);
+    const float clientTime = client->GetFrameStats().GetClientFrameTime();
+    EXPECT_GE(clientTime, 0.0f);
+    EXPECT_LE(clientTime + waited, outer + 1e-3) << "the frame's busy time and its wait together";
+}
+
 TEST_F(ThreadedFixture, BufferWritesAreClampedToWhatWasHandedOut)
 {
     GfxBuffer* b = client->CreateVertexBuffer();

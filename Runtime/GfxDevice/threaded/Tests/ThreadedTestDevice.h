@@ -186,7 +186,9 @@ public:
     void InsertCustomMarker(int eventId) override { Log("InsertCustomMarker", std::to_string(eventId)); }
 
     DynamicVBO* CreateDynamicVBO() override { return new LoggingVBO(*this); }
+    int GetCurrentGPU() const override { return currentGPU; }
 
+    int currentGPU = 0;  // the GPU a multi-GPU device would report as the frame's
     int tilesSeen = 0;
     int misalignedTiles = 0;  // tile data not 16-aligned
 

@@ -239,6 +239,29 @@ TEST_F(SpriteAssetTest, MissingTextureLeavesUVsDirtyAndGivesUnitUVRects)
     EXPECT_EQ(sprite.GetInnerUVs(), Vector4f(0, 0, 1, 1));
 }
 
+// The UVs follow the texture's device size, which reloading every texture may change: each
+// reload of all textures marks every sprite's UVs stale, as a change of the texture limit does.
+TEST_F(SpriteAssetTest, ReloadingEveryTextureMarksTheSpritesUVsStale)
+{
+    Texture2D& texture = MakeOpaqueTexture(128, 128);
+    Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    auto freshUVs = [&] {
+        sprite.GetWritableRenderData().CalculateUVsIfNeeded(false, sprite.GetSourcePivot(), sprite.GetRect());
+        return !sprite.GetRenderData().uvDirty;
+    };
+    ASSERT_TRUE(freshUVs());
+    Texture::ReloadAll(true, true, false);
+    EXPECT_TRUE(sprite.GetRenderData().uvDirty) << "after reloading every texture";
+
+    ASSERT_TRUE(freshUVs());
+    const int limit = Texture::GetMasterTextureLimit();
+    Texture::SetMasterTextureLimit(limit + 1, false);
+    EXPECT_FALSE(sprite.GetRenderData().uvDirty) << "a limit stored without reloading keeps the UVs";
+    Texture::SetMasterTextureLimit(limit, true);
+    EXPECT_TRUE(sprite.GetRenderData().uvDirty) << "after a texture limit change that reloads";
+    EXPECT_EQ(Vector4f(0, 0, 0.5f, 0.5f), sprite.GetOuterUVs());
+}
+
 TEST_F(SpriteAssetTest, InnerUVsMoveInByTheBorder)
 {
     Texture2D& texture = MakeOpaqueTexture(100, 100);

@@ -58,6 +58,24 @@ TEST_F(RenderTextureTest, CreateHalvesPowerOfTwoSizesUntilTheDeviceAcceptsThem)
     EXPECT_TRUE(Logged("RenderTexture.Create failed: non-power-of-two sizes not supported."));
 }
 
+// The device counts the bytes of the render textures it holds: each one's estimate while created.
+TEST_F(RenderTextureTest, TheDeviceCountsTheMemoryOfCreatedRenderTextures)
+{
+    RenderTexture& first = Make(64, 32);
+    RenderTexture& second = Make(16, 16);
+    ASSERT_TRUE(first.Create());
+    const int64_t firstBytes = 64 * 32 * 4 + 64 * 32 * 4;  // ARGB32 and a depth-stencil buffer
+    EXPECT_EQ(firstBytes, device.GetRenderTextureMemory());
+    EXPECT_EQ(firstBytes, first.GetRuntimeMemorySize());
+    ASSERT_TRUE(second.Create());
+    EXPECT_EQ(firstBytes + 16 * 16 * 8, device.GetRenderTextureMemory());
+    first.Release();
+    EXPECT_EQ(16 * 16 * 8, device.GetRenderTextureMemory());
+    first.Release();  // released already: nothing more comes off
+    second.Release();
+    EXPECT_EQ(0, device.GetRenderTextureMemory());
+}
+
 TEST_F(RenderTextureTest, SamplesFallToWhatBothFormatsTake)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -275,6 +293,27 @@ TEST_F(RenderTextureTest, TemporaryTexturesComeBackWithTheirSamplerReset)
     RenderTexture& stranger = Make(8, 8);
     pool.ReleaseTempBuffer(&stranger);
     EXPECT_TRUE(Logged("Attempting to release RenderTexture that were not gotten as a temp buffer"));
+}
+
+// A new temporary samples as a reused one does, whatever the anisotropy policy: a quality level
+// that forces anisotropy must not filter the first frame's screen-space images otherwise than
+// those of the frames that reuse them.
+TEST_F(RenderTextureTest, NewAndReusedTemporariesSampleAlike)
+{
+    Texture::SetAnisoLimit(Texture::kAnisoForced);
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* fresh = pool.GetTempBuffer(128, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_NE(nullptr, fresh);
+    const int freshAniso = fresh->GetSettings().GetAniso();
+    const std::string freshParams = Calls("SetTextureParams").back();
+    pool.ReleaseTempBuffer(fresh);
+    device.ClearCalls();
+    RenderTexture* reused = pool.GetTempBuffer(128, 64, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    ASSERT_EQ(fresh, reused);
+    EXPECT_EQ(1, freshAniso) << "no anisotropic filtering of a temporary";
+    EXPECT_EQ(freshAniso, reused->GetSettings().GetAniso());
+    EXPECT_EQ(freshParams, Calls("SetTextureParams").back()) << "the device samples both alike";
+    Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
 }
 
 TEST_F(RenderTextureTest, ViewportRelativeSizesNeedACamera)

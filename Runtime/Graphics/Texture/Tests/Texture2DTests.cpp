@@ -9,6 +9,7 @@
 
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
@@ -128,6 +129,25 @@ TEST_F(Texture2DTest, TheQualityLevelSetsTheMasterTextureLimit)
     }
     DestroySingleObject(quality);
     Texture::SetMasterTextureLimit(0, false);
+}
+
+// The device's resource reload (a lost context) uploads every texture again from its data and
+// releases every render texture.
+TEST_F(Texture2DTest, TheDevicesResourceReloadUploadsTexturesAndReleasesRenderTextures)
+{
+    Texture2D& texture = Make(16, 8, kTexFormatRGBA32, false);
+    texture.Apply(false, false);
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+    target->SetWidth(32);
+    target->SetHeight(32);
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    ASSERT_TRUE(target->Create());
+    device.ClearCalls();
+    GfxDevice::CommonReloadResources(4);
+    EXPECT_NE(std::string::npos, LastUpload().find(" 16 8 4 1 ")) << LastUpload();
+    EXPECT_TRUE(target->IsCreated()) << "flag 4 reloads textures only";
+    GfxDevice::CommonReloadResources(1);
+    EXPECT_FALSE(target->IsCreated());
 }
 
 TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
