@@ -176,10 +176,12 @@ void ParticleEmitter::TimedEmit(float dt)
     if (m_Particles.capacity() < reserveCount)
         m_Particles.reserve(reserveCount);
 
+    // The rate never outruns the whole slots just reserved: a product such as 12.5 reserves 13,
+    // and 13.5 a second would carry a fraction the storage has no room for.
     const float r = gEmitterRand.GetFloat();
     float rate = minEmission * r + maxEmission * (1.0f - r);
-    if (rate > reserve)
-        rate = reserve;
+    if (rate > (float)reserveCount)
+        rate = (float)reserveCount;
 
     unsigned int count = 0;
     if (m_OneShot)
