@@ -17,6 +17,22 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Player/ModuleManager.h"
 
+void PhysicsModule::SetRigidBodyState(Rigidbody& body, const RigidBodyState& state)
+{
+    body.SetPosition(state.position);
+    body.SetRotation(state.rotation);
+    body.SetVelocity(state.velocity);
+    body.SetAngularVelocity(state.angularVelocity);
+}
+
+void PhysicsModule::GetRigidBodyState(Rigidbody& body, RigidBodyState& state)
+{
+    state.position = body.GetPosition();
+    state.rotation = body.GetRotation();
+    state.velocity = body.GetVelocity();
+    state.angularVelocity = body.GetAngularVelocity();
+}
+
 Vector3f PhysicsModule::GetGravity()
 {
     const PhysicsManager* manager = GetPhysicsManagerPtr();

@@ -3,10 +3,14 @@
 #include "Runtime/Interfaces/IPhysics.h"
 
 // The physics module's IPhysics: stateless forwarding to the physics manager, the colliders and
-// the bodies and the cloths. Rigid-body state keeps the interface's neutral answers.
+// the bodies and the cloths.
 class PhysicsModule : public IPhysics
 {
 public:
+    // A body's pose and velocities as one record, for modules that keep a body in step from
+    // outside (network views): set in the order position, rotation, velocity, angular velocity.
+    void SetRigidBodyState(Rigidbody& body, const RigidBodyState& state) override;
+    void GetRigidBodyState(Rigidbody& body, RigidBodyState& state) override;
     Vector3f GetGravity() override;
     void CapsuleColliderSetHeight(CapsuleCollider& collider, float height) override;
     int GetColliderMaterialInstanceID(Collider& collider) override;

@@ -30,6 +30,12 @@ unsigned int ToCount(float value)
     return (unsigned int)ClampLegacyCount(value, (float)kMaxLegacyParticles + 1.0f);
 }
 
+// A stored rate within the range a product with a life can take; NaN counts as 0.
+float FiniteRate(float rate)
+{
+    return std::isnan(rate) ? 0.0f : std::clamp(rate, -1e30f, 1e30f);
+}
+
 void OnSceneLoaded(int, AwakeFromLoadQueue&, int)
 {
     ParticleEmitter::ResetRandSeedForEmitter();
@@ -161,8 +167,11 @@ void ParticleEmitter::TimedEmit(float dt)
 {
     // Stored values reach the float-to-unsigned conversions below: NaN counts as 0 and every
     // value is clamped before it is converted.
+    // The reserve takes a negative maximum as none; the rate takes both ends as stored, so a
+    // negative rate emits nothing and its remainder keeps the negative amount.
     const float maxEmission = ClampLegacyCount(m_MaxEmission, 1e30f);
-    const float minEmission = std::isnan(m_MinEmission) ? 0.0f : std::clamp(m_MinEmission, -1e30f, 1e30f);
+    const float minEmission = FiniteRate(m_MinEmission);
+    const float maxRate = FiniteRate(m_MaxEmission);
     const float maxEnergy = ClampEnergy(m_MaxEnergy);
     float reserve;
     if (m_OneShot)
@@ -176,10 +185,12 @@ void ParticleEmitter::TimedEmit(float dt)
     if (m_Particles.capacity() < reserveCount)
         m_Particles.reserve(reserveCount);
 
+    // The rate never outruns the whole slots just reserved: a product such as 12.5 reserves 13,
+    // and 13.5 a second would carry a fraction the storage has no room for.
     const float r = gEmitterRand.GetFloat();
-    float rate = minEmission * r + maxEmission * (1.0f - r);
-    if (rate > reserve)
-        rate = reserve;
+    float rate = minEmission * r + maxRate * (1.0f - r);
+    if (rate > (float)reserveCount)
+        rate = (float)reserveCount;
 
     unsigned int count = 0;
     if (m_OneShot)

@@ -477,6 +477,36 @@ TEST_F(RigidbodyTest, OtherModulesReadTheVelocityOfAGameObjectsOwnBody)
     ExpectVector(velocity, Vector3f(7, 7, 7), 0, "left untouched");
 }
 
+TEST_F(RigidbodyTest, OtherModulesReadAndWriteABodysWholeState)
+{
+    ASSERT_NE(GetIPhysics(), nullptr);
+    Rigidbody& body = FreeBody("Body", Vector3f(1, 2, 3));
+    body.SetVelocity(Vector3f(4, 0, 0));
+    body.SetAngularVelocity(Vector3f(0, 0.5f, 0));
+    IPhysics::RigidBodyState state;
+    GetIPhysics()->GetRigidBodyState(body, state);
+    ExpectVector(state.position, Vector3f(1, 2, 3), 1e-5f, "position read");
+    ExpectVector(state.velocity, Vector3f(4, 0, 0), 1e-5f, "velocity read");
+    ExpectVector(state.angularVelocity, Vector3f(0, 0.5f, 0), 1e-5f, "angular velocity read");
+
+    // Written back unchanged, nothing moves; a new state lands whole, as a peer would send it.
+    GetIPhysics()->SetRigidBodyState(body, state);
+    ExpectVector(body.GetPosition(), Vector3f(1, 2, 3), 1e-5f, "same state, same position");
+    ExpectVector(body.GetVelocity(), Vector3f(4, 0, 0), 1e-5f, "same state, same velocity");
+
+    IPhysics::RigidBodyState sent;
+    sent.position = Vector3f(-5, 6, 7);
+    sent.rotation = Quaternionf(0.0f, std::sin(0.5f), 0.0f, std::cos(0.5f));    // 1 rad about y
+    sent.velocity = Vector3f(0, -2, 0);
+    sent.angularVelocity = Vector3f(1, 0, 0);
+    GetIPhysics()->SetRigidBodyState(body, sent);
+    ExpectVector(body.GetPosition(), sent.position, 1e-5f, "position written");
+    const Quaternionf rotation = body.GetRotation();
+    EXPECT_NEAR(std::fabs(Dot(rotation, sent.rotation)), 1.0f, 1e-5f) << "rotation written";
+    ExpectVector(body.GetVelocity(), sent.velocity, 1e-5f, "velocity written");
+    ExpectVector(body.GetAngularVelocity(), sent.angularVelocity, 1e-5f, "angular velocity written");
+}
+
 TEST_F(RigidbodyTest, WriteBackSetsAParentBodyBeforeItsChildBody)
 {
     // Added child first, so only the depth order (not the order of creation) puts the parent first.
