@@ -305,7 +305,8 @@ ScriptingArray* PolygonCollider2D_GetPath(ScriptPolygonCollider2D self, int inde
     return NewVector2Array(polygon->GetPoly().GetPath(index));
 }
 
-// A path past the last one adds paths up to it.
+// A path past the last one is refused by the paths themselves (logged); the collider is rebuilt
+// either way. Script code adds paths through pathCount.
 void PolygonCollider2D_SetPath(ScriptPolygonCollider2D self, int index, ScriptingArray* points)
 {
     PolygonCollider2D* polygon = self.GetReference();
@@ -313,8 +314,6 @@ void PolygonCollider2D_SetPath(ScriptPolygonCollider2D self, int index, Scriptin
         return;
     const std::vector<Vector2f> copy = CopyVector2Array(points);
     Polygon2D& poly = polygon->GetPoly();
-    if (index >= poly.GetPathCount())
-        poly.SetPathCount(index + 1);
     Polygon2D::Path path(kMemTempAlloc);
     path.assign(copy.begin(), copy.end());
     poly.SetPath(index, path);
@@ -349,7 +348,7 @@ void PolygonCollider2D_INTERNAL_CALL_CreatePrimitive(ScriptPolygonCollider2D sel
         return;
     if (sides < 3)
     {
-        ErrorStringObject("Cannot create a 2D polygon primitive collider with less than three sides.", polygon->GetInstanceID());
+        ErrorStringObject("Cannot create a 2D polygon primitive collider with less than two sides.", polygon->GetInstanceID());
         return;
     }
     if (!(scale.x > 0.0f) || !(scale.y > 0.0f))

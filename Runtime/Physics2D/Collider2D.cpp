@@ -59,6 +59,12 @@ Vector2f FiniteOrZero(const Vector2f& value)
     return std::isfinite(value.x) && std::isfinite(value.y) ? value : Vector2f(0.0f, 0.0f);
 }
 
+const Polygon2D::Path* FirstUpdatedPath(const MessageData& data)
+{
+    const Polygon2D* paths = data.GetPointer<Polygon2D>();
+    return paths != nullptr && paths->GetPathCount() > 0 ? &paths->GetPath(0) : nullptr;
+}
+
 Collider2D* GetColliderOfFixture(const b2Fixture& fixture)
 {
     return static_cast<Collider2D*>(box2d_adapter::GetFixtureUserData(fixture));

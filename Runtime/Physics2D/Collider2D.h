@@ -3,6 +3,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -13,6 +14,7 @@
 #include <box2d/box2d.h>
 
 class Rigidbody2D;
+struct MessageData;
 
 // The abstract base of the 2D colliders (class 53). It owns the fixtures its subclass builds,
 // chooses the body they hang on (the nearest rigid body at or above it) and rebuilds them when
@@ -164,3 +166,7 @@ void Collider2D::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Offset, "m_Offset", (TransferMetaFlags)0x200000);
 }
+
+// The first path of an "OnUpdateCollider2D" message, whose argument is a Polygon2D; null when it
+// carries no path.
+const Polygon2D::Path* FirstUpdatedPath(const MessageData& data);

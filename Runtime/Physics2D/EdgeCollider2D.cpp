@@ -1,16 +1,25 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cmath>
 
-IMPLEMENT_CLASS(EdgeCollider2D)
+IMPLEMENT_CLASS_HAS_INIT(EdgeCollider2D)
 IMPLEMENT_OBJECT_SERIALIZE(EdgeCollider2D)
 
 namespace
 {
+void OnUpdateCollider2DHandler(void* receiver, int, MessageData& data)
+{
+    EdgeCollider2D& edge = *static_cast<EdgeCollider2D*>(static_cast<Derud::Component*>(receiver));
+    if (const Polygon2D::Path* first = FirstUpdatedPath(data))
+        edge.SetPoints(first->data(), int(first->size()));
+}
+
 bool Usable(const Vector3f& v)
 {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
@@ -43,6 +52,12 @@ EdgeCollider2D::EdgeCollider2D(MemLabelIdentifier label, ObjectCreationMode mode
 }
 
 EdgeCollider2D::~EdgeCollider2D() = default;
+
+void EdgeCollider2D::InitializeClass()
+{
+    Derud::GameObject::RegisterMessageHandler(CLASS_EdgeCollider2D, kUpdateCollider2D, &OnUpdateCollider2DHandler,
+                                              kMessageParameterCollider2DUpdate);
+}
 
 void EdgeCollider2D::Reset()
 {

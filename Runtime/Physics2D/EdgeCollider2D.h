@@ -22,6 +22,10 @@ public:
     static constexpr float kMaximumPointDistance = 1000000.0f;
 
     EdgeCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Registers the handler of "OnUpdateCollider2D" (kUpdateCollider2D), whose argument is a
+    // Polygon2D: the line becomes its first path (no path: nothing changes).
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     void Reset() override;
     // Fits the shape to the game object's local bounds when it has any (a collider just added).
@@ -32,7 +36,9 @@ public:
     // Fewer than two points: false, nothing changes. Otherwise the list is replaced and rebuilt.
     bool SetPoints(const Vector2f* points, int count);
     int GetPointCount() const { return (int)m_Points.size(); }
-    int GetEdgeCount() const { return GetShapeCount(); }
+    // The stored line's segments (-1 without points), whether built or not: the shape count
+    // counts only the segments kept after near-duplicate and unusable points are dropped.
+    int GetEdgeCount() const { return (int)m_Points.size() - 1; }
 
 protected:
     ~EdgeCollider2D() override;

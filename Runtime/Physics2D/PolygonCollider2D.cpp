@@ -1,6 +1,8 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
 #include "External/Tess2/Tess2.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Geometry/GameObjectSpriteOutline.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
@@ -71,9 +73,24 @@ PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMod
 
 PolygonCollider2D::~PolygonCollider2D() = default;
 
+namespace
+{
+void OnUpdateCollider2DHandler(void* receiver, int, MessageData& data)
+{
+    PolygonCollider2D& polygon = *static_cast<PolygonCollider2D*>(static_cast<Derud::Component*>(receiver));
+    const Polygon2D::Path* first = FirstUpdatedPath(data);
+    if (first == nullptr)
+        return;
+    polygon.GetPoly().SetPath(0, *first);
+    polygon.RefreshPoly();
+}
+}
+
 void PolygonCollider2D::InitializeClass()
 {
     RegisterAllowNameConversion(GetClassStringStatic(), "m_Poly", "m_Points");
+    Derud::GameObject::RegisterMessageHandler(CLASS_PolygonCollider2D, kUpdateCollider2D, &OnUpdateCollider2DHandler,
+                                              kMessageParameterCollider2DUpdate);
 }
 
 void PolygonCollider2D::Reset()

@@ -25,6 +25,8 @@ public:
     static constexpr int kMaximumPieceVertices = 8;
 
     PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Also registers the handler of "OnUpdateCollider2D" (kUpdateCollider2D), whose argument is a
+    // Polygon2D: path 0 becomes its first path and the shapes are rebuilt (no path: nothing changes).
     static void InitializeClass();
     static void CleanupClass() {}
 

@@ -170,7 +170,9 @@ void BuoyancyEffector2D::ContactUpdateCallback(float timeStep)
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
     const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
     const float linearTolerance = settings != nullptr ? settings->GetLinearSleepTolerance() : 0.01f;
-    const float angularTolerance = settings != nullptr ? settings->GetAngularSleepTolerance() : 2.0f * effector2d::kDegreesToRadians;
+    // The settings hold degrees; the world's tolerance, the one the torque is measured against,
+    // is in radians.
+    const float angularTolerance = (settings != nullptr ? settings->GetAngularSleepTolerance() : 2.0f) * effector2d::kDegreesToRadians;
     const float flowMagnitude = m_FlowMagnitude + m_FlowVariation * m_Random.GetFloat();
     const float flowAngle = m_FlowAngle * effector2d::kDegreesToRadians;
     const b2Vec2 flow = flowMagnitude * b2Vec2(std::cos(flowAngle), std::sin(flowAngle));

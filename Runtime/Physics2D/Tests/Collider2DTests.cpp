@@ -3,6 +3,8 @@
 // epsilon), the error state of shapes that cannot be built, enabling and activation, materials,
 // bounds and the point test, and the readers' repair of damaged values.
 
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
 #include "Runtime/Geometry/GameObjectSpriteOutline.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -164,11 +166,11 @@ TEST_F(Collider2DTest, ADisabledCircleKeepsItsRadiusForItsNextBuild)
 TEST_F(Collider2DTest, AnEdgeDropsNearDuplicatePointsAndNeedsTwoThatStayApart)
 {
     EdgeCollider2D& edge = Make<EdgeCollider2D>("EdgeCollider2D");
-    EXPECT_EQ(1, edge.GetEdgeCount()) << "the default line from (-0.5, 0) to (0.5, 0)";
+    EXPECT_EQ(1, edge.GetShapeCount()) << "the default line from (-0.5, 0) to (0.5, 0)";
 
     const Vector2f nearDuplicate[] = {Vector2f(0.0f, 0.0f), Vector2f(0.001f, 0.0f), Vector2f(1.0f, 0.0f)};
     ASSERT_TRUE(edge.SetPoints(nearDuplicate, 3));
-    ASSERT_EQ(1, edge.GetEdgeCount());
+    ASSERT_EQ(1, edge.GetShapeCount());
     const b2EdgeShape& shape = *static_cast<const b2EdgeShape*>(edge.GetFixtures()[0]->GetShape());
     EXPECT_EQ(0.0f, shape.m_vertex1.x);
     EXPECT_EQ(1.0f, shape.m_vertex2.x);
@@ -187,7 +189,7 @@ TEST_F(Collider2DTest, AnEdgeDropsNearDuplicatePointsAndNeedsTwoThatStayApart)
     const Vector2f damaged[] = {Vector2f(kNaN, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(2e6f, 0.0f), Vector2f(0.0f, 1.0f),
                                 Vector2f(kInfinity, 1.0f), Vector2f(1.0f, 1.0f)};
     ASSERT_TRUE(edge.SetPoints(damaged, 6));
-    EXPECT_EQ(2, edge.GetEdgeCount());
+    EXPECT_EQ(2, edge.GetShapeCount());
     EXPECT_EQ(0, edge.GetErrorState());
 }
 
@@ -418,4 +420,74 @@ TEST_F(Collider2DTest, AnAddedPolygonTakesTheOutlineOfTheSpriteItsObjectDraws)
     }
     EXPECT_EQ(0.25f, gOutlineDetail);
     SetGameObjectSpriteOutlineFunction(nullptr);
+}
+
+// "OnUpdateCollider2D" hands an edge its first path as points and a polygon its first path as
+// path 0, both rebuilt at once; a message without a path changes neither.
+TEST_F(Collider2DTest, TheUpdateColliderMessageGivesEdgesAndPolygonsTheirFirstPath)
+{
+    EdgeCollider2D& edge = Make<EdgeCollider2D>("EdgeCollider2D");
+    PolygonCollider2D& polygon = Make<PolygonCollider2D>("PolygonCollider2D", Vector3f(10.0f, 0.0f, 0.0f));
+    polygon.CreatePrimitive(3, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), true);
+
+    Polygon2D update;
+    const Vector2f square[] = {Vector2f(0.0f, 0.0f), Vector2f(2.0f, 0.0f), Vector2f(2.0f, 2.0f), Vector2f(0.0f, 2.0f)};
+    update.SetPoints(square, 4);
+    const Vector2f ignored[] = {Vector2f(5.0f, 5.0f), Vector2f(6.0f, 6.0f), Vector2f(5.0f, 6.0f)};
+    update.SetPathCount(2);
+    Polygon2D::Path second;
+    second.assign(ignored, ignored + 3);
+    update.SetPath(1, second);
+
+    MessageData data;
+    data.SetPointer(&update, kMessageParameterCollider2DUpdate);
+    edge.GetGameObject().SendMessageAny(kUpdateCollider2D, data);
+    polygon.GetGameObject().SendMessageAny(kUpdateCollider2D, data);
+
+    ASSERT_EQ(4, edge.GetPointCount());
+    EXPECT_EQ(3, edge.GetShapeCount()) << "the open line through the square's four corners";
+    const b2EdgeShape& last = *static_cast<const b2EdgeShape*>(edge.GetFixtures()[2]->GetShape());
+    EXPECT_EQ(0.0f, last.m_vertex2.x);
+    EXPECT_EQ(2.0f, last.m_vertex2.y);
+
+    ASSERT_EQ(1, polygon.GetPoly().GetPathCount()) << "path 0 replaced, no path added";
+    ASSERT_EQ(4u, polygon.GetPoly().GetPath(0).size());
+    ASSERT_EQ(1, polygon.GetShapeCount());
+    const std::vector<std::pair<float, float>> corners = {{10.0f, 0.0f}, {10.0f, 2.0f}, {12.0f, 0.0f}, {12.0f, 2.0f}};
+    EXPECT_EQ(corners, SortedVertices(PolygonOf(polygon))) << "the square rebuilt in world coordinates";
+
+    Polygon2D empty;
+    MessageData nothing;
+    nothing.SetPointer(&empty, kMessageParameterCollider2DUpdate);
+    edge.GetGameObject().SendMessageAny(kUpdateCollider2D, nothing);
+    polygon.GetGameObject().SendMessageAny(kUpdateCollider2D, nothing);
+    EXPECT_EQ(4, edge.GetPointCount());
+    EXPECT_EQ(4u, polygon.GetPoly().GetPath(0).size());
+}
+
+// The edge count script code reads is the stored line's: one less than its points (-1 without
+// any), whatever the shapes that could be built from them.
+TEST_F(Collider2DTest, AnEdgeCountsTheSegmentsOfItsStoredPoints)
+{
+    EdgeCollider2D& edge = Make<EdgeCollider2D>("EdgeCollider2D");
+    struct Case
+    {
+        std::vector<Vector2f> points;
+        int edges;
+        int shapes;
+    };
+    const Case cases[] = {
+        {{Vector2f(0.0f, 0.0f), Vector2f(0.001f, 0.0f), Vector2f(1.0f, 0.0f)}, 2, 1},
+        {{Vector2f(2.0f, 2.0f), Vector2f(2.0f, 2.0f)}, 1, 0},
+        {{Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 1.0f)}, 3, 3},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(edge.SetPoints(c.points.data(), int(c.points.size())));
+        EXPECT_EQ(c.edges, edge.GetEdgeCount()) << c.points.size();
+        EXPECT_EQ(c.shapes, edge.GetShapeCount()) << c.points.size();
+    }
+    edge.SetEnabled(false);
+    EXPECT_EQ(0, edge.GetShapeCount());
+    EXPECT_EQ(3, edge.GetEdgeCount()) << "a disabled edge keeps its line";
 }

@@ -297,6 +297,25 @@ TEST_F(Effector2DTest, BuoyancyLiftsByTheSubmergedAreaAndCapsItsDrag)
     EXPECT_TRUE(crate.GetBody()->IsAwake());
 }
 
+// The angular sleep tolerance the angular drag is measured against is the world's, in radians
+// (2 degrees by default): a drag torque of 0.5 on a turning crate is well above it.
+TEST_F(Effector2DTest, BuoyancyAngularDragActsAboveTheWorldsAngularSleepTolerance)
+{
+    BuoyancyEffector2D& pool = Zone<BuoyancyEffector2D>("BuoyancyEffector2D", Vector3f(0.0f, -5.0f, 0.0f), Vector2f(20.0f, 10.0f), true);
+    pool.SetSurfaceLevel(5.0f);   // the surface at y = 0
+    pool.SetDensity(0.0f);
+    pool.SetLinearDrag(0.0f);
+    pool.SetAngularDrag(0.5f);
+    Rigidbody2D& crate = Crate(Vector3f(0.0f, -5.0f, 0.0f));
+    FixedStep();   // the crate, fully under, starts touching the fluid
+    crate.SetAngularVelocity(physics2d_pose::kRadiansToDegrees);   // 1 radian a second
+    FixedStep();
+    // Torque 1 x min(1 x 0.5, I / dt) = 0.5 on the unit box's inertia 1/6 for one step.
+    const float inertia = 1.0f / 6.0f;
+    const float expected = 1.0f - 0.5f / inertia * Dt();
+    EXPECT_NEAR(expected, crate.GetAngularVelocity() * physics2d_pose::kDegreesToRadians, 1e-3f);
+}
+
 // --- platform and surface -------------------------------------------------------------------------
 
 TEST_F(Effector2DTest, OneWayPlatformPassesFromBelowAndHoldsFromAbove)

@@ -87,6 +87,12 @@ namespace Physics2DNUnitTests
             NAssert.AreEqual("Path -1 does not exist; negative path index is invalid.", negative.Message);
             NAssert.Throws<ArgumentException>(() => polygon.SetPath(-1, new Vector2[0]));
 
+            m_Logged.Clear();
+            polygon.SetPath(1, new[] { new Vector2(3, 0), new Vector2(4, 0), new Vector2(4, 1) });
+            NAssert.AreEqual(1, polygon.pathCount, "a path past the last one is refused");
+            CollectionAssert.AreEqual(new[] { "Failed setting path. Index is out of bounds." }, m_Logged);
+            NAssert.AreEqual(1, polygon.shapeCount, "and the collider is rebuilt from the paths it has");
+            polygon.pathCount = 2;
             polygon.SetPath(1, new[] { new Vector2(3, 0), new Vector2(4, 0), new Vector2(4, 1) });
             NAssert.AreEqual(2, polygon.pathCount);
             NAssert.AreEqual(new Vector2(4, 1), polygon.GetPath(1)[2]);
@@ -101,6 +107,7 @@ namespace Physics2DNUnitTests
             polygon.CreatePrimitive(4, new Vector2(0, 1));
             NAssert.AreEqual(pentagon, polygon.points, "refused primitives change nothing");
             NAssert.AreEqual(2, m_Logged.Count);
+            NAssert.AreEqual("Cannot create a 2D polygon primitive collider with less than two sides.", m_Logged[0]);
             NAssert.AreEqual("Cannot create a 2D polygon primitive collider with an axis scale less than or equal to zero.", m_Logged[1]);
         }
 
