@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
@@ -416,20 +418,16 @@ void GfxDevice::FlipRectForViewport(RectInt& rect, int targetHeight)
     rect.y = y;
 }
 
-namespace
-{
-void (*s_ReloadAllTextures)() = nullptr;
-void (*s_ReleaseAllRenderTextures)() = nullptr;
-}
-
+// After a lost context every texture is uploaded again and every render texture gives up its
+// surfaces (it makes them again on next use); shaders cannot be rebuilt here.
 void GfxDevice::CommonReloadResources(uint32_t flags)
 {
-    if ((flags & 4) && s_ReloadAllTextures)
-        s_ReloadAllTextures();
+    if (flags & 4)
+        Texture::ReloadAll(true, true, false);
     if (flags & 2)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & 1) && s_ReleaseAllRenderTextures)
-        s_ReleaseAllRenderTextures();
+    if (flags & 1)
+        RenderTexture::ReleaseAll();
 }
 
 // ---- immediate shapes ----

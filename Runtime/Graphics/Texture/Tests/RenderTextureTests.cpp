@@ -320,3 +320,20 @@ TEST_F(RenderTextureTest, FreeTexturesLiveFifteenCollectionsAndDieAtTheSixteenth
     EXPECT_STREQ("TempBuffer 2 32x32", next->GetName());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(RenderTextureTest, ADeviceResourceReloadReleasesEveryRenderTexture)
+{
+    RenderTexture& a = Make(64, 64);
+    RenderTexture& b = Make(32, 16);
+    ASSERT_TRUE(a.Create());
+    ASSERT_TRUE(b.Create());
+    GfxDevice::CommonReloadResources(1);
+    EXPECT_FALSE(a.IsCreated());
+    EXPECT_FALSE(b.IsCreated());
+    // Made again on demand.
+    EXPECT_TRUE(a.Create());
+    EXPECT_EQ(64, a.GetDataWidth());
+}
+}  // namespace

@@ -665,3 +665,23 @@ TEST_F(Texture2DRecordTest, DISABLED_WriteFuzzSeeds)
         std::fclose(f);
     }
 }
+
+namespace
+{
+TEST_F(Texture2DTest, ADeviceResourceReloadUploadsEveryTextureAgain)
+{
+    Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
+    texture.SetPixel(0, 1, 1, ColorRGBAf(1, 0, 0, 1));
+    texture.Apply(false, false);
+    device.ClearCalls();
+    GfxDevice::CommonReloadResources(4);
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(1u, uploads.size());
+    EXPECT_EQ(0u, uploads[0].find(Format("%d ", texture.GetTextureID().m_ID))) << uploads[0];
+    // The shader bit only says it cannot be done; the textures are still handled.
+    device.ClearCalls();
+    GfxDevice::CommonReloadResources(2 | 4);
+    EXPECT_TRUE(Logged("Cannot reload shaders on this platform"));
+    EXPECT_EQ(1u, Calls("UploadTexture2D").size());
+}
+}  // namespace
