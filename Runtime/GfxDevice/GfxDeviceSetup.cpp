@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/RenderTextureMap.h"
 #include "Runtime/Jobs/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -110,5 +112,8 @@ GfxDevice* InitializeGfxDevice(int flags)
     GetActiveColorSpace();
     GetGraphicsCaps().SharedCapsPostInitialize();
     TextureIdMap::Initialize();
+    RenderTextureMap::Initialize();
+    // Drawing starts on the back buffer: nothing else has been made active yet.
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     return device;
 }

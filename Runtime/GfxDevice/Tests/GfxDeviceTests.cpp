@@ -355,6 +355,30 @@ GfxDevice* FakeGLESFactory(GfxDeviceRenderer renderer)
 int s_SelectedApi = 0;
 int SelectedApi() { return s_SelectedApi; }
 
+GfxDevice* RecordingGLESFactory(GfxDeviceRenderer renderer)
+{
+    s_FactoryRenderer = renderer;
+    auto* device = new RecordingGfxDevice();
+    device->SetBackBufferSize(320, 200);
+    return device;
+}
+
+TEST(GfxDeviceSetup, TheNewDeviceStartsDrawingIntoItsBackBuffer)
+{
+    SetGLESGfxDeviceFactory(&RecordingGLESFactory);
+    SetSelectedGraphicsAPIProvider(&SelectedApi);
+    s_SelectedApi = 3;
+    auto* device = static_cast<RecordingGfxDevice*>(InitializeGfxDevice(0));
+    ASSERT_NE(nullptr, device);
+    ASSERT_EQ(1u, device->CountCalls("SetRenderTargets"));
+    EXPECT_EQ(device->GetBackBufferColorSurface().object, device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(320, device->GetActiveRenderSurfaceWidth());
+    SetGfxDevice(nullptr);
+    delete device;
+    SetGLESGfxDeviceFactory(nullptr);
+    SetSelectedGraphicsAPIProvider(nullptr);
+}
+
 TEST(GfxDeviceSetup, SelectedAPIChoosesTheRenderer)
 {
     SetGLESGfxDeviceFactory(&FakeGLESFactory);
