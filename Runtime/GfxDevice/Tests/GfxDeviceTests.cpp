@@ -15,6 +15,7 @@
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
@@ -355,21 +356,30 @@ GfxDevice* FakeGLESFactory(GfxDeviceRenderer renderer)
 int s_SelectedApi = 0;
 int SelectedApi() { return s_SelectedApi; }
 
+std::vector<std::string> s_StartOrder;
+void NoteBeforeDevice() { s_StartOrder.push_back("before device"); }
+
 GfxDevice* RecordingGLESFactory(GfxDeviceRenderer renderer)
 {
+    s_StartOrder.push_back("device");
     s_FactoryRenderer = renderer;
     auto* device = new RecordingGfxDevice();
     device->SetBackBufferSize(320, 200);
     return device;
 }
 
-TEST(GfxDeviceSetup, TheNewDeviceStartsDrawingIntoItsBackBuffer)
+TEST(GfxDeviceSetup, TheNewDeviceStartsAfterTheModulesBeforeItAndDrawsIntoItsBackBuffer)
 {
     SetGLESGfxDeviceFactory(&RecordingGLESFactory);
     SetSelectedGraphicsAPIProvider(&SelectedApi);
     s_SelectedApi = 3;
+    s_StartOrder.clear();
+    // The modules that must exist before the device (the VR module) hear of it first.
+    GlobalCallbacks::Get().beforeInitializeEngineGraphics.Register(&NoteBeforeDevice);
     auto* device = static_cast<RecordingGfxDevice*>(InitializeGfxDevice(0));
+    GlobalCallbacks::Get().beforeInitializeEngineGraphics.Unregister(&NoteBeforeDevice);
     ASSERT_NE(nullptr, device);
+    EXPECT_EQ((std::vector<std::string>{"before device", "device"}), s_StartOrder);
     ASSERT_EQ(1u, device->CountCalls("SetRenderTargets"));
     EXPECT_EQ(device->GetBackBufferColorSurface().object, device->GetActiveRenderColorSurface(0).object);
     EXPECT_EQ(320, device->GetActiveRenderSurfaceWidth());
