@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 bool GfxDevicePlayerSeam::IsValidState() { return GetGfxDevice().IsValidState(); }
 bool GfxDevicePlayerSeam::HandleInvalidState() { return GetGfxDevice().HandleInvalidState(); }
@@ -32,3 +33,5 @@ void GfxDevicePlayerSeam::EndGeometryJobFrame() { GetGfxDevice().EndGeometryJobF
 // The frame number of the dynamic VBO is its own counter (the loop's argument predates it).
 void GfxDevicePlayerSeam::SwapDynamicVBOBuffers(unsigned) { GetGfxDevice().SwapDynamicVBOBuffers(DynamicVBO::NextFrame()); }
 void GfxDevicePlayerSeam::FinishRendering() { GetGfxDevice().FinishRendering(); }
+
+std::string GfxDevicePlayerSeam::CheckGPUSupported() { return GetGraphicsCaps().CheckGPUSupported(); }

@@ -24,6 +24,7 @@ public:
     void EndGeometryJobFrame() override;
     void SwapDynamicVBOBuffers(unsigned frame) override;  // the dynamic VBO counts its own frames
     void FinishRendering() override;
+    std::string CheckGPUSupported() override;
 
     int GetPresentedCount() const { return m_Presented; }
 

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
@@ -560,6 +562,34 @@ void GfxDevice::EndDynamicBatching(TransformType type)
                             GetMonotonicTicks() - b.startTicks);
     b.chunk = DynamicVBOChunkHandle();
     b.active = false;
+}
+
+// ---- VR and deferred work ----
+
+void GfxDevice::BeginFrameVR(unsigned frame)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->BeginFrameGfxThread(frame);
+}
+
+void GfxDevice::EndFrameVR(unsigned frame)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->EndFrameGfxThread(frame);
+}
+
+void GfxDevice::EndEyeVR(int eye)
+{
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->EndEyeGfxThread(eye);
+}
+
+void GfxDevice::ExecuteAsync(void (*function)(void*), void* argument, JobFence& fence)
+{
+    if (!fence.IsClear())
+        CompleteFenceInternal(fence);
+    if (function)
+        function(argument);
 }
 
 // ---- native plug-ins ----

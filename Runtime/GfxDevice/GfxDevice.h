@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Graphics/Image.h"  // ImageReference: the view read-backs write into
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -381,7 +382,15 @@ public:
     virtual int GetCurrentGPU() const { return 0; }
     virtual void ActivateDisplay(int /*index*/) {}
     virtual void SetDisplayTarget(int /*index*/) {}
+    // The VR device's graphics-thread hooks of a frame and of an eye, run on the thread that
+    // owns this device; nothing without a VR device.
+    virtual void BeginFrameVR(unsigned frame);
+    virtual void EndFrameVR(unsigned frame);
+    virtual void EndEyeVR(int eye);
     virtual void CopyContextDataFrom(const GfxDevice& other) { m_BuiltinParamValues = other.m_BuiltinParamValues; }
+    // Work that needs the device's thread once the job behind `fence` (if any) has finished:
+    // here that is the calling thread, so the call waits for the job and then runs `function`.
+    virtual void ExecuteAsync(void (*function)(void*), void* argument, JobFence& fence);
     virtual DynamicVBO* CreateDynamicVBO() = 0;
 
     // ---- resource callbacks ----

@@ -1,13 +1,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
-#include <vector>
-
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/RenderTextureMap.h"
 #include "Runtime/Jobs/SystemInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 
@@ -30,18 +31,11 @@ bool AnswerSupportsSRGBReadWrite()
 {
     return IsGfxDevice() && GetGraphicsCaps().hasSRGBReadWrite;
 }
-
-std::vector<BeforeGfxDeviceCallback>& BeforeCallbacks()
-{
-    static std::vector<BeforeGfxDeviceCallback> callbacks;
-    return callbacks;
-}
 }
 
 void SetGLESGfxDeviceFactory(GLESGfxDeviceFactory factory) { s_GLESFactory = factory; }
 void SetMetalGfxDeviceFactory(MetalGfxDeviceFactory factory) { s_MetalFactory = factory; }
 void SetSelectedGraphicsAPIProvider(SelectedGraphicsAPIProvider provider) { s_SelectedAPI = provider; }
-void AddBeforeGfxDeviceCallback(BeforeGfxDeviceCallback callback) { BeforeCallbacks().push_back(callback); }
 
 GfxDeviceRenderer RendererForSelectedAPI(int api)
 {
@@ -92,8 +86,10 @@ GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, int flags)
 
 GfxDevice* InitializeGfxDevice(int flags)
 {
-    for (BeforeGfxDeviceCallback cb : BeforeCallbacks())
-        cb();
+    // The modules that must exist before the device (the VR module makes the requested VR
+    // device here) run first, with the player settings loaded.
+    GetPlayerSettingsPtr();
+    GlobalCallbacks::Get().beforeInitializeEngineGraphics.Invoke();
     g_ForcedGfxThreadingMode = kGfxThreadingModeDirect;
     const GfxDeviceRenderer renderer = RendererForSelectedAPI(s_SelectedAPI ? s_SelectedAPI() : 0);
     const int clientFlags =
@@ -110,5 +106,8 @@ GfxDevice* InitializeGfxDevice(int flags)
     GetActiveColorSpace();
     GetGraphicsCaps().SharedCapsPostInitialize();
     TextureIdMap::Initialize();
+    RenderTextureMap::Initialize();
+    // Drawing starts on the back buffer: nothing else has been made active yet.
+    RenderTexture::SetActive(nullptr, 0, kCubeFaceUnknown, 0);
     return device;
 }

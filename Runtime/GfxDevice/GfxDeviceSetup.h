@@ -47,9 +47,6 @@ void SetMetalGfxDeviceFactory(MetalGfxDeviceFactory factory);
 // 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal, anything else none.
 typedef int (*SelectedGraphicsAPIProvider)();
 void SetSelectedGraphicsAPIProvider(SelectedGraphicsAPIProvider provider);
-// Called before the device is created (the global "before graphics device" callbacks).
-typedef void (*BeforeGfxDeviceCallback)();
-void AddBeforeGfxDeviceCallback(BeforeGfxDeviceCallback callback);
 
 GfxDeviceRenderer RendererForSelectedAPI(int selectedApi);
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, int flags);

@@ -370,9 +370,18 @@ bool PlayerInitEngineGraphics(bool flag)
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    // The GPU check runs here once the graphics device exists; batch mode has neither.
-    if (GetPlayerGfxDevice() != nullptr)
+    // The GPU check and the hardware report run once the graphics device exists; batch mode
+    // has neither. A GPU below the API version the shaders need stops the start here.
+    if (PlayerGfxDevice* device = GetPlayerGfxDevice())
+    {
+        const std::string refused = device->CheckGPUSupported();
+        if (!refused.empty())
+        {
+            printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", refused.c_str());
+            return false;
+        }
         GetPlayerPlatform().ReportHardwareInfo();
+    }
 
     std::string error = PlayerLoadGlobalManagers(kGlobalGameManagersPath, kGlobalGameManagersAssetPath, 0xFFFFFFFFu);
     if (error.empty())

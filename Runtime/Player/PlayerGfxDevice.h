@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The graphics seam: the device as the player loop drives it: validity, frames and present.
 // Null (the default) means no device, which is batch mode: every device step is left out and the
 // device counts as valid. The graphics device installs its own when it is created.
@@ -33,4 +35,6 @@ public:
     virtual void EndGeometryJobFrame() {}
     virtual void SwapDynamicVBOBuffers(unsigned /*frame*/) {}
     virtual void FinishRendering() {}
+    // Why the device's GPU cannot run the player (too old an API version), or empty when it can.
+    virtual std::string CheckGPUSupported() { return std::string(); }
 };

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
@@ -349,6 +356,39 @@ GfxDevice* FakeGLESFactory(GfxDeviceRenderer renderer)
 int s_SelectedApi = 0;
 int SelectedApi() { return s_SelectedApi; }
 
+std::vector<std::string> s_StartOrder;
+void NoteBeforeDevice() { s_StartOrder.push_back("before device"); }
+
+GfxDevice* RecordingGLESFactory(GfxDeviceRenderer renderer)
+{
+    s_StartOrder.push_back("device");
+    s_FactoryRenderer = renderer;
+    auto* device = new RecordingGfxDevice();
+    device->SetBackBufferSize(320, 200);
+    return device;
+}
+
+TEST(GfxDeviceSetup, TheNewDeviceStartsAfterTheModulesBeforeItAndDrawsIntoItsBackBuffer)
+{
+    SetGLESGfxDeviceFactory(&RecordingGLESFactory);
+    SetSelectedGraphicsAPIProvider(&SelectedApi);
+    s_SelectedApi = 3;
+    s_StartOrder.clear();
+    // The modules that must exist before the device (the VR module) hear of it first.
+    GlobalCallbacks::Get().beforeInitializeEngineGraphics.Register(&NoteBeforeDevice);
+    auto* device = static_cast<RecordingGfxDevice*>(InitializeGfxDevice(0));
+    GlobalCallbacks::Get().beforeInitializeEngineGraphics.Unregister(&NoteBeforeDevice);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ((std::vector<std::string>{"before device", "device"}), s_StartOrder);
+    ASSERT_EQ(1u, device->CountCalls("SetRenderTargets"));
+    EXPECT_EQ(device->GetBackBufferColorSurface().object, device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(320, device->GetActiveRenderSurfaceWidth());
+    SetGfxDevice(nullptr);
+    delete device;
+    SetGLESGfxDeviceFactory(nullptr);
+    SetSelectedGraphicsAPIProvider(nullptr);
+}
+
 TEST(GfxDeviceSetup, SelectedAPIChoosesTheRenderer)
 {
     SetGLESGfxDeviceFactory(&FakeGLESFactory);
@@ -434,3 +474,79 @@ TEST(TextureIdMap, RegisterOverwritesAndUnknownRemovalIsHarmless)
         EXPECT_EQ(uintptr_t(1000 + i), TextureIdMap::QueryNativeTexture(ids[i]));
 }
 }
+
+namespace
+{
+// Records the graphics-thread hooks it is handed.
+class HookRecordingVRDevice : public IVRDevice
+{
+public:
+    std::vector<std::string> calls;
+    void BeginFrameGfxThread(unsigned frame) override { calls.push_back("begin " + std::to_string(frame)); }
+    void EndEyeGfxThread(int eye) override { calls.push_back("eye " + std::to_string(eye)); }
+    void EndFrameGfxThread(unsigned frame) override { calls.push_back("end " + std::to_string(frame)); }
+    bool GetEnabled() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+};
+
+TEST(GfxDevice, VRFrameHooksReachTheVRDeviceAndAreHarmlessWithout)
+{
+    NullGfxDevice device;
+    SetIVRDevice(nullptr);
+    device.BeginFrameVR(3);
+    device.EndEyeVR(1);
+    device.EndFrameVR(3);
+    HookRecordingVRDevice vr;
+    SetIVRDevice(&vr);
+    device.BeginFrameVR(7);
+    device.EndEyeVR(0);
+    device.EndEyeVR(1);
+    device.EndFrameVR(7);
+    SetIVRDevice(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"begin 7", "eye 0", "eye 1", "end 7"}), vr.calls);
+}
+
+struct SlowWrite
+{
+    std::atomic<bool> release{false};
+    int value = 0;
+};
+
+void WriteWhenReleased(void* data)
+{
+    SlowWrite& w = *static_cast<SlowWrite*>(data);
+    while (!w.release.load())
+        std::this_thread::yield();
+    w.value = 42;
+}
+
+TEST(GfxDevice, ExecuteAsyncRunsTheWorkAfterTheFencedJobFinished)
+{
+    CreateJobQueue("Derud Job System", "Worker Thread", 1);
+    NullGfxDevice device;
+    SlowWrite write;
+    JobFence fence;
+    ScheduleJobInternal(fence, &WriteWhenReleased, &write);
+    // The job finishes only once a second thread lets it go, at a moment of its own: the work
+    // sees the job's write only if ExecuteAsync waited for it.
+    std::thread releaser([&write] { write.release.store(true); });
+    int seen = -1;
+    struct Reader
+    {
+        SlowWrite* write;
+        int* seen;
+    } reader{&write, &seen};
+    device.ExecuteAsync([](void* p) { auto* r = static_cast<Reader*>(p); *r->seen = r->write->value; }, &reader, fence);
+    releaser.join();
+    EXPECT_EQ(42, seen);
+    EXPECT_TRUE(fence.IsClear());
+    // Without a job the work runs at once.
+    JobFence none;
+    int ran = 0;
+    device.ExecuteAsync([](void* p) { ++*static_cast<int*>(p); }, &ran, none);
+    EXPECT_EQ(1, ran);
+    DestroyJobQueue();
+}
+}  // namespace

@@ -91,8 +91,9 @@ void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCoun
     }
     GfxDevice& device = GetGfxDevice();
     device.DrawNullGeometry(topology, vertexCount, instanceCount);
+    // The frame statistics count every vertex of every instance, in the triangle counters too.
     const int instances = instanceCount > 1 ? instanceCount : 1;
-    device.GetFrameStats().AddDrawRange(GetPrimitiveCount(vertexCount, topology) * instances, vertexCount * instances, true);
+    device.GetFrameStats().AddDrawRange(vertexCount * instances, vertexCount * instances, true);
 }
 
 void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset)
@@ -110,7 +111,7 @@ void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, u
     }
     GfxDevice& device = GetGfxDevice();
     device.DrawNullGeometryIndirect(topology, buffer, byteOffset);
-    // The counts are on the GPU: one call, nothing more is known.
-    device.GetFrameStats().AddDrawRange(0, 0, true);
+    // The counts are on the GPU: the draw counts one of each.
+    device.GetFrameStats().AddDrawRange(1, 1, true);
 }
 }

@@ -189,7 +189,7 @@ void RunWithoutGlobalManagers()
 
 // A data folder whose managers are produced in code: start-up, frames in batch mode, shut-down.
 // `omitSlot` leaves one manager out of the file.
-void RunBatchMode(int omitSlot, int frames)
+void RunBatchMode(int omitSlot, int frames, PlayerGfxDevice* device = nullptr)
 {
     const std::string folder = MakeDataFolder(true);
     ProducingFiles files;
@@ -206,6 +206,7 @@ void RunBatchMode(int omitSlot, int frames)
     RuntimeInitialize();
     SetLogEntryHandler(&ConsoleToStandardError);
     RegisterSettingsStandIns();
+    SetPlayerGfxDevice(device);
     bool started = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false);
     if (started)
     {
@@ -249,6 +250,25 @@ TEST(PlayerLifecycleDeathTest, BatchModeStartsRunsFramesAndShutsDown)
                 "Initialize engine version: 5\\.3\\.4v1 \\(zuri5133d820\\).*frames run: 5\n"
                 "synchronous loads wait in the player's scene-loading loop\n"
                 "a single scene load resets the player's input");
+}
+
+// A device whose GPU offers too old an API version.
+class OldGPUDevice : public PlayerGfxDevice
+{
+public:
+    std::string CheckGPUSupported() override
+    {
+        return "OpenGL ES 3.0 is required. Your GPU (TestGPU) or OpenGL ES drivers only supports OpenGL 2.0";
+    }
+};
+
+TEST(PlayerLifecycleDeathTest, AGPUBelowTheRequiredAPIVersionStopsStartUpWithItsReason)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static OldGPUDevice device;
+    EXPECT_EXIT(RunBatchMode(-1, 1, &device), ::testing::ExitedWithCode(4),
+                "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3\\.0 is required\\. Your GPU \\(TestGPU\\) or "
+                "OpenGL ES drivers only supports OpenGL 2\\.0");
 }
 
 TEST(PlayerLifecycleDeathTest, GlobalManagersWithoutTimeManagerFailStartUpWithAClearError)

@@ -143,6 +143,38 @@ TEST_F(GraphicsHelperTest, ProceduralDrawsCheckTheCapabilitiesAndTheBuffer)
     }
 }
 
+TEST_F(GraphicsHelperTest, ProceduralDrawsAddTheirVerticesToTheFrameStatistics)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasInstancing = caps.hasComputeShaders = true;
+    struct Case
+    {
+        bool indirect;
+        GfxPrimitiveType topology;
+        int vertices, instances;
+        int counted;  // added to triangles, triangles sent and vertices
+    } cases[] = {
+        {false, kPrimitiveTriangles, 6, 1, 6},
+        {false, kPrimitiveTriangles, 6, 4, 24},
+        {false, kPrimitiveLines, 10, 0, 10},
+        {true, kPrimitiveTriangles, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ResetFrameStats();
+        if (c.indirect)
+            DrawUtil::DrawProceduralIndirect(c.topology, ComputeBufferID(3), 0);
+        else
+            DrawUtil::DrawProcedural(c.topology, c.vertices, c.instances);
+        const GfxDeviceStats::DrawStats& stats = m_Device.GetFrameStats().GetDrawStats();
+        EXPECT_EQ(1, stats.batches) << c.vertices << " x " << c.instances;
+        EXPECT_EQ(1, stats.calls) << c.vertices << " x " << c.instances;
+        EXPECT_EQ(c.counted, stats.tris) << c.vertices << " x " << c.instances;
+        EXPECT_EQ(c.counted, stats.trisSent) << c.vertices << " x " << c.instances;
+        EXPECT_EQ(c.counted, stats.verts) << c.vertices << " x " << c.instances;
+    }
+}
+
 TEST_F(GraphicsHelperTest, RenderTargetsTakeTheSurfacesActionsOnceAndResetThem)
 {
     RenderSurfaceBase colorA, colorB, depth;

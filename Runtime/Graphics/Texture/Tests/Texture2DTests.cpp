@@ -713,3 +713,4 @@ TEST_F(Texture2DRecordTest, DISABLED_WriteFuzzSeeds)
         std::fclose(f);
     }
 }
+}  // namespace
