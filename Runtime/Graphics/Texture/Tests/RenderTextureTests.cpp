@@ -359,4 +359,3 @@ TEST_F(RenderTextureTest, FreeTexturesLiveFifteenCollectionsAndDieAtTheSixteenth
     EXPECT_STREQ("TempBuffer 2 32x32", next->GetName());
 }
 }  // namespace
-}  // namespace

@@ -713,4 +713,3 @@ TEST_F(Texture2DRecordTest, DISABLED_WriteFuzzSeeds)
         std::fclose(f);
     }
 }
-}  // namespace
