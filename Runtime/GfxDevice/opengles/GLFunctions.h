@@ -99,7 +99,7 @@
     X(void, glDrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instancecount),                        \
       (mode, first, count, instancecount))                                                                                  \
     X(void, glDrawArraysIndirect, (GLenum mode, const void* indirect), (mode, indirect))                                    \
-    X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
+   XQ(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
     X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))   \
     X(void, glDrawElementsBaseVertex, (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex),      \
       (mode, count, type, indices, basevertex))                                                                             \

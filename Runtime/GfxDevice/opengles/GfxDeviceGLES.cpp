@@ -86,6 +86,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The master's objects live in the master context: make it current to delete them.
     if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
         m_Framebuffer = m_Contexts->MakeCurrent(GfxContextGLES::kMasterContextKey).framebuffer;
+    // Sampler objects are shared by every context of the share group.
+    if (m_DeviceInitialized && GetGraphicsCaps().gles.hasSamplerObjects)
+        for (GLuint& sampler : m_State.builtinSamplers)
+            if (sampler != 0)
+                m_Api.DeleteSampler(sampler);
     delete m_Contexts;
     m_Contexts = nullptr;
     m_Framebuffer = nullptr;
@@ -952,6 +957,17 @@ void GfxDeviceGLES::PresentFrame()
     ContextGLES::Present();
 }
 
+void GfxDeviceGLES::SetStereoTarget(int eye)
+{
+    // The draw buffer belongs to the bound framebuffer: the default one is bound for the call and
+    // the binding the framebuffer cache knows is put back.
+    const GLuint previous = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, GetDefaultFramebuffer());
+    m_Api.BindFramebufferDrawBuffers(GetDefaultFramebuffer(), 1, &buffer);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, previous);
+}
+
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
@@ -978,7 +994,8 @@ bool GfxDeviceGLES::ReadbackImageFlippedY(ImageReference& image, int left, int b
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
-    if (!color.IsValid())
+    // The back buffer has no texture to copy into.
+    if (!color.IsValid() || color->backBuffer)
         return;
     m_Framebuffer->Prepare();
     m_Framebuffer->GrabIntoRenderTexture(gles::Surface(color.object), x, y, width, height);
@@ -1383,6 +1400,10 @@ void GfxDeviceGLES::ReloadResources()
     // The names died with the context: forget them, make them again on demand.
     if (BufferManagerGLES* pool = GetBufferManagerGLES())
         pool->InvalidateAll();
+    // Skinning programs and the built-in samplers are made again at their next use.
+    TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
+    for (GLuint& sampler : m_State.builtinSamplers)
+        sampler = 0;
     DeleteDynamicVBO();
     GetDynamicVBO();
     CommonReloadResources(7);

@@ -165,7 +165,10 @@ public:
     void UnregisterNativeTexture(TextureID id) override;
     intptr_t GetNativeTexturePointer(TextureID id) override;
 
-    GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
+    // Nothing paces the swap on this device: a frame is presented as soon as it is drawn.
+    GfxPresentMode GetPresentMode() override { return kPresentAfterDraw; }
+    // The default framebuffer's left (eye 0) or right back buffer becomes the draw buffer.
+    void SetStereoTarget(int eye) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;

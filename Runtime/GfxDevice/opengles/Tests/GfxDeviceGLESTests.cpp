@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
@@ -867,6 +869,50 @@ TEST_F(FramebufferRecordingTest, GrabPathsFollowTheSourceAndTargetFormats)
     EXPECT_EQ(1u, rec.Count("glDrawElements"));
     EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
 }
+
+TEST_F(FramebufferRecordingTest, GrabbingIntoTheBackBufferDrawsAndCopiesNothing)
+{
+    RenderSurfaceHandle source = Color(16, 16);
+    device->SetRenderTargets(Setup(source));
+    fb().Prepare();
+    rec.ClearCalls();
+    device->GrabIntoRenderTexture(device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_EQ(0u, rec.Count("glDrawElements") + rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer") +
+                      rec.Count("glReadPixels"));
+}
+
+TEST_F(FramebufferRecordingTest, StereoEyesNameTheDefaultFramebuffersBackBuffersAndKeepTheBoundTarget)
+{
+    device->SetRenderTargets(Setup(Color(16, 16)));
+    fb().Prepare();
+    const GLuint bound = device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer);
+    ASSERT_NE(device->GetDefaultFramebuffer(), bound);
+    const struct
+    {
+        int eye;
+        GLenum buffer;
+    } cases[] = {{1, GL_BACK_RIGHT}, {0, GL_BACK_LEFT}};
+    for (const auto& c : cases)
+    {
+        rec.ClearCalls();
+        rec.m_LastDrawBuffers.clear();
+        device->SetStereoTarget(c.eye);
+        EXPECT_EQ(std::vector<GLenum>{c.buffer}, rec.m_LastDrawBuffers) << c.eye;
+        const auto binds = rec.CallsNamed("glBindFramebuffer");
+        ASSERT_EQ(2u, binds.size());
+        EXPECT_NE(std::string::npos, binds[0].args.find(" " + std::to_string(device->GetDefaultFramebuffer())));
+        EXPECT_EQ(bound, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+    }
+}
+
+TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
+{
+    EXPECT_EQ(kPresentAfterDraw, device->GetPresentMode());
+    SetGfxDevice(device.get());
+    GfxDevicePlayerSeam seam;
+    EXPECT_EQ(PlayerGfxDevice::kPresentAfterDraw, seam.GetPresentMode());
+    SetGfxDevice(nullptr);
+}
 }
 
 namespace
@@ -1397,6 +1443,24 @@ TEST_F(GLESDeviceTest, AfterReloadingResourcesTheDeviceDrawsAgain)
     EXPECT_EQ(0, image.rgba[0]);
     EXPECT_EQ(255, image.rgba[1]);
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
+// The built-in sampler objects are the device's: made once, forgotten with a lost context,
+// deleted with the device.
+TEST_F(GLESDeviceRecordingTest, BuiltinSamplersAreMadeOnceRemadeAfterAReloadAndDeletedWithTheDevice)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasComputeShaders = true;
+    caps.gles.hasSamplerObjects = true;
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerBilinearClamp);
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 1, kBuiltinSamplerBilinearClamp);
+    EXPECT_EQ(1u, rec.Count("glGenSamplers"));
+    device->ReloadResources();
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerBilinearClamp);
+    EXPECT_EQ(2u, rec.Count("glGenSamplers"));
+    EXPECT_EQ(0u, rec.Count("glDeleteSamplers"));
+    device.reset();
+    EXPECT_EQ(1u, rec.Count("glDeleteSamplers"));
 }
 
 // The hint hands the work to the driver and waits for nothing.
