@@ -870,6 +870,23 @@ TEST_F(FramebufferRecordingTest, GrabPathsFollowTheSourceAndTargetFormats)
     EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
 }
 
+// The blit goes through the device's record of units and programs: a sampler object that compute
+// work left on unit 0 is taken off, and the draw after the blit uploads its matrices again.
+TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDrawUploadItsMatrices)
+{
+    GetGraphicsCaps().hasComputeShaders = true;
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerPointClamp);
+    gles::BlitFramebufferDrawQuad& quad = fb().BlitQuad();
+    g_DeviceStateGLES->transformDirtyFlags = 0;
+    rec.ClearCalls();
+    gles::BlitFramebuffer(quad, *device, TextureID());
+    EXPECT_EQ(1u, rec.Count("glDrawElements"));
+    const auto samplers = rec.CallsNamed("glBindSampler");
+    ASSERT_EQ(1u, samplers.size());
+    EXPECT_EQ("0 0", samplers[0].args);
+    EXPECT_EQ(uint32_t(kTransformDirtyAll), uint32_t(g_DeviceStateGLES->transformDirtyFlags));
+}
+
 TEST_F(FramebufferRecordingTest, GrabbingIntoTheBackBufferDrawsAndCopiesNothing)
 {
     RenderSurfaceHandle source = Color(16, 16);
