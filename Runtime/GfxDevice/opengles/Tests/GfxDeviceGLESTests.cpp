@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -929,6 +930,67 @@ TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayer
     GfxDevicePlayerSeam seam;
     EXPECT_EQ(PlayerGfxDevice::kPresentAfterDraw, seam.GetPresentMode());
     SetGfxDevice(nullptr);
+}
+}
+
+namespace
+{
+// OpenGL ES 2.0 has no framebuffer blit: a multisampled render texture is resolved by the
+// multisample extension, from the source's framebuffer (read) into the target's (draw).
+TEST(GLESMultisampleResolve, OpenGLES2ResolvesThroughItsExtensionIntoTheTargetsFramebuffer)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    rec.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
+    rec.SetInteger(GL_MAJOR_VERSION, 2);
+    rec.SetInteger(GL_MINOR_VERSION, 0);
+    rec.SetExtensions({"GL_APPLE_framebuffer_multisample"});
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture quiet;
+        std::unique_ptr<GfxDeviceGLES> device(new GfxDeviceGLES());
+        ASSERT_TRUE(device->Init(kGfxLevelES2));
+        ASSERT_TRUE(GetGraphicsCaps().hasMultiSample);
+        ASSERT_FALSE(GetGraphicsCaps().gles.hasBlitFramebuffer);
+        ASSERT_NE(nullptr, device->GetApi().glResolveMultisampleFramebufferAPPLE);
+        RenderSurfaceHandle msaa = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle target =
+            device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        ASSERT_EQ(4, msaa->samples);
+        GfxRenderTargetSetup setup;
+        gles::FillRenderTargetSetup(setup, msaa.object, nullptr);
+        device->SetRenderTargets(setup);
+        device->GetFramebuffer().Prepare();
+        const GLuint source = device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer);
+        const GLuint destination = device->GetFramebuffer().GetFramebufferNameFromColorAttachment(target.object);
+        rec.ClearCalls();
+        device->ResolveColorSurface(msaa, target);
+        // The bindings at the moment of the resolve, then both put back.
+        GLuint read = 0, draw = 0;
+        bool resolved = false;
+        for (const RecordingGL::Call& c : rec.GetCalls())
+        {
+            if (c.name == "glResolveMultisampleFramebufferAPPLE")
+            {
+                resolved = true;
+                break;
+            }
+            if (c.name != "glBindFramebuffer")
+                continue;
+            unsigned target = 0, name = 0;
+            ASSERT_EQ(2, std::sscanf(c.args.c_str(), "%u %u", &target, &name));
+            (target == GL_DRAW_FRAMEBUFFER || target == GL_FRAMEBUFFER ? draw : read) = name;
+        }
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(source, read);
+        EXPECT_EQ(destination, draw);
+        EXPECT_EQ(0u, rec.Count("glBlitFramebuffer"));
+        EXPECT_EQ(source, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+        device->DestroyRenderSurface(msaa);
+        device->DestroyRenderSurface(target);
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
 }
 }
 

@@ -298,6 +298,7 @@ void RecordingGL::Install(GLFunctions& table) const
 #undef DERUD_GL_INSTALL
     table.glFramebufferTexture2DMultisample = &Rec_glFramebufferTexture2DMultisampleEXT;
     table.glBlendBarrier = &Rec_glBlendBarrierKHR;
+    table.glResolveMultisampleFramebufferAPPLE = &Rec_glResolveMultisampleFramebufferAPPLE;
     table.glTexPageCommitment = &Rec_glTexPageCommitmentARB;
     table.glLabelObjectEXT = &Rec_glLabelObjectEXT;
     table.glGetObjectLabelEXT = &Rec_glGetObjectLabelEXT;
