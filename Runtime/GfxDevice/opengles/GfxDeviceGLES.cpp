@@ -548,6 +548,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
+const char* const kGeometryTopologyMismatchMessage =
+    "The given primitive topology does not match with the topology expected by the geometry shader";
+
 namespace
 {
 // Uploads one per-draw matrix as a plain uniform or as a member of its uniform block.
@@ -707,9 +710,13 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     // Desktop contexts size points from the program only with the switch on; OpenGL ES always
     // does, and refuses the switch as an unknown enum.
     const bool pointSize = caps.gles.requireProgramPointSize && !caps.isOpenGLES;
+    const GlslGpuProgramGLES* program = dynamic_cast<const GlslGpuProgramGLES*>(m_State.activeProgram);
+    const bool geometryStage = program && program->HasGeometryStage();
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
+        if (geometryStage && r.topology != program->GetGeometryInputTopology())
+            LogRepeatingStringWithFlags(kGeometryTopologyMismatchMessage, kLogModeError);
         if (pointSize && r.topology == kPrimitivePoints)
             m_Api.glEnable(GL_PROGRAM_POINT_SIZE);
         if (indexBuffer)

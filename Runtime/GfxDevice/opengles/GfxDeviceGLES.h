@@ -36,6 +36,10 @@ public:
 void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
                         int firstVertex, int streamCount, int defaultVertexCount);
 
+// Logged once per draw site when a range's primitive is not what the geometry stage reads (the
+// draw goes ahead).
+extern const char* const kGeometryTopologyMismatchMessage;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:

@@ -1188,6 +1188,83 @@ TEST_F(GLESDeviceDrawStateTest, AllRangesOfOneCallDrawWithTheFirstRangesBaseVert
     EXPECT_EQ(0u, rec.Count("glEnable"));  // OpenGL ES sizes points without GL_PROGRAM_POINT_SIZE
 }
 
+// Where the device has the stages: the geometry and tessellation blocks are compiled with the
+// shared code, attached and linked; a draw whose primitive is not the geometry stage's input is
+// reported and still drawn; the patch size of the hull stage is set when the program is used.
+TEST_F(GLESDeviceDrawStateTest, GeometryAndTessellationStagesAreBuiltAndTheirDrawsFollowThem)
+{
+    ClearRepeatingLogMessageState();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.hasGeometryShader = true;
+    caps.gles.hasTessellationShader = true;
+    rec.SetInteger(GL_GEOMETRY_INPUT_TYPE, GL_POINTS);
+    rec.SetInteger(GL_TESS_CONTROL_OUTPUT_VERTICES, 4);
+    rec.ClearCalls();
+    CreateGpuProgramOutput output;
+    program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                       "// shared\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() {}\n#endif\n"
+                                       "#ifdef FRAGMENT\nvoid main() {}\n#endif\n"
+                                       "#ifdef GEOMETRY\nlayout(points) in;\nvoid main() {}\n#endif\n"
+                                       "#ifdef HULL\nlayout(vertices = 4) out;\nvoid main() {}\n#endif\n"
+                                       "#ifdef DOMAIN\nlayout(quads) in;\nvoid main() {}\n#endif\n",
+                                       output);
+    ASSERT_NE(nullptr, program);
+    std::vector<std::string> stages;
+    for (const RecordingGL::Call& c : rec.CallsNamed("glCreateShader"))
+        stages.push_back(c.args);
+    EXPECT_EQ((std::vector<std::string>{std::to_string(GL_VERTEX_SHADER), std::to_string(GL_FRAGMENT_SHADER),
+                                        std::to_string(GL_GEOMETRY_SHADER), std::to_string(GL_TESS_CONTROL_SHADER),
+                                        std::to_string(GL_TESS_EVALUATION_SHADER)}),
+              stages);
+    EXPECT_EQ(5u, rec.Count("glAttachShader"));
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    ASSERT_NE(nullptr, glsl);
+    ASSERT_TRUE(glsl->HasGeometryStage());
+    EXPECT_EQ(kPrimitivePoints, glsl->GetGeometryInputTopology());
+    EXPECT_EQ(4, glsl->GetPatchVertices());
+    params.reset(output.TakeParams());
+    channels = *output.GetChannelAssigns();
+    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    rec.ClearCalls();
+    UseProgram();
+    const auto patch = rec.CallsNamed("glPatchParameteri");
+    ASSERT_EQ(1u, patch.size());
+    EXPECT_EQ(std::to_string(GL_PATCH_VERTICES) + " 4", patch[0].args);
+
+    DrawBuffersRange points, triangles;
+    points.topology = kPrimitivePoints;
+    points.vertexCount = triangles.vertexCount = 3;
+    ScopedLogCapture capture;
+    Draw(nullptr, {points});
+    EXPECT_TRUE(capture.Lines().empty());
+    Draw(nullptr, {triangles});
+    ASSERT_EQ(1u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[0].find(kGeometryTopologyMismatchMessage));
+    EXPECT_EQ(2u, rec.Count("glDrawArrays"));
+}
+
+// A geometry stage reading a primitive the engine cannot draw: reported, no program.
+TEST_F(GLESDeviceDrawStateTest, AGeometryStageWithAnUnsupportedInputGivesNoProgram)
+{
+    GetGraphicsCaps().gles.hasGeometryShader = true;
+    rec.SetInteger(GL_GEOMETRY_INPUT_TYPE, GL_LINES_ADJACENCY);
+    rec.ClearCalls();
+    ScopedLogCapture capture;
+    CreateGpuProgramOutput output;
+    program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                       "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n"
+                                       "#ifdef GEOMETRY\nlayout(lines_adjacency) in;\nvoid main() {}\n#endif\n",
+                                       output);
+    ASSERT_NE(nullptr, program);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_EQ(0u, static_cast<const GlslGpuProgramGLES*>(program)->GetGLProgram());
+    EXPECT_EQ(1u, rec.Count("glDeleteProgram"));
+    bool reported = false;
+    for (const std::string& line : capture.Lines())
+        reported |= line.find("GLSL shader program has a geometry shader with unsupported primitive input type") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(GLESDeviceDrawStateTest, WriteMaskZeroGivesTheNoColourWriteObjectAndDepthOnlyTargetsKeepTheirBlending)
 {
     GfxBlendState alpha;
