@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -886,6 +887,57 @@ TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDra
     ASSERT_EQ(1u, samplers.size());
     EXPECT_EQ("0 0", samplers[0].args);
     EXPECT_EQ(uint32_t(kTransformDirtyAll), uint32_t(g_DeviceStateGLES->transformDirtyFlags));
+}
+
+// A VR device that makes eye textures itself: it is handed the GL name and the surface.
+class EyeTextureVRDevice : public IVRDevice
+{
+public:
+    bool CreateEyeTexture(void* name, RenderSurfaceBase* surface, void*, void*) override
+    {
+        names.push_back(static_cast<GLuint>(reinterpret_cast<uintptr_t>(name)));
+        surfaces.push_back(surface);
+        return creates;
+    }
+    bool GetEnabled() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    bool creates = true;
+    std::vector<GLuint> names;
+    std::vector<RenderSurfaceBase*> surfaces;
+};
+
+TEST_F(FramebufferRecordingTest, EyeTexturesGetTheirStorageFromTheVRDeviceWhenItMakesIt)
+{
+    EyeTextureVRDevice vr;
+    SetIVRDevice(&vr);
+    const struct
+    {
+        bool creates;
+        size_t storageCalls;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases)
+    {
+        vr.creates = c.creates;
+        vr.names.clear();
+        vr.surfaces.clear();
+        rec.ClearCalls();
+        const TextureID id = GfxDevice::CreateTextureID();
+        surfaces.push_back(device->CreateRenderColorSurface(id, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, kSurfaceCreateVRDevice));
+        const GLESTexture* record = gles::QueryTexture(id);
+        ASSERT_NE(nullptr, record);
+        ASSERT_EQ(1u, vr.names.size());
+        EXPECT_EQ(record->name, vr.names[0]);
+        EXPECT_EQ(surfaces.back().object, vr.surfaces[0]);
+        EXPECT_EQ(c.storageCalls, rec.Count("glTexStorage2D") + rec.Count("glTexImage2D")) << c.creates;
+        EXPECT_LT(0u, rec.Count("glTexParameteri"));  // the sampling is set either way
+    }
+    // Ordinary render textures never ask it.
+    vr.names.clear();
+    Color(16, 16);
+    EXPECT_TRUE(vr.names.empty());
+    SetIVRDevice(nullptr);
 }
 
 TEST_F(FramebufferRecordingTest, GrabbingIntoTheBackBufferDrawsAndCopiesNothing)
