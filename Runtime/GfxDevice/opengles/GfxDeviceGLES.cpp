@@ -315,13 +315,11 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     ApplyRasterState();
 }
 
-CullMode GfxDeviceGLES::MirroredCullMode(CullMode mode) const
+void GfxDeviceGLES::ApplyFrontFace()
 {
-    // Mirrored transforms and the user's flip swap which faces count as front.
-    const bool flipped = m_State.backface != m_UserBackfaceMode;
-    if (flipped && (mode == kCullFront || mode == kCullBack))
-        return mode == kCullFront ? kCullBack : kCullFront;
-    return mode;
+    // Mirrored transforms and the user's flip swap which winding is the front: culling and the
+    // shaders' front-facing test both follow.
+    m_Api.glFrontFace(m_State.backface == m_UserBackfaceMode ? GL_CW : GL_CCW);
 }
 
 void GfxDeviceGLES::ApplyRasterState()
@@ -331,7 +329,7 @@ void GfxDeviceGLES::ApplyRasterState()
         return;
     if (m_ForceCullMode != kCullUnknown)
         raster = gles::AddForceCullMode(m_State, raster, m_ForceCullMode);
-    gles::ApplyRasterState(m_State, raster, MirroredCullMode(CullMode(raster->sourceState.cullMode)));
+    gles::ApplyRasterState(m_State, raster, CullMode(raster->sourceState.cullMode));
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
@@ -351,8 +349,7 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     if (m_UserBackfaceMode == enable)
         return;
     m_UserBackfaceMode = enable;
-    m_State.rasterState = nullptr;  // the same object now culls the other face
-    ApplyRasterState();
+    ApplyFrontFace();
 }
 
 void GfxDeviceGLES::SetInvertProjectionMatrix(bool)
@@ -377,8 +374,7 @@ void GfxDeviceGLES::SetBackfaceMode(bool backface)
     if (m_State.backface == backface)
         return;
     m_State.backface = backface;
-    m_State.rasterState = nullptr;
-    ApplyRasterState();
+    ApplyFrontFace();
 }
 
 void GfxDeviceGLES::SetAntiAliasFlag(bool enable)

@@ -302,7 +302,7 @@ private:
     // Applies the requested raster object with the forced cull mode and the mirroring.
     void ApplyRasterState();
     // The GL face the engine's cull mode culls, after mirrored transforms and the user's flip.
-    CullMode MirroredCullMode(CullMode mode) const;
+    void ApplyFrontFace();
     // The steps of Init; each refusal is logged with its reason and makes Init answer false.
     static GfxDeviceRenderer RendererForLevel(GfxDeviceLevelGL level);
     bool StartApi(GfxDeviceLevelGL& level);

@@ -332,18 +332,39 @@ TEST_F(GLESDeviceRecordingTest, StateObjectsAreSharedAndAppliedWithTheFewestCall
     EXPECT_EQ(1u, rec.Count("glDepthMask"));
 }
 
-TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
+// A mirrored transform turns the front winding (so culling and the shaders' front-facing test
+// both follow it); the user's flip turns it back; the culled face stays the state's.
+TEST_F(GLESDeviceRecordingTest, MirroredTransformsTurnTheFrontFace)
 {
     device->SetRasterState(device->CreateRasterState(GfxRasterState()));  // cull back: as Invalidate left it
-    EXPECT_EQ(0u, rec.Count("glCullFace"));
     Matrix4x4f m;
-    device->SetWorldMatrixAndType(m, kTransformTypeOddNegativeScale);
-    const auto cull = rec.CallsNamed("glCullFace");
-    ASSERT_EQ(1u, cull.size());
-    EXPECT_EQ(std::to_string(GL_FRONT), cull[0].args);
-    device->SetWorldMatrixAndType(m, kTransformTypeNoScale);
-    ASSERT_EQ(2u, rec.Count("glCullFace"));
-    EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
+    const struct
+    {
+        TransformType type;
+        bool userFlip;
+        GLenum front;
+    } steps[] = {{kTransformTypeOddNegativeScale, false, GL_CCW},
+                 {kTransformTypeOddNegativeScale, true, GL_CW},
+                 {kTransformTypeNoScale, true, GL_CCW},
+                 {kTransformTypeNoScale, false, GL_CW}};
+    for (const auto& step : steps)
+    {
+        rec.ClearCalls();
+        device->SetWorldMatrixAndType(m, step.type);
+        device->SetUserBackfaceMode(step.userFlip);
+        const auto fronts = rec.CallsNamed("glFrontFace");
+        ASSERT_EQ(1u, fronts.size());
+        EXPECT_EQ(std::to_string(step.front), fronts[0].args);
+        EXPECT_EQ(0u, rec.Count("glCullFace"));
+    }
+    // An invalidation clears both flips, and GL is back at clockwise.
+    device->SetUserBackfaceMode(true);
+    rec.ClearCalls();
+    device->InvalidateState();
+    EXPECT_FALSE(device->GetUserBackfaceMode());
+    const auto fronts = rec.CallsNamed("glFrontFace");
+    ASSERT_FALSE(fronts.empty());
+    EXPECT_EQ(std::to_string(GL_CW), fronts.back().args);
 }
 
 TEST_F(GLESDeviceRecordingTest, ReflectionExpandsArraysClampsLargeOnesAndGivesEachSamplerAUnit)
