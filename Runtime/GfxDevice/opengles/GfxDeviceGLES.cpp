@@ -1067,6 +1067,15 @@ constexpr int kCubeFaceCount = 6;
 // GraphicsCapsGLES::swizzleSupport when any texture's channels can be swizzled.
 constexpr int32_t kTextureSwizzle = 2;
 
+// The format sent to GL. Desktop GL has no alpha-only format: without a full swizzle to read the
+// alpha from a one-channel texture, an alpha texture goes as RGBA32.
+TextureFormat UploadFormatFor(const GraphicsCaps& caps, TextureFormat format)
+{
+    if (format == kTexFormatAlpha8 && caps.gles.swizzleSupport != kTextureSwizzle && !caps.gles.isNotDesktopGL)
+        return kTexFormatRGBA32;
+    return gles::UploadFormat(format, caps.supportsTextureFormat);
+}
+
 bool UploadSizeSupported(const GraphicsCaps& caps, TextureDimension dim, int width, int height, int depth, int mipCount)
 {
     const int maxSize = dim == kTexDimCUBE ? caps.maxCubeMapSize : (dim == kTexDim3D ? caps.gles.max3DTextureSize : caps.maxTextureSize);
@@ -1211,7 +1220,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         format = kTexFormatRGBA32;
     }
     // Channel orders GL has no format for are converted into one it has.
-    const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat);
+    const TextureFormat uploadFormat = UploadFormatFor(caps, format);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     if (glFormat == gl::kGLFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
@@ -1259,7 +1268,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         ErrorString("Texture sub-image upload refused: the rectangle or its data does not fit the texture");
         return;
     }
-    const TextureFormat uploadFormat = gles::UploadFormat(format, GetGraphicsCaps().supportsTextureFormat);
+    const TextureFormat uploadFormat = UploadFormatFor(GetGraphicsCaps(), format);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     std::vector<uint8_t> converted;
     if (uploadFormat != format)

@@ -1702,6 +1702,43 @@ TEST_F(GLESDeviceRecordingTest, SubmittingCommandsFlushesWithoutFinishing)
     EXPECT_EQ(2u, rec.Count("glFlush"));
 }
 
+// A desktop level without a full swizzle has no way to sample an alpha-only texture: it goes as
+// RGBA32, white with the alpha; OpenGL ES levels keep their alpha format.
+TEST_F(GLESDeviceRecordingTest, AlphaTexturesGoAsRGBAOnDesktopLevelsWithoutASwizzle)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const std::vector<uint8_t> alpha = {0x10, 0x20, 0x30, 0x40};
+    const struct
+    {
+        bool desktop;
+        int swizzle;
+        bool rgba;
+    } cases[] = {{true, 1, true}, {true, 0, true}, {true, 2, false}, {false, 1, false}};
+    const bool wasNotDesktop = caps.gles.isNotDesktopGL;
+    const int32_t wasSwizzle = caps.gles.swizzleSupport;
+    for (const auto& c : cases)
+    {
+        caps.gles.isNotDesktopGL = !c.desktop;
+        caps.gles.swizzleSupport = c.swizzle;
+        rec.ClearCalls();
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, kTexDim2D, alpha.data(), 4, 2, 2, kTexFormatAlpha8, 1, 0, 0, kTexColorSpaceLinear);
+        bool sentRGBA = false, sentAny = false;
+        for (const char* name : {"glTexImage2D", "glTexSubImage2D"})
+            for (const RecordingGL::Call& call : rec.CallsNamed(name))
+            {
+                sentAny = true;
+                sentRGBA |= call.args.find(" " + std::to_string(GL_RGBA) + " " + std::to_string(GL_UNSIGNED_BYTE) + " ptr") !=
+                            std::string::npos;
+            }
+        EXPECT_TRUE(sentAny) << c.desktop << " " << c.swizzle;
+        EXPECT_EQ(c.rgba, sentRGBA) << c.desktop << " " << c.swizzle;
+        device->DeleteTexture(id);
+    }
+    caps.gles.isNotDesktopGL = wasNotDesktop;
+    caps.gles.swizzleSupport = wasSwizzle;
+}
+
 TEST_F(GLESDeviceRecordingTest, TheFinishBeforeUploadWorkaroundFinishesOnceAFrame)
 {
     const std::vector<uint8_t> texels(16, 0xFF);
