@@ -6,6 +6,11 @@
 
 bool GfxDevicePlayerSeam::IsValidState() { return GetGfxDevice().IsValidState(); }
 bool GfxDevicePlayerSeam::HandleInvalidState() { return GetGfxDevice().HandleInvalidState(); }
+PlayerGfxDevice::PresentMode GfxDevicePlayerSeam::GetPresentMode()
+{
+    return GetGfxDevice().GetPresentMode() == kPresentBeforeUpdate ? PlayerGfxDevice::kPresentBeforeUpdate
+                                                                   : PlayerGfxDevice::kPresentAfterDraw;
+}
 void GfxDevicePlayerSeam::ResetFrameStats() { GetGfxDevice().ResetFrameStats(); }
 bool GfxDevicePlayerSeam::IsInsideFrame() { return GetGfxDevice().IsInsideFrame(); }
 

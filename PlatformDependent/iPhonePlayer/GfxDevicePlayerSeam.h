@@ -9,8 +9,8 @@ class GfxDevicePlayerSeam : public PlayerGfxDevice
 public:
     bool IsValidState() override;
     bool HandleInvalidState() override;
-    // No display paces presents here: each frame presents right after it is drawn.
-    PresentMode GetPresentMode() override { return PlayerGfxDevice::kPresentAfterDraw; }
+    // The device decides when a drawn frame is shown.
+    PresentMode GetPresentMode() override;
     void ResetFrameStats() override;
     bool IsInsideFrame() override;
     // Nothing renders the scene yet: the frame is cleared so that what is presented is defined.

@@ -113,14 +113,18 @@ namespace
 void Draw(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, TextureID texture, const float uv[4])
 {
     ApiGLES& api = device.GetApi();
-    api.BindProgram(quad.program);
+    // Through the device's record: the next draw re-uploads its matrices, and a built-in sampler
+    // object left on unit 0 by compute work is unbound so the texture samples with its own
+    // filtering.
+    DeviceStateGLES& state = *g_DeviceStateGLES;
+    gles::UseGLSLProgram(state, quad.program, false, 0);
     api.EnableVertexArrayAttrib(0, quad.vertexBuffer, gl::kVertexAttribFloat, 4, kChannelFormatFloat, 16, nullptr);
     for (GLuint i = 1; i < 32; ++i)
         if (api.GetEnabledVertexAttribs() & (1u << i))
             api.DisableVertexArrayAttrib(i);
     api.BindElementArrayBuffer(quad.indexBuffer);
     const GLESTexture* record = QueryTexture(texture);
-    api.BindTexture(0, record ? record->name : 0, kTexDim2D);
+    gles::SetTexture(state, record ? record->name : 0, kTexDim2D, 0, kBuiltinSamplerNone);
     api.glUniform1i(quad.texLocation, 0);
     api.glUniform4fv(quad.uvOffsetAndScaleLocation, 1, uv);
     device.SetDepthState(reinterpret_cast<const DeviceDepthState*>(quad.depth));

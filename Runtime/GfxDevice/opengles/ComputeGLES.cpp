@@ -171,7 +171,8 @@ void GfxDeviceGLES::BindRandomWriteTargets()
                     break;
                 }
         }
-        SetComputeBuffer(m_State.randomWriteBuffers[slot], slot, counter, false, true, true);
+        // The counter starts from zero for each draw; the draw both reads and writes the buffer.
+        SetComputeBuffer(m_State.randomWriteBuffers[slot], slot, counter, true, true, true);
     }
     DoMemoryBarriers();
 }

@@ -901,6 +901,19 @@ void GfxFramebufferGLES::ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSu
         }
     }
     const GLuint targetFramebuffer = GetFramebufferNameFromColorAttachment(target);
+    // OpenGL ES 2.0 has no framebuffer blit: its multisample extension resolves the whole read
+    // framebuffer into the draw one.
+    if (IsGfxLevelES2(caps.gles.featureLevel) && NeedMSAAResolve(source, nullptr) && m_Api.glResolveMultisampleFramebufferAPPLE)
+    {
+        const GLuint previousRead = m_Api.GetFramebufferBinding(gl::kReadFramebuffer);
+        m_Api.BindFramebuffer(gl::kReadFramebuffer, sourceFramebuffer);
+        m_Api.BindFramebuffer(gl::kDrawFramebuffer, targetFramebuffer);
+        m_Api.glResolveMultisampleFramebufferAPPLE();
+        m_Api.BindFramebuffer(gl::kReadFramebuffer, previousRead);
+        m_Api.BindFramebuffer(gl::kDrawFramebuffer, sourceFramebuffer);
+        InvalidateAttachments();
+        return;
+    }
     m_Api.BlitFramebuffer(sourceFramebuffer, static_cast<gl::FramebufferRead>(gl::kReadColor0 + std::min(slot, 7)), targetFramebuffer,
                           target->width, target->height, gl::kMaskColor);
     InvalidateAttachments();

@@ -140,6 +140,13 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
         FillIfEmpty(glFramebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
     }
+    if (QueryExtension("GL_APPLE_framebuffer_multisample"))
+    {
+        FillIfEmpty(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
+        FillIfEmpty(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
+    }
+    if (QueryExtension("GL_NV_framebuffer_multisample"))
+        FillIfEmpty(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
     if (QueryExtension("GL_OES_texture_3D"))
     {
         FillIfEmpty(glTexImage3D, "glTexImage3DOES");

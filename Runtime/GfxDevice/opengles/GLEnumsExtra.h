@@ -2,6 +2,12 @@
 
 // Enumerations of desktop OpenGL and of extensions that the ES headers do not carry. Values are
 // the registry's; only names the back end uses are listed.
+#ifndef GL_BACK_LEFT
+#define GL_BACK_LEFT 0x0402
+#endif
+#ifndef GL_BACK_RIGHT
+#define GL_BACK_RIGHT 0x0403
+#endif
 #ifndef GL_DEPTH_CLAMP
 #define GL_DEPTH_CLAMP 0x864F
 #endif

@@ -99,7 +99,7 @@
     X(void, glDrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instancecount),                        \
       (mode, first, count, instancecount))                                                                                  \
     X(void, glDrawArraysIndirect, (GLenum mode, const void* indirect), (mode, indirect))                                    \
-    X(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
+   XQ(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
     X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))   \
     X(void, glDrawElementsBaseVertex, (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex),      \
       (mode, count, type, indices, basevertex))                                                                             \
@@ -287,6 +287,13 @@
     X(void, glBindVertexArrayOES, (GLuint array), (array))                                                                  \
     X(void, glGenVertexArraysOES, (GLsizei n, GLuint* arrays), (n, arrays))                                                 \
     X(void, glDeleteVertexArraysOES, (GLsizei n, const GLuint* arrays), (n, arrays))                                        \
+    X(void, glRenderbufferStorageMultisampleAPPLE, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width,   \
+                                                    GLsizei height),                                                        \
+      (target, samples, internalformat, width, height))                                                                     \
+    X(void, glResolveMultisampleFramebufferAPPLE, (void), ())                                                               \
+    X(void, glRenderbufferStorageMultisampleNV, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width,      \
+                                                 GLsizei height),                                                           \
+      (target, samples, internalformat, width, height))                                                                     \
     X(void, glBlendBarrierKHR, (void), ())                                                                                  \
     X(void, glBlendBarrierNV, (void), ())                                                                                   \
     X(void, glTexPageCommitmentARB, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width, \
@@ -317,6 +324,8 @@ struct GLFunctions
     // Slots filled by extension variants of core functions.
     void(GL_APIENTRY* glFramebufferTexture2DMultisample)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei) = nullptr;
     void(GL_APIENTRY* glBlendBarrier)(void) = nullptr;
+    // The multisample resolve of OpenGL ES 2.0 devices (the read framebuffer into the draw one).
+    void(GL_APIENTRY* glResolveMultisampleFramebufferAPPLE)(void) = nullptr;
     void(GL_APIENTRY* glTexPageCommitment)(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLboolean) = nullptr;
     // The label calls of the older debug-label extension (used where the newer debug calls are not).
     void(GL_APIENTRY* glLabelObjectEXT)(GLenum, GLuint, GLsizei, const GLchar*) = nullptr;

@@ -86,6 +86,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The master's objects live in the master context: make it current to delete them.
     if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
         m_Framebuffer = m_Contexts->MakeCurrent(GfxContextGLES::kMasterContextKey).framebuffer;
+    // Sampler objects are shared by every context of the share group.
+    if (m_DeviceInitialized && GetGraphicsCaps().gles.hasSamplerObjects)
+        for (GLuint& sampler : m_State.builtinSamplers)
+            if (sampler != 0)
+                m_Api.DeleteSampler(sampler);
     delete m_Contexts;
     m_Contexts = nullptr;
     m_Framebuffer = nullptr;
@@ -310,13 +315,11 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     ApplyRasterState();
 }
 
-CullMode GfxDeviceGLES::MirroredCullMode(CullMode mode) const
+void GfxDeviceGLES::ApplyFrontFace()
 {
-    // Mirrored transforms and the user's flip swap which faces count as front.
-    const bool flipped = m_State.backface != m_UserBackfaceMode;
-    if (flipped && (mode == kCullFront || mode == kCullBack))
-        return mode == kCullFront ? kCullBack : kCullFront;
-    return mode;
+    // Mirrored transforms and the user's flip swap which winding is the front: culling and the
+    // shaders' front-facing test both follow.
+    m_Api.glFrontFace(m_State.backface == m_UserBackfaceMode ? GL_CW : GL_CCW);
 }
 
 void GfxDeviceGLES::ApplyRasterState()
@@ -326,7 +329,7 @@ void GfxDeviceGLES::ApplyRasterState()
         return;
     if (m_ForceCullMode != kCullUnknown)
         raster = gles::AddForceCullMode(m_State, raster, m_ForceCullMode);
-    gles::ApplyRasterState(m_State, raster, MirroredCullMode(CullMode(raster->sourceState.cullMode)));
+    gles::ApplyRasterState(m_State, raster, CullMode(raster->sourceState.cullMode));
 }
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
@@ -346,8 +349,7 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
     if (m_UserBackfaceMode == enable)
         return;
     m_UserBackfaceMode = enable;
-    m_State.rasterState = nullptr;  // the same object now culls the other face
-    ApplyRasterState();
+    ApplyFrontFace();
 }
 
 void GfxDeviceGLES::SetInvertProjectionMatrix(bool)
@@ -372,8 +374,7 @@ void GfxDeviceGLES::SetBackfaceMode(bool backface)
     if (m_State.backface == backface)
         return;
     m_State.backface = backface;
-    m_State.rasterState = nullptr;
-    ApplyRasterState();
+    ApplyFrontFace();
 }
 
 void GfxDeviceGLES::SetAntiAliasFlag(bool enable)
@@ -549,6 +550,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
+const char* const kGeometryTopologyMismatchMessage =
+    "The given primitive topology does not match with the topology expected by the geometry shader";
+
 namespace
 {
 // Uploads one per-draw matrix as a plain uniform or as a member of its uniform block.
@@ -708,9 +712,13 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     // Desktop contexts size points from the program only with the switch on; OpenGL ES always
     // does, and refuses the switch as an unknown enum.
     const bool pointSize = caps.gles.requireProgramPointSize && !caps.isOpenGLES;
+    const GlslGpuProgramGLES* program = dynamic_cast<const GlslGpuProgramGLES*>(m_State.activeProgram);
+    const bool geometryStage = program && program->HasGeometryStage();
     for (int i = 0; i < rangeCount; ++i)
     {
         const DrawBuffersRange& r = ranges[i];
+        if (geometryStage && r.topology != program->GetGeometryInputTopology())
+            LogRepeatingStringWithFlags(kGeometryTopologyMismatchMessage, kLogModeError);
         if (pointSize && r.topology == kPrimitivePoints)
             m_Api.glEnable(GL_PROGRAM_POINT_SIZE);
         if (indexBuffer)
@@ -958,6 +966,17 @@ void GfxDeviceGLES::PresentFrame()
     ContextGLES::Present();
 }
 
+void GfxDeviceGLES::SetStereoTarget(int eye)
+{
+    // The draw buffer belongs to the bound framebuffer: the default one is bound for the call and
+    // the binding the framebuffer cache knows is put back.
+    const GLuint previous = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
+    const GLenum buffer = eye == 0 ? GL_BACK_LEFT : GL_BACK_RIGHT;
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, GetDefaultFramebuffer());
+    m_Api.BindFramebufferDrawBuffers(GetDefaultFramebuffer(), 1, &buffer);
+    m_Api.BindFramebuffer(gl::kDrawFramebuffer, previous);
+}
+
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
@@ -984,7 +1003,8 @@ bool GfxDeviceGLES::ReadbackImageFlippedY(ImageReference& image, int left, int b
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
 {
-    if (!color.IsValid())
+    // The back buffer has no texture to copy into.
+    if (!color.IsValid() || color->backBuffer)
         return;
     m_Framebuffer->Prepare();
     m_Framebuffer->GrabIntoRenderTexture(gles::Surface(color.object), x, y, width, height);
@@ -1052,6 +1072,15 @@ namespace
 constexpr int kCubeFaceCount = 6;
 // GraphicsCapsGLES::swizzleSupport when any texture's channels can be swizzled.
 constexpr int32_t kTextureSwizzle = 2;
+
+// The format sent to GL. Desktop GL has no alpha-only format: without a full swizzle to read the
+// alpha from a one-channel texture, an alpha texture goes as RGBA32.
+TextureFormat UploadFormatFor(const GraphicsCaps& caps, TextureFormat format)
+{
+    if (format == kTexFormatAlpha8 && caps.gles.swizzleSupport != kTextureSwizzle && !caps.gles.isNotDesktopGL)
+        return kTexFormatRGBA32;
+    return gles::UploadFormat(format, caps.supportsTextureFormat);
+}
 
 bool UploadSizeSupported(const GraphicsCaps& caps, TextureDimension dim, int width, int height, int depth, int mipCount)
 {
@@ -1197,7 +1226,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
         format = kTexFormatRGBA32;
     }
     // Channel orders GL has no format for are converted into one it has.
-    const TextureFormat uploadFormat = gles::UploadFormat(format, caps.supportsTextureFormat);
+    const TextureFormat uploadFormat = UploadFormatFor(caps, format);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     if (glFormat == gl::kGLFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
@@ -1245,7 +1274,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
         ErrorString("Texture sub-image upload refused: the rectangle or its data does not fit the texture");
         return;
     }
-    const TextureFormat uploadFormat = gles::UploadFormat(format, GetGraphicsCaps().supportsTextureFormat);
+    const TextureFormat uploadFormat = UploadFormatFor(GetGraphicsCaps(), format);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
     std::vector<uint8_t> converted;
     if (uploadFormat != format)
@@ -1389,6 +1418,10 @@ void GfxDeviceGLES::ReloadResources()
     // The names died with the context: forget them, make them again on demand.
     if (BufferManagerGLES* pool = GetBufferManagerGLES())
         pool->InvalidateAll();
+    // Skinning programs and the built-in samplers are made again at their next use.
+    TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
+    for (GLuint& sampler : m_State.builtinSamplers)
+        sampler = 0;
     DeleteDynamicVBO();
     GetDynamicVBO();
     CommonReloadResources(7);

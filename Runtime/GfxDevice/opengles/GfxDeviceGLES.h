@@ -37,6 +37,10 @@ public:
 void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
                         int firstVertex, int streamCount, int defaultVertexCount);
 
+// Logged once per draw site when a range's primitive is not what the geometry stage reads (the
+// draw goes ahead).
+extern const char* const kGeometryTopologyMismatchMessage;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -166,7 +170,10 @@ public:
     void UnregisterNativeTexture(TextureID id) override;
     intptr_t GetNativeTexturePointer(TextureID id) override;
 
-    GfxPresentMode GetPresentMode() override { return kPresentBeforeUpdate; }
+    // Nothing paces the swap on this device: a frame is presented as soon as it is drawn.
+    GfxPresentMode GetPresentMode() override { return kPresentAfterDraw; }
+    // The default framebuffer's left (eye 0) or right back buffer becomes the draw buffer.
+    void SetStereoTarget(int eye) override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
@@ -296,7 +303,7 @@ private:
     // Applies the requested raster object with the forced cull mode and the mirroring.
     void ApplyRasterState();
     // The GL face the engine's cull mode culls, after mirrored transforms and the user's flip.
-    CullMode MirroredCullMode(CullMode mode) const;
+    void ApplyFrontFace();
     // The steps of Init; each refusal is logged with its reason and makes Init answer false.
     static GfxDeviceRenderer RendererForLevel(GfxDeviceLevelGL level);
     bool StartApi(GfxDeviceLevelGL& level);

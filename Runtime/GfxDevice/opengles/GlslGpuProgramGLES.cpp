@@ -169,10 +169,10 @@ bool GlslGpuProgramGLES::Create(const std::string& code, ChannelAssigns& channel
     std::string hull = glsl::ExtractDefineBlock("HULL", rest4, &rest5);
     const std::string shared = rest5;
     // A "#version" line must stay first: shared code that starts with one keeps it at the head.
-    // Geometry and tessellation blocks are taken out of the shared code but never compiled: the
-    // levels this device runs (OpenGL ES 2.0 and 3.0) have neither stage.
+    // The optional stages get the shared code only when they have a body of their own.
     auto join = [&](const std::string& stage) { return Trim(shared + stage); };
-    return CompileProgram(join(vertex), join(fragment), channels);
+    auto joinOptional = [&](const std::string& stage) { return stage.size() > 2 ? join(stage) : Trim(stage); };
+    return CompileProgram(join(vertex), join(fragment), joinOptional(geometry), joinOptional(hull), joinOptional(domain), channels);
 }
 
 GLuint GlslGpuProgramGLES::CompileFragmentShader(const std::string& source, std::string& compiled)
@@ -202,7 +202,8 @@ GLuint GlslGpuProgramGLES::CompileFragmentShader(const std::string& source, std:
 }
 
 bool GlslGpuProgramGLES::CompileProgram(const std::string& vertexSource, const std::string& fragmentSource,
-                                        ChannelAssigns& channels)
+                                        const std::string& geometrySource, const std::string& hullSource,
+                                        const std::string& domainSource, ChannelAssigns& channels)
 {
     ApiGLES& api = *gGL;
     const GraphicsCapsGLES& g = GetGraphicsCaps().gles;
@@ -221,15 +222,62 @@ bool GlslGpuProgramGLES::CompileProgram(const std::string& vertexSource, const s
         return false;
     if (m_Shaders[1] && !api.CheckShader(m_Shaders[1], fragment.c_str(), gl::kFragmentShaderStage))
         return false;
-    m_Program = api.CreateGraphicsProgram(m_Shaders[0], 0, 0, 0, m_Shaders[1]);
+    // Stages the device has no shaders of are left out (the program then fails to link if it
+    // needed them).
+    const struct
+    {
+        const std::string& source;
+        bool supported;
+        gl::ShaderStage stage;
+        int slot;
+    } optional[] = {{geometrySource, g.hasGeometryShader, gl::kGeometryShaderStage, 2},
+                    {hullSource, g.hasTessellationShader, gl::kControlShaderStage, 3},
+                    {domainSource, g.hasTessellationShader, gl::kEvalShaderStage, 4}};
+    for (const auto& o : optional)
+    {
+        if (o.source.empty() || !o.supported)
+            continue;
+        m_Shaders[o.slot] = api.CreateShader(o.stage, o.source.c_str());
+        if (!api.CheckShader(m_Shaders[o.slot], o.source.c_str(), o.stage))
+            return false;
+    }
+    m_Program = api.CreateGraphicsProgram(m_Shaders[0], m_Shaders[3], m_Shaders[4], m_Shaders[2], m_Shaders[1]);
     BindVProgAttrbutes(vertexSource, channels, m_Program);
     api.LinkProgram(m_Program);
     if (!api.CheckProgram(m_Program))
     {
+        api.DeleteProgram(m_Program);
         m_Program = 0;
         return false;
     }
-    return true;
+    m_HasGeometry = m_Shaders[2] != 0;
+    m_HasHull = m_Shaders[3] != 0;
+    m_HasDomain = m_Shaders[4] != 0;
+    return ReadStageInfo();
+}
+
+bool GlslGpuProgramGLES::ReadStageInfo()
+{
+    ApiGLES& api = *gGL;
+    if (m_HasHull)
+        api.glGetProgramiv(m_Program, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_PatchVertices);
+    if (!m_HasGeometry)
+        return true;
+    GLint input = 0;
+    api.glGetProgramiv(m_Program, GL_GEOMETRY_INPUT_TYPE, &input);
+    switch (input)
+    {
+        case GL_POINTS: m_GeometryInput = kPrimitivePoints; return true;
+        case GL_LINES: m_GeometryInput = kPrimitiveLines; return true;
+        case GL_LINE_STRIP: m_GeometryInput = kPrimitiveLineStrip; return true;
+        case GL_TRIANGLES: m_GeometryInput = kPrimitiveTriangles; return true;
+        case GL_TRIANGLE_STRIP: m_GeometryInput = kPrimitiveTriangleStrip; return true;
+        default:
+            ErrorString("GLSL shader program has a geometry shader with unsupported primitive input type");
+            api.DeleteProgram(m_Program);
+            m_Program = 0;
+            return false;
+    }
 }
 
 void AddSizedVectorParamGLES(GpuProgramParameters& params, ShaderParamType type, GLuint program, int columns, int location,
@@ -551,7 +599,7 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
     ApiGLES& api = *gGL;
     // Through the device state where a device exists: a switch makes the per-draw matrices dirty.
     if (g_DeviceStateGLES)
-        gles::UseGLSLProgram(*g_DeviceStateGLES, m_Program, false, 0);
+        gles::UseGLSLProgram(*g_DeviceStateGLES, m_Program, HasTessellation(), m_PatchVertices);
     else
         api.BindProgram(m_Program);
     // Every value section: the default group first, then one per constant buffer. Reading only

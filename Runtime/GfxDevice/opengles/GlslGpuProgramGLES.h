@@ -38,8 +38,9 @@ void CachedUniform2(UniformCacheGLES& cache, ShaderParamType type, int location,
 void CachedUniform3(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
 void CachedUniform4(UniformCacheGLES& cache, ShaderParamType type, int location, const float* values);
 
-// A GLSL program built from a blob with "VERTEX" / "FRAGMENT" blocks (code outside them is
-// shared and goes in front of each stage). Reflection fills the program's parameters; applying
+// A GLSL program built from a blob with "VERTEX" / "FRAGMENT" blocks and, where the device has
+// those stages, "GEOMETRY" / "HULL" / "DOMAIN" ones (code outside them is shared and goes in
+// front of each stage). Reflection fills the program's parameters; applying
 // reads every section of a prepared parameter buffer. Main thread only.
 class GlslGpuProgramGLES : public GpuProgram
 {
@@ -55,19 +56,31 @@ public:
                                        std::vector<DrawStorageBufferGLES>* storage = nullptr);
 
     GLuint GetGLProgram() const { return m_Program; }
+    // A geometry stage draws only the primitive it was written for (GetGeometryInputTopology).
+    bool HasGeometryStage() const { return m_HasGeometry; }
+    GfxPrimitiveType GetGeometryInputTopology() const { return m_GeometryInput; }
+    bool HasTessellation() const { return m_HasHull || m_HasDomain; }
+    int GetPatchVertices() const { return m_PatchVertices; }
     size_t GetUniformCacheSlots() const { return m_UniformCache.count; }
 
 private:
     bool Create(const std::string& code, ChannelAssigns& channels);
-    bool CompileProgram(const std::string& vertex, const std::string& fragment, ChannelAssigns& channels);
+    bool CompileProgram(const std::string& vertex, const std::string& fragment, const std::string& geometry, const std::string& hull,
+                        const std::string& domain, ChannelAssigns& channels);
+    // Reads what the linked stages tell the draws: patch size, the geometry stage's primitive.
+    bool ReadStageInfo();
     // Creates the fragment shader; `compiled` receives the source as given to GL (OpenGL ES 2.0
     // sources without a default float precision get one).
     GLuint CompileFragmentShader(const std::string& source, std::string& compiled);
     void FillParams(GpuProgramParameters& params, PropertyNamesSet* names);
 
     UniformCacheGLES m_UniformCache;
-    GLuint m_Shaders[2] = {0, 0};  // vertex, fragment (this device's levels have no other stages)
+    // Vertex, fragment, geometry, hull (tessellation control), domain (tessellation evaluation).
+    GLuint m_Shaders[5] = {0, 0, 0, 0, 0};
     GLuint m_Program = 0;
+    bool m_HasGeometry = false, m_HasHull = false, m_HasDomain = false;
+    GfxPrimitiveType m_GeometryInput = kPrimitiveTriangles;
+    int m_PatchVertices = 0;
 };
 
 // The engine property a built-in GLSL uniform stands for, or null.

@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 
 namespace gles
 {
@@ -58,14 +59,19 @@ void InitRenderSurfaceGLES(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* r
             rs->stencilBuffer = api.CreateRenderbuffer(rs->samples, gl::kGLFormatStencil8, rs->width, rs->height);
         return;
     }
-    const int depth = std::max(rs->depth, 1);
-    const int levels = (rs->flags & kSurfaceCreateMipmap) ? CalculateMipMapCount3D(rs->width, rs->height, depth) : 1;
-    record->dim = rs->dim;
-    record->width = rs->width;
-    record->height = rs->height;
-    record->depth = depth;
-    record->levels = levels;
-    record->allocatedLevels = api.CreateTexture(record->name, rs->dim, rs->format, levels, rs->width, rs->height, depth);
+    // An eye texture's storage may be the VR device's own: then only its sampling is set here.
+    IVRDevice* vr = (rs->flags & kSurfaceCreateVRDevice) ? GetIVRDevice() : nullptr;
+    if (!vr || !vr->CreateEyeTexture(reinterpret_cast<void*>(static_cast<uintptr_t>(record->name)), rs, nullptr, nullptr))
+    {
+        const int depth = std::max(rs->depth, 1);
+        const int levels = (rs->flags & kSurfaceCreateMipmap) ? CalculateMipMapCount3D(rs->width, rs->height, depth) : 1;
+        record->dim = rs->dim;
+        record->width = rs->width;
+        record->height = rs->height;
+        record->depth = depth;
+        record->levels = levels;
+        record->allocatedLevels = api.CreateTexture(record->name, rs->dim, rs->format, levels, rs->width, rs->height, depth);
+    }
     if (rs->dim == kTexDim2D)
     {
         api.BindTexture(record->name, rs->dim);

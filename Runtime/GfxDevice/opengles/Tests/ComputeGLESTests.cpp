@@ -249,6 +249,47 @@ TEST_F(ComputeRecordingTest, ALinkFailureGivesNoProgramAndItsMessage)
     EXPECT_EQ(1u, rec.Count("glDeleteProgram"));
 }
 
+// A buffer bound as a random-write target of draws starts each draw with its counter at zero
+// (the counter the drawing program declares for that slot).
+TEST_F(ComputeRecordingTest, EachDrawResetsTheCounterOfItsRandomWriteBuffer)
+{
+    const ComputeBufferID b = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(b, 16, 4, 0);
+    CreateGpuProgramOutput output;
+    GpuProgram* program =
+        device->CreateGpuProgram(kShaderGpuProgramGLES3, "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
+                                 output);
+    ASSERT_NE(nullptr, program);
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    params->AddBufferParam(1, "counted", nullptr, 2, 4);  // slot 1, counter binding 2 at byte 4
+    dynamic_array<uint8_t> values;
+    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    programs[kShaderVertex] = program;
+    stageParams[kShaderVertex] = params.get();
+    buffers[kShaderVertex] = values.data();
+    device->SetShadersThreadable(programs, stageParams, buffers);
+    device->SetRandomWriteTargetBuffer(1, b);
+    auto resets = [&]() {
+        size_t n = 0;
+        for (const RecordingGL::Call& c : rec.CallsNamed("glBufferSubData"))
+            n += c.args.find(" 4 4 ptr") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    rec.ClearCalls();
+    Draw();
+    ASSERT_NE(nullptr, device->GetAtomicCounterBuffer(2));
+    EXPECT_EQ(2, device->FindComputeBuffer(b)->counterBinding);
+    EXPECT_EQ(1u, resets());
+    Draw();
+    EXPECT_EQ(2u, resets());
+    device->ClearRandomWriteTargets();
+    device->DestroyGpuProgram(program);
+    device->DestroyComputeBuffer(b);
+}
+
 TEST_F(ComputeRecordingTest, CountersAreZeroedOnFirstUseAndCopiedIntoTheirDestination)
 {
     const ComputeBufferID counted = GfxDevice::CreateComputeBufferID();

@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -328,18 +332,39 @@ TEST_F(GLESDeviceRecordingTest, StateObjectsAreSharedAndAppliedWithTheFewestCall
     EXPECT_EQ(1u, rec.Count("glDepthMask"));
 }
 
-TEST_F(GLESDeviceRecordingTest, MirroredTransformsFlipTheCulledFace)
+// A mirrored transform turns the front winding (so culling and the shaders' front-facing test
+// both follow it); the user's flip turns it back; the culled face stays the state's.
+TEST_F(GLESDeviceRecordingTest, MirroredTransformsTurnTheFrontFace)
 {
     device->SetRasterState(device->CreateRasterState(GfxRasterState()));  // cull back: as Invalidate left it
-    EXPECT_EQ(0u, rec.Count("glCullFace"));
     Matrix4x4f m;
-    device->SetWorldMatrixAndType(m, kTransformTypeOddNegativeScale);
-    const auto cull = rec.CallsNamed("glCullFace");
-    ASSERT_EQ(1u, cull.size());
-    EXPECT_EQ(std::to_string(GL_FRONT), cull[0].args);
-    device->SetWorldMatrixAndType(m, kTransformTypeNoScale);
-    ASSERT_EQ(2u, rec.Count("glCullFace"));
-    EXPECT_EQ(std::to_string(GL_BACK), rec.CallsNamed("glCullFace")[1].args);
+    const struct
+    {
+        TransformType type;
+        bool userFlip;
+        GLenum front;
+    } steps[] = {{kTransformTypeOddNegativeScale, false, GL_CCW},
+                 {kTransformTypeOddNegativeScale, true, GL_CW},
+                 {kTransformTypeNoScale, true, GL_CCW},
+                 {kTransformTypeNoScale, false, GL_CW}};
+    for (const auto& step : steps)
+    {
+        rec.ClearCalls();
+        device->SetWorldMatrixAndType(m, step.type);
+        device->SetUserBackfaceMode(step.userFlip);
+        const auto fronts = rec.CallsNamed("glFrontFace");
+        ASSERT_EQ(1u, fronts.size());
+        EXPECT_EQ(std::to_string(step.front), fronts[0].args);
+        EXPECT_EQ(0u, rec.Count("glCullFace"));
+    }
+    // An invalidation clears both flips, and GL is back at clockwise.
+    device->SetUserBackfaceMode(true);
+    rec.ClearCalls();
+    device->InvalidateState();
+    EXPECT_FALSE(device->GetUserBackfaceMode());
+    const auto fronts = rec.CallsNamed("glFrontFace");
+    ASSERT_FALSE(fronts.empty());
+    EXPECT_EQ(std::to_string(GL_CW), fronts.back().args);
 }
 
 TEST_F(GLESDeviceRecordingTest, ReflectionExpandsArraysClampsLargeOnesAndGivesEachSamplerAUnit)
@@ -876,6 +901,179 @@ TEST_F(FramebufferRecordingTest, GrabPathsFollowTheSourceAndTargetFormats)
     EXPECT_EQ(1u, rec.Count("glDrawElements"));
     EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
 }
+
+// The blit goes through the device's record of units and programs: a sampler object that compute
+// work left on unit 0 is taken off, and the draw after the blit uploads its matrices again.
+TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDrawUploadItsMatrices)
+{
+    GetGraphicsCaps().hasComputeShaders = true;
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerPointClamp);
+    gles::BlitFramebufferDrawQuad& quad = fb().BlitQuad();
+    g_DeviceStateGLES->transformDirtyFlags = 0;
+    rec.ClearCalls();
+    gles::BlitFramebuffer(quad, *device, TextureID());
+    EXPECT_EQ(1u, rec.Count("glDrawElements"));
+    const auto samplers = rec.CallsNamed("glBindSampler");
+    ASSERT_EQ(1u, samplers.size());
+    EXPECT_EQ("0 0", samplers[0].args);
+    EXPECT_EQ(uint32_t(kTransformDirtyAll), uint32_t(g_DeviceStateGLES->transformDirtyFlags));
+}
+
+// A VR device that makes eye textures itself: it is handed the GL name and the surface.
+class EyeTextureVRDevice : public IVRDevice
+{
+public:
+    bool CreateEyeTexture(void* name, RenderSurfaceBase* surface, void*, void*) override
+    {
+        names.push_back(static_cast<GLuint>(reinterpret_cast<uintptr_t>(name)));
+        surfaces.push_back(surface);
+        return creates;
+    }
+    bool GetEnabled() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    bool creates = true;
+    std::vector<GLuint> names;
+    std::vector<RenderSurfaceBase*> surfaces;
+};
+
+TEST_F(FramebufferRecordingTest, EyeTexturesGetTheirStorageFromTheVRDeviceWhenItMakesIt)
+{
+    EyeTextureVRDevice vr;
+    SetIVRDevice(&vr);
+    const struct
+    {
+        bool creates;
+        size_t storageCalls;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases)
+    {
+        vr.creates = c.creates;
+        vr.names.clear();
+        vr.surfaces.clear();
+        rec.ClearCalls();
+        const TextureID id = GfxDevice::CreateTextureID();
+        surfaces.push_back(device->CreateRenderColorSurface(id, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, kSurfaceCreateVRDevice));
+        const GLESTexture* record = gles::QueryTexture(id);
+        ASSERT_NE(nullptr, record);
+        ASSERT_EQ(1u, vr.names.size());
+        EXPECT_EQ(record->name, vr.names[0]);
+        EXPECT_EQ(surfaces.back().object, vr.surfaces[0]);
+        EXPECT_EQ(c.storageCalls, rec.Count("glTexStorage2D") + rec.Count("glTexImage2D")) << c.creates;
+        EXPECT_LT(0u, rec.Count("glTexParameteri"));  // the sampling is set either way
+    }
+    // Ordinary render textures never ask it.
+    vr.names.clear();
+    Color(16, 16);
+    EXPECT_TRUE(vr.names.empty());
+    SetIVRDevice(nullptr);
+}
+
+TEST_F(FramebufferRecordingTest, GrabbingIntoTheBackBufferDrawsAndCopiesNothing)
+{
+    RenderSurfaceHandle source = Color(16, 16);
+    device->SetRenderTargets(Setup(source));
+    fb().Prepare();
+    rec.ClearCalls();
+    device->GrabIntoRenderTexture(device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_EQ(0u, rec.Count("glDrawElements") + rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer") +
+                      rec.Count("glReadPixels"));
+}
+
+TEST_F(FramebufferRecordingTest, StereoEyesNameTheDefaultFramebuffersBackBuffersAndKeepTheBoundTarget)
+{
+    device->SetRenderTargets(Setup(Color(16, 16)));
+    fb().Prepare();
+    const GLuint bound = device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer);
+    ASSERT_NE(device->GetDefaultFramebuffer(), bound);
+    const struct
+    {
+        int eye;
+        GLenum buffer;
+    } cases[] = {{1, GL_BACK_RIGHT}, {0, GL_BACK_LEFT}};
+    for (const auto& c : cases)
+    {
+        rec.ClearCalls();
+        rec.m_LastDrawBuffers.clear();
+        device->SetStereoTarget(c.eye);
+        EXPECT_EQ(std::vector<GLenum>{c.buffer}, rec.m_LastDrawBuffers) << c.eye;
+        const auto binds = rec.CallsNamed("glBindFramebuffer");
+        ASSERT_EQ(2u, binds.size());
+        EXPECT_NE(std::string::npos, binds[0].args.find(" " + std::to_string(device->GetDefaultFramebuffer())));
+        EXPECT_EQ(bound, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+    }
+}
+
+TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
+{
+    EXPECT_EQ(kPresentAfterDraw, device->GetPresentMode());
+    SetGfxDevice(device.get());
+    GfxDevicePlayerSeam seam;
+    EXPECT_EQ(PlayerGfxDevice::kPresentAfterDraw, seam.GetPresentMode());
+    SetGfxDevice(nullptr);
+}
+}
+
+namespace
+{
+// OpenGL ES 2.0 has no framebuffer blit: a multisampled render texture is resolved by the
+// multisample extension, from the source's framebuffer (read) into the target's (draw).
+TEST(GLESMultisampleResolve, OpenGLES2ResolvesThroughItsExtensionIntoTheTargetsFramebuffer)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    rec.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
+    rec.SetInteger(GL_MAJOR_VERSION, 2);
+    rec.SetInteger(GL_MINOR_VERSION, 0);
+    rec.SetExtensions({"GL_APPLE_framebuffer_multisample"});
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture quiet;
+        std::unique_ptr<GfxDeviceGLES> device(new GfxDeviceGLES());
+        ASSERT_TRUE(device->Init(kGfxLevelES2));
+        ASSERT_TRUE(GetGraphicsCaps().hasMultiSample);
+        ASSERT_FALSE(GetGraphicsCaps().gles.hasBlitFramebuffer);
+        ASSERT_NE(nullptr, device->GetApi().glResolveMultisampleFramebufferAPPLE);
+        RenderSurfaceHandle msaa = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, kRTFormatARGB32, 0);
+        RenderSurfaceHandle target =
+            device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        ASSERT_EQ(4, msaa->samples);
+        GfxRenderTargetSetup setup;
+        gles::FillRenderTargetSetup(setup, msaa.object, nullptr);
+        device->SetRenderTargets(setup);
+        device->GetFramebuffer().Prepare();
+        const GLuint source = device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer);
+        const GLuint destination = device->GetFramebuffer().GetFramebufferNameFromColorAttachment(target.object);
+        rec.ClearCalls();
+        device->ResolveColorSurface(msaa, target);
+        // The bindings at the moment of the resolve, then both put back.
+        GLuint read = 0, draw = 0;
+        bool resolved = false;
+        for (const RecordingGL::Call& c : rec.GetCalls())
+        {
+            if (c.name == "glResolveMultisampleFramebufferAPPLE")
+            {
+                resolved = true;
+                break;
+            }
+            if (c.name != "glBindFramebuffer")
+                continue;
+            unsigned target = 0, name = 0;
+            ASSERT_EQ(2, std::sscanf(c.args.c_str(), "%u %u", &target, &name));
+            (target == GL_DRAW_FRAMEBUFFER || target == GL_FRAMEBUFFER ? draw : read) = name;
+        }
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(source, read);
+        EXPECT_EQ(destination, draw);
+        EXPECT_EQ(0u, rec.Count("glBlitFramebuffer"));
+        EXPECT_EQ(source, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+        device->DestroyRenderSurface(msaa);
+        device->DestroyRenderSurface(target);
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
+}
 }
 
 namespace
@@ -1070,6 +1268,83 @@ TEST_F(GLESDeviceDrawStateTest, AllRangesOfOneCallDrawWithTheFirstRangesBaseVert
     EXPECT_EQ(std::string::npos, pointers[0].args.find("null"));  // moved by 5 vertices
     EXPECT_EQ(2u, rec.Count("glDrawElements"));
     EXPECT_EQ(0u, rec.Count("glEnable"));  // OpenGL ES sizes points without GL_PROGRAM_POINT_SIZE
+}
+
+// Where the device has the stages: the geometry and tessellation blocks are compiled with the
+// shared code, attached and linked; a draw whose primitive is not the geometry stage's input is
+// reported and still drawn; the patch size of the hull stage is set when the program is used.
+TEST_F(GLESDeviceDrawStateTest, GeometryAndTessellationStagesAreBuiltAndTheirDrawsFollowThem)
+{
+    ClearRepeatingLogMessageState();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.hasGeometryShader = true;
+    caps.gles.hasTessellationShader = true;
+    rec.SetInteger(GL_GEOMETRY_INPUT_TYPE, GL_POINTS);
+    rec.SetInteger(GL_TESS_CONTROL_OUTPUT_VERTICES, 4);
+    rec.ClearCalls();
+    CreateGpuProgramOutput output;
+    program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                       "// shared\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() {}\n#endif\n"
+                                       "#ifdef FRAGMENT\nvoid main() {}\n#endif\n"
+                                       "#ifdef GEOMETRY\nlayout(points) in;\nvoid main() {}\n#endif\n"
+                                       "#ifdef HULL\nlayout(vertices = 4) out;\nvoid main() {}\n#endif\n"
+                                       "#ifdef DOMAIN\nlayout(quads) in;\nvoid main() {}\n#endif\n",
+                                       output);
+    ASSERT_NE(nullptr, program);
+    std::vector<std::string> stages;
+    for (const RecordingGL::Call& c : rec.CallsNamed("glCreateShader"))
+        stages.push_back(c.args);
+    EXPECT_EQ((std::vector<std::string>{std::to_string(GL_VERTEX_SHADER), std::to_string(GL_FRAGMENT_SHADER),
+                                        std::to_string(GL_GEOMETRY_SHADER), std::to_string(GL_TESS_CONTROL_SHADER),
+                                        std::to_string(GL_TESS_EVALUATION_SHADER)}),
+              stages);
+    EXPECT_EQ(5u, rec.Count("glAttachShader"));
+    const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
+    ASSERT_NE(nullptr, glsl);
+    ASSERT_TRUE(glsl->HasGeometryStage());
+    EXPECT_EQ(kPrimitivePoints, glsl->GetGeometryInputTopology());
+    EXPECT_EQ(4, glsl->GetPatchVertices());
+    params.reset(output.TakeParams());
+    channels = *output.GetChannelAssigns();
+    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    rec.ClearCalls();
+    UseProgram();
+    const auto patch = rec.CallsNamed("glPatchParameteri");
+    ASSERT_EQ(1u, patch.size());
+    EXPECT_EQ(std::to_string(GL_PATCH_VERTICES) + " 4", patch[0].args);
+
+    DrawBuffersRange points, triangles;
+    points.topology = kPrimitivePoints;
+    points.vertexCount = triangles.vertexCount = 3;
+    ScopedLogCapture capture;
+    Draw(nullptr, {points});
+    EXPECT_TRUE(capture.Lines().empty());
+    Draw(nullptr, {triangles});
+    ASSERT_EQ(1u, capture.Lines().size());
+    EXPECT_NE(std::string::npos, capture.Lines()[0].find(kGeometryTopologyMismatchMessage));
+    EXPECT_EQ(2u, rec.Count("glDrawArrays"));
+}
+
+// A geometry stage reading a primitive the engine cannot draw: reported, no program.
+TEST_F(GLESDeviceDrawStateTest, AGeometryStageWithAnUnsupportedInputGivesNoProgram)
+{
+    GetGraphicsCaps().gles.hasGeometryShader = true;
+    rec.SetInteger(GL_GEOMETRY_INPUT_TYPE, GL_LINES_ADJACENCY);
+    rec.ClearCalls();
+    ScopedLogCapture capture;
+    CreateGpuProgramOutput output;
+    program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                       "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n"
+                                       "#ifdef GEOMETRY\nlayout(lines_adjacency) in;\nvoid main() {}\n#endif\n",
+                                       output);
+    ASSERT_NE(nullptr, program);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_EQ(0u, static_cast<const GlslGpuProgramGLES*>(program)->GetGLProgram());
+    EXPECT_EQ(1u, rec.Count("glDeleteProgram"));
+    bool reported = false;
+    for (const std::string& line : capture.Lines())
+        reported |= line.find("GLSL shader program has a geometry shader with unsupported primitive input type") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(GLESDeviceDrawStateTest, WriteMaskZeroGivesTheNoColourWriteObjectAndDepthOnlyTargetsKeepTheirBlending)
@@ -1408,6 +1683,24 @@ TEST_F(GLESDeviceTest, AfterReloadingResourcesTheDeviceDrawsAgain)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// The built-in sampler objects are the device's: made once, forgotten with a lost context,
+// deleted with the device.
+TEST_F(GLESDeviceRecordingTest, BuiltinSamplersAreMadeOnceRemadeAfterAReloadAndDeletedWithTheDevice)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasComputeShaders = true;
+    caps.gles.hasSamplerObjects = true;
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerBilinearClamp);
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 1, kBuiltinSamplerBilinearClamp);
+    EXPECT_EQ(1u, rec.Count("glGenSamplers"));
+    device->ReloadResources();
+    gles::SetTexture(*g_DeviceStateGLES, 7, kTexDim2D, 0, kBuiltinSamplerBilinearClamp);
+    EXPECT_EQ(2u, rec.Count("glGenSamplers"));
+    EXPECT_EQ(0u, rec.Count("glDeleteSamplers"));
+    device.reset();
+    EXPECT_EQ(1u, rec.Count("glDeleteSamplers"));
+}
+
 // The hint hands the work to the driver and waits for nothing.
 TEST_F(GLESDeviceRecordingTest, SubmittingCommandsFlushesWithoutFinishing)
 {
@@ -1416,6 +1709,43 @@ TEST_F(GLESDeviceRecordingTest, SubmittingCommandsFlushesWithoutFinishing)
     EXPECT_EQ(0u, rec.Count("glFinish"));
     device->SubmitCommands();
     EXPECT_EQ(2u, rec.Count("glFlush"));
+}
+
+// A desktop level without a full swizzle has no way to sample an alpha-only texture: it goes as
+// RGBA32, white with the alpha; OpenGL ES levels keep their alpha format.
+TEST_F(GLESDeviceRecordingTest, AlphaTexturesGoAsRGBAOnDesktopLevelsWithoutASwizzle)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const std::vector<uint8_t> alpha = {0x10, 0x20, 0x30, 0x40};
+    const struct
+    {
+        bool desktop;
+        int swizzle;
+        bool rgba;
+    } cases[] = {{true, 1, true}, {true, 0, true}, {true, 2, false}, {false, 1, false}};
+    const bool wasNotDesktop = caps.gles.isNotDesktopGL;
+    const int32_t wasSwizzle = caps.gles.swizzleSupport;
+    for (const auto& c : cases)
+    {
+        caps.gles.isNotDesktopGL = !c.desktop;
+        caps.gles.swizzleSupport = c.swizzle;
+        rec.ClearCalls();
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, kTexDim2D, alpha.data(), 4, 2, 2, kTexFormatAlpha8, 1, 0, 0, kTexColorSpaceLinear);
+        bool sentRGBA = false, sentAny = false;
+        for (const char* name : {"glTexImage2D", "glTexSubImage2D"})
+            for (const RecordingGL::Call& call : rec.CallsNamed(name))
+            {
+                sentAny = true;
+                sentRGBA |= call.args.find(" " + std::to_string(GL_RGBA) + " " + std::to_string(GL_UNSIGNED_BYTE) + " ptr") !=
+                            std::string::npos;
+            }
+        EXPECT_TRUE(sentAny) << c.desktop << " " << c.swizzle;
+        EXPECT_EQ(c.rgba, sentRGBA) << c.desktop << " " << c.swizzle;
+        device->DeleteTexture(id);
+    }
+    caps.gles.isNotDesktopGL = wasNotDesktop;
+    caps.gles.swizzleSupport = wasSwizzle;
 }
 
 TEST_F(GLESDeviceRecordingTest, TheFinishBeforeUploadWorkaroundFinishesOnceAFrame)

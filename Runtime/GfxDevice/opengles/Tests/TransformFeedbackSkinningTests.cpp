@@ -244,6 +244,21 @@ TEST_F(TransformFeedbackRecordingTest, MeshesOfOneProgramRunTogetherWithRasteris
     EXPECT_EQ(40, tfs::OutputStride(kPositionNormal | tfs::kChannelTangentBit));
 }
 
+// A lost context took the programs with it: after the reload they are compiled again.
+TEST_F(TransformFeedbackRecordingTest, ReloadingResourcesForgetsTheSkinningProgramsAndCompilesThemAgain)
+{
+    TransformFeedbackSkinPoseBuffer* pose = Pose(8);
+    GfxBuffer* out = Buffer(kGfxBufferModeStreamOut, 4 * 24);
+    Skin(pose, out, kPositionNormal, 2, true);
+    ASSERT_EQ(1u, tfs::GetCachedProgramCount());
+    const size_t linked = rec.Count("glLinkProgram");
+    device->ReloadResources();
+    EXPECT_EQ(0u, tfs::GetCachedProgramCount());
+    Skin(pose, out, kPositionNormal, 2, true);
+    EXPECT_EQ(1u, tfs::GetCachedProgramCount());
+    EXPECT_EQ(linked + 1, rec.Count("glLinkProgram"));
+}
+
 TEST_F(TransformFeedbackRecordingTest, AProgramThatFailsIsReportedAndItsMeshNeitherQueuedNorRun)
 {
     TransformFeedbackSkinPoseBuffer* pose = Pose(8);

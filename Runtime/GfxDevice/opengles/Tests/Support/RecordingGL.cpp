@@ -207,6 +207,7 @@ void Answer_glReadPixels(GLint, GLint, GLsizei w, GLsizei h, GLenum, GLenum type
     std::memset(pixels, 0, static_cast<size_t>(w) * h * bpp);
 }
 GLboolean Answer_glUnmapBuffer(GLenum) { return GL_TRUE; }
+void Answer_glDrawBuffers(GLsizei n, const GLenum* bufs) { Rec().m_LastDrawBuffers.assign(bufs, bufs + (n > 0 ? n : 0)); }
 // Labels are kept per (object kind, name) and read back as a driver would.
 void StoreLabel(GLenum type, GLuint name, GLsizei length, const GLchar* label)
 {
@@ -297,6 +298,7 @@ void RecordingGL::Install(GLFunctions& table) const
 #undef DERUD_GL_INSTALL
     table.glFramebufferTexture2DMultisample = &Rec_glFramebufferTexture2DMultisampleEXT;
     table.glBlendBarrier = &Rec_glBlendBarrierKHR;
+    table.glResolveMultisampleFramebufferAPPLE = &Rec_glResolveMultisampleFramebufferAPPLE;
     table.glTexPageCommitment = &Rec_glTexPageCommitmentARB;
     table.glLabelObjectEXT = &Rec_glLabelObjectEXT;
     table.glGetObjectLabelEXT = &Rec_glGetObjectLabelEXT;
