@@ -553,9 +553,8 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         m_ShapeModule.AcquireMeshData(m_State->worldToLocal);
     if (m_CollisionModule.GetEnabled())
         m_CollisionModule.Allocate(*m_ReadOnlyState, *m_State);
-    // Until the scene has wind zones there are none to see.
     if (m_ExternalForcesModule->GetEnabled())
-        ExternalForcesModule::Allocate(*m_State, nullptr, 0);
+        ExternalForcesModule::AllocateFromScene(*m_State, (float)CurrentTime());
 }
 
 void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,

@@ -33,6 +33,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
@@ -217,6 +219,70 @@ TEST_F(ParticleSystemTest, ALongCatchUpRunsInStepsOfOneSecondAtMostOneLoop)
     // 150 s beyond 100 s go in half-second steps (the loop length): nothing is left over.
     EXPECT_LT(system.GetState().accumulatedDt, 0.03f);
     EXPECT_NEAR(300, system.GetState().numLoops, 2);
+}
+
+TEST_F(ParticleSystemTest, TheSceneWindZonesPushAndPullTheParticlesOfAFrame)
+{
+    // Zones without a pulse blow with their main strength; 0.1 s is four steps of 0.025 s.
+    struct Case
+    {
+        const char* name;
+        WindZone::WindZoneMode mode;
+        Vector3f position;
+        float yawDegrees;
+        float multiplier;
+        float expectedX;
+    } const cases[] = {
+        // Turned to face +x: every particle gains strength x multiplier x dt along x.
+        {"directional", WindZone::kDirectional, Vector3f(30.0f, 0.0f, 0.0f), 90.0f, 1.5f, 2.0f * 1.5f * 0.1f},
+        // A sphere of radius 10 five units away pulls towards its centre with 1 - 0.5^2.
+        {"spherical", WindZone::kSpherical, Vector3f(5.0f, 0.0f, 0.0f), 0.0f, 1.0f, 2.0f * 0.75f * 0.1f},
+        // A sphere that does not reach the particles does nothing.
+        {"far sphere", WindZone::kSpherical, Vector3f(50.0f, 0.0f, 0.0f), 0.0f, 1.0f, 0.0f},
+    };
+    // The terrain module's manager is the engine's door to the wind zones.
+    struct TerrainSlot
+    {
+        TerrainManager manager;
+        TerrainSlot() { SetTerrainManager(&manager); }
+        ~TerrainSlot() { SetTerrainManager(nullptr); }
+    } slot;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& windObject = CreateGameObject("Wind", "Transform", "WindZone", nullptr);
+        Transform& windTransform = *windObject.QueryComponent<Transform>();
+        windTransform.SetPosition(c.position);
+        windTransform.SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), c.yawDegrees * 3.14159265f / 180.0f));
+        WindZone& zone = *windObject.QueryComponent<WindZone>();
+        zone.SetMode(c.mode);
+        zone.SetRadius(10.0f);
+        zone.SetWindMain(2.0f);
+        zone.SetWindPulseMagnitude(0.0f);
+
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetShapeModule().SetEnabled(false);
+        system.GetInitialModule().startSpeed.SetScalar(0.0f);
+        system.GetExternalForcesModule().SetEnabled(true);
+        system.GetExternalForcesModule().multiplier = c.multiplier;
+        system.Play();
+        system.Emit(5);
+        ASSERT_EQ(5u, system.GetParticleCount());
+        Frame(0.1);
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        ASSERT_EQ(5u, system.GetParticleCount());
+        for (size_t q = 0; q < 5; ++q)
+        {
+            const Vector3f velocity = system.GetParticles().velocity[q];
+            EXPECT_NEAR(c.expectedX, velocity.x, 1e-3f) << q;
+            EXPECT_NEAR(0.0f, velocity.y, 1e-5f) << q;
+            EXPECT_NEAR(0.0f, velocity.z, 1e-5f) << q;
+        }
+        DestroyObjectHighLevel(&system.GetGameObject());
+        DestroyObjectHighLevel(&windObject);
+    }
 }
 
 TEST_F(ParticleSystemTest, NewParticlesStayWithinTheCap)
