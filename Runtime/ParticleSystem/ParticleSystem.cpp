@@ -1108,10 +1108,16 @@ void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
     state.worldToLocal.Invert_General3D();
 }
 
-// A culled system keeps bounds that follow its transform for visibility, without its
-// simulation frame changing.
-void ParticleSystem::TransformChanged(int)
+// A system moved under another chain of systems takes the chain's "playOnAwake" (only the moved
+// transform reports the parent change as its own; those below it inherit it). A culled system
+// keeps bounds that follow its transform for visibility, without its simulation frame changing.
+void ParticleSystem::TransformChanged(int mask)
 {
+    if ((mask & Transform::kParentChanged) != 0 && (mask & Transform::kInheritedChange) == 0)
+    {
+        ParticleSystem* root = GetRootSystem();
+        root->SetPlayOnAwakeDirectChildren(root->GetReadOnlyState().playOnAwake);
+    }
     ParticleSystemState& state = *m_State;
     if (!state.culled)
         return;
@@ -1457,6 +1463,23 @@ void ParticleSystem::SetPlayOnAwakeDirectChildren(bool value)
         if (ParticleSystem* system = child.GetGameObject().QueryComponent<ParticleSystem>())
             system->SetPlayOnAwakeDirectChildren(value);
     }
+}
+
+ParticleSystem* ParticleSystem::GetRootSystem()
+{
+    ParticleSystem* root = this;
+    if (GetGameObjectPtr() == nullptr)
+        return root;
+    const Transform* transform = QueryComponent<Transform>();
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        ParticleSystem* above = parent->GetGameObject().QueryComponent<ParticleSystem>();
+        if (above == nullptr)
+            break;
+        root = above;
+    }
+    return root;
 }
 
 void ParticleSystem::AllocateAllStructuresOfArrays()

@@ -128,6 +128,9 @@ public:
     void SetParticlesExternal(const ParticleSystemParticle* records, size_t count);
     // "playOnAwake" of this system and of every particle system under it.
     void SetPlayOnAwakeDirectChildren(bool value);
+    // The topmost system of the unbroken chain of particle systems above this one (this one
+    // when its parent has none): "playOnAwake" belongs to the whole chain below it.
+    ParticleSystem* GetRootSystem();
     // Particles added from outside keep the system updating: a system that is not playing plays
     // without emitting until they are gone.
     void KeepUpdating();

@@ -779,6 +779,48 @@ TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
     EXPECT_FALSE(grandchild.GetReadOnlyState().playOnAwake);
 }
 
+TEST_F(ParticleSystemTest, ASystemMovedUnderAChainOfSystemsTakesTheChainsPlayOnAwake)
+{
+    ParticleSystem& root = MakeSystem();
+    ParticleSystem& middle = MakeSystem();
+    ParticleSystem& moved = MakeSystem();
+    ParticleSystem& below = MakeSystem();
+    Derud::GameObject& plain = CreateGameObject("Plain", "Transform", nullptr);
+    Transform& rootTransform = *root.GetGameObject().QueryComponent<Transform>();
+    Transform& middleTransform = *middle.GetGameObject().QueryComponent<Transform>();
+    Transform& movedTransform = *moved.GetGameObject().QueryComponent<Transform>();
+    Transform& plainTransform = *plain.QueryComponent<Transform>();
+    root.GetReadOnlyState().playOnAwake = false;
+    middle.GetReadOnlyState().playOnAwake = false;
+    moved.GetReadOnlyState().playOnAwake = true;
+    below.GetReadOnlyState().playOnAwake = true;
+    middleTransform.SetParent(&rootTransform);
+    below.GetGameObject().QueryComponent<Transform>()->SetParent(&movedTransform);
+    ASSERT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    ASSERT_TRUE(below.GetReadOnlyState().playOnAwake) << "below's own chain starts at moved";
+    EXPECT_EQ(&root, middle.GetRootSystem());
+    EXPECT_EQ(&moved, below.GetRootSystem());
+
+    // Under a plain object the moved system heads its own chain: nothing changes.
+    movedTransform.SetParent(&plainTransform);
+    EXPECT_EQ(&moved, moved.GetRootSystem());
+    EXPECT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(below.GetReadOnlyState().playOnAwake);
+
+    // Under the middle system the chain's root decides for everything below it.
+    movedTransform.SetParent(&middleTransform);
+    EXPECT_EQ(&root, below.GetRootSystem());
+    EXPECT_FALSE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(below.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(root.GetReadOnlyState().playOnAwake);
+
+    root.GetReadOnlyState().playOnAwake = true;
+    movedTransform.SetParent(&rootTransform);
+    EXPECT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(below.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(middle.GetReadOnlyState().playOnAwake);
+}
+
 // ---- procedural mode ----
 
 TEST_F(ParticleSystemTest, WhatRulesTheProceduralModeOut)
