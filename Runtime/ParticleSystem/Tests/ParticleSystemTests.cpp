@@ -37,6 +37,7 @@
 #include "Runtime/Terrain/Wind.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -603,6 +604,50 @@ TEST_F(ParticleCollisionEventTest, EachHitGameObjectGetsOneMessagePairPerUpdate)
     system.SwapAndSendCollisionEvents();
     system.SwapAndSendCollisionEvents();
     EXPECT_EQ(0, system.GetSafeCollisionEventSize());
+}
+
+TEST_F(ParticleCollisionEventTest, AGameObjectHitThroughTwoOfItsComponentsReadsBackAllItsEvents)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().SetUsesCollisionEvents(true);
+    // Two receivers on one game object (two colliders without a body), and one elsewhere.
+    Derud::GameObject& both = CreateGameObject("Both", "Transform", "MeshFilter", nullptr);
+    const Derud::Component& first = *both.QueryComponent<Transform>();
+    const Derud::Component& second = *both.QueryComponent<MeshFilter>();
+    Transform& other = MakeCollider("Other");
+    auto hit = [&](const Derud::Component& receiver, float x) {
+        system.GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(x, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), 77, receiver.GetInstanceID()));
+    };
+    hit(first, 1.0f);
+    hit(other, 100.0f);
+    hit(second, 2.0f);
+    hit(first, 3.0f);
+    hit(second, 4.0f);
+    system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+    system.SwapAndSendCollisionEvents();
+    ASSERT_EQ(5, system.GetSafeCollisionEventSize());
+
+    struct Case
+    {
+        int capacity;
+        int expected;
+    } const cases[] = {{10, 4}, {3, 3}, {1, 1}};
+    for (const Case& c : cases)
+    {
+        MonoParticleCollisionEvent records[10];
+        ASSERT_EQ(c.expected, system.GetCollisionEventsExternal(both.GetInstanceID(), records, c.capacity)) << c.capacity;
+        for (int i = 0; i < c.expected; ++i)
+            EXPECT_LT(records[i].intersection.x, 10.0f) << "only the game object's own events, capacity " << c.capacity;
+    }
+    MonoParticleCollisionEvent records[10];
+    float sum = 0.0f;
+    ASSERT_EQ(4, system.GetCollisionEventsExternal(both.GetInstanceID(), records, 10));
+    for (int i = 0; i < 4; ++i)
+        sum += records[i].intersection.x;
+    EXPECT_EQ(10.0f, sum) << "each of its four hits once";
+    ASSERT_EQ(1, system.GetCollisionEventsExternal(other.GetGameObjectInstanceID(), records, 10));
+    EXPECT_EQ(100.0f, records[0].intersection.x);
 }
 
 TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndTheRestDelivered)
