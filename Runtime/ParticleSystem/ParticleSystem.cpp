@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -267,6 +269,24 @@ void ParticleSystem::CleanupClass()
 void ParticleSystem::SmartReset()
 {
     Super::SmartReset();
+    AddParticleSystemRenderer();
+    ResetToDefaults();
+}
+
+void ParticleSystem::AddParticleSystemRenderer()
+{
+    if (GetGameObjectPtr() == nullptr || QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    std::string error;
+    ParticleSystemRenderer* renderer =
+        static_cast<ParticleSystemRenderer*>(AddComponent(GetGameObject(), CLASS_ParticleSystemRenderer, nullptr, &error));
+    if (renderer == nullptr)
+    {
+        ErrorStringObject(error.c_str(), GetInstanceID());
+        return;
+    }
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(), 0);
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -1776,6 +1796,11 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
 void ParticleSystem::ResetStoredForm()
 {
     ErrorStringObject("The particle system's stored data is truncated or corrupt: it keeps its default settings", GetInstanceID());
+    ResetToDefaults();
+}
+
+void ParticleSystem::ResetToDefaults()
+{
     *m_ReadOnlyState = ParticleSystemReadOnlyState();
     *m_InitialModule = InitialModule();
     m_EmissionModule = EmissionModule();

@@ -62,10 +62,12 @@ protected:
     // length, so the delta time does not hang on the real clock.
     void Frame(double dt) { particletest::CapturedFrame(*m_Time, dt); }
 
+    // A system brings its renderer; without one asked for, it is taken away again.
     ParticleSystem& MakeSystem(bool withRenderer = false)
     {
-        Derud::GameObject& go = withRenderer ? CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr)
-                                             : CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        if (!withRenderer)
+            DestroyObjectHighLevel(go.QueryComponent<ParticleSystemRenderer>());
         ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
         system.GetReadOnlyState().randomSeed = 1234;
         return system;
@@ -88,6 +90,27 @@ TEST_F(ParticleSystemTest, TheModuleFillsTheTwoParticleSlotsOfThePlayerLoop)
 {
     EXPECT_EQ(&ParticleSystem::BeginUpdateAll, gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll);
     EXPECT_EQ(&ParticleSystem::EndUpdateAll, gPlayerLoopCallbacks.ParticleSystemEndUpdateAll);
+}
+
+TEST_F(ParticleSystemTest, ASystemAddedToAGameObjectBringsItsRenderer)
+{
+    // Added alone: a renderer with one empty material slot draws it.
+    Derud::GameObject& alone = CreateGameObject("Alone", "Transform", "ParticleSystem", nullptr);
+    const ParticleSystemRenderer* renderer = alone.QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_TRUE(renderer->GetMaterial(0).IsNull());
+    EXPECT_EQ(1, alone.CountDerivedComponents(CLASS_ParticleSystemRenderer));
+
+    // A game object whose renderer is already there keeps that one and its materials.
+    Derud::GameObject& drawn = CreateGameObject("Drawn", "Transform", "ParticleSystemRenderer", nullptr);
+    ParticleSystemRenderer& own = *drawn.QueryComponent<ParticleSystemRenderer>();
+    own.SetMaterialCount(2);
+    std::string error;
+    ASSERT_NE(nullptr, AddComponent(drawn, "ParticleSystem", &error)) << error;
+    EXPECT_EQ(&own, drawn.QueryComponent<ParticleSystemRenderer>());
+    EXPECT_EQ(1, drawn.CountDerivedComponents(CLASS_ParticleSystemRenderer));
+    EXPECT_EQ(2, own.GetMaterialCount());
 }
 
 TEST_F(ParticleSystemTest, FrameStepsAreAtMostThirtyMillisecondsAndEqual)
