@@ -1428,6 +1428,15 @@ void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& param
         CapRecordLifetime(records.data()[i], state.maxSize);
     const size_t first = m_Particles->array_size();
     m_Particles->AddParticles(records.data(), (size_t)count, state.emitterVelocity);
+    // Without a position the particles leave from the shape, which turns them its way.
+    if (!params.positionSet && m_ShapeModule.GetEnabled())
+    {
+        const bool meshHeld = m_ShapeModule.HoldsMeshData();
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
+        m_ShapeModule.Start(*m_ReadOnlyState, state, *m_Particles, matrix, first, 0.0f, !params.axisOfRotationSet);
+        if (!meshHeld)
+            m_ShapeModule.ReleaseMeshData();
+    }
     StartVelocity(*m_Particles, first, state.emitterVelocity, state.t, !params.velocitySet);
     if (!state.playing)
         UpdateBounds();

@@ -798,6 +798,42 @@ TEST_F(ParticleSystemTest, EmittedParametersTakeWhatTheyDoNotGiveFromTheInitialM
     EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[4]);
 }
 
+TEST_F(ParticleSystemTest, EmittedParametersWithoutAPositionLeaveFromTheShape)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startSpeed.SetScalar(2.0f);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeSphere;
+    shape.radius = 5.0f;
+    ParticleSystemEmitParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.particle = Record(3.0f, 3.0f);
+    system.EmitParticlesExternal(params, 100);
+    ASSERT_EQ(100u, system.GetParticleCount());
+    const ParticleSystemParticles& p = system.GetParticles();
+    float farthest = 0.0f;
+    for (size_t i = 0; i < 100; ++i)
+    {
+        const float distance = Magnitude(p.position[i]);
+        farthest = std::max(farthest, distance);
+        EXPECT_LE(distance, 5.0f + 1e-4f) << i;
+        // Away from the centre at the start speed.
+        EXPECT_NEAR(2.0f, Magnitude(p.velocity[i]), 1e-4f) << i;
+        if (distance > 1e-3f)
+            EXPECT_NEAR(1.0f, Dot(p.velocity[i] / 2.0f, p.position[i] / distance), 1e-4f) << i;
+    }
+    EXPECT_GT(farthest, 2.5f) << "spread over the sphere, not at its centre";
+
+    // A given position is kept, the shape does not move it.
+    params.positionSet = true;
+    params.particle.position = Vector3f(1, 2, 3);
+    system.EmitParticlesExternal(params, 3);
+    ASSERT_EQ(103u, system.GetParticleCount());
+    for (size_t i = 100; i < 103; ++i)
+        EXPECT_EQ(Vector3f(1, 2, 3), p.position[i]);
+}
+
 TEST_F(ParticleSystemTest, SetParticlesDropsTheDeadAndGetParticlesFillsAtMostItsCount)
 {
     ParticleSystem& system = MakeSystem();
