@@ -1806,6 +1806,7 @@ void ParticleSystem::ResetStoredForm()
 {
     ErrorStringObject("The particle system's stored data is truncated or corrupt: it keeps its default settings", GetInstanceID());
     ResetToDefaults();
+    m_State->invalidateProcedural = true;
 }
 
 void ParticleSystem::ResetToDefaults()
@@ -1830,7 +1831,6 @@ void ParticleSystem::ResetToDefaults()
     m_SubModule = SubModule();
     ResetSeeds();
     m_State->supportsProcedural = DetermineSupportsProcedural();
-    m_State->invalidateProcedural = true;
 }
 
 float ParticleSystem::GetMaximumLifetime() const

@@ -239,8 +239,8 @@ public:
     void AddParticleSystemRenderer();
 
 private:
-    // The main settings and all seventeen modules back at their defaults, seeds and procedural
-    // support refreshed.
+    // The main settings and all seventeen modules back at their defaults, the seeds and the
+    // procedural support refreshed.
     void ResetToDefaults();
 
 public:
