@@ -52,11 +52,6 @@ void InvalidateProcedural(ParticleSystem& system)
 {
     system.GetState().invalidateProcedural = true;
 }
-
-ParticleSystem* ParticleSystemOf(Transform* transform)
-{
-    return transform != nullptr ? transform->GetGameObject().QueryComponent<ParticleSystem>() : nullptr;
-}
 }
 
 // ---- ParticleSystem: main settings ---------------------------------------------------------
@@ -126,14 +121,7 @@ void ParticleSystem_Set_Custom_PropPlayOnAwake(ScriptParticleSystem self, unsign
     ParticleSystem* system = SyncedSystem(self);
     if (system == nullptr)
         return;
-    ParticleSystem* root = system;
-    if (Transform* transform = system->QueryComponent<Transform>())
-    {
-        for (Transform* parent = transform->GetParent(); ParticleSystem* above = ParticleSystemOf(parent);
-             parent = parent->GetParent())
-            root = above;
-    }
-    root->SetPlayOnAwakeDirectChildren(value != 0);
+    system->GetRootSystem()->SetPlayOnAwakeDirectChildren(value != 0);
 }
 
 void ParticleSystem_CUSTOM_INTERNAL_get_startColor(ScriptParticleSystem self, ColorRGBAf* value)

@@ -20,6 +20,20 @@ struct CullingParameters;
 struct PhysicsModuleHeightField;
 namespace Derud { class GameObject; class Material; }
 
+// One enabled wind zone as the particle system's external forces see it: the zone's world
+// position, its forward axis (the third column of its local-to-world matrix, not normalized),
+// its mode (0 directional, 1 spherical), radius and the settings its strength follows.
+struct WindZoneDescription
+{
+    Vector3f position;
+    Vector3f direction;
+    int mode;
+    float radius;
+    float windMain;
+    float windPulseMagnitude;
+    float windPulseFrequency;
+};
+
 // The engine core's door to terrain. The operations are declared by the module that implements
 // them; core code only tests the slot and skips the feature while it is null. Each answers
 // "nothing" until the terrain module overrides it.
@@ -102,6 +116,8 @@ public:
         return nullptr;
     }
     virtual void ReconnectTerrainData() {}
+    // The enabled wind zones of the scene, in the order they became so, appended to `zones`.
+    virtual void CollectWindZones(dynamic_array<WindZoneDescription>& zones) { (void)zones; }
     // A scene loaded additively put its lightmaps and realtime atlases behind the ones already
     // present: the terrains it brought move their indices by the same amounts (the two reserved
     // values 0xFFFE and 0xFFFF stay).

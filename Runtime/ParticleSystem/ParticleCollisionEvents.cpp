@@ -82,10 +82,19 @@ int32_t CollisionEvents::GetCollisionEvents(int32_t gameObjectInstanceID, MonoPa
     }
     if (first == events.size() || capacity <= 0)
         return 0;
-    const int32_t receiver = events[first].receiverInstanceID;
+    // The run goes on through the events of every component of that game object that follow
+    // (a game object with two colliders receives under two ids, sorted next to each other).
+    int32_t receiver = events[first].receiverInstanceID;
     int32_t written = 0;
-    for (size_t i = first; i < events.size() && events[i].receiverInstanceID == receiver && written < capacity; ++i)
+    for (size_t i = first; i < events.size() && written < capacity; ++i)
     {
+        if (events[i].receiverInstanceID != receiver)
+        {
+            Derud::GameObject* go = ReceiverGameObject(events[i].receiverInstanceID);
+            if (go == nullptr || go->GetInstanceID() != gameObjectInstanceID)
+                break;
+            receiver = events[i].receiverInstanceID;
+        }
         MonoParticleCollisionEvent& record = records[written++];
         record.intersection = events[i].intersection;
         record.normal = events[i].normal;

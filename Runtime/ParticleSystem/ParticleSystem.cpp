@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -267,6 +269,24 @@ void ParticleSystem::CleanupClass()
 void ParticleSystem::SmartReset()
 {
     Super::SmartReset();
+    AddParticleSystemRenderer();
+    ResetToDefaults();
+}
+
+void ParticleSystem::AddParticleSystemRenderer()
+{
+    if (GetGameObjectPtr() == nullptr || QueryComponent<ParticleSystemRenderer>() != nullptr)
+        return;
+    std::string error;
+    ParticleSystemRenderer* renderer =
+        static_cast<ParticleSystemRenderer*>(AddComponent(GetGameObject(), CLASS_ParticleSystemRenderer, nullptr, &error));
+    if (renderer == nullptr)
+    {
+        ErrorStringObject(error.c_str(), GetInstanceID());
+        return;
+    }
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Derud::Material>(), 0);
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -553,9 +573,8 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         m_ShapeModule.AcquireMeshData(m_State->worldToLocal);
     if (m_CollisionModule.GetEnabled())
         m_CollisionModule.Allocate(*m_ReadOnlyState, *m_State);
-    // Until the scene has wind zones there are none to see.
     if (m_ExternalForcesModule->GetEnabled())
-        ExternalForcesModule::Allocate(*m_State, nullptr, 0);
+        ExternalForcesModule::AllocateFromScene(*m_State, (float)CurrentTime());
 }
 
 void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,
@@ -1109,10 +1128,16 @@ void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
     state.worldToLocal.Invert_General3D();
 }
 
-// A culled system keeps bounds that follow its transform for visibility, without its
-// simulation frame changing.
-void ParticleSystem::TransformChanged(int)
+// A system moved under another chain of systems takes the chain's "playOnAwake" (only the moved
+// transform reports the parent change as its own; those below it inherit it). A culled system
+// keeps bounds that follow its transform for visibility, without its simulation frame changing.
+void ParticleSystem::TransformChanged(int mask)
 {
+    if ((mask & Transform::kParentChanged) != 0 && (mask & Transform::kInheritedChange) == 0)
+    {
+        ParticleSystem* root = GetRootSystem();
+        root->SetPlayOnAwakeDirectChildren(root->GetReadOnlyState().playOnAwake);
+    }
     ParticleSystemState& state = *m_State;
     if (!state.culled)
         return;
@@ -1403,6 +1428,15 @@ void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& param
         CapRecordLifetime(records.data()[i], state.maxSize);
     const size_t first = m_Particles->array_size();
     m_Particles->AddParticles(records.data(), (size_t)count, state.emitterVelocity);
+    // Without a position the particles leave from the shape, which turns them its way.
+    if (!params.positionSet && m_ShapeModule.GetEnabled())
+    {
+        const bool meshHeld = m_ShapeModule.HoldsMeshData();
+        m_ShapeModule.AcquireMeshData(state.worldToLocal);
+        m_ShapeModule.Start(*m_ReadOnlyState, state, *m_Particles, matrix, first, 0.0f, !params.axisOfRotationSet);
+        if (!meshHeld)
+            m_ShapeModule.ReleaseMeshData();
+    }
     StartVelocity(*m_Particles, first, state.emitterVelocity, state.t, !params.velocitySet);
     if (!state.playing)
         UpdateBounds();
@@ -1458,6 +1492,23 @@ void ParticleSystem::SetPlayOnAwakeDirectChildren(bool value)
         if (ParticleSystem* system = child.GetGameObject().QueryComponent<ParticleSystem>())
             system->SetPlayOnAwakeDirectChildren(value);
     }
+}
+
+ParticleSystem* ParticleSystem::GetRootSystem()
+{
+    ParticleSystem* root = this;
+    if (GetGameObjectPtr() == nullptr)
+        return root;
+    const Transform* transform = QueryComponent<Transform>();
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        ParticleSystem* above = parent->GetGameObject().QueryComponent<ParticleSystem>();
+        if (above == nullptr)
+            break;
+        root = above;
+    }
+    return root;
 }
 
 void ParticleSystem::AllocateAllStructuresOfArrays()
@@ -1754,6 +1805,12 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
 void ParticleSystem::ResetStoredForm()
 {
     ErrorStringObject("The particle system's stored data is truncated or corrupt: it keeps its default settings", GetInstanceID());
+    ResetToDefaults();
+    m_State->invalidateProcedural = true;
+}
+
+void ParticleSystem::ResetToDefaults()
+{
     *m_ReadOnlyState = ParticleSystemReadOnlyState();
     *m_InitialModule = InitialModule();
     m_EmissionModule = EmissionModule();
@@ -1774,7 +1831,6 @@ void ParticleSystem::ResetStoredForm()
     m_SubModule = SubModule();
     ResetSeeds();
     m_State->supportsProcedural = DetermineSupportsProcedural();
-    m_State->invalidateProcedural = true;
 }
 
 float ParticleSystem::GetMaximumLifetime() const

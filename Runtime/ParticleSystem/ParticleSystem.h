@@ -81,6 +81,7 @@ public:
     static void CleanupClass();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // A system added to a game object brings the renderer that draws it, with default settings.
     void SmartReset() override;
     void Deactivate(Derud::DeactivateOperation operation) override;
     void MainThreadCleanup() override;
@@ -128,6 +129,9 @@ public:
     void SetParticlesExternal(const ParticleSystemParticle* records, size_t count);
     // "playOnAwake" of this system and of every particle system under it.
     void SetPlayOnAwakeDirectChildren(bool value);
+    // The topmost system of the unbroken chain of particle systems above this one (this one
+    // when its parent has none): "playOnAwake" belongs to the whole chain below it.
+    ParticleSystem* GetRootSystem();
     // Particles added from outside keep the system updating: a system that is not playing plays
     // without emitting until they are gone.
     void KeepUpdating();
@@ -230,6 +234,16 @@ public:
 
     // After a read that ran out of data: an error, and every stored setting back at its default.
     void ResetStoredForm();
+    // A system is drawn by the particle renderer of its game object: one is added (its first
+    // material slot empty) when there is none; a failure to add it is logged.
+    void AddParticleSystemRenderer();
+
+private:
+    // The main settings and all seventeen modules back at their defaults, the seeds and the
+    // procedural support refreshed.
+    void ResetToDefaults();
+
+public:
 
     // The longest time the system needs to play out; chains of sub-emitters are followed once.
     float GetMaximumLifetime() const;

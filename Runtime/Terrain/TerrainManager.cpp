@@ -23,6 +23,7 @@
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TerrainTreeSeams.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/Wind.h"
 
 namespace
 {
@@ -353,6 +354,25 @@ void TerrainManager::ReconnectTerrainData()
             continue;
         terrain->RemoveFromManager();
         terrain->AddToManager();
+    }
+}
+
+void TerrainManager::CollectWindZones(dynamic_array<WindZoneDescription>& zones)
+{
+    for (ListNode<WindZone>& node : WindManager::GetInstance().GetList())
+    {
+        const WindZone& zone = *node.GetData();
+        WindZoneDescription description;
+        const Transform* transform = zone.QueryComponent<Transform>();
+        const Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        description.position = localToWorld.GetPosition();
+        description.direction = localToWorld.GetAxisZ();
+        description.mode = (int)zone.GetMode();
+        description.radius = zone.GetRadius();
+        description.windMain = zone.GetWindMain();
+        description.windPulseMagnitude = zone.GetWindPulseMagnitude();
+        description.windPulseFrequency = zone.GetWindPulseFrequency();
+        zones.push_back(description);
     }
 }
 

@@ -51,6 +51,7 @@ public:
     AABB GetWorldAABB(const Terrain& terrain) const override;
     Derud::GameObject* CreateTerrainGameObject(TerrainData* data) override;
     void ReconnectTerrainData() override;
+    void CollectWindZones(dynamic_array<WindZoneDescription>& zones) override;
     // Each pair: indices below 65534 and not below `first` (unsigned) move by `offset`.
     void OffsetLightmapIndices(int staticFirst, int staticOffset, int dynamicFirst, int dynamicOffset) override;
     void OffsetLoadedLightmapIndices(const std::vector<Terrain*>& loaded, int bakedOffset, int realtimeOffset) override;

@@ -1006,7 +1006,8 @@ void AddParticleSystem(const GameObjectDescription& description, Derud::GameObje
     Derud::Material* material = MakeParticleMaterial(description.name, texture, made, assets);
     std::string error;
     ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(gameObject, "ParticleSystem", &error));
-    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(AddComponent(gameObject, "ParticleSystemRenderer", &error));
+    // The system brings its renderer.
+    ParticleSystemRenderer* renderer = system != nullptr ? gameObject.QueryComponent<ParticleSystemRenderer>() : nullptr;
     if (system == nullptr || renderer == nullptr)
         return;
     ParticleSystemReadOnlyState& readOnly = system->GetReadOnlyState();

@@ -85,7 +85,7 @@ struct Scene : GLESBenchmarkScene
         material = Derud::Material::CreateMaterial(*byName["Particles/Alpha Blended"], 0);
         for (int i = 0; i < kSystems; ++i)
         {
-            Derud::GameObject& emitter = CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+            Derud::GameObject& emitter = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
             emitter.QueryComponent<Transform>()->SetPosition(Vector3f(-9.0f + 2.0f * (float)i, 0, 0));
             ParticleSystemRenderer& renderer = *emitter.QueryComponent<ParticleSystemRenderer>();
             renderer.SetMaterialCount(1);

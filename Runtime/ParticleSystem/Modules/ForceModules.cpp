@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/ParticleSystem/Modules/AxisCurves.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
@@ -142,6 +143,27 @@ float WindZoneStrength(float main, float pulseMagnitude, float pulseFrequency, f
 void ExternalForcesModule::Allocate(ParticleSystemState& state, const CachedWindZone* zones, size_t count)
 {
     state.windZoneCache.assign(zones, zones + count);
+}
+
+void ExternalForcesModule::AllocateFromScene(ParticleSystemState& state, float time)
+{
+    dynamic_array<WindZoneDescription> zones(kMemTempAlloc);
+    if (ITerrainManager* terrain = GetITerrainManager())
+        terrain->CollectWindZones(zones);
+    dynamic_array<CachedWindZone> cached(kMemTempAlloc);
+    cached.reserve(zones.size());
+    for (const WindZoneDescription& zone : zones)
+    {
+        CachedWindZone c;
+        c.position = zone.position;
+        c.direction = zone.direction;
+        c.mode = zone.mode;
+        c.radius = zone.radius;
+        // The turbulence is for trees; particles feel only the main wind and its pulse.
+        c.strength = WindZoneStrength(zone.windMain, zone.windPulseMagnitude, zone.windPulseFrequency, time);
+        cached.push_back(c);
+    }
+    Allocate(state, cached.data(), cached.size());
 }
 
 void ExternalForcesModule::FreeCache(ParticleSystemState& state)

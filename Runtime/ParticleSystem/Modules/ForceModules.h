@@ -56,8 +56,11 @@ public:
 
     // Main thread, before the job: the whole cache is filled here from the zones given (a
     // snapshot, so scripts changing the zone list during the job cannot make it disagree with
-    // the cache's size). Until the scene has wind zones the caller passes none.
+    // the cache's size, and the job never reads a transform).
     static void Allocate(ParticleSystemState& state, const CachedWindZone* zones, size_t count);
+    // The same from the scene's enabled wind zones, in the wind manager's order, pulsing at the
+    // game time `time`.
+    static void AllocateFromScene(ParticleSystemState& state, float time);
     static void FreeCache(ParticleSystemState& state);
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
                 ParticleSystemParticles& particles, size_t from, size_t to, float dt) const;

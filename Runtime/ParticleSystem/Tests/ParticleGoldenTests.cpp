@@ -39,7 +39,7 @@ protected:
     // random speeds, sizes, rotations and two colours, falling under a little gravity.
     ParticleSystem& MakeFountain(int renderMode)
     {
-        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
         Transform& transform = *go.QueryComponent<Transform>();
         transform.SetPosition(Vector3f(-1.5f, -0.5f, 0));
         transform.SetRotation(EulerToQuaternion(Vector3f(-0.6f, 1.5707964f, 0)));
@@ -187,7 +187,7 @@ TEST_F(ParticleGoldenTest, TheTextureSheetShowsItsFramesOverTheLife)
     sheet->SetPixels32(0, 0, 32, 16, 0, pixels.data());
     sheet->Apply(false, false);
 
-    Derud::GameObject& go = CreateGameObject("Sheet", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+    Derud::GameObject& go = CreateGameObject("Sheet", "Transform", "ParticleSystem", nullptr);
     ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
     renderer.SetMaterialCount(1);
     Derud::Material* material = MakeMaterial("Particles/Alpha Blended", ColorRGBAf(1, 1, 1, 1));

@@ -25,7 +25,7 @@ protected:
 
     ParticleSystemRenderer& MakeRenderer()
     {
-        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr);
+        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
         ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
         renderer.SetRenderMode(kParticleRenderModeMesh);
         return renderer;

@@ -33,8 +33,11 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -59,10 +62,12 @@ protected:
     // length, so the delta time does not hang on the real clock.
     void Frame(double dt) { particletest::CapturedFrame(*m_Time, dt); }
 
+    // A system brings its renderer; without one asked for, it is taken away again.
     ParticleSystem& MakeSystem(bool withRenderer = false)
     {
-        Derud::GameObject& go = withRenderer ? CreateGameObject("Particles", "Transform", "ParticleSystem", "ParticleSystemRenderer", nullptr)
-                                             : CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        Derud::GameObject& go = CreateGameObject("Particles", "Transform", "ParticleSystem", nullptr);
+        if (!withRenderer)
+            DestroyObjectHighLevel(go.QueryComponent<ParticleSystemRenderer>());
         ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
         system.GetReadOnlyState().randomSeed = 1234;
         return system;
@@ -85,6 +90,27 @@ TEST_F(ParticleSystemTest, TheModuleFillsTheTwoParticleSlotsOfThePlayerLoop)
 {
     EXPECT_EQ(&ParticleSystem::BeginUpdateAll, gPlayerLoopCallbacks.ParticleSystemBeginUpdateAll);
     EXPECT_EQ(&ParticleSystem::EndUpdateAll, gPlayerLoopCallbacks.ParticleSystemEndUpdateAll);
+}
+
+TEST_F(ParticleSystemTest, ASystemAddedToAGameObjectBringsItsRenderer)
+{
+    // Added alone: a renderer with one empty material slot draws it.
+    Derud::GameObject& alone = CreateGameObject("Alone", "Transform", "ParticleSystem", nullptr);
+    const ParticleSystemRenderer* renderer = alone.QueryComponent<ParticleSystemRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_TRUE(renderer->GetMaterial(0).IsNull());
+    EXPECT_EQ(1, alone.CountDerivedComponents(CLASS_ParticleSystemRenderer));
+
+    // A game object whose renderer is already there keeps that one and its materials.
+    Derud::GameObject& drawn = CreateGameObject("Drawn", "Transform", "ParticleSystemRenderer", nullptr);
+    ParticleSystemRenderer& own = *drawn.QueryComponent<ParticleSystemRenderer>();
+    own.SetMaterialCount(2);
+    std::string error;
+    ASSERT_NE(nullptr, AddComponent(drawn, "ParticleSystem", &error)) << error;
+    EXPECT_EQ(&own, drawn.QueryComponent<ParticleSystemRenderer>());
+    EXPECT_EQ(1, drawn.CountDerivedComponents(CLASS_ParticleSystemRenderer));
+    EXPECT_EQ(2, own.GetMaterialCount());
 }
 
 TEST_F(ParticleSystemTest, FrameStepsAreAtMostThirtyMillisecondsAndEqual)
@@ -217,6 +243,70 @@ TEST_F(ParticleSystemTest, ALongCatchUpRunsInStepsOfOneSecondAtMostOneLoop)
     // 150 s beyond 100 s go in half-second steps (the loop length): nothing is left over.
     EXPECT_LT(system.GetState().accumulatedDt, 0.03f);
     EXPECT_NEAR(300, system.GetState().numLoops, 2);
+}
+
+TEST_F(ParticleSystemTest, TheSceneWindZonesPushAndPullTheParticlesOfAFrame)
+{
+    // Zones without a pulse blow with their main strength; 0.1 s is four steps of 0.025 s.
+    struct Case
+    {
+        const char* name;
+        WindZone::WindZoneMode mode;
+        Vector3f position;
+        float yawDegrees;
+        float multiplier;
+        float expectedX;
+    } const cases[] = {
+        // Turned to face +x: every particle gains strength x multiplier x dt along x.
+        {"directional", WindZone::kDirectional, Vector3f(30.0f, 0.0f, 0.0f), 90.0f, 1.5f, 2.0f * 1.5f * 0.1f},
+        // A sphere of radius 10 five units away pulls towards its centre with 1 - 0.5^2.
+        {"spherical", WindZone::kSpherical, Vector3f(5.0f, 0.0f, 0.0f), 0.0f, 1.0f, 2.0f * 0.75f * 0.1f},
+        // A sphere that does not reach the particles does nothing.
+        {"far sphere", WindZone::kSpherical, Vector3f(50.0f, 0.0f, 0.0f), 0.0f, 1.0f, 0.0f},
+    };
+    // The terrain module's manager is the engine's door to the wind zones.
+    struct TerrainSlot
+    {
+        TerrainManager manager;
+        TerrainSlot() { SetTerrainManager(&manager); }
+        ~TerrainSlot() { SetTerrainManager(nullptr); }
+    } slot;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& windObject = CreateGameObject("Wind", "Transform", "WindZone", nullptr);
+        Transform& windTransform = *windObject.QueryComponent<Transform>();
+        windTransform.SetPosition(c.position);
+        windTransform.SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), c.yawDegrees * 3.14159265f / 180.0f));
+        WindZone& zone = *windObject.QueryComponent<WindZone>();
+        zone.SetMode(c.mode);
+        zone.SetRadius(10.0f);
+        zone.SetWindMain(2.0f);
+        zone.SetWindPulseMagnitude(0.0f);
+
+        ParticleSystem& system = MakeSystem();
+        system.GetEmissionModule().SetEnabled(false);
+        system.GetShapeModule().SetEnabled(false);
+        system.GetInitialModule().startSpeed.SetScalar(0.0f);
+        system.GetExternalForcesModule().SetEnabled(true);
+        system.GetExternalForcesModule().multiplier = c.multiplier;
+        system.Play();
+        system.Emit(5);
+        ASSERT_EQ(5u, system.GetParticleCount());
+        Frame(0.1);
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        ASSERT_EQ(5u, system.GetParticleCount());
+        for (size_t q = 0; q < 5; ++q)
+        {
+            const Vector3f velocity = system.GetParticles().velocity[q];
+            EXPECT_NEAR(c.expectedX, velocity.x, 1e-3f) << q;
+            EXPECT_NEAR(0.0f, velocity.y, 1e-5f) << q;
+            EXPECT_NEAR(0.0f, velocity.z, 1e-5f) << q;
+        }
+        DestroyObjectHighLevel(&system.GetGameObject());
+        DestroyObjectHighLevel(&windObject);
+    }
 }
 
 TEST_F(ParticleSystemTest, NewParticlesStayWithinTheCap)
@@ -539,6 +629,50 @@ TEST_F(ParticleCollisionEventTest, EachHitGameObjectGetsOneMessagePairPerUpdate)
     EXPECT_EQ(0, system.GetSafeCollisionEventSize());
 }
 
+TEST_F(ParticleCollisionEventTest, AGameObjectHitThroughTwoOfItsComponentsReadsBackAllItsEvents)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetParticles().SetUsesCollisionEvents(true);
+    // Two receivers on one game object (two colliders without a body), and one elsewhere.
+    Derud::GameObject& both = CreateGameObject("Both", "Transform", "MeshFilter", nullptr);
+    const Derud::Component& first = *both.QueryComponent<Transform>();
+    const Derud::Component& second = *both.QueryComponent<MeshFilter>();
+    Transform& other = MakeCollider("Other");
+    auto hit = [&](const Derud::Component& receiver, float x) {
+        system.GetParticles().collisionEvents.AddEvent(
+            ParticleCollisionEvent(Vector3f(x, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0), 77, receiver.GetInstanceID()));
+    };
+    hit(first, 1.0f);
+    hit(other, 100.0f);
+    hit(second, 2.0f);
+    hit(first, 3.0f);
+    hit(second, 4.0f);
+    system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+    system.SwapAndSendCollisionEvents();
+    ASSERT_EQ(5, system.GetSafeCollisionEventSize());
+
+    struct Case
+    {
+        int capacity;
+        int expected;
+    } const cases[] = {{10, 4}, {3, 3}, {1, 1}};
+    for (const Case& c : cases)
+    {
+        MonoParticleCollisionEvent records[10];
+        ASSERT_EQ(c.expected, system.GetCollisionEventsExternal(both.GetInstanceID(), records, c.capacity)) << c.capacity;
+        for (int i = 0; i < c.expected; ++i)
+            EXPECT_LT(records[i].intersection.x, 10.0f) << "only the game object's own events, capacity " << c.capacity;
+    }
+    MonoParticleCollisionEvent records[10];
+    float sum = 0.0f;
+    ASSERT_EQ(4, system.GetCollisionEventsExternal(both.GetInstanceID(), records, 10));
+    for (int i = 0; i < 4; ++i)
+        sum += records[i].intersection.x;
+    EXPECT_EQ(10.0f, sum) << "each of its four hits once";
+    ASSERT_EQ(1, system.GetCollisionEventsExternal(other.GetGameObjectInstanceID(), records, 10));
+    EXPECT_EQ(100.0f, records[0].intersection.x);
+}
+
 TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndTheRestDelivered)
 {
     ParticleSystem& system = MakeSystem();
@@ -664,6 +798,42 @@ TEST_F(ParticleSystemTest, EmittedParametersTakeWhatTheyDoNotGiveFromTheInitialM
     EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[4]);
 }
 
+TEST_F(ParticleSystemTest, EmittedParametersWithoutAPositionLeaveFromTheShape)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startSpeed.SetScalar(2.0f);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeSphere;
+    shape.radius = 5.0f;
+    ParticleSystemEmitParams params;
+    std::memset(&params, 0, sizeof(params));
+    params.particle = Record(3.0f, 3.0f);
+    system.EmitParticlesExternal(params, 100);
+    ASSERT_EQ(100u, system.GetParticleCount());
+    const ParticleSystemParticles& p = system.GetParticles();
+    float farthest = 0.0f;
+    for (size_t i = 0; i < 100; ++i)
+    {
+        const float distance = Magnitude(p.position[i]);
+        farthest = std::max(farthest, distance);
+        EXPECT_LE(distance, 5.0f + 1e-4f) << i;
+        // Away from the centre at the start speed.
+        EXPECT_NEAR(2.0f, Magnitude(p.velocity[i]), 1e-4f) << i;
+        if (distance > 1e-3f)
+            EXPECT_NEAR(1.0f, Dot(p.velocity[i] / 2.0f, p.position[i] / distance), 1e-4f) << i;
+    }
+    EXPECT_GT(farthest, 2.5f) << "spread over the sphere, not at its centre";
+
+    // A given position is kept, the shape does not move it.
+    params.positionSet = true;
+    params.particle.position = Vector3f(1, 2, 3);
+    system.EmitParticlesExternal(params, 3);
+    ASSERT_EQ(103u, system.GetParticleCount());
+    for (size_t i = 100; i < 103; ++i)
+        EXPECT_EQ(Vector3f(1, 2, 3), p.position[i]);
+}
+
 TEST_F(ParticleSystemTest, SetParticlesDropsTheDeadAndGetParticlesFillsAtMostItsCount)
 {
     ParticleSystem& system = MakeSystem();
@@ -711,6 +881,48 @@ TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
     EXPECT_FALSE(root.GetReadOnlyState().playOnAwake);
     EXPECT_FALSE(child.GetReadOnlyState().playOnAwake);
     EXPECT_FALSE(grandchild.GetReadOnlyState().playOnAwake);
+}
+
+TEST_F(ParticleSystemTest, ASystemMovedUnderAChainOfSystemsTakesTheChainsPlayOnAwake)
+{
+    ParticleSystem& root = MakeSystem();
+    ParticleSystem& middle = MakeSystem();
+    ParticleSystem& moved = MakeSystem();
+    ParticleSystem& below = MakeSystem();
+    Derud::GameObject& plain = CreateGameObject("Plain", "Transform", nullptr);
+    Transform& rootTransform = *root.GetGameObject().QueryComponent<Transform>();
+    Transform& middleTransform = *middle.GetGameObject().QueryComponent<Transform>();
+    Transform& movedTransform = *moved.GetGameObject().QueryComponent<Transform>();
+    Transform& plainTransform = *plain.QueryComponent<Transform>();
+    root.GetReadOnlyState().playOnAwake = false;
+    middle.GetReadOnlyState().playOnAwake = false;
+    moved.GetReadOnlyState().playOnAwake = true;
+    below.GetReadOnlyState().playOnAwake = true;
+    middleTransform.SetParent(&rootTransform);
+    below.GetGameObject().QueryComponent<Transform>()->SetParent(&movedTransform);
+    ASSERT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    ASSERT_TRUE(below.GetReadOnlyState().playOnAwake) << "below's own chain starts at moved";
+    EXPECT_EQ(&root, middle.GetRootSystem());
+    EXPECT_EQ(&moved, below.GetRootSystem());
+
+    // Under a plain object the moved system heads its own chain: nothing changes.
+    movedTransform.SetParent(&plainTransform);
+    EXPECT_EQ(&moved, moved.GetRootSystem());
+    EXPECT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(below.GetReadOnlyState().playOnAwake);
+
+    // Under the middle system the chain's root decides for everything below it.
+    movedTransform.SetParent(&middleTransform);
+    EXPECT_EQ(&root, below.GetRootSystem());
+    EXPECT_FALSE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(below.GetReadOnlyState().playOnAwake);
+    EXPECT_FALSE(root.GetReadOnlyState().playOnAwake);
+
+    root.GetReadOnlyState().playOnAwake = true;
+    movedTransform.SetParent(&rootTransform);
+    EXPECT_TRUE(moved.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(below.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(middle.GetReadOnlyState().playOnAwake);
 }
 
 // ---- procedural mode ----

@@ -9,9 +9,10 @@ namespace DerudTests.Particles
     [TestFixture]
     public class ParticleRendererAndEventTests : ParticleFixture
     {
+        // A system brings the renderer that draws it.
         ParticleSystemRenderer NewRenderer()
         {
-            return NewSystem("Drawn").gameObject.AddComponent<ParticleSystemRenderer>();
+            return NewSystem("Drawn").GetComponent<ParticleSystemRenderer>();
         }
 
         [Test]
