@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
@@ -201,6 +203,53 @@ TEST_F(TreeInstanceRendererTest, AStoredWindReferenceGivesLevelOfDetailTreesNoWi
     CreateGameObject("Wind", "Transform", "WindZone", nullptr);
 
     ExpectDrawnWithoutWind(CollectAndUpdateWind(renderer));
+}
+
+// The render loop hands the billboards of level-of-detail trees over as one run: batched, one
+// draw holds every tree's billboard at its tree's place; where the build does not batch, each is
+// drawn on its own.
+TEST_F(TreeInstanceRendererTest, LevelOfDetailBillboardsOfARunDrawInOneBatchAtTheirTrees)
+{
+    TreeDatabase& trees = Trees({&MakeLODTree()}, kSize);
+    for (int i = 0; i < 5; ++i)
+        Plant(trees, 100.0f + 10.0f * (float)i, 200.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    std::vector<RenderMultipleEntry> entries;
+    for (const SceneNode& node : renderer.GetLODNodes())
+        if (RendererOf(node).GetKind() == TreeIntermediateRenderer::kBillboard)
+            entries.push_back({RendererOf(node).GetWorldMatrix(), node.renderer, 0, 0});
+    ASSERT_EQ(5u, entries.size());
+    BillboardTreeInstanceRenderer& first = *static_cast<BillboardTreeInstanceRenderer*>(entries[0].renderer);
+    ASSERT_NE(nullptr, first.GetBillboardAsset());
+    // A quad to expand: four vertices and two triangles a billboard.
+    const Vector2f quad[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    first.GetBillboardAsset()->SetShape(quad, 4, triangles, 6);
+    const Vector4f images[1] = {Vector4f(0, 0, 1, 1)};
+    first.GetBillboardAsset()->SetImageTexCoords(images, 1);
+
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(device.GetDynamicVBO());
+    ChannelAssigns channels;
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = (int)entries.size();
+    const int drawsBefore = vbo.GetDrawCount();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(1, vbo.GetDrawCount() - drawsBefore) << "one draw for the whole run";
+    ASSERT_EQ(20u, vbo.GetReleasedVertices() * vbo.GetLastStride() / 36);
+    EXPECT_EQ(30u, vbo.GetReleasedIndices());
+    for (int i = 0; i < 5; ++i)
+    {
+        float at[3];
+        std::memcpy(at, vbo.GetVertexMemory() + 36 * 4 * i, sizeof(at));
+        EXPECT_FLOAT_EQ(100.0f + 10.0f * (float)i, at[0]) << "tree " << i;
+        EXPECT_FLOAT_EQ(200.0f, at[2]) << "tree " << i;
+    }
+
+    data.batching = false;
+    const int drawsBatched = vbo.GetDrawCount();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(5, vbo.GetDrawCount() - drawsBatched) << "one draw each";
 }
 
 TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRenderers)
