@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/AABBUtility.h"
@@ -202,6 +203,42 @@ void BillboardTreeInstanceRenderer::Render(int, const ChannelAssigns& channels)
     if (m_CustomProperties != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(m_CustomProperties);
     RenderInstance(channels);
+}
+
+void BillboardTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    if (data.count <= 0 || data.entries == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (const ShaderPropertySheet* wind = data.entries[0].renderer->GetCustomProperties())
+        device.SetShaderPropertiesShared(wind);
+    // A run holds renderers of one type and pass set-up: other intermediate renderers may share
+    // them, and those draw themselves.
+    auto billboardOf = [](const RenderMultipleEntry& entry) { return dynamic_cast<BillboardTreeInstanceRenderer*>(entry.renderer); };
+    auto drawAlone = [&](const RenderMultipleEntry& entry) {
+        device.SetWorldMatrixAndType(entry.worldMatrix, (TransformType)entry.transformType);
+        if (BillboardTreeInstanceRenderer* billboard = billboardOf(entry))
+            billboard->RenderInstance(channels);
+        else
+            entry.renderer->Render(entry.subsetIndex, channels);
+    };
+    if (!data.batching)
+    {
+        for (int i = 0; i < data.count; ++i)
+            drawAlone(data.entries[i]);
+        return;
+    }
+    // The matrices are translations: each billboard is expanded at its tree's place.
+    BillboardBatchManager& batches = BillboardBatchManager::Get();
+    batches.BeginBatch((size_t)data.count);
+    for (int i = 0; i < data.count; ++i)
+        if (const BillboardTreeInstanceRenderer* billboard = billboardOf(data.entries[i]); billboard != nullptr && billboard->m_Asset != nullptr)
+            batches.AddBatchInstance(billboard->m_Asset->GetSharedData(), data.entries[i].worldMatrix.GetPosition(), billboard->m_Width,
+                                     billboard->m_Height, billboard->m_Rotation, billboard->m_WindTime);
+    batches.EndBatchAndSubmit(channels);
+    for (int i = 0; i < data.count; ++i)
+        if (billboardOf(data.entries[i]) == nullptr)
+            drawAlone(data.entries[i]);
 }
 
 void BillboardTreeInstanceRenderer::RenderInstance(const ChannelAssigns& channels)

@@ -123,8 +123,10 @@ public:
     BillboardTreeInstanceRenderer(TreeRenderer& owner, int treeIndex, int windIndex, bool useLightProbes);
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
-    // Batches are drawn one by one (the base's way): each billboard under its own matrix.
     bool AllowsBatching() const override { return m_Asset != nullptr; }
+    // A run of the render loop's billboards in one billboard batch, or one by one when the
+    // build does not batch; the first one's wind serves them all.
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     void RenderInstance(const ChannelAssigns& channels);
     void UpdateWind();
 

@@ -1,16 +1,23 @@
 // The per-tree renderers a tree renderer hands to the camera's culling: one per mesh tree, and
 // for a level-of-detail tree one per mesh renderer of its prefab plus its billboard, in the
 // renderer's own LOD group manager.
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
@@ -53,6 +60,38 @@ protected:
     static const TreeIntermediateRenderer& RendererOf(const SceneNode& node)
     {
         return *static_cast<const TreeIntermediateRenderer*>(node.renderer);
+    }
+    // The nodes the camera's culling receives, after the wind update of a frame in which every
+    // one of them is visible (each is updated, once).
+    static std::vector<SceneNode> CollectAndUpdateWind(TreeRenderer& renderer)
+    {
+        dynamic_array<SceneNode> nodes(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        renderer.CollectTreeRenderers(nodes, bounds);
+        std::vector<int> indices(nodes.size());
+        for (size_t k = 0; k < indices.size(); ++k)
+            indices[k] = (int)k;
+        IndexList visible;
+        visible.indices = indices.data();
+        visible.size = visible.reservedSize = (int)indices.size();
+        dynamic_array<bool> done(kMemTempAlloc);
+        done.resize_initialized(nodes.size(), false);
+        TreeRenderer::WillRenderTrees(visible, nodes.data(), done);
+        for (size_t k = 0; k < done.size(); ++k)
+            EXPECT_TRUE(done[k]) << "node " << k;
+        return std::vector<SceneNode>(nodes.begin(), nodes.end());
+    }
+    // The tree's two mesh renderers and its billboard, none with a wind sheet, none active.
+    static void ExpectDrawnWithoutWind(const std::vector<SceneNode>& nodes)
+    {
+        ASSERT_EQ(3u, nodes.size());
+        for (size_t k = 0; k < nodes.size(); ++k)
+        {
+            const TreeIntermediateRenderer& drawn = RendererOf(nodes[k]);
+            EXPECT_EQ(nullptr, drawn.GetCustomProperties()) << "renderer " << k << " has no wind sheet";
+            if (drawn.GetKind() == TreeIntermediateRenderer::kLODMesh)
+                EXPECT_FALSE(static_cast<const LODTreeInstanceRenderer&>(drawn).IsWindActive());
+        }
     }
 
 };
@@ -128,28 +167,89 @@ TEST_F(TreeInstanceRendererTest, LevelOfDetailTreesWithoutWindDataDrawWithoutWin
             EXPECT_EQ(0.0f, wind.time);
         }
 
-    dynamic_array<SceneNode> nodes(kMemTempAlloc);
-    dynamic_array<AABB> bounds(kMemTempAlloc);
-    renderer.CollectTreeRenderers(nodes, bounds);
-    ASSERT_EQ(3u, nodes.size());
-    int indices[3] = {0, 1, 2};
-    IndexList visible;
-    visible.indices = indices;
-    visible.size = visible.reservedSize = 3;
-    dynamic_array<bool> done(kMemTempAlloc);
-    done.resize_initialized(3, false);
-    TreeRenderer::WillRenderTrees(visible, nodes.data(), done);
-    for (size_t k = 0; k < nodes.size(); ++k)
-    {
-        EXPECT_TRUE(done[k]);
-        const TreeIntermediateRenderer& drawn = RendererOf(nodes[k]);
-        EXPECT_EQ(nullptr, drawn.GetCustomProperties()) << "renderer " << k << " has no wind sheet";
-        if (drawn.GetKind() == TreeIntermediateRenderer::kLODMesh)
+    const std::vector<SceneNode> nodes = CollectAndUpdateWind(renderer);
+    ExpectDrawnWithoutWind(nodes);
+    for (const SceneNode& node : nodes)
+        if (RendererOf(node).GetKind() == TreeIntermediateRenderer::kLODMesh)
+            EXPECT_EQ(-1, static_cast<const LODTreeInstanceRenderer&>(RendererOf(node)).GetWindIndex());
+}
+
+// The wind of a level-of-detail tree comes from a SpeedTree wind asset on its prefab's trees. No
+// class of such assets exists here, so a stored wind reference, whatever object it names, is no
+// wind asset: the tree's renderers draw without wind while a wind zone blows.
+TEST_F(TreeInstanceRendererTest, AStoredWindReferenceGivesLevelOfDetailTreesNoWind)
+{
+    Derud::GameObject& prefab = MakeLODTree();
+    Derud::GameObject& standIn = CreateGameObject("Wind asset", nullptr);
+    const LODGroup& group = *prefab.QueryComponent<LODGroup>();
+    for (int level = 0; level < 2; ++level)
+        for (const LODRenderer& entry : group.GetLOD(level).renderers)
         {
-            EXPECT_EQ(-1, static_cast<const LODTreeInstanceRenderer&>(drawn).GetWindIndex());
-            EXPECT_FALSE(static_cast<const LODTreeInstanceRenderer&>(drawn).IsWindActive());
+            Derud::GameObject& go = entry.renderer.Resolve()->GetGameObject();
+            if (go.QueryComponent<Tree>() != nullptr)
+                continue;
+            Tree& tree = *static_cast<Tree*>(AddComponent(go, "Tree", nullptr));
+            // The reference ends the record (file id, then path id): point it at the stand-in.
+            sertest::Bytes bytes = sertest::WriteToBytes(tree);
+            ASSERT_GE(bytes.size(), 12u);
+            const int32_t id = standIn.GetInstanceID();
+            std::memcpy(&bytes[bytes.size() - 12], &id, sizeof(id));
+            sertest::ReadFromBytes(bytes, tree);
+            ASSERT_TRUE(tree.HasSpeedTreeWind()) << "the reference resolves to an object";
         }
+    TreeDatabase& trees = Trees({&prefab}, kSize);
+    Plant(trees, 100.0f, 100.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    CreateGameObject("Wind", "Transform", "WindZone", nullptr);
+
+    ExpectDrawnWithoutWind(CollectAndUpdateWind(renderer));
+}
+
+// The render loop hands the billboards of level-of-detail trees over as one run: batched, one
+// draw holds every tree's billboard at its tree's place; where the build does not batch, each is
+// drawn on its own.
+TEST_F(TreeInstanceRendererTest, LevelOfDetailBillboardsOfARunDrawInOneBatchAtTheirTrees)
+{
+    TreeDatabase& trees = Trees({&MakeLODTree()}, kSize);
+    for (int i = 0; i < 5; ++i)
+        Plant(trees, 100.0f + 10.0f * (float)i, 200.0f);
+    TreeRenderer& renderer = MakeRenderer();
+    std::vector<RenderMultipleEntry> entries;
+    for (const SceneNode& node : renderer.GetLODNodes())
+        if (RendererOf(node).GetKind() == TreeIntermediateRenderer::kBillboard)
+            entries.push_back({RendererOf(node).GetWorldMatrix(), node.renderer, 0, 0});
+    ASSERT_EQ(5u, entries.size());
+    BillboardTreeInstanceRenderer& first = *static_cast<BillboardTreeInstanceRenderer*>(entries[0].renderer);
+    ASSERT_NE(nullptr, first.GetBillboardAsset());
+    // A quad to expand: four vertices and two triangles a billboard.
+    const Vector2f quad[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    first.GetBillboardAsset()->SetShape(quad, 4, triangles, 6);
+    const Vector4f images[1] = {Vector4f(0, 0, 1, 1)};
+    first.GetBillboardAsset()->SetImageTexCoords(images, 1);
+
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(device.GetDynamicVBO());
+    ChannelAssigns channels;
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = (int)entries.size();
+    const int drawsBefore = vbo.GetDrawCount();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(1, vbo.GetDrawCount() - drawsBefore) << "one draw for the whole run";
+    ASSERT_EQ(20u, vbo.GetReleasedVertices() * vbo.GetLastStride() / 36);
+    EXPECT_EQ(30u, vbo.GetReleasedIndices());
+    for (int i = 0; i < 5; ++i)
+    {
+        float at[3];
+        std::memcpy(at, vbo.GetVertexMemory() + 36 * 4 * i, sizeof(at));
+        EXPECT_FLOAT_EQ(100.0f + 10.0f * (float)i, at[0]) << "tree " << i;
+        EXPECT_FLOAT_EQ(200.0f, at[2]) << "tree " << i;
     }
+
+    data.batching = false;
+    const int drawsBatched = vbo.GetDrawCount();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(5, vbo.GetDrawCount() - drawsBatched) << "one draw each";
 }
 
 TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRenderers)
