@@ -214,16 +214,14 @@ void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrap
     Scripting::ConnectScriptingWrapperToObject(wrapper, material);
 }
 
-float PhysicMaterial_Get_Custom_PropInert(ScriptMaterial self)
+// The members the material no longer has: the target is never looked at, so a destroyed material
+// raises nothing.
+float PhysicMaterial_Get_Custom_PropInert(ScriptingObject*)
 {
-    self.GetReference();
     return 0.0f;
 }
 
-void PhysicMaterial_Set_Custom_PropInert(ScriptMaterial self, float)
-{
-    self.GetReference();
-}
+void PhysicMaterial_Set_Custom_PropInert(ScriptingObject*, float) {}
 
 struct ColliderInternalCall
 {
