@@ -592,6 +592,10 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     m_Actor->setCMassLocalPose(PhysicsSDK::Transform(ToPx(center), m_Actor->getCMassLocalPose().q));
     m_AutomaticCenterOfMass = false;
     UpdateMassDistribution();
+    // The mass model of a kinematic body stops at its mass; its wheels still hang from the new
+    // centre.
+    if (m_Actor->isKinematic())
+        UpdateVehicleMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const
