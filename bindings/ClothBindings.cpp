@@ -114,15 +114,11 @@ ScriptingArray* Cloth_Get_Custom_PropCoefficients(Target<Cloth> self)
     return array;
 }
 
-// A null array raises as the collider lists do, rather than counting as an empty one.
+// A null array counts as an empty one: refused with the count message unless the cloth has no
+// coefficients either.
 void Cloth_Set_Custom_PropCoefficients(Target<Cloth> self, ScriptingArray* coefficients)
 {
-    if (!coefficients)
-    {
-        Scripting::RaiseNullException("coefficients array is null");
-        return;
-    }
-    const size_t length = scripting_array_length(coefficients);
+    const size_t length = scripting_array_length_safe(coefficients);
     Cloth* cloth = self.GetReference();
     if (!cloth)
         return;

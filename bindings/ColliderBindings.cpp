@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingSerializationBackend.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "bindings/PhysicsScriptingHits.h"
 
 namespace
@@ -28,19 +29,18 @@ namespace
 typedef ScriptingObjectOfType<Collider> ScriptCollider;
 typedef ReadOnlyScriptingObjectOfType<PhysicMaterial> ScriptMaterial;
 
+// A stored reference to an asset not in memory loads it from its file, as every reference does.
 PhysicMaterial* ResolveMaterial(const PPtr<PhysicMaterial>& material)
 {
-    return material.GetInstanceID() != 0 ? dynamic_pptr_cast<PhysicMaterial>(Object::IDToPointer(material.GetInstanceID()))
-                                         : nullptr;
+    return material.Resolve();
 }
 
-// Object arguments become references by instance id, without checking the object is alive.
-PPtr<PhysicMaterial> MaterialReference(ScriptMaterial material)
+// Object arguments become references by the wrapper's instance id, without checking the object
+// is alive: an asset unloaded since the wrapper was made loads again when the reference is read.
+template<class T>
+PPtr<T> ReferenceOf(ScriptingObject* wrapper)
 {
-    PPtr<PhysicMaterial> reference;
-    if (PhysicMaterial* native = material.GetPtr())
-        reference = native;
-    return reference;
+    return PPtr<T>(wrapper ? Scripting::GetInstanceIDFromScriptingWrapper(wrapper) : 0);
 }
 
 // ---- Collider ----
@@ -110,7 +110,7 @@ ScriptingObject* Collider_Get_Custom_PropSharedMaterial(ScriptCollider self)
 void Collider_Set_Custom_PropMaterial(ScriptCollider self, ScriptMaterial material)
 {
     if (Collider* collider = self.GetReference())
-        collider->SetMaterial(MaterialReference(material));
+        collider->SetMaterial(ReferenceOf<PhysicMaterial>(material.GetScriptingObject()));
 }
 
 void Collider_CUSTOM_INTERNAL_get_bounds(ScriptCollider self, AABB& bounds)
@@ -182,15 +182,14 @@ ScriptingObject* MeshCollider_Get_Custom_PropSharedMesh(ReadOnlyScriptingObjectO
     MeshCollider* collider = self.GetReference();
     if (!collider)
         return nullptr;
-    const int id = collider->GetSharedMesh().GetInstanceID();
-    return Scripting::ScriptingWrapperFor(id != 0 ? dynamic_pptr_cast<Mesh>(Object::IDToPointer(id)) : nullptr);
+    return Scripting::ScriptingWrapperFor(collider->GetSharedMesh().Resolve());
 }
 
 void MeshCollider_Set_Custom_PropSharedMesh(ReadOnlyScriptingObjectOfType<MeshCollider> self,
                                             ReadOnlyScriptingObjectOfType<Mesh> mesh)
 {
     if (MeshCollider* collider = self.GetReference())
-        collider->SetSharedMesh(PPtr<Mesh>(mesh.GetPtr()));
+        collider->SetSharedMesh(ReferenceOf<Mesh>(mesh.GetScriptingObject()));
 }
 
 bool MeshCollider_Get_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollider> self)
@@ -215,16 +214,14 @@ void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrap
     Scripting::ConnectScriptingWrapperToObject(wrapper, material);
 }
 
-float PhysicMaterial_Get_Custom_PropInert(ScriptMaterial self)
+// The members the material no longer has: the target is never looked at, so a destroyed material
+// raises nothing.
+float PhysicMaterial_Get_Custom_PropInert(ScriptingObject*)
 {
-    self.GetReference();
     return 0.0f;
 }
 
-void PhysicMaterial_Set_Custom_PropInert(ScriptMaterial self, float)
-{
-    self.GetReference();
-}
+void PhysicMaterial_Set_Custom_PropInert(ScriptingObject*, float) {}
 
 struct ColliderInternalCall
 {

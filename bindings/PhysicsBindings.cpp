@@ -349,9 +349,8 @@ void Physics_Set_Custom_PropInert(float) {}
 
 ScriptingObject* ContactPoint_CUSTOM_ColliderFromInstanceId(int instanceID)
 {
-    if (instanceID == 0)
-        return nullptr;
-    Collider* collider = dynamic_pptr_cast<Collider>(Object::IDToPointer(instanceID));
+    // Resolved as a stored reference: a collider not in memory loads from its file.
+    Collider* collider = PPtr<Collider>(instanceID).Resolve();
     return collider != nullptr ? Scripting::ScriptingWrapperFor(collider) : nullptr;
 }
 

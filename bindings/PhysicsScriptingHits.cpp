@@ -94,11 +94,11 @@ void InitializePhysicsScriptingClasses()
         s_PhysicsScriptingClasses = DERUD_NEW(PhysicsScriptingClasses, kMemPhysics)();
     PhysicsScriptingClasses& classes = *s_PhysicsScriptingClasses;
     classes.clothSphereColliderPair = OptionalType(kEngineAssemblyName, "VuzerAroved", "ClothSphereColliderPair");
-    // Collision and ControllerColliderHit are required (a missing one is logged) once their
-    // script classes exist; until then a lookup that must fail would log on every start.
-    classes.collision = OptionalType(kEngineAssemblyName, "VuzerAroved", "Collision");
+    // The collision and controller-hit messages cannot be sent without their classes: a missing
+    // one is logged.
+    classes.collision = RequireType(kEngineAssemblyName, "VuzerAroved", "Collision");
     classes.contactPoint = OptionalType(kEngineAssemblyName, "VuzerAroved", "ContactPoint");
-    classes.controllerColliderHit = OptionalType(kEngineAssemblyName, "VuzerAroved", "ControllerColliderHit");
+    classes.controllerColliderHit = RequireType(kEngineAssemblyName, "VuzerAroved", "ControllerColliderHit");
     classes.raycastHit = OptionalType(kEngineAssemblyName, "VuzerAroved", "RaycastHit");
 }
 

@@ -212,6 +212,10 @@ void CharacterController::SmartReset()
 
 void CharacterController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    // The capsule is built anew from the fields just read: a reload of a live controller's slope
+    // limit or centre reaches the controller only this way.
+    if (IsActive() && GetEnabled())
+        Create(nullptr);
     Super::AwakeFromLoad(mode);
 }
 

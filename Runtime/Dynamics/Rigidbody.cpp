@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsFilterWords.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMathConversion.h"
@@ -67,6 +68,42 @@ CarriedActorState ReadCarriedState(const RigidDynamic& actor)
     return s;
 }
 
+bool IsConcaveMesh(const Collider& collider)
+{
+    return collider.IsDerivedFrom<MeshCollider>() && !static_cast<const MeshCollider&>(collider).GetConvex();
+}
+
+// A triangle shape is on the actor: it cannot stay while the solver moves the body.
+bool ActorHasConcaveMeshShape(const RigidActor& actor)
+{
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    CollectShapeColliders(actor, colliders);
+    for (const Collider* collider : colliders)
+        if (IsConcaveMesh(*collider))
+            return true;
+    return false;
+}
+
+// A triangle collider that a moving body turned away, waiting below `body` for it to become
+// kinematic again.
+bool HasRefusedConcaveMesh(const ::Transform& transform, const Rigidbody& body)
+{
+    if (const MeshCollider* mesh = transform.GetGameObject().QueryComponent<MeshCollider>())
+        if (!mesh->GetShape() && IsConcaveMesh(*mesh) && mesh->GetEnabled() && mesh->IsActive() &&
+            mesh->FindNewAttachedRigidbody(nullptr) == &body)
+            return true;
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (HasRefusedConcaveMesh(transform.GetChild(i), body))
+            return true;
+    return false;
+}
+
+void BroadcastForceRecreateCollider(Rigidbody& body)
+{
+    MessageData none;
+    body.GetGameObject().QueryComponent<::Transform>()->BroadcastMessageAny(kForceRecreateCollider, none);
+}
+
 constexpr uint32_t kPositionAndRotation = ::Transform::kPositionChanged | ::Transform::kRotationChanged;
 // A change driven by animation: a kinematic body follows it only through its target.
 constexpr int kAnimationDrivenChange = 0x10;
@@ -103,10 +140,7 @@ void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
         m_PoseFlags &= ~kPoseFromTransform;
     // A body added to a live game object pulls the colliders already there onto itself.
     if ((mode & kActivateAwakeFromLoad) && GetGameObjectPtr())
-    {
-        MessageData none;
-        GetGameObject().QueryComponent<::Transform>()->BroadcastMessageAny(kForceRecreateCollider, none);
-    }
+        BroadcastForceRecreateCollider(*this);
     UpdateSortedBody();
 }
 
@@ -495,8 +529,16 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (!m_Actor || m_Actor->isKinematic() == kinematic)
         return;
-    // Non-convex mesh colliders would leave and rejoin the body here; this build has none.
+    // Triangle colliders ask the stored flag whether the body may carry them: they leave before
+    // the body starts to move and come back once it is kinematic again.
+    const bool concave = m_ActorInScene && GetGameObjectPtr() &&
+                         (ActorHasConcaveMeshShape(*m_Actor) ||
+                          (kinematic && HasRefusedConcaveMesh(*GetGameObject().QueryComponent<::Transform>(), *this)));
+    if (concave && !kinematic)
+        BroadcastForceRecreateCollider(*this);
     m_Actor->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, kinematic);
+    if (concave && kinematic)
+        BroadcastForceRecreateCollider(*this);
     UpdateInterpolationNode();
     UpdateMassDistribution();
     m_IsKinematic = m_Actor->isKinematic();
@@ -550,6 +592,10 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     m_Actor->setCMassLocalPose(PhysicsSDK::Transform(ToPx(center), m_Actor->getCMassLocalPose().q));
     m_AutomaticCenterOfMass = false;
     UpdateMassDistribution();
+    // The mass model of a kinematic body stops at its mass; its wheels still hang from the new
+    // centre.
+    if (m_Actor->isKinematic())
+        UpdateVehicleMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const

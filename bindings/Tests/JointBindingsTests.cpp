@@ -1,5 +1,6 @@
-// The internal calls of the 3D joints and the character controller, called from script code
-// through their script classes (Tests/Assemblies/JointBindingsTests).
+// The internal calls of the 3D joints, the character controller and a collider's stored
+// references, called from script code through their script classes
+// (Tests/Assemblies/JointBindingsTests).
 
 #include <string>
 
@@ -7,9 +8,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -111,4 +115,60 @@ TEST_F(JointBindingsTest, ControllerMembersGoThroughTheController)
     EXPECT_EQ(nullptr, exception);
     // The step offset is cut to the height, a non-finite move refused (no flags).
     EXPECT_EQ("2|0.5|0|False", scripting_cpp_string_for(static_cast<ScriptingString*>(result)));
+}
+
+namespace
+{
+// A material that lives in a file and is not in memory until a reference to it is read.
+constexpr int kStoredMaterialID = 424242;
+
+Object* ReadStoredMaterial(int instanceID)
+{
+    if (instanceID != kStoredMaterialID)
+        return nullptr;
+    if (Object* loaded = Object::IDToPointer(instanceID))
+        return loaded;
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::Produce(CLASS_PhysicMaterial, instanceID));
+    material->Reset();
+    material->SetName("Stored");
+    material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return material;
+}
+
+std::string InvokeColliderProbe(const char* probe, ScriptingObject* collider)
+{
+    ScriptingClass* klass = scripting_class_from_fullname("JointBindingsTests", "DerudTests", "ColliderProbe");
+    EXPECT_NE(nullptr, klass);
+    if (klass == nullptr)
+        return std::string();
+    ScriptingInvocation call(scripting_class_get_method_from_name(klass, probe, 1));
+    call.arguments.AddObject(collider);
+    ScriptingException* exception = nullptr;
+    ScriptingObject* result = call.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception);
+    return result != nullptr ? scripting_cpp_string_for(static_cast<ScriptingString*>(result)) : std::string("<null>");
+}
+}
+
+TEST_F(JointBindingsTest, AColliderLoadsTheStoredMaterialItNamesWhenScriptReadsIt)
+{
+    const PersistentObjectCallbacks* previous = GetPersistentObjectCallbacks();
+    PersistentObjectCallbacks callbacks = previous ? *previous : PersistentObjectCallbacks{};
+    callbacks.readObject = &ReadStoredMaterial;
+    SetPersistentObjectCallbacks(&callbacks);
+
+    BoxCollider& box = Add<BoxCollider>("Box", "BoxCollider");
+    // Without a shape nothing reads the reference natively: only the script's read loads it.
+    box.SetEnabled(false);
+    box.SetMaterial(PPtr<PhysicMaterial>(kStoredMaterialID));
+    ASSERT_EQ(nullptr, Object::IDToPointer(kStoredMaterialID));
+    EXPECT_EQ("Stored", InvokeColliderProbe("SharedMaterial", Wrap(&box)));
+    EXPECT_EQ("Stored (Instance)", InvokeColliderProbe("OwnMaterial", Wrap(&box)))
+        << "the collider's own copy is made from the stored material";
+
+    if (PhysicMaterial* own = box.GetMaterial().Resolve(); own && own->GetInstanceID() != kStoredMaterialID)
+        DestroySingleObject(own);
+    SetPersistentObjectCallbacks(previous);
+    if (Object* stored = Object::IDToPointer(kStoredMaterialID))
+        DestroySingleObject(stored);
 }

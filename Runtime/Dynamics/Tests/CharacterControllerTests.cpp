@@ -9,6 +9,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -135,16 +136,18 @@ TEST_F(CharacterControllerTest, SettersKeepTheirRulesAndBadMovesAreRefused)
     EXPECT_EQ(c.Move(Vector3f(1, 0, 0)), 0);
 }
 
-// Version 1 allowed steeper slope limits.
+// The controller's own fields as a given version stored them; version 1 allowed steeper slope
+// limits.
 struct OldController
 {
+    int version = 1;
     float m_Height = 2, m_Radius = 0.3f, m_SlopeLimit = 60, m_StepOffset = 0.3f, m_SkinWidth = 0.08f,
           m_MinMoveDistance = 0;
     Vector3f m_Center;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.SetVersion(1);
+        transfer.SetVersion(version);
         transfer.Transfer(m_Height, "m_Height");
         transfer.Transfer(m_Radius, "m_Radius");
         transfer.Transfer(m_SlopeLimit, "m_SlopeLimit");
@@ -162,5 +165,29 @@ TEST_F(CharacterControllerTest, VersionOneSlopeLimitsLoadAtMost45)
     CharacterController& c = Controller("Old", Vector3f(0, 3, 0));
     sertest::ReadSafe(stored.tree, stored.bytes, c, "CharacterController");
     EXPECT_EQ(c.GetSlopeLimit(), 45.0f);
+}
+
+TEST_F(CharacterControllerTest, ALiveControllerTakesReloadedFieldsAtAwake)
+{
+    CharacterController& c = Controller("Reloaded", Vector3f(0, 3, 0));
+    ASSERT_NE(c.GetController(), nullptr);
+    EXPECT_NEAR(c.GetController()->getSlopeLimit(), std::cos(45 * 3.14159265f / 180), 1e-6f);
+
+    OldController stored;
+    stored.version = 2;
+    stored.m_SlopeLimit = 30;
+    stored.m_Center = Vector3f(0, 1, 0);
+    stored.m_Radius = 0.4f;
+    const sertest::Stored bytes = sertest::Store(stored, "CharacterController");
+    sertest::ReadSafe(bytes.tree, bytes.bytes, c, "CharacterController");
+    c.AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    ASSERT_NE(c.GetController(), nullptr);
+    EXPECT_NEAR(c.GetController()->getSlopeLimit(), std::cos(30 * 3.14159265f / 180), 1e-6f)
+        << "the reloaded slope limit reached the capsule";
+    EXPECT_FLOAT_EQ(c.GetController()->getRadius(), 0.4f);
+    const PhysicsSDK::ExtendedVec3 centre = c.GetController()->getPosition();
+    EXPECT_NEAR(centre.y, 4.0, 1e-5) << "the capsule stands on the reloaded centre";
+    EXPECT_EQ(c.GetShape(), c.GetController()->getShape());
 }
 }

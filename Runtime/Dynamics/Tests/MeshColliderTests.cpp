@@ -243,6 +243,35 @@ TEST_F(MeshColliderTest, TriangleShapesRefuseMovingBodiesAtTheNextFixedStep)
     EXPECT_EQ(capture.Count("Non-convex"), 0);
 }
 
+TEST_F(MeshColliderTest, ABodyThatStartsToMoveSendsItsTriangleShapesAwayAndTakesThemBack)
+{
+    Mesh& mesh = Cube();
+    Derud::GameObject& parent = CreateGameObject("Body", "Transform", "Rigidbody", nullptr);
+    Rigidbody& body = *parent.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    MeshCollider& collider = Make("Concave");
+    TransformOf(collider).SetParent(parent.QueryComponent<::Transform>());
+    collider.SetSharedMesh(&mesh);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    ASSERT_EQ(collider.GetRigidbody(), &body);
+
+    ScopedLogCapture capture;
+    body.SetIsKinematic(false);
+    EXPECT_FALSE(body.GetIsKinematic());
+    EXPECT_EQ(collider.GetShape(), nullptr) << "a moving body carries no triangle shape";
+    EXPECT_EQ(body.GetActor()->getNbShapes(), 0u);
+    FixedStep();
+    EXPECT_EQ(capture.Count("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported"), 1);
+
+    body.SetIsKinematic(true);
+    ASSERT_NE(collider.GetShape(), nullptr) << "the refused collider comes back onto the kinematic body";
+    EXPECT_EQ(collider.GetRigidbody(), &body);
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), GeometryType::eTRIANGLEMESH);
+    EXPECT_NE(collider.GetShape()->getFlags() & ShapeFlag::eSIMULATION_SHAPE, 0);
+    FixedStep();
+    EXPECT_EQ(capture.Count("Non-convex"), 1) << "nothing more to report";
+}
+
 TEST_F(MeshColliderTest, TriggersAndConcaveShapesExcludeEachOther)
 {
     Mesh& mesh = Cube();

@@ -194,6 +194,20 @@ TEST_F(WheelColliderTest, SprungMassesFollowTheCentreOfMassAndNegativeOnesBecome
         EXPECT_FLOAT_EQ(w->GetSprungMass(), 500);
 }
 
+TEST_F(WheelColliderTest, AKinematicBodysWheelsFollowItsNewCentreOfMass)
+{
+    Rigidbody& body = Car("Carried", Vector3f(0, 1, 0));
+    std::vector<WheelCollider*> wheels = FourWheels(body);
+    body.SetIsKinematic(true);
+    const VehicleNoDrive& vehicle = *body.GetVehicle();
+    const float frontBefore = vehicle.mWheelsSimData.getWheelCentreOffset(0).z;
+
+    body.SetCenterOfMass(Vector3f(0, 0, 0.75f));
+    EXPECT_NEAR(vehicle.mWheelsSimData.getWheelCentreOffset(0).z, frontBefore - 0.75f, 1e-4f)
+        << "the wheel's place is measured from the new centre";
+    EXPECT_GT(wheels[0]->GetSprungMass(), wheels[2]->GetSprungMass()) << "the front wheels carry more";
+}
+
 TEST_F(WheelColliderTest, TheTireCurvesCombineAndNoCurveGivesAnInfiniteForce)
 {
     // The forward and sideways curves of a new wheel.

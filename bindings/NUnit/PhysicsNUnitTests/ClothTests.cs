@@ -191,9 +191,10 @@ namespace PhysicsNUnitTests
             m_Cloth.sphereColliders = new ClothSphereColliderPair[] { new ClothSphereColliderPair(ball) };
             ClothSkinningCoefficient[] before = m_Cloth.coefficients;
 
-            NullReferenceException e = Assert.Throws<NullReferenceException>(() => m_Cloth.coefficients = null);
-            Assert.AreEqual("coefficients array is null", e.Message);
-            e = Assert.Throws<NullReferenceException>(() => m_Cloth.sphereColliders = null);
+            // A null coefficient array counts as an empty one: the count is refused, nothing raised.
+            CollectionAssert.Contains(LoggedBy(() => m_Cloth.coefficients = null),
+                                      "Number of coefficients must match number of vertices!");
+            NullReferenceException e = Assert.Throws<NullReferenceException>(() => m_Cloth.sphereColliders = null);
             Assert.AreEqual("sphereColliders array is null", e.Message);
             e = Assert.Throws<NullReferenceException>(() => m_Cloth.capsuleColliders = null);
             Assert.AreEqual("capsuleColliders array is null", e.Message);

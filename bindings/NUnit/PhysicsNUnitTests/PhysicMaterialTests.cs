@@ -1,5 +1,6 @@
 using NUnit.Framework;
 using VuzerAroved;
+using Object = VuzerAroved.Object;
 
 namespace PhysicsNUnitTests
 {
@@ -41,6 +42,21 @@ namespace PhysicsNUnitTests
             material.frictionDirection2 = Vector3.one;
             Assert.AreEqual(Vector3.zero, material.frictionDirection2);
 #pragma warning restore 618
+        }
+
+        [Test]
+        public void TheObsoleteMembersNeverLookAtTheirMaterial()
+        {
+            PhysicMaterial gone = new PhysicMaterial("Gone");
+            Object.DestroyImmediate(gone);
+#pragma warning disable 618
+            Assert.AreEqual(0.0f, gone.dynamicFriction2, "a destroyed material raises nothing");
+            gone.dynamicFriction2 = 1.0f;
+            Assert.AreEqual(0.0f, gone.staticFriction2);
+            gone.staticFriction2 = 1.0f;
+#pragma warning restore 618
+            Assert.Throws<System.NullReferenceException>(() => gone.dynamicFriction = 0.5f,
+                                                         "the kept members still convert their target");
         }
 
         [Test]
