@@ -132,7 +132,7 @@ GUIStyle* StyleAt(GUIStyle* style)
 
 void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObject* content, GUIStyle* style)
 {
-    static GUIContent temp;
+    GUIContent temp;
     GUIState* state = FindCurrentGUIState();
     if (StyleAt(style) != nullptr && state != nullptr)
         IMGUI::GUILabel(*state, *position, MonoGUIContentToTempNative(content, temp), *style);
@@ -140,7 +140,7 @@ void GUI_CUSTOM_INTERNAL_CALL_DoLabel(const Rectf* position, ScriptingObject* co
 
 bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* content, GUIStyle* style)
 {
-    static GUIContent temp;
+    GUIContent temp;
     GUIState* state = FindCurrentGUIState();
     if (StyleAt(style) == nullptr || state == nullptr)
         return false;
@@ -149,7 +149,7 @@ bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* c
 
 bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf* position, int id, bool value, ScriptingObject* content, GUIStyle* style)
 {
-    static GUIContent temp;
+    GUIContent temp;
     GUIState* state = FindCurrentGUIState();
     if (StyleAt(style) == nullptr || state == nullptr)
         return value;

@@ -31,14 +31,16 @@ const ContentFields& FieldsOf(ScriptingClass* klass)
     return fields;
 }
 
-void CopyString(ScriptingObject* content, ScriptingField* field, UTF16String& out)
+// The script string's characters themselves, pinned while the content holds them: nothing is
+// converted or copied for a control drawn every frame.
+void BorrowString(ScriptingObject* content, ScriptingField* field, UTF16String& out)
 {
-    out.Clear();
     if (field == nullptr)
+    {
+        out.Clear();
         return;
-    const std::string text = scripting_cpp_string_for(static_cast<ScriptingString*>(scripting_object_get_ref_field(content, field)));
-    if (!text.empty())
-        out = UTF16String(text.c_str());
+    }
+    out.BorrowString(static_cast<ScriptingString*>(scripting_object_get_ref_field(content, field)));
 }
 }
 
@@ -53,8 +55,8 @@ GUIContent& MonoGUIContentToTempNative(ScriptingObject* content, GUIContent& tem
         return temp;
     }
     const ContentFields& fields = FieldsOf(scripting_object_get_class(content));
-    CopyString(content, fields.text, temp.m_Text);
-    CopyString(content, fields.tooltip, temp.m_Tooltip);
+    BorrowString(content, fields.text, temp.m_Text);
+    BorrowString(content, fields.tooltip, temp.m_Tooltip);
     ScriptingObject* image = fields.image != nullptr ? scripting_object_get_ref_field(content, fields.image) : nullptr;
     temp.m_Image = PPtr<Texture>(Scripting::GetInstanceIDFromScriptingWrapper(image));
     return temp;

@@ -76,11 +76,17 @@ GUIStyle* StyleWithState(GUIStyle* target, GUIState*& state)
     return state != nullptr ? style : nullptr;
 }
 
-GUIContent& Content(ScriptingObject* content)
+// The script content for one call: a temporary of the call's expression, so the characters it
+// borrows are let go when the call returns.
+class Content
 {
-    static GUIContent temp;
-    return MonoGUIContentToTempNative(content, temp);
-}
+public:
+    explicit Content(ScriptingObject* content) { MonoGUIContentToTempNative(content, m_Content); }
+    operator GUIContent&() { return m_Content; }
+
+private:
+    GUIContent m_Content;
+};
 }
 
 // ---- lifetime -------------------------------------------------------------------------------
@@ -322,11 +328,9 @@ static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(GUIStyle* target, const
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel(GUIStyle* target, const Rectf* position,
                                                                   ScriptingObject* content, int controlID, bool on)
 {
-    // Its own temporary: a prefix label is drawn while another call's content is in use.
-    static GUIContent prefixTemp;
     GUIState* state = nullptr;
     if (GUIStyle* style = StyleWithState(target, state))
-        style->Draw(*state, *position, MonoGUIContentToTempNative(content, prefixTemp), controlID, on);
+        style->Draw(*state, *position, Content(content), controlID, on);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* position,

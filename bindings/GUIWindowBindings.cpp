@@ -13,7 +13,7 @@ namespace
 void DeclareWindow(int id, const Rectf* clientRect, ScriptingObject* function, ScriptingObject* title,
                    ScriptingObject* style, ScriptingObject* skin, bool forceRectOnLayout, bool isModal, Rectf* value)
 {
-    static GUIContent temp;
+    GUIContent temp;
     GUIState* state = FindCurrentGUIState();
     if (state == nullptr)
     {

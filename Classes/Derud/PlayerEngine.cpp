@@ -271,8 +271,6 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
 {
     const std::string app = appPathName;
     const std::string dataFolder = app + "/Data";
-    // The script runtime starts inside the engine's own start-up (the scripting manager opens
-    // the "Managed" folder of the data folder); the "res:" file system is the folders service's.
     // The app's data folder is the bundle's (not the program's folder): Application.dataPath and
     // streamingAssetsPath, which the content reads its raw files from by file URL, follow it.
     platformfolders::SetDataFolder(dataFolder);
@@ -284,13 +282,18 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     InstallShellScreenKeyboard(true);
     InstallShellLocalNotifications(true);
     InstallShellAdvertisingIdentifier(true);
-    if (!PlayerInitEngineNoGraphics(dataFolder, app))
-        Fail("engine intialization failed");
+    // The script runtime, then the data assets' "res:" file system, then the engine: whatever the
+    // engine's start reads may already name a data asset.
+    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder);
+    if (!runtimeFailure.empty())
+        Fail(runtimeFailure.c_str());
     if (FileSystem* files = GetFileSystem())
     {
         s_AssetCatalog = std::make_unique<AssetCatalogFileSystemHandler>("res:", app + "/DataAssets");
         files->MountHandler(s_AssetCatalog.get());
     }
+    if (!PlayerInitEngineNoGraphics(dataFolder, app))
+        Fail("engine intialization failed");
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
         screen->EnableOrientationsFromPlayerSettings();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,11 +228,12 @@ TEST_F(HeadlessRun, RefusesWhatCannotRunWithItsReason)
     }
 }
 
-// The engine demo (the build's scene 4) logs the script side's display list as it starts: the
+// The engine demo (the build's scene 4) logs the script side's display list as it wakes: the
 // shell replaced the placeholder with the one screen it has a display for, by its handle.
 TEST_F(HeadlessRun, ScriptsSeeTheShellsScreenInTheirDisplayList)
 {
     const ShellRun run = RunShell(m_Folder, "-frames 3 -first-scene 4");
     EXPECT_EQ(0, run.status) << run.log;
-    EXPECT_NE(std::string::npos, run.log.find("DisplayProbe: 1 display(s), 1 with a screen's handle, the main one first")) << run.log;
+    const std::regex awake("(^|\n)DisplayListLog: awake \\(frame [0-9]+\\): 1 display\\(s\\), 1 with a screen's handle, main is the first, a screen, ");
+    EXPECT_TRUE(std::regex_search(run.log, awake)) << run.log;
 }

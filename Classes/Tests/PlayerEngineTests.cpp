@@ -1,10 +1,77 @@
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
 {
+// A bundle of the given files (relative paths), in a temporary folder of its own.
+std::string MakeBundle(std::initializer_list<const char*> files)
+{
+    char pattern[] = "/tmp/player-engine-bundle-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr)
+        return std::string();
+    for (const char* file : files)
+    {
+        const std::filesystem::path path = std::filesystem::path(folder) / file;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "not an assembly";
+    }
+    return folder;
+}
+
+// Says on standard error, for every engine console line, whether "res:" is served then.
+bool ReportAssetCatalogMount(int, const char*, va_list)
+{
+    FileSystem* files = GetFileSystem();
+    FileSystemHandler* handler = files != nullptr ? files->GetHandlerForPath("res:probe") : nullptr;
+    if (handler != nullptr && std::strcmp(handler->Name(), "AssetCatalog") == 0)
+        std::fputs("res: is mounted while the engine starts\n", stderr);
+    return true;
+}
+
+TEST(ShellPlayerEngine, TheScriptRuntimeAndResAreReadyBeforeTheEngineStarts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The engine's first console line (no global managers in a missing bundle) already finds
+    // the data assets' file system.
+    auto start = [] {
+        dup2(2, 1);
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
+        GetPlayerDerudEngine().DerudSetLogEntryHandler(&ReportAssetCatalogMount);
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics("/nonexistent-bundle");
+    };
+    EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "res: is mounted while the engine starts\n(.|\n)*   engine intialization failed\n");
+
+    // A runtime that cannot start (one was started and stopped in this process already) ends
+    // the start with the shell's one line, before the engine or "res:" is touched.
+    const std::string bundle = MakeBundle({"Data/Managed/VuzerAroved.dll"});
+    ASSERT_FALSE(bundle.empty());
+    auto noRuntime = [&bundle] {
+        dup2(2, 1);
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
+        if (!InitializeScriptingRuntimeFromMain(nullptr, nullptr, 0, nullptr))
+            std::exit(3);
+        CleanupScriptingRuntime();
+        GetPlayerDerudEngine().DerudSetLogEntryHandler(&ReportAssetCatalogMount);
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(bundle.c_str());
+    };
+    EXPECT_EXIT(noRuntime(), ::testing::ExitedWithCode(1), "(^|\n)   the script runtime failed to initialize over [^\n]*/Data/Managed\n$");
+    std::filesystem::remove_all(bundle);
+}
+
 TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
 {
     // The lines go to standard output; the child sends it to standard error for the matcher.

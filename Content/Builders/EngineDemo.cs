@@ -38,8 +38,8 @@ namespace DerudContent.Builders
             probe.AddComponent<LaunchProbe>();
             ContentBuild.AddSceneRoot(Scene, probe);
 
-            GameObject displays = ContentBuild.CreateRoot("DisplayProbe");
-            displays.AddComponent<DisplayProbe>();
+            GameObject displays = ContentBuild.CreateRoot("DisplayListLog");
+            displays.AddComponent<DisplayListLog>();
             ContentBuild.AddSceneRoot(Scene, displays);
 
             GameObject capture = ContentBuild.CreateRoot("FrameCaptureProbe");

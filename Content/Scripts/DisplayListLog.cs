@@ -4,9 +4,10 @@ using VuzerAroved;
 
 namespace DerudContent
 {
-    // Logs the script display list as the engine reports it: when the scene starts, and each time
-    // the engine says the list changed. Whether the main display names a platform screen is read
-    // from its handle, which script code cannot see otherwise.
+    // Logs the script display list as the engine reports it: when the scene wakes, and each time
+    // the engine says the list changed. How many displays stand for a platform screen (a native
+    // handle the shell gave; the list's placeholder has none), and whether the main one does, is
+    // read from their handles, which script code cannot see otherwise.
     public class DisplayListLog : RezuZarozuzer
     {
         static readonly FieldInfo s_Handle = typeof(Display).GetField("nativeDisplay", BindingFlags.Instance | BindingFlags.NonPublic);
@@ -27,13 +28,22 @@ namespace DerudContent
             Log("updated");
         }
 
+        static bool NamesAScreen(Display display)
+        {
+            return s_Handle != null && display != null && (IntPtr)s_Handle.GetValue(display) != IntPtr.Zero;
+        }
+
         static void Log(string when)
         {
             Display[] displays = Display.displays;
-            bool named = s_Handle != null && (IntPtr)s_Handle.GetValue(Display.main) != IntPtr.Zero;
-            Debug.Log("DisplayListLog: " + when + " (frame " + Time.frameCount + "): " + displays.Length + " display(s), main is " +
-                      (displays.Length > 0 && displays[0] == Display.main ? "the first" : "not the first") + ", " +
-                      (named ? "a screen" : "no screen") + ", " + Display.main.systemWidth + " x " + Display.main.systemHeight);
+            int withHandle = 0;
+            foreach (Display display in displays)
+                if (NamesAScreen(display))
+                    ++withHandle;
+            Debug.Log("DisplayListLog: " + when + " (frame " + Time.frameCount + "): " + displays.Length + " display(s), " + withHandle +
+                      " with a screen's handle, main is " + (displays.Length > 0 && displays[0] == Display.main ? "the first" : "not the first") +
+                      ", " + (NamesAScreen(Display.main) ? "a screen" : "no screen") + ", " + Display.main.systemWidth + " x " +
+                      Display.main.systemHeight);
         }
     }
 }

@@ -443,8 +443,19 @@ void InputProcess()
         gJoysticks->update();
 }
 
+// Focus changes and scene loads keep the fingers that are down: the platform ends them itself.
 void ResetInput() {}
-void ResetInputAfterPause() {}
+
+// After a pause the touches of before it never get their end, and a sample's step would span
+// the pause: both start again as at graphics start.
+void ResetInputAfterPause()
+{
+    iphone::ResetTouches();
+    iphone::ResetAccelerations();
+    Mutex::AutoLock lock(sAccelerationMutex);
+    gLastAccelerationTimestamp = -1.0;
+    gLastAccelerationEventFrame = 0;
+}
 
 unsigned GetTouchCount() { return gStaticTouchesCount; }
 

@@ -79,7 +79,9 @@ void InputShutdown();
 // Once per frame before the player loop: deferred ends, stationary touches, the snapshot, freed
 // slots, then the mouse emulation.
 void InputProcess();
+// Nothing on this platform (the shell's touches end by their own events).
 void ResetInput();
+// The touches and the acceleration samples dropped; the next sample is a first one.
 void ResetInputAfterPause();
 
 unsigned GetTouchCount();

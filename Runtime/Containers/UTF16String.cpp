@@ -4,7 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
-UTF16String::UTF16String(const char* utf8) : text(nullptr), length(0), owns(false)
+UTF16String::UTF16String(const char* utf8) : text(nullptr), length(0), owns(false), pin(0)
 {
     size_t byteCount = utf8 != nullptr ? std::strlen(utf8) : 0;
     if (byteCount == 0)
@@ -21,7 +21,7 @@ UTF16String::UTF16String(const char* utf8) : text(nullptr), length(0), owns(fals
     length = units;
 }
 
-UTF16String::UTF16String(const UTF16String& other) : text(nullptr), length(0), owns(false)
+UTF16String::UTF16String(const UTF16String& other) : text(nullptr), length(0), owns(false), pin(0)
 {
     CopyString(other);
 }
@@ -59,10 +59,51 @@ void UTF16String::CopyString(const UTF16String& other)
     owns = copy != nullptr;
 }
 
+void UTF16String::BorrowString(ScriptingString* string)
+{
+    Clear();
+    const UTF16StringScriptingServices& services = gUTF16StringScriptingServices;
+    if (string == nullptr || !services.IsInstalled())
+        return;
+    const UTF16* characters = nullptr;
+    int32_t units = 0;
+    const UTF16StringPin handle = services.pinCharacters(string, &characters, &units);
+    if (handle == 0)
+        return;
+    if (units <= 0 || characters == nullptr)
+    {
+        services.releasePin(handle);
+        return;
+    }
+    text = const_cast<UTF16*>(characters);
+    length = units;
+    owns = false;
+    pin = handle;
+}
+
+ScriptingString* UTF16String::GetScriptingString() const
+{
+    if (length <= 0 || text == nullptr || gUTF16StringScriptingServices.newString == nullptr)
+        return nullptr;
+    // Four bytes per unit always suffice (a surrogate pair, two units, makes four bytes).
+    const size_t capacity = (size_t)length * 4;
+    char* utf8 = static_cast<char*>(malloc_internal(capacity, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+    int byteCount = 0;
+    ScriptingString* result = nullptr;
+    if (ConvertUTF16toUTF8(text, length, utf8, byteCount))
+        result = gUTF16StringScriptingServices.newString(utf8, (unsigned)byteCount);
+    free_alloc_internal(utf8, kMemTempAlloc);
+    return result;
+}
+
 void UTF16String::Clear()
 {
     if (owns && text != nullptr)
         free_alloc_internal(text, kMemUTF16String);
+    // A runtime that has stopped took its handles with it.
+    if (pin != 0 && gUTF16StringScriptingServices.releasePin != nullptr)
+        gUTF16StringScriptingServices.releasePin(pin);
+    pin = 0;
     text = nullptr;
     length = 0;
     owns = false;

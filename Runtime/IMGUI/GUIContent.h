@@ -4,8 +4,10 @@
 #include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 
-// What a control shows: a text, a tooltip and an image. The strings own their characters: the
-// script runtime's moving collector may relocate a script string while the content is in use.
+// What a control shows: a text, a tooltip and an image. A content made from a script content for
+// one call borrows the script strings' characters, pinned (the runtime's collector moves
+// strings) until the content lets them go; a content kept beyond the call (a window's title, a
+// tooltip) is a copy, which owns its characters.
 struct GUIContent
 {
     UTF16String m_Text;

@@ -232,29 +232,32 @@ static void CollectScriptGarbageAfterLoad()
         scripting_gc_collect(scripting_gc_maxgeneration());
 }
 
-static bool StartScriptRuntimeForDataFolder(const std::string& dataFolder)
+std::string PlayerStartScriptRuntime(const std::string& dataFolder)
 {
     std::error_code ignored;
     const std::string managed = std::filesystem::absolute(AppendPathName(dataFolder, "Managed"), ignored).lexically_normal().string();
     if (IsScriptingRuntimeInitialized() || !std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
-        return true;
+        return std::string();
     if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), 0, nullptr))
     {
         gScriptDomain.store(scripting_domain_get());
         static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime) &&
                                        GlobalCallbacks::Get().cleanupAfterLoad.Register(&CollectScriptGarbageAfterLoad);
         (void)registered;
-        return true;
+        return std::string();
     }
-    printf_console("PlayerInitEngineNoGraphics: the script runtime did not start over %s\n", managed.c_str());
-    return false;
+    return Format("the script runtime failed to initialize over %s", managed.c_str());
 }
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationContentsFolder)
 {
     GiveDebuggerChanceToAttachIfRequired();
-    if (!StartScriptRuntimeForDataFolder(dataFolder))
+    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder);
+    if (!runtimeFailure.empty())
+    {
+        printf_console("PlayerInitEngineNoGraphics: %s\n", runtimeFailure.c_str());
         return false;
+    }
     File::SetCurrentDirectory(dataFolder);
     GetPlayerFiles().InitPathNamePersistentManager();
     AddPathRemapsForBuiltinResources(applicationContentsFolder);

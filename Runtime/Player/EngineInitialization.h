@@ -10,6 +10,7 @@
 // and in this order:
 //
 //     RuntimeInitialize();
+//     PlayerStartScriptRuntime(dataFolder);                       -- may be left to the next call
 //     PlayerInitEngineNoGraphics(dataFolder, applicationContentsFolder);
 //     PlayerInitEngineGraphics(false);
 //     PlayerLoadFirstScene();                                     -- PlayerFirstScene.h
@@ -40,6 +41,12 @@ void RuntimeInitialize();
 void RuntimeCleanup();
 bool IsRuntimeInitialized();
 
+// Starts the script runtime over the data folder's "Managed" folder when that folder carries the
+// engine's assemblies (a data folder without them runs with no scripts). "" when the runtime
+// runs (or is not wanted), else the failure text. The shell calls it first, so that its own
+// file systems are mounted between the runtime and the engine; PlayerInitEngineNoGraphics
+// calls it too, for the hosts that leave it to the engine.
+std::string PlayerStartScriptRuntime(const std::string& dataFolder);
 // The engine without graphics: classes, message ids, modules, then the settings managers from
 // "globalgamemanagers" in the data folder. False on failure (see the .cpp for the messages).
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationContentsFolder);

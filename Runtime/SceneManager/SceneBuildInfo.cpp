@@ -1,6 +1,8 @@
 #include "Runtime/SceneManager/SceneBuildInfo.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -21,9 +23,32 @@ std::string SceneSharedAssetsFileName(int buildIndex)
 namespace
 {
 // Bundles name their scenes by file name without extension; a query may be a whole path.
+std::string BundleSceneName(const std::string& name)
+{
+    return DeletePathNameExtension(GetLastPathNameComponent(name));
+}
+
 std::string BundleScenePath(const std::string& name)
 {
-    return GetAssetBundleManager().GetAssetBundleScenePath(DeletePathNameExtension(GetLastPathNameComponent(name)));
+    return GetAssetBundleManager().GetAssetBundleScenePath(BundleSceneName(name));
+}
+
+// The scene's path as its bundle lists it (the container key the scene's name comes from),
+// whatever form the query took: the scene's `path`, from which its `name` follows, so that a
+// bundle scene is found by its name as a build scene is.
+std::string BundleListedScenePath(const std::string& name)
+{
+    const std::string sceneName = BundleSceneName(name);
+    AssetBundle* bundle = GetAssetBundleManager().FindAssetBundleWithScene(sceneName);
+    std::vector<std::string> listed;
+    if (bundle != nullptr)
+        GetAllScenePathsFromAssetBundle(*bundle, listed);
+    for (const std::string& path : listed)
+    {
+        if (BundleSceneName(path) == sceneName)
+            return path;
+    }
+    return sceneName;
 }
 
 void ReportSceneNotInBuild(const std::string& name, int buildIndex)
@@ -59,7 +84,7 @@ bool GetSceneBuildInfo(const std::string& name, int buildIndex, SceneBuildInfo& 
         if (GetHasLateBoundSceneFromAssetBundle(name))
         {
             const std::string levelPath = BundleScenePath(name);
-            out.path = name;
+            out.path = BundleListedScenePath(name);
             out.levelPath = levelPath;
             out.assetPath = levelPath + ".sharedAssets";
             return true;

@@ -137,6 +137,9 @@ ScriptingString* scripting_string_new(const char* utf8, unsigned byteCount);
 ScriptingString* scripting_string_new_utf16(const uint16_t* units, int unitCount);
 // UTF-16 code units; 0 for null.
 int scripting_string_length(ScriptingString* string);
+// The address of the string's UTF-16 code units: valid only while the string cannot move (pinned
+// by a handle, or reached from the native stack within one call). Not for null.
+const uint16_t* scripting_string_chars(ScriptingString* string);
 // Copies the string's scripting_string_length UTF-16 code units into `units` (nothing for null).
 void scripting_string_copy_utf16(ScriptingString* string, uint16_t* units);
 // Empty text for null.

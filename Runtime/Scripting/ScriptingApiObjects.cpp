@@ -143,6 +143,11 @@ int scripting_string_length(ScriptingString* string)
     return string != nullptr ? mono_string_length(M(string)) : 0;
 }
 
+const uint16_t* scripting_string_chars(ScriptingString* string)
+{
+    return reinterpret_cast<const uint16_t*>(mono_string_chars(M(string)));
+}
+
 void scripting_string_copy_utf16(ScriptingString* string, uint16_t* units)
 {
     if (string != nullptr)

@@ -7,6 +7,8 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Containers/UTF16String.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/Types/ScriptingWrapperServices.h"
 
 #include <cstdio>
@@ -105,6 +107,17 @@ void KeepNativeCrashesShort()
     }
 }
 
+// A borrowed script string: pinned first, so the address read next stays where it is.
+ScriptingGCHandle PinStringCharacters(ScriptingString* string, const UTF16** characters, int32_t* length)
+{
+    const ScriptingGCHandle handle = scripting_gchandle_new(string);
+    *characters = handle != 0 ? reinterpret_cast<const UTF16*>(scripting_string_chars(string)) : nullptr;
+    *length = handle != 0 ? scripting_string_length(string) : 0;
+    return handle;
+}
+
+ScriptingString* NewScriptingString(const char* utf8, unsigned byteCount) { return scripting_string_new(utf8, byteCount); }
+
 void StartPerfMapIfAsked()
 {
     if (std::getenv("DERUD_PERF_MAP") == nullptr)
@@ -149,6 +162,9 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     gScriptingWrapperServices.freeHandle = &scripting_gchandle_free;
     gScriptingWrapperServices.setInstanceID = &Scripting::SetInstanceIDOnScriptingWrapper;
     gScriptingWrapperServices.setCachedPtr = &Scripting::SetCachedPtrOnScriptingWrapper;
+    gUTF16StringScriptingServices.pinCharacters = &PinStringCharacters;
+    gUTF16StringScriptingServices.releasePin = &scripting_gchandle_free;
+    gUTF16StringScriptingServices.newString = &NewScriptingString;
     gState = kRunning;
     {
         // The runtime leaves this thread GC safe after its start, and setting the main thread
@@ -170,6 +186,8 @@ void CleanupScriptingRuntime()
     RegisterLogPreprocessor(nullptr);
     if (gState != kRunning)
         return;
+    // Borrowed strings let their characters go without a call once the runtime is gone.
+    gUTF16StringScriptingServices = UTF16StringScriptingServices{};
     mono_jit_cleanup(gRootDomain);
     gRootDomain = nullptr;
     gState = kStopped;

@@ -153,6 +153,38 @@ TEST_F(TouchInputTest, ScriptedTouchesPublishOneRecordPerFingerAndFrame)
     EXPECT_EQ(0u, Logged("Stale touch detected!"));
 }
 
+// Coming back from a pause, nothing of before it is still held: the fingers down then are gone
+// (the mouse they drove is up) and the acceleration starts again, its first sample with no step.
+TEST_F(TouchInputTest, AfterAPauseNoTouchOrAccelerationOfBeforeIsLeft)
+{
+    m_Input->SetSimulateMouseWithTouches(true);
+    EXPECT_EQ((std::vector<std::string>{"0:0@20,748+0,0 1:0@40,728+0,0", "0:2@20,748+0,0 1:2@40,728+0,0"}),
+              Play("0 0 began 10 10\n0 1 began 20 20\n", 2));
+    ASSERT_TRUE(m_Input->GetKey(323));   // the mouse's button 0
+    iphone::OnDidAccelerate(Vector3f(0.5f, 0, 0), 10.0);
+    iphone::OnDidAccelerate(Vector3f(1, 0, 0), 10.5);
+    ASSERT_EQ(2u, GetAccelerationCount());
+
+    ResetInputAfterPause();
+    EXPECT_EQ(0u, GetAccelerationCount());
+    EXPECT_EQ(0.0f, GetAcceleration().x);
+    m_Input->InputEndFrame();
+    InputProcess();
+    m_Input->ProcessInput(0.25f);
+    EXPECT_EQ("", Published());
+    EXPECT_FALSE(m_Input->GetKey(323));
+
+    iphone::OnDidAccelerate(Vector3f(2, 0, 0), 600.0);
+    ASSERT_EQ(1u, GetAccelerationCount());
+    PlatformAccelerationEvent e;
+    GetAcceleration(0, e);
+    EXPECT_EQ(0.0f, e.deltaTime);
+    EXPECT_EQ(2.0f, GetAcceleration().x);
+    // A plain reset (focus changes, scene loads) leaves the input as it is on this platform.
+    ResetInput();
+    EXPECT_EQ(1u, GetAccelerationCount());
+}
+
 TEST_F(TouchInputTest, DeltaTimeSumsThePlatformStepsAndIsKeptWhileResting)
 {
     Play("0 0 began 10 10\n2 0 moved 11 10\n", 4);

@@ -63,14 +63,22 @@ TEST_F(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     EXPECT_EQ(info.levelPath, levelPath);
     EXPECT_EQ(info.assetPath, "archive:/BuildPlayer-Forest/BuildPlayer-Forest.sharedAssets");
     EXPECT_EQ(info.buildIndex, -1);
+    EXPECT_EQ(info.path, "Assets/Scenes/Forest.derud");
     ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info));
     EXPECT_EQ(info.levelPath, levelPath);
+    // The scene's path is the one its bundle lists, however it was asked for: its name is the
+    // scene's, and finds it.
+    EXPECT_EQ(info.path, "Assets/Scenes/Forest.derud");
     // The scene loads from the bundle's file, and the file stays open for the next load.
     for (int load = 0; load < 2; ++load)
     {
         ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info)) << "load " << load;
         DerudScene* scene = GetSceneManager().LoadScene(info.path, info.levelPath, "", -1, RuntimeSceneManager::kLoadAdditive);
         ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetPath(), "Assets/Scenes/Forest.derud");
+        EXPECT_EQ(scene->GetName(), "Forest");
+        EXPECT_EQ(scene->GetBuildIndex(), -1);
+        EXPECT_EQ(GetSceneManager().FindSceneByName("Forest"), GetSceneManager().FindSceneByPath("Assets/Scenes/Forest.derud"));
         EXPECT_TRUE(scene->IsLoaded());
         EXPECT_EQ(scene->GetRootCount(), 2u) << "load " << load;
         EXPECT_EQ(CountGameObjectsOf(*scene), written.gameObjects) << "load " << load;

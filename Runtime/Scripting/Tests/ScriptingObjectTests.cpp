@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Containers/UTF16String.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/TrackedReferenceBase.h"
@@ -111,6 +112,60 @@ TEST(ScriptingObjects, PinnedHandleKeepsObjectInPlaceThroughCollections)
     EXPECT_EQ(nullptr, scripting_gchandle_get_target(0));
     EXPECT_EQ(0u, scripting_gchandle_new(nullptr));
     scripting_gchandle_free(weak);
+}
+
+// A borrow reads the script string's own characters, which stay where they are through
+// collections until the borrow lets them go; copies own theirs, and the text goes back as a new
+// script string.
+TEST(ScriptingStrings, ABorrowReadsTheScriptCharactersPinnedUntilItLetsThemGo)
+{
+    const char* const kText = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    const UTF16String expected(kText);
+    const int handles = scripting_gchandle_count();
+    UTF16String borrowed;
+    borrowed.BorrowString(scripting_string_new(kText));
+    ASSERT_TRUE(borrowed.IsBorrowed());
+    EXPECT_FALSE(borrowed.OwnsData());
+    EXPECT_EQ(handles + 1, scripting_gchandle_count());
+    ASSERT_EQ(expected.GetLength(), borrowed.GetLength());
+    const UTF16* characters = borrowed.GetData();
+
+    // Nothing native refers to the string but the borrow.
+    ScriptingArguments rounds;
+    rounds.AddInt(20);
+    CallStatic("Arrays", "Churn", rounds);
+    scripting_gc_collect(scripting_gc_maxgeneration());
+    EXPECT_EQ(characters, borrowed.GetData());
+    EXPECT_EQ(0, std::memcmp(expected.GetData(), borrowed.GetData(), sizeof(UTF16) * expected.GetLength()));
+
+    UTF16String copy(borrowed);
+    EXPECT_TRUE(copy.OwnsData());
+    EXPECT_FALSE(copy.IsBorrowed());
+    EXPECT_NE(characters, copy.GetData());
+    EXPECT_EQ(handles + 1, scripting_gchandle_count());
+    EXPECT_EQ(std::string(kText), scripting_cpp_string_for(borrowed.GetScriptingString()));
+    EXPECT_EQ(std::string(kText), scripting_cpp_string_for(copy.GetScriptingString()));
+
+    // A new borrow lets the last one go; null and empty strings borrow nothing.
+    borrowed.BorrowString(scripting_string_new("a\xF0\x9F\x98\x80"));
+    EXPECT_EQ(handles + 1, scripting_gchandle_count());
+    EXPECT_EQ(3, borrowed.GetLength());
+    EXPECT_EQ(std::string("a\xF0\x9F\x98\x80"), scripting_cpp_string_for(borrowed.GetScriptingString()));
+    for (ScriptingString* nothing : {static_cast<ScriptingString*>(nullptr), scripting_string_new("")})
+    {
+        borrowed.BorrowString(nothing);
+        EXPECT_TRUE(borrowed.IsEmpty());
+        EXPECT_FALSE(borrowed.IsBorrowed());
+        EXPECT_EQ(nullptr, borrowed.GetData());
+        EXPECT_EQ(handles, scripting_gchandle_count());
+        EXPECT_EQ(nullptr, borrowed.GetScriptingString());
+    }
+    {
+        UTF16String scoped;
+        scoped.BorrowString(scripting_string_new("kept for a while"));
+        EXPECT_EQ(handles + 1, scripting_gchandle_count());
+    }
+    EXPECT_EQ(handles, scripting_gchandle_count());
 }
 
 struct StringCase

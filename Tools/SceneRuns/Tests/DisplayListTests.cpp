@@ -18,9 +18,9 @@ TEST_F(DisplayList, TheScriptListNamesTheScreenBeforeTheSceneWakesAndIsAnnounced
 
     // One screen, the main display the first of the list and a platform screen, not the
     // placeholder the script side starts with; its size is the screen's.
-    EXPECT_TRUE(sceneruns::HasLine(log, "^DisplayListLog: awake \\(frame [0-9]+\\): 1 display\\(s\\), main is the first, a screen, 1000 x 600$"))
+    EXPECT_TRUE(sceneruns::HasLine(log, "^DisplayListLog: awake \\(frame [0-9]+\\): 1 display\\(s\\), 1 with a screen's handle, main is the first, a screen, 1000 x 600$"))
         << log;
-    const std::string updated = "^DisplayListLog: updated \\(frame [0-9]+\\): 1 display\\(s\\), main is the first, a screen, 1000 x 600$";
+    const std::string updated = "^DisplayListLog: updated \\(frame [0-9]+\\): 1 display\\(s\\), 1 with a screen's handle, main is the first, a screen, 1000 x 600$";
     EXPECT_TRUE(sceneruns::HasLine(log, updated)) << log;
     // The list was made once: its one notification.
     std::istringstream lines(log);
