@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Graphics/Mesh/Meshes/CollisionMeshData.h"
+#include "Runtime/Graphics/Mesh/Meshes/IntermediateUsers.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
@@ -63,6 +64,8 @@ public:
     typedef ListNode<Object> UserNode;
     void AddObjectUser(UserNode& node) { m_ObjectUsers.push_back(node); }
     void NotifyObjectUsers(const MessageIdentifier& message);
+    // The one-frame renderers drawing this mesh (told of bounds changes and of its clean-up).
+    IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
     void SetChannelsDirty(uint32_t channels, bool indices);
 
     // ---- layout ----
@@ -239,6 +242,7 @@ protected:
     CollisionMeshData m_CollisionMesh;
     uint32_t m_MeshID = 0;
     List<UserNode> m_ObjectUsers;
+    IntermediateUsers m_IntermediateUsers;
     int32_t m_Owner = 0;
     const char* m_LoadError = nullptr;
 
