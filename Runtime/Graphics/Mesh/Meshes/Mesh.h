@@ -165,6 +165,8 @@ public:
     uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
     uint32_t GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    // The vertex layout and block for code that reads the vertices directly (dynamic batching).
+    void GetVertexBufferData(VertexBufferData& out) const { m_SharedData->m_VertexData.GetVertexBufferData(out); }
     // For code that fills channels in place (combining): unshared first. The caller marks what
     // it wrote dirty (SetChannelsDirty).
     VertexData& GetVertexDataForWrite()
