@@ -83,6 +83,15 @@ void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void*
         cloth->ReadBackSkinnedBuffers();
 }
 
+bool PhysicsModule::GetClothWorldBounds(Derud::Cloth* cloth, Vector3f& center, Vector3f& extents)
+{
+    if (!cloth || !cloth->HasSimulation())
+        return false;
+    center = cloth->GetBoundsCenter();
+    extents = cloth->GetBoundsExtents();
+    return true;
+}
+
 void InstallPhysicsModuleInterface(bool installed)
 {
     if (installed)

@@ -31,6 +31,7 @@ public:
     void ReleaseHeightField(PhysicsModuleHeightField* heightField) override;
     void ModifyNxHeightFieldSamples(PhysicsModuleHeightField* heightField, int startColumn, int startRow,
                                     const void* description) override;
+    bool GetClothWorldBounds(Derud::Cloth* cloth, Vector3f& center, Vector3f& extents) override;
     // The renderer's skinned buffers to its cloth, read back at once when asked.
     void SetUpSkinnedBuffersOnSkinnedCloth(Derud::Cloth* cloth, void* vertices, void* normals, void* tangents,
                                            size_t stride, bool readBack) override;

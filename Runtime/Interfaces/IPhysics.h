@@ -94,6 +94,12 @@ public:
     {
         (void)cloth, (void)vertices, (void)normals, (void)tangents, (void)stride, (void)readBack;
     }
+    // The cloth's world bounds after its last simulated step; false while it has no simulation.
+    virtual bool GetClothWorldBounds(Derud::Cloth* cloth, Vector3f& center, Vector3f& extents)
+    {
+        (void)cloth, (void)center, (void)extents;
+        return false;
+    }
     virtual void ReleaseHeightField(PhysicsModuleHeightField* heightField) { (void)heightField; }
     // `description` is a TerrainHeightFieldDescription; null when it does not describe a height
     // field. The caller owns the result and hands it back to ReleaseHeightField.

@@ -25,6 +25,8 @@ public:
         m_Node = node;
     }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The patch draws the terrain's own meshes, which are no asset that tells it anything.
+    void OnAssetDeleted() override {}
 
     TerrainRenderer* GetTerrainRenderer() const { return m_TerrainRenderer; }
     QuadTreeNode* GetNode() const { return m_Node; }

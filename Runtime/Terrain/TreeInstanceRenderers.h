@@ -59,6 +59,8 @@ public:
     uint32_t GetMeshIDSmall() const override;
     Mesh* GetMesh() const;
     void SetMesh(Mesh* mesh);
+    // Tree renderers do not join their meshes' lists: the tree renderer rebuilds them.
+    void OnAssetDeleted() override {}
 
     // Stores the matrix, its transform type, the local box and the world box; returns the latter.
     AABB UpdateTransform(const Matrix4x4f& matrix, const AABB& localBounds);

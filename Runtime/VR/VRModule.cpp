@@ -97,6 +97,12 @@ void RegisterModule_VR()
 
 void InitializeVRModule()
 {
+    // The device's resource lists outlive the module (they belong to the device class): joined
+    // once, so a module started again is not told twice.
+    if (!GfxDevice::CleanupGfxDeviceResourcesCallbacks.Contains(&VRCleanupGfxResources))
+        GfxDevice::CleanupGfxDeviceResourcesCallbacks.Register(&VRCleanupGfxResources);
+    if (!GfxDevice::InitializeGfxDeviceResourcesCallbacks.Contains(&VRInitializeGfxResources))
+        GfxDevice::InitializeGfxDeviceResourcesCallbacks.Register(&VRInitializeGfxResources);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.beforeInitializeEngineGraphics.Register(&CreateRequestedModule);
     callbacks.initializedEngineGraphics.Register(&VRInitializeGfxResources);

@@ -575,7 +575,9 @@ void Camera::GetSkyboxProjectionMatrix(float nearPlane, Matrix4x4f& out) const
         }
         if (m_Orthographic)
         {
-            const float s = m_OrthographicSize, a = GetAspect();
+            // The orthographic box is the camera's own, as its projection is: a headset's
+            // aspect bends only the perspective frustum.
+            const float s = m_OrthographicSize, a = m_Aspect;
             out.SetOrtho(-s * a, s * a, -s, s, nearPlane, m_FarClip);
         }
         else

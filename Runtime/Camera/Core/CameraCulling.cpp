@@ -240,7 +240,9 @@ void GatherRendererSets(Camera& camera, CullResults& results)
     results.treeBoundingBoxes.clear();
     if (ITerrainManager* terrains = GetITerrainManager())
     {
-        terrains->CullAllTerrains(&camera, params);
+        // A camera that sees no layer has no terrain draws to submit.
+        if (params.cullingMask != 0)
+            terrains->CullAllTerrains(&camera, params);
         terrains->CollectTreeRenderers(&camera, results.treeSceneNodes, results.treeBoundingBoxes);
     }
     params.renderers[kTreeRenderers] =

@@ -36,6 +36,8 @@ public:
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int GetDistanceSortPriority() const override { return m_DistanceSortPriority; }
+    // What it would draw is gone: it draws nothing.
+    void OnAssetDeleted() override { ReleaseSubBatches(); }
 
     // Blocks in use, for tests.
     static int GetLiveCount();

@@ -6,13 +6,18 @@
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Mesh/Meshes/IntermediateUsers.h"
 
 class Camera;
 
 // A renderer that lives for one frame, for draws issued from script: a fixed world matrix and
 // bounds, one material, a layer and shadow flags, and a private property sheet. Whoever holds it
 // in an IntermediateRenderers list owns it; the list destroys it when it is cleared.
-class IntermediateRenderer : public BaseRenderer
+//
+// An asset the renderer draws (a mesh) tells it through its intermediate-users list when it is
+// deleted (the renderer forgets it) or its bounds change (the renderer keeps the bounds it was
+// queued with).
+class IntermediateRenderer : public BaseRenderer, public IntermediateUser
 {
 public:
     IntermediateRenderer();
@@ -28,6 +33,8 @@ public:
     // The matrix is fixed at creation.
     void UpdateTransformInfo() override {}
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    void OnAssetDeleted() override = 0;
+    void OnAssetBoundsChanged() override {}
 
     // Takes the values of `sheet` unless they are already the renderer's (same content hash).
     void CopyCustomPropertiesFrom(const ShaderPropertySheet& sheet);

@@ -32,14 +32,18 @@ void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, 
                                           bool receiveShadows, int subMeshIndex)
 {
     IntermediateRenderer::Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
-    m_Mesh = PPtr<Mesh>(mesh);
+    m_MeshUserNode.RemoveFromList();
+    m_Mesh = mesh;
+    if (mesh != nullptr)
+        mesh->GetIntermediateUsers().Add(m_MeshUserNode);
     const int subMeshCount = mesh != nullptr ? (int)mesh->GetSubMeshCount() : 0;
     m_SubMeshIndex = subMeshIndex >= 0 && subMeshIndex < subMeshCount ? subMeshIndex : 0;
 }
 
-Mesh* MeshIntermediateRenderer::GetMesh() const
+void MeshIntermediateRenderer::OnAssetDeleted()
 {
-    return m_Mesh.Resolve();
+    m_MeshUserNode.RemoveFromList();
+    m_Mesh = nullptr;
 }
 
 uint32_t MeshIntermediateRenderer::GetMeshIDSmall() const

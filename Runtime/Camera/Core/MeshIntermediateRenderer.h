@@ -5,9 +5,9 @@
 class Camera;
 class Mesh;
 
-// A mesh drawn for one frame from script (Graphics.DrawMesh). The mesh is held by reference, so
-// a mesh destroyed before the frame ends leaves the renderer drawing nothing. Blocks come from a
-// pool shared by every thread that builds draws.
+// A mesh drawn for one frame from script (Graphics.DrawMesh). The renderer is linked into the
+// mesh's intermediate users, so a mesh destroyed before the frame ends leaves it drawing nothing.
+// Blocks come from a pool shared by every thread that builds draws.
 class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
@@ -31,13 +31,15 @@ public:
     uint32_t GetMeshIDSmall() const override;
 
     // Null once the mesh is gone.
-    Mesh* GetMesh() const;
+    Mesh* GetMesh() const { return m_Mesh; }
+    void OnAssetDeleted() override;
 
     // Blocks in use, for tests.
     static int GetLiveCount();
 
 private:
-    PPtr<Mesh> m_Mesh;
+    Mesh* m_Mesh = nullptr;
+    IntermediateUsers::Node m_MeshUserNode{this};
     int m_SubMeshIndex = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ClothingScene.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -157,6 +159,58 @@ TEST_F(ClothTest, AScaledClothIsDrawnWithoutScalingItAgain)
     EXPECT_NEAR(Magnitude(matrix.GetAxisY()), 1.0f, 1e-5f);
     EXPECT_NEAR(Magnitude(matrix.GetAxisZ()), 1.0f, 1e-5f);
     EXPECT_EQ(matrix.GetPosition(), Vector3f(3, 0, 0));
+}
+
+TEST_F(ClothTest, TheRenderersBoundsFollowTheSimulatedClothInItsRootsSpace)
+{
+    Derud::Cloth& cloth = Flag(4);
+    SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    cloth.GetGameObject().QueryComponent<::Transform>()->SetPosition(Vector3f(2, 1, 0));
+    AABB rest;
+    renderer.GetSkinnedMeshLocalAABB(rest);
+    for (int i = 0; i < 10; ++i)
+        Frame(0.02);
+    ASSERT_TRUE(cloth.HasSimulation());
+    const Vector3f center = cloth.GetBoundsCenter() - Vector3f(2, 1, 0);
+    ASSERT_GT(Magnitude(center - rest.GetCenter()), 0.01f) << "the flag fell";
+    AABB local;
+    renderer.GetSkinnedMeshLocalAABB(local);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(center[axis], local.GetCenter()[axis], 1e-4f) << axis;
+        EXPECT_NEAR(cloth.GetBoundsExtents()[axis], local.GetExtent()[axis], 1e-4f) << axis;
+    }
+    AABB world;
+    renderer.GetWorldAABB(world);
+    EXPECT_NEAR(cloth.GetBoundsCenter().y, world.GetCenter().y, 1e-4f);
+}
+
+// The cloth's vertices go into the buffer the skinning sized, written in place.
+TEST_F(ClothTest, TheSimulatedVerticesAreWrittenIntoTheRenderersOwnBuffer)
+{
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    {
+        Derud::Cloth& cloth = Flag(4);
+        SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+        Frame(0.02);
+        device.ClearCalls();
+        Frame(0.02);
+        ASSERT_NE(nullptr, renderer.GetOutputBuffer());
+        const dynamic_array<uint8_t>& vertices = renderer.GetCPUOutput();
+        ASSERT_FALSE(vertices.empty());
+        EXPECT_EQ(0, std::memcmp(NullGfxDevice::GetBufferContents(renderer.GetOutputBuffer()), vertices.data(), vertices.size()));
+        std::vector<std::string> writes;
+        for (const RecordingGfxDevice::Call& call : device.GetCalls())
+            if (call.name == "BeginBufferWrite" || call.name == "EndBufferWrite" || call.name == "UpdateBuffer")
+                writes.push_back(call.name + " " + call.args);
+        const std::vector<std::string> expected = {"BeginBufferWrite 0 0", "EndBufferWrite " + std::to_string(vertices.size())};
+        EXPECT_EQ(expected, writes);
+        DestroyObjectHighLevel(&cloth.GetGameObject());
+        m_Made.clear();
+    }
+    SetGfxDevice(previous);
 }
 
 TEST_F(ClothTest, AllFixedParticlesLeaveTheClothUninitialisedAndOneFreeIsEnough)

@@ -154,6 +154,23 @@ TEST_F(VRTest, DeviceChoiceTable)
     }
 }
 
+TEST_F(VRTest, TheModuleJoinsTheDevicesResourceListsOnce)
+{
+    // SetUp started the module.
+    EXPECT_TRUE(GfxDevice::InitializeGfxDeviceResourcesCallbacks.Contains(&VRInitializeGfxResources));
+    EXPECT_TRUE(GfxDevice::CleanupGfxDeviceResourcesCallbacks.Contains(&VRCleanupGfxResources));
+    const int starts = GfxDevice::InitializeGfxDeviceResourcesCallbacks.GetNumRegistered();
+    const int ends = GfxDevice::CleanupGfxDeviceResourcesCallbacks.GetNumRegistered();
+    InitializeVRModule();
+    EXPECT_EQ(starts, GfxDevice::InitializeGfxDeviceResourcesCallbacks.GetNumRegistered());
+    EXPECT_EQ(ends, GfxDevice::CleanupGfxDeviceResourcesCallbacks.GetNumRegistered());
+    // Without a device the module's entries do nothing.
+    CleanupVRModule();
+    ASSERT_EQ(nullptr, GetIVRDevice());
+    VRCleanupGfxResources();
+    VRInitializeGfxResources();
+}
+
 TEST_F(VRTest, DeviceNamesAndRequests)
 {
     EXPECT_STREQ("unknown", VRDevice::GetDeviceName(7));

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/WorldPlaying.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerScreen.h"
 #include "Runtime/Scripting/ScriptingSerializedValueTypes.h"
@@ -251,6 +254,71 @@ TEST_F(CameraTest, SkyboxProjectionFollowsTheFieldsAfterAnObliqueMatrix)
     camera.GetSkyboxProjectionMatrix(0.3f, skybox);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(offCentre[i], skybox[i], 1e-4f) << i;
+}
+
+namespace
+{
+// A headset that is on and asks for its own aspect (a tall one, 0.5).
+class AspectOverridingVRDevice : public IVRDevice
+{
+public:
+    bool GetEnabled() const override { return true; }
+    bool GetActive() const override { return true; }
+    bool GetOverrideAspect() const override { return true; }
+    float GetAspect() const override { return 0.5f; }
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+    void VRFocusLoop() override {}
+};
+}
+
+TEST_F(CameraTest, AStereoSkyboxTakesTheHeadsetsAspectOnlyInPerspective)
+{
+    Camera& camera = MakeCamera();
+    camera.ResetAspect();
+    const Rectf rect = camera.GetCameraRect();
+    const float own = rect.width / rect.height;
+    ASSERT_NE(0.5f, own);
+    AspectOverridingVRDevice headset;
+    struct PlayingWithHeadset
+    {
+        explicit PlayingWithHeadset(IVRDevice* device) : wasPlaying(IsWorldPlaying())
+        {
+            SetIsWorldPlaying(true);
+            SetIVRDevice(device);
+        }
+        ~PlayingWithHeadset()
+        {
+            SetIVRDevice(nullptr);
+            SetIsWorldPlaying(wasPlaying);
+        }
+        bool wasPlaying;
+    } playing(&headset);
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    EXPECT_FLOAT_EQ(0.5f, camera.GetAspect());
+
+    struct Case
+    {
+        bool orthographic;
+        float aspect;
+    };
+    const Case cases[] = {{false, 0.5f}, {true, own}};
+    for (const Case& c : cases)
+    {
+        camera.SetOrthographic(c.orthographic);
+        camera.SetOrthographicSize(3.0f);
+        Matrix4x4f skybox, expected;
+        camera.GetSkyboxProjectionMatrix(0.5f, skybox);
+        if (c.orthographic)
+            expected.SetOrtho(-3.0f * c.aspect, 3.0f * c.aspect, -3.0f, 3.0f, 0.5f, camera.GetFar());
+        else
+            expected.SetPerspective(camera.GetFov(), c.aspect, 0.5f, camera.GetFar());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], skybox[i], 1e-5f) << (c.orthographic ? "orthographic " : "perspective ") << i;
+        // The orthographic camera's own projection has the same width.
+        if (c.orthographic)
+            EXPECT_NEAR(camera.GetProjectionMatrix()[0], skybox[0], 1e-5f);
+    }
 }
 
 TEST_F(CameraTest, ProjectionNearAndFarOfScriptMatrices)

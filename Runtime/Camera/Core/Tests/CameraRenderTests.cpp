@@ -20,7 +20,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -648,4 +650,58 @@ TEST_F(RenderBufferStepsTest, TheCleanupAfterASceneLoadDestroysTheReleasedTempor
     EXPECT_NE(nullptr, Object::IDToPointer(takenID)) << "a texture still in use stays";
     GetRenderBufferManager().ReleaseTempBuffer(taken);
     Run("RenderBufferManager::Cleanup");
+}
+
+namespace
+{
+// A terrain manager that counts what each camera's cull asks of it.
+class CountingTerrainManager : public ITerrainManager
+{
+public:
+    void CullAllTerrains(Camera*, const CullingParameters&) override { ++culls; }
+    void CollectTreeRenderers(Camera*, dynamic_array<RendererSceneNode>&, dynamic_array<AABB>&) override { ++collections; }
+    int culls = 0, collections = 0;
+};
+
+class TerrainCullTest : public camera_test::NullDeviceCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        NullDeviceCameraTest::SetUp();
+        m_PreviousTerrains = GetITerrainManager();
+        SetITerrainManager(&terrains);
+    }
+    void TearDown() override
+    {
+        SetITerrainManager(m_PreviousTerrains);
+        NullDeviceCameraTest::TearDown();
+    }
+    CountingTerrainManager terrains;
+    ITerrainManager* m_PreviousTerrains = nullptr;
+};
+}
+
+TEST_F(TerrainCullTest, ACameraThatSeesNoLayerLeavesTheTerrainsUnculled)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        uint32_t mask;
+        int culls;
+    };
+    const Case cases[] = {{0u, 0}, {1u, 1}, {0xFFFFFFFFu, 1}};
+    for (const Case& c : cases)
+    {
+        terrains.culls = terrains.collections = 0;
+        camera.SetCullingMask(c.mask);
+        {
+            CullResults results;
+            camera.Cull(results);
+            SyncFenceCullResults(results);
+        }
+        EXPECT_EQ(c.culls, terrains.culls) << "mask " << c.mask;
+        // The tree renderers are gathered whatever the mask (their layers cull them).
+        EXPECT_EQ(1, terrains.collections) << "mask " << c.mask;
+    }
 }

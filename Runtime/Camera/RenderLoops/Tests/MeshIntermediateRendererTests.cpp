@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -152,4 +153,54 @@ TEST_F(MeshIntermediateRendererTest, AMeshDestroyedBeforeTheFrameLeavesItsRender
     EXPECT_EQ(nullptr, renderer->GetMesh());
     EXPECT_FALSE(renderer->AllowsBatching());
     EXPECT_TRUE(IsBackground(Pixel(RenderAndCapture(), 64, 64)));
+}
+
+namespace
+{
+// Another one-frame user of a mesh, counting what the mesh tells it.
+class CountingUser : public IntermediateUser
+{
+public:
+    void OnAssetDeleted() override { ++deleted; }
+    void OnAssetBoundsChanged() override { ++boundsChanged; }
+    int deleted = 0, boundsChanged = 0;
+};
+}
+
+TEST_F(MeshIntermediateRendererTest, AMeshTellsTheRenderersQueuedWithItOfItsBoundsAndItsEnd)
+{
+    Mesh* quad = scene_test::MakeQuad();
+    IntermediateRenderers list;
+    MeshIntermediateRenderer* first = new MeshIntermediateRenderer();
+    first->Initialize(Matrix4x4f::identity, quad, quad->GetBounds(), PPtr<Derud::Material>(), 0, 1, true, 0);
+    list.Add(first);
+    MeshIntermediateRenderer* second = new MeshIntermediateRenderer();
+    second->Initialize(At(Vector3f(5, 0, 0)), quad, quad->GetBounds(), PPtr<Derud::Material>(), 0, 1, true, 0);
+    list.Add(second);
+    EXPECT_EQ(2u, quad->GetIntermediateUsers().CountSlow());
+    list.Clear(1);
+    EXPECT_EQ(1u, quad->GetIntermediateUsers().CountSlow()) << "a cleared renderer leaves the mesh's list";
+
+    CountingUser user;
+    IntermediateUsers::Node node(&user);
+    quad->GetIntermediateUsers().Add(node);
+    const AABB queued = list.GetBoundingBoxes()[0];
+    quad->SetBounds(AABB(Vector3f(0, 0, 0), Vector3f(4, 4, 4)));
+    quad->RecalculateBounds();
+    EXPECT_EQ(2, user.boundsChanged);
+    EXPECT_EQ(0, user.deleted);
+    // The renderer keeps the bounds it was queued with for the rest of its frame.
+    EXPECT_EQ(queued.GetCenter(), list.GetBoundingBoxes()[0].GetCenter());
+    EXPECT_EQ(queued.GetExtent(), list.GetBoundingBoxes()[0].GetExtent());
+    ASSERT_EQ(quad, first->GetMesh());
+
+    DestroySingleObject(quad);
+    EXPECT_EQ(1, user.deleted);
+    EXPECT_FALSE(node.IsInList()) << "the mesh's list is emptied";
+    EXPECT_EQ(nullptr, first->GetMesh());
+    EXPECT_FALSE(first->AllowsBatching());
+    EXPECT_EQ(0u, first->GetMeshIDSmall());
+    RenderNodeQueue queue;
+    EXPECT_EQ(-1, first->AddAsRenderNode(queue, 0, 0, -1));
+    list.Clear(0);
 }

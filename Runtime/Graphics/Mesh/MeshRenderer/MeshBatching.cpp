@@ -50,20 +50,19 @@ int ChannelBytes(const ChannelInfo& c)
 // The layout the batch kernels read: position as three floats with the normal and tangent (when
 // batched) as floats in the same stream, and the batched colour and texture channels one gapless
 // block of one stream. Fills the source description when the mesh has it.
-bool GetBatchVertexSource(const VertexData& vd, uint32_t mask, DynamicBatchVertexSource& out)
+bool GetBatchVertexSource(const VertexBufferData& vd, uint32_t mask, DynamicBatchVertexSource& out)
 {
-    const ChannelInfo& position = vd.GetChannel(kShaderChannelVertex);
-    if (!vd.HasChannel(kShaderChannelVertex) || position.format != kChannelFormatFloat || position.dimension < 3 ||
-        vd.GetDataPtr() == nullptr)
+    const ChannelInfo& position = vd.channels[kShaderChannelVertex];
+    if (!position.IsValid() || position.format != kChannelFormatFloat || position.dimension < 3 || vd.buffer == nullptr)
         return false;
-    const StreamInfo& stream = vd.GetStream(position.stream);
+    const StreamInfo& stream = vd.streams[position.stream];
     out = DynamicBatchVertexSource();
-    out.data = vd.GetDataPtr() + stream.offset + position.offset;
+    out.data = vd.buffer + stream.offset + position.offset;
     out.stride = stream.stride;
     auto sameStreamOffset = [&](int channel, int dimension, int32_t& offset) {
-        if ((mask & (1u << channel)) == 0 || !vd.HasChannel(channel))
+        if ((mask & (1u << channel)) == 0 || !vd.channels[channel].IsValid())
             return true;
-        const ChannelInfo& c = vd.GetChannel(channel);
+        const ChannelInfo& c = vd.channels[channel];
         if (c.stream != position.stream || c.format != kChannelFormatFloat || c.dimension != dimension)
             return false;
         offset = int32_t(c.offset) - int32_t(position.offset);
@@ -74,9 +73,9 @@ bool GetBatchVertexSource(const VertexData& vd, uint32_t mask, DynamicBatchVerte
     int first = -1, end = -1, bytes = 0, blockStream = -1;
     for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
     {
-        if ((mask & (1u << channel)) == 0 || !vd.HasChannel(channel))
+        if ((mask & (1u << channel)) == 0 || !vd.channels[channel].IsValid())
             continue;
-        const ChannelInfo& c = vd.GetChannel(channel);
+        const ChannelInfo& c = vd.channels[channel];
         if (blockStream >= 0 && c.stream != blockStream)
             return false;
         blockStream = c.stream;
@@ -93,6 +92,14 @@ bool GetBatchVertexSource(const VertexData& vd, uint32_t mask, DynamicBatchVerte
         out.copyBytes = uint32_t(bytes);
     }
     return true;
+}
+
+// The same for a mesh, read through the layout the mesh hands to code that reads its vertices.
+bool GetBatchVertexSource(const Mesh& mesh, uint32_t mask, DynamicBatchVertexSource& out)
+{
+    VertexBufferData vertices;
+    mesh.GetVertexBufferData(vertices);
+    return GetBatchVertexSource(vertices, mask, out);
 }
 
 // Same format and dimension in every batched colour and texture channel, and the same channels.
@@ -201,7 +208,7 @@ void DrawDynamicBatch(GfxDevice& device, const Instance* instances, int count, c
         const Instance& instance = instances[i];
         const SharedMeshData& shared = instance.mesh->GetSharedData();
         DynamicBatchVertexSource source;
-        GetBatchVertexSource(instance.mesh->GetVertexData(), mask, source);
+        GetBatchVertexSource(*instance.mesh, mask, source);
         uint32_t flags = defaults != 0 ? uint32_t(kGfxTransformVerticesDefaultColor) : 0u;
         if ((present & kNormalBit) != 0 && (instance.entry->transformType & kTransformNonUniformScale) != 0)
             flags |= kGfxTransformVerticesNormalInvTranspose;
@@ -219,7 +226,7 @@ bool CanHeadDynamicBatch(const Instance& head, uint32_t mask)
     return head.hasBuffers && head.staticBatch == 0 && head.additional == nullptr && !head.Mirrored() &&
            sm.topology != kPrimitiveLineStrip && sm.indexCount + StripExtra(sm, true) < kDynamicBatchingMaxIndices &&
            CanUseDynamicBatching(head.mesh->GetSharedData(), mask, sm.vertexCount) &&
-           GetBatchVertexSource(head.mesh->GetVertexData(), mask, source);
+           GetBatchVertexSource(*head.mesh, mask, source);
 }
 } // namespace
 
@@ -282,7 +289,7 @@ int DynamicBatchEnd(const dynamic_array<Instance>& instances, int count, int at,
         if (!next.hasBuffers || next.Mirrored() || next.staticBatch != 0 || next.additional != nullptr ||
             next.subMesh->topology != head.subMesh->topology ||
             !CanUseDynamicBatching(next.mesh->GetSharedData(), mask, next.subMesh->vertexCount) ||
-            !SameBatchChannels(head, next, mask) || !GetBatchVertexSource(next.mesh->GetVertexData(), mask, source))
+            !SameBatchChannels(head, next, mask) || !GetBatchVertexSource(*next.mesh, mask, source))
             break;
         const uint32_t moreIndices = next.subMesh->indexCount + StripExtra(*next.subMesh, false);
         if (vertices + next.subMesh->vertexCount >= kDynamicBatchingVertexLimit || indices + moreIndices > kDynamicBatchingMaxIndices)

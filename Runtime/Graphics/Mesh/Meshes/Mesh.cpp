@@ -93,6 +93,8 @@ Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
+    // A mesh destroyed without its main-thread clean-up still leaves no renderer pointing at it.
+    m_IntermediateUsers.NotifyAndClear(kImNotifyAssetDeleted);
     m_CollisionMesh.Cleanup();
     if (m_SharedData)
         m_SharedData->Release();
@@ -119,6 +121,7 @@ void Mesh::MainThreadCleanup()
     NotifyObjectUsers(kDidDeleteMesh);
     while (!m_ObjectUsers.empty())
         List<UserNode>::erase(*m_ObjectUsers.begin());
+    m_IntermediateUsers.NotifyAndClear(kImNotifyAssetDeleted);
     if (m_SharedRenderingData)
     {
         m_SharedRenderingData->Unload();
@@ -203,7 +206,11 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indices)
     NotifyObjectUsers(kDidModifyMesh);
 }
 
-void Mesh::NotifyBoundsChanged() { NotifyObjectUsers(kDidModifyBounds); }
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyObjectUsers(kDidModifyBounds);
+    m_IntermediateUsers.Notify(kImNotifyBoundsChanged);
+}
 
 // ---- layout ----
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Graphics/Mesh/Meshes/CollisionMeshData.h"
+#include "Runtime/Graphics/Mesh/Meshes/IntermediateUsers.h"
 #include "Runtime/GameCode/LinkedList.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/SharedMeshData.h"
@@ -63,6 +64,8 @@ public:
     typedef ListNode<Object> UserNode;
     void AddObjectUser(UserNode& node) { m_ObjectUsers.push_back(node); }
     void NotifyObjectUsers(const MessageIdentifier& message);
+    // The one-frame renderers drawing this mesh (told of bounds changes and of its clean-up).
+    IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
     void SetChannelsDirty(uint32_t channels, bool indices);
 
     // ---- layout ----
@@ -162,6 +165,8 @@ public:
     uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
     uint32_t GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    // The vertex layout and block for code that reads the vertices directly (dynamic batching).
+    void GetVertexBufferData(VertexBufferData& out) const { m_SharedData->m_VertexData.GetVertexBufferData(out); }
     // For code that fills channels in place (combining): unshared first. The caller marks what
     // it wrote dirty (SetChannelsDirty).
     VertexData& GetVertexDataForWrite()
@@ -239,6 +244,7 @@ protected:
     CollisionMeshData m_CollisionMesh;
     uint32_t m_MeshID = 0;
     List<UserNode> m_ObjectUsers;
+    IntermediateUsers m_IntermediateUsers;
     int32_t m_Owner = 0;
     const char* m_LoadError = nullptr;
 

@@ -243,11 +243,12 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         if (mesh)
             mesh->AddObjectUser(m_UserNode);
         m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
-        ClearCachedAnimatorBinding();
         UpdateClothData();
-        return;
     }
     m_BlendShapeChannelCount = mesh ? static_cast<int>(mesh->GetBlendShapeData().channels.size()) : 0;
+    // The same mesh handed in again may carry other bone names: the skeleton indices are looked
+    // up again at the next skinning.
+    ClearCachedAnimatorBinding();
 }
 
 // ---- cloth ----
@@ -295,18 +296,30 @@ bool SkinnedMeshRenderer::ReadSkinningDataForCloth(bool readBack)
 void SkinnedMeshRenderer::UploadCloths(const dynamic_array<SkinnedMeshRenderer*>& renderers)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
-    if (!device)
-        return;
+    IPhysics* physics = GetIPhysics();
     for (SkinnedMeshRenderer* renderer : renderers)
     {
-        if (!renderer->m_OutputBuffer || renderer->m_CPUOutput.empty())
+        if (renderer->m_CPUOutput.empty())
             continue;
-        device->UpdateBuffer(renderer->m_OutputBuffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault,
-                             renderer->m_CPUOutput.size(), renderer->m_CPUOutput.data(), 0);
-        renderer->m_OutputBufferMode = kGfxBufferModeDynamic;
-        renderer->m_OutputBufferSize = uint32_t(renderer->m_CPUOutput.size());
-        renderer->m_NeedsSkinning = false;
-        renderer->m_ClothUploaded = true;
+        if (device && renderer->m_OutputBuffer)
+        {
+            // Written into the buffer the skinning sized, in the mode it chose.
+            const size_t bytes = std::min<size_t>(renderer->m_CPUOutput.size(), renderer->m_OutputBufferSize);
+            void* target = device->BeginBufferWrite(renderer->m_OutputBuffer, 0, 0);
+            if (target)
+                std::memcpy(target, renderer->m_CPUOutput.data(), bytes);
+            device->EndBufferWrite(renderer->m_OutputBuffer, target ? bytes : 0);
+            renderer->m_NeedsSkinning = false;
+            renderer->m_ClothUploaded = target != nullptr;
+        }
+        // The simulated cloth is where it hangs now, not where the bones would put the mesh.
+        Vector3f center, extents;
+        if (physics && physics->GetClothWorldBounds(renderer->m_Cloth, center, extents))
+        {
+            TransformAABB(AABB(center, extents), renderer->GetActualRootBone().GetWorldToLocalMatrix(), renderer->m_AABB);
+            renderer->m_DirtyAABB = false;
+            renderer->BoundsChanged();
+        }
     }
 }
 
@@ -487,7 +500,9 @@ void SkinnedMeshRenderer::PrepareSkinOutput(SkinMeshInfo& task, int flags)
         {
             if (!m_OutputBuffer)
                 m_OutputBuffer = device->CreateVertexBuffer();
-            const int mode = task.isGPU ? kGfxBufferModeStreamOut : kGfxBufferModeDynamic;
+            // A device that draws nothing (the null renderer) rings through its buffer instead.
+            const int mode = task.isGPU ? kGfxBufferModeStreamOut
+                                        : (device->GetRenderer() != kGfxRendererNull ? kGfxBufferModeDynamic : kGfxBufferModeCircular);
             if (m_OutputBuffer && (mode != m_OutputBufferMode || bytes != m_OutputBufferSize))
             {
                 device->UpdateBuffer(m_OutputBuffer, static_cast<GfxBufferMode>(mode), kGfxBufferLabelDefault, bytes, nullptr, 0);

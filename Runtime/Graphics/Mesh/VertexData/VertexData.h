@@ -81,6 +81,18 @@ struct StrideIterator
     }
 };
 
+// A mesh's vertices as code that reads them directly sees them (the batcher that merges meshes
+// into one draw): where each channel and stream lies, the block, its size and the vertex count.
+// A view: whoever holds the mesh data keeps the block alive and unchanged while it is read.
+struct VertexBufferData
+{
+    ChannelInfo channels[kVertexChannelCount] = {};
+    StreamInfo streams[kMaxVertexStreams] = {};
+    uint8_t* buffer = nullptr;
+    uint32_t bufferSize = 0;
+    uint32_t vertexCount = 0;
+};
+
 // The description of a vertex block, without ownership: a VertexData owns its block, a plain
 // VertexDataInfo is a view over a caller's array (SetAsSingleChannel). All zero when made.
 class VertexDataInfo
@@ -123,6 +135,14 @@ public:
     uint32_t GetVertexSize() const { return m_VertexSize; }
     uint32_t GetDataSize() const { return m_DataSize; }
     uint8_t* GetDataPtr() const { return m_Data; }
+    void GetVertexBufferData(VertexBufferData& out) const
+    {
+        std::memcpy(out.channels, m_Channels, sizeof(m_Channels));
+        std::memcpy(out.streams, m_Streams, sizeof(m_Streams));
+        out.buffer = m_Data;
+        out.bufferSize = m_DataSize;
+        out.vertexCount = m_VertexCount;
+    }
 
     // Fields are public to the copy and layout helpers below, as the layout is their contract.
     ChannelInfo m_Channels[kVertexChannelCount] = {};

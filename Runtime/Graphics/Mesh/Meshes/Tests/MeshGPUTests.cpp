@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -178,4 +179,50 @@ TEST_F(MeshGPUTest, DynamicMeshUploadsInDynamicMode)
     ASSERT_EQ(2u, updates.size());
     EXPECT_EQ("1 96", updates[0]);
     EXPECT_EQ("1 52", updates[1]);
+}
+
+// The batcher reads a mesh's vertices through this layout: every vertex's position and texture
+// coordinate are where it says, for one stream and for the skinned mesh's two.
+TEST_F(MeshGPUTest, TheVertexBufferDataLocatesEveryVertexsChannels)
+{
+    for (const bool skinned : {false, true})
+    {
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        std::vector<Vector3f> positions;
+        std::vector<Vector2f> uvs;
+        for (int i = 0; i < 4; ++i)
+        {
+            positions.push_back(Vector3f(float(i), float(i * 2), 0.5f));
+            uvs.push_back(Vector2f(0.25f * float(i), 1.0f - 0.25f * float(i)));
+        }
+        mesh.SetVertices(positions.data(), positions.size());
+        mesh.SetUv(0, uvs.data(), uvs.size());
+        if (skinned)
+        {
+            std::vector<BoneInfluence> skin(4, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+            const Matrix4x4f pose = Matrix4x4f::identity;
+            mesh.SetBindposes(&pose, 1);
+            mesh.SetBoneWeights(skin.data(), skin.size());
+        }
+        VertexBufferData data;
+        mesh.GetVertexBufferData(data);
+        const VertexData& vd = mesh.GetVertexData();
+        EXPECT_EQ(4u, data.vertexCount);
+        EXPECT_EQ(vd.GetDataSize(), data.bufferSize);
+        ASSERT_EQ(vd.GetDataPtr(), data.buffer);
+        const ChannelInfo& p = data.channels[kVertexChannelPosition];
+        const ChannelInfo& t = data.channels[kVertexChannelTexCoord0];
+        EXPECT_EQ(skinned ? 1 : 0, int(t.stream)) << "the skinned mesh keeps its texture coordinates apart";
+        EXPECT_FALSE(data.channels[kVertexChannelColor].IsValid());
+        for (int i = 0; i < 4; ++i)
+        {
+            Vector3f position;
+            Vector2f uv;
+            std::memcpy(&position, data.buffer + data.streams[p.stream].offset + i * data.streams[p.stream].stride + p.offset,
+                        sizeof(position));
+            std::memcpy(&uv, data.buffer + data.streams[t.stream].offset + i * data.streams[t.stream].stride + t.offset, sizeof(uv));
+            EXPECT_EQ(positions[size_t(i)], position) << (skinned ? "skinned " : "") << i;
+            EXPECT_EQ(uvs[size_t(i)], uv) << (skinned ? "skinned " : "") << i;
+        }
+    }
 }

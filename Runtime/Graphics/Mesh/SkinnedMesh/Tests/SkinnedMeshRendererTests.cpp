@@ -190,6 +190,56 @@ TEST_F(SkinnedMeshRendererTest, InfluencesPastTheBindPosesAreReportedAndNothingI
     EXPECT_EQ(renderer.AddAsRenderNode(queue, 0, 0, -1), -1);
 }
 
+namespace
+{
+// The recording device answering as the OpenGL ES 3 renderer does.
+class GLESRecordingDevice : public RecordingGfxDevice
+{
+public:
+    GLESRecordingDevice() { m_Renderer = kGfxRendererOpenGLES3x; }
+};
+}
+
+// The CPU-skinned output buffer is dynamic on a device that draws, a ring on the null renderer;
+// it is sized afresh only when its mode or size changes.
+TEST_F(SkinnedMeshRendererTest, TheOutputBufferModeFollowsTheDevicesRenderer)
+{
+    GLESRecordingDevice gles;
+    struct Case
+    {
+        RecordingGfxDevice* device;
+        const char* mode;
+    };
+    const Case cases[] = {{&m_Scope.device, "2"}, {&gles, "1"}};
+    for (const Case& c : cases)
+    {
+        SetGfxDevice(c.device);
+        Derud::GameObject* made = nullptr;
+        {
+            Mesh& mesh = StripMesh();
+            SkinnedMeshRenderer& renderer = MakeRenderer(mesh);
+            made = &renderer.GetGameObject();
+            c.device->ClearCalls();
+            SkinMeshInfo* task = renderer.PrepareSkinCommon(0, nullptr);
+            ASSERT_NE(nullptr, task);
+            const std::string expected = std::string(c.mode) + " " + std::to_string(task->outStride * task->vertexCount);
+            SkinMeshInfo::Deallocate(task);
+            std::vector<std::string> updates;
+            for (const RecordingGfxDevice::Call& call : c.device->GetCalls())
+                if (call.name == "UpdateBuffer")
+                    updates.push_back(call.args);
+            EXPECT_EQ(std::vector<std::string>{expected}, updates) << "renderer " << c.device->GetRenderer();
+            c.device->ClearCalls();
+            task = renderer.PrepareSkinCommon(0, nullptr);
+            ASSERT_NE(nullptr, task);
+            SkinMeshInfo::Deallocate(task);
+            EXPECT_EQ(0u, c.device->CountCalls("UpdateBuffer")) << "same mode and size";
+        }
+        DestroyObjectHighLevel(made);
+        SetGfxDevice(&m_Scope.device);
+    }
+}
+
 TEST_F(SkinnedMeshRendererTest, ActiveListFollowsVisibilityEnabledAndActive)
 {
     SkinnedMeshRenderer& renderer = MakeRenderer(StripMesh());

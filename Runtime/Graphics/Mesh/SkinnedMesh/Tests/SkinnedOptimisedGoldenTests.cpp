@@ -199,6 +199,21 @@ TEST_F(SkinnedOptimisedGoldenTest, TheRendererBindsAgainAfterTheAnimatorDroppedI
     EXPECT_TRUE(renderer.HasAnimatorBinding());
 }
 
+// Handing the renderer its own mesh again drops the binding too (the mesh's bone names may have
+// changed in place); the next skinning binds again and draws the same picture.
+TEST_F(SkinnedOptimisedGoldenTest, SettingTheSameMeshAgainBindsAgainAtTheNextSkinning)
+{
+    Derud::GameObject& puppet = MakeStrip();
+    OptimizeTransformHierarchy(puppet, nullptr, 0);
+    SkinnedMeshRenderer& renderer = RendererOf(puppet);
+    Render(puppet);
+    ASSERT_TRUE(renderer.HasAnimatorBinding());
+    renderer.SetMesh(renderer.GetMesh());
+    EXPECT_FALSE(renderer.HasAnimatorBinding());
+    EXPECT_EQ("", Compare(Render(puppet), DERUD_SKINNED_GOLDEN_DIR, "skinned-strip-bent"));
+    EXPECT_TRUE(renderer.HasAnimatorBinding());
+}
+
 // Without bone transforms below an animator that keeps its transforms the mesh is not skinned,
 // and nothing is reported; below an optimised one, bone names that do not pair with the bind
 // poses are reported and the mesh is not bound.
