@@ -192,7 +192,7 @@ namespace VuzerAroved.EventSystems
                 bool released;
                 bool pressed;
                 PointerEventData pointer = GetTouchPointerEventData(touch, out pressed, out released);
-                ProcessPress(pointer, pressed, released, true);
+                ProcessTouchPress(pointer, pressed, released);
                 if (!released)
                 {
                     ProcessMove(pointer);
@@ -204,6 +204,14 @@ namespace VuzerAroved.EventSystems
                 }
             }
             return Input.touchCount > 0;
+        }
+
+        // The press and release of one touch: it enters its object on press and leaves it on
+        // release. Both modules that take touches (standalone and touch-only) offer it to their
+        // subclasses.
+        protected void ProcessTouchPress(PointerEventData pointerEvent, bool pressed, bool released)
+        {
+            ProcessPress(pointerEvent, pressed, released, true);
         }
 
         // A press and (also in the same call) a release of one pointer. A touch enters its

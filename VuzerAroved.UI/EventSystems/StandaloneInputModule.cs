@@ -146,11 +146,6 @@ namespace VuzerAroved.EventSystems
                 ProcessMouseEvent();
         }
 
-        protected void ProcessTouchPress(PointerEventData pointerEvent, bool pressed, bool released)
-        {
-            ProcessPress(pointerEvent, pressed, released, true);
-        }
-
         protected bool SendSubmitEventToSelectedObject()
         {
             if (eventSystem.currentSelectedGameObject == null)

@@ -73,7 +73,7 @@ namespace VuzerAroved.EventSystems
             MouseButtonEventData pointerData = GetMousePointerEventData(0).GetButtonState(PointerEventData.InputButton.Left).eventData;
             if (pointerData.PressedThisFrame())
                 pointerData.buttonData.delta = Vector2.zero;
-            ProcessPress(pointerData.buttonData, pointerData.PressedThisFrame(), pointerData.ReleasedThisFrame(), true);
+            ProcessTouchPress(pointerData.buttonData, pointerData.PressedThisFrame(), pointerData.ReleasedThisFrame());
             if (Input.GetMouseButton(0))
             {
                 ProcessMove(pointerData.buttonData);

@@ -94,6 +94,18 @@ namespace VuzerArovedUITests
         }
     }
 
+#pragma warning disable 618
+    // The touch-only module as a script extends it: one record pressed and released through the
+    // press step it shares with the standalone module.
+    public class TouchPressModule : TouchInputModule
+    {
+        public void PressAndRelease(PointerEventData data)
+        {
+            ProcessTouchPress(data, true, true);
+        }
+    }
+#pragma warning restore 618
+
     // A raycaster that appends the results it is given, stamped with itself.
     public class TestRaycaster : BaseRaycaster
     {

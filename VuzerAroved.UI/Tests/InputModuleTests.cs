@@ -278,6 +278,42 @@ namespace VuzerArovedUITests
             NAssert.IsTrue(m_Log.entries.Contains("right:enter"), "the mouse again without touches: " + m_Log.Joined());
         }
 
+        // The older touch-only module takes the frame's touches like the standalone one: a
+        // touch that begins and ends in one frame enters, presses, clicks and leaves.
+        [Test]
+        public void TheTouchModuleClicksWhatATouchPressedAndReleased()
+        {
+            Box("box", Vector2.zero, new Vector2(40, 40));
+            m_Module.enabled = false;
+            TouchPressModule touchModule = m_System.gameObject.AddComponent<TouchPressModule>();
+            touchModule.forceModuleActive = true;
+            Step(0.125f);
+            NAssert.AreSame(touchModule, m_System.currentInputModule);
+            m_Log.entries.Clear();
+            Touch(32, 32, TouchPhase.Ended);
+            NAssert.AreEqual("box:enter box:down box:init box:up box:click1 box:exit", m_Log.Joined());
+            StringAssert.Contains("Input: Touch", touchModule.ToString());
+        }
+
+        // A script's own touch module presses and releases a record of its making through the
+        // shared touch press step.
+        [Test]
+        public void ATouchModuleOfAScriptPressesThroughTheSharedStep()
+        {
+            Box("box", Vector2.zero, new Vector2(40, 40));
+            TouchPressModule touchModule = m_System.gameObject.AddComponent<TouchPressModule>();
+            Engine.UpdateCanvases();
+            PointerEventData data = new PointerEventData(m_System) { position = new Vector2(32, 32) };
+            List<RaycastResult> hits = new List<RaycastResult>();
+            m_System.RaycastAll(data, hits);
+            data.pointerCurrentRaycast = hits[0];
+            m_Log.entries.Clear();
+            touchModule.PressAndRelease(data);
+            NAssert.AreEqual("box:enter box:down box:init box:up box:click1 box:exit", m_Log.Joined());
+            NAssert.IsNull(data.pointerEnter, "a touch leaves its object on release");
+            NAssert.AreEqual("box", data.lastPress.name);
+        }
+
         [Test]
         public void TheMouseClicksWhatItPressedAndReleased()
         {
