@@ -39,6 +39,34 @@ namespace DerudTests.IMGUIApi
             NAssert.Throws<ArgumentException>(() => GUI.Label(kRect, "outside", GUIStyle.none));
         }
 
+        // The forms without a style read the skin through GUI.skin, which asks for a pass first:
+        // before any pass made a skin they still answer the pass error, not a missing skin.
+        [Test]
+        public void ControlsWithTheSkinsStylesNeedAPassBeforeAnySkinExists()
+        {
+            FieldInfo skinField = typeof(GUI).GetField("s_Skin", BindingFlags.Static | BindingFlags.NonPublic);
+            object kept = skinField.GetValue(null);
+            skinField.SetValue(null, null);
+            try
+            {
+                var controls = new Action[] {
+                    () => GUI.Label(kRect, "outside"),
+                    () => GUI.Box(kRect, "outside"),
+                    () => GUI.Button(kRect, "outside"),
+                    () => GUI.RepeatButton(kRect, "outside"),
+                    () => GUI.Toggle(kRect, false, "outside"),
+                    () => GUI.Toolbar(kRect, 0, new[] { "a", "b" }),
+                    () => GUI.SelectionGrid(kRect, 0, new[] { "a", "b" }, 2),
+                };
+                for (int i = 0; i < controls.Length; ++i)
+                    NAssert.Throws<ArgumentException>(() => controls[i](), "control " + i);
+            }
+            finally
+            {
+                skinField.SetValue(null, kept);
+            }
+        }
+
         [Test]
         public void ARepeatButtonAnswersWhileHeldOverItAndOnTheRelease()
         {
