@@ -113,6 +113,23 @@ namespace DerudTests.IMGUIApi
             NAssert.IsTrue(value);
         }
 
+        // A prefix label draws like the control-id form of Draw: its tooltip shows under the mouse.
+        [Test]
+        public void APrefixLabelDrawsWithItsOwnTemporaryContent()
+        {
+            MethodInfo prefix = typeof(GUIStyle).GetMethod("Internal_DrawPrefixLabel", BindingFlags.Static | BindingFlags.NonPublic);
+            NAssert.IsNotNull(prefix);
+            FieldInfo pointer = typeof(GUIStyle).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic);
+            GUIStyle style = new GUIStyle();
+            foreach (var c in new[] { new { mouse = kInside, tip = "the tip" }, new { mouse = kOutside, tip = "" } })
+            {
+                Pass(EventType.Repaint, c.mouse);
+                prefix.Invoke(null, new object[] { pointer.GetValue(style), kRect, new GUIContent("prefix", "the tip"),
+                                                   GUIUtility.GetControlID(FocusType.Passive), false });
+                NAssert.AreEqual(c.tip, GUI.tooltip, "mouse at " + c.mouse);
+            }
+        }
+
         [Test]
         public void ALabelsTooltipShowsUnderTheMouse()
         {
