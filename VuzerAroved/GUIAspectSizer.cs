@@ -4,17 +4,17 @@ namespace VuzerAroved
     // divided by height = aspect). Its widths are 0 unless options set them.
     internal sealed class GUIAspectSizer : GUILayoutEntry
     {
-        readonly float m_Aspect;
+        readonly float aspect;
 
         public GUIAspectSizer(float aspect, GUILayoutOption[] options) : base(0, 0, 0, 0, GUIStyle.none)
         {
-            m_Aspect = aspect;
+            this.aspect = aspect;
             ApplyOptions(options);
         }
 
         public override void CalcHeight()
         {
-            minHeight = maxHeight = rect.width / m_Aspect;
+            minHeight = maxHeight = rect.width / aspect;
         }
     }
 }

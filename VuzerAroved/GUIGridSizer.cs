@@ -5,19 +5,19 @@ namespace VuzerAroved
     // spacing between cells is the larger of the two facing margins.
     internal sealed class GUIGridSizer : GUILayoutEntry
     {
-        readonly int m_Count;
-        readonly int m_XCount;
-        float m_MinButtonWidth = -1;
-        float m_MaxButtonWidth = -1;
-        float m_MinButtonHeight = -1;
-        float m_MaxButtonHeight = -1;
+        readonly int cellCount;
+        readonly int columns;
+        float minButtonWidth = -1;
+        float maxButtonWidth = -1;
+        float minButtonHeight = -1;
+        float maxButtonHeight = -1;
 
         int rows
         {
             get
             {
-                int rows = m_Count / m_XCount;
-                if (m_Count % m_XCount != 0)
+                int rows = cellCount / columns;
+                if (cellCount % columns != 0)
                     rows++;
                 return rows;
             }
@@ -26,8 +26,8 @@ namespace VuzerAroved
         GUIGridSizer(GUIContent[] contents, int xCount, GUIStyle buttonStyle, GUILayoutOption[] options)
             : base(0, 0, 0, 0, GUIStyle.none)
         {
-            m_Count = contents.Length;
-            m_XCount = xCount;
+            cellCount = contents.Length;
+            columns = xCount;
             ApplyStyleSettings(buttonStyle);
             ApplyOptions(options);
             if (xCount == 0 || contents.Length == 0)
@@ -35,33 +35,33 @@ namespace VuzerAroved
 
             int hSpace = System.Math.Max(buttonStyle.margin.left, buttonStyle.margin.right);
             int vSpace = System.Math.Max(buttonStyle.margin.top, buttonStyle.margin.bottom);
-            float hTotal = hSpace * (m_XCount - 1);
+            float hTotal = hSpace * (columns - 1);
             float vTotal = vSpace * (rows - 1);
             if (buttonStyle.fixedWidth != 0)
-                m_MinButtonWidth = m_MaxButtonWidth = buttonStyle.fixedWidth;
+                minButtonWidth = maxButtonWidth = buttonStyle.fixedWidth;
             if (buttonStyle.fixedHeight != 0)
-                m_MinButtonHeight = m_MaxButtonHeight = buttonStyle.fixedHeight;
-            if (m_MinButtonWidth == -1)
+                minButtonHeight = maxButtonHeight = buttonStyle.fixedHeight;
+            if (minButtonWidth == -1)
             {
                 if (minWidth != 0)
-                    m_MinButtonWidth = (minWidth - hTotal) / m_XCount;
+                    minButtonWidth = (minWidth - hTotal) / columns;
                 if (maxWidth != 0)
-                    m_MaxButtonWidth = (maxWidth - hTotal) / m_XCount;
+                    maxButtonWidth = (maxWidth - hTotal) / columns;
             }
-            if (m_MinButtonHeight == -1)
+            if (minButtonHeight == -1)
             {
                 if (minHeight != 0)
-                    m_MinButtonHeight = (minHeight - vTotal) / rows;
+                    minButtonHeight = (minHeight - vTotal) / rows;
                 if (maxHeight != 0)
-                    m_MaxButtonHeight = (maxHeight - vTotal) / rows;
+                    maxButtonHeight = (maxHeight - vTotal) / rows;
             }
-            if (m_MinButtonWidth == -1 || m_MaxButtonWidth == -1 || m_MinButtonHeight == -1 || m_MaxButtonHeight == -1)
+            if (minButtonWidth == -1 || maxButtonWidth == -1 || minButtonHeight == -1 || maxButtonHeight == -1)
                 MeasureContents(contents, buttonStyle);
 
-            minWidth = m_MinButtonWidth * m_XCount + hTotal;
-            maxWidth = m_MaxButtonWidth * m_XCount + hTotal;
-            minHeight = m_MinButtonHeight * rows + vTotal;
-            maxHeight = m_MaxButtonHeight * rows + vTotal;
+            minWidth = minButtonWidth * columns + hTotal;
+            maxWidth = maxButtonWidth * columns + hTotal;
+            minHeight = minButtonHeight * rows + vTotal;
+            maxHeight = maxButtonHeight * rows + vTotal;
         }
 
         // The sizes neither the style nor the options gave come from the largest content.
@@ -74,14 +74,14 @@ namespace VuzerAroved
                 cw = Mathf.Max(cw, size.x);
                 ch = Mathf.Max(ch, size.y);
             }
-            if (m_MinButtonWidth == -1)
-                m_MinButtonWidth = m_MaxButtonWidth != -1 ? Mathf.Min(cw, m_MaxButtonWidth) : cw;
-            if (m_MaxButtonWidth == -1)
-                m_MaxButtonWidth = m_MinButtonWidth != -1 ? Mathf.Max(cw, m_MinButtonWidth) : cw;
-            if (m_MinButtonHeight == -1)
-                m_MinButtonHeight = m_MaxButtonHeight != -1 ? Mathf.Min(ch, m_MaxButtonHeight) : ch;
-            if (m_MaxButtonHeight == -1)
-                m_MaxButtonHeight = m_MinButtonHeight != -1 ? Mathf.Max(maxHeight, m_MinButtonHeight) : maxHeight;
+            if (minButtonWidth == -1)
+                minButtonWidth = maxButtonWidth != -1 ? Mathf.Min(cw, maxButtonWidth) : cw;
+            if (maxButtonWidth == -1)
+                maxButtonWidth = minButtonWidth != -1 ? Mathf.Max(cw, minButtonWidth) : cw;
+            if (minButtonHeight == -1)
+                minButtonHeight = maxButtonHeight != -1 ? Mathf.Min(ch, maxButtonHeight) : ch;
+            if (maxButtonHeight == -1)
+                maxButtonHeight = minButtonHeight != -1 ? Mathf.Max(maxHeight, minButtonHeight) : maxHeight;
         }
 
         // A rectangle of zeros on the layout event (not the usual dummy), the dummy on a used one.

@@ -17,8 +17,10 @@ namespace VuzerAroved
         }
 
         public static void Box(string text, params GUILayoutOption[] options) { DoBox(GUIContent.Temp(text), GUI.skin.box, options); }
+        public static void Box(Texture image, params GUILayoutOption[] options) { DoBox(GUIContent.Temp(image), GUI.skin.box, options); }
         public static void Box(GUIContent content, params GUILayoutOption[] options) { DoBox(content, GUI.skin.box, options); }
         public static void Box(string text, GUIStyle style, params GUILayoutOption[] options) { DoBox(GUIContent.Temp(text), style, options); }
+        public static void Box(Texture image, GUIStyle style, params GUILayoutOption[] options) { DoBox(GUIContent.Temp(image), style, options); }
         public static void Box(GUIContent content, GUIStyle style, params GUILayoutOption[] options) { DoBox(content, style, options); }
 
         static void DoBox(GUIContent content, GUIStyle style, GUILayoutOption[] options)
@@ -38,9 +40,23 @@ namespace VuzerAroved
             return GUI.Button(GUILayoutUtility.GetRect(content, style, options), content, style);
         }
 
+        public static bool RepeatButton(string text, params GUILayoutOption[] options) { return DoRepeatButton(GUIContent.Temp(text), GUI.skin.button, options); }
+        public static bool RepeatButton(Texture image, params GUILayoutOption[] options) { return DoRepeatButton(GUIContent.Temp(image), GUI.skin.button, options); }
+        public static bool RepeatButton(GUIContent content, params GUILayoutOption[] options) { return DoRepeatButton(content, GUI.skin.button, options); }
+        public static bool RepeatButton(string text, GUIStyle style, params GUILayoutOption[] options) { return DoRepeatButton(GUIContent.Temp(text), style, options); }
+        public static bool RepeatButton(Texture image, GUIStyle style, params GUILayoutOption[] options) { return DoRepeatButton(GUIContent.Temp(image), style, options); }
+        public static bool RepeatButton(GUIContent content, GUIStyle style, params GUILayoutOption[] options) { return DoRepeatButton(content, style, options); }
+
+        static bool DoRepeatButton(GUIContent content, GUIStyle style, GUILayoutOption[] options)
+        {
+            return GUI.RepeatButton(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
         public static bool Toggle(bool value, string text, params GUILayoutOption[] options) { return DoToggle(value, GUIContent.Temp(text), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, Texture image, params GUILayoutOption[] options) { return DoToggle(value, GUIContent.Temp(image), GUI.skin.toggle, options); }
         public static bool Toggle(bool value, GUIContent content, params GUILayoutOption[] options) { return DoToggle(value, content, GUI.skin.toggle, options); }
         public static bool Toggle(bool value, string text, GUIStyle style, params GUILayoutOption[] options) { return DoToggle(value, GUIContent.Temp(text), style, options); }
+        public static bool Toggle(bool value, Texture image, GUIStyle style, params GUILayoutOption[] options) { return DoToggle(value, GUIContent.Temp(image), style, options); }
         public static bool Toggle(bool value, GUIContent content, GUIStyle style, params GUILayoutOption[] options) { return DoToggle(value, content, style, options); }
 
         static bool DoToggle(bool value, GUIContent content, GUIStyle style, GUILayoutOption[] options)
@@ -86,6 +102,11 @@ namespace VuzerAroved
 
         // ---- sliders ----
 
+        // Texts that only give the sliders and scrollbars a size to measure.
+        const string kHorizontalPlaceholder = "mmmm";
+        const string kVerticalSliderPlaceholder = "\n\n\n\n\n";
+        const string kVerticalScrollbarPlaceholder = "\n\n\n\n";
+
         public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
         {
             return DoHorizontalSlider(value, leftValue, rightValue, GUI.skin.horizontalSlider, GUI.skin.horizontalSliderThumb, options);
@@ -101,7 +122,7 @@ namespace VuzerAroved
         static float DoHorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
                                         GUILayoutOption[] options)
         {
-            return GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("mmmm"), slider, options), value, leftValue,
+            return GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.Temp(kHorizontalPlaceholder), slider, options), value, leftValue,
                                         rightValue, slider, thumb);
         }
 
@@ -119,8 +140,35 @@ namespace VuzerAroved
         static float DoVerticalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb,
                                       GUILayoutOption[] options)
         {
-            return GUI.VerticalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("\n\n\n\n\n"), slider, options), value,
+            return GUI.VerticalSlider(GUILayoutUtility.GetRect(GUIContent.Temp(kVerticalSliderPlaceholder), slider, options), value,
                                       leftValue, rightValue, slider, thumb);
+        }
+
+        // ---- scrollbars ----
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            return HorizontalScrollbar(value, size, leftValue, rightValue, GUI.skin.horizontalScrollbar, options);
+        }
+
+        // Measured like the horizontal slider: the placeholder only gives the bar a size.
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, GUIStyle style,
+                                                params GUILayoutOption[] options)
+        {
+            return GUI.HorizontalScrollbar(GUILayoutUtility.GetRect(GUIContent.Temp(kHorizontalPlaceholder), style, options), value,
+                                           size, leftValue, rightValue, style);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, params GUILayoutOption[] options)
+        {
+            return VerticalScrollbar(value, size, topValue, bottomValue, GUI.skin.verticalScrollbar, options);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, GUIStyle style,
+                                              params GUILayoutOption[] options)
+        {
+            return GUI.VerticalScrollbar(GUILayoutUtility.GetRect(GUIContent.Temp(kVerticalScrollbarPlaceholder), style, options),
+                                         value, size, topValue, bottomValue, style);
         }
 
         // ---- space ----
@@ -149,6 +197,7 @@ namespace VuzerAroved
         public static void BeginHorizontal(params GUILayoutOption[] options) { BeginHorizontal(GUIContent.none, GUIStyle.none, options); }
         public static void BeginHorizontal(GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.none, style, options); }
         public static void BeginHorizontal(string text, GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.Temp(text), style, options); }
+        public static void BeginHorizontal(Texture image, GUIStyle style, params GUILayoutOption[] options) { BeginHorizontal(GUIContent.Temp(image), style, options); }
 
         public static void BeginHorizontal(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
         {
@@ -166,6 +215,7 @@ namespace VuzerAroved
         public static void BeginVertical(params GUILayoutOption[] options) { BeginVertical(GUIContent.none, GUIStyle.none, options); }
         public static void BeginVertical(GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.none, style, options); }
         public static void BeginVertical(string text, GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.Temp(text), style, options); }
+        public static void BeginVertical(Texture image, GUIStyle style, params GUILayoutOption[] options) { BeginVertical(GUIContent.Temp(image), style, options); }
 
         public static void BeginVertical(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
         {
@@ -184,9 +234,11 @@ namespace VuzerAroved
 
         public static void BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent.none, GUIStyle.none); }
         public static void BeginArea(Rect screenRect, string text) { BeginArea(screenRect, GUIContent.Temp(text), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, Texture image) { BeginArea(screenRect, GUIContent.Temp(image), GUIStyle.none); }
         public static void BeginArea(Rect screenRect, GUIContent content) { BeginArea(screenRect, content, GUIStyle.none); }
         public static void BeginArea(Rect screenRect, GUIStyle style) { BeginArea(screenRect, GUIContent.none, style); }
         public static void BeginArea(Rect screenRect, string text, GUIStyle style) { BeginArea(screenRect, GUIContent.Temp(text), style); }
+        public static void BeginArea(Rect screenRect, Texture image, GUIStyle style) { BeginArea(screenRect, GUIContent.Temp(image), style); }
 
         // A fixed rectangle whose contents are laid out inside it, from its top left corner.
         public static void BeginArea(Rect screenRect, GUIContent content, GUIStyle style)

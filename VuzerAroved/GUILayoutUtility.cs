@@ -78,6 +78,10 @@ namespace VuzerAroved
             return false;
         }
 
+        // Named groups of the layout passes leave no trace in the trees: both do nothing.
+        internal static void BeginGroup(string groupName) {}
+        internal static void EndGroup(string groupName) {}
+
         internal static void Layout()
         {
             if (current.topLevel.windowID == -1)

@@ -429,6 +429,17 @@ namespace VuzerAroved
         private static extern void INTERNAL_CALL_Internal_Draw2(IntPtr style, ref Rect position, GUIContent content,
                                                                 int controlID, bool on);
 
+        // As the control-id form of Draw, with a temporary content of its own on the native side, so
+        // that a prefix label may be drawn while another call's temporary content is in use.
+        internal static void Internal_DrawPrefixLabel(IntPtr target, Rect position, GUIContent content, int controlID, bool on)
+        {
+            INTERNAL_CALL_Internal_DrawPrefixLabel(target, ref position, content, controlID, on);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr target, ref Rect position, GUIContent content,
+                                                                          int controlID, bool on);
+
         // ---- measuring ----
 
         public Vector2 CalcSize(GUIContent content)

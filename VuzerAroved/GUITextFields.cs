@@ -26,10 +26,19 @@ namespace VuzerAroved
         // With both a maximum length and a style the area edits a single line.
         public static string TextArea(Rect position, string text, int maxLength, GUIStyle style) { return DoTextArea(position, text, maxLength, style, false); }
 
+        // Also a single line: edits the content's text, shown with its image.
+        public static string TextArea(Rect position, GUIContent content, int maxLength, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            return DoTextArea(position, GUIContent.Temp(content.text, content.image), maxLength, style, false);
+        }
         static string DoTextArea(Rect position, string text, int maxLength, GUIStyle style, bool multiline)
         {
             GUIUtility.CheckOnGUI();
-            GUIContent content = GUIContent.Temp(text);
+            return DoTextArea(position, GUIContent.Temp(text), maxLength, style, multiline);
+        }
+        static string DoTextArea(Rect position, GUIContent content, int maxLength, GUIStyle style, bool multiline)
+        {
             DoTextField(position, GUIUtility.GetControlID(FocusType.Keyboard, position), content, multiline, maxLength, style);
             return content.text;
         }

@@ -5,16 +5,16 @@ namespace VuzerAroved
     // placed before heights are measured).
     internal sealed class GUIWordWrapSizer : GUILayoutEntry
     {
-        readonly GUIContent m_Content;
-        readonly float m_ForcedMinHeight;
-        readonly float m_ForcedMaxHeight;
+        readonly GUIContent content;
+        readonly float forcedMinHeight;
+        readonly float forcedMaxHeight;
 
         public GUIWordWrapSizer(GUIStyle style, GUIContent content, GUILayoutOption[] options) : base(0, 0, 0, 0, style)
         {
-            m_Content = new GUIContent(content);
+            this.content = new GUIContent(content);
             ApplyOptions(options);
-            m_ForcedMinHeight = minHeight;
-            m_ForcedMaxHeight = maxHeight;
+            forcedMinHeight = minHeight;
+            forcedMaxHeight = maxHeight;
         }
 
         public override void CalcWidth()
@@ -22,7 +22,7 @@ namespace VuzerAroved
             if (minWidth != 0 && maxWidth != 0)
                 return;
             float min, max;
-            style.CalcMinMaxWidth(m_Content, out min, out max);
+            style.CalcMinMaxWidth(content, out min, out max);
             if (minWidth == 0)
                 minWidth = min;
             if (maxWidth == 0)
@@ -31,11 +31,11 @@ namespace VuzerAroved
 
         public override void CalcHeight()
         {
-            if (m_ForcedMinHeight != 0 && m_ForcedMaxHeight != 0)
+            if (forcedMinHeight != 0 && forcedMaxHeight != 0)
                 return;
-            float height = style.CalcHeight(m_Content, rect.width);
-            minHeight = m_ForcedMinHeight != 0 ? m_ForcedMinHeight : height;
-            maxHeight = m_ForcedMaxHeight != 0 ? m_ForcedMaxHeight : height;
+            float height = style.CalcHeight(content, rect.width);
+            minHeight = forcedMinHeight != 0 ? forcedMinHeight : height;
+            maxHeight = forcedMaxHeight != 0 ? forcedMaxHeight : height;
         }
     }
 }

@@ -254,12 +254,12 @@ GUIWindow* GUIWindowState::FindWindowUnderMouse(const Vector2f& absoluteMouse)
     return nullptr;
 }
 
-GUIWindow* GUIWindowState::MouseDown(const Vector2f& absoluteMouse)
+GUIWindow* GUIWindowState::MouseDown(const Vector2f& absoluteMouse, GUIWindow* modal)
 {
     if (m_LayersChanged)
         SortWindows();
     m_FocusedWindow = -1;
-    GUIWindow* target = m_ModalWindow != nullptr ? m_ModalWindow.get() : FindWindowUnderMouse(absoluteMouse);
+    GUIWindow* target = modal != nullptr ? modal : FindWindowUnderMouse(absoluteMouse);
     if (target == nullptr)
         return nullptr;
     target->m_Depth = -1;

@@ -49,9 +49,10 @@ public:
     // The modal window if the point lies in it, else the front-most window containing it (each
     // window tests the point through the inverse of its own matrix); null for none.
     GUIWindow* FindWindowUnderMouse(const Vector2f& absoluteMouse);
-    // A mouse-down: focus is dropped, then the modal window or the one under the mouse is raised
-    // and focused. Returns the window the event goes to, or null.
-    GUIWindow* MouseDown(const Vector2f& absoluteMouse);
+    // A mouse-down: focus is dropped, then `modal` (the modal window, null when the pass ignores
+    // it) or else the one under the mouse is raised and focused. Returns the window the event goes
+    // to, or null.
+    GUIWindow* MouseDown(const Vector2f& absoluteMouse, GUIWindow* modal);
     // Every window lets go of its script objects (the end of an event).
     void ReleaseScriptingObjects();
     bool NeedsSorting() const { return m_LayersChanged; }

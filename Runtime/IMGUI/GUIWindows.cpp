@@ -60,7 +60,8 @@ GUIWindow* ChooseTarget(GUIState& state, GUIWindowState& windows, GUIWindow* mod
     switch (type)
     {
         case kMouseDown:
-            return windows.MouseDown(state.m_GUIClipState.GetAbsoluteMousePosition());
+            // A pass that ignores the modal window clicks through to the window under the mouse.
+            return windows.MouseDown(state.m_GUIClipState.GetAbsoluteMousePosition(), modal);
         case kMouseUp:
         case kMouseMove:
         case kMouseDrag:

@@ -455,6 +455,33 @@ TEST_F(GUIManagerTest, BehindAModalWindowMouseDownsAndTheWheelReadAsIgnored)
     EXPECT_EQ("w9+hover", gCalls.back()) << "the modal window paints last, with the hover look";
 }
 
+// A script's own window pass (GUI.BeginWindows) ignores the modal window: its click goes to the
+// window under the mouse, which takes focus.
+TEST_F(GUIManagerTest, AWindowPassThatIgnoresTheModalWindowSendsAClickToTheWindowUnderIt)
+{
+    FakeGUIBehaviour fake("a");
+    fake.modal = true;
+    fake.windows = {{9, RectT<float>(0, 0, 50, 50)}, {3, RectT<float>(100, 0, 50, 50)}};
+    Add(fake);
+    Manager().Repaint(0);
+    ASSERT_NE(nullptr, Windows()->GetModalWindow());
+
+    GUIState& state = GetSpecificGUIState(0);
+    GUIKeyboardState& keyboard = Manager().GetKeyboardState(0);
+    keyboard.LoadIntoGUIState(state);
+    InputEvent& event = *state.m_CurrentEvent;
+    event = Event(IMGUI::kMouseDown, 120); // over window 3
+    state.m_GUIClipState.BeginOnGUI(event);
+    gCalls.clear();
+    IMGUI::BeginWindows(state, false, true);
+    state.m_GUIClipState.EndOnGUI(event);
+    keyboard.SaveFromGUIState(state);
+
+    EXPECT_EQ(Calls({"w3"}), gCalls);
+    EXPECT_EQ(3, Windows()->GetFocusedWindowID());
+    EXPECT_EQ(IMGUI::kMouseDown, event.type) << "nothing reads as ignored when the modal window is not part of the pass";
+}
+
 TEST_F(GUIManagerTest, TabCyclesWithinTheFocusedWindow)
 {
     FakeGUIBehaviour fake("a");

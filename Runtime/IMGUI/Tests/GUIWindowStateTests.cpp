@@ -103,7 +103,7 @@ TEST_F(GUIWindowStateTest, AMouseDownRaisesAndFocusesTheWindowUnderItOrDropsFocu
     };
     for (const auto& row : rows)
     {
-        GUIWindow* target = m_Windows.MouseDown(row.mouse);
+        GUIWindow* target = m_Windows.MouseDown(row.mouse, nullptr);
         EXPECT_EQ(row.target, target != nullptr ? target->m_ID : 0) << row.mouse.x;
         EXPECT_EQ(row.target == 0 ? -1 : row.target, m_Windows.GetFocusedWindowID()) << row.mouse.x;
         EXPECT_EQ(row.order, Order()) << row.mouse.x;
@@ -132,7 +132,7 @@ TEST_F(GUIWindowStateTest, TheModalWindowTakesEveryMouseDownAndASecondOneIsRefus
     EXPECT_EQ(1, log.Count(kTwoModal));
     EXPECT_EQ(nullptr, m_Windows.FindWindow(6));
 
-    GUIWindow* target = m_Windows.MouseDown(Vector2f(10, 10)); // over window 1
+    GUIWindow* target = m_Windows.MouseDown(Vector2f(10, 10), m_Windows.GetModalWindow()); // over window 1
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(5, target->m_ID);
     m_Windows.FocusWindow(1);

@@ -39,6 +39,34 @@ namespace DerudTests.IMGUIApi
             NAssert.Throws<ArgumentException>(() => GUI.Label(kRect, "outside", GUIStyle.none));
         }
 
+        // The forms without a style read the skin through GUI.skin, which asks for a pass first:
+        // before any pass made a skin they still answer the pass error, not a missing skin.
+        [Test]
+        public void ControlsWithTheSkinsStylesNeedAPassBeforeAnySkinExists()
+        {
+            FieldInfo skinField = typeof(GUI).GetField("s_Skin", BindingFlags.Static | BindingFlags.NonPublic);
+            object kept = skinField.GetValue(null);
+            skinField.SetValue(null, null);
+            try
+            {
+                var controls = new Action[] {
+                    () => GUI.Label(kRect, "outside"),
+                    () => GUI.Box(kRect, "outside"),
+                    () => GUI.Button(kRect, "outside"),
+                    () => GUI.RepeatButton(kRect, "outside"),
+                    () => GUI.Toggle(kRect, false, "outside"),
+                    () => GUI.Toolbar(kRect, 0, new[] { "a", "b" }),
+                    () => GUI.SelectionGrid(kRect, 0, new[] { "a", "b" }, 2),
+                };
+                for (int i = 0; i < controls.Length; ++i)
+                    NAssert.Throws<ArgumentException>(() => controls[i](), "control " + i);
+            }
+            finally
+            {
+                skinField.SetValue(null, kept);
+            }
+        }
+
         [Test]
         public void ARepeatButtonAnswersWhileHeldOverItAndOnTheRelease()
         {
@@ -83,6 +111,23 @@ namespace DerudTests.IMGUIApi
             Pass(EventType.MouseUp, kInside);
             value = GUI.Toggle(kRect, value, "on", style);
             NAssert.IsTrue(value);
+        }
+
+        // A prefix label draws like the control-id form of Draw: its tooltip shows under the mouse.
+        [Test]
+        public void APrefixLabelDrawsWithItsOwnTemporaryContent()
+        {
+            MethodInfo prefix = typeof(GUIStyle).GetMethod("Internal_DrawPrefixLabel", BindingFlags.Static | BindingFlags.NonPublic);
+            NAssert.IsNotNull(prefix);
+            FieldInfo pointer = typeof(GUIStyle).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic);
+            GUIStyle style = new GUIStyle();
+            foreach (var c in new[] { new { mouse = kInside, tip = "the tip" }, new { mouse = kOutside, tip = "" } })
+            {
+                Pass(EventType.Repaint, c.mouse);
+                prefix.Invoke(null, new object[] { pointer.GetValue(style), kRect, new GUIContent("prefix", "the tip"),
+                                                   GUIUtility.GetControlID(FocusType.Passive), false });
+                NAssert.AreEqual(c.tip, GUI.tooltip, "mouse at " + c.mouse);
+            }
         }
 
         [Test]

@@ -77,6 +77,25 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void AnAreaGivenAContentALengthAndAStyleEditsOneLine()
+        {
+            UseOnScreenKeyboard(false);
+            GUIStyle style = new GUIStyle();
+            GUIContent caller = new GUIContent("abcdefgh");
+            GUIPasses.Begin(EventType.Layout, kInside);
+            NAssert.AreEqual("abcde", GUI.TextArea(kField, caller, 5, style));
+            NAssert.AreEqual("abcdefgh", caller.text, "the caller's content is left as it was");
+
+            GUIPasses.Begin(EventType.MouseDown, kInside);
+            GUI.TextArea(kField, new GUIContent("ab"), -1, style);
+            NAssert.AreEqual(EventType.Used, Event.current.type, "the press focuses the area");
+            GUIPasses.Begin(EventType.KeyDown, kInside);
+            Event.current.character = '\n';
+            NAssert.AreEqual("ab", GUI.TextArea(kField, new GUIContent("ab"), -1, style));
+            NAssert.AreEqual(EventType.KeyDown, Event.current.type, "a single line leaves the newline with the caller");
+        }
+
+        [Test]
         public void KeysEditTheFocusedFieldOnly()
         {
             UseOnScreenKeyboard(false);
