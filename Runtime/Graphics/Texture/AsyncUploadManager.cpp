@@ -346,26 +346,24 @@ void AsyncUploadManager::ConvertScaledPadded(FileTextureUploadInstruction& in)
 {
     const int levels = in.GetMipCount();
     const bool padded = in.GetUsageMode() == kTexUsagePadded;
+    const bool mips = (in.settings & FileTextureUploadInstruction::kMipChainBit) != 0;
+    const int sourceLevels = mips ? CalculateMipMapCount3D(in.width, in.height, 1) : 1;
     for (int image = 0; image < in.imageCount; ++image)
         for (int mip = 0; mip < std::min(levels, in.padded.mipCount); ++mip)
         {
-            const int sw = std::max(in.width >> mip, 1), sh = std::max(in.height >> mip, 1);
-            const uint8_t* src = in.readBuffer + in.imageSize * image + CalculateMipMapOffset(in.width, in.height, in.format, mip);
-            if (IsCompressedTextureFormat(in.format))
-                continue;  // needs the software decoder
-            ImageReference source(sw, sh, GetRowBytesFromWidthAndFormat(sw, in.format), in.format, const_cast<uint8_t*>(src));
-            auto target = [&](TextureData& d) {
+            // The copies may hold a level more than the data (30 x 30 data, 32 x 32 copies): the
+            // data's last level serves the levels it lacks.
+            const int level = std::min(mip, sourceLevels - 1);
+            const int sw = std::max(in.width >> level, 1), sh = std::max(in.height >> level, 1);
+            const uint8_t* src = in.readBuffer + in.imageSize * image + CalculateMipMapOffset(in.width, in.height, in.format, level);
+            auto extract = [&](TextureData& d, bool scale) {
                 const int w = std::max(d.width >> mip, 1), h = std::max(d.height >> mip, 1);
-                return ImageReference(w, h, GetRowBytesFromWidthAndFormat(w, d.format), d.format,
-                                      d.data + d.imageSize * image + CalculateMipMapOffset(d.width, d.height, d.format, mip));
+                ExtractMipLevel(src, sw, sh, in.format, d.data + d.imageSize * image + CalculateMipMapOffset(d.width, d.height, d.format, mip),
+                                w, h, d.format, scale);
             };
             if (!padded)
-            {
-                ImageReference dst = target(in.scaled);
-                ExtractTextureLevel(source, dst, ImageReference::kBlitBilinearScale);
-            }
-            ImageReference dst = target(in.padded);
-            ExtractTextureLevel(source, dst, ImageReference::kBlitCopy);
+                extract(in.scaled, true);
+            extract(in.padded, false);
         }
 }
 

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -368,5 +370,43 @@ TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels
     EXPECT_NE(std::string::npos, Calls("UploadTexture2D")[0].find(Format("head=%02X", (64 * 7 + 5) & 255)));
     EXPECT_EQ(nullptr, texture->GetTextureData());
     EXPECT_TRUE(texture->IsUploaded());
+}
+// A streamed ETC2 texture of 12 x 4 on a device without non-power-of-two textures is converted on
+// its way there: the main copy of 16 x 4 holds its decoded pixels, the unscaled one its blocks.
+TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsOwnBlocks)
+{
+    GetGraphicsCaps().npot = 0;
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
+    const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 23);
+    ASSERT_EQ(CalculateImageSize(12, 4, kTexFormatETC2RGB8), blocks.size());
+    std::ofstream("etc2.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    sertest::ByteBuilder b;
+    b.LE(1, 4).Text("E").Zeros(3);
+    b.LE(12, 4).LE(4, 4).LE(24, 4).LE(kTexFormatETC2RGB8, 4).LE(1, 4);
+    b.U8(0).U8(1).Zeros(2);
+    b.LE(1, 4).LE(2, 4);
+    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
+    b.LE(0, 4).LE(0, 4);
+    b.LE(0, 4);  // no image bytes
+    b.LE(0, 4).LE(24, 4).LE(9, 4).Text("etc2.resS").Zeros(3);
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes(b.Get(), *texture);
+    ASSERT_EQ(nullptr, texture->GetLastLoadError()) << texture->GetLastLoadError();
+    device.ClearCalls();
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    std::vector<uint32_t> decoded(12 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2RGB8, 12, 4, reinterpret_cast<const uint32_t*>(blocks.data()), 12, 4,
+                                              decoded.data()));
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(0u, uploads[0].find(Format("%d ", texture->GetTextureID().m_ID))) << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(" 16 4 4 1 ")) << "an RGBA32 main copy of 16 x 4: " << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3])))
+        << "the decoded pixels: " << uploads[0];
+    EXPECT_EQ(0u, uploads[1].find(Format("%d ", texture->GetUnscaledTextureID().m_ID))) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find(Format(" 16 4 %d 1 ", kTexFormatETC2RGB8))) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find(Format("head=%02X%02X%02X%02X", blocks[0], blocks[1], blocks[2], blocks[3])))
+        << "the data's own first block: " << uploads[1];
 }
 }  // namespace
