@@ -138,12 +138,14 @@ void DestroyRenderSurface(RenderSurfaceMetal* rs)
     rs->secondTexture = nullptr;
 }
 
-RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
+namespace
 {
-    GfxDeviceMetal* device = GetDevice();
-    if (!device)
+// An existing surface made a dummy is the same as a new one: nothing of its old record stays.
+RenderSurfaceMetal* InitDummySurface(RenderSurfaceMetal* rs, bool color, const RenderSurfaceDesc& desc)
+{
+    if (!rs)
         return nullptr;
-    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
+    static_cast<RenderSurfaceBase&>(*rs) = RenderSurfaceBase();
     rs->samples = 1;
     rs->dim = kTexDim2D;
     rs->colorSurface = color;
@@ -153,13 +155,23 @@ RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc
     rs->flags = kSurfaceMetalDummy;
     return rs;
 }
+}
+
+RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
+{
+    GfxDeviceMetal* device = GetDevice();
+    if (!device)
+        return nullptr;
+    return InitDummySurface(static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color)), color, desc);
+}
 
 TextureID TextureIDFromSurface(RenderSurfaceMetal* rs, MTLTexture* texture)
 {
     TextureID id = rs ? rs->textureID : TextureID();
     if (texture && !id.IsValid())
         id = GfxDevice::CreateTextureID();
-    else if (texture && id.IsValid())
+    // A new id too: the texture is found under the id it is handed back with.
+    if (texture && id.IsValid())
         if (GfxDeviceMetal* device = GetDevice())
             device->GetTextures().AddCreatedTexture(id, texture, false);
     return id;
@@ -170,17 +182,7 @@ RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* rs, bool color
 {
     GfxDeviceMetal* device = GetDevice();
     if (flags & kSurfaceMetalDummy)
-    {
-        if (rs)
-        {
-            rs->flags = kSurfaceMetalDummy;
-            rs->width = desc.width;
-            rs->height = desc.height;
-            rs->backBuffer = desc.backBuffer;
-            return rs;
-        }
-        return CreateDummySurface(color, desc);
-    }
+        return rs ? InitDummySurface(rs, color, desc) : CreateDummySurface(color, desc);
     if (!rs && device)
         rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
     if (!rs)
