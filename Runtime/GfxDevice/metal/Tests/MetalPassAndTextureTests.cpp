@@ -399,4 +399,73 @@ TEST_F(MetalTextures, SamplersAreSharedPerParametersAndAnisotropyStopsAtSixteen)
     device->DeleteTexture(a);
     device->DeleteTexture(b);
 }
+
+// The shell's surfaces over its own textures: a texture handed over without an id gets one and
+// is found under it; a surface made a dummy again keeps nothing of what it was.
+TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurfaceStartsAfresh)
+{
+    RenderSurfaceHandle color = Color(8, 8);
+    MTLTexture* texture = static_cast<RenderSurfaceMetal*>(color.object)->texture.get();
+    ASSERT_NE(nullptr, texture);
+    RenderSurfaceDesc desc;
+    desc.width = 16;
+    desc.height = 12;
+    desc.samples = 4;
+    RenderSurfaceMetal* external = metal::CreateUpdateRenderSurface(nullptr, true, kTexDimCUBE, TextureID(), MTLPixelFormatBGRA8Unorm,
+                                                                    0, desc);
+    ASSERT_NE(nullptr, external);
+    made.push_back(RenderSurfaceHandle(external));
+    EXPECT_EQ(4, external->samples);
+    const TextureID id = metal::TextureIDFromSurface(external, texture);
+    ASSERT_TRUE(id.IsValid());
+    EXPECT_EQ(texture, device->GetTextures().GetNativeTexture(id)) << "a new id names the texture it was made for";
+    EXPECT_EQ(TextureID(), metal::TextureIDFromSurface(nullptr, nullptr));
+
+    desc.width = 5;
+    desc.height = 3;
+    desc.backBuffer = true;
+    EXPECT_EQ(external, metal::CreateUpdateRenderSurface(external, false, kTexDim2D, TextureID(), MTLPixelFormatInvalid,
+                                                         kSurfaceMetalDummy, desc));
+    EXPECT_EQ(1, external->samples);
+    EXPECT_EQ(kTexDim2D, external->dim);
+    EXPECT_EQ(0, external->colorSurface);
+    EXPECT_FALSE(external->textureID.IsValid());
+    EXPECT_EQ(kSurfaceMetalDummy, external->flags);
+    EXPECT_EQ(5, external->width);
+    EXPECT_EQ(3, external->height);
+    EXPECT_EQ(1, external->backBuffer);
+    EXPECT_EQ(MTLPixelFormatInvalid, metal::PixelFormat(external));
+    device->GetTextures().RemoveCreatedTexture(id);
+}
+
+// The exported registrations: a placeholder of 4 x 4 under an id until its picture arrives (one
+// texture for every id), and the shell's own texture under an id.
+TEST_F(MetalTextures, PlaceholdersAndTheShellsTexturesAreRegisteredUnderTheirIds)
+{
+    const TextureID a = GfxDevice::CreateTextureID(), b = GfxDevice::CreateTextureID(), c = GfxDevice::CreateTextureID();
+    Metal_RegisterDummyTexture2D(a);
+    Metal_RegisterDummyTexture2D(b);
+    MTLTexture* placeholder = device->GetTextures().GetNativeTexture(a);
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(b));
+    EXPECT_EQ(4u, placeholder->width());
+    EXPECT_EQ(4u, placeholder->height());
+    EXPECT_EQ(MTLPixelFormatRGBA8Unorm, placeholder->pixelFormat());
+    EXPECT_EQ(1u, placeholder->mipmapLevelCount());
+    const TexturesMetal::MetalSampler& sampler = TexturesMetal::Find(a)->sampler;
+    EXPECT_EQ(kTexFilterBilinear, sampler.filter);
+    EXPECT_EQ(kTexWrapClamp, sampler.wrap);
+    EXPECT_EQ(1, sampler.anisotropy);
+    EXPECT_EQ(0, sampler.flags);
+    // The first picture replaces the placeholder under the same id.
+    std::vector<uint8_t> data(2 * 2 * 4, 200);
+    device->UploadTexture2D(a, kTexDim2D, data.data(), int(data.size()), 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    EXPECT_NE(placeholder, device->GetTextures().GetNativeTexture(a));
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(b));
+
+    Metal_UpdateNativeTexture(c, placeholder);
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(c));
+    for (TextureID id : {a, b, c})
+        device->DeleteTexture(id);
+}
 }
