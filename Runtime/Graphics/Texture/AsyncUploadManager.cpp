@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
@@ -204,7 +205,14 @@ void AsyncUploadRingBuffer::Release(size_t bytes)
 AsyncUploadManager::~AsyncUploadManager()
 {
     for (AsyncReadCommand& slot : m_Slots)
+    {
         AsyncReadWaitDone(&slot);
+        // A conversion still running writes into the ring: it ends before the ring goes.
+        if (auto* instruction = static_cast<FileTextureUploadInstruction*>(slot.userData))
+            CompleteFenceInternal(instruction->conversionFence);
+    }
+    for (FileTextureUploadInstruction* instruction : m_Ready)
+        CompleteFenceInternal(instruction->conversionFence);
 }
 
 FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
@@ -250,6 +258,7 @@ void AsyncUploadManager::Recycle(FileTextureUploadInstruction* instruction)
         m_Ring->Free(instruction->readBuffer);
     instruction->ringBytes = 0;
     instruction->readBuffer = nullptr;
+    CompleteFenceInternal(instruction->conversionFence);
     instruction->conversionScheduled = false;
     ++m_UploadsFinished;
     instruction->useCount.fetch_add(1);  // its fence completes
@@ -299,6 +308,14 @@ void AsyncUploadManager::WaitForOldestRead()
     // and meanwhile the read thread ran out of work, since it can be no further ahead than the
     // ring has room. A read that takes longer (a cold disk) is waited for without spinning.
     AsyncReadCommand& oldest = m_Slots[m_NextSlotToFinish];
+    // A finished read whose copies are still being made: the wait is for its conversion job.
+    if (oldest.GetStatus() == AsyncReadCommand::kCompleted)
+        if (auto* instruction = static_cast<FileTextureUploadInstruction*>(oldest.userData))
+            if (instruction->conversionScheduled)
+            {
+                CompleteFenceInternal(instruction->conversionFence);
+                return;
+            }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
     while (oldest.GetStatus() == AsyncReadCommand::kInProgress)
     {
@@ -321,11 +338,17 @@ void AsyncUploadManager::HandleFinishedReads()
         FileTextureUploadInstruction* instruction = static_cast<FileTextureUploadInstruction*>(slot.userData);
         if (status == AsyncReadCommand::kCompleted)
         {
-            if ((instruction->settings & FileTextureUploadInstruction::kConversionBit) && !instruction->conversionScheduled)
+            if (instruction->settings & FileTextureUploadInstruction::kConversionBit)
             {
-                // No worker here: the conversion runs at once, so later reads keep their order.
-                instruction->conversionScheduled = true;
-                ConvertScaledPadded(*instruction);
+                // The copies are made by a job (at once when there are no workers). Until it
+                // has finished this read and the ones after it wait, so the order stays.
+                if (!instruction->conversionScheduled)
+                {
+                    instruction->conversionScheduled = true;
+                    ScheduleJobInternal(instruction->conversionFence, &ConversionJob, instruction);
+                }
+                if (!IsFenceDone(instruction->conversionFence))
+                    return;
             }
             m_Ready.push_back(instruction);
         }
@@ -340,6 +363,11 @@ void AsyncUploadManager::HandleFinishedReads()
         slot.status.store(AsyncReadCommand::kNotRequested);
         m_NextSlotToFinish = (m_NextSlotToFinish + 1) % kSlotCount;
     }
+}
+
+void AsyncUploadManager::ConversionJob(void* instruction)
+{
+    ConvertScaledPadded(*static_cast<FileTextureUploadInstruction*>(instruction));
 }
 
 void AsyncUploadManager::ConvertScaledPadded(FileTextureUploadInstruction& in)
@@ -369,6 +397,7 @@ void AsyncUploadManager::ConvertScaledPadded(FileTextureUploadInstruction& in)
 
 void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction* in)
 {
+    CompleteFenceInternal(in->conversionFence);
     const TextureDimension dim = in->GetDimension();
     const int levels = in->GetMipCount();
     const TextureUsageMode usage = in->GetUsageMode();

@@ -11,6 +11,7 @@
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
 class GfxDevice;
@@ -59,6 +60,7 @@ struct FileTextureUploadInstruction
     uint64_t fileOffset = 0;
     std::atomic<int32_t> useCount{1};
     size_t ringBytes = 0;
+    JobFence conversionFence;  // the scaled and padded copies' job, once scheduled
     std::string path;
     std::string name;
     bool conversionScheduled = false;
@@ -159,6 +161,7 @@ private:
     bool StartRead(FileTextureUploadInstruction* instruction);
     void Recycle(FileTextureUploadInstruction* instruction);
     static void ConvertScaledPadded(FileTextureUploadInstruction& instruction);
+    static void ConversionJob(void* instruction);
 
     int m_ReadsIssued = 0;
     int m_UploadsFinished = 0;

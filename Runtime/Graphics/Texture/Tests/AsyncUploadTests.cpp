@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -408,5 +410,80 @@ TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsO
     EXPECT_NE(std::string::npos, uploads[1].find(Format(" 16 4 %d 1 ", kTexFormatETC2RGB8))) << uploads[1];
     EXPECT_NE(std::string::npos, uploads[1].find(Format("head=%02X%02X%02X%02X", blocks[0], blocks[1], blocks[2], blocks[3])))
         << "the data's own first block: " << uploads[1];
+}
+// The copies of a converted upload are made by a job worker: while the only worker is busy the
+// upload waits for them (the main thread's passes go on without it), and lands once they exist.
+TEST_F(AsyncUploadTest, ConversionsRunOnAWorkerAndTheirUploadWaitsForThem)
+{
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
+    const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 29);
+    std::ofstream("etc2-job.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    CreateJobQueue("AsyncUploadTest", "AsyncUploadWorker", 1);
+    // The one worker waits at a gate the test opens (for a minute at most).
+    struct Gate
+    {
+        std::atomic<bool> open{false};
+        static void Wait(void* gate)
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!static_cast<Gate*>(gate)->open.load() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+        }
+    } gate;
+    // However the test ends, the worker is let go and the queue goes.
+    struct Release
+    {
+        Gate& gate;
+        JobFence busy;
+        ~Release()
+        {
+            gate.open = true;
+            CompleteFenceInternal(busy);
+            DestroyJobQueue();
+        }
+    } release{gate, JobFence()};
+    ScheduleJobInternal(release.busy, &Gate::Wait, &gate);
+    {
+        AsyncUploadManager manager;
+        FileTextureUploadInstruction* in = manager.CreateInstruction();
+        in->textureID = TextureID(2001);
+        in->unscaledTextureID = TextureID(2002);
+        in->format = kTexFormatETC2RGB8;
+        in->imageSize = blocks.size();
+        in->imageCount = 1;
+        in->width = in->dataWidth = 12;
+        in->height = in->dataHeight = 4;
+        in->settings = 1u | (static_cast<uint32_t>(kTexDim2D) << FileTextureUploadInstruction::kDimensionShift) |
+                       FileTextureUploadInstruction::kConversionBit | FileTextureUploadInstruction::kUnscaledBit;
+        in->scaled = TextureData{nullptr, CalculateImageSize(16, 4, kTexFormatRGBA32), 16, 4, 1, kTexFormatRGBA32, 1};
+        in->padded = TextureData{nullptr, CalculateImageSize(16, 4, kTexFormatETC2RGB8), 16, 4, 1, kTexFormatETC2RGB8, 1};
+        in->path = Cwd() + "/etc2-job.resS";
+        in->name = "J";
+        const AsyncFence fence = manager.UploadStreamingTexture(in);
+        // Passes until the read has finished and its conversion is handed to the worker.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!in->conversionScheduled && device.CountCalls("UploadTexture2D") == 0 && std::chrono::steady_clock::now() < giveUp)
+        {
+            manager.AsyncResourceUpload(device, 1000, 4);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(in->conversionScheduled) << "uploads: " << device.CountCalls("UploadTexture2D");
+        for (int i = 0; i < 3; ++i)
+            manager.AsyncResourceUpload(device, 1000, 4);
+        EXPECT_EQ(0u, device.CountCalls("UploadTexture2D")) << "its copies are not made yet";
+        EXPECT_FALSE(AsyncUploadManager::HasCompleted(fence));
+        gate.open = true;
+        manager.SyncAsyncResourceUpload(device, fence, 4);
+        std::vector<uint32_t> decoded(12 * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2RGB8, 12, 4, reinterpret_cast<const uint32_t*>(blocks.data()), 12, 4,
+                                                  decoded.data()));
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
+        const std::vector<std::string> uploads = Calls("UploadTexture2D");
+        ASSERT_EQ(2u, uploads.size());
+        EXPECT_EQ(0u, uploads[0].find("2001 ")) << uploads[0];
+        EXPECT_NE(std::string::npos, uploads[0].find(Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3])))
+            << "the copy the worker made: " << uploads[0];
+        EXPECT_EQ(0u, uploads[1].find("2002 ")) << uploads[1];
+    }
 }
 }  // namespace
