@@ -248,19 +248,21 @@ TEST_F(AsyncUploadTest, AnInstructionWithNothingToReadIsReportedAndItsFenceCompl
     EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
 }
 
-// The record of a 4 x 4 RGBA32 texture with no pixels of its own, streamed from bytes 64..127 of
-// "level0.resS", unreadable.
-std::vector<uint8_t> StreamedTextureRecord()
+// The record of a texture of one image and level with no pixels of its own, unreadable, streamed
+// from `size` bytes at `offset` of `file`: by default 4 x 4 RGBA32 from bytes 64..127 of
+// "level0.resS".
+std::vector<uint8_t> StreamedTextureRecord(int width = 4, int height = 4, TextureFormat format = kTexFormatRGBA32,
+                                           uint32_t offset = 64, uint32_t size = 64, const std::string& file = "level0.resS")
 {
     sertest::ByteBuilder b;
     b.LE(1, 4).Text("S").Zeros(3);
-    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
+    b.LE(uint32_t(width), 4).LE(uint32_t(height), 4).LE(size, 4).LE(uint32_t(format), 4).LE(1, 4);
     b.U8(0).U8(1).Zeros(2);
     b.LE(1, 4).LE(2, 4);
     b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
     b.LE(0, 4).LE(0, 4);
     b.LE(0, 4);  // no image bytes
-    b.LE(64, 4).LE(64, 4).LE(11, 4).Text("level0.resS").Zeros(1);
+    b.LE(offset, 4).LE(size, 4).LE(file.size(), 4).Text(file).Zeros((4 - file.size() % 4) % 4);
     return b.Get();
 }
 
@@ -353,17 +355,8 @@ TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels
 {
     WriteFile("level0.resS", 128, 5);
     // A 4 x 4 RGBA32 record with no pixels of its own, streamed from bytes 64..127, unreadable.
-    sertest::ByteBuilder b;
-    b.LE(1, 4).Text("S").Zeros(3);
-    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
-    b.U8(0).U8(1).Zeros(2);
-    b.LE(1, 4).LE(2, 4);
-    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
-    b.LE(0, 4).LE(0, 4);
-    b.LE(0, 4);  // no image bytes
-    b.LE(64, 4).LE(64, 4).LE(11, 4).Text("level0.resS").Zeros(1);
     Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-    sertest::ReadFromBytes(b.Get(), *texture);
+    sertest::ReadFromBytes(StreamedTextureRecord(), *texture);
     ASSERT_EQ(nullptr, texture->GetLastLoadError());
     device.ClearCalls();
     texture->AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -373,6 +366,17 @@ TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels
     EXPECT_EQ(nullptr, texture->GetTextureData());
     EXPECT_TRUE(texture->IsUploaded());
 }
+
+// The upload record's "head=" of the first pixel that ETC2 RGB blocks of w x h decode to.
+std::string DecodedFirstPixelHead(const std::vector<uint8_t>& blocks, int w, int h)
+{
+    std::vector<uint32_t> decoded(size_t(w) * size_t(h));
+    if (!DecompressNativeTextureFormat(kTexFormatETC2RGB8, w, h, reinterpret_cast<const uint32_t*>(blocks.data()), w, h, decoded.data()))
+        return "nothing decoded";
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
+    return Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3]);
+}
+
 // A streamed ETC2 texture of 12 x 4 on a device without non-power-of-two textures is converted on
 // its way there: the main copy of 16 x 4 holds its decoded pixels, the unscaled one its blocks.
 TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsOwnBlocks)
@@ -382,30 +386,16 @@ TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsO
     const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 23);
     ASSERT_EQ(CalculateImageSize(12, 4, kTexFormatETC2RGB8), blocks.size());
     std::ofstream("etc2.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
-    sertest::ByteBuilder b;
-    b.LE(1, 4).Text("E").Zeros(3);
-    b.LE(12, 4).LE(4, 4).LE(24, 4).LE(kTexFormatETC2RGB8, 4).LE(1, 4);
-    b.U8(0).U8(1).Zeros(2);
-    b.LE(1, 4).LE(2, 4);
-    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
-    b.LE(0, 4).LE(0, 4);
-    b.LE(0, 4);  // no image bytes
-    b.LE(0, 4).LE(24, 4).LE(9, 4).Text("etc2.resS").Zeros(3);
     Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-    sertest::ReadFromBytes(b.Get(), *texture);
+    sertest::ReadFromBytes(StreamedTextureRecord(12, 4, kTexFormatETC2RGB8, 0, uint32_t(blocks.size()), "etc2.resS"), *texture);
     ASSERT_EQ(nullptr, texture->GetLastLoadError()) << texture->GetLastLoadError();
     device.ClearCalls();
     texture->AwakeFromLoad(kDefaultAwakeFromLoad);
-    std::vector<uint32_t> decoded(12 * 4);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2RGB8, 12, 4, reinterpret_cast<const uint32_t*>(blocks.data()), 12, 4,
-                                              decoded.data()));
-    const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
     const std::vector<std::string> uploads = Calls("UploadTexture2D");
     ASSERT_EQ(2u, uploads.size());
     EXPECT_EQ(0u, uploads[0].find(Format("%d ", texture->GetTextureID().m_ID))) << uploads[0];
     EXPECT_NE(std::string::npos, uploads[0].find(" 16 4 4 1 ")) << "an RGBA32 main copy of 16 x 4: " << uploads[0];
-    EXPECT_NE(std::string::npos, uploads[0].find(Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3])))
-        << "the decoded pixels: " << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(DecodedFirstPixelHead(blocks, 12, 4))) << "the decoded pixels: " << uploads[0];
     EXPECT_EQ(0u, uploads[1].find(Format("%d ", texture->GetUnscaledTextureID().m_ID))) << uploads[1];
     EXPECT_NE(std::string::npos, uploads[1].find(Format(" 16 4 %d 1 ", kTexFormatETC2RGB8))) << uploads[1];
     EXPECT_NE(std::string::npos, uploads[1].find(Format("head=%02X%02X%02X%02X", blocks[0], blocks[1], blocks[2], blocks[3])))
@@ -474,15 +464,10 @@ TEST_F(AsyncUploadTest, ConversionsRunOnAWorkerAndTheirUploadWaitsForThem)
         EXPECT_FALSE(AsyncUploadManager::HasCompleted(fence));
         gate.open = true;
         manager.SyncAsyncResourceUpload(device, fence, 4);
-        std::vector<uint32_t> decoded(12 * 4);
-        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2RGB8, 12, 4, reinterpret_cast<const uint32_t*>(blocks.data()), 12, 4,
-                                                  decoded.data()));
-        const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
         const std::vector<std::string> uploads = Calls("UploadTexture2D");
         ASSERT_EQ(2u, uploads.size());
         EXPECT_EQ(0u, uploads[0].find("2001 ")) << uploads[0];
-        EXPECT_NE(std::string::npos, uploads[0].find(Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3])))
-            << "the copy the worker made: " << uploads[0];
+        EXPECT_NE(std::string::npos, uploads[0].find(DecodedFirstPixelHead(blocks, 12, 4))) << "the copy the worker made: " << uploads[0];
         EXPECT_EQ(0u, uploads[1].find("2002 ")) << uploads[1];
     }
 }
