@@ -123,7 +123,9 @@ private:
 // within a time slice each frame. One global instance.
 //
 // Threads: CreateInstruction and UploadStreamingTexture on the loading thread (or any), the
-// reads on the read thread, everything else on the thread that owns the device: the main thread,
+// reads on the read thread, the scaled and padded copies on a job worker (each into its own part
+// of the ring, which stays while a finished read is unhandled), everything else on the thread
+// that owns the device: the main thread,
 // or the threaded device's worker, to which the device hands its upload passes (the global
 // manager is the device's AsyncResourceUploader). The pending queue and the pool are guarded by a
 // small lock each; the slots pass between that thread and the read thread by their status.
