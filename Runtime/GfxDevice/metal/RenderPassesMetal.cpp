@@ -140,12 +140,15 @@ void DestroyRenderSurface(RenderSurfaceMetal* rs)
 
 namespace
 {
-// An existing surface made a dummy is the same as a new one: nothing of its old record stays.
+// An existing surface made a dummy is the same as a new one: nothing of its old record stays, and
+// it holds no textures (a pass would attach a colour texture it kept).
 RenderSurfaceMetal* InitDummySurface(RenderSurfaceMetal* rs, bool color, const RenderSurfaceDesc& desc)
 {
     if (!rs)
         return nullptr;
     static_cast<RenderSurfaceBase&>(*rs) = RenderSurfaceBase();
+    rs->texture = nullptr;
+    rs->secondTexture = nullptr;
     rs->samples = 1;
     rs->dim = kTexDim2D;
     rs->colorSurface = color;

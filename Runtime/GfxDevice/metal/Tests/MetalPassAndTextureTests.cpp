@@ -416,6 +416,7 @@ TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurface
     ASSERT_NE(nullptr, external);
     made.push_back(RenderSurfaceHandle(external));
     EXPECT_EQ(4, external->samples);
+    external->texture = Ref<MTLTexture>(texture);  // the shell keeps its texture in the surface
     const TextureID id = metal::TextureIDFromSurface(external, texture);
     ASSERT_TRUE(id.IsValid());
     EXPECT_EQ(texture, device->GetTextures().GetNativeTexture(id)) << "a new id names the texture it was made for";
@@ -435,6 +436,18 @@ TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurface
     EXPECT_EQ(3, external->height);
     EXPECT_EQ(1, external->backBuffer);
     EXPECT_EQ(MTLPixelFormatInvalid, metal::PixelFormat(external));
+    EXPECT_EQ(nullptr, external->texture.get());
+    // A pass on it attaches nothing of what it was.
+    BeginShellFrame();
+    Target(RenderSurfaceHandle(external));
+    metal::PrepareRenderTargetIfNeeded();
+    for (MTLRenderCommandEncoder* pass : Passes())
+    {
+        const Ref<MTLRenderPassColorAttachmentDescriptor>& a = pass->passDescriptor().colorAttachments[0];
+        EXPECT_TRUE(!a || a->texture.get() != texture);
+    }
+    EndShellFrame();
+    ClearMetalLayerErrors();  // a pass without attachments is refused by the layer
     device->GetTextures().RemoveCreatedTexture(id);
 }
 
