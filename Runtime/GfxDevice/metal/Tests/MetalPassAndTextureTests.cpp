@@ -139,6 +139,56 @@ TEST_F(MetalPasses, LoadActionsFollowTheSetupAndAClearAndOnlyTheSurfacesDecideWh
     }
 }
 
+// A clear inside an open pass draws a quad over the viewport: what lies outside it keeps its
+// pixels, and the pass goes on (no new pass). A clear right after a target change clears through
+// the pass's load actions.
+TEST_F(MetalPasses, AClearInsideAPassClearsOnlyTheViewport)
+{
+    RenderSurfaceHandle color = Color(16, 8);
+    RenderSurfaceHandle depth = Depth(16, 8);
+    BeginShellFrame();
+    Target(color, depth);
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    ASSERT_EQ(1u, Passes().size());
+    EXPECT_EQ(MTLLoadActionClear, Passes()[0]->passDescriptor().colorAttachments[0]->loadAction);
+    device->SetViewport(RectInt(0, 0, 8, 8));
+    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 1, 0, 1), 0.5f, 0);
+    device->SetViewport(RectInt(8, 0, 8, 8));
+    device->Clear(kGfxClearStencil, ColorRGBAf(0, 0, 1, 1), 0.25f, 7);  // the colour and depth stay
+    EXPECT_EQ(1u, Passes().size()) << "the clears go on in the open pass";
+    // Depth and stencil as each clear asked, inside its own viewport only: a quad at depth 0.5
+    // drawn where the depth is less passes only on the right (still 1); one drawn where the
+    // stencil is 7 passes only on the right too.
+    device->SetViewport(RectInt(0, 0, 16, 8));
+    MetalDrawHelper quad(*device);
+    GfxDepthState less;
+    less.depthWrite = 0;
+    less.depthFunc = kFuncLess;
+    device->SetDepthState(device->CreateDepthState(less));
+    quad.SetShaders(0, 0, 1, 1);
+    quad.Draw();
+    GfxDepthState always;
+    always.depthWrite = 0;
+    always.depthFunc = kFuncAlways;
+    GfxStencilState equal;
+    equal.stencilEnable = 1;
+    equal.stencilFuncFront = equal.stencilFuncBack = kFuncEqual;
+    device->SetDepthState(device->CreateDepthState(always));
+    device->SetStencilState(device->CreateStencilState(equal), 7);
+    quad.SetQuad(-1, -1, 1, 0, 255, 255, 255);  // the bottom half only
+    quad.SetShaders(1, 1, 1, 1);
+    quad.Draw();
+    EXPECT_EQ(1u, Passes().size());
+    const std::vector<uint32_t> px = ReadBack(0, 0, 16, 8);
+    EXPECT_EQ(RGBA(0, 255, 0, 255), px[0]) << "colour and depth cleared inside the viewport";
+    EXPECT_EQ(RGBA(0, 255, 0, 255), px[7 * 16 + 7]);
+    EXPECT_EQ(RGBA(255, 255, 255, 255), px[8]) << "the stencil cleared inside the second viewport";
+    EXPECT_EQ(RGBA(0, 0, 255, 255), px[7 * 16 + 15]) << "outside the first viewport: colour and depth kept";
+    EndShellFrame();
+    for (const std::string& e : MetalLayerErrors())
+        ADD_FAILURE() << e;
+}
+
 TEST_F(MetalPasses, ALevelOfARenderTextureGetsTheLevelsViewport)
 {
     RenderSurfaceHandle color = Color(256, 128, 1, kRTFormatARGB32, kSurfaceMetalMipmap);
