@@ -526,6 +526,18 @@ size_t BlockBytes(TextureFormat f)
                : 16;
 }
 
+}
+
+size_t CalculateWholeBlocksSize(int width, int height, TextureFormat format)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const int edge = IsASTCTextureFormat(format) ? GetDecompressionBlockSize(format) : 4;
+    return size_t((width + edge - 1) / edge) * size_t((height + edge - 1) / edge) * BlockBytes(format);
+}
+
+namespace
+{
 struct TempPixels
 {
     explicit TempPixels(size_t pixels)
@@ -550,15 +562,18 @@ bool ExpandRegion(const uint8_t* data, int width, int height, TextureFormat form
     const int wr = ((x + w - x0) + b - 1) / b * b, hr = ((y + h - y0) + b - 1) / b * b;
     TempPixels buffer(size_t(wr) * hr);
     const size_t blocksPerRow = size_t((width + b - 1) / b);
+    // The level holds only the bytes its size formula counts: a strip past them is not read.
+    const size_t levelBytes = CalculateImageSize(width, height, format);
     for (int j = 0; j < hr; j += b)
     {
         const size_t block = size_t((y0 + j) / b) * blocksPerRow + size_t(x0 / b);
+        if ((block + size_t(wr / b)) * BlockBytes(format) > levelBytes)
+            return false;
         const uint8_t* source = data + block * BlockBytes(format);
         if (!DecompressNativeTextureFormat(format, wr, b, reinterpret_cast<const uint32_t*>(source), wr, b,
                                            buffer.data + size_t(j) * wr))
             return false;
     }
-    (void)height;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buffer.data);
     for (int k = 0; k < h; ++k)
         for (int i = 0; i < w; ++i)

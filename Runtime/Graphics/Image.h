@@ -124,6 +124,11 @@ bool SetImagePixelBlock(uint8_t* data, int width, int height, TextureFormat form
 // rest of the image.
 void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight);
 // Copies the 4x4 blocks of a level into a larger level; clearRest zeroes the blocks around it.
+// Bytes of the whole blocks covering a width x height level of a block-compressed format (the
+// footprint of ASTC, else 4 x 4; 8 bytes a block for DXT1, ETC1, ATC RGB, EAC R11 and the ETC2
+// RGB formats, 16 for the others). A level stored in fewer bytes (an ETC level whose edges are
+// not whole blocks: its size counts only its pixels) cannot be read block by block.
+size_t CalculateWholeBlocksSize(int width, int height, TextureFormat format);
 void BlitCopyCompressedImage(TextureFormat format, const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst,
                              int dstWidth, int dstHeight, bool clearRest);
 // DXT1 blocks become DXT5 blocks with an opaque alpha half.

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Video/CameraCaptureServices.h"
 
@@ -101,8 +102,10 @@ void WebCamTexture::Create()
     m_IsRunning = handle != nullptr;
     if (!m_IsRunning)
         Stop();
-    // A Metal texture id would need a placeholder until the first frame; the player selects
-    // OpenGL ES, where an unregistered id samples the device's default texture.
+    // Under Metal an id without a texture binds nothing: a placeholder stands until the first
+    // frame replaces it. (Under OpenGL ES it samples the device's default texture.)
+    if (m_IsRunning && IsMetal())
+        Metal_RegisterDummyTexture2D(GetTextureID());
 }
 
 void WebCamTexture::Play()

@@ -272,6 +272,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_DefaultAttributes = nullptr;
     m_Pipelines.clear();
     m_DepthStencils.clear();
+    m_ClearPipelines.clear();
+    m_ClearDepthStencils.clear();
+    m_ClearQuad = nullptr;
+    m_ClearVertexFunction = m_ClearFragmentFunction = nullptr;
     metal::g_CurrentEncoder = nullptr;
     metal::g_CurrentCommandBuffer = nullptr;
     metal::g_CommandQueue = nullptr;

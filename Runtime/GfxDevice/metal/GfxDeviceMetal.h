@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "External/MetalLayer/MetalLayer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -186,6 +187,9 @@ public:
     size_t PipelineCount() const { return m_Pipelines.size(); }
     size_t DepthStencilCount() const { return m_DepthStencils.size(); }
     MTLBuffer* GetDefaultAttributeBuffer() const { return m_DefaultAttributes.get(); }
+    // The clear of an open pass: a quad over the viewport writing what `flags` names (bits 1
+    // colour, 2 depth, 4 stencil) with the values given (RenderPassesMetal.cpp).
+    void ClearByDrawingQuad(MTLRenderCommandEncoder* encoder, uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil);
     // Reads (x, y, width, height) of the surface, counted from its bottom-left, into a new
     // buffer with Metal's top-first rows; null when the format cannot be read into `format`.
     std::vector<uint8_t> ReadPixelsToImage(RenderSurfaceMetal* surface, int x, int y, int width, int height,
@@ -205,6 +209,11 @@ private:
     ConstantBuffersMetal m_ConstantBuffers;
     std::map<PipeKey, Ref<MTLRenderPipelineState>> m_Pipelines;
     std::map<DepthStencilKey, Ref<MTLDepthStencilState>> m_DepthStencils;
+    // The clear quad's program, vertices, pipelines by target and flags, depth-stencil states.
+    Ref<MTLFunction> m_ClearVertexFunction, m_ClearFragmentFunction;
+    Ref<MTLBuffer> m_ClearQuad;
+    std::map<std::vector<uint32_t>, Ref<MTLRenderPipelineState>> m_ClearPipelines;
+    std::map<uint32_t, Ref<MTLDepthStencilState>> m_ClearDepthStencils;
     MTLBuffer* m_BoundVertexBuffers[4] = {};
     NSUInteger m_BoundVertexOffsets[4] = {};
     MTLRenderPipelineState* m_BoundPipeline = nullptr;

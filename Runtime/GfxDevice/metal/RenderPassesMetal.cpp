@@ -138,12 +138,17 @@ void DestroyRenderSurface(RenderSurfaceMetal* rs)
     rs->secondTexture = nullptr;
 }
 
-RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
+namespace
 {
-    GfxDeviceMetal* device = GetDevice();
-    if (!device)
+// An existing surface made a dummy is the same as a new one: nothing of its old record stays, and
+// it holds no textures (a pass would attach a colour texture it kept).
+RenderSurfaceMetal* InitDummySurface(RenderSurfaceMetal* rs, bool color, const RenderSurfaceDesc& desc)
+{
+    if (!rs)
         return nullptr;
-    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
+    static_cast<RenderSurfaceBase&>(*rs) = RenderSurfaceBase();
+    rs->texture = nullptr;
+    rs->secondTexture = nullptr;
     rs->samples = 1;
     rs->dim = kTexDim2D;
     rs->colorSurface = color;
@@ -153,13 +158,23 @@ RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc
     rs->flags = kSurfaceMetalDummy;
     return rs;
 }
+}
+
+RenderSurfaceMetal* CreateDummySurface(bool color, const RenderSurfaceDesc& desc)
+{
+    GfxDeviceMetal* device = GetDevice();
+    if (!device)
+        return nullptr;
+    return InitDummySurface(static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color)), color, desc);
+}
 
 TextureID TextureIDFromSurface(RenderSurfaceMetal* rs, MTLTexture* texture)
 {
     TextureID id = rs ? rs->textureID : TextureID();
     if (texture && !id.IsValid())
         id = GfxDevice::CreateTextureID();
-    else if (texture && id.IsValid())
+    // A new id too: the texture is found under the id it is handed back with.
+    if (texture && id.IsValid())
         if (GfxDeviceMetal* device = GetDevice())
             device->GetTextures().AddCreatedTexture(id, texture, false);
     return id;
@@ -170,17 +185,7 @@ RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* rs, bool color
 {
     GfxDeviceMetal* device = GetDevice();
     if (flags & kSurfaceMetalDummy)
-    {
-        if (rs)
-        {
-            rs->flags = kSurfaceMetalDummy;
-            rs->width = desc.width;
-            rs->height = desc.height;
-            rs->backBuffer = desc.backBuffer;
-            return rs;
-        }
-        return CreateDummySurface(color, desc);
-    }
+        return rs ? InitDummySurface(rs, color, desc) : CreateDummySurface(color, desc);
     if (!rs && device)
         rs = static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
     if (!rs)
@@ -342,25 +347,12 @@ void ClearRenderTarget(unsigned int flags, const ColorRGBAf& color, float depth,
         SetupMetalFBO(flags, color, depth, stencil);
         return;
     }
-    // A pass is open (or has just finished): the clear ends it and opens the same target again
-    // with clear load actions for the cleared parts and load for the rest. (The stand-in has no
-    // clear shader; a full-target clear gives the same pixels as the quad would.)
-    const GfxRenderTargetSetup setup = g_DerudFBO;
-    const FBOSetup rects = g_DerudFBOSetup;
-    if (g_DerudFBOState == kFBOPassOpen)
-    {
-        if (g_CurrentEncoder)
-            g_CurrentEncoder->endEncoding();
-        g_CurrentEncoder = nullptr;
-    }
-    g_DerudFBO = setup;
-    for (uint8_t& a : g_DerudFBO.colorLoadAction)
-        a = kLoadActionLoad;
-    g_DerudFBO.depthLoadAction = kLoadActionLoad;
-    g_DerudFBOSetup = rects;
-    SetupMetalFBO(flags, color, depth, stencil);
-    if (GfxDeviceMetal* device = GetDevice())
-        device->InvalidateState();
+    // A pass is open (or has just finished: the back buffer's pass opens with load actions):
+    // the clear draws a quad over the viewport, so what lies outside it stays.
+    PrepareRenderTargetIfNeeded();
+    GfxDeviceMetal* device = GetDevice();
+    if (device && g_CurrentEncoder)
+        device->ClearByDrawingQuad(g_CurrentEncoder.get(), flags & kGfxClearAll, color, depth, stencil);
 }
 
 void SetActiveViewport(const RectT<int>& rect)
@@ -384,6 +376,134 @@ void DisableScissor()
     SetActiveScissor(RectT<int>(0, 0, c0 ? c0->width : 0, c0 ? c0->height : 0));
 }
 
+// --- the clear of an open pass ----------------------------------------------------------------
+
+namespace
+{
+// Positions come from the quad; the colour and the depth from the constants.
+const char kClearShaderSource[] = R"(
+#include <metal_stdlib>
+using namespace metal;
+struct ClearValues { float4 color; float4 depth; };
+struct VIn { float4 data [[attribute(0)]]; };
+struct VOut { float4 pos [[position]]; };
+vertex VOut vclear(VIn in [[stage_in]], constant ClearValues& v [[buffer(0)]])
+{
+    VOut o;
+    o.pos = float4(in.data.xy, v.depth.x, 1.0);
+    return o;
+}
+fragment float4 fclear(VOut in [[stage_in]], constant ClearValues& v [[buffer(0)]])
+{
+    return v.color;
+}
+)";
+}
+}  // namespace metal
+
+void GfxDeviceMetal::ClearByDrawingQuad(MTLRenderCommandEncoder* e, uint32_t flags, const ColorRGBAf& color, float depth,
+                                        uint32_t stencil)
+{
+    using namespace metal;
+    if (!e || !g_Device || flags == 0)
+        return;
+    if (!m_ClearVertexFunction)
+    {
+        if (Ref<MTLLibrary> library = CreateMTLLibraryFromSource(kClearShaderSource, sizeof(kClearShaderSource) - 1))
+        {
+            m_ClearVertexFunction = library->newFunctionWithName("vclear");
+            m_ClearFragmentFunction = library->newFunctionWithName("fclear");
+        }
+        const float corners[16] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+        m_ClearQuad = CreateBuffer(corners, sizeof(corners));
+    }
+    if (!m_ClearVertexFunction || !m_ClearFragmentFunction || !m_ClearQuad)
+        return;
+    RenderSurfaceMetal* ds = static_cast<RenderSurfaceMetal*>(g_DerudFBO.depth.object);
+    const bool hasDepth = ds && !IsDummySurface(ds) && PixelFormat(ds) != 0;
+    const bool hasStencil = ds && !IsDummySurface(ds) && StencilPixelFormat(ds) != 0;
+    const int colorCount = std::max(0, std::min(g_DerudFBO.colorCount, 8));
+    RenderSurfaceBase* color0 = g_DerudFBO.color[0].object;
+    // The pipeline bakes in the target's formats and what the clear writes.
+    std::vector<uint32_t> key = {flags, hasDepth ? uint32_t(PixelFormat(ds)) : 0u, hasStencil ? uint32_t(StencilPixelFormat(ds)) : 0u,
+                                 color0 ? uint32_t(std::max(1, color0->samples)) : 1u};
+    for (int i = 0; i < colorCount; ++i)
+        key.push_back(uint32_t(PixelFormat(g_DerudFBO.color[i].object)));
+    Ref<MTLRenderPipelineState>& pipeline = m_ClearPipelines[key];
+    if (!pipeline)
+    {
+        Ref<MTLRenderPipelineDescriptor> d = MTLNew<MTLRenderPipelineDescriptor>(MTLRenderPipelineDescriptorClass);
+        Ref<MTLVertexDescriptor> vd = MTLNew<MTLVertexDescriptor>(MTLVertexDescriptorClass);
+        if (!d || !vd)
+            return;
+        d->depthAttachmentPixelFormat = MTLPixelFormat(key[1]);
+        d->stencilAttachmentPixelFormat = MTLPixelFormat(key[2]);
+        d->sampleCount = key[3];
+        for (int i = 0; i < colorCount; ++i)
+        {
+            Ref<MTLRenderPipelineColorAttachmentDescriptor> c =
+                MTLNew<MTLRenderPipelineColorAttachmentDescriptor>(MTLRenderPipelineColorAttachmentDescriptorClass);
+            if (!c)
+                return;
+            c->pixelFormat = MTLPixelFormat(key[4 + size_t(i)]);
+            c->blendingEnabled = false;
+            c->writeMask = (flags & kGfxClearColor) ? MTLColorWriteMaskAll : MTLColorWriteMaskNone;
+            d->setColorAttachment(c.get(), NSUInteger(i));
+        }
+        d->vertexFunction = m_ClearVertexFunction;
+        d->fragmentFunction = m_ClearFragmentFunction;
+        vd->attributes[0] = {MTLVertexFormatFloat4, 0, 1};
+        vd->layouts[1] = {16, MTLVertexStepFunctionPerVertex, 1};
+        d->vertexDescriptor = vd;
+        d->setLabel("Clear");
+        Ref<MTLError> error;
+        pipeline = g_Device->newRenderPipelineStateWithDescriptor(d.get(), &error);
+        if (!pipeline)
+        {
+            printf_console("Metal: Error creating pipeline state: %s\n%s\n", error ? error->localizedDescription().c_str() : "<unknown>",
+                           error ? error->localizedFailureReason().c_str() : "");
+            return;
+        }
+    }
+    const uint32_t dsKey = (hasDepth && (flags & kGfxClearDepth) ? 1u : 0u) | (hasStencil && (flags & kGfxClearStencil) ? 2u : 0u);
+    Ref<MTLDepthStencilState>& depthStencil = m_ClearDepthStencils[dsKey];
+    if (!depthStencil)
+    {
+        Ref<MTLDepthStencilDescriptor> d = MTLNew<MTLDepthStencilDescriptor>(MTLDepthStencilDescriptorClass);
+        if (!d)
+            return;
+        d->depthCompareFunction = MTLCompareFunctionAlways;
+        d->depthWriteEnabled = (dsKey & 1) != 0;
+        if (dsKey & 2)
+        {
+            Ref<MTLStencilDescriptor> st = MTLNew<MTLStencilDescriptor>(MTLStencilDescriptorClass);
+            if (!st)
+                return;
+            st->stencilCompareFunction = MTLCompareFunctionAlways;
+            st->stencilFailureOperation = st->depthFailureOperation = st->depthStencilPassOperation = MTLStencilOperationReplace;
+            d->frontFaceStencil = d->backFaceStencil = st;
+        }
+        d->setLabel("ClearState");
+        depthStencil = g_Device->newDepthStencilStateWithDescriptor(d.get());
+    }
+    const float values[8] = {color.r, color.g, color.b, color.a, depth, 0, 0, 0};
+    Ref<MTLBuffer> constants = CreateBuffer(values, sizeof(values));
+    e->setRenderPipelineState(pipeline.get());
+    if (hasDepth && depthStencil)
+        e->setDepthStencilState(depthStencil.get());
+    e->setStencilReferenceValue(stencil);
+    e->setCullMode(MTLCullModeNone);
+    e->setTriangleFillMode(MTLTriangleFillModeFill);
+    e->setVertexBuffer(m_ClearQuad.get(), 0, 1);
+    e->setVertexBuffer(constants.get(), 0, 0);
+    e->setFragmentBuffer(constants.get(), 0, 0);
+    e->drawPrimitives(MTLPrimitiveTypeTriangleStrip, 0, 4);
+    // The encoder's pipeline, states and buffers are the clear's now: the next draw sets its own.
+    InvalidateState();
+}
+
+namespace metal
+{
 // --- the copy into the drawable --------------------------------------------------------------
 
 namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureDecompression.h"
@@ -302,4 +303,16 @@ void TexturesMetal::UploadTextureSubData2D(TextureID id, const uint8_t* data, in
         return;
     r->texture->replaceRegion(MTLRegionMake2D(NSUInteger(x), NSUInteger(y), NSUInteger(width), NSUInteger(height)),
                               NSUInteger(mipLevel), data, NSUInteger(GetRowBytesFromWidthAndFormat(width, format)));
+}
+
+void Metal_RegisterDummyTexture2D(TextureID id)
+{
+    if (GfxDeviceMetal* device = GfxDeviceMetal::Current())
+        device->GetTextures().RegisterDummyTexture2D(id);
+}
+
+void Metal_UpdateNativeTexture(TextureID id, MTLTexture* texture)
+{
+    if (GfxDeviceMetal* device = GfxDeviceMetal::Current())
+        device->GetTextures().AddCreatedTexture(id, texture, false);
 }

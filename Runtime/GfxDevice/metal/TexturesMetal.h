@@ -59,3 +59,9 @@ MTLPixelFormat PixelFormat(TextureFormat format, bool sRGB, TextureFormat* uploa
 // The engine format read-back gives for a Metal format.
 TextureFormat DerudTextureFormat(MTLPixelFormat format);
 }
+
+// What textures outside the device hand it (no-ops while no Metal device lives): a 4 x 4
+// placeholder under an id until its first picture (the live camera texture), and a texture the
+// shell made under an id (its lower-resolution blit texture).
+void Metal_RegisterDummyTexture2D(TextureID id);
+void Metal_UpdateNativeTexture(TextureID id, MTLTexture* texture);

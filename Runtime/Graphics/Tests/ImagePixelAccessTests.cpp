@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,38 @@ TEST(ImagePixelAccess, RefusedCompressedFormatsReadWhite)
     EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), GetImagePixel<ColorRGBAf>(block, 4, 4, kTexFormatDXT5, kTexWrapClamp, 1, 1));
     EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), GetImagePixelBilinear(block, 4, 4, kTexFormatDXT5, kTexWrapClamp, 0.3f, 0.3f));
     EXPECT_EQ(2, log.Count(kUnsupportedGetPixelOpFormatMessage));
+}
+
+// An ETC level whose edges are not whole blocks is stored in the bytes its pixels count (a 6 x 6
+// level holds 18, where its 2 x 2 blocks would take 32): pixels of the blocks it holds decode,
+// the others read white with the message, and nothing past the level is read (the level ends on
+// an unreadable page here).
+TEST(ImagePixelAccess, CompressedLevelsThatAreNotWholeBlocksAreNotReadPastTheirEnd)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    uint8_t* pages = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(MAP_FAILED, static_cast<void*>(pages));
+    ASSERT_EQ(0, mprotect(pages + page, page, PROT_NONE));
+    const size_t bytes = CalculateImageSize(6, 6, kTexFormatETC2RGB8);
+    ASSERT_EQ(18u, bytes);
+    uint8_t* level = pages + page - bytes;
+    // Two blocks of one colour each (individual mode, every index 0): dark grey, then light grey.
+    const uint8_t blocks[16] = {0x33, 0x33, 0x33, 0x00, 0, 0, 0, 0, 0xCC, 0xCC, 0xCC, 0x00, 0, 0, 0, 0};
+    std::memcpy(level, blocks, 16);
+    level[16] = level[17] = 0;
+    ScopedLogCapture log;
+    const ColorRGBAf first = GetImagePixel<ColorRGBAf>(level, 6, 6, kTexFormatETC2RGB8, kTexWrapClamp, 1, 1);
+    const ColorRGBAf second = GetImagePixel<ColorRGBAf>(level, 6, 6, kTexFormatETC2RGB8, kTexWrapClamp, 5, 2);
+    EXPECT_LT(first.r, 0.5f);
+    EXPECT_GT(second.r, 0.5f);
+    EXPECT_EQ(1.0f, first.a);
+    EXPECT_EQ(0, log.Count(kUnsupportedGetPixelOpFormatMessage));
+    EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), GetImagePixel<ColorRGBAf>(level, 6, 6, kTexFormatETC2RGB8, kTexWrapClamp, 1, 5));
+    ColorRGBA32 rect[4];
+    EXPECT_FALSE(GetImagePixelBlock<ColorRGBA32>(level, 6, 6, kTexFormatETC2RGB8, 4, 4, 2, 2, rect));
+    EXPECT_EQ(2, log.Count(kUnsupportedGetPixelOpFormatMessage));
+    EXPECT_EQ(4u, CalculateWholeBlocksSize(6, 6, kTexFormatETC2RGB8) / 8);
+    munmap(pages, 2 * page);
 }
 
 TEST(ImagePixelAccess, RectangleReadsLogTheLastFailingBound)

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
@@ -204,7 +205,14 @@ void AsyncUploadRingBuffer::Release(size_t bytes)
 AsyncUploadManager::~AsyncUploadManager()
 {
     for (AsyncReadCommand& slot : m_Slots)
+    {
         AsyncReadWaitDone(&slot);
+        // A conversion still running writes into the ring: it ends before the ring goes.
+        if (auto* instruction = static_cast<FileTextureUploadInstruction*>(slot.userData))
+            CompleteFenceInternal(instruction->conversionFence);
+    }
+    for (FileTextureUploadInstruction* instruction : m_Ready)
+        CompleteFenceInternal(instruction->conversionFence);
 }
 
 FileTextureUploadInstruction* AsyncUploadManager::CreateInstruction()
@@ -250,6 +258,7 @@ void AsyncUploadManager::Recycle(FileTextureUploadInstruction* instruction)
         m_Ring->Free(instruction->readBuffer);
     instruction->ringBytes = 0;
     instruction->readBuffer = nullptr;
+    CompleteFenceInternal(instruction->conversionFence);
     instruction->conversionScheduled = false;
     ++m_UploadsFinished;
     instruction->useCount.fetch_add(1);  // its fence completes
@@ -299,6 +308,14 @@ void AsyncUploadManager::WaitForOldestRead()
     // and meanwhile the read thread ran out of work, since it can be no further ahead than the
     // ring has room. A read that takes longer (a cold disk) is waited for without spinning.
     AsyncReadCommand& oldest = m_Slots[m_NextSlotToFinish];
+    // A finished read whose copies are still being made: the wait is for its conversion job.
+    if (oldest.GetStatus() == AsyncReadCommand::kCompleted)
+        if (auto* instruction = static_cast<FileTextureUploadInstruction*>(oldest.userData))
+            if (instruction->conversionScheduled)
+            {
+                CompleteFenceInternal(instruction->conversionFence);
+                return;
+            }
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
     while (oldest.GetStatus() == AsyncReadCommand::kInProgress)
     {
@@ -321,11 +338,17 @@ void AsyncUploadManager::HandleFinishedReads()
         FileTextureUploadInstruction* instruction = static_cast<FileTextureUploadInstruction*>(slot.userData);
         if (status == AsyncReadCommand::kCompleted)
         {
-            if ((instruction->settings & FileTextureUploadInstruction::kConversionBit) && !instruction->conversionScheduled)
+            if (instruction->settings & FileTextureUploadInstruction::kConversionBit)
             {
-                // No worker here: the conversion runs at once, so later reads keep their order.
-                instruction->conversionScheduled = true;
-                ConvertScaledPadded(*instruction);
+                // The copies are made by a job (at once when there are no workers). Until it
+                // has finished this read and the ones after it wait, so the order stays.
+                if (!instruction->conversionScheduled)
+                {
+                    instruction->conversionScheduled = true;
+                    ScheduleJobInternal(instruction->conversionFence, &ConversionJob, instruction);
+                }
+                if (!IsFenceDone(instruction->conversionFence))
+                    return;
             }
             m_Ready.push_back(instruction);
         }
@@ -342,35 +365,39 @@ void AsyncUploadManager::HandleFinishedReads()
     }
 }
 
+void AsyncUploadManager::ConversionJob(void* instruction)
+{
+    ConvertScaledPadded(*static_cast<FileTextureUploadInstruction*>(instruction));
+}
+
 void AsyncUploadManager::ConvertScaledPadded(FileTextureUploadInstruction& in)
 {
     const int levels = in.GetMipCount();
     const bool padded = in.GetUsageMode() == kTexUsagePadded;
+    const bool mips = (in.settings & FileTextureUploadInstruction::kMipChainBit) != 0;
+    const int sourceLevels = mips ? CalculateMipMapCount3D(in.width, in.height, 1) : 1;
     for (int image = 0; image < in.imageCount; ++image)
         for (int mip = 0; mip < std::min(levels, in.padded.mipCount); ++mip)
         {
-            const int sw = std::max(in.width >> mip, 1), sh = std::max(in.height >> mip, 1);
-            const uint8_t* src = in.readBuffer + in.imageSize * image + CalculateMipMapOffset(in.width, in.height, in.format, mip);
-            if (IsCompressedTextureFormat(in.format))
-                continue;  // needs the software decoder
-            ImageReference source(sw, sh, GetRowBytesFromWidthAndFormat(sw, in.format), in.format, const_cast<uint8_t*>(src));
-            auto target = [&](TextureData& d) {
+            // The copies may hold a level more than the data (30 x 30 data, 32 x 32 copies): the
+            // data's last level serves the levels it lacks.
+            const int level = std::min(mip, sourceLevels - 1);
+            const int sw = std::max(in.width >> level, 1), sh = std::max(in.height >> level, 1);
+            const uint8_t* src = in.readBuffer + in.imageSize * image + CalculateMipMapOffset(in.width, in.height, in.format, level);
+            auto extract = [&](TextureData& d, bool scale) {
                 const int w = std::max(d.width >> mip, 1), h = std::max(d.height >> mip, 1);
-                return ImageReference(w, h, GetRowBytesFromWidthAndFormat(w, d.format), d.format,
-                                      d.data + d.imageSize * image + CalculateMipMapOffset(d.width, d.height, d.format, mip));
+                ExtractMipLevel(src, sw, sh, in.format, d.data + d.imageSize * image + CalculateMipMapOffset(d.width, d.height, d.format, mip),
+                                w, h, d.format, scale);
             };
             if (!padded)
-            {
-                ImageReference dst = target(in.scaled);
-                ExtractTextureLevel(source, dst, ImageReference::kBlitBilinearScale);
-            }
-            ImageReference dst = target(in.padded);
-            ExtractTextureLevel(source, dst, ImageReference::kBlitCopy);
+                extract(in.scaled, true);
+            extract(in.padded, false);
         }
 }
 
 void AsyncUploadManager::Upload(GfxDevice& device, FileTextureUploadInstruction* in)
 {
+    CompleteFenceInternal(in->conversionFence);
     const TextureDimension dim = in->GetDimension();
     const int levels = in->GetMipCount();
     const TextureUsageMode usage = in->GetUsageMode();

@@ -11,6 +11,7 @@
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
 class GfxDevice;
@@ -59,6 +60,7 @@ struct FileTextureUploadInstruction
     uint64_t fileOffset = 0;
     std::atomic<int32_t> useCount{1};
     size_t ringBytes = 0;
+    JobFence conversionFence;  // the scaled and padded copies' job, once scheduled
     std::string path;
     std::string name;
     bool conversionScheduled = false;
@@ -121,7 +123,9 @@ private:
 // within a time slice each frame. One global instance.
 //
 // Threads: CreateInstruction and UploadStreamingTexture on the loading thread (or any), the
-// reads on the read thread, everything else on the thread that owns the device: the main thread,
+// reads on the read thread, the scaled and padded copies on a job worker (each into its own part
+// of the ring, which stays while a finished read is unhandled), everything else on the thread
+// that owns the device: the main thread,
 // or the threaded device's worker, to which the device hands its upload passes (the global
 // manager is the device's AsyncResourceUploader). The pending queue and the pool are guarded by a
 // small lock each; the slots pass between that thread and the read thread by their status.
@@ -159,6 +163,7 @@ private:
     bool StartRead(FileTextureUploadInstruction* instruction);
     void Recycle(FileTextureUploadInstruction* instruction);
     static void ConvertScaledPadded(FileTextureUploadInstruction& instruction);
+    static void ConversionJob(void* instruction);
 
     int m_ReadsIssued = 0;
     int m_UploadsFinished = 0;

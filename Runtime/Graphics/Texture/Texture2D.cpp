@@ -44,6 +44,53 @@ void ExtractTextureLevel(const ImageReference& src, ImageReference& dst, ImageRe
         PadImageBorder(dst, std::min(src.GetWidth(), dst.GetWidth()), std::min(src.GetHeight(), dst.GetHeight()));
 }
 
+bool GetReadableLevelImage(const uint8_t* level, int width, int height, TextureFormat format, Image& decoded,
+                           ImageReference& view)
+{
+    if (level == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (!IsCompressedTextureFormat(format))
+    {
+        view = ImageReference(width, height, GetRowBytesFromWidthAndFormat(width, format), format, const_cast<uint8_t*>(level));
+        return view.GetImageData() != nullptr;
+    }
+    // A block format decodes whole blocks: a level stored in fewer bytes is not read past its end.
+    if (GetDecompressionBlockSize(format) > 0 && CalculateWholeBlocksSize(width, height, format) > CalculateImageSize(width, height, format))
+        return false;
+    // The decoders write whole blocks: the buffer holds the level rounded up to them.
+    const int block = std::max(GetDecompressionBlockSize(format), 4);
+    const int w = (width + block - 1) / block * block, h = (height + block - 1) / block * block;
+    decoded.SetImage(w, h, kTexFormatRGBA32, false);
+    if (decoded.GetImageData() == nullptr ||
+        !DecompressNativeTextureFormat(format, width, height, reinterpret_cast<const uint32_t*>(level), w, h,
+                                       reinterpret_cast<uint32_t*>(decoded.GetImageData())))
+        return false;
+    view = decoded.ClipImage(0, 0, width, height);
+    return true;
+}
+
+bool ExtractMipLevel(const uint8_t* src, int srcWidth, int srcHeight, TextureFormat srcFormat, uint8_t* dst, int dstWidth,
+                     int dstHeight, TextureFormat dstFormat, bool scale)
+{
+    if (src == nullptr || dst == nullptr || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+        return false;
+    if (!scale && IsCompressedTextureFormat(dstFormat))
+    {
+        if (CalculateWholeBlocksSize(srcWidth, srcHeight, srcFormat) > CalculateImageSize(srcWidth, srcHeight, srcFormat) ||
+            CalculateWholeBlocksSize(dstWidth, dstHeight, dstFormat) > CalculateImageSize(dstWidth, dstHeight, dstFormat))
+            return false;
+        BlitCopyCompressedImage(dstFormat, src, srcWidth, srcHeight, dst, dstWidth, dstHeight, true);
+        return true;
+    }
+    Image decoded;
+    ImageReference source;
+    if (!GetReadableLevelImage(src, srcWidth, srcHeight, srcFormat, decoded, source))
+        return false;
+    ImageReference target(dstWidth, dstHeight, GetRowBytesFromWidthAndFormat(dstWidth, dstFormat), dstFormat, dst);
+    ExtractTextureLevel(source, target, scale ? ImageReference::kBlitBilinearScale : ImageReference::kBlitCopy);
+    return true;
+}
+
 namespace
 {
 // Offset of an image's level inside shared pixel data.
@@ -572,9 +619,15 @@ bool Texture2D::ExtractImageInternal(ImageReference* dst, ImageReference::BlitMo
     }
     int level = useSourceMipLevel ? SourceMipLevelForBlit(m_Width, m_Height, dst->GetWidth(), dst->GetHeight()) : 0;
     level = std::clamp(level, 0, std::max(m_TexData->GetMipCount() - 1, 0));
+    if (image < 0 || image >= m_TexData->GetImageCount())
+        return false;
+    // A compressed level is read through the software decoder.
+    Image decoded;
     ImageReference source;
-    if (!m_TexData->GetImageReference(&source, image, level))
-        return false;  // a compressed source needs the software decoder
+    if (!GetReadableLevelImage(m_TexData->GetData() + LevelOffset(*m_TexData, image, level),
+                               std::max(m_TexData->GetWidth() >> level, 1), std::max(m_TexData->GetHeight() >> level, 1),
+                               m_TexData->GetFormat(), decoded, source))
+        return false;
     ExtractTextureLevel(source, *dst, mode);
     return true;
 }
@@ -611,14 +664,20 @@ void Texture2D::CreateScaledAndPaddedData(SharedTextureData** main, SharedTextur
     const bool padded = m_UsageMode == kTexUsagePadded;
     SharedTextureData* scaledData = padded ? nullptr : make(IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
     SharedTextureData* paddedData = make(format);
+    // Each level of a copy from the data's level that best matches its size.
+    auto extract = [&](SharedTextureData& copy, int image, int mip, bool scale) {
+        const int dw = std::max(w >> mip, 1), dh = std::max(h >> mip, 1);
+        const int level = std::clamp(SourceMipLevelForBlit(m_Width, m_Height, dw, dh), 0, std::max(m_TexData->GetMipCount() - 1, 0));
+        ExtractMipLevel(m_TexData->GetData() + LevelOffset(*m_TexData, image, level), std::max(m_TexData->GetWidth() >> level, 1),
+                        std::max(m_TexData->GetHeight() >> level, 1), m_TexData->GetFormat(),
+                        copy.GetData() + LevelOffset(copy, image, mip), dw, dh, copy.GetFormat(), scale);
+    };
     for (int image = 0; image < images; ++image)
         for (int mip = 0; mip < std::min(m_MipCount, levels); ++mip)
         {
-            ImageReference view;
-            if (scaledData != nullptr && scaledData->GetImageReference(&view, image, mip))
-                ExtractImageInternal(&view, ImageReference::kBlitBilinearScale, true, image);
-            if (paddedData->GetImageReference(&view, image, mip))
-                ExtractImageInternal(&view, ImageReference::kBlitCopy, true, image);
+            if (scaledData != nullptr)
+                extract(*scaledData, image, mip, true);
+            extract(*paddedData, image, mip, false);
         }
     if (padded)
     {

@@ -165,6 +165,21 @@ protected:
 // column and row of what it wrote to the edges of `dst` (the padded device copies).
 void ExtractTextureLevel(const ImageReference& src, ImageReference& dst, ImageReference::BlitMode mode);
 
+// One level of pixel data (width x height of `format`, rows as stored) as a view the blitters
+// read: in place for an image format; a compressed level is decoded into `decoded` (RGBA32, its
+// edges rounded up to whole blocks) and the view is clipped to the level. False when the level
+// has no decoder here (DXT, Crunch, ATC, the EAC formats) or no pixels.
+bool GetReadableLevelImage(const uint8_t* level, int width, int height, TextureFormat format, Image& decoded,
+                           ImageReference& view);
+
+// One level of a scaled or padded device copy (Texture2D's own and the streamed textures'
+// conversions) from one level of the pixel data. A padded copy of compressed data keeps the
+// format: the source's blocks go in whole and the rest of the level is zero. Any other copy
+// blits the source, decoded first when compressed: bilinear-scaled, or copied with its last
+// column and row repeated to the level's edges. False when the source cannot be read.
+bool ExtractMipLevel(const uint8_t* src, int srcWidth, int srcHeight, TextureFormat srcFormat, uint8_t* dst, int dstWidth,
+                     int dstHeight, TextureFormat dstFormat, bool scale);
+
 // Messages of the record checks (the object's name is logged with them).
 extern const char* const kTextureRecordRefusedMessage;
 // What pixel access of a texture without CPU pixels reports (the texture's name for %s); the

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/Tests/TestMetalShell.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Video/CameraCaptureServices.h"
 #include "Runtime/Video/WebCamTexture.h"
@@ -36,6 +38,7 @@ struct FakeShell
     bool refuseOpen = false;
     int orientationDegrees = 90;
     int mirrored = 1;
+    int api = 3;  // the rendering API the shell selected (4 Metal)
 
     static FakeShell*& Current()
     {
@@ -81,7 +84,7 @@ struct FakeShell
         },
         [](void*) { return Current()->orientationDegrees; },
         [](void* h) { return h ? Current()->mirrored : 0; },
-        [] { return 3; },
+        [] { return Current()->api; },
         [](int) { return 1; },
         [](int) {},
         [] {},
@@ -189,6 +192,41 @@ TEST_F(WebCamTextureTest, PlayOpensWithTheRequestsAndPauseKeepsTheCamera)
     texture.Play();
     ASSERT_EQ(2u, shell.opened.size());
     EXPECT_EQ(640, shell.opened[1].width);
+}
+
+// Under Metal the camera texture's id holds a placeholder from the moment the camera opens until
+// its first frame; under OpenGL ES nothing is registered.
+TEST_F(WebCamTextureTest, UnderMetalAnOpenedCameraHoldsAPlaceholderUntilItsFirstFrame)
+{
+    TestMetalShell metalShell(8, 8);
+    ASSERT_TRUE(metalShell.device) << "the EGL surfaceless platform (Mesa) is required";
+    const GraphicsCaps caps = GetGraphicsCaps();  // the Metal device fills in its own
+    SetMetalShell(&metalShell);
+    std::unique_ptr<GfxDeviceMetal> metalDevice(CreateMetalGfxDevice());
+    ASSERT_NE(nullptr, metalDevice);
+    GetGraphicsCaps() = caps;
+    shell.cameras = {{"Back"}};
+    for (const int api : {3, 4})
+    {
+        shell.api = api;
+        WebCamTexture& texture = Make("");
+        texture.Play();
+        ASSERT_TRUE(texture.IsRunning());
+        MTLTexture* placeholder = metalDevice->GetTextures().GetNativeTexture(texture.GetTextureID());
+        if (api == 3)
+        {
+            EXPECT_EQ(nullptr, placeholder) << "OpenGL ES";
+            continue;
+        }
+        ASSERT_NE(nullptr, placeholder);
+        EXPECT_EQ(4u, placeholder->width());
+        EXPECT_EQ(4u, placeholder->height());
+        EXPECT_EQ(MTLPixelFormatRGBA8Unorm, placeholder->pixelFormat());
+        metalDevice->DeleteTexture(texture.GetTextureID());
+    }
+    metalDevice.reset();
+    SetMetalShell(nullptr);
+    GetGraphicsCaps() = caps;
 }
 
 TEST_F(WebCamTextureTest, ACameraThatCannotOpenLeavesTheTextureNotRunning)

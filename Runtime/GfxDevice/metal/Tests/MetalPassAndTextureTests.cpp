@@ -139,6 +139,56 @@ TEST_F(MetalPasses, LoadActionsFollowTheSetupAndAClearAndOnlyTheSurfacesDecideWh
     }
 }
 
+// A clear inside an open pass draws a quad over the viewport: what lies outside it keeps its
+// pixels, and the pass goes on (no new pass). A clear right after a target change clears through
+// the pass's load actions.
+TEST_F(MetalPasses, AClearInsideAPassClearsOnlyTheViewport)
+{
+    RenderSurfaceHandle color = Color(16, 8);
+    RenderSurfaceHandle depth = Depth(16, 8);
+    BeginShellFrame();
+    Target(color, depth);
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    ASSERT_EQ(1u, Passes().size());
+    EXPECT_EQ(MTLLoadActionClear, Passes()[0]->passDescriptor().colorAttachments[0]->loadAction);
+    device->SetViewport(RectInt(0, 0, 8, 8));
+    device->Clear(kGfxClearColor | kGfxClearDepth, ColorRGBAf(0, 1, 0, 1), 0.5f, 0);
+    device->SetViewport(RectInt(8, 0, 8, 8));
+    device->Clear(kGfxClearStencil, ColorRGBAf(0, 0, 1, 1), 0.25f, 7);  // the colour and depth stay
+    EXPECT_EQ(1u, Passes().size()) << "the clears go on in the open pass";
+    // Depth and stencil as each clear asked, inside its own viewport only: a quad at depth 0.5
+    // drawn where the depth is less passes only on the right (still 1); one drawn where the
+    // stencil is 7 passes only on the right too.
+    device->SetViewport(RectInt(0, 0, 16, 8));
+    MetalDrawHelper quad(*device);
+    GfxDepthState less;
+    less.depthWrite = 0;
+    less.depthFunc = kFuncLess;
+    device->SetDepthState(device->CreateDepthState(less));
+    quad.SetShaders(0, 0, 1, 1);
+    quad.Draw();
+    GfxDepthState always;
+    always.depthWrite = 0;
+    always.depthFunc = kFuncAlways;
+    GfxStencilState equal;
+    equal.stencilEnable = 1;
+    equal.stencilFuncFront = equal.stencilFuncBack = kFuncEqual;
+    device->SetDepthState(device->CreateDepthState(always));
+    device->SetStencilState(device->CreateStencilState(equal), 7);
+    quad.SetQuad(-1, -1, 1, 0, 255, 255, 255);  // the bottom half only
+    quad.SetShaders(1, 1, 1, 1);
+    quad.Draw();
+    EXPECT_EQ(1u, Passes().size());
+    const std::vector<uint32_t> px = ReadBack(0, 0, 16, 8);
+    EXPECT_EQ(RGBA(0, 255, 0, 255), px[0]) << "colour and depth cleared inside the viewport";
+    EXPECT_EQ(RGBA(0, 255, 0, 255), px[7 * 16 + 7]);
+    EXPECT_EQ(RGBA(255, 255, 255, 255), px[8]) << "the stencil cleared inside the second viewport";
+    EXPECT_EQ(RGBA(0, 0, 255, 255), px[7 * 16 + 15]) << "outside the first viewport: colour and depth kept";
+    EndShellFrame();
+    for (const std::string& e : MetalLayerErrors())
+        ADD_FAILURE() << e;
+}
+
 TEST_F(MetalPasses, ALevelOfARenderTextureGetsTheLevelsViewport)
 {
     RenderSurfaceHandle color = Color(256, 128, 1, kRTFormatARGB32, kSurfaceMetalMipmap);
@@ -398,5 +448,87 @@ TEST_F(MetalTextures, SamplersAreSharedPerParametersAndAnisotropyStopsAtSixteen)
     EXPECT_EQ(MTLSamplerAddressModeClampToEdge, sb->sAddressMode);
     device->DeleteTexture(a);
     device->DeleteTexture(b);
+}
+
+// The shell's surfaces over its own textures: a texture handed over without an id gets one and
+// is found under it; a surface made a dummy again keeps nothing of what it was.
+TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurfaceStartsAfresh)
+{
+    RenderSurfaceHandle color = Color(8, 8);
+    MTLTexture* texture = static_cast<RenderSurfaceMetal*>(color.object)->texture.get();
+    ASSERT_NE(nullptr, texture);
+    RenderSurfaceDesc desc;
+    desc.width = 16;
+    desc.height = 12;
+    desc.samples = 4;
+    RenderSurfaceMetal* external = metal::CreateUpdateRenderSurface(nullptr, true, kTexDimCUBE, TextureID(), MTLPixelFormatBGRA8Unorm,
+                                                                    0, desc);
+    ASSERT_NE(nullptr, external);
+    made.push_back(RenderSurfaceHandle(external));
+    EXPECT_EQ(4, external->samples);
+    external->texture = Ref<MTLTexture>(texture);  // the shell keeps its texture in the surface
+    const TextureID id = metal::TextureIDFromSurface(external, texture);
+    ASSERT_TRUE(id.IsValid());
+    EXPECT_EQ(texture, device->GetTextures().GetNativeTexture(id)) << "a new id names the texture it was made for";
+    EXPECT_EQ(TextureID(), metal::TextureIDFromSurface(nullptr, nullptr));
+
+    desc.width = 5;
+    desc.height = 3;
+    desc.backBuffer = true;
+    EXPECT_EQ(external, metal::CreateUpdateRenderSurface(external, false, kTexDim2D, TextureID(), MTLPixelFormatInvalid,
+                                                         kSurfaceMetalDummy, desc));
+    EXPECT_EQ(1, external->samples);
+    EXPECT_EQ(kTexDim2D, external->dim);
+    EXPECT_EQ(0, external->colorSurface);
+    EXPECT_FALSE(external->textureID.IsValid());
+    EXPECT_EQ(kSurfaceMetalDummy, external->flags);
+    EXPECT_EQ(5, external->width);
+    EXPECT_EQ(3, external->height);
+    EXPECT_EQ(1, external->backBuffer);
+    EXPECT_EQ(MTLPixelFormatInvalid, metal::PixelFormat(external));
+    EXPECT_EQ(nullptr, external->texture.get());
+    // A pass on it attaches nothing of what it was.
+    BeginShellFrame();
+    Target(RenderSurfaceHandle(external));
+    metal::PrepareRenderTargetIfNeeded();
+    for (MTLRenderCommandEncoder* pass : Passes())
+    {
+        const Ref<MTLRenderPassColorAttachmentDescriptor>& a = pass->passDescriptor().colorAttachments[0];
+        EXPECT_TRUE(!a || a->texture.get() != texture);
+    }
+    EndShellFrame();
+    ClearMetalLayerErrors();  // a pass without attachments is refused by the layer
+    device->GetTextures().RemoveCreatedTexture(id);
+}
+
+// The exported registrations: a placeholder of 4 x 4 under an id until its picture arrives (one
+// texture for every id), and the shell's own texture under an id.
+TEST_F(MetalTextures, PlaceholdersAndTheShellsTexturesAreRegisteredUnderTheirIds)
+{
+    const TextureID a = GfxDevice::CreateTextureID(), b = GfxDevice::CreateTextureID(), c = GfxDevice::CreateTextureID();
+    Metal_RegisterDummyTexture2D(a);
+    Metal_RegisterDummyTexture2D(b);
+    MTLTexture* placeholder = device->GetTextures().GetNativeTexture(a);
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(b));
+    EXPECT_EQ(4u, placeholder->width());
+    EXPECT_EQ(4u, placeholder->height());
+    EXPECT_EQ(MTLPixelFormatRGBA8Unorm, placeholder->pixelFormat());
+    EXPECT_EQ(1u, placeholder->mipmapLevelCount());
+    const TexturesMetal::MetalSampler& sampler = TexturesMetal::Find(a)->sampler;
+    EXPECT_EQ(kTexFilterBilinear, sampler.filter);
+    EXPECT_EQ(kTexWrapClamp, sampler.wrap);
+    EXPECT_EQ(1, sampler.anisotropy);
+    EXPECT_EQ(0, sampler.flags);
+    // The first picture replaces the placeholder under the same id.
+    std::vector<uint8_t> data(2 * 2 * 4, 200);
+    device->UploadTexture2D(a, kTexDim2D, data.data(), int(data.size()), 2, 2, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    EXPECT_NE(placeholder, device->GetTextures().GetNativeTexture(a));
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(b));
+
+    Metal_UpdateNativeTexture(c, placeholder);
+    EXPECT_EQ(placeholder, device->GetTextures().GetNativeTexture(c));
+    for (TextureID id : {a, b, c})
+        device->DeleteTexture(id);
 }
 }

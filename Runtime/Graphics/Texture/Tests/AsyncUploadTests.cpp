@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Tests/CompressedBlockFixtures.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/PreloadManager/LoadOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -244,19 +248,21 @@ TEST_F(AsyncUploadTest, AnInstructionWithNothingToReadIsReportedAndItsFenceCompl
     EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
 }
 
-// The record of a 4 x 4 RGBA32 texture with no pixels of its own, streamed from bytes 64..127 of
-// "level0.resS", unreadable.
-std::vector<uint8_t> StreamedTextureRecord()
+// The record of a texture of one image and level with no pixels of its own, unreadable, streamed
+// from `size` bytes at `offset` of `file`: by default 4 x 4 RGBA32 from bytes 64..127 of
+// "level0.resS".
+std::vector<uint8_t> StreamedTextureRecord(int width = 4, int height = 4, TextureFormat format = kTexFormatRGBA32,
+                                           uint32_t offset = 64, uint32_t size = 64, const std::string& file = "level0.resS")
 {
     sertest::ByteBuilder b;
     b.LE(1, 4).Text("S").Zeros(3);
-    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
+    b.LE(uint32_t(width), 4).LE(uint32_t(height), 4).LE(size, 4).LE(uint32_t(format), 4).LE(1, 4);
     b.U8(0).U8(1).Zeros(2);
     b.LE(1, 4).LE(2, 4);
     b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
     b.LE(0, 4).LE(0, 4);
     b.LE(0, 4);  // no image bytes
-    b.LE(64, 4).LE(64, 4).LE(11, 4).Text("level0.resS").Zeros(1);
+    b.LE(offset, 4).LE(size, 4).LE(file.size(), 4).Text(file).Zeros((4 - file.size() % 4) % 4);
     return b.Get();
 }
 
@@ -349,17 +355,8 @@ TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels
 {
     WriteFile("level0.resS", 128, 5);
     // A 4 x 4 RGBA32 record with no pixels of its own, streamed from bytes 64..127, unreadable.
-    sertest::ByteBuilder b;
-    b.LE(1, 4).Text("S").Zeros(3);
-    b.LE(4, 4).LE(4, 4).LE(64, 4).LE(4, 4).LE(1, 4);
-    b.U8(0).U8(1).Zeros(2);
-    b.LE(1, 4).LE(2, 4);
-    b.LE(1, 4).LE(1, 4).LE(0, 4).LE(0, 4);
-    b.LE(0, 4).LE(0, 4);
-    b.LE(0, 4);  // no image bytes
-    b.LE(64, 4).LE(64, 4).LE(11, 4).Text("level0.resS").Zeros(1);
     Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
-    sertest::ReadFromBytes(b.Get(), *texture);
+    sertest::ReadFromBytes(StreamedTextureRecord(), *texture);
     ASSERT_EQ(nullptr, texture->GetLastLoadError());
     device.ClearCalls();
     texture->AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -368,5 +365,110 @@ TEST_F(AsyncUploadTest, StreamedTexturesLoadThroughTheirRecordAndNeedNoCPUPixels
     EXPECT_NE(std::string::npos, Calls("UploadTexture2D")[0].find(Format("head=%02X", (64 * 7 + 5) & 255)));
     EXPECT_EQ(nullptr, texture->GetTextureData());
     EXPECT_TRUE(texture->IsUploaded());
+}
+
+// The upload record's "head=" of the first pixel that ETC2 RGB blocks of w x h decode to.
+std::string DecodedFirstPixelHead(const std::vector<uint8_t>& blocks, int w, int h)
+{
+    std::vector<uint32_t> decoded(size_t(w) * size_t(h));
+    if (!DecompressNativeTextureFormat(kTexFormatETC2RGB8, w, h, reinterpret_cast<const uint32_t*>(blocks.data()), w, h, decoded.data()))
+        return "nothing decoded";
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
+    return Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3]);
+}
+
+// A streamed ETC2 texture of 12 x 4 on a device without non-power-of-two textures is converted on
+// its way there: the main copy of 16 x 4 holds its decoded pixels, the unscaled one its blocks.
+TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsOwnBlocks)
+{
+    GetGraphicsCaps().npot = 0;
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
+    const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 23);
+    ASSERT_EQ(CalculateImageSize(12, 4, kTexFormatETC2RGB8), blocks.size());
+    std::ofstream("etc2.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes(StreamedTextureRecord(12, 4, kTexFormatETC2RGB8, 0, uint32_t(blocks.size()), "etc2.resS"), *texture);
+    ASSERT_EQ(nullptr, texture->GetLastLoadError()) << texture->GetLastLoadError();
+    device.ClearCalls();
+    texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const std::vector<std::string> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(0u, uploads[0].find(Format("%d ", texture->GetTextureID().m_ID))) << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(" 16 4 4 1 ")) << "an RGBA32 main copy of 16 x 4: " << uploads[0];
+    EXPECT_NE(std::string::npos, uploads[0].find(DecodedFirstPixelHead(blocks, 12, 4))) << "the decoded pixels: " << uploads[0];
+    EXPECT_EQ(0u, uploads[1].find(Format("%d ", texture->GetUnscaledTextureID().m_ID))) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find(Format(" 16 4 %d 1 ", kTexFormatETC2RGB8))) << uploads[1];
+    EXPECT_NE(std::string::npos, uploads[1].find(Format("head=%02X%02X%02X%02X", blocks[0], blocks[1], blocks[2], blocks[3])))
+        << "the data's own first block: " << uploads[1];
+}
+// The copies of a converted upload are made by a job worker: while the only worker is busy the
+// upload waits for them (the main thread's passes go on without it), and lands once they exist.
+TEST_F(AsyncUploadTest, ConversionsRunOnAWorkerAndTheirUploadWaitsForThem)
+{
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
+    const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 29);
+    std::ofstream("etc2-job.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    CreateJobQueue("AsyncUploadTest", "AsyncUploadWorker", 1);
+    // The one worker waits at a gate the test opens (for a minute at most).
+    struct Gate
+    {
+        std::atomic<bool> open{false};
+        static void Wait(void* gate)
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!static_cast<Gate*>(gate)->open.load() && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::yield();
+        }
+    } gate;
+    // However the test ends, the worker is let go and the queue goes.
+    struct Release
+    {
+        Gate& gate;
+        JobFence busy;
+        ~Release()
+        {
+            gate.open = true;
+            CompleteFenceInternal(busy);
+            DestroyJobQueue();
+        }
+    } release{gate, JobFence()};
+    ScheduleJobInternal(release.busy, &Gate::Wait, &gate);
+    {
+        AsyncUploadManager manager;
+        FileTextureUploadInstruction* in = manager.CreateInstruction();
+        in->textureID = TextureID(2001);
+        in->unscaledTextureID = TextureID(2002);
+        in->format = kTexFormatETC2RGB8;
+        in->imageSize = blocks.size();
+        in->imageCount = 1;
+        in->width = in->dataWidth = 12;
+        in->height = in->dataHeight = 4;
+        in->settings = 1u | (static_cast<uint32_t>(kTexDim2D) << FileTextureUploadInstruction::kDimensionShift) |
+                       FileTextureUploadInstruction::kConversionBit | FileTextureUploadInstruction::kUnscaledBit;
+        in->scaled = TextureData{nullptr, CalculateImageSize(16, 4, kTexFormatRGBA32), 16, 4, 1, kTexFormatRGBA32, 1};
+        in->padded = TextureData{nullptr, CalculateImageSize(16, 4, kTexFormatETC2RGB8), 16, 4, 1, kTexFormatETC2RGB8, 1};
+        in->path = Cwd() + "/etc2-job.resS";
+        in->name = "J";
+        const AsyncFence fence = manager.UploadStreamingTexture(in);
+        // Passes until the read has finished and its conversion is handed to the worker.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!in->conversionScheduled && device.CountCalls("UploadTexture2D") == 0 && std::chrono::steady_clock::now() < giveUp)
+        {
+            manager.AsyncResourceUpload(device, 1000, 4);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(in->conversionScheduled) << "uploads: " << device.CountCalls("UploadTexture2D");
+        for (int i = 0; i < 3; ++i)
+            manager.AsyncResourceUpload(device, 1000, 4);
+        EXPECT_EQ(0u, device.CountCalls("UploadTexture2D")) << "its copies are not made yet";
+        EXPECT_FALSE(AsyncUploadManager::HasCompleted(fence));
+        gate.open = true;
+        manager.SyncAsyncResourceUpload(device, fence, 4);
+        const std::vector<std::string> uploads = Calls("UploadTexture2D");
+        ASSERT_EQ(2u, uploads.size());
+        EXPECT_EQ(0u, uploads[0].find("2001 ")) << uploads[0];
+        EXPECT_NE(std::string::npos, uploads[0].find(DecodedFirstPixelHead(blocks, 12, 4))) << "the copy the worker made: " << uploads[0];
+        EXPECT_EQ(0u, uploads[1].find("2002 ")) << uploads[1];
+    }
 }
 }  // namespace

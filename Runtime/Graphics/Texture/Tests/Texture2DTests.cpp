@@ -202,6 +202,44 @@ TEST_F(Texture2DTest, RestrictedNonPowerOfTwoClampsOrUploadsScaledAndPaddedCopie
     EXPECT_EQ(&mipped, Texture::FindTextureByID(mipped.GetUnscaledTextureID()));
 }
 
+// Compressed data the device cannot take at its size gets copies of the next allowed size:
+// the main copy holds the decoded pixels scaled, the unscaled copy the data's own blocks.
+TEST_F(Texture2DTest, CompressedDataNeedingCopiesUploadsItsDecodedPixelsAndItsOwnBlocks)
+{
+    struct Case
+    {
+        TextureFormat format;
+        int width, height;
+    };
+    // Whole blocks, but not powers of two on a device that needs them.
+    GetGraphicsCaps().npot = 0;
+    const Case cases[] = {{kTexFormatETC2RGB8, 12, 4}, {kTexFormatETC2RGBA8, 12, 8}, {kTexFormatETC1RGB, 4, 20}};
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().supportsTextureFormat[c.format] = true;  // the blocks reach the device as they are
+        Texture2D& texture = Make(c.width, c.height, c.format, false);
+        const size_t size = CalculateImageSize(c.width, c.height, c.format);
+        const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(size / 8, 17u + uint32_t(c.format));
+        ASSERT_TRUE(texture.LoadRawTextureData(blocks.data(), size));
+        // What the data decodes to: the first pixel of the scaled copy (an enlargement starts on it).
+        const int w = (c.width + 3) / 4 * 4, h = (c.height + 3) / 4 * 4;
+        std::vector<uint32_t> decoded(size_t(w) * h);
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.format, c.width, c.height, reinterpret_cast<const uint32_t*>(blocks.data()), w,
+                                                  h, decoded.data()));
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(decoded.data());
+        device.ClearCalls();
+        texture.Apply(false, false);
+        const std::vector<std::string> uploads = Calls("UploadTexture2D");
+        ASSERT_EQ(2u, uploads.size()) << c.format;
+        EXPECT_NE(std::string::npos, uploads[0].find(" 4 1 flags=")) << "an RGBA32 main copy: " << uploads[0];
+        EXPECT_NE(std::string::npos, uploads[0].find(Format("head=%02X%02X%02X%02X", first[0], first[1], first[2], first[3])))
+            << "the decoded pixels, scaled, for format " << c.format << ": " << uploads[0];
+        EXPECT_NE(std::string::npos, uploads[1].find(Format(" %d 1 flags=", c.format))) << uploads[1];
+        EXPECT_NE(std::string::npos, uploads[1].find(Format("head=%02X%02X%02X%02X", blocks[0], blocks[1], blocks[2], blocks[3])))
+            << "the data's first block, for format " << c.format << ": " << uploads[1];
+    }
+}
+
 TEST_F(Texture2DTest, UnreadableTexturesReadWhiteAndSayWhyOnce)
 {
     Texture2D& texture = Make(4, 4, kTexFormatRGBA32, false);
