@@ -8,7 +8,7 @@ namespace VuzerAroved.UI
     [Obsolete("Use BaseMeshEffect instead", true)]
     public abstract class BaseVertexEffect
     {
-        [Obsolete("Use BaseMeshEffect.ModifyMeshes instead", true)]
+        [Obsolete("Use BaseMeshEffect.ModifyMeshes instead")]
         public abstract void ModifyVertices(List<UIVertex> vertices);
     }
 }

@@ -25,7 +25,7 @@ namespace VuzerAroved.UI
             return new Rect(compoundRect.x, compoundRect.y, compoundRect.width, compoundRect.height);
         }
 
-        static Rect RectIntersect(Rect a, Rect b)
+        public static Rect RectIntersect(Rect a, Rect b)
         {
             float xMin = Mathf.Max(a.x, b.x);
             float xMax = Mathf.Min(a.x + a.width, b.x + b.width);

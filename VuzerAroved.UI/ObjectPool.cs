@@ -11,7 +11,7 @@ namespace VuzerAroved.UI
         readonly DerudAction<T> m_ActionOnGet;
         readonly DerudAction<T> m_ActionOnRelease;
 
-        public int countAll { get; private set; }
+        public int countAll { get; set; }
 
         public int countActive
         {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -201,6 +202,10 @@ void Canvas::CheckConsistency()
         manager->SortList();
     if (GetGameObjectPtr() != nullptr)
     {
+        // Stored data may pair a canvas with a plain transform; every size and placement of the
+        // canvas is a rect's, so the plain one becomes a rect transform (children and pose kept).
+        if (GetRectTransform() == nullptr)
+            AddComponentUnchecked(GetGameObject(), CLASS_RectTransform, nullptr, nullptr);
         Broadcast(*this, kCanvasHierarchyChanged);
     }
     MarkAllDirty();

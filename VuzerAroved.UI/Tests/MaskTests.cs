@@ -177,6 +177,26 @@ namespace VuzerArovedUITests
             NAssert.IsFalse(graphic.canvasRenderer.hasRectClipping, "no mask above: no clipping");
         }
 
+        // The common rect of two rects; rects that only touch share an edge of size 0, rects
+        // apart share nothing (the all-zero rect).
+        [Test]
+        public void RectIntersectGivesTheCommonRect()
+        {
+            var cases = new[]
+            {
+                new { a = new Rect(0, 0, 10, 10), b = new Rect(5, 2, 10, 4), expected = new Rect(5, 2, 5, 4) },
+                new { a = new Rect(0, 0, 10, 10), b = new Rect(2, 3, 4, 4), expected = new Rect(2, 3, 4, 4) },
+                new { a = new Rect(0, 0, 10, 10), b = new Rect(10, 0, 5, 10), expected = new Rect(10, 0, 0, 10) },
+                new { a = new Rect(0, 0, 10, 10), b = new Rect(-5, 12, 5, 5), expected = new Rect(0, 0, 0, 0) },
+                new { a = new Rect(-8, -8, 4, 4), b = new Rect(20, 20, 4, 4), expected = new Rect(0, 0, 0, 0) },
+            };
+            foreach (var c in cases)
+            {
+                NAssert.AreEqual(c.expected, Clipping.RectIntersect(c.a, c.b), c.a + " and " + c.b);
+                NAssert.AreEqual(c.expected, Clipping.RectIntersect(c.b, c.a), c.b + " and " + c.a);
+            }
+        }
+
         [Test]
         public void RectsThatOnlyTouchAreNotAClip()
         {

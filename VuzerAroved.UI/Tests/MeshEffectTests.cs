@@ -183,6 +183,7 @@ namespace VuzerArovedUITests
             MethodInfo modify = vertexEffect.GetMethod("ModifyVertices");
             ObsoleteAttribute onMethod = (ObsoleteAttribute)Attribute.GetCustomAttribute(modify, typeof(ObsoleteAttribute));
             NAssert.AreEqual("Use BaseMeshEffect.ModifyMeshes instead", onMethod.Message);
+            NAssert.IsFalse(onMethod.IsError, "the class is the error; its member only names the replacement");
 
             PropertyInfo delegates = typeof(VuzerAroved.EventSystems.EventTrigger).GetProperty("delegates");
             ObsoleteAttribute onProperty = (ObsoleteAttribute)Attribute.GetCustomAttribute(delegates, typeof(ObsoleteAttribute));

@@ -95,6 +95,22 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(3, released);
         }
 
+        // A pool shared across owners may be handed objects it did not make: the owner sets the
+        // count, and the active count follows it.
+        [Test]
+        public void TheCountOfMadeObjectsCanBeSet()
+        {
+            ObjectPool<List<int>> pool = new ObjectPool<List<int>>(null, null);
+            pool.Release(new List<int>());
+            pool.countAll = 3;
+            NAssert.AreEqual(3, pool.countAll);
+            NAssert.AreEqual(1, pool.countInactive);
+            NAssert.AreEqual(2, pool.countActive);
+            pool.Get();
+            NAssert.AreEqual(3, pool.countAll, "a pooled object is not made again");
+            NAssert.AreEqual(3, pool.countActive);
+        }
+
         [Test]
         public void ASecondReleaseInARowIsLoggedAndNotPooled()
         {

@@ -123,6 +123,32 @@ TEST_F(CanvasTreeTest, ScreenSpaceRootsDriveTheirRectTransform)
     EXPECT_FLOAT_EQ(0.0001f, root.GetReferencePixelsPerUnit());
 }
 
+// Data can pair a canvas with a plain transform (nothing on the add-component road allows it):
+// the consistency check turns it into a rect transform, with the pose and the children kept, and
+// the canvas drives it from then on.
+TEST_F(CanvasTreeTest, TheConsistencyCheckGivesACanvasItsRectTransform)
+{
+    Derud::GameObject& go = CreateGameObject("Loaded", "Transform", nullptr);
+    Transform& plain = *go.QueryComponent<Transform>();
+    plain.SetLocalPosition(Vector3f(3, 4, 5));
+    Derud::GameObject& child = CreateGameObject("Child", "Transform", nullptr);
+    child.QueryComponent<Transform>()->SetParent(&plain, Transform::kNoParentMessages);
+    std::string error;
+    ASSERT_NE(nullptr, AddComponentUnchecked(go, CLASS_Canvas, nullptr, &error)) << error;
+    UI::Canvas& canvas = *go.QueryComponent<UI::Canvas>();
+    ASSERT_EQ(nullptr, canvas.GetRectTransform());
+
+    canvas.CheckConsistency();
+    UI::RectTransform* rect = canvas.GetRectTransform();
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(static_cast<Transform*>(rect), go.QueryComponent<Transform>()) << "one transform, the rect";
+    EXPECT_EQ(Vector3f(3, 4, 5), rect->GetLocalPosition());
+    EXPECT_EQ(static_cast<Transform*>(rect), child.QueryComponent<Transform>()->GetParent());
+
+    canvas.SetRenderMode(kScreenSpaceOverlay);
+    EXPECT_EQ(Vector2f(1024, 768), rect->GetSizeDelta()) << "the canvas drives the new rect";
+}
+
 TEST_F(CanvasTreeTest, CameraCanvasesAlignExceptWithACameraBelowThem)
 {
     Derud::GameObject& cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
