@@ -336,6 +336,7 @@ void Animator::PrepareHumanoidStep()
     SyncHumanoidRoot();
     h.input->m_DeltaTime = m_EvaluationStep;
     h.input->m_LinearVelocityBlending = m_LinearVelocityBlending;
+    h.input->m_IKOnFeet = m_ControllerPlayable != nullptr && m_ControllerPlayable->GetIKOnFeet();
     AnimatorStateInfo info{};
     h.stateValid = GetLayerCount() > 0 && GetAnimatorStateInfo(0, kCurrentState, info);
     h.stateTime = h.stateValid ? info.normalizedTime : 0.0f;
