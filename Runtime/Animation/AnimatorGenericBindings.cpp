@@ -21,6 +21,8 @@
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using VuzerAroved::Animation::BoundCurve;
@@ -917,7 +919,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
     }
     if (m_HasHumanTransforms)
-        BlendHumanTransforms(out, layer, 1.0f - std::min(weight, 1.0f), std::min(weight, 1.0f));
+        LayerHumanTransforms(out, layer, weight, false);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -929,9 +931,21 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         const float* src = layer.Slot(s);
         if (IsRotationSlot(s))
         {
-            Quaternionf total = keep * ReadQuaternion(dst);
-            AccumulateRotation(total, ReadQuaternion(src), std::min(weight, 1.0f));
-            StoreQuaternion(dst, total);
+            // A rotation layers over what the layers below finished (their gaps the default),
+            // each layer's result whole before the next, as the kernel layers a value.
+            const Quaternionf fallback = ReadQuaternion(m_Defaults.data() + 4 * s);
+            Quaternionf below = ReadQuaternion(dst);
+            if (out.weights[s] < 1.0f)
+                AccumulateRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
+            Quaternionf top = ReadQuaternion(src);
+            if (w < 1.0f)
+                AccumulateRotation(top, fallback, 1.0f - w);
+            const Quaternionf s4 = FinishRotation(below), in4 = FinishRotation(top);
+            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(s4.x, s4.y, s4.z, s4.w),
+                                                                       math::float4(in4.x, in4.y, in4.z, in4.w), weight, false);
+            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
+            out.weights[s] = 1.0f;
+            continue;
         }
         else
             for (int k = 0; k < 4; ++k)
@@ -966,7 +980,7 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
     LayerObjects(out, layer, weight);
     AddAdditiveRootLoop(out, layer, weight);
     if (m_HasHumanTransforms)
-        AddAdditiveHumanTransforms(out, layer, weight);
+        LayerHumanTransforms(out, layer, weight, true);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -1353,10 +1367,12 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
     }
 }
 
-// An additive layer's change of a human transform composes onto what the layers below hold
-// (their gaps the default): below * (weight-scaled change), the change's position turned by the
-// rotation below, as the kernel adds an additive layer's pose.
-void AnimatorGenericBindings::AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+// A layer's human transform over what the layers below finished of it (their gaps the default),
+// by the kernel's layer operation on a pose's transform: an override blends to the layer's
+// transform, an additive one composes its weighted change on. Where the layer's own weights
+// leave a gap its transform is the identity (no change, for an additive layer).
+void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight,
+                                                   bool additive) const
 {
     for (const HumanTransformSlots& transform : m_HumanTransforms)
     {
@@ -1366,28 +1382,22 @@ void AnimatorGenericBindings::AddAdditiveHumanTransforms(AnimatorValueBuffer& ou
         if (!reached)
             continue;
         float below[kHumanTransformChannels];
-        float change[kHumanTransformChannels];
+        float top[kHumanTransformChannels];
         for (int k = 0; k < kHumanTransformChannels; ++k)
         {
             const int32_t s = transform.slots[k];
             if (s < 0)
             {
-                below[k] = change[k] = IdentityChannel(k);
+                below[k] = top[k] = IdentityChannel(k);
                 continue;
             }
             below[k] = out.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - out.weights[(size_t)s]) * m_Defaults[4 * (size_t)s];
-            // The change where the layer's own weights leave a gap is no change.
-            change[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
+            top[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
         }
         const math::trsX base = HumanTransformX(below);
-        math::trsX delta = HumanTransformX(change);
-        if (delta.q.w < 0.0f)
-            delta.q = math::float4(-delta.q.x, -delta.q.y, -delta.q.z, -delta.q.w);
-        const math::float4 scaled =
-            math::quatNormalize(math::float4(weight * delta.q.x, weight * delta.q.y, weight * delta.q.z, delta.q.w));
-        math::trsX sum;
-        sum.t = base.t + math::quatMulVec(base.q, delta.t * weight);
-        sum.q = math::quatNormalize(math::quatMul(base.q, scaled));
+        const math::trsX other = HumanTransformX(top);
+        const math::trsX sum = additive ? dizozud::human::HumanAdditiveLayerX(base, other, weight)
+                                        : dizozud::human::HumanOverrideLayerX(base, other, weight);
         float v[kHumanTransformChannels];
         StoreHumanTransform(v, sum);
         for (int k = 0; k < kHumanTransformChannels; ++k)

@@ -335,7 +335,7 @@ private:
     void AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
-    void AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.
     struct ClipGravity

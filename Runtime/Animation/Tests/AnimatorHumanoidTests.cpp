@@ -845,6 +845,43 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
     EXPECT_GT(Magnitude(feet[1] - feet[0]), 0.02f) << "the goal is off where the leg puts the foot";
 }
 
+// Two override layers of weight one half turning the body: each layer blends with the finished
+// pose below it, as the kernel's override layer does, so the second blends with the first's
+// normalised turn (45 degrees) and the body ends turned by 22.5 degrees.
+TEST_F(AnimatorHumanoidTest, StackedOverrideLayersEachBlendWithTheFinishedPoseBelow)
+{
+    Figure figure = MakeFigure("Stacked", 1.0f, 1.0f);
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(degrees);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& back = turning("Back", 0.0f);
+    TestLayer first{"First", {{"Quarter", 1}}, {}};
+    first.defaultWeight = 0.5f;
+    TestLayer second{"Second", {{"Back", 2}}, {}};
+    second.defaultWeight = 0.5f;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {}, {TestLayer{"Base Layer", {{"Still", 0}}, {}}, first, second}, {&still, &quarter, &back}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose expected, layer;
+    const Quaternionf q = TurnAboutY(90.0f);
+    layer.m_RootX.q = math::float4(0.0f, q.y, 0.0f, q.w);
+    human::HumanPoseAddOverrideLayer(expected, layer, 0.5f, human::FullBodyMask());
+    human::HumanPoseAddOverrideLayer(expected, human::HumanPose(), 0.5f, human::FullBodyMask());
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(TurnAboutY(22.5f).y, expected.m_RootX.q.y, 1e-4f) << "the kernel's own answer";
+    EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
+    EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
 // A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:
 // every step of 0.3 s moves the avatar 0.3 times its human scale forward, the steps that wrap the
 // clip included.

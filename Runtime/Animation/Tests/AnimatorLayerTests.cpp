@@ -134,3 +134,34 @@ TEST_F(AnimatorLayerTest, AnAdditiveLayerOverAMaskedLayerAddsToWhatItLeft)
     EXPECT_NEAR(10.0f - 2.0f, arm->GetLocalPosition().x, 1e-5f);
 }
 }
+
+namespace
+{
+// Two override layers of weight one half over a base that holds the arm unturned: the first turns
+// it half way to 90 degrees about z, and the second blends the finished 45 degree turn half way
+// back, as the kernel layers a value (each layer's result normalised before the next): 22.5
+// degrees, where blending the unnormalised sums would give less.
+TEST_F(AnimatorLayerTest, StackedOverrideLayersEachBlendWithTheFinishedRotationBelow)
+{
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::QuaternionCurve turn;
+        turn.path = "Arm";
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        clip.GetRotationCurves().push_back(turn);
+        clip.ClipWasModified();
+        return clip;
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& back = turning("Back", 0.0f);
+    TestLayer base{"Base Layer", {{"Still", 0}}, {}};
+    TestLayer first{"First", {{"Quarter", 1}}, {}, 0.5f};
+    TestLayer second{"Second", {{"Back", 2}}, {}, 0.5f};
+    PlayHalfASecond({base, first, second}, {&still, &quarter, &back});
+    const Quaternionf expected = AxisAngle(Vector3f(0, 0, 1), 22.5f);
+    const Quaternionf got = arm->GetLocalRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(expected, got)), 1e-6f) << got.z << " " << got.w << " against " << expected.z << " " << expected.w;
+}
+}
