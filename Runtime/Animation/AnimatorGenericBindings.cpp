@@ -459,6 +459,8 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     BindFloatSlots(pending, root);
     FindMirroredSlots();
     FindHumanTransforms();
+    m_HasRotationSlots = std::any_of(m_Transforms.begin(), m_Transforms.end(),
+                                     [](const TransformBinding& binding) { return binding.kind == kAnimatorBindRotation; });
     FindGravityCurves(clips, set);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
@@ -733,6 +735,7 @@ void AnimatorGenericBindings::Clear()
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
     m_HasHumanTransforms = false;
+    m_HasRotationSlots = false;
     m_HumanTransformSlot.clear();
     m_ClipHumanCurves.clear();
     m_GravitySlot = -1;
@@ -1363,6 +1366,53 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
             float& dst = out.Slot((size_t)s)[0];
             dst = keep * dst + weight * (k >= 3 ? sign : 1.0f) * input.Slot((size_t)s)[0];
             out.weights[(size_t)s] = keep * out.weights[(size_t)s] + weight * input.weights[(size_t)s];
+        }
+    }
+}
+
+void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool additive) const
+{
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count && s < blend.weights.size(); ++s)
+    {
+        const float w = blend.weights[s];
+        if (w <= 0.0f || !IsRotationSlot(s) || IsHumanTransformSlot(s))
+            continue;
+        Quaternionf total = ReadQuaternion(blend.Slot(s));
+        if (w < 1.0f)
+            AccumulateRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
+        StoreQuaternion(blend.Slot(s), FinishRotation(total));
+        blend.weights[s] = 1.0f;
+    }
+    if (!m_HasHumanTransforms)
+        return;
+    // A humanoid's turns end their blend as a pose's do: the identity fills the missing weight.
+    constexpr int kFirstTurnChannel = 3;
+    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    {
+        float q[4];
+        float reached = 0.0f;
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            q[k - kFirstTurnChannel] = s >= 0 ? blend.Slot((size_t)s)[0] : 0.0f;
+            if (s >= 0)
+                reached = std::max(reached, blend.weights[(size_t)s]);
+        }
+        // A turn component no clip animates stays 0 when scaled, but its w stays 1: without a slot
+        // for w the turn cannot be held whole.
+        if (transform.slots[kHumanTransformChannels - 1] < 0 || reached <= 0.0f)
+            continue;
+        q[3] += std::min(std::max(1.0f - reached, 0.0f), 1.0f);
+        const math::float4 whole = math::quatNormalize(math::float4(q[0], q[1], q[2], q[3]));
+        const float v[4] = {whole.x, whole.y, whole.z, whole.w};
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+                continue;
+            blend.Slot((size_t)s)[0] = v[k - kFirstTurnChannel];
+            blend.weights[(size_t)s] = 1.0f;
         }
     }
 }

@@ -882,6 +882,55 @@ TEST_F(AnimatorHumanoidTest, StackedOverrideLayersEachBlendWithTheFinishedPoseBe
     EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
 }
 
+// A transition from a blend tree turning the body half way between 0 and 90 degrees to a state
+// standing unturned: the tree's blend is a whole pose (turned 45 degrees) before the transition
+// blends it, as the kernel ends every blend of poses, so halfway the body turns 22.5 degrees.
+TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
+{
+    Figure figure = MakeFigure("Transit", 1.0f, 1.0f);
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(degrees);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    TestLayer layer{"Base Layer", {blend, {"Rest", 0}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}, {"Go", kTriggerType}}, {layer}, {&still, &quarter}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_EQ(kParameterMatchesType, figure.animator->SetTrigger((int)Hash("Go")));
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->UpdateWithDelta(0.1f);
+    AnimatorTransitionInfo transition{};
+    ASSERT_TRUE(figure.animator->GetAnimatorTransitionInfo(0, transition));
+    const float w = transition.normalizedTime;
+    ASSERT_GT(w, 0.2f);
+    ASSERT_LT(w, 0.8f);
+
+    human::HumanPose tree, rest, expected;
+    const Quaternionf q = TurnAboutY(90.0f);
+    human::HumanPose turned;
+    turned.m_RootX.q = math::float4(0.0f, q.y, 0.0f, q.w);
+    human::HumanPoseBlendBegin(tree);
+    human::HumanPoseBlendNode(tree, rest, 0.5f);
+    human::HumanPoseBlendNode(tree, turned, 0.5f);
+    human::HumanPoseBlendEnd(tree, 1.0f);
+    human::HumanPoseBlendBegin(expected);
+    human::HumanPoseBlendNode(expected, tree, 1.0f - w);
+    human::HumanPoseBlendNode(expected, rest, w);
+    human::HumanPoseBlendEnd(expected, 1.0f);
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
+    EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
 // A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:
 // every step of 0.3 s moves the avatar 0.3 times its human scale forward, the steps that wrap the
 // clip included.
