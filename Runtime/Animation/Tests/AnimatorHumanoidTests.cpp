@@ -931,6 +931,45 @@ TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
     EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
 }
 
+// With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives
+// it: a figure standing in place whose clip slides the left foot forward keeps that foot moving
+// with its goal (an allowance of no speed at all would pin it where it first stood).
+TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheirClipMovesThem)
+{
+    std::vector<float> travelled;
+    for (bool stabilise : {false, true})
+    {
+        SCOPED_TRACE(stabilise ? "stabilised" : "free");
+        Figure figure = MakeFigure(stabilise ? "Steady" : "Loose", 1.0f, 1.0f);
+        AnimationClip& slide = CurveClip("Slide", {{"RootT.y", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"RootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"LeftFootT.x", {{0.0f, -0.1f}, {2.0f, -0.1f}}},
+                                                   {"LeftFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                                   {"LeftFootT.z", {{0.0f, 0.0f}, {2.0f, 0.6f}}},
+                                                   {"LeftFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"RightFootT.x", {{0.0f, 0.1f}, {2.0f, 0.1f}}},
+                                                   {"RightFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                                   {"RightFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}}});
+        TestState state{"Slide", 0};
+        state.footIK = true;
+        state.loop = false;
+        figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, {TestLayer{"Base Layer", {state}, {}}}, {&slide}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->SetStabilizeFeet(stabilise);
+        EXPECT_EQ(stabilise, figure.animator->GetStabilizeFeet());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+        const float start = BonePosition(figure, human::kLeftFoot).z;
+        for (int frame = 0; frame < 5; ++frame)
+            figure.animator->UpdateWithDelta(0.1f);
+        travelled.push_back(BonePosition(figure, human::kLeftFoot).z - start);
+        DestroyObjectHighLevel(figure.top);
+    }
+    ASSERT_EQ(2u, travelled.size());
+    EXPECT_GT(travelled[0], 0.1f) << "the clip slides the foot";
+    EXPECT_GT(travelled[1], 0.5f * travelled[0]) << "free " << travelled[0] << ", stabilised " << travelled[1];
+}
+
 // A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:
 // every step of 0.3 s moves the avatar 0.3 times its human scale forward, the steps that wrap the
 // clip included.
