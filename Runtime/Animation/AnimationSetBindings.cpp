@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/KeywordTable.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -157,7 +158,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
     }
     if (controllerValues != nullptr)
         FillParameterMap(*bindings, *controllerValues, *set);
-    set->m_GravityWeightIndex = bindings->FindFloatValue(CRC32("GravityWeight"));
+    set->m_GravityWeightIndex = bindings->FindFloatValue(CRCKey(eGravityWeight));
     return bindings;
 }
 

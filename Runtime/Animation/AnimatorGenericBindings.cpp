@@ -21,6 +21,8 @@
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using VuzerAroved::Animation::BoundCurve;
@@ -457,6 +459,8 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     BindFloatSlots(pending, root);
     FindMirroredSlots();
     FindHumanTransforms();
+    m_HasRotationSlots = std::any_of(m_Transforms.begin(), m_Transforms.end(),
+                                     [](const TransformBinding& binding) { return binding.kind == kAnimatorBindRotation; });
     FindGravityCurves(clips, set);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
@@ -731,6 +735,7 @@ void AnimatorGenericBindings::Clear()
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
     m_HasHumanTransforms = false;
+    m_HasRotationSlots = false;
     m_HumanTransformSlot.clear();
     m_ClipHumanCurves.clear();
     m_GravitySlot = -1;
@@ -917,7 +922,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
     }
     if (m_HasHumanTransforms)
-        BlendHumanTransforms(out, layer, 1.0f - std::min(weight, 1.0f), std::min(weight, 1.0f));
+        LayerHumanTransforms(out, layer, weight, false);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -929,9 +934,21 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         const float* src = layer.Slot(s);
         if (IsRotationSlot(s))
         {
-            Quaternionf total = keep * ReadQuaternion(dst);
-            AccumulateRotation(total, ReadQuaternion(src), std::min(weight, 1.0f));
-            StoreQuaternion(dst, total);
+            // A rotation layers over what the layers below finished (their gaps the default),
+            // each layer's result whole before the next, as the kernel layers a value.
+            const Quaternionf fallback = ReadQuaternion(m_Defaults.data() + 4 * s);
+            Quaternionf below = ReadQuaternion(dst);
+            if (out.weights[s] < 1.0f)
+                AccumulateRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
+            Quaternionf top = ReadQuaternion(src);
+            if (w < 1.0f)
+                AccumulateRotation(top, fallback, 1.0f - w);
+            const Quaternionf s4 = FinishRotation(below), in4 = FinishRotation(top);
+            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(s4.x, s4.y, s4.z, s4.w),
+                                                                       math::float4(in4.x, in4.y, in4.z, in4.w), weight, false);
+            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
+            out.weights[s] = 1.0f;
+            continue;
         }
         else
             for (int k = 0; k < 4; ++k)
@@ -966,7 +983,7 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
     LayerObjects(out, layer, weight);
     AddAdditiveRootLoop(out, layer, weight);
     if (m_HasHumanTransforms)
-        AddAdditiveHumanTransforms(out, layer, weight);
+        LayerHumanTransforms(out, layer, weight, true);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -1353,10 +1370,59 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
     }
 }
 
-// An additive layer's change of a human transform composes onto what the layers below hold
-// (their gaps the default): below * (weight-scaled change), the change's position turned by the
-// rotation below, as the kernel adds an additive layer's pose.
-void AnimatorGenericBindings::AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool additive) const
+{
+    const size_t count = GetSlotCount();
+    for (size_t s = 0; s < count && s < blend.weights.size(); ++s)
+    {
+        const float w = blend.weights[s];
+        if (w <= 0.0f || !IsRotationSlot(s) || IsHumanTransformSlot(s))
+            continue;
+        Quaternionf total = ReadQuaternion(blend.Slot(s));
+        if (w < 1.0f)
+            AccumulateRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
+        StoreQuaternion(blend.Slot(s), FinishRotation(total));
+        blend.weights[s] = 1.0f;
+    }
+    if (!m_HasHumanTransforms)
+        return;
+    // A humanoid's turns end their blend as a pose's do: the identity fills the missing weight.
+    constexpr int kFirstTurnChannel = 3;
+    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    {
+        float q[4];
+        float reached = 0.0f;
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            q[k - kFirstTurnChannel] = s >= 0 ? blend.Slot((size_t)s)[0] : 0.0f;
+            if (s >= 0)
+                reached = std::max(reached, blend.weights[(size_t)s]);
+        }
+        // A turn component no clip animates stays 0 when scaled, but its w stays 1: without a slot
+        // for w the turn cannot be held whole.
+        if (transform.slots[kHumanTransformChannels - 1] < 0 || reached <= 0.0f)
+            continue;
+        q[3] += std::min(std::max(1.0f - reached, 0.0f), 1.0f);
+        const math::float4 whole = math::quatNormalize(math::float4(q[0], q[1], q[2], q[3]));
+        const float v[4] = {whole.x, whole.y, whole.z, whole.w};
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+                continue;
+            blend.Slot((size_t)s)[0] = v[k - kFirstTurnChannel];
+            blend.weights[(size_t)s] = 1.0f;
+        }
+    }
+}
+
+// A layer's human transform over what the layers below finished of it (their gaps the default),
+// by the kernel's layer operation on a pose's transform: an override blends to the layer's
+// transform, an additive one composes its weighted change on. Where the layer's own weights
+// leave a gap its transform is the identity (no change, for an additive layer).
+void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight,
+                                                   bool additive) const
 {
     for (const HumanTransformSlots& transform : m_HumanTransforms)
     {
@@ -1366,28 +1432,22 @@ void AnimatorGenericBindings::AddAdditiveHumanTransforms(AnimatorValueBuffer& ou
         if (!reached)
             continue;
         float below[kHumanTransformChannels];
-        float change[kHumanTransformChannels];
+        float top[kHumanTransformChannels];
         for (int k = 0; k < kHumanTransformChannels; ++k)
         {
             const int32_t s = transform.slots[k];
             if (s < 0)
             {
-                below[k] = change[k] = IdentityChannel(k);
+                below[k] = top[k] = IdentityChannel(k);
                 continue;
             }
             below[k] = out.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - out.weights[(size_t)s]) * m_Defaults[4 * (size_t)s];
-            // The change where the layer's own weights leave a gap is no change.
-            change[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
+            top[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
         }
         const math::trsX base = HumanTransformX(below);
-        math::trsX delta = HumanTransformX(change);
-        if (delta.q.w < 0.0f)
-            delta.q = math::float4(-delta.q.x, -delta.q.y, -delta.q.z, -delta.q.w);
-        const math::float4 scaled =
-            math::quatNormalize(math::float4(weight * delta.q.x, weight * delta.q.y, weight * delta.q.z, delta.q.w));
-        math::trsX sum;
-        sum.t = base.t + math::quatMulVec(base.q, delta.t * weight);
-        sum.q = math::quatNormalize(math::quatMul(base.q, scaled));
+        const math::trsX other = HumanTransformX(top);
+        const math::trsX sum = additive ? dizozud::human::HumanAdditiveLayerX(base, other, weight)
+                                        : dizozud::human::HumanOverrideLayerX(base, other, weight);
         float v[kHumanTransformChannels];
         StoreHumanTransform(v, sum);
         for (int k = 0; k < kHumanTransformChannels; ++k)

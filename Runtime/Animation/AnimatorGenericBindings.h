@@ -190,6 +190,12 @@ public:
                                  AnimatorValueBuffer& out) const;
     // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
     void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    // Whether any slot holds a rotation (a transform's or a humanoid's body or goal turn).
+    bool HasRotations() const { return m_HasRotationSlots || m_HasHumanTransforms; }
+    // A blend's rotations made whole: each reached rotation filled by the default (the identity
+    // while an additive layer samples changes) where its weight leaves a gap and normalised,
+    // its weight then 1.
+    void FinishRotations(AnimatorValueBuffer& blend, bool additive) const;
     // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
     void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     // An additive layer of changes over what `out` holds so far (its uncovered part the
@@ -312,6 +318,7 @@ private:
     };
     HumanTransformSlots m_HumanTransforms[kHumanTransformCount];
     bool m_HasHumanTransforms = false;
+    bool m_HasRotationSlots = false;
     std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 where a human transform's channel lies
     struct ClipHumanCurves
     {
@@ -335,7 +342,7 @@ private:
     void AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
-    void AddAdditiveHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
+    void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.
     struct ClipGravity

@@ -25,6 +25,7 @@
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/HumanPoseFromClip.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/human/Human.h"
@@ -118,6 +119,9 @@ void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, boo
     animation::MotionOutputSetDeltaTransform(motion, delta);
     motion.m_PrevLeftFootX = h.previousLeftFootX;
     motion.m_PrevRightFootX = h.previousRightFootX;
+    // How fast the clips move the feet, which stabilising the feet allows them on top of the
+    // avatar's own motion.
+    animation::MotionOutputSetFootSpeeds(motion, delta, pose);
     motion.m_XZMotionWeight = xzMotion;
     const float4 before = animation::MotionOutputGetDeltaPosition(motion);
     animation::ControllerBindingConstant binding;
@@ -336,6 +340,7 @@ void Animator::PrepareHumanoidStep()
     SyncHumanoidRoot();
     h.input->m_DeltaTime = m_EvaluationStep;
     h.input->m_LinearVelocityBlending = m_LinearVelocityBlending;
+    h.input->m_IKOnFeet = m_ControllerPlayable != nullptr && m_ControllerPlayable->GetIKOnFeet();
     AnimatorStateInfo info{};
     h.stateValid = GetLayerCount() > 0 && GetAnimatorStateInfo(0, kCurrentState, info);
     h.stateTime = h.stateValid ? info.normalizedTime : 0.0f;

@@ -106,6 +106,8 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
         }
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
+        for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
+            animator->m_ControllerPlayables[i]->ClearFirstEvaluationFlag();
         // Scripts, physics and root motion all leave the avatar where the transform now is.
         if (animator->IsInitialized())
             animator->SyncHumanoidRoot();

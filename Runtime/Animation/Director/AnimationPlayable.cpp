@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Director/Core/PortConnection.h"
 
@@ -33,6 +35,33 @@ void AnimationPlayable::EvaluateWeightedThroughScratch(const AnimatorGenericBind
 {
     AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
     Evaluate(bindings, own, scratch);
+    bindings.Accumulate(out, own, weight);
+    scratch.Give();
+}
+
+void AnimationMixerPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                              AnimatorEvaluationScratch& scratch) const
+{
+    int blended = 0;
+    bool whole = false;
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+    {
+        const float inputWeight = Playable::GetInputWeight(port);
+        if (GetAnimationInput(port) != nullptr && inputWeight != 0.0f)
+        {
+            ++blended;
+            whole = inputWeight == 1.0f;
+        }
+    }
+    // One input of weight 1 is its own finished blend.
+    if (!bindings.HasRotations() || (blended == 1 && whole))
+    {
+        AnimationPlayable::EvaluateWeighted(bindings, out, weight, scratch);
+        return;
+    }
+    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+    EvaluateInputs(bindings, own, scratch);
+    bindings.FinishRotations(own, scratch.additive);
     bindings.Accumulate(out, own, weight);
     scratch.Give();
 }

@@ -234,6 +234,7 @@ void AnimatorControllerPlayable::UpdateGraph(float step)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
     // Messages of an update that was never followed by an evaluation are not kept.
     m_StateMachineMessages.clear();
+    m_Workspace->m_IKOnFeet = false;
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
         const StateMachineConstant* machine = m_Constant->m_StateMachineArray[i].Get();
@@ -272,6 +273,7 @@ void AnimatorControllerPlayable::UpdateGraph(float step)
         EvaluateStateMachine(*machine, input, *output, *memory, *workspace);
         if (IsDisabled(input))
             return;
+        m_Workspace->m_IKOnFeet = m_Workspace->m_IKOnFeet || output->m_IKOnFeet;
     }
     ResetConsumedTriggers();
     ApplyLayerWeights();

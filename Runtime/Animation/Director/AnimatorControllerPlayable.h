@@ -58,6 +58,15 @@ public:
     void SetAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const;
     bool IsInitialized() const { return m_Constant != nullptr && m_Memory != nullptr; }
+    // Whether the states the last update played (a transition's both) ask for IK on the feet.
+    bool GetIKOnFeet() const { return m_Workspace != nullptr && m_Workspace->m_IKOnFeet; }
+    // Ends the first evaluation (the first update with time) once the animator has moved after
+    // it: the state machines then send their states updates, not entries.
+    void ClearFirstEvaluationFlag()
+    {
+        if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+            m_Memory->m_FirstEval = 2;
+    }
     const std::vector<AnimationClip*>& GetClips() const { return m_Clips; }
     // What the clips animate as one set (the controller's, or this playable's own when the
     // controller has none); null without controller. Main thread.

@@ -13,10 +13,13 @@
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
 
 namespace
 {
@@ -671,6 +674,300 @@ TEST_F(AnimatorHumanoidTest, AnEmptyBodyMaskReachesNoMuscle)
     EXPECT_NEAR(0.4f, read[Muscle("Left Upper Leg Front-Back")], 0.01f);
     EXPECT_NEAR(0.2f, read[Muscle("Left Arm Down-Up")], 0.01f);
     EXPECT_NEAR(0.0f, figure.animator->GetBodyPosition().x, 1e-3f) << "nor the body";
+}
+
+// The layers of a humanoid compose their poses as the kernel's pose arithmetic does, the kernel
+// called alone giving the expected pose: a base layer blending two clips (weights 0.75 and 0.25,
+// the rotations of opposite sign), an override layer of weight 0.5 masked to the arms (its turn of
+// the body masked off), and an additive layer of weight 0.6 playing its change from its start.
+TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
+{
+    Figure figure = MakeFigure("Layered", 1.0f, 1.0f);
+    struct ClipPose
+    {
+        std::vector<std::pair<std::string, float>> muscles;
+        float turn;   // degrees about the vertical
+        float side;   // RootT.x
+    };
+    const ClipPose a{{{"Spine Front-Back", 0.2f}, {"Left Arm Down-Up", 0.3f}, {"Left Upper Leg Front-Back", 0.4f}}, 20.0f, 0.1f};
+    const ClipPose b{{{"Spine Front-Back", -0.2f}, {"Right Arm Down-Up", -0.4f}, {"Left Upper Leg Front-Back", -0.2f}}, 60.0f, -0.2f};
+    const ClipPose c{{{"Spine Front-Back", 0.5f}, {"Left Arm Down-Up", -0.5f}, {"Right Arm Down-Up", 0.5f}}, 90.0f, 0.3f};
+    auto clipOf = [&](const char* name, const ClipPose& p, float sign) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(p.turn);
+        std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves = {
+            {"RootT.x", {{0.0f, p.side}, {1.0f, p.side}}},
+            {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+            {"RootQ.y", {{0.0f, sign * q.y}, {1.0f, sign * q.y}}},
+            {"RootQ.w", {{0.0f, sign * q.w}, {1.0f, sign * q.w}}}};
+        for (const auto& m : p.muscles)
+            curves.push_back({m.first, {{0.0f, m.second}, {1.0f, m.second}}});
+        return CurveClip(name, curves);
+    };
+    AnimationClip& clipA = clipOf("A", a, 1.0f);
+    AnimationClip& clipB = clipOf("B", b, -1.0f);
+    AnimationClip& clipC = clipOf("C", c, 1.0f);
+    // From no change at its start to a 40 degree turn, a step forward and more spine at 1 s.
+    const Quaternionf dTurn = TurnAboutY(40.0f);
+    AnimationClip& clipD = CurveClip("D", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                           {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
+                                           {"RootQ.y", {{0.0f, 0.0f}, {1.0f, dTurn.y}}},
+                                           {"RootQ.w", {{0.0f, 1.0f}, {1.0f, dTurn.w}}},
+                                           {"Spine Front-Back", {{0.0f, 0.0f}, {1.0f, 0.5f}}},
+                                           {"Left Upper Leg Front-Back", {{0.0f, 0.1f}, {1.0f, 0.1f}}}});
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    TestLayer arms{"Arms", {{"Wave", 2}}, {}};
+    arms.defaultWeight = 0.5f;
+    TestLayer adding{"Adding", {{"Add", 3}}, {}};
+    adding.defaultWeight = 0.6f;
+    adding.additive = true;
+    AnimatorController* controller = MakeController("Layered", {{"Mix", kFloatType, 0.25f}},
+                                                    {TestLayer{"Base Layer", {blend}, {}}, arms, adding}, {&clipA, &clipB, &clipC, &clipD});
+    human::HumanPoseMask armMask;
+    for (int m = 0; m < human::kLastDoF; ++m)
+        if (std::string(human::MuscleName(m)).find("Arm") != std::string::npos)
+            armMask.set(1 + m);
+    controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask = armMask;
+    figure.animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.5f);
+
+    auto poseOf = [&](const ClipPose& p, float sign) {
+        human::HumanPose pose;
+        const Quaternionf q = TurnAboutY(p.turn);
+        pose.m_RootX.t = math::float4(p.side, 1.0f, 0.0f, 0.0f);
+        pose.m_RootX.q = math::float4(0.0f, sign * q.y, 0.0f, sign * q.w);
+        for (const auto& m : p.muscles)
+            pose.m_DoFArray[Muscle(m.first)] = m.second;
+        return pose;
+    };
+    human::HumanPose expected;
+    human::HumanPoseBlendBegin(expected);
+    human::HumanPoseBlendNode(expected, poseOf(a, 1.0f), 0.75f);
+    human::HumanPoseBlendNode(expected, poseOf(b, -1.0f), 0.25f);
+    human::HumanPoseBlendEnd(expected, 1.0f);
+    human::HumanPoseAddOverrideLayer(expected, poseOf(c, 1.0f), 0.5f, armMask);
+    human::HumanPose start, now, change;
+    start.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    start.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.1f;
+    const Quaternionf half = NormalizeSafe(Quaternionf(0.0f, 0.5f * dTurn.y, 0.0f, 0.5f + 0.5f * dTurn.w));
+    now.m_RootX.t = math::float4(0.0f, 1.0f, 0.2f, 0.0f);
+    now.m_RootX.q = math::float4(0.0f, half.y, 0.0f, half.w);
+    now.m_DoFArray[Muscle("Spine Front-Back")] = 0.25f;
+    now.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.1f;
+    human::HumanPoseSub(change, now, start);
+    human::HumanPoseAddAdditiveLayer(expected, change, 0.6f, human::FullBodyMask());
+
+    const std::vector<float> read = MusclesOf(figure);
+    for (int m = 0; m < human::kLastDoF; ++m)
+        EXPECT_NEAR(expected.m_DoFArray[m], read[m], 0.01f) << human::MuscleName(m);
+    const float scale = figure.animator->GetHumanScale();
+    const Vector3f body = figure.animator->GetBodyPosition();
+    EXPECT_NEAR(expected.m_RootX.t.x * scale, body.x, 1e-3f);
+    EXPECT_NEAR(expected.m_RootX.t.y * scale, body.y, 1e-3f);
+    EXPECT_NEAR(expected.m_RootX.t.z * scale, body.z, 1e-3f);
+    const Quaternionf turn = figure.animator->GetBodyRotation();
+    const float dot = turn.x * expected.m_RootX.q.x + turn.y * expected.m_RootX.q.y + turn.z * expected.m_RootX.q.z +
+                      turn.w * expected.m_RootX.q.w;
+    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << expected.m_RootX.q.y << " "
+                                               << expected.m_RootX.q.w;
+}
+
+// A state that asks for IK on the feet pins each foot to its clip's foot goal, pushed sideways by
+// the feet spacing, as the kernel's retargeting with foot placement and its IK solve put it: the
+// figure's feet are where the kernel called alone on the clip's pose puts them, and without the
+// state's foot IK where the muscles alone put them.
+TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
+{
+    // The left foot's goal a little forward and out of where the bent leg puts it.
+    const std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves = {
+        {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+        {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+        {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+        {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
+        {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+        {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
+        {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+        {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+        {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+        {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}};
+    std::vector<Vector3f> feet;
+    for (bool footIK : {false, true})
+    {
+        SCOPED_TRACE(footIK ? "foot IK" : "no foot IK");
+        Figure figure = MakeFigure(footIK ? "Pinned" : "Free", 1.0f, 1.0f);
+        AnimationClip& clip = CurveClip("Step", curves);
+        TestState state{"Step", 0};
+        state.footIK = footIK;
+        figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, {TestLayer{"Base Layer", {state}, {}}}, {&clip}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+
+        const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
+        memory::DizozudAllocator heap(kMemTempAlloc);
+        animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
+        animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
+        animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
+        animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
+        input->m_DeltaTime = 0.1f;
+        input->m_IKOnFeet = footIK;
+        human::HumanPose& pose = *output->m_HumanPoseOutput;
+        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+        // The clip's goals hang on its body.
+        pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
+        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
+        skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
+        const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, human::kLeftFoot)];
+        const math::float4 expected = global->m_X[node].t;
+        skeleton::DestroySkeletonPose(global, heap);
+        animation::DestroyAvatarOutput(output, heap);
+        animation::DestroyAvatarWorkspace(workspace, heap);
+        animation::DestroyAvatarMemory(memory, heap);
+        animation::DestroyAvatarInput(input, heap);
+
+        const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+        EXPECT_NEAR(expected.x, foot.x, 1e-3f);
+        EXPECT_NEAR(expected.y, foot.y, 1e-3f);
+        EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+        feet.push_back(foot);
+        DestroyObjectHighLevel(figure.top);
+    }
+    ASSERT_EQ(2u, feet.size());
+    EXPECT_GT(Magnitude(feet[1] - feet[0]), 0.02f) << "the goal is off where the leg puts the foot";
+}
+
+// Two override layers of weight one half turning the body: each layer blends with the finished
+// pose below it, as the kernel's override layer does, so the second blends with the first's
+// normalised turn (45 degrees) and the body ends turned by 22.5 degrees.
+TEST_F(AnimatorHumanoidTest, StackedOverrideLayersEachBlendWithTheFinishedPoseBelow)
+{
+    Figure figure = MakeFigure("Stacked", 1.0f, 1.0f);
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(degrees);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& back = turning("Back", 0.0f);
+    TestLayer first{"First", {{"Quarter", 1}}, {}};
+    first.defaultWeight = 0.5f;
+    TestLayer second{"Second", {{"Back", 2}}, {}};
+    second.defaultWeight = 0.5f;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {}, {TestLayer{"Base Layer", {{"Still", 0}}, {}}, first, second}, {&still, &quarter, &back}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->SetLayersAffectMassCenter(true);
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose expected, layer;
+    const Quaternionf q = TurnAboutY(90.0f);
+    layer.m_RootX.q = math::float4(0.0f, q.y, 0.0f, q.w);
+    human::HumanPoseAddOverrideLayer(expected, layer, 0.5f, human::FullBodyMask());
+    human::HumanPoseAddOverrideLayer(expected, human::HumanPose(), 0.5f, human::FullBodyMask());
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(TurnAboutY(22.5f).y, expected.m_RootX.q.y, 1e-4f) << "the kernel's own answer";
+    EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
+    EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
+// A transition from a blend tree turning the body half way between 0 and 90 degrees to a state
+// standing unturned: the tree's blend is a whole pose (turned 45 degrees) before the transition
+// blends it, as the kernel ends every blend of poses, so halfway the body turns 22.5 degrees.
+TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
+{
+    Figure figure = MakeFigure("Transit", 1.0f, 1.0f);
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(degrees);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    TestLayer layer{"Base Layer", {blend, {"Rest", 0}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}, {"Go", kTriggerType}}, {layer}, {&still, &quarter}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_EQ(kParameterMatchesType, figure.animator->SetTrigger((int)Hash("Go")));
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->UpdateWithDelta(0.1f);
+    AnimatorTransitionInfo transition{};
+    ASSERT_TRUE(figure.animator->GetAnimatorTransitionInfo(0, transition));
+    const float w = transition.normalizedTime;
+    ASSERT_GT(w, 0.2f);
+    ASSERT_LT(w, 0.8f);
+
+    human::HumanPose tree, rest, expected;
+    const Quaternionf q = TurnAboutY(90.0f);
+    human::HumanPose turned;
+    turned.m_RootX.q = math::float4(0.0f, q.y, 0.0f, q.w);
+    human::HumanPoseBlendBegin(tree);
+    human::HumanPoseBlendNode(tree, rest, 0.5f);
+    human::HumanPoseBlendNode(tree, turned, 0.5f);
+    human::HumanPoseBlendEnd(tree, 1.0f);
+    human::HumanPoseBlendBegin(expected);
+    human::HumanPoseBlendNode(expected, tree, 1.0f - w);
+    human::HumanPoseBlendNode(expected, rest, w);
+    human::HumanPoseBlendEnd(expected, 1.0f);
+    const Quaternionf body = figure.animator->GetBodyRotation();
+    EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
+    EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
+// With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives
+// it: a figure standing in place whose clip slides the left foot forward keeps that foot moving
+// with its goal (an allowance of no speed at all would pin it where it first stood).
+TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheirClipMovesThem)
+{
+    std::vector<float> travelled;
+    for (bool stabilise : {false, true})
+    {
+        SCOPED_TRACE(stabilise ? "stabilised" : "free");
+        Figure figure = MakeFigure(stabilise ? "Steady" : "Loose", 1.0f, 1.0f);
+        AnimationClip& slide = CurveClip("Slide", {{"RootT.y", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"RootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"LeftFootT.x", {{0.0f, -0.1f}, {2.0f, -0.1f}}},
+                                                   {"LeftFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                                   {"LeftFootT.z", {{0.0f, 0.0f}, {2.0f, 0.6f}}},
+                                                   {"LeftFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                                   {"RightFootT.x", {{0.0f, 0.1f}, {2.0f, 0.1f}}},
+                                                   {"RightFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                                   {"RightFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}}});
+        TestState state{"Slide", 0};
+        state.footIK = true;
+        state.loop = false;
+        figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, {TestLayer{"Base Layer", {state}, {}}}, {&slide}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->SetStabilizeFeet(stabilise);
+        EXPECT_EQ(stabilise, figure.animator->GetStabilizeFeet());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+        const float start = BonePosition(figure, human::kLeftFoot).z;
+        for (int frame = 0; frame < 5; ++frame)
+            figure.animator->UpdateWithDelta(0.1f);
+        travelled.push_back(BonePosition(figure, human::kLeftFoot).z - start);
+        DestroyObjectHighLevel(figure.top);
+    }
+    ASSERT_EQ(2u, travelled.size());
+    EXPECT_GT(travelled[0], 0.1f) << "the clip slides the foot";
+    EXPECT_GT(travelled[1], 0.5f * travelled[0]) << "free " << travelled[0] << ", stabilised " << travelled[1];
 }
 
 // A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:

@@ -134,3 +134,81 @@ TEST_F(AnimatorLayerTest, AnAdditiveLayerOverAMaskedLayerAddsToWhatItLeft)
     EXPECT_NEAR(10.0f - 2.0f, arm->GetLocalPosition().x, 1e-5f);
 }
 }
+
+namespace
+{
+// Two override layers of weight one half over a base that holds the arm unturned: the first turns
+// it half way to 90 degrees about z, and the second blends the finished 45 degree turn half way
+// back, as the kernel layers a value (each layer's result normalised before the next): 22.5
+// degrees, where blending the unnormalised sums would give less.
+TEST_F(AnimatorLayerTest, StackedOverrideLayersEachBlendWithTheFinishedRotationBelow)
+{
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::QuaternionCurve turn;
+        turn.path = "Arm";
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        clip.GetRotationCurves().push_back(turn);
+        clip.ClipWasModified();
+        return clip;
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& back = turning("Back", 0.0f);
+    TestLayer base{"Base Layer", {{"Still", 0}}, {}};
+    TestLayer first{"First", {{"Quarter", 1}}, {}, 0.5f};
+    TestLayer second{"Second", {{"Back", 2}}, {}, 0.5f};
+    PlayHalfASecond({base, first, second}, {&still, &quarter, &back});
+    const Quaternionf expected = AxisAngle(Vector3f(0, 0, 1), 22.5f);
+    const Quaternionf got = arm->GetLocalRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(expected, got)), 1e-6f) << got.z << " " << got.w << " against " << expected.z << " " << expected.w;
+}
+}
+
+namespace
+{
+// A transition from a blend tree holding the arm half way between 0 and 90 degrees about z to a
+// state holding it at 0: the blend tree's mix is a finished rotation (45 degrees) before the
+// transition blends it, as every mixer finishes its blend, so halfway through the transition the
+// arm is turned by 22.5 degrees. Summing the clips' rotations straight through both mixers would
+// weigh the blend tree's shorter sum less.
+TEST_F(AnimatorLayerTest, ATransitionBlendsTheFinishedRotationOfABlendTree)
+{
+    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
+        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::QuaternionCurve turn;
+        turn.path = "Arm";
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        clip.GetRotationCurves().push_back(turn);
+        clip.ClipWasModified();
+        return clip;
+    };
+    AnimationClip& still = turning("Still", 0.0f);
+    AnimationClip& quarter = turning("Quarter", 90.0f);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    TestLayer layer{"Base Layer", {blend, {"Rest", 0}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(
+        MakeController("Transit", {{"Mix", kFloatType, 0.5f}, {"Go", kTriggerType}}, {layer}, {&still, &quarter}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(0.1f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+    animator.UpdateWithDelta(0.1f);
+    animator.UpdateWithDelta(0.1f);
+    AnimatorTransitionInfo transition{};
+    ASSERT_TRUE(animator.GetAnimatorTransitionInfo(0, transition));
+    const float w = transition.normalizedTime;
+    ASSERT_GT(w, 0.2f);
+    ASSERT_LT(w, 0.8f);
+    const Quaternionf half = AxisAngle(Vector3f(0, 0, 1), 45.0f);
+    const Quaternionf expected = NormalizeSafe(Quaternionf((1.0f - w) * half.x, (1.0f - w) * half.y, (1.0f - w) * half.z,
+                                                           (1.0f - w) * half.w + w));
+    const Quaternionf got = arm->GetLocalRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(expected, got)), 1e-6f) << got.z << " " << got.w << " against " << expected.z << " " << expected.w;
+}
+}

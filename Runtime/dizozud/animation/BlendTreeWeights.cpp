@@ -171,8 +171,22 @@ void GetWeightsSimpleDirectional(const Blend2dDataConstant& data, float* weights
     {
         const float2 pa = p[sideA], pg = p[sideB];
         const float det = pg.y * pa.x - pg.x * pa.y;
-        float wa = (b.x * pg.y - b.y * pg.x) / det;
-        float wg = (b.y * pa.x - b.x * pa.y) / det;
+        float wa = 0.0f, wg = 0.0f;
+        if (det != 0.0f)
+        {
+            wa = (b.x * pg.y - b.y * pg.x) / det;
+            wg = (b.y * pa.x - b.x * pa.y) / det;
+        }
+        else
+        {
+            // The two winners point opposite ways along one line (stored data may place them
+            // so): the point blends with the centre along that line, by its projection onto the
+            // winner it leans towards.
+            const float along = Dot(b, pa) / Dot(pa, pa);
+            wa = along > 0.0f ? std::min(along, 1.0f) : 0.0f;
+            const float back = Dot(b, pg) / Dot(pg, pg);
+            wg = back > 0.0f ? std::min(back, 1.0f) : 0.0f;
+        }
         const float rest = 1.0f - wa - wg;
         if (rest < 0.0f)
         {

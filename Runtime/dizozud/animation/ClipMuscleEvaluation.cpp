@@ -106,8 +106,9 @@ float RotationSpeed(const float4& previous, const float4& current, float deltaTi
     const float4 v(2.0f * math::atanPoly(r.x / w), 2.0f * math::atanPoly(r.y / w), 2.0f * math::atanPoly(r.z / w), 0.0f);
     return std::sqrt(math::dot3(v, v)) / deltaTime;
 }
+}
 
-void FootSpeeds(const trsX& delta, const human::HumanPose& pose, MotionOutput& out)
+void MotionOutputSetFootSpeeds(MotionOutput& out, const trsX& delta, const human::HumanPose& pose)
 {
     if (out.m_DeltaTime == 0.0f)
     {
@@ -123,7 +124,6 @@ void FootSpeeds(const trsX& delta, const human::HumanPose& pose, MotionOutput& o
         *speeds[foot][0] = std::sqrt(math::dot3(moved, moved)) / out.m_DeltaTime;
         *speeds[foot][1] = RotationSpeed(previous[foot]->q, carried.q, out.m_DeltaTime);
     }
-}
 }
 
 void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values, MotionOutput& out,
@@ -178,7 +178,7 @@ void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInpu
     out.m_DeltaTime = ComputeStepDeltaTime(constant, input);
     MotionOutputSetDeltaPosition(out, float4(delta.t.x, delta.t.y, delta.t.z, 0.0f));
     MotionOutputSetDeltaRotation(out, delta.q);
-    FootSpeeds(delta, pose, out);
+    MotionOutputSetFootSpeeds(out, delta, pose);
 }
 }
 }

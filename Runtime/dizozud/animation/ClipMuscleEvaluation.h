@@ -16,5 +16,9 @@ namespace animation
 // Call EvaluateClipMusclePrevTime first (it fills the previous transforms this reads).
 void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values, MotionOutput& out,
                         human::HumanPose& pose, ClipMemory& memory);
+// The four foot speeds of `out` over its delta time: each foot goal of `pose` (relative to the
+// current motion transform) carried by `delta` (previous to current motion) against the previous
+// foot of `out`; all 0 when the delta time is 0.
+void MotionOutputSetFootSpeeds(MotionOutput& out, const math::trsX& delta, const human::HumanPose& pose);
 }
 }

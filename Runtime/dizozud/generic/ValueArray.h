@@ -107,5 +107,7 @@ void ValueArrayBlendEnd(ValueArray* out, const ValueArrayMask* outMask, const Va
 void ValueArrayAdd(const ValueArray* defaults, const ValueArray* in, const ValueArrayMask* inMask, float w,
                    bool additive, ValueArray* out, ValueArrayMask* outMask);
 void ValueArraySub(const ValueArray* reference, ValueArray* values, const ValueArrayMask* mask);
+// What `ValueArrayAdd` makes of one quaternion: the layer's value `in` over the source `s` by `w`.
+math::float4 ValueLayerQuaternion(const math::float4& s, const math::float4& in, float w, bool additive);
 void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray* values, float t, const ValueArrayMask* mask);
 }

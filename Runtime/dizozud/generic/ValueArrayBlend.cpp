@@ -106,15 +106,6 @@ float4 LayerVector(const float4& s, const float4& in, float w, bool additive)
     return in;
 }
 
-float4 LayerQuaternion(const float4& s, const float4& in, float w, bool additive)
-{
-    if (additive)
-        return math::quatMul(s, math::quatNormalize(float4(w * in.x, w * in.y, w * in.z, in.w)));
-    if (w < 1.0f)
-        return math::quatNormalize(s + (math::quatAlign(s, in) - s) * w);
-    return in;
-}
-
 float LayerFloat(float s, float in, float w, bool additive)
 {
     if (additive)
@@ -137,6 +128,15 @@ void AddSection(uint32_t count, const OffsetPtr<T>& defaults, const OffsetPtr<T>
         outMask[i] = false;
     }
 }
+}
+
+math::float4 ValueLayerQuaternion(const math::float4& s, const math::float4& in, float w, bool additive)
+{
+    if (additive)
+        return math::quatMul(s, math::quatNormalize(float4(w * in.x, w * in.y, w * in.z, in.w)));
+    if (w < 1.0f)
+        return math::quatNormalize(s + (math::quatAlign(s, in) - s) * w);
+    return in;
 }
 
 void ValueArrayBlendBegin(ValueArrayMask* mask)
@@ -189,7 +189,7 @@ void ValueArrayAdd(const ValueArray* defaults, const ValueArray* in, const Value
     AddSection(Common({defaults->m_QuaternionCount, in->m_QuaternionCount, inMask->m_QuaternionCount, out->m_QuaternionCount, outMask->m_QuaternionCount}),
                defaults->m_QuaternionValues, in->m_QuaternionValues, inMask->m_QuaternionValues, out->m_QuaternionValues,
                outMask->m_QuaternionValues,
-               [w, additive](const float4& s, const float4& q) { return LayerQuaternion(s, q, w, additive); });
+               [w, additive](const float4& s, const float4& q) { return ValueLayerQuaternion(s, q, w, additive); });
     AddSection(Common({defaults->m_ScaleCount, in->m_ScaleCount, inMask->m_ScaleCount, out->m_ScaleCount, outMask->m_ScaleCount}),
                defaults->m_ScaleValues, in->m_ScaleValues, inMask->m_ScaleValues, out->m_ScaleValues, outMask->m_ScaleValues, vector);
     AddSection(Common({defaults->m_FloatCount, in->m_FloatCount, inMask->m_FloatCount, out->m_FloatCount, outMask->m_FloatCount}),

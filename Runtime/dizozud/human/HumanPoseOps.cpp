@@ -195,6 +195,24 @@ void HumanPoseBlendEnd(HumanPose& pose, const float& weightSum)
     });
 }
 
+trsX HumanOverrideLayerX(const trsX& out, const trsX& layer, float w)
+{
+    if (w >= 1.0f)
+        return layer;
+    trsX x = out;
+    x.t = math::lerp(out.t, layer.t, w);
+    x.s = math::lerp(out.s, layer.s, w);
+    x.q = math::quatNormalize(math::lerp(out.q, math::quatAlign(out.q, layer.q), w));
+    return x;
+}
+
+trsX HumanAdditiveLayerX(const trsX& out, const trsX& layer, float w)
+{
+    trsX x = skeleton::GlobalFromLocal(out, Weighted(layer, w));
+    x.s = out.s;
+    return x;
+}
+
 void HumanPoseAddOverrideLayer(HumanPose& out, const HumanPose& layer, float w, const HumanPoseMask& mask)
 {
     if (!(w > 0.0f))
@@ -202,15 +220,7 @@ void HumanPoseAddOverrideLayer(HumanPose& out, const HumanPose& layer, float w, 
     ForEachTransform(out, [&](trsX& x, int bit) {
         if (!mask.test(bit))
             return;
-        const trsX& l = TransformOf(layer, bit);
-        if (w >= 1.0f)
-        {
-            x = l;
-            return;
-        }
-        x.t = math::lerp(x.t, l.t, w);
-        x.s = math::lerp(x.s, l.s, w);
-        x.q = math::quatNormalize(math::lerp(x.q, math::quatAlign(x.q, l.q), w));
+        x = HumanOverrideLayerX(x, TransformOf(layer, bit), w);
     });
     ForEachDoF(out, [&](float& dof, int bit, int i, int kind) {
         if (mask.test(bit))
@@ -228,10 +238,7 @@ void HumanPoseAddAdditiveLayer(HumanPose& out, const HumanPose& layer, float w, 
     ForEachTransform(out, [&](trsX& x, int bit) {
         if (!mask.test(bit))
             return;
-        const trsX weighted = Weighted(TransformOf(layer, bit), w);
-        const float4 scale = x.s;
-        x = skeleton::GlobalFromLocal(x, weighted);
-        x.s = scale;
+        x = HumanAdditiveLayerX(x, TransformOf(layer, bit), w);
     });
     ForEachDoF(out, [&](float& dof, int bit, int i, int kind) {
         if (mask.test(bit))

@@ -22,6 +22,10 @@ void HumanPoseBlendNode(HumanPose& pose, const HumanPose& node, float w);
 void HumanPoseBlendEnd(HumanPose& pose, const float& weightSum);
 void HumanPoseAddOverrideLayer(HumanPose& out, const HumanPose& layer, float w, const HumanPoseMask& mask);
 void HumanPoseAddAdditiveLayer(HumanPose& out, const HumanPose& layer, float w, const HumanPoseMask& mask);
+// The layer operations on one of a pose's transforms (its root or a goal), as the pose's layer
+// operations apply them to each transform of their mask.
+math::trsX HumanOverrideLayerX(const math::trsX& out, const math::trsX& layer, float w);
+math::trsX HumanAdditiveLayerX(const math::trsX& out, const math::trsX& layer, float w);
 // A foot or hand goal moved to the other side: x negated, turned half about Y (feet) or Z (hands).
 math::trsX MirrorGoal(const math::trsX& goal, int goalIndex);
 }

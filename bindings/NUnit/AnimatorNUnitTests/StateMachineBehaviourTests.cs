@@ -156,6 +156,25 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(1, heard.FindAll(x => x == "enter").Count, "the state is entered once");
         }
 
+        // A state entered on the first update is updated on every one after it: the first
+        // evaluation ends with that update.
+        [Test]
+        public void AStateIsEnteredOnceAndUpdatedOnEveryLaterUpdate()
+        {
+            GiveWalk(ScriptableObject.CreateInstance<MoveLoggingBehaviour>());
+            var heard = new List<string>();
+            foreach (float step in new[] { 0f, 0.25f, 0.25f, 0.25f, 0.25f })
+            {
+                MoveLoggingBehaviour.Log.Clear();
+                m_Animator.Update(step);
+                heard.Add(string.Join(" ", MoveLoggingBehaviour.Log.FindAll(x => x == "enter" || x == "update")));
+            }
+            string all = string.Join(" | ", heard);
+            NAssert.AreEqual(1, heard.FindAll(x => x.Contains("enter")).Count, "the state is entered once: " + all);
+            for (int frame = heard.Count - 3; frame < heard.Count; frame++)
+                NAssert.AreEqual("update", heard[frame], "frame " + frame + ": " + all);
+        }
+
         [Test]
         public void ABehaviourOverridingTheMoveTakesTheRootMotion()
         {

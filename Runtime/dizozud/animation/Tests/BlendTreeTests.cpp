@@ -157,6 +157,31 @@ TEST_F(BlendTreeTest, SimpleDirectionalBlendsTheCentreWithTheTwoNearestDirection
     }
 }
 
+// The two nearest directions opposite each other on one line, the point off that line: no
+// triangle to solve, so the point blends along the line by its projection (never a division by
+// zero into weights that are not numbers).
+TEST_F(BlendTreeTest, SimpleDirectionalBetweenOppositeDirectionsBlendsAlongTheirLine)
+{
+    BlendTreeNodeConstant& root = MakeTree(kSimpleDirectional2D, 3);
+    Add2dData(root, {float2(0, 0), float2(1, 0), float2(-1, 0)});
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"leaning right", 0.5f, 0.1f, {0.5f, 0.5f, 0}},
+        {"leaning left", -0.25f, -0.1f, {0.75f, 0, 0.25f}},
+        {"beyond the right", 3.0f, 0.2f, {0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SetParameters(c.x, c.y);
+        ExpectWeights(c.expected, Evaluate(3), c.what);
+    }
+}
+
 TEST_F(BlendTreeTest, TwoCentresInASimpleDirectionalNodeGiveNoWeight)
 {
     BlendTreeNodeConstant& root = MakeTree(kSimpleDirectional2D, 3);
