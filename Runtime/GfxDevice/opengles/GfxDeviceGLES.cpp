@@ -24,9 +24,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
 
-// Adreno drivers corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish
-// a frame, before the first upload (requireFinishBeforeTextureUpload, set for Adreno renderers:
-// see WorkaroundsGLES.cpp).
+// For drivers that corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish
+// a frame, before the first upload (requireFinishBeforeTextureUpload; no GPU of this platform's
+// probe sets it, see WorkaroundsGLES.cpp).
 struct AdrenoTextureUploadWorkaround
 {
     static bool s_FinishCalledThisFrame;
