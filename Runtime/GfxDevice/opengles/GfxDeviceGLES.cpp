@@ -981,10 +981,10 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
-    // The back buffer, whatever target is bound: callers capture the screen (the image-filter chain
-    // may leave a render texture bound when the frame ends).
+    // What the frame draws into now: the shell binds the framebuffer it presents before asking,
+    // and a caller that wants the screen makes the back buffer active first.
     m_Framebuffer->Prepare();
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
 }
