@@ -664,7 +664,10 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
             stream = streams[ci.stream];
         if (!stream.buffer)
             continue;
-        // Fixed slots 0..2, then one below the component: where the program binding put them.
+        // Fixed slots 0..2, then one below the component: where the program binding put them. That
+        // holds past the texture coordinates too: the binding puts a tangent at the first free
+        // component up to 26 and reads it at component - 1, so a location counted from component
+        // 12 would feed it into the position's slot.
         const int location = component <= kVertexCompNormal ? component : component - 1;
         if (location >= maxAttribs)
         {
