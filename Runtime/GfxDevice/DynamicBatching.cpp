@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Containers/dynamic_array.h"
+
 #include "Runtime/Graphics/Mesh/SpriteVertexKernels.h"
 #include "Runtime/Graphics/Mesh/VertexTransforms.h"
 #include "Runtime/Math/Color.h"
@@ -42,8 +44,40 @@ uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const
     const uint8_t* copy = source.copyBytes > 0 ? first + source.copyOffset : nullptr;
     // The kernel's own flags share the values of the colour default and the inverse transpose.
     const uint32_t kernelFlags = flags & (kGfxTransformVerticesDefaultColor | kGfxTransformVerticesNormalInvTranspose);
-    TransformVerticesStridedARM(destination, matrix, int(vertexCount), first, source.normalOffset, source.tangentOffset,
-                                int(source.stride), copy, int(source.stride), int(source.copyBytes), kernelFlags);
+    const bool defaultNormal = (flags & kGfxTransformVerticesDefaultNormal) != 0 && source.normalOffset < 0;
+    const bool defaultTangent = (flags & kGfxTransformVerticesDefaultTangent) != 0 && source.tangentOffset < 0;
+    if (!defaultNormal && !defaultTangent)
+    {
+        TransformVerticesStridedARM(destination, matrix, int(vertexCount), first, source.normalOffset, source.tangentOffset,
+                                    int(source.stride), copy, int(source.stride), int(source.copyBytes), kernelFlags);
+        return vertexCount;
+    }
+    // A missing normal or tangent is given the default value in a copy of the mesh's vertices, so
+    // the kernel transforms it as the mesh's own: the batch then shades as the mesh drawn alone
+    // with the device's default stream. A batched mesh has at most 300 vertices.
+    const bool normal = source.normalOffset >= 0 || defaultNormal;
+    const bool tangent = source.tangentOffset >= 0 || defaultTangent;
+    const uint32_t normalAt = 12, tangentAt = normal ? 24 : 12, copyAt = tangentAt + (tangent ? 16 : 0);
+    const uint32_t stride = copyAt + source.copyBytes;
+    dynamic_array<uint8_t> staged(size_t(vertexCount) * stride, kMemTempAlloc);
+    static const float kDefaultNormal[3] = {0.0f, 0.0f, 1.0f};
+    static const float kDefaultTangent[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    for (uint32_t i = 0; i < vertexCount; ++i)
+    {
+        const uint8_t* in = first + size_t(i) * source.stride;
+        uint8_t* out = staged.data() + size_t(i) * stride;
+        std::memcpy(out, in, 12);
+        if (normal)
+            std::memcpy(out + normalAt, defaultNormal ? static_cast<const void*>(kDefaultNormal) : in + source.normalOffset, 12);
+        if (tangent)
+            std::memcpy(out + tangentAt, defaultTangent ? static_cast<const void*>(kDefaultTangent) : in + source.tangentOffset, 16);
+        if (source.copyBytes > 0)
+            std::memcpy(out + copyAt, in + source.copyOffset, source.copyBytes);
+    }
+    const uint8_t* stagedCopy = source.copyBytes > 0 ? staged.data() + copyAt : nullptr;
+    TransformVerticesStridedARM(destination, matrix, int(vertexCount), staged.data(), normal ? int(normalAt) : -1,
+                                tangent ? int(tangentAt) : -1, int(stride), stagedCopy, int(stride), int(source.copyBytes),
+                                kernelFlags);
     return vertexCount;
 }
 

@@ -9,8 +9,9 @@
 class Matrix4x4f;
 struct ColorRGBA32;
 
-// Flags of GfxDevice::DynamicBatchMesh: default values for channels a mesh lacks (only the
-// colour is written here: a white word after the normal), and normals through the inverse
+// Flags of GfxDevice::DynamicBatchMesh: default values for channels a mesh lacks (a white colour
+// word after the normal; a normal (0, 0, 1) and a tangent (1, 0, 0, 0), transformed as the mesh's
+// own would be; the texture coordinate is not written), and normals through the inverse
 // transpose of the matrix's 3x3 part (non-uniform scale).
 enum GfxTransformVerticesFlags : uint32_t
 {
@@ -44,8 +45,9 @@ uint32_t TransformIndices(uint16_t* destination, const uint16_t* source, uint32_
                           uint32_t firstVertex, uint32_t destBaseVertex, bool strip);
 
 // Writes vertexCount transformed vertices of source (from firstVertex) packed into destination:
-// position, normal, a white colour with kGfxTransformVerticesDefaultColor, the copied block,
-// tangent. Returns the vertices written.
+// position, normal (the source's, or the default with kGfxTransformVerticesDefaultNormal), a
+// white colour with kGfxTransformVerticesDefaultColor, the copied block, tangent (the source's,
+// or the default with kGfxTransformVerticesDefaultTangent). Returns the vertices written.
 uint32_t TransformVertices(uint8_t* destination, const Matrix4x4f& matrix, const DynamicBatchVertexSource& source,
                            uint32_t firstVertex, uint32_t vertexCount, uint32_t flags);
 

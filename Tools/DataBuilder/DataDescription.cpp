@@ -1843,6 +1843,16 @@ bool LoadDataDescription(const std::string& contentFolder, DataDescription& out,
         }
         *flag = document[key].GetBool();
     }
+    if (document.HasMember("anisotropicTextures"))
+    {
+        const rapidjson::Value& mode = document["anisotropicTextures"];
+        if (!mode.IsInt() || mode.GetInt() < 0 || mode.GetInt() > 2)
+        {
+            error = buildPath + ": \"anisotropicTextures\" must be 0, 1 or 2";
+            return false;
+        }
+        out.anisotropicTextures = mode.GetInt();
+    }
     if (document.HasMember("tags") && !ParseTags(document["tags"], buildPath, out.tags, error))
         return false;
     if (document.HasMember("audio") && !ParseAudioSettings(document["audio"], buildPath, out.audio, error))

@@ -10,7 +10,7 @@
 // What the data builder makes, read from the JSON descriptions in the content folder:
 //
 //   build.json            {"fixedDeltaTime": 0.02, "dataArchive": true, "showSplashScreen": false, "bakeCollisionMeshes": true,
-//                          "tags": ["Snapshot"],
+//                          "anisotropicTextures": 1, "tags": ["Snapshot"],
 //                          "scenes": ["Scenes/Start.json", ...]}
 //   Scenes/<name>.json    {"path": "Assets/Scenes/Start.derud",
 //                          "gameObjects": [{"name": "Stage", "position": [0, 0, 0],
@@ -624,6 +624,9 @@ struct DataDescription
     // folder writes carries its convex and triangle collision streams, so a load creates its
     // collision meshes from them instead of cooking.
     bool bakeCollisionMeshes = false;
+    // "anisotropicTextures": every quality level's anisotropic filtering mode (0 off, 1 as each
+    // texture asks, 2 forced); -1, the default, keeps the levels' own.
+    int anisotropicTextures = -1;
     // "tags": the tag manager's user tags, numbered from 20000 in list order (scripts can only
     // set a tag the manager knows). Distinct, non-empty, none of the built-in names.
     std::vector<std::string> tags;

@@ -59,6 +59,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
@@ -1356,6 +1357,12 @@ void ConfigureManager(Object& manager, const DataDescription& description)
     {
         player->m_ShowDerudSplashScreen = description.showSplashScreen;
         player->bakeCollisionMeshes = description.bakeCollisionMeshes;
+    }
+    else if (QualitySettings* quality = dynamic_pptr_cast<QualitySettings>(&manager))
+    {
+        if (description.anisotropicTextures >= 0)
+            for (QualitySettings::QualitySetting& level : quality->GetLevelsForEditing())
+                level.anisotropicTextures = description.anisotropicTextures;
     }
     else if (AudioManager* audio = dynamic_pptr_cast<AudioManager>(&manager))
     {

@@ -70,6 +70,20 @@ void StopHeadlessGraphics()
 
 int GetPresentedFrameCount() { return s_Seam ? s_Seam->GetPresentedCount() : 0; }
 
+bool ReadBackBufferPixels(int x, int y, int width, int height, unsigned char* rgba)
+{
+    if (!IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    // The device reads what is bound for drawing: the back buffer, whatever target the frame ended on.
+    GfxRenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.colorCount = 1;
+    setup.depth = device.GetBackBufferDepthSurface();
+    device.SetRenderTargets(setup);
+    return device.CaptureScreenshot(x, y, width, height, rgba);
+}
+
 bool WriteBackBufferPNG(const std::string& path)
 {
     if (!s_Device)
@@ -77,7 +91,7 @@ bool WriteBackBufferPNG(const std::string& path)
     RenderSurfaceHandle back = s_Device->GetBackBufferColorSurface();
     const int w = back->width, h = back->height;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    if (!s_Device->CaptureScreenshot(0, 0, w, h, pixels.data()))
+    if (!ReadBackBufferPixels(0, 0, w, h, pixels.data()))
         return false;
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;

@@ -11,5 +11,8 @@
 bool StartHeadlessGraphics(int width, int height);
 void StopHeadlessGraphics();
 int GetPresentedFrameCount();
+// Makes the back buffer the target and reads its block (x, y, width, height) into rgba (bottom-up
+// rows); false without a device or for a block the device refuses.
+bool ReadBackBufferPixels(int x, int y, int width, int height, unsigned char* rgba);
 // Writes the back buffer as an RGBA PNG; false on failure.
 bool WriteBackBufferPNG(const std::string& path);

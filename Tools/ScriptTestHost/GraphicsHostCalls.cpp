@@ -86,7 +86,7 @@ bool ReadBackBuffer(int x, int y, int width, int height, ScriptingArray* pixels)
     if (scripting_array_length(pixels) < uint64_t(width) * uint64_t(height))
         return false;
     uint8_t* data = static_cast<uint8_t*>(scripting_array_element_ptr(pixels, 0, sizeof(ColorRGBA32)));
-    return GetGfxDevice().CaptureScreenshot(x, y, width, height, data);
+    return ReadBackBufferPixels(x, y, width, height, data);
 }
 
 ScriptingString* CompareWithGolden(ScriptingArray* pixels, int width, int height, ICallString name, int tolerance)

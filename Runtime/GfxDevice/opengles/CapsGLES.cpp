@@ -507,7 +507,8 @@ void CapsProbe::ProbeBuffers()
     g.hasBufferStorage = lv == kGfxLevelCore44 || lv == kGfxLevelCore45 ||
                          (!clamped && (Has(api, "GL_ARB_buffer_storage") || Has(api, "GL_EXT_buffer_storage")));
     g.hasUniformBuffers = desktop || es3 || (!clamped && Has(api, "GL_ARB_uniform_buffer_object"));
-    g.useUniformBuffers = g.hasUniformBuffers && !g.disableUniformBuffers;
+    // Adreno's uniform buffers are slower than plain uniforms.
+    g.useUniformBuffers = g.hasUniformBuffers && !g.isAdrenoGpu && !g.disableUniformBuffers;
 }
 
 // Precision, target tags, the optional stages and transform feedback.

@@ -24,9 +24,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/PluginInterface/Plugins.h"
 
-// Adreno drivers corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish
-// a frame, before the first upload (requireFinishBeforeTextureUpload, set for Adreno renderers:
-// see WorkaroundsGLES.cpp).
+// For drivers that corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish
+// a frame, before the first upload (requireFinishBeforeTextureUpload; no GPU of this platform's
+// probe sets it, see WorkaroundsGLES.cpp).
 struct AdrenoTextureUploadWorkaround
 {
     static bool s_FinishCalledThisFrame;
@@ -664,7 +664,10 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
             stream = streams[ci.stream];
         if (!stream.buffer)
             continue;
-        // Fixed slots 0..2, then one below the component: where the program binding put them.
+        // Fixed slots 0..2, then one below the component: where the program binding put them. That
+        // holds past the texture coordinates too: the binding puts a tangent at the first free
+        // component up to 26 and reads it at component - 1, so a location counted from component
+        // 12 would feed it into the position's slot.
         const int location = component <= kVertexCompNormal ? component : component - 1;
         if (location >= maxAttribs)
         {
@@ -981,10 +984,10 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
-    // The back buffer, whatever target is bound: callers capture the screen (the image-filter chain
-    // may leave a render texture bound when the frame ends).
+    // What the frame draws into now: the shell binds the framebuffer it presents before asking,
+    // and a caller that wants the screen makes the back buffer active first.
     m_Framebuffer->Prepare();
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());
+    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
     m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
     return true;
 }

@@ -28,8 +28,9 @@ const Workaround kWorkarounds[] = {
      "AMD's OpenGL 4.5 drivers lose the framebuffer bindings when GL_SAMPLES is queried",
      [](const Caps& g, const Context& c) { return c.version >= 45 && g.isAMDGpu; }},
     {&Caps::disableUniformBuffers, "disableUniformBuffers",
-     "Adreno: constants go through plain uniforms rather than uniform buffers",
-     [](const Caps& g, const Context&) { return g.isAdrenoGpu; }},
+     "drivers whose uniform buffers cannot be used at all (none of this platform's; Adreno's constants already go "
+     "through plain uniforms by the uniform-buffer rule)",
+     &Never},
     {&Caps::useVivanteWorkaround, "useVivanteWorkaround",
      "Vivante refuses immutable storage for S3TC textures",
      [](const Caps& g, const Context&) { return g.isVivanteGpu; }},
@@ -37,8 +38,9 @@ const Workaround kWorkarounds[] = {
      "Mali: a buffer is uploaded through the target it is drawn from rather than the copy-write one",
      [](const Caps& g, const Context&) { return g.isMaliGpu; }},
     {&Caps::requireFinishBeforeTextureUpload, "requireFinishBeforeTextureUpload",
-     "Adreno corrupts a texture uploaded while the GPU still reads an earlier one: one glFinish a frame before the first upload",
-     [](const Caps& g, const Context&) { return g.isAdrenoGpu; }},
+     "drivers that corrupt a texture uploaded while the GPU still reads an earlier one: one glFinish a frame before the "
+     "first upload (none of this platform's)",
+     &Never},
     {&Caps::hasBuggyBindElementArrayBuffer, "hasBuggyBindElementArrayBuffer",
      "drivers that forget the array-buffer binding when an element-array buffer is bound (none of this platform's)", &Never},
     {&Caps::unbindBuffersAfterUse, "unbindBuffersAfterUse",

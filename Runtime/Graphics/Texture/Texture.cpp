@@ -55,6 +55,9 @@ Cursors::TextureIDValue CursorTextureID(Object& texture)
 // A lost device context takes every device copy with it: the device's resource reload brings
 // them back from the textures' data.
 void ReloadEveryTexture() { Texture::ReloadAll(true, true, false); }
+
+// A quality level's anisotropic mode (off, per texture, forced) becomes the policy of every texture.
+void SetAnisoPolicyOfQualityLevel(int mode) { Texture::SetAnisoLimit(static_cast<Texture::AnisotropicFiltering>(mode)); }
 }
 
 void Texture::InitializeClass()
@@ -63,23 +66,25 @@ void Texture::InitializeClass()
         s_TextureIDMap = new TextureIDMap();
     SetBlitTextureFactory(&MakeBlitTexture);
     Cursors::SetTextureIDQuery(&CursorTextureID);
-    // The current quality level's texture resolution (full, half, quarter, ...) reaches every
-    // loaded texture. Its anisotropic mode does not: forced filtering, the default level's,
-    // makes the software rasteriser this build draws with tens of times slower on large oblique
-    // surfaces (a terrain frame takes seconds), so textures keep their own anisotropy.
-
     GfxDevice::SetCommonReloadHandlers(&ReloadEveryTexture, &RenderTexture::ReleaseAll);
-    // A quality level's texture limit reloads the textures at that limit. Its anisotropic mode is
-    // not installed yet: forcing anisotropy on every texture changes the filtering of the app's
-    // screen-aligned pictures on this machine's renderer, whose references would all move.
-    QualitySettings::EditTargets().setMasterTextureLimit = &Texture::SetMasterTextureLimit;
+    // The current quality level reaches every loaded texture: its anisotropic mode sets their
+    // sampling, its texture limit reloads them at that resolution (full, half, quarter, ...).
+    QualitySettings::Targets& quality = QualitySettings::EditTargets();
+    quality.setAnisoLimit = &SetAnisoPolicyOfQualityLevel;
+    quality.setMasterTextureLimit = &Texture::SetMasterTextureLimit;
 }
 
 void Texture::CleanupClass()
 {
-    QualitySettings::EditTargets().setMasterTextureLimit = nullptr;
-    // The next start takes the limit from its own quality level.
+    QualitySettings::Targets& quality = QualitySettings::EditTargets();
+    quality.setAnisoLimit = nullptr;
+    quality.setMasterTextureLimit = nullptr;
+    // The next start takes the limit and the anisotropic mode from its own quality level.
     gMasterTextureLimit = 0;
+    gAnisoPolicy = kAnisoPerTexture;
+    gForcedMinAniso = 9;
+    gMaxAniso = 16;
+    TextureSettings::SetAnisoLimits(1, gMaxAniso);
     GfxDevice::SetCommonReloadHandlers(nullptr, nullptr);
     SetBlitTextureFactory(nullptr);
     Cursors::SetTextureIDQuery(nullptr);

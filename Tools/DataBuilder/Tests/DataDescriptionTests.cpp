@@ -272,6 +272,37 @@ TEST(DataDescriptionTest, SwitchesAreOffUnlessTurnedOnAndMustBeTrueOrFalse)
     std::filesystem::remove_all(folder);
 }
 
+// build.json's anisotropic mode: absent keeps the quality levels' own (-1); 0, 1 or 2 else.
+TEST(DataDescriptionTest, TheAnisotropicModeIsOffPerTextureOrForced)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("data-anisotropic-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/Scenes.json") << R"({"path": "Assets/S.derud"})";
+    const struct
+    {
+        const char* setting;
+        bool read;
+        int mode;
+    } cases[] = {
+        {"", true, -1}, {R"("anisotropicTextures": 0, )", true, 0}, {R"("anisotropicTextures": 2, )", true, 2},
+        {R"("anisotropicTextures": 3, )", false, 0}, {R"("anisotropicTextures": -1, )", false, 0},
+        {R"("anisotropicTextures": 1.5, )", false, 0}, {R"("anisotropicTextures": "forced", )", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        std::ofstream(folder + "/build.json", std::ios::trunc) << "{" << c.setting << R"("scenes": ["Scenes.json"]})";
+        DataDescription description;
+        std::string error;
+        ASSERT_EQ(c.read, LoadDataDescription(folder, description, error)) << error;
+        if (c.read)
+            EXPECT_EQ(c.mode, description.anisotropicTextures);
+        else
+            EXPECT_NE(error.find("build.json: \"anisotropicTextures\" must be 0, 1 or 2"), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // build.json's user tags: in list order, none unless listed; anything but distinct, non-empty
 // names refused with the field named.
 TEST(DataDescriptionTest, TagsAreDistinctNamesInTheirOrder)

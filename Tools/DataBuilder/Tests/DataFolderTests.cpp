@@ -45,6 +45,7 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Graphics/Transform.h"
@@ -710,6 +711,31 @@ void CheckTagsAndExit(const std::string& folder)
     std::_Exit(same ? 0 : 8);
 }
 
+// Starts the engine on the folder and prints the anisotropic mode of every quality level and
+// the one the textures were given; exits 0 when all are `mode`.
+void CheckAnisotropicModeAndExit(const std::string& folder, int mode)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&ConsoleToStandardError);
+    bool same = false;
+    const QualitySettings* quality = PlayerInitEngineNoGraphics(folder, folder) && PlayerInitEngineGraphics(false) ? GetQualitySettingsPtr() : nullptr;
+    if (quality != nullptr)
+    {
+        std::string levels;
+        same = quality->GetLevelCount() > 0;
+        for (int i = 0; i < quality->GetLevelCount(); ++i)
+        {
+            levels += std::to_string(quality->GetLevel(i).anisotropicTextures);
+            same = same && quality->GetLevel(i).anisotropicTextures == mode;
+        }
+        std::fprintf(stderr, "anisotropic: levels %s, textures %d\n", levels.c_str(), (int)Texture::GetAnisoLimit());
+        same = same && Texture::GetAnisoLimit() == mode;
+    }
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(same ? 0 : 8);
+}
+
 // Builds the given description; prints the builder's message and exits 7 when it refuses.
 // Runs the first scene of the animation test's description for `frames` frames at 60 per second
 // and compares what the player wrote with the described curves at the state's time: the slider
@@ -1229,6 +1255,20 @@ TEST_F(DataFolderDeathTest, DescribedAudioSettingsAreThePlayersAudioManager)
     EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
     EXPECT_EXIT(CheckAudioSettingsAndExit(folder), ::testing::ExitedWithCode(0),
                 "audio: volume 0.5, rolloff 1.5, doppler 2, speaker mode 1, rate 48000, buffer 512, voices 16/100");
+}
+
+// build.json's anisotropic mode is every quality level's, and the textures take it from the
+// level the player starts on (the app's, per texture: forced filtering would change its pictures).
+TEST_F(DataFolderDeathTest, TheDescribedAnisotropicModeIsEveryQualityLevels)
+{
+    DataDescription description;
+    std::string error;
+    ASSERT_TRUE(LoadDataDescription(DERUD_CONTENT_DIR, description, error)) << error;
+    EXPECT_EQ(1, description.anisotropicTextures);
+    description.anisotropicTextures = 0;
+    const std::string folder = TestFolder("anisotropic-mode");
+    EXPECT_EXIT(BuildDescriptionAndExit(description, folder), ::testing::ExitedWithCode(0), "build: ");
+    EXPECT_EXIT(CheckAnisotropicModeAndExit(folder, 0), ::testing::ExitedWithCode(0), "anisotropic: levels 000000, textures 0");
 }
 
 // build.json's tags follow the built-in ones in the player's tag manager; a built-in name

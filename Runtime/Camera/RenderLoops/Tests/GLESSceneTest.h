@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -201,6 +202,8 @@ protected:
         image.width = m_Width;
         image.height = m_Height;
         image.rgba.resize((size_t)m_Width * m_Height * 4);
+        // The screen, as the player reads it: the back buffer made active after the cameras.
+        RenderTexture::SetActive(nullptr);
         m_Device->CaptureScreenshot(0, 0, m_Width, m_Height, image.rgba.data());
         return image;
     }

@@ -487,10 +487,11 @@ TEST_F(ProbeTest, TheRecordOfEachDriverStaysAsItWas)
           "GL_EXT_disjoint_timer_query", "GL_KHR_blend_equation_advanced", "GL_EXT_texture_sRGB_decode", "GL_EXT_buffer_storage",
           "GL_EXT_draw_elements_base_vertex", "GL_EXT_multisampled_render_to_texture", "GL_EXT_debug_label"},
          false, 0x0cc14c2cc0e45e9aull},
+        // The probe leaves disableUniformBuffers and requireFinishBeforeTextureUpload false on Adreno too.
         {"Adreno with the extension pack", kGfxLevelES31AEP, "Adreno (TM) 540", "Qualcomm", "OpenGL ES 3.2 V@269.0", 3, 2,
          {"GL_OES_geometry_shader", "GL_OES_tessellation_shader", "GL_EXT_texture_compression_s3tc", "GL_IMG_texture_compression_pvrtc",
           "GL_AMD_compressed_ATC_texture", "GL_KHR_blend_equation_advanced_coherent", "GL_EXT_sparse_texture"},
-         true, 0x1a1140b85a2fd9b4ull},
+         true, 0xa0b0cfaa1b325062ull},
         {"PowerVR on ES 2", kGfxLevelES2, "PowerVR SGX 543", "Imagination Technologies", "OpenGL ES 2.0 IMGSGX543-124.1", 2, 0,
          {"GL_OES_texture_3D", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil", "GL_EXT_shadow_samplers",
           "GL_OES_texture_half_float", "GL_OES_texture_float", "GL_EXT_texture_rg", "GL_IMG_multisampled_render_to_texture",

@@ -290,6 +290,28 @@ TEST_F(ComputeRecordingTest, EachDrawResetsTheCounterOfItsRandomWriteBuffer)
     device->DestroyComputeBuffer(b);
 }
 
+// A draw records its use of a random-write buffer: new data set before the GPU has finished the
+// frame goes into a fresh buffer instead of over what the draw reads. Untouched by draws, the
+// buffer takes the data in place.
+TEST_F(ComputeRecordingTest, ADrawRecordsItsRandomWriteBufferSoNewDataGoesIntoAFreshOne)
+{
+    const ComputeBufferID b = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(b, 16, 4, 0);
+    const std::vector<uint8_t> data(64, 7);
+    const DataBufferGLES* idle = device->FindComputeBuffer(b)->buffer;
+    device->SetComputeBufferData(b, data.data(), data.size());
+    EXPECT_EQ(idle, device->FindComputeBuffer(b)->buffer) << "no draw read it";
+
+    device->SetRandomWriteTargetBuffer(0, b);
+    Draw();
+    const DataBufferGLES* drawn = device->FindComputeBuffer(b)->buffer;
+    EXPECT_TRUE(GetBufferManagerGLES()->IsInFlight(drawn));
+    device->SetComputeBufferData(b, data.data(), data.size());
+    EXPECT_NE(drawn, device->FindComputeBuffer(b)->buffer) << "the draw's buffer is left to the GPU";
+    device->ClearRandomWriteTargets();
+    device->DestroyComputeBuffer(b);
+}
+
 TEST_F(ComputeRecordingTest, CountersAreZeroedOnFirstUseAndCopiedIntoTheirDestination)
 {
     const ComputeBufferID counted = GfxDevice::CreateComputeBufferID();

@@ -950,6 +950,30 @@ TEST_F(GLESDrawTest, ClearsAfterSwitchingBackToTheBackBufferReachIt)
     }
     device->DestroyRenderSurface(texture);
 }
+
+// A screenshot reads what is bound for drawing: a texture target while it is active, the back
+// buffer once that is active again.
+TEST_F(GLESDrawTest, AScreenshotReadsTheTargetBoundForDrawing)
+{
+    device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    const TextureID id = GfxDevice::CreateTextureID();
+    RenderSurfaceHandle texture = device->CreateRenderColorSurface(id, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    GfxRenderTargetSetup toTexture;
+    gles::FillRenderTargetSetup(toTexture, texture.object, nullptr);
+    device->SetRenderTargets(toTexture);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    uint8_t px[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(4, 4, 1, 1, px));
+    EXPECT_EQ(0, px[0]);
+    EXPECT_EQ(255, px[2]) << "the texture target's blue";
+    GfxRenderTargetSetup back;
+    gles::FillRenderTargetSetup(back, device->GetBackBufferColorSurface().object, device->GetBackBufferDepthSurface().object);
+    device->SetRenderTargets(back);
+    ASSERT_TRUE(device->CaptureScreenshot(4, 4, 1, 1, px));
+    EXPECT_EQ(255, px[0]) << "the back buffer's red";
+    EXPECT_EQ(0, px[2]);
+    device->DestroyRenderSurface(texture);
+}
 }
 
 TEST_F(GLESDrawTest, FourFloatARGBTexturesAreUploadedAsRGBAFloats)

@@ -500,8 +500,10 @@ TEST_F(GLESDeviceRecordingTest, ThreeDimensionalUploadsAreCheckedAgainstTheThree
 }
 
 // A renderer string that names a GPU turns on its workarounds: the start-up lines list them with
-// their reasons, and their effects reach the GL table.
-TEST(GLESDeviceWorkaroundsTest, AnAdrenoRendererFinishesBeforeItsFirstUploadOfAFrame)
+// their reasons. An Adreno renderer takes plain uniforms and the attachment invalidation, but
+// neither the disabled uniform buffers nor a finish before its uploads: the probe sets those two
+// for no GPU.
+TEST(GLESDeviceWorkaroundsTest, AnAdrenoRendererUploadsWithoutFinishingAndTakesPlainUniforms)
 {
     GetGraphicsCaps().Reset();
     RecordingGL rec;
@@ -511,9 +513,11 @@ TEST(GLESDeviceWorkaroundsTest, AnAdrenoRendererFinishesBeforeItsFirstUploadOfAF
         ScopedLogCapture capture;
         GfxDeviceGLES device;
         ASSERT_TRUE(device.Init(kGfxLevelES3));
-        EXPECT_TRUE(capture.Contains("OPENGL LOG: GL workarounds: clearAttachmentsOnSwitch, invalidateAttachmentsOnSwitch, "
-                                     "disableUniformBuffers, requireFinishBeforeTextureUpload\n"));
-        EXPECT_EQ(1, capture.Count("OPENGL LOG: workaround requireFinishBeforeTextureUpload: Adreno corrupts"));
+        EXPECT_TRUE(capture.Contains("OPENGL LOG: GL workarounds: clearAttachmentsOnSwitch, invalidateAttachmentsOnSwitch\n"));
+        EXPECT_EQ(0, capture.Count("OPENGL LOG: workaround requireFinishBeforeTextureUpload"));
+        EXPECT_FALSE(GetGraphicsCaps().gles.disableUniformBuffers);
+        EXPECT_FALSE(GetGraphicsCaps().gles.requireFinishBeforeTextureUpload);
+        EXPECT_TRUE(GetGraphicsCaps().gles.hasUniformBuffers);
         EXPECT_FALSE(GetGraphicsCaps().gles.useUniformBuffers);
         GetGraphicsCaps().supportsTextureFormat[kTexFormatRGBA32] = true;
         const std::vector<uint8_t> texels(16, 0xFF);
@@ -528,7 +532,7 @@ TEST(GLESDeviceWorkaroundsTest, AnAdrenoRendererFinishesBeforeItsFirstUploadOfAF
             }
             device.EndFrame();
         }
-        EXPECT_EQ(2u, rec.Count("glFinish")) << "one before the first upload of each frame";
+        EXPECT_EQ(0u, rec.Count("glFinish"));
         for (TextureID id : ids)
             device.DeleteTexture(id);
     }

@@ -188,12 +188,17 @@ void DrawDynamicBatch(GfxDevice& device, const Instance* instances, int count, c
     const Instance& head = instances[0];
     const VertexData& headData = head.mesh->GetVertexData();
     const uint32_t present = head.Channels(mask);
-    uint32_t defaults = 0;
-    // A shader reading colours the mesh lacks gets white, as the device's default stream gives
-    // when the mesh is drawn alone.
-    if ((channels.GetSourceMap() & kColorBit) != 0 && (present & kColorBit) == 0 &&
-        (GetGraphicsCaps().requiredShaderChannels & kColorBit) != 0)
-        defaults |= kColorBit;
+    // A shader reading a colour, normal or tangent the mesh lacks gets the value the device's
+    // default streams give when the mesh is drawn alone (white; normal (0, 0, 1); tangent (1, 0, 0, 0)).
+    const uint32_t defaults = channels.GetSourceMap() & ~present & GetGraphicsCaps().requiredShaderChannels &
+                              (kColorBit | kNormalBit | kTangentBit);
+    uint32_t defaultFlags = 0;
+    if (defaults & kColorBit)
+        defaultFlags |= kGfxTransformVerticesDefaultColor;
+    if (defaults & kNormalBit)
+        defaultFlags |= kGfxTransformVerticesDefaultNormal;
+    if (defaults & kTangentBit)
+        defaultFlags |= kGfxTransformVerticesDefaultTangent;
     ChannelInfo layout[kVertexChannelCount];
     const uint32_t stride = BuildSingleStreamChannelInfo(present, headData.GetChannelsLayout(), defaults,
                                                          VertexLayouts::kVertexChannelsDefault, layout);
@@ -209,8 +214,8 @@ void DrawDynamicBatch(GfxDevice& device, const Instance* instances, int count, c
         const SharedMeshData& shared = instance.mesh->GetSharedData();
         DynamicBatchVertexSource source;
         GetBatchVertexSource(*instance.mesh, mask, source);
-        uint32_t flags = defaults != 0 ? uint32_t(kGfxTransformVerticesDefaultColor) : 0u;
-        if ((present & kNormalBit) != 0 && (instance.entry->transformType & kTransformNonUniformScale) != 0)
+        uint32_t flags = defaultFlags;
+        if (((present | defaults) & kNormalBit) != 0 && (instance.entry->transformType & kTransformNonUniformScale) != 0)
             flags |= kGfxTransformVerticesNormalInvTranspose;
         const SubMesh& sm = *instance.subMesh;
         device.DynamicBatchMesh(instance.entry->worldMatrix, source, sm.firstVertex, sm.vertexCount,

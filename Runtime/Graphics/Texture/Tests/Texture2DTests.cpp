@@ -131,6 +131,43 @@ TEST_F(Texture2DTest, TheQualityLevelSetsTheMasterTextureLimit)
     Texture::SetMasterTextureLimit(0, false);
 }
 
+// The current quality level's anisotropic mode becomes the textures' policy when the settings are
+// applied: off samples everything at 1, per texture at the texture's own level, forced at least
+// at the global minimum; the default level ("Fantastic") forces it.
+TEST_F(Texture2DTest, TheQualityLevelSetsTheAnisotropicFilteringOfEveryTexture)
+{
+    Texture2D& texture = Make(16, 16, kTexFormatRGBA32, true);
+    texture.SetFilterMode(kTexFilterTrilinear);
+    texture.SetAnisoLevel(2);
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    ASSERT_NE(nullptr, quality->GetCurrentPtr());
+    quality->ApplySettings(-1, false);
+    EXPECT_EQ(Texture::kAnisoForced, Texture::GetAnisoLimit()) << "the default level forces anisotropy";
+    EXPECT_EQ(9, texture.GetSettings().GetAniso());
+    const struct
+    {
+        int mode;
+        Texture::AnisotropicFiltering policy;
+        int aniso;  // the level the texture's sampler gets
+    } cases[] = {
+        {0, Texture::kAnisoOff, 1},
+        {1, Texture::kAnisoPerTexture, 2},
+        {2, Texture::kAnisoForced, 9},
+        {1, Texture::kAnisoPerTexture, 2},
+    };
+    for (const auto& c : cases)
+    {
+        device.ClearCalls();
+        quality->SetAnisotropicTextures(c.mode);
+        EXPECT_EQ(c.policy, Texture::GetAnisoLimit()) << "mode " << c.mode;
+        EXPECT_EQ(c.aniso, texture.GetSettings().GetAniso()) << "mode " << c.mode;
+        EXPECT_EQ(1u, device.CountCalls("SetTextureParams")) << "the texture's sampler is set again at mode " << c.mode;
+    }
+    DestroySingleObject(quality);
+    Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
+    Texture::SetMasterTextureLimit(0, false);
+}
+
 // The device's resource reload (a lost context) uploads every texture again from its data and
 // releases every render texture.
 TEST_F(Texture2DTest, TheDevicesResourceReloadUploadsTexturesAndReleasesRenderTextures)

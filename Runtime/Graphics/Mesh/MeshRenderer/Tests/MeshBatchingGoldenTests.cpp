@@ -34,6 +34,32 @@ void main() { fragColor = color; }
 #endif
 )";
 
+// Colours from the world-space normal and tangent: meshes without either read the device's
+// defaults, alone from its default streams and batched from the batch's own copies.
+const char* const kNormalTangentProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesTANGENT;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+out vec4 color;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    vec3 n = normalize(mat3(glstate_matrix_modelview0) * _glesNormal);
+    vec3 t = normalize(mat3(glstate_matrix_modelview0) * _glesTANGENT.xyz);
+    color = vec4(0.5 + 0.5 * n.x, 0.5 + 0.5 * n.y, 0.5 + 0.5 * t.x, 0.5 + 0.5 * _glesTANGENT.w);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 color;
+out vec4 fragColor;
+void main() { fragColor = vec4(color.rgb * color.a, 1.0); }
+#endif
+)";
+
 constexpr int kSize = 128;
 
 class MeshBatchingGoldenTest : public ::testing::Test, protected HeadlessGLESDevice
@@ -45,8 +71,14 @@ protected:
         Start(kHostGraphicsAPIGLES3, kSize, kSize);
         ASSERT_FALSE(HasFatalFailure());
         m_Objects = std::make_unique<ScopedObjectModel>(Options());
+        UseProgram(kVertexColorProgram);
+    }
+    void UseProgram(const char* source)
+    {
+        if (m_Program)
+            device->DestroyGpuProgram(m_Program);
         CreateGpuProgramOutput output;
-        m_Program = device->CreateGpuProgram(kShaderGpuProgramGLES3, kVertexColorProgram, output);
+        m_Program = device->CreateGpuProgram(kShaderGpuProgramGLES3, source, output);
         ASSERT_TRUE(m_Program != nullptr && m_Program->IsSupported());
         m_Params.reset(output.TakeParams());
         m_Channels = *output.GetChannelAssigns();
@@ -185,4 +217,35 @@ TEST_F(MeshBatchingGoldenTest, AHundredSmallMeshesBatchedLookAsDrawnOneByOne)
     EXPECT_EQ(100, device->GetFrameStats().GetDrawStats().calls);
     EXPECT_EQ("", golden::Compare(alone, std::string(DERUD_MESH_BATCHING_GOLDEN_DIR) + "/hundred-meshes.png"));
     EXPECT_EQ("", golden::Compare(batched, std::string(DERUD_MESH_BATCHING_GOLDEN_DIR) + "/hundred-meshes.png"));
+}
+
+// A mesh without the normal and tangent its shader reads is batched with the device's default
+// normal and tangent, turned by its matrix as its own would be: the batch looks as the meshes
+// drawn one by one with the default streams.
+TEST_F(MeshBatchingGoldenTest, MeshesWithoutTheNormalAndTangentTheirShaderReadsBatchWithTheDefaults)
+{
+    UseProgram(kNormalTangentProgram);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(0u, m_Channels.GetSourceMap() & (1u << kShaderChannelNormal));
+    ASSERT_NE(0u, m_Channels.GetSourceMap() & (1u << kShaderChannelTangent));
+    Mesh& hexagon = MakeShape(6, ColorRGBA32(255, 255, 255, 255));
+    Mesh& square = MakeShape(4, ColorRGBA32(255, 255, 255, 255));
+    Mesh* shapes[2] = {&hexagon, &square};
+    for (int i = 0; i < 16; ++i)
+    {
+        const int x = i % 4, y = i / 4;
+        // Turned about every axis, so the default normal and tangent point everywhere.
+        Quaternionf q = AxisAngleToQuaternion(Normalize(Vector3f(0.3f + 0.2f * float(x), 0.5f, 0.2f + 0.3f * float(y))),
+                                              0.4f * float(i));
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(-0.75f + 0.5f * float(x), -0.75f + 0.5f * float(y), 0), q, Vector3f(0.2f, 0.2f, 0.2f));
+        AddInstance(*shapes[(x + y) % 2], world);
+    }
+
+    const golden::Image batched = Draw(true);
+    EXPECT_EQ(1, device->GetFrameStats().GetDrawStats().dynamicBatches);
+    const golden::Image alone = Draw(false);
+    EXPECT_EQ(0, device->GetFrameStats().GetDrawStats().dynamicBatches);
+    EXPECT_EQ("", golden::Compare(alone, std::string(DERUD_MESH_BATCHING_GOLDEN_DIR) + "/default-normal-tangent.png"));
+    EXPECT_EQ("", golden::Compare(batched, std::string(DERUD_MESH_BATCHING_GOLDEN_DIR) + "/default-normal-tangent.png"));
 }
