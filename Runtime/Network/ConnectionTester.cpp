@@ -149,7 +149,7 @@ int ConnectionTester::Update()
         const std::string sender = packet->systemAddress.ToString();
         switch (packet->data[0])
         {
-        case 16:
+        case PeerNetwork::kAlreadyConnected:
             NetworkReport(kLogModeLog, "Already connected to connection tester, attempting to trigger new test.");
             [[fallthrough]];
         case PeerNetwork::kConnectionRequestAccepted:
@@ -171,7 +171,7 @@ int ConnectionTester::Update()
             NetworkReport(kLogModeError, "Lost connection to connection tester.");
             FinishTest(kError);
             break;
-        case 22:
+        case PeerNetwork::kConnectionBanned:
             NetworkReport(kLogModeLog, "The connection tester has banned this connection.");
             FinishTest(kError);
             break;

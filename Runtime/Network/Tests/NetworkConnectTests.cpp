@@ -272,7 +272,8 @@ TEST_F(NetworkConnectTest, APunchNobodyAnswersFailsOnTheAskingSide)
         },
         [&] { return client.Got("OnFailedToConnect", 73); }));
     EXPECT_TRUE(sent);
-    EXPECT_TRUE(Logged(log, "Initiating NAT punchthrough attempt to target"));
+    // The target is named by the GUID the facilitator gave for it.
+    EXPECT_TRUE(Logged(log, "Initiating NAT punchthrough attempt to target 5 failed"));
 }
 
 TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)
@@ -290,6 +291,10 @@ TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)
     EXPECT_FALSE(server.Got("OnServerInitialized"));
     ASSERT_TRUE(PumpWith({&server}, [&] { proxy.Pump(); }, [&] { return server.Got("OnServerInitialized"); }));
     EXPECT_EQ(server.manager.GetPort(-2), 40000);
+    // Player -2 is the proxy's relay: its address and the GUID it showed.
+    EXPECT_EQ(server.manager.GetIPAddress(-2), "127.0.0.1");
+    EXPECT_EQ(server.manager.GetGUID(-2), std::to_string(proxy.peer.GetGuid()));
+    EXPECT_NE(server.manager.GetGUID(-2), "0");
 
     // The client asks the proxy for the server, with its password.
     ASSERT_EQ(client.manager.Connect("10.20.30.40", 25000, 0, "pw"), 0);
