@@ -369,6 +369,16 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         Notify("OnFailedToConnectToMasterServer", 15);
         m_PendingRegister = m_Registered = false;
         break;
+    case PeerNetwork::kAlreadyConnected:
+        NetworkReport(kLogModeError, "Already connected to the master server, the server probably hasn't cleaned up "
+                                     "because of an abrupt disconnection.");
+        Notify("OnFailedToConnectToMasterServer", 16);
+        m_PendingQuery = false;
+        break;
+    case PeerNetwork::kConnectionBanned:
+        NetworkReport(kLogModeError, "Temporarily banned from the master server");
+        Notify("OnFailedToConnectToMasterServer", 22);
+        break;
     case PeerNetwork::kDisconnectionNotification:
         NetworkReport(kLogModeLog, "Disconnected from master server");
         Notify("OnDisconnectedFromMasterServer", 19);

@@ -390,6 +390,35 @@ TEST_F(MasterServerInterfaceTest, TextMessagesAreReadOnlyWithinThePacket)
     EXPECT_FALSE(client.master.ProcessPacket(packet));
 }
 
+// The master server's refusals of a connect reach the scripts with their identifier, and are
+// no unknown message.
+TEST_F(MasterServerInterfaceTest, RefusedConnectsReachTheScriptsWithTheirCause)
+{
+    ScopedLogCapture log;
+    FakeMasterServer server;
+    struct Case
+    {
+        std::uint8_t id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PeerNetwork::kAlreadyConnected, "Already connected to the master server, the server probably hasn't cleaned "
+                                         "up because of an abrupt disconnection."},
+        {PeerNetwork::kConnectionBanned, "Temporarily banned from the master server"},
+    };
+    for (const Case& c : cases)
+    {
+        Client client(server);
+        Packet packet;
+        packet.systemAddress = server.Address();
+        packet.data = {c.id};
+        EXPECT_TRUE(client.master.ProcessPacket(packet));
+        EXPECT_TRUE(Logged(log, c.expected)) << c.expected;
+        EXPECT_TRUE(client.Got("OnFailedToConnectToMasterServer", c.id)) << static_cast<int>(c.id);
+    }
+    EXPECT_FALSE(Logged(log, "Unknown message from master server"));
+}
+
 TEST_F(MasterServerInterfaceTest, ANatServerRegistersItsNatCell)
 {
     ScopedLogCapture log;
