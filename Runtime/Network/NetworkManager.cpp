@@ -144,6 +144,10 @@ void NetworkManager::MainThreadCleanup()
     for (Ping* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    // The session is over: no view is reached through this manager any more.
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+    m_AllViews.clear();
     Super::MainThreadCleanup();
 }
 

@@ -364,6 +364,27 @@ TEST_F(NetworkManagerTest, ObservedAnimationSendsEveryStatesFlagWeightAndTime)
 
 // An initialization index freed by a leaving player and taken by the next one names a new
 // player: it gets the full state first, not an update against what the old one had.
+// A manager's clean-up lets go of every view: none is found through it any more, and the views
+// outlive it safely.
+TEST_F(NetworkManagerTest, TheManagersCleanupUnlinksEveryView)
+{
+    ScopedLogCapture log;
+    Node node;
+    NetworkView& synced = MakeBox(node, SceneID(8));
+    NetworkView& quiet = MakeBox(node, SceneID(9), kNetworkStateSyncOff);
+    ASSERT_EQ(node.manager.ViewIDToNetworkView(SceneID(8)), &synced);
+    ASSERT_EQ(node.manager.ViewIDToNetworkView(SceneID(9)), &quiet);
+    node.manager.MainThreadCleanup();
+    EXPECT_TRUE(node.manager.GetSyncViews().empty());
+    EXPECT_TRUE(node.manager.GetNonSyncViews().empty());
+    EXPECT_EQ(node.manager.ViewIDToNetworkView(SceneID(8)), nullptr);
+    EXPECT_EQ(node.manager.ViewIDToNetworkView(SceneID(9)), nullptr);
+    // A disconnect after the clean-up reaches no view either.
+    node.manager.Disconnect(0);
+    DestroyObjectHighLevel(&synced.GetGameObject());
+    DestroyObjectHighLevel(&quiet.GetGameObject());
+}
+
 TEST_F(NetworkManagerTest, ReusedInitIndexGetsTheInitialStateAgain)
 {
     ScopedLogCapture log;
