@@ -479,6 +479,15 @@ TEST_F(NetworkManagerTest, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
 
     server.manager.ProcessPacket(relayed({kNetworkTimestamp, 0, 0, 0, 0, 0, 0, 0, 9, 42}));
     EXPECT_TRUE(log.Contains("Unhandled relayed message 42 from 127.0.0.1|4000"));
+    // A relayed remote call the dispatcher refuses is named as the proxy's.
+    BitStream call;
+    WriteRemoteCallFrame(call, "NoSuchCall", BitStream(), nullptr);
+    server.manager.ProcessPacket(relayed(std::vector<std::uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed())));
+    EXPECT_TRUE(log.Contains("Error receiving proxy RPC: Remote call 'NoSuchCall' from 10.1.2.3|6000 is not registered"))
+        << log.Text();
+    server.manager.ProcessPacket(relayed({kNetworkRemoteCall}));
+    EXPECT_TRUE(log.Contains("Error receiving proxy RPC: Received a malformed remote call from 10.1.2.3|6000"));
+
     server.manager.ProcessPacket(relayed({PeerNetwork::kDisconnectionNotification}));
     EXPECT_EQ(server.manager.GetConnectionCount(), 0);
     EXPECT_TRUE(server.Got("OnPlayerDisconnected", player.playerIndex));
