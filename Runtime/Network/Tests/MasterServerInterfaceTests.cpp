@@ -419,6 +419,35 @@ TEST_F(MasterServerInterfaceTest, RefusedConnectsReachTheScriptsWithTheirCause)
     EXPECT_FALSE(Logged(log, "Unknown message from master server"));
 }
 
+// The client's information lines follow the network manager's log level: none at 0, all from 1.
+TEST_F(MasterServerInterfaceTest, InformationLinesFollowTheManagersLogLevel)
+{
+    for (int level : {0, 1})
+    {
+        SCOPED_TRACE(level);
+        ScopedLogCapture log;
+        FakeMasterServer server;
+        Client client(server);
+        client.manager.SetDebugLevel(level);
+        Packet packet;
+        packet.systemAddress = server.Address();
+        packet.data = {PeerNetwork::kConnectionRequestAccepted};
+        client.master.ProcessPacket(packet);
+        BitStream identifier;
+        identifier.Write(std::uint8_t{MasterServerInterface::kRowIdentifier});
+        identifier.Write(std::uint32_t{77});
+        packet.data.assign(identifier.GetData(), identifier.GetData() + identifier.GetNumberOfBytesUsed());
+        client.master.ProcessPacket(packet);
+        packet.data = {PeerNetwork::kDisconnectionNotification};
+        client.master.ProcessPacket(packet);
+        for (const char* line : {"Connected to master server at", "Received identifier 77 from master server",
+                                 "Disconnected from master server"})
+            EXPECT_EQ(log.Count(line), level) << line;
+        EXPECT_TRUE(client.Got("OnMasterServerEvent", 3));
+        EXPECT_TRUE(client.Got("OnDisconnectedFromMasterServer", 19));
+    }
+}
+
 TEST_F(MasterServerInterfaceTest, ANatServerRegistersItsNatCell)
 {
     ScopedLogCapture log;
