@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -532,6 +533,9 @@ void ClearNetworkIdentityUpdate()
 
 void NetworkIdentityUpdate()
 {
+    // A frame run while the script runtime is down has no script to call.
+    if (!IsScriptingRuntimeInitialized())
+        return;
     if (!s_NetworkIdentityLookedUp)
     {
         FillNetworkIdentityUpdate();
