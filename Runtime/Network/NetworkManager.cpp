@@ -661,6 +661,16 @@ bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group)
 
 void NetworkManager::NetworkUpdate()
 {
+    // A connect by several addresses whose wait is over fails before this frame's packets are
+    // looked at: a pong that comes too late connects nothing.
+    if (m_PingConnectPending && Now() - m_PingConnectStart > 5.0)
+    {
+        m_PingConnectPending = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessage("OnFailedToConnect", true, -5);
+    }
+    if (m_ConnTester)
+        m_ConnTestResult = m_ConnTester->Update();
     StartQueuedPing();
     while (m_MessageQueueRunning)
     {
@@ -669,17 +679,9 @@ void NetworkManager::NetworkUpdate()
             break;
         ProcessPacket(*packet);
     }
-    if (m_ConnTester)
-        m_ConnTestResult = m_ConnTester->Update();
     if (!m_Peer->IsActive())
         return;
     const double now = Now();
-    if (m_PingConnectPending && now - m_PingConnectStart > 5.0)
-    {
-        m_PingConnectPending = false;
-        NetworkError("Unable to connect internally to NAT target(s), no response.");
-        SendScriptMessage("OnFailedToConnect", true, -5);
-    }
     if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
     {
         const SystemAddress own = GetPlayerAddress();

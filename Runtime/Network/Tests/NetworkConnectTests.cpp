@@ -209,6 +209,26 @@ TEST_F(NetworkConnectTest, SeveralAddressesThatNeverAnswerFailAfterFiveSeconds)
     EXPECT_TRUE(Logged(log, "Empty host IP list given in Connect"));
 }
 
+// The five seconds are up before the frame's packets are looked at: a pong waiting in that frame
+// connects nothing, and the attempt fails once.
+TEST_F(NetworkConnectTest, APongThatComesAfterTheFiveSecondsConnectsNothing)
+{
+    ScopedLogCapture log;
+    Node server, client;
+    const int port = StartServer(server, 4);
+    double now = 100.0;
+    client.manager.SetClock([&] { return now; });
+    ASSERT_EQ(client.manager.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.2"}, port, 0, ""), 0);
+    Pump({&server}, 5); // the server answers the pings; the pongs wait for the client's frame
+    now = 106.0;
+    Pump({&client}, 1);
+    EXPECT_TRUE(client.Got("OnFailedToConnect", -5));
+    Pump({&server, &client}, 50);
+    EXPECT_FALSE(client.manager.IsClient());
+    EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+    EXPECT_EQ(log.Count("Unable to connect internally to NAT target(s), no response."), 1);
+}
+
 TEST_F(NetworkConnectTest, AGuidIsReachedThroughTheFacilitator)
 {
     ScopedLogCapture log;
