@@ -11,7 +11,9 @@
 #include "Runtime/Networking/ZUVEManager.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 
@@ -504,10 +506,53 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
 };
 #undef DERUD_ICALL
 
+// The high-level networking's per-frame entry, VuzerAroved.Networking.NetworkIdentity's static
+// ZUveStaticUpdate: looked up on first use and again whenever the script classes are set up
+// anew, forgotten when they are torn down. Programs without that class call nothing.
+ScriptingMethod s_NetworkIdentityUpdate;
+bool s_NetworkIdentityLookedUp = false;
+
+void FillNetworkIdentityUpdate()
+{
+    s_NetworkIdentityUpdate = ScriptingMethod::Null;
+    OptionalMethod(s_NetworkIdentityUpdate, "VuzerAroved.Networking.dll", "VuzerAroved.Networking", "NetworkIdentity",
+                   "ZUveStaticUpdate");
+    // Called with no target and no arguments: any other overload is not the entry.
+    if (s_NetworkIdentityUpdate &&
+        (scripting_method_is_instance(s_NetworkIdentityUpdate) ||
+         scripting_method_get_argument_count(s_NetworkIdentityUpdate) != 0))
+        s_NetworkIdentityUpdate = ScriptingMethod::Null;
+    s_NetworkIdentityLookedUp = true;
+}
+
+void ClearNetworkIdentityUpdate()
+{
+    s_NetworkIdentityUpdate = ScriptingMethod::Null;
+    s_NetworkIdentityLookedUp = false;
+}
+
+void NetworkIdentityUpdate()
+{
+    // A frame run while the script runtime is down has no script to call.
+    if (!IsScriptingRuntimeInitialized())
+        return;
+    if (!s_NetworkIdentityLookedUp)
+    {
+        FillNetworkIdentityUpdate();
+        SetupModuleScriptingClasses(&FillNetworkIdentityUpdate, &ClearNetworkIdentityUpdate);
+    }
+    if (!s_NetworkIdentityUpdate)
+        return;
+    // Whatever the script throws is its own business: the frame goes on.
+    ScriptingException* exception = nullptr;
+    scripting_invoke_raw(s_NetworkIdentityUpdate, nullptr, nullptr, &exception);
+}
+
 void RegisterNetworkTransportBindings()
 {
     for (const NetworkInternalCall& call : kNetworkInternalCalls)
         scripting_add_internal_call(call.name, call.function);
+    ZUVE::ZUVEManager::SetScriptingUpdate(&NetworkIdentityUpdate);
 }
 
 InternalCallRegistration sNetworkTransportBindingsRegistration(&RegisterNetworkTransportBindings);

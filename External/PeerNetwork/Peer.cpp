@@ -125,13 +125,13 @@ bool PassesForALocalEvent(const std::uint8_t* data, std::size_t length)
     {
     case kConnectionRequestAccepted:
     case kConnectionAttemptFailed:
-    case 16: // already connected
+    case kAlreadyConnected:
     case kNewIncomingConnection:
     case kNoFreeIncomingConnections:
     case kDisconnectionNotification:
     case kConnectionLost:
     case kSecurityMismatch:
-    case 22: // banned
+    case kConnectionBanned:
     case kInvalidPassword:
     case kModifiedPacket:
     case kPong:
@@ -239,6 +239,7 @@ bool Peer::TakeNatConnectAt(const Packet& packet)
     {
         Punch punch;
         punch.target = SystemAddress{host, port};
+        punch.guid = guid;
         punch.initiator = initiator != 0;
         m_Punches.push_back(punch);
     }
@@ -262,6 +263,7 @@ void Peer::ServicePunches()
             failed.Write(it->initiator);
             auto packet = std::make_unique<Packet>();
             packet->systemAddress = it->target;
+            packet->guid = it->guid;
             packet->data.assign(failed.GetData(), failed.GetData() + failed.GetNumberOfBytesUsed());
             m_Incoming.push_back(std::move(packet));
             it = m_Punches.erase(it);
@@ -285,6 +287,7 @@ void Peer::FinishPunch(const SystemAddress& target)
             continue;
         auto packet = std::make_unique<Packet>();
         packet->systemAddress = target;
+        packet->guid = it->guid;
         packet->data = {kNatPunchthroughSucceeded, static_cast<std::uint8_t>(it->initiator ? 1 : 0)};
         m_Incoming.push_back(std::move(packet));
         m_Punches.erase(it);
@@ -508,6 +511,14 @@ bool Peer::IsConnectedTo(const SystemAddress& address) const
 {
     ENetPeer* peer = Find(address);
     return peer != nullptr && m_Connections.at(peer).state == State::Accepted;
+}
+
+std::uint64_t Peer::GetGuidFromAddress(const SystemAddress& address) const
+{
+    ENetPeer* peer = Find(address);
+    if (peer == nullptr || m_Connections.at(peer).state != State::Accepted)
+        return 0;
+    return m_Connections.at(peer).guid;
 }
 
 int Peer::GetLastPing(const SystemAddress& address) const

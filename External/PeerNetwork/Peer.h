@@ -22,10 +22,12 @@ enum MessageIdentifier : std::uint8_t
     kConnectionRequestAccepted = 14,  // to a client: the server took it
     kConnectionAttemptFailed = 15,    // to a client: nobody answered, or the link broke while connecting
     kNewIncomingConnection = 17,      // to a server: a client joined
+    kAlreadyConnected = 16,           // to a client: the server still holds a connection from this address
     kNoFreeIncomingConnections = 18,  // to a client: the server is full
     kDisconnectionNotification = 19,  // the other side closed the connection
     kConnectionLost = 20,             // the other side stopped answering
     kSecurityMismatch = 21,           // to a client: one side asked for security and the other did not
+    kConnectionBanned = 22,           // to a client: the server bans this address
     kInvalidPassword = 23,            // to a client: the server's password differs
     kModifiedPacket = 26,             // a secured packet failed its check and was dropped
     kPong = 28,                       // an offline ping was answered: the sender's send time follows (8 bytes)
@@ -121,6 +123,9 @@ public:
     // Asks the facilitator for a way through to the peer with this GUID; false when the plug-in
     // is detached or the facilitator is not connected.
     bool OpenNAT(std::uint64_t target, const SystemAddress& facilitator);
+    // The GUID the other side of an accepted connection showed in the handshake; 0 when there is
+    // no such connection.
+    std::uint64_t GetGuidFromAddress(const SystemAddress& address) const;
     // The last measured round trip to an accepted connection in milliseconds; -1 when unknown.
     int GetLastPing(const SystemAddress& address) const;
     // This peer's address as the other side of its first accepted connection since Startup saw
@@ -175,6 +180,7 @@ private:
     struct Punch
     {
         SystemAddress target;
+        std::uint64_t guid = 0; // the other side's, as the facilitator named it
         bool initiator = false;
         int probes = 0;
         std::uint64_t lastProbeMs = 0;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkReport.h"
 #include "Runtime/Networking/Sockets.h"
@@ -65,7 +66,7 @@ int ConnectionTester::RunTest(bool forceNAT)
     const std::string host = NetworkHostText(m_Address);
     if (!forceNAT && m_HasPublicAddress && m_HasPublicAddress())
     {
-        NetworkReport(kLogModeLog, "Starting public address connection test.");
+        NetworkInfoAt(m_Manager.GetDebugLevel(), "Starting public address connection test.");
         if (!m_Manager.IsServer())
         {
             m_TestResult = kPublicIPNoServerStarted;
@@ -84,7 +85,7 @@ int ConnectionTester::RunTest(bool forceNAT)
     }
     if (!m_Peer->IsConnectedTo(m_Address))
     {
-        NetworkReport(kLogModeLog, "Connecting to connection tester at %s", m_Address.ToString().c_str());
+        NetworkInfoAt(m_Manager.GetDebugLevel(), "Connecting to connection tester at %s", m_Address.ToString().c_str());
         if (!m_Peer->Connect(host.c_str(), m_Address.port, ""))
         {
             NetworkReport(kLogModeError, "Failed to connect to connection tester during NAT test.");
@@ -101,14 +102,14 @@ void ConnectionTester::StartTest()
     BitStream request;
     if (m_TestState == 1)
     {
-        NetworkReport(kLogModeLog, "Starting NAT connection test.");
+        NetworkInfoAt(m_Manager.GetDebugLevel(), "Starting NAT connection test.");
         request.Write(std::uint8_t{kNatTypeDetectionResult});
     }
     else if (m_TestState == 2)
     {
         request.Write(std::uint8_t{kConnectionTestRequest});
         request.Write(static_cast<std::int32_t>(m_Manager.GetPort()));
-        NetworkReport(kLogModeLog, "Connection Tester requesting test on external IP and port %d", m_Manager.GetPort());
+        NetworkInfoAt(m_Manager.GetDebugLevel(), "Connection Tester requesting test on external IP and port %d", m_Manager.GetPort());
     }
     else
         return;
@@ -149,14 +150,14 @@ int ConnectionTester::Update()
         const std::string sender = packet->systemAddress.ToString();
         switch (packet->data[0])
         {
-        case 16:
-            NetworkReport(kLogModeLog, "Already connected to connection tester, attempting to trigger new test.");
+        case PeerNetwork::kAlreadyConnected:
+            NetworkInfoAt(m_Manager.GetDebugLevel(), "Already connected to connection tester, attempting to trigger new test.");
             [[fallthrough]];
         case PeerNetwork::kConnectionRequestAccepted:
             StartTest();
             break;
         case PeerNetwork::kConnectionAttemptFailed:
-            NetworkReport(kLogModeLog, "Failed to connect to connection tester at %s", sender.c_str());
+            NetworkInfoAt(m_Manager.GetDebugLevel(), "Failed to connect to connection tester at %s", sender.c_str());
             FinishTest(kError);
             break;
         case PeerNetwork::kNoFreeIncomingConnections:
@@ -164,15 +165,15 @@ int ConnectionTester::Update()
             FinishTest(kError);
             break;
         case PeerNetwork::kDisconnectionNotification:
-            NetworkReport(kLogModeLog, "Disconnected from connection tester.");
+            NetworkInfoAt(m_Manager.GetDebugLevel(), "Disconnected from connection tester.");
             FinishTest(kError);
             break;
         case PeerNetwork::kConnectionLost:
             NetworkReport(kLogModeError, "Lost connection to connection tester.");
             FinishTest(kError);
             break;
-        case 22:
-            NetworkReport(kLogModeLog, "The connection tester has banned this connection.");
+        case PeerNetwork::kConnectionBanned:
+            NetworkInfoAt(m_Manager.GetDebugLevel(), "The connection tester has banned this connection.");
             FinishTest(kError);
             break;
         case kNatTypeDetectionResult:
@@ -195,7 +196,7 @@ int ConnectionTester::Update()
             FinishTest(kPublicIPPortBlocked);
             break;
         default:
-            NetworkReport(kLogModeLog, "Received invalid message type %d from connection tester at %s",
+            NetworkInfoAt(m_Manager.GetDebugLevel(), "Received invalid message type %d from connection tester at %s",
                    static_cast<int>(packet->data[0]), sender.c_str());
             break;
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkLogging.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkReport.h"
 #include "Runtime/Networking/Sockets.h"
@@ -98,6 +99,12 @@ NetworkManager* MasterServerInterface::Manager() const
     return m_Manager != nullptr ? m_Manager : GetNetworkManagerPtr();
 }
 
+int MasterServerInterface::DebugLevel() const
+{
+    const NetworkManager* manager = Manager();
+    return manager != nullptr ? manager->GetDebugLevel() : 0;
+}
+
 double MasterServerInterface::Now() const
 {
     if (m_Clock)
@@ -154,7 +161,7 @@ bool MasterServerInterface::CheckServerConnection()
         NetworkReport(kLogModeError, "Internal error while attempting to connect to master server\n");
         Notify("OnFailedToConnectToMasterServer", -5);
     }
-    NetworkReport(kLogModeLog, "Attempting to connect to master server at %s:%d", host.c_str(), static_cast<int>(m_MasterAddress.port));
+    NetworkInfoAt(DebugLevel(), "Attempting to connect to master server at %s:%d", host.c_str(), static_cast<int>(m_MasterAddress.port));
     m_PendingRegister = true;
     return false;
 }
@@ -369,8 +376,18 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         Notify("OnFailedToConnectToMasterServer", 15);
         m_PendingRegister = m_Registered = false;
         break;
+    case PeerNetwork::kAlreadyConnected:
+        NetworkReport(kLogModeError, "Already connected to the master server, the server probably hasn't cleaned up "
+                                     "because of an abrupt disconnection.");
+        Notify("OnFailedToConnectToMasterServer", 16);
+        m_PendingQuery = false;
+        break;
+    case PeerNetwork::kConnectionBanned:
+        NetworkReport(kLogModeError, "Temporarily banned from the master server");
+        Notify("OnFailedToConnectToMasterServer", 22);
+        break;
     case PeerNetwork::kDisconnectionNotification:
-        NetworkReport(kLogModeLog, "Disconnected from master server");
+        NetworkInfoAt(DebugLevel(), "Disconnected from master server");
         Notify("OnDisconnectedFromMasterServer", 19);
         m_PendingQuery = false;
         break;
@@ -378,7 +395,7 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
         OnMasterConnectionLost();
         break;
     case PeerNetwork::kDatabaseQueryReply:
-        NetworkReport(kLogModeLog, "Incoming host list query response from master server.");
+        NetworkInfoAt(DebugLevel(), "Incoming host list query response from master server.");
         ReadHostList(stream);
         Notify("OnMasterServerEvent", 4);
         break;
@@ -406,7 +423,7 @@ bool MasterServerInterface::ProcessPacket(const Packet& packet)
 
 void MasterServerInterface::OnMasterConnected(const std::string& sender)
 {
-    NetworkReport(kLogModeLog, "Connected to master server at %s", sender.c_str());
+    NetworkInfoAt(DebugLevel(), "Connected to master server at %s", sender.c_str());
     if (m_PendingRegister)
     {
         m_PendingRegister = false;
@@ -423,7 +440,7 @@ void MasterServerInterface::OnMasterConnectionLost()
 {
     if ((Manager() != nullptr && Manager()->IsServer()))
     {
-        NetworkReport(kLogModeLog, "Lost connection to master server, reconnecting and resending host info");
+        NetworkInfoAt(DebugLevel(), "Lost connection to master server, reconnecting and resending host info");
         m_PendingRegister = m_Registered = false;
         SendHostUpdate();
     }
@@ -440,7 +457,7 @@ void MasterServerInterface::ReadRowIdentifier(BitStream& stream)
     std::uint32_t identifier = 0;
     if (!stream.Read(identifier))
         return;
-    NetworkReport(kLogModeLog, "Received identifier %u from master server", identifier);
+    NetworkInfoAt(DebugLevel(), "Received identifier %u from master server", identifier);
     Notify("OnMasterServerEvent", 3);
     m_RowID = static_cast<int>(identifier);
 }

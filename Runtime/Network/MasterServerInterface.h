@@ -93,6 +93,8 @@ protected:
 
 private:
     NetworkManager* Manager() const;
+    // The network manager's log level: its information lines print from level 1.
+    int DebugLevel() const;
     bool ResolveMasterAddress();
     void ClientConnect();
     bool CheckServerConnection();

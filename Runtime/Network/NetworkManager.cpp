@@ -144,6 +144,10 @@ void NetworkManager::MainThreadCleanup()
     for (Ping* ping : m_PingQueue)
         ping->Release();
     m_PingQueue.clear();
+    // The session is over: no view is reached through this manager any more.
+    m_SyncViews.clear();
+    m_NonSyncViews.clear();
+    m_AllViews.clear();
     Super::MainThreadCleanup();
 }
 
@@ -431,14 +435,16 @@ void NetworkManager::MsgNatResult(const Packet& packet, std::uint8_t id)
     }
     case PeerNetwork::kNatPunchthroughFailed:
     {
+        // The target is named by its GUID: its address is what could not be reached.
+        const std::string target = std::to_string(packet.guid);
         bool initiator = false;
         if (stream.Read(initiator) && initiator)
         {
-            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", sender.c_str());
+            NetworkError("Initiating NAT punchthrough attempt to target %s failed\n", target.c_str());
             SendScriptMessage("OnFailedToConnect", true, id);
         }
         else
-            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", sender.c_str());
+            NetworkError("Receiving NAT punchthrough attempt from target %s failed\n", target.c_str());
         break;
     }
     default: // succeeded
@@ -590,6 +596,9 @@ std::string NetworkManager::GetGUID() const
 
 std::string NetworkManager::GetGUID(int playerIndex)
 {
+    // -2 names the proxy's relay of a proxied server.
+    if (playerIndex == -2 && IsServer() && m_UseProxy)
+        return std::to_string(m_Peer->GetGuidFromAddress(m_ProxyAddress));
     const PlayerTable* player = GetPlayerEntry(playerIndex);
     return player != nullptr ? player->guid : std::string("0");
 }
@@ -652,6 +661,16 @@ bool NetworkManager::MaySendToPlayer(const SystemAddress& address, int group)
 
 void NetworkManager::NetworkUpdate()
 {
+    // A connect by several addresses whose wait is over fails before this frame's packets are
+    // looked at: a pong that comes too late connects nothing.
+    if (m_PingConnectPending && Now() - m_PingConnectStart > 5.0)
+    {
+        m_PingConnectPending = false;
+        NetworkError("Unable to connect internally to NAT target(s), no response.");
+        SendScriptMessage("OnFailedToConnect", true, -5);
+    }
+    if (m_ConnTester)
+        m_ConnTestResult = m_ConnTester->Update();
     StartQueuedPing();
     while (m_MessageQueueRunning)
     {
@@ -660,17 +679,9 @@ void NetworkManager::NetworkUpdate()
             break;
         ProcessPacket(*packet);
     }
-    if (m_ConnTester)
-        m_ConnTestResult = m_ConnTester->Update();
     if (!m_Peer->IsActive())
         return;
     const double now = Now();
-    if (m_PingConnectPending && now - m_PingConnectStart > 5.0)
-    {
-        m_PingConnectPending = false;
-        NetworkError("Unable to connect internally to NAT target(s), no response.");
-        SendScriptMessage("OnFailedToConnect", true, -5);
-    }
     if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0 / m_Sendrate && !m_Players.empty())
     {
         const SystemAddress own = GetPlayerAddress();
@@ -765,6 +776,13 @@ bool NetworkManager::ProcessConnectionMessage(const Packet& packet, std::uint8_t
                      sender.c_str());
         SendScriptMessage("OnFailedToConnect", true, id);
         return true;
+    case PeerNetwork::kAlreadyConnected:
+        NetworkError("Failed to connect to %s because this system is already connected. This can occur when the "
+                     "network connection is disconnected too quickly for the remote system to receive the disconnect "
+                     "notification, for example when using Network.Disconnect(0).",
+                     sender.c_str());
+        SendScriptMessage("OnFailedToConnect", true, id);
+        return true;
     case PeerNetwork::kNewIncomingConnection:
         MsgNewIncomingConnection(packet);
         return true;
@@ -775,6 +793,10 @@ bool NetworkManager::ProcessConnectionMessage(const Packet& packet, std::uint8_t
     case PeerNetwork::kDisconnectionNotification:
     case PeerNetwork::kConnectionLost:
         MsgConnectionEnded(packet, id);
+        return true;
+    case PeerNetwork::kConnectionBanned:
+        NetworkError("We are banned from the system we attempted to connect to.");
+        SendScriptMessage("OnFailedToConnect", true, id);
         return true;
     case PeerNetwork::kInvalidPassword:
         if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
@@ -867,8 +889,14 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
         m_Peer->OpenNAT(m_NATTargetGUID, m_FacilitatorAddress);
         return;
     }
-    if (m_UseProxy && packet.systemAddress == m_ProxyAddress && IsServer())
+    if (packet.systemAddress == m_ProxyAddress && IsServer())
     {
+        // A server is never anyone's client: without proxy support it asks the proxy for nothing.
+        if (!m_UseProxy)
+        {
+            NetworkError("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
         m_BitStream.Reset();
         m_BitStream.Write(static_cast<std::uint8_t>(kNetworkProxyServerInit));
         m_BitStream.Write(std::int32_t(1));

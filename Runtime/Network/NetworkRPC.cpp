@@ -97,17 +97,24 @@ void NetworkManager::MsgRemoteCall(const Packet& packet, std::size_t offset, con
     const bool header = frame.Read(flags) && ((flags & kFrameHasTimestamp) == 0 || frame.Read(timestamp)) &&
                         PeerNetwork::StringCompressor::Instance().DecodeString(name, sizeof name, frame) &&
                         frame.Read(bits);
+    // A call the dispatcher refuses is reported as such; one the proxy relayed says so.
+    const auto refuse = [&](const std::string& reason) {
+        if (offset == 0)
+            NetworkError("%s", reason.c_str());
+        else
+            NetworkError("Error receiving proxy RPC: %s", reason.c_str());
+    };
     // The payload's length comes from the wire: it must lie within the packet.
     if (!header || bits > frame.GetNumberOfUnreadBits())
     {
-        NetworkError("Received a malformed remote call from %s", sender.ToString().c_str());
+        refuse("Received a malformed remote call from " + sender.ToString());
         return;
     }
     const auto handler = m_RPCHandlers.find(name);
     const bool scriptCall = handler == m_RPCHandlers.end() && NetworkView::IsScriptRPC(name);
     if (handler == m_RPCHandlers.end() && !scriptCall)
     {
-        NetworkError("Remote call '%s' from %s is not registered", name, sender.ToString().c_str());
+        refuse(std::string("Remote call '") + name + "' from " + sender.ToString() + " is not registered");
         return;
     }
     BitStream payload;

@@ -38,7 +38,11 @@ NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode)
 
 NetworkView::~NetworkView() = default;
 
-void NetworkView::InitializeClass() {}
+// The legacy networking's component: kept for old content, its class is flagged as deprecated.
+void NetworkView::InitializeClass()
+{
+    Object::MarkDeprecated(ClassID(NetworkView));
+}
 
 NetworkManager* NetworkView::Manager()
 {
@@ -365,7 +369,9 @@ void NetworkView::Unpack(BitStream& stream, NetworkMessageInfo& info, std::uint8
     }
     if (m_Observed.GetInstanceID() == 0 || static_cast<Derud::Component*>(m_Observed) == nullptr)
     {
-        ViewError("Receiving state for an object whose network view exists but the observed object no longer exists");
+        // A plain log line: the object may have been destroyed on purpose while its state was on the way.
+        AlwaysLogAt(DebugLevel(),
+                    "Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
     std::vector<std::uint8_t> next;

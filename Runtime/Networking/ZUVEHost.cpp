@@ -256,6 +256,11 @@ void Host::AcceptPingArrival(NetConnection& c, ZuveMemoryBuffer* buffer)
 {
     if (!PassReplayFilter(c, GetBE16(buffer->data + 3)))
         return;
+    if (buffer->length != kPingLength)
+    {
+        printf_console("Warning: malformed ping received\n");
+        return;
+    }
     Queue(m_Pings, kPingQueueSize, &c, buffer);
 }
 

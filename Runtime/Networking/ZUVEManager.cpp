@@ -51,10 +51,13 @@ bool ValidMessageLength(int length, uint8_t* error)
 
 NetLibraryManager* g_Manager = nullptr;
 
-// The per-frame hook calls a script method of an assembly ("VuzerAroved.Networking.dll") that
-// this system does not ship, so there is never a method to call.
+ZUVEManager::ScriptingUpdateFunction g_ScriptingUpdate = nullptr;
+
+// The player loop's transport slot while the transport runs.
 void ScriptingUpdate()
 {
+    if (g_ScriptingUpdate != nullptr)
+        g_ScriptingUpdate();
 }
 } // namespace
 
@@ -638,6 +641,11 @@ void ZUVEManager::InitializeClass(const ZUVEGlobalProfile* profile)
     g_Manager = new NetLibraryManager(profile != nullptr ? *profile : ZUVEGlobalProfile());
     gPlayerLoopCallbacks.ZUveUpdate = &ScriptingUpdate;
     SetINetwork(g_Manager);
+}
+
+void ZUVEManager::SetScriptingUpdate(ScriptingUpdateFunction update)
+{
+    g_ScriptingUpdate = update;
 }
 
 void ZUVEManager::Cleanup()

@@ -123,8 +123,13 @@ public:
     static constexpr const char* kNotStartedMessage =
         "Before using the library you should call Init() and do not forget to call Shutdown() afterwards";
 
-    // Creates the manager (defaults for a null profile) unless one exists.
+    // Creates the manager (defaults for a null profile) unless one exists, and fills the player
+    // loop's transport slot with the scripting updater.
     static void InitializeClass(const ZUVEGlobalProfile* profile);
+    // The scripting updater's work, given by the script bindings (this module has no script
+    // runtime): each frame while the transport runs, the network identity's static update.
+    using ScriptingUpdateFunction = void (*)();
+    static void SetScriptingUpdate(ScriptingUpdateFunction update);
     static void Cleanup();
     // Null while the transport is not started; script bindings raise kNotStartedMessage then.
     static NetLibraryManager* Get();

@@ -360,8 +360,8 @@ DatagramVerdict ClassifyDatagram(const uint8_t* p, size_t length, uint16_t conne
         v.route = DatagramRoute::ConnectRequest;
     else if (type == kDisconnect && length == kDisconnectLength)
         v.route = DatagramRoute::Disconnect;
-    else if (type == kPing && length == kPingLength)
-        v.route = DatagramRoute::Ping;
+    else if (type == kPing)
+        v.route = DatagramRoute::Ping; // its length is checked once its connection and session are
     if (v.route == DatagramRoute::ConnectRequest)
         v.connectionId = 0;
     else if (v.connectionId == 0) // a ping or disconnect that names no connection

@@ -153,6 +153,26 @@ TEST_F(ConnectionTesterTest, PublicAddressTests)
     }
 }
 
+// The tester's information lines follow the manager's log level: none at 0, all from 1; its
+// errors print at every level.
+TEST_F(ConnectionTesterTest, InformationLinesFollowTheManagersLogLevel)
+{
+    for (int level : {0, 1})
+    {
+        SCOPED_TRACE(level);
+        Rig rig;
+        rig.manager.SetDebugLevel(level);
+        rig.service.natType = 1;
+        EXPECT_EQ(rig.tester.RunTest(false), -1);
+        EXPECT_EQ(rig.Finish(), 7);
+        for (const char* line : {"Connecting to connection tester at", "Starting NAT connection test."})
+            EXPECT_EQ(rig.quiet.Count(line), level) << line;
+        rig.publicAddress = true;
+        EXPECT_EQ(rig.tester.RunTest(false), 4);
+        EXPECT_EQ(rig.quiet.Count("Starting public address connection test."), level);
+    }
+}
+
 TEST_F(ConnectionTesterTest, SixtySecondRules)
 {
     Rig rig;

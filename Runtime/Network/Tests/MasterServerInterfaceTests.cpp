@@ -390,6 +390,64 @@ TEST_F(MasterServerInterfaceTest, TextMessagesAreReadOnlyWithinThePacket)
     EXPECT_FALSE(client.master.ProcessPacket(packet));
 }
 
+// The master server's refusals of a connect reach the scripts with their identifier, and are
+// no unknown message.
+TEST_F(MasterServerInterfaceTest, RefusedConnectsReachTheScriptsWithTheirCause)
+{
+    ScopedLogCapture log;
+    FakeMasterServer server;
+    struct Case
+    {
+        std::uint8_t id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PeerNetwork::kAlreadyConnected, "Already connected to the master server, the server probably hasn't cleaned "
+                                         "up because of an abrupt disconnection."},
+        {PeerNetwork::kConnectionBanned, "Temporarily banned from the master server"},
+    };
+    for (const Case& c : cases)
+    {
+        Client client(server);
+        Packet packet;
+        packet.systemAddress = server.Address();
+        packet.data = {c.id};
+        EXPECT_TRUE(client.master.ProcessPacket(packet));
+        EXPECT_TRUE(Logged(log, c.expected)) << c.expected;
+        EXPECT_TRUE(client.Got("OnFailedToConnectToMasterServer", c.id)) << static_cast<int>(c.id);
+    }
+    EXPECT_FALSE(Logged(log, "Unknown message from master server"));
+}
+
+// The client's information lines follow the network manager's log level: none at 0, all from 1.
+TEST_F(MasterServerInterfaceTest, InformationLinesFollowTheManagersLogLevel)
+{
+    for (int level : {0, 1})
+    {
+        SCOPED_TRACE(level);
+        ScopedLogCapture log;
+        FakeMasterServer server;
+        Client client(server);
+        client.manager.SetDebugLevel(level);
+        Packet packet;
+        packet.systemAddress = server.Address();
+        packet.data = {PeerNetwork::kConnectionRequestAccepted};
+        client.master.ProcessPacket(packet);
+        BitStream identifier;
+        identifier.Write(std::uint8_t{MasterServerInterface::kRowIdentifier});
+        identifier.Write(std::uint32_t{77});
+        packet.data.assign(identifier.GetData(), identifier.GetData() + identifier.GetNumberOfBytesUsed());
+        client.master.ProcessPacket(packet);
+        packet.data = {PeerNetwork::kDisconnectionNotification};
+        client.master.ProcessPacket(packet);
+        for (const char* line : {"Connected to master server at", "Received identifier 77 from master server",
+                                 "Disconnected from master server"})
+            EXPECT_EQ(log.Count(line), level) << line;
+        EXPECT_TRUE(client.Got("OnMasterServerEvent", 3));
+        EXPECT_TRUE(client.Got("OnDisconnectedFromMasterServer", 19));
+    }
+}
+
 TEST_F(MasterServerInterfaceTest, ANatServerRegistersItsNatCell)
 {
     ScopedLogCapture log;

@@ -209,6 +209,26 @@ TEST_F(NetworkConnectTest, SeveralAddressesThatNeverAnswerFailAfterFiveSeconds)
     EXPECT_TRUE(Logged(log, "Empty host IP list given in Connect"));
 }
 
+// The five seconds are up before the frame's packets are looked at: a pong waiting in that frame
+// connects nothing, and the attempt fails once.
+TEST_F(NetworkConnectTest, APongThatComesAfterTheFiveSecondsConnectsNothing)
+{
+    ScopedLogCapture log;
+    Node server, client;
+    const int port = StartServer(server, 4);
+    double now = 100.0;
+    client.manager.SetClock([&] { return now; });
+    ASSERT_EQ(client.manager.Connect(std::vector<std::string>{"127.0.0.1", "127.0.0.2"}, port, 0, ""), 0);
+    Pump({&server}, 5); // the server answers the pings; the pongs wait for the client's frame
+    now = 106.0;
+    Pump({&client}, 1);
+    EXPECT_TRUE(client.Got("OnFailedToConnect", -5));
+    Pump({&server, &client}, 50);
+    EXPECT_FALSE(client.manager.IsClient());
+    EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+    EXPECT_EQ(log.Count("Unable to connect internally to NAT target(s), no response."), 1);
+}
+
 TEST_F(NetworkConnectTest, AGuidIsReachedThroughTheFacilitator)
 {
     ScopedLogCapture log;
@@ -272,7 +292,8 @@ TEST_F(NetworkConnectTest, APunchNobodyAnswersFailsOnTheAskingSide)
         },
         [&] { return client.Got("OnFailedToConnect", 73); }));
     EXPECT_TRUE(sent);
-    EXPECT_TRUE(Logged(log, "Initiating NAT punchthrough attempt to target"));
+    // The target is named by the GUID the facilitator gave for it.
+    EXPECT_TRUE(Logged(log, "Initiating NAT punchthrough attempt to target 5 failed"));
 }
 
 TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)
@@ -290,6 +311,10 @@ TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)
     EXPECT_FALSE(server.Got("OnServerInitialized"));
     ASSERT_TRUE(PumpWith({&server}, [&] { proxy.Pump(); }, [&] { return server.Got("OnServerInitialized"); }));
     EXPECT_EQ(server.manager.GetPort(-2), 40000);
+    // Player -2 is the proxy's relay: its address and the GUID it showed.
+    EXPECT_EQ(server.manager.GetIPAddress(-2), "127.0.0.1");
+    EXPECT_EQ(server.manager.GetGUID(-2), std::to_string(proxy.peer.GetGuid()));
+    EXPECT_NE(server.manager.GetGUID(-2), "0");
 
     // The client asks the proxy for the server, with its password.
     ASSERT_EQ(client.manager.Connect("10.20.30.40", 25000, 0, "pw"), 0);

@@ -248,6 +248,57 @@ TEST_F(NetworkManagerTest, ClientInitFromTheWireIsReadAsFarAsItGoes)
     EXPECT_EQ(log.Count("Received malformed client initialization"), 2);
 }
 
+// The refusals a connect can meet besides those the test above provokes, as the transport reports
+// them: each names itself in the log and reaches the scripts with its identifier.
+TEST_F(NetworkManagerTest, EveryRefusalOfAConnectReachesTheScriptsWithItsIdentifier)
+{
+    ScopedLogCapture log;
+    struct Case
+    {
+        std::uint8_t id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {PeerNetwork::kAlreadyConnected,
+         "Failed to connect to 127.0.0.1|4000 because this system is already connected. This can occur when the "
+         "network connection is disconnected too quickly for the remote system to receive the disconnect "
+         "notification, for example when using Network.Disconnect(0)."},
+        {PeerNetwork::kConnectionBanned, "We are banned from the system we attempted to connect to."},
+    };
+    for (const Case& c : cases)
+    {
+        Node client;
+        ASSERT_EQ(client.manager.Connect("127.0.0.1", 4000, 0, ""), 0);
+        Packet packet;
+        packet.systemAddress.host = htonl(INADDR_LOOPBACK);
+        packet.systemAddress.port = 4000;
+        packet.data = {c.id};
+        client.manager.ProcessPacket(packet);
+        EXPECT_TRUE(log.Contains(c.expected)) << c.expected;
+        EXPECT_TRUE(client.Got("OnFailedToConnect", c.id)) << static_cast<int>(c.id);
+        EXPECT_EQ(log.Count("Unhandled message"), 0);
+        EXPECT_FALSE(client.manager.IsClient());
+    }
+}
+
+// A server reached by the proxy while proxy support is off asks it for nothing: it is no client.
+TEST_F(NetworkManagerTest, AServerWithoutProxySupportAsksTheProxyForNothing)
+{
+    ScopedLogCapture log;
+    Node server;
+    StartServer(server, 2);
+    const SystemAddress proxy{htonl(INADDR_LOOPBACK), 4100};
+    server.manager.SetProxyAddress(proxy);
+    Packet accepted;
+    accepted.systemAddress = proxy;
+    accepted.data = {PeerNetwork::kConnectionRequestAccepted};
+    server.manager.ProcessPacket(accepted);
+    EXPECT_TRUE(log.Contains("Connected to proxy server but proxy support not enabled."));
+    EXPECT_EQ(log.Count("Failed to send client init to server."), 0) << "no client init request was made";
+    EXPECT_TRUE(server.manager.IsServer());
+    EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+}
+
 TEST_F(NetworkManagerTest, StrayAndShortPacketsAreReportedAndChangeNothing)
 {
     ScopedLogCapture log;
@@ -428,6 +479,15 @@ TEST_F(NetworkManagerTest, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
 
     server.manager.ProcessPacket(relayed({kNetworkTimestamp, 0, 0, 0, 0, 0, 0, 0, 9, 42}));
     EXPECT_TRUE(log.Contains("Unhandled relayed message 42 from 127.0.0.1|4000"));
+    // A relayed remote call the dispatcher refuses is named as the proxy's.
+    BitStream call;
+    WriteRemoteCallFrame(call, "NoSuchCall", BitStream(), nullptr);
+    server.manager.ProcessPacket(relayed(std::vector<std::uint8_t>(call.GetData(), call.GetData() + call.GetNumberOfBytesUsed())));
+    EXPECT_TRUE(log.Contains("Error receiving proxy RPC: Remote call 'NoSuchCall' from 10.1.2.3|6000 is not registered"))
+        << log.Text();
+    server.manager.ProcessPacket(relayed({kNetworkRemoteCall}));
+    EXPECT_TRUE(log.Contains("Error receiving proxy RPC: Received a malformed remote call from 10.1.2.3|6000"));
+
     server.manager.ProcessPacket(relayed({PeerNetwork::kDisconnectionNotification}));
     EXPECT_EQ(server.manager.GetConnectionCount(), 0);
     EXPECT_TRUE(server.Got("OnPlayerDisconnected", player.playerIndex));

@@ -163,6 +163,30 @@ TEST_F(NetworkManagerTest, UnreliableViewSendsFullStateAndNeedsNoInitialState)
                              "doesn't exist"));
 }
 
+// State for a view whose observed component is gone is a plain log line, not an error: the object
+// may have been destroyed on purpose while its state was on the way.
+TEST_F(NetworkManagerTest, StateForAViewWithoutItsObservedComponentIsOnlyLogged)
+{
+    ScopedLogCapture log;
+    Session s;
+    s.Connect(1);
+    NetworkView& full = MakeBox(s.a, SceneID(4), kNetworkStateSyncUnreliable);
+    full.SetObserved(nullptr);
+    const PeerNetwork::SystemAddress server = s.a.manager.GetSystemAddressFromIndex(0);
+    s.a.manager.ProcessPacket(StateMessage(server, kNetworkStateUpdate, SceneID(4), 10, 0.5f));
+    const std::string text =
+        "Receiving state for an object whose network view exists but the observed object no longer exists";
+    int found = 0;
+    for (const ScopedLogCapture::Entry& entry : log.Entries())
+        if (entry.text.find(text) != std::string::npos)
+        {
+            ++found;
+            EXPECT_EQ(entry.type, LogType_Log);
+        }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(Near(TransformOf(full).GetLocalPosition(), Vector3f(0, 0, 0)));
+}
+
 TEST_F(NetworkManagerTest, ClientOwnedViewReachesTheServerAndTheOtherClient)
 {
     ScopedLogCapture quiet;
@@ -235,6 +259,9 @@ TEST_F(NetworkManagerTest, ClassesAreRegisteredAsTheLegacyNetworkOnes)
     EXPECT_EQ(Object::StringToClassID("NetworkManager"), 149);
     EXPECT_TRUE(Object::IsDerivedFromClassID(148, CLASS_Behaviour));
     EXPECT_TRUE(Object::IsDerivedFromClassID(149, CLASS_GlobalGameManager));
+    // The view is the deprecated legacy component; its manager is not.
+    EXPECT_TRUE(Object::ClassIDToRTTI(148)->isDeprecated);
+    EXPECT_FALSE(Object::ClassIDToRTTI(149)->isDeprecated);
 }
 
 TEST_F(NetworkManagerTest, UnsupportedObservedComponentIsReported)
@@ -337,6 +364,27 @@ TEST_F(NetworkManagerTest, ObservedAnimationSendsEveryStatesFlagWeightAndTime)
 
 // An initialization index freed by a leaving player and taken by the next one names a new
 // player: it gets the full state first, not an update against what the old one had.
+// A manager's clean-up lets go of every view: none is found through it any more, and the views
+// outlive it safely.
+TEST_F(NetworkManagerTest, TheManagersCleanupUnlinksEveryView)
+{
+    ScopedLogCapture log;
+    Node node;
+    NetworkView& synced = MakeBox(node, SceneID(8));
+    NetworkView& quiet = MakeBox(node, SceneID(9), kNetworkStateSyncOff);
+    ASSERT_EQ(node.manager.ViewIDToNetworkView(SceneID(8)), &synced);
+    ASSERT_EQ(node.manager.ViewIDToNetworkView(SceneID(9)), &quiet);
+    node.manager.MainThreadCleanup();
+    EXPECT_TRUE(node.manager.GetSyncViews().empty());
+    EXPECT_TRUE(node.manager.GetNonSyncViews().empty());
+    EXPECT_EQ(node.manager.ViewIDToNetworkView(SceneID(8)), nullptr);
+    EXPECT_EQ(node.manager.ViewIDToNetworkView(SceneID(9)), nullptr);
+    // A disconnect after the clean-up reaches no view either.
+    node.manager.Disconnect(0);
+    DestroyObjectHighLevel(&synced.GetGameObject());
+    DestroyObjectHighLevel(&quiet.GetGameObject());
+}
+
 TEST_F(NetworkManagerTest, ReusedInitIndexGetsTheInitialStateAgain)
 {
     ScopedLogCapture log;

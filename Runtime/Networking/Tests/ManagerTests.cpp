@@ -192,7 +192,7 @@ TEST(NetworkingManager, HolderLifeCycle)
     NetLibraryManager* first = ZUVEManager::Get();
     EXPECT_EQ(1800, first->Global().MaxPacketSize);
     EXPECT_NE(nullptr, gPlayerLoopCallbacks.ZUveUpdate);
-    gPlayerLoopCallbacks.ZUveUpdate(); // nothing to call in this system; must not fail
+    gPlayerLoopCallbacks.ZUveUpdate(); // without the script bindings there is nothing to call; must not fail
     ZUVEManager::InitializeClass(nullptr); // a second start keeps the first manager
     EXPECT_EQ(first, ZUVEManager::Get());
     first->SetPacketStat(0, 254, 7, 0);

@@ -2,8 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -148,6 +151,47 @@ TEST(NetworkingAddresses, LocalIPNamesTheProbesSourceOrFallsBack)
     const int count = GetIPs(list);
     EXPECT_EQ(count > 0 ? std::string(list[0]) : std::string("0.0.0.0"), GetLocalIP());
     SetLocalIPProbeAddress(previous);
+}
+
+// The default probe itself: a UDP connect to it sends nothing, so this runs on any machine. With
+// a route out, the answer is the source address the route gives, one of this machine's own; with
+// none (the connect fails), the fallback: the first listed address, or "0.0.0.0".
+TEST(NetworkingAddresses, LocalIPThroughTheDefaultProbeIsTheRoutesSourceOrTheFallback)
+{
+    ASSERT_EQ(std::string(kDefaultLocalIPProbeAddress), GetLocalIPProbeAddress());
+    const std::string answer = GetLocalIP();
+    LocalIPList list;
+    const int count = GetIPs(list);
+
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    ASSERT_GE(descriptor, 0);
+    sockaddr_in probe = {};
+    probe.sin_family = AF_INET;
+    probe.sin_port = htons(80);
+    ASSERT_EQ(1, inet_pton(AF_INET, kDefaultLocalIPProbeAddress, &probe.sin_addr));
+    const bool routed = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&probe), sizeof(probe)) == 0;
+    std::string source;
+    if (routed)
+    {
+        sockaddr_in local = {};
+        socklen_t length = sizeof(local);
+        char text[INET_ADDRSTRLEN] = {};
+        ASSERT_EQ(0, ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length));
+        ASSERT_NE(nullptr, inet_ntop(AF_INET, &local.sin_addr, text, sizeof(text)));
+        source = text;
+    }
+    ::close(descriptor);
+
+    if (!routed)
+    {
+        EXPECT_EQ(count > 0 ? std::string(list[0]) : std::string("0.0.0.0"), answer);
+        return;
+    }
+    EXPECT_EQ(source, answer);
+    bool listed = false;
+    for (int i = 0; i < count; ++i)
+        listed = listed || answer == list[i];
+    EXPECT_TRUE(listed || answer == "127.0.0.1") << answer << " is none of this machine's addresses";
 }
 
 TEST(NetworkingAddresses, BroadcastTableSortedWithoutDuplicates)

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Networking/Tests/TransportTestSupport.h"
 
 using namespace ZUVE;
@@ -328,6 +329,45 @@ TEST(NetworkingTransportRaw, MalformedPacketsCloseWithBadMessage)
         s.Send(c.messages);
         EXPECT_TRUE(s.ClosedWith(kNetworkBadMessage));
     }
+}
+
+// A ping for a live connection with the right session but not 27 bytes long is reported and
+// dropped; one of the wrong session is the session's warning. The connection lives on.
+TEST(NetworkingTransportRaw, PingsOfAnotherLengthAreReportedAsMalformed)
+{
+    ScopedLogCapture log;
+    RawSession s({kQosUnreliable});
+    ASSERT_NE(0, s.connection);
+    struct Case
+    {
+        size_t length;
+        uint16_t session;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {12, RawPeer::kSession, "Warning: malformed ping received"},
+        {26, RawPeer::kSession, "Warning: malformed ping received"},
+        {28, RawPeer::kSession, "Warning: malformed ping received"},
+        {12, RawPeer::kSession + 1, "Warning: received system packet belongs to wrong session"},
+    };
+    uint16_t packetId = 900;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        Bytes ping(c.length, 0);
+        ping[2] = 4;
+        PutBE16(ping.data() + 3, packetId++);
+        PutLE16(ping.data() + 5, c.session);
+        PutBE16(ping.data() + 7, RawPeer::kConnectionId);
+        PutBE16(ping.data() + 9, s.peer.hostConnectionId);
+        const int before = log.Count(c.expected);
+        s.peer.Send(ping);
+        ASSERT_TRUE(s.rig.StepUntil([&] { return log.Count(c.expected) > before; }, 50)) << log.Text();
+    }
+    EXPECT_EQ(log.Count("Warning: malformed ping received"), 3);
+    s.Send(Message(0, {}, {7}));
+    EXPECT_EQ((std::vector<uint8_t>{7}), s.FirstBytes());
+    EXPECT_EQ(0u, s.host->Count(kNetworkDisconnected));
 }
 
 TEST(NetworkingTransportRaw, ShortAcknowledgementFieldsClose)

@@ -224,7 +224,8 @@ TEST(NetworkingWire, ClassifyDatagrams)
         {"relay notice", packet({0, 0, 6}, 11), DatagramRoute::RelayNotice, nullptr},
         {"12-byte relay answer", packet({0, 0, 5}, 12), DatagramRoute::Drop, "malformed connection packet"},
         {"10-byte relay notice", packet({0, 0, 6}, 10), DatagramRoute::Drop, "malformed disconnection packet"},
-        {"12-byte ping", packet({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2}, 12), DatagramRoute::Drop, nullptr},
+        // Its length is the host's check, after the connection's state and session.
+        {"12-byte ping", packet({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2}, 12), DatagramRoute::Ping, nullptr},
         {"ping", packet({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 2}, 27), DatagramRoute::Ping, nullptr},
         {"ping to no connection", packet({0, 0, 4}, 27), DatagramRoute::Drop, nullptr},
         {"ping to slot 8", packet({0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 8}, 27), DatagramRoute::Drop, "wrong connection id"},
