@@ -118,6 +118,14 @@ bool LogToNSLogHandler(int, const char* format, va_list args)
     return true;
 }
 
+// No module registers itself at start in this system: the table holds only its end mark.
+static const void* const s_BuiltinModuleRegistrations[] = {nullptr};
+
+void LogBuiltinModuleRegistrations()
+{
+    std::fprintf(stderr, "Built-in module registrations at %p\n", static_cast<const void*>(s_BuiltinModuleRegistrations));
+}
+
 void RegisterFeatures()
 {
     // The application uses neither the gyroscope nor the stylus readings.

@@ -167,6 +167,9 @@ void DerudInitVersionFlags();
 bool LogToNSLogHandler(int type, const char* format, va_list args);
 // Whether standard error is the same terminal, pipe or file as standard output.
 bool StandardErrorIsStandardOutput();
+// Writes the address of the built-in module registration table to the system log: a crash
+// report's addresses can then be placed against the image the process ran.
+void LogBuiltinModuleRegistrations();
 void RegisterFeatures();
 
 // The bundle: the folder holding "Data"; its information dictionary "Info.plist" is read once

@@ -790,6 +790,7 @@ int main(int argc, char** argv)
     // The process entry proper.
     DerudInitTrampoline();
     DerudParseCommandLine(argc, argv);
+    LogBuiltinModuleRegistrations();
     RegisterFeatures();
     std::signal(SIGPIPE, SIG_IGN);
     SetPlayerEngineFirstScene(options.batch.firstScene);

@@ -130,6 +130,11 @@ TEST_F(HeadlessRun, StartsOnTheNamedSceneKeepsTheNamedFramesAndListensToTheWavFi
                                            m_Folder + "/third.png -frame-png-at 9 " + m_Folder + "/ninth.png -microphone-wav " +
                                            m_Folder + "/silence.wav");
     ASSERT_EQ(0, run.status) << run.log;
+    // The process entry names its module table once in the system log, before the launch.
+    const size_t table = run.log.find("Built-in module registrations at 0x");
+    EXPECT_NE(std::string::npos, table) << run.log;
+    EXPECT_EQ(std::string::npos, run.log.find("Built-in module registrations", table + 1)) << run.log;
+    EXPECT_LT(table, run.log.find("-> applicationDidFinishLaunching()")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find("derud: scene 1 ('Assets/Scenes/Screens.derud') starts in level0's place")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find("microphone \"WAV File Microphone\" plays " + m_Folder + "/silence.wav")) << run.log;
     EXPECT_NE(std::string::npos, run.log.find("run: 3 frames presented")) << run.log;
