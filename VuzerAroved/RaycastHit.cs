@@ -10,35 +10,35 @@ namespace VuzerAroved
     public struct RaycastHit
     {
 #pragma warning disable 649 // written by the engine
-        Vector3 m_Point;
-        Vector3 m_Normal;
-        int m_FaceID;       // -1 unless the collider is a triangle mesh
-        float m_Distance;
-        Vector2 m_UV;       // barycentric (u, v) inside the triangle
-        Collider m_Collider;
+        Vector3 hitPoint;
+        Vector3 hitNormal;
+        int hitFaceIndex;   // -1 unless the collider is a triangle mesh
+        float hitDistance;
+        Vector2 hitBarycentric; // barycentric (u, v) inside the triangle
+        Collider hitCollider;
 #pragma warning restore 649
 
-        public Vector3 point { get { return m_Point; } set { m_Point = value; } }
-        public Vector3 normal { get { return m_Normal; } set { m_Normal = value; } }
-        public float distance { get { return m_Distance; } set { m_Distance = value; } }
-        public int triangleIndex { get { return m_FaceID; } }
-        public Collider collider { get { return m_Collider; } }
+        public Vector3 point { get { return hitPoint; } set { hitPoint = value; } }
+        public Vector3 normal { get { return hitNormal; } set { hitNormal = value; } }
+        public float distance { get { return hitDistance; } set { hitDistance = value; } }
+        public int triangleIndex { get { return hitFaceIndex; } }
+        public Collider collider { get { return hitCollider; } }
 
         // (1 - (u + v), u, v); setting keeps the y and z and derives the first.
         public Vector3 barycentricCoordinate
         {
-            get { return new Vector3(1.0f - (m_UV.y + m_UV.x), m_UV.x, m_UV.y); }
-            set { m_UV = new Vector2(value.y, value.z); }
+            get { return new Vector3(1.0f - (hitBarycentric.y + hitBarycentric.x), hitBarycentric.x, hitBarycentric.y); }
+            set { hitBarycentric = new Vector2(value.y, value.z); }
         }
 
         public Vector2 textureCoord
         {
-            get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 0); }
+            get { return CalculateRaycastTexCoord(hitCollider, hitBarycentric, hitPoint, hitFaceIndex, 0); }
         }
 
         public Vector2 textureCoord2
         {
-            get { return CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1); }
+            get { return CalculateRaycastTexCoord(hitCollider, hitBarycentric, hitPoint, hitFaceIndex, 1); }
         }
 
         [Obsolete("Use textureCoord2 instead")]
@@ -52,10 +52,10 @@ namespace VuzerAroved
         {
             get
             {
-                Vector2 coord = CalculateRaycastTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1);
-                if (m_Collider == null)
+                Vector2 coord = CalculateRaycastTexCoord(hitCollider, hitBarycentric, hitPoint, hitFaceIndex, 1);
+                if (hitCollider == null)
                     throw new NullReferenceException();
-                Renderer renderer = m_Collider.GetComponent<Renderer>();
+                Renderer renderer = hitCollider.GetComponent<Renderer>();
                 if (renderer != null)
                 {
                     Vector4 s = renderer.lightmapScaleOffset;
@@ -68,7 +68,7 @@ namespace VuzerAroved
         // Null for a miss (a destroyed collider counts as none); else the collider's body, if any.
         public Rigidbody rigidbody
         {
-            get { return m_Collider != null ? m_Collider.attachedRigidbody : null; }
+            get { return hitCollider != null ? hitCollider.attachedRigidbody : null; }
         }
 
         // What was hit as one moving thing: the rigid body's transform when the collider is on a
@@ -80,7 +80,7 @@ namespace VuzerAroved
                 Rigidbody body = rigidbody;
                 if (body != null)
                     return body.transform;
-                return m_Collider != null ? m_Collider.transform : null;
+                return hitCollider != null ? hitCollider.transform : null;
             }
         }
 

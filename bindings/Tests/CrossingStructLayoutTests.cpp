@@ -122,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 48 bytes here: the collider reference follows the uv at offset 40. Native hits are copied
         // into it field by field (PhysicsScriptingHits.h).
         MirrorCase{"VuzerAroved", "RaycastHit", sizeof(ScriptingRaycastHit),
-                   {{"m_Point", offsetof(ScriptingRaycastHit, point)},
-                    {"m_Normal", offsetof(ScriptingRaycastHit, normal)},
-                    {"m_FaceID", offsetof(ScriptingRaycastHit, faceID)},
-                    {"m_Distance", offsetof(ScriptingRaycastHit, distance)},
-                    {"m_UV", offsetof(ScriptingRaycastHit, uv)},
-                    {"m_Collider", offsetof(ScriptingRaycastHit, collider)}}},
+                   {{"hitPoint", offsetof(ScriptingRaycastHit, point)},
+                    {"hitNormal", offsetof(ScriptingRaycastHit, normal)},
+                    {"hitFaceIndex", offsetof(ScriptingRaycastHit, faceID)},
+                    {"hitDistance", offsetof(ScriptingRaycastHit, distance)},
+                    {"hitBarycentric", offsetof(ScriptingRaycastHit, uv)},
+                    {"hitCollider", offsetof(ScriptingRaycastHit, collider)}}},
         // 16 bytes here: the name reference is pointer-sized, the flags follow at offset 8.
         MirrorCase{"VuzerAroved", "WebCamDevice", sizeof(MonoWebCamDevice),
                    {{"m_Name", offsetof(MonoWebCamDevice, m_Name)}, {"m_Flags", offsetof(MonoWebCamDevice, m_Flags)}}},

@@ -16,20 +16,30 @@ namespace PhysicsNUnitTests
             Assert.AreEqual(0.6f, material.dynamicFriction, 1e-6f);
             Assert.AreEqual(0.6f, material.staticFriction, 1e-6f);
             Assert.AreEqual(0.0f, material.bounciness);
-            Assert.AreEqual(PhysicMaterialCombine.Average, material.frictionCombine);
-            Assert.AreEqual(PhysicMaterialCombine.Average, material.bounceCombine);
+            Assert.AreEqual(PhysicMaterialCombine.CombineAverage, material.frictionCombine);
+            Assert.AreEqual(PhysicMaterialCombine.CombineAverage, material.bounceCombine);
+        }
+
+        // Scripts name the modes by these names; the engine reads the values.
+        [Test]
+        public void CombineModesHaveTheirNamesAndValues()
+        {
+            string[] names = { "CombineAverage", "CombineMultiply", "CombineMinimum", "CombineMaximum" };
+            Assert.AreEqual(names, System.Enum.GetNames(typeof(PhysicMaterialCombine)));
+            for (int value = 0; value < names.Length; value++)
+                Assert.AreEqual(names[value], System.Enum.GetName(typeof(PhysicMaterialCombine), value));
         }
 
         [Test]
         public void CombineModesAndTheObsoleteMembers()
         {
             PhysicMaterial material = Keep(new PhysicMaterial());
-            material.frictionCombine = PhysicMaterialCombine.Minimum;
-            Assert.AreEqual(PhysicMaterialCombine.Minimum, material.frictionCombine);
-            material.bounceCombine = PhysicMaterialCombine.Multiply;
-            Assert.AreEqual(PhysicMaterialCombine.Multiply, material.bounceCombine);
+            material.frictionCombine = PhysicMaterialCombine.CombineMinimum;
+            Assert.AreEqual(PhysicMaterialCombine.CombineMinimum, material.frictionCombine);
+            material.bounceCombine = PhysicMaterialCombine.CombineMultiply;
+            Assert.AreEqual(PhysicMaterialCombine.CombineMultiply, material.bounceCombine);
             material.frictionCombine = (PhysicMaterialCombine)7;
-            Assert.AreEqual(PhysicMaterialCombine.Average, material.frictionCombine, "outside 0..3 averages");
+            Assert.AreEqual(PhysicMaterialCombine.CombineAverage, material.frictionCombine, "outside 0..3 averages");
             material.bounciness = 0.5f;
 #pragma warning disable 618
             Assert.AreEqual(0.5f, material.bouncyness);
