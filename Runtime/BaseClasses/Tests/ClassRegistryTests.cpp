@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -108,7 +109,8 @@ TEST_F(ClassRegistryTest, EveryRegisteredClassIsConsistentAndConcreteOnesProduce
         EXPECT_STREQ(rtti->className, Object::ClassIDToString(id));
         EXPECT_TRUE(Object::IsDerivedFromClassID(id, id));
         EXPECT_TRUE(Object::IsDerivedFromClassID(id, CLASS_Object));
-        EXPECT_FALSE(rtti->isDeprecated);
+        // Only the legacy network view is marked deprecated (at its class set-up).
+        EXPECT_EQ(std::string(rtti->className) == "NetworkView", rtti->isDeprecated);
         EXPECT_GT(rtti->size, 0);
         if (id != CLASS_Object)
         {
