@@ -28,6 +28,8 @@ namespace dizozud
 namespace animation
 {
 struct AvatarConstant;
+struct ControllerConstant;
+struct ControllerMemory;
 }
 }
 class AnimationPlayable;
@@ -270,7 +272,11 @@ public:
     int SetFloat(int id, float value);
     int SetBool(int id, bool value);
     int SetInteger(int id, int value);
-    int GetFloat(int id, float& value);
+    // From the sampled clip: the value the last `Sample` left the parameter in the one-clip
+    // controller built for it (the clip's curve value where the clip drives the parameter, else
+    // the controller's default); 8 before any sampling, 4 for a parameter the controller lacks,
+    // 2 for one that is no float.
+    int GetFloat(int id, float& value, bool fromSampledClip = false);
     int GetBool(int id, bool& value);
     int GetInteger(int id, int& value);
     int SetTrigger(int id);
@@ -394,6 +400,22 @@ private:
     math::trsX BodyWorldX() const;
     int HumanBoneNode(int bone) const;
 
+    // What the last script sampling of one clip built: a one-clip controller over the played
+    // controller's parameters, its memory, whose parameters the clip's curves drive, and the
+    // clip's set. Kept until the next sampling or the animator goes; read by GetFloat only.
+    struct AutoDizozudDataSet
+    {
+        ~AutoDizozudDataSet() { Reset(); }
+        void Reset();
+        bool bound = false;   // the clip's bindings were built
+        dizozud::animation::ControllerConstant* controller = nullptr;
+        dizozud::animation::ControllerMemory* memory = nullptr;
+        AnimationSetBindings* setBindings = nullptr;
+        dizozud::memory::DizozudAllocator allocator{kMemAnimation};
+    };
+    void SetupAutoDataSet(AnimationClip& clip);
+    void TakeSampledParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& sampled);
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int m_CullingMode = kNoCulling;
@@ -452,6 +474,7 @@ private:
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
     JobFence m_SkeletonPoseFence;
+    AutoDizozudDataSet m_AutoDataSet;
 
     // The link by which the controller (or override controller) tells this animator it changed.
     UserListNode m_ControllerLink{*this};

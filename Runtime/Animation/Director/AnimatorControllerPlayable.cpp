@@ -317,8 +317,6 @@ void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& binding
         TakeCurveParameters(bindings, out);
 }
 
-// What the clips leave uncovered of the curve's value is the parameter's default, as for any
-// animated value.
 void AnimatorControllerPlayable::TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const
 {
     ValueArray* values = m_Memory != nullptr ? m_Memory->m_Values.Get() : nullptr;
@@ -331,14 +329,18 @@ void AnimatorControllerPlayable::TakeCurveParameters(const AnimatorGenericBindin
             parameter.slot = bindings.FindFloatSlot(parameter.binding.path, parameter.binding.classID, parameter.binding.attribute);
     }
     for (const CurveParameter& parameter : m_CurveParameters)
-    {
-        if (parameter.slot < 0 || (size_t)parameter.slot >= out.weights.size() || parameter.index >= values->m_FloatCount)
-            continue;
-        const float weight = out.weights[(size_t)parameter.slot];
-        const float rest = weight > 0.0f ? std::max(0.0f, 1.0f - weight) : 1.0f;
-        const float value = weight > 0.0f ? out.Slot((size_t)parameter.slot)[0] : 0.0f;
-        values->m_FloatValues[parameter.index] = value + rest * parameter.defaultValue;
-    }
+        if (parameter.slot >= 0 && (size_t)parameter.slot < out.weights.size() && parameter.index < values->m_FloatCount)
+            values->m_FloatValues[parameter.index] = CurveDrivenValue(out, parameter.slot, parameter.defaultValue);
+}
+
+float AnimatorControllerPlayable::CurveDrivenValue(const AnimatorValueBuffer& out, int slot, float defaultValue)
+{
+    if (slot < 0 || (size_t)slot >= out.weights.size())
+        return defaultValue;
+    const float weight = out.weights[(size_t)slot];
+    const float rest = weight > 0.0f ? std::max(0.0f, 1.0f - weight) : 1.0f;
+    const float value = weight > 0.0f ? out.Slot((size_t)slot)[0] : 0.0f;
+    return value + rest * defaultValue;
 }
 
 void AnimatorControllerPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

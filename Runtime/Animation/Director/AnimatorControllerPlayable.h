@@ -89,6 +89,9 @@ public:
     int SetTrigger(int id) { return SetBool(id, true); }
     int ResetTrigger(int id) { return SetBool(id, false); }
     int ParameterControlledByCurve(int id) const;
+    // A parameter a curve drives, from the evaluated values: the curve's value where the clips
+    // reach it, what they leave uncovered the parameter's default (as for any animated value).
+    static float CurveDrivenValue(const AnimatorValueBuffer& out, int slot, float defaultValue);
     int GetParameterCount() const;
     // Parameter `index` of the controller's list: its name (from the controller's names), its
     // type (1 float, 3 int, 4 bool, 9 trigger) and its default. False for an index outside it.

@@ -3,6 +3,7 @@
 
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -224,6 +225,49 @@ TEST_F(AnimationSetBindingsTest, ACurveDrivesItsParameterThroughTheAnimator)
         EXPECT_FLOAT_EQ(1.5f, value);
         DestroyObjectHighLevel(&root);
     }
+}
+
+// Read from the sampled clip, a parameter is what the last script sampling left it: the clip's
+// curve value at the sampled time where it drives the parameter (0.5 at 0.25 s, 1.5 at 0.75 s on
+// a line from 0 to 2), the controller's default where it does not; the played controller's own
+// parameter is untouched. Before any sampling the answer is "not initialized".
+TEST_F(AnimationSetBindingsTest, AParameterReadFromTheSampledClipIsWhatTheClipGaveIt)
+{
+    Derud::GameObject& root = NewObject("Driven");
+    NewObject("Face", &TransformOf(root), false);
+    AnimationClip& drive = PositionClip("Drive", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AddFloatCurve(drive, "", CLASS_Animator, "Speed", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    ASSERT_NE(nullptr, GiveMuscleClip(drive));
+    AnimationClip& still = PositionClip("Still", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    ASSERT_NE(nullptr, GiveMuscleClip(still));
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(DrivenController(drive));
+    ASSERT_TRUE(animator.Prepare());
+    const int speed = (int)Hash("Speed");
+
+    float value = -1.0f;
+    EXPECT_EQ(kAnimatorNotInitialized, animator.GetFloat(speed, value, true));
+    EXPECT_EQ(0.0f, value);
+
+    struct Case
+    {
+        AnimationClip* clip;
+        float time;
+        float expected;
+    };
+    for (const Case& sampled : std::vector<Case>{{&drive, 0.25f, 0.5f}, {&drive, 0.75f, 1.5f}, {&still, 0.5f, 1.0f}, {&drive, 0.125f, 0.25f}})
+    {
+        SCOPED_TRACE(std::string(sampled.clip->GetName()) + " at " + std::to_string(sampled.time));
+        ASSERT_TRUE(animator.Sample(*sampled.clip, sampled.time));
+        value = -1.0f;
+        EXPECT_EQ(kParameterMatchesType, animator.GetFloat(speed, value, true));
+        EXPECT_FLOAT_EQ(sampled.expected, value);
+        EXPECT_EQ(kParameterDoesNotExist, animator.GetFloat((int)Hash("Nothing"), value, true));
+        EXPECT_EQ(kParameterMismatchesType, animator.GetFloat((int)Hash("Count"), value, true));
+        EXPECT_EQ(kParameterMatchesType, animator.GetFloat(speed, value));
+        EXPECT_FLOAT_EQ(1.0f, value) << "the played controller keeps its own value";
+    }
+    DestroyObjectHighLevel(&root);
 }
 
 // Reloaded scripts drop every animator's bindings; the next evaluation binds again.
