@@ -175,6 +175,10 @@ void Animator::CreateObject()
     ClearObject();
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
         return;
+    // The humanoid and skeleton data point into the avatar's constant, which a rebuilt or
+    // destroyed avatar frees: its change message drops them first.
+    if (Avatar* avatar = GetAvatar())
+        avatar->GetUsers().AddUser(m_AvatarLink);
     CreatePlayableMemory();
     CreateBindings();
     m_NestingDepth = ComputeNestingDepth();
@@ -189,6 +193,7 @@ void Animator::ClearObject()
     // lets go of it.
     InvokeEvent(3);
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     ClearBindings();
     ClearPlayableMemory();
     const Derud::GameObject* gameObject = GetLiveGameObjectPtr();

@@ -478,6 +478,8 @@ private:
 
     // The link by which the controller (or override controller) tells this animator it changed.
     UserListNode m_ControllerLink{*this};
+    // The link by which the avatar tells this animator its constant changed or it is going.
+    UserListNode m_AvatarLink{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
     AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned

@@ -840,6 +840,37 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
     DestroyAnimationPlayableRecursive(other);
 }
 
+// An avatar rebuilt under a playing animator reaches it: rebuilt generic from the same rig, the
+// muscle clip no longer bends the spine (a bone put straight stays straight), and the animator
+// has no body to report; the data built for the old constant are gone with it.
+TEST_F(AnimatorHumanoidTest, AnAvatarRebuiltUnderAnAnimatorIsTheOneItPlays)
+{
+    Figure figure = MakeFigure("Rebuilt", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
+    Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+    figure.animator->UpdateWithDelta(0.1f);
+    Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+    ASSERT_NE(nullptr, spine);
+    const Quaternionf bent = spine->GetLocalRotation();
+    ASSERT_LT(std::fabs(bent.w), 0.999f) << "the clip bends the spine";
+    ASSERT_GT(figure.animator->GetBodyPosition().y, 0.5f);
+
+    HumanDescription none;
+    AvatarBuilder::Options options;
+    options.m_AvatarType = kGeneric;
+    options.m_ReadTransform = true;
+    ASSERT_EQ("", AvatarBuilder::BuildAvatar(*figure.avatar, *figure.top, false, none, options));
+    EXPECT_FALSE(figure.avatar->IsHuman());
+    EXPECT_FALSE(figure.animator->IsInitialized()) << "the avatar's change message dropped the data";
+
+    spine->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_TRUE(figure.animator->IsInitialized());
+    EXPECT_FALSE(figure.animator->IsHuman());
+    EXPECT_FLOAT_EQ(1.0f, spine->GetLocalRotation().w) << "no muscle reaches a generic rig";
+    EXPECT_EQ(0.0f, figure.animator->GetBodyPosition().y);
+}
+
 // A blend whose weights move slides the feet under the body: the pivot between the feet (its
 // share 0.5, as neither foot moves in either clip) stood at (0, 0, 0) below the body when only the
 // first clip played; half of each puts both feet at z 0.1, where they stood at their previous
