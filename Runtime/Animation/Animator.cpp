@@ -351,6 +351,25 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
                            "with no AnimatorController to override.", controller->GetName()));
         return;
     }
+    // An override of the controller played now plays the same state machines: they go on
+    // where they are with its clips, and only the bindings follow the new clip list.
+    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && IsInitialized() && m_ControllerPlayable != nullptr &&
+        m_BoundPlayable == m_ControllerPlayable &&
+        AnimatorOverrideController::GetEffectiveController(controller) ==
+            AnimatorOverrideController::GetEffectiveController(GetRuntimeAnimatorController()))
+    {
+        m_Controller = PPtr<RuntimeAnimatorController>(controller);
+        WriteDefaultValuesNoDirty();
+        const KeptAvatarData kept(m_Humanoid);
+        m_ControllerLink.Clear();
+        ClearBindings();
+        m_ControllerPlayable->SetOverrideController(controller);
+        m_ControllerPlayables.clear();
+        m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+        CreateBindings();
+        kept.Restore(m_Humanoid);
+        return;
+    }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     m_BoundPlayable = nullptr;
     CreateObject();

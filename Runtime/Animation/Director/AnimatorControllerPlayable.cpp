@@ -59,6 +59,50 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     BuildMemory();
 }
 
+void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController* controller)
+{
+    if (!IsInitialized() || controller == nullptr || controller->GetAsset() != m_Constant ||
+        controller->GetAnimationClips().size() != m_Clips.size())
+    {
+        SetAnimatorController(controller);
+        return;
+    }
+    const std::vector<AnimationClip*> previous = m_Clips;
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    m_Clips.clear();
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+        m_Clips.push_back(clip);
+    ReleaseAnimationSetBindings(m_SetBindings);
+    m_SetBindings = nullptr;
+    m_ParameterCurves.clear();
+    m_CurveParameters.clear();
+    m_CurveSlotsBuild = 0;
+    TakeSetBindings(controller->GetAnimationSetBindings());
+    if (m_SetBindings == nullptr)
+    {
+        ClearMemory();
+        return;
+    }
+    ReplaceClipsBelow(m_LayerMixer, previous);
+}
+
+// A clip playable of clip i of the previous list plays clip i of the new one.
+void AnimatorControllerPlayable::ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous)
+{
+    if (node == nullptr)
+        return;
+    if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(node))
+        for (size_t i = 0; i < previous.size(); ++i)
+            if (previous[i] != nullptr && previous[i] == clip->GetAsset())
+            {
+                clip->SetClip(m_Clips[i]);
+                clip->Bind((int)i, m_ClipRanges[i].first, m_ClipRanges[i].second);
+                break;
+            }
+    for (int port = 0; port < node->Playable::GetInputCount(); ++port)
+        ReplaceClipsBelow(node->GetAnimationInput(port), previous);
+}
+
 void AnimatorControllerPlayable::DeallocateResources()
 {
     ClearMemory();

@@ -56,6 +56,10 @@ public:
 
     // Null clears everything. The clips follow the controller's list (overrides applied).
     void SetAnimatorController(RuntimeAnimatorController* controller);
+    // An override controller of the controller this plays (the same blob): the state machines
+    // go on where they are (states, times, parameters, layer weights, behaviours), only the clips
+    // it replaces change in the state playables. Another controller is set as a new one.
+    void SetOverrideController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const;
     bool IsInitialized() const { return m_Constant != nullptr && m_Memory != nullptr; }
     const std::vector<AnimationClip*>& GetClips() const { return m_Clips; }
@@ -167,6 +171,7 @@ private:
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
+    void ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous);
     void GenerateGraph();
     void ApplyLayerWeights();
     void ResetConsumedTriggers();
