@@ -362,7 +362,7 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteStep();
     void WriteStepMainThread();
-    void WriteRootSlots();
+    void WriteRootSlots(bool rootMotionMoves);
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;

@@ -215,8 +215,7 @@ void Animator::ApplyOnAnimatorMove()
     {
         if (m_ApplyRootMotion)
             PlaceRootFromPlayback();
-        else
-            WriteRootSlots();
+        WriteRootSlots(m_ApplyRootMotion);
         return;
     }
     Derud::GameObject& gameObject = GetGameObject();
@@ -233,21 +232,19 @@ void Animator::ApplyOnAnimatorMove()
     if (receiver || behaviourMoved || !IsInitialized())
         return;
     if (m_ApplyRootMotion)
-    {
         ApplyBuiltinRootMotion();
-        return;
-    }
-    WriteRootSlots();
+    WriteRootSlots(m_ApplyRootMotion);
 }
 
-// The root's own curves pose it when no root motion moves it.
-void Animator::WriteRootSlots()
+// The root's own curves pose it; root motion moves its position and rotation instead, but its
+// scale is still the curves'.
+void Animator::WriteRootSlots(bool rootMotionMoves)
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0)
+    if (slots.position >= 0 && !rootMotionMoves)
         root.SetLocalPosition(ReadVector(m_Values, slots.position));
-    if (slots.rotation >= 0)
+    if (slots.rotation >= 0 && !rootMotionMoves)
         root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
     if (slots.scale >= 0)
         root.SetLocalScale(ReadVector(m_Values, slots.scale));

@@ -149,6 +149,39 @@ TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
     }
 }
 
+// The root's scale curve scales it with or without root motion: root motion moves only its
+// position and rotation (scale 1 to 3 over the one-second state: 1 + 2 x its normalised time).
+TEST_F(AnimatorPipelineTest, RootMotionLeavesTheRootsScaleToItsCurve)
+{
+    AnimationClip& grow = PositionClip("Grow", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip::Vector3Curve scale;
+    scale.path = "";
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 1.0f, 1.0f)));
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(3.0f, 3.0f, 3.0f)));
+    LinearTangents(scale.curve);
+    grow.GetScaleCurves().push_back(scale);
+    grow.ClipWasModified();
+    for (bool rootMotion : {false, true})
+    {
+        SCOPED_TRACE(rootMotion ? "root motion" : "root curves");
+        Derud::GameObject& root = NewObject("Grower");
+        Animator& animator = Animated(root, grow);
+        animator.SetApplyRootMotion(rootMotion);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frame(0.25);
+            AnimatorStateInfo info{};
+            ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+            ASSERT_GT(info.normalizedTime, 0.0f);
+            ASSERT_LT(info.normalizedTime, 1.0f);
+            const float expected = 1.0f + 2.0f * info.normalizedTime;
+            EXPECT_NEAR(expected, TransformOf(root).GetLocalScale().x, 1e-4f) << frame;
+            EXPECT_NEAR(expected, TransformOf(root).GetLocalScale().y, 1e-4f) << frame;
+        }
+        DestroyObjectHighLevel(&root);
+    }
+}
+
 // Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
 // coming into view writes the present pose at once.
 TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
