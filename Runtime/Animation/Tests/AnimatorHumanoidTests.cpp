@@ -871,6 +871,25 @@ TEST_F(AnimatorHumanoidTest, AnAvatarRebuiltUnderAnAnimatorIsTheOneItPlays)
     EXPECT_EQ(0.0f, figure.animator->GetBodyPosition().y);
 }
 
+// An avatar loaded again (its awake step after reading) tells the animators that use it: they
+// drop what they built on its old data and bind to what was read at their next evaluation.
+TEST_F(AnimatorHumanoidTest, AnAvatarLoadedAgainIsBoundAgain)
+{
+    Figure figure = MakeFigure("Reloaded", 1.0f, 1.0f);
+    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
+    Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+    figure.animator->UpdateWithDelta(0.1f);
+    Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+    ASSERT_NE(nullptr, spine);
+    const Quaternionf bent = spine->GetLocalRotation();
+    figure.avatar->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(figure.animator->IsInitialized());
+    spine->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_TRUE(figure.animator->IsHuman());
+    EXPECT_NEAR(1.0f, std::fabs(Dot(bent, spine->GetLocalRotation())), 1e-5f) << "bound again, the clip bends the spine as before";
+}
+
 // A blend whose weights move slides the feet under the body: the pivot between the feet (its
 // share 0.5, as neither foot moves in either clip) stood at (0, 0, 0) below the body when only the
 // first clip played; half of each puts both feet at z 0.1, where they stood at their previous
