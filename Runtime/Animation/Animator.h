@@ -195,7 +195,10 @@ public:
 
     // --- the humanoid side (AnimatorHumanoid.cpp); every answer is zero, identity or false, and
     // every setter does nothing, without a human avatar.
-    // The avatar's place in the world, which root motion moves.
+    // The avatar's place in the world, which root motion moves; a generic animator's root too
+    // (AnimatorUpdate.cpp): while "OnAnimatorMove" runs, where the built-in root motion would put
+    // it, else where its transform stands, or where a script put it for the next evaluation.
+    // Zero and identity without evaluation data.
     Vector3f GetAvatarPosition() const;
     Quaternionf GetAvatarRotation() const;
     void SetAvatarPosition(const Vector3f& position);
@@ -363,6 +366,12 @@ private:
     void WriteStep();
     void WriteStepMainThread();
     void WriteRootSlots(bool rootMotionMoves);
+    // A generic animator's root: this evaluation's motion added to where it stood.
+    void MoveGenericRoot();
+    Vector3f GetGenericRootPosition() const;
+    Quaternionf GetGenericRootRotation() const;
+    void SetGenericRootPosition(const Vector3f& position);
+    void SetGenericRootRotation(const Quaternionf& rotation);
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;
@@ -440,6 +449,11 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
+    // A generic animator's root in the world while "OnAnimatorMove" runs, or as a script placed it
+    // between evaluations (pending: the next evaluation starts from there).
+    Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bool m_GenericRootPending = false;
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;
