@@ -107,6 +107,17 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Plays a clip that bends the spine; the spine, null when the avatar maps none.
+    Transform* PlayBentSpine(Figure& figure)
+    {
+        AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+        EXPECT_TRUE(spine != nullptr && std::fabs(spine->GetLocalRotation().w) < 0.999f) << "the clip bends the spine";
+        return spine;
+    }
+
     static std::vector<float> MusclesOf(Figure& figure)
     {
         HumanPoseHandler handler(figure.avatar, &TransformOf(*figure.top));
@@ -846,13 +857,8 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
 TEST_F(AnimatorHumanoidTest, AnAvatarRebuiltUnderAnAnimatorIsTheOneItPlays)
 {
     Figure figure = MakeFigure("Rebuilt", 1.0f, 1.0f);
-    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
-    Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
-    figure.animator->UpdateWithDelta(0.1f);
-    Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+    Transform* spine = PlayBentSpine(figure);
     ASSERT_NE(nullptr, spine);
-    const Quaternionf bent = spine->GetLocalRotation();
-    ASSERT_LT(std::fabs(bent.w), 0.999f) << "the clip bends the spine";
     ASSERT_GT(figure.animator->GetBodyPosition().y, 0.5f);
 
     HumanDescription none;
@@ -876,10 +882,7 @@ TEST_F(AnimatorHumanoidTest, AnAvatarRebuiltUnderAnAnimatorIsTheOneItPlays)
 TEST_F(AnimatorHumanoidTest, AnAvatarLoadedAgainIsBoundAgain)
 {
     Figure figure = MakeFigure("Reloaded", 1.0f, 1.0f);
-    AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
-    Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
-    figure.animator->UpdateWithDelta(0.1f);
-    Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+    Transform* spine = PlayBentSpine(figure);
     ASSERT_NE(nullptr, spine);
     const Quaternionf bent = spine->GetLocalRotation();
     figure.avatar->AwakeFromLoad(kDefaultAwakeFromLoad);
