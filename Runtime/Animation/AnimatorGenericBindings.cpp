@@ -843,15 +843,41 @@ void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, 
             objects[s] = blended.objects[s];
 }
 
+namespace
+{
+// A component whose fields were written applies them in its animation awake step (a behaviour
+// joins or leaves its manager, a script hears "OnDidApplyAnimationProperties"): once after each
+// run of changed curves with one target, as the curves of one object stand together.
+class ChangedTargets
+{
+public:
+    void Changed(Object* target)
+    {
+        if (m_Pending != nullptr && m_Pending != target)
+            VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*m_Pending);
+        m_Pending = target;
+    }
+    ~ChangedTargets()
+    {
+        if (m_Pending != nullptr)
+            VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*m_Pending);
+    }
+
+private:
+    Object* m_Pending = nullptr;
+};
+}
+
 void AnimatorGenericBindings::WriteObjects(const std::vector<int32_t>& objects) const
 {
+    ChangedTargets changed;
     for (size_t i = 0; i < m_Objects.size() && i < objects.size(); ++i)
     {
         const BoundCurve& bound = m_Objects[i].bound;
         if (objects[i] == 0 || bound.targetObject == nullptr)
             continue;
-        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i])
-            VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]);
+        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i] && VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]))
+            changed.Changed(bound.targetObject);
     }
 }
 
@@ -1464,9 +1490,11 @@ void AnimatorGenericBindings::NotifyWrittenTransforms(const Transform* skip) con
 void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const
 {
     const size_t first = m_Transforms.size();
+    ChangedTargets changed;
     for (size_t i = 0; i < m_Floats.size(); ++i)
-        if (m_Floats[i].bound.targetObject != nullptr)
-            VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]);
+        if (Object* target = m_Floats[i].bound.targetObject)
+            if (VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]))
+                changed.Changed(target);
 }
 
 void AnimatorGenericBindings::Watch(Object* target)

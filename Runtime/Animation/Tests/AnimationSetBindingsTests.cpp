@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 
@@ -266,6 +267,34 @@ TEST_F(AnimationSetBindingsTest, AParameterReadFromTheSampledClipIsWhatTheClipGa
         EXPECT_EQ(kParameterMismatchesType, animator.GetFloat((int)Hash("Count"), value, true));
         EXPECT_EQ(kParameterMatchesType, animator.GetFloat(speed, value));
         EXPECT_FLOAT_EQ(1.0f, value) << "the played controller keeps its own value";
+    }
+    DestroyObjectHighLevel(&root);
+}
+
+// A component field the animator writes takes effect: a behaviour's "m_Enabled" curve switches
+// it off and on as its enabled flag says, leaving and joining its manager, as the component's
+// own setter does.
+TEST_F(AnimationSetBindingsTest, AnAnimatedEnabledFieldSwitchesTheBehaviour)
+{
+    Derud::GameObject& root = NewObject("Driven");
+    Derud::GameObject& lamp = NewObject("Lamp", &TransformOf(root), false);
+    AddComponents(lamp, "Animation", nullptr);
+    Behaviour& lampSwitch = *lamp.QueryComponent<Behaviour>();
+    ASSERT_TRUE(lampSwitch.IsAddedToManager());
+    AnimationClip& off = PositionClip("Off", "Lamp", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AddFloatCurve(off, "Lamp", CLASS_Animation, "m_Enabled", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AnimationClip& on = PositionClip("On", "Lamp", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AddFloatCurve(on, "Lamp", CLASS_Animation, "m_Enabled", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    Animator& animator = AnimatorOf(root);
+    for (const auto& [clip, enabled] : std::vector<std::pair<AnimationClip*, bool>>{{&off, false}, {&on, true}, {&off, false}})
+    {
+        SCOPED_TRACE(clip->GetName());
+        animator.SetRuntimeAnimatorController(MakeController(clip->GetName(), {}, {{"Base Layer", {{"Only", 0}}, {}}}, {clip}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_EQ(enabled, lampSwitch.GetEnabled());
+        EXPECT_EQ(enabled, lampSwitch.IsAddedToManager());
     }
     DestroyObjectHighLevel(&root);
 }
