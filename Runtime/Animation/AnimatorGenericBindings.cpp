@@ -520,6 +520,7 @@ void AnimatorGenericBindings::BindTransformSlots(const PendingCurves& pending, T
 // notified with.
 void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
 {
+    m_UseTransformSetters = root.GetClassID() == CLASS_RectTransform;
     for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
         const TransformBinding& binding = m_Transforms[i];
@@ -529,6 +530,7 @@ void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
                                                      : m_RootSlots.scale) = (int)i;
         if (binding.transform == nullptr)
             continue;
+        m_UseTransformSetters |= binding.transform->GetClassID() == CLASS_RectTransform;
         Watch(binding.transform);
         const int bits = binding.kind == kAnimatorBindPosition ? Transform::kPositionChanged
                          : binding.kind == kAnimatorBindRotation ? Transform::kRotationChanged
@@ -721,6 +723,7 @@ void AnimatorGenericBindings::Clear()
         watched->RemoveEvent(&OnTargetEvent, this);
     m_Watched.clear();
     m_Notified.clear();
+    m_UseTransformSetters = false;
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
@@ -1468,7 +1471,16 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
         if (t == nullptr || t == skip)
             continue;
         const float* v = values.data() + 4 * i;
-        if (binding.kind == kAnimatorBindPosition)
+        if (m_UseTransformSetters)
+        {
+            if (binding.kind == kAnimatorBindPosition)
+                t->SetLocalPositionOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            else if (binding.kind == kAnimatorBindRotation)
+                t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
+            else
+                t->SetLocalScaleOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+        }
+        else if (binding.kind == kAnimatorBindPosition)
             t->SetLocalPositionWithoutNotification(Vector3f(v[0], v[1], v[2]));
         else if (binding.kind == kAnimatorBindRotation)
             t->SetLocalRotationWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
@@ -1483,8 +1495,8 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
 void AnimatorGenericBindings::NotifyWrittenTransforms(const Transform* skip) const
 {
     for (const auto& notified : m_Notified)
-        if (notified.first != skip)
-            notified.first->SendTransformChanged(notified.second);
+        if (notified.first != skip && (!m_UseTransformSetters || notified.first->GetPendingChangeBits() != 0))
+            notified.first->SendTransformChanged(m_UseTransformSetters ? notified.first->GetPendingChangeBits() : notified.second);
 }
 
 void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const

@@ -182,6 +182,36 @@ TEST_F(AnimatorPipelineTest, RootMotionLeavesTheRootsScaleToItsCurve)
     }
 }
 
+// An interface hierarchy (rect transforms) is written only where a value changes: evaluating the
+// same time again leaves the animated transform untouched, not marked as changed; a hierarchy of
+// plain transforms is written and marked every time.
+TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueChanged)
+{
+    AnimationClip& slide = PositionClip("Slide", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    for (const char* kind : {"Transform", "RectTransform"})
+    {
+        SCOPED_TRACE(kind);
+        Derud::GameObject& root = CreateGameObject("Panel", kind, "Animator", nullptr);
+        Derud::GameObject& face = CreateGameObject("Face", kind, nullptr);
+        Transform& moved = TransformOf(face);
+        moved.SetParent(&TransformOf(root));
+        Animator& animator = Animated(root, slide);
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.25f);
+        ASSERT_NEAR(0.25f, moved.GetLocalPosition().x, 1e-5f);
+        moved.SetHasChanged(false);
+        animator.UpdateWithDelta(0.0f);
+        EXPECT_NEAR(0.25f, moved.GetLocalPosition().x, 1e-5f);
+        EXPECT_EQ(std::string(kind) == "Transform", moved.GetHasChanged()) << "the same value written again";
+        moved.SetHasChanged(false);
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f, moved.GetLocalPosition().x, 1e-5f);
+        EXPECT_TRUE(moved.GetHasChanged());
+        DestroyObjectHighLevel(&root);
+    }
+}
+
 // Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
 // coming into view writes the present pose at once.
 TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
