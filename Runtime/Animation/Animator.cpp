@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -174,6 +175,10 @@ void Animator::CreateObject()
     ClearObject();
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
         return;
+    // The humanoid and skeleton data point into the avatar's constant, which a rebuilt or
+    // destroyed avatar frees: its change message drops them first.
+    if (Avatar* avatar = GetAvatar())
+        avatar->GetUsers().AddUser(m_AvatarLink);
     CreatePlayableMemory();
     CreateBindings();
     m_NestingDepth = ComputeNestingDepth();
@@ -188,6 +193,7 @@ void Animator::ClearObject()
     // lets go of it.
     InvokeEvent(3);
     m_ControllerLink.Clear();
+    m_AvatarLink.Clear();
     ClearBindings();
     ClearPlayableMemory();
     const Derud::GameObject* gameObject = GetLiveGameObjectPtr();
@@ -343,6 +349,25 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     {
         ErrorString(Format("Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController "
                            "with no AnimatorController to override.", controller->GetName()));
+        return;
+    }
+    // An override of the controller played now plays the same state machines: they go on
+    // where they are with its clips, and only the bindings follow the new clip list.
+    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && IsInitialized() && m_ControllerPlayable != nullptr &&
+        m_BoundPlayable == m_ControllerPlayable &&
+        AnimatorOverrideController::GetEffectiveController(controller) ==
+            AnimatorOverrideController::GetEffectiveController(GetRuntimeAnimatorController()))
+    {
+        m_Controller = PPtr<RuntimeAnimatorController>(controller);
+        WriteDefaultValuesNoDirty();
+        const KeptAvatarData kept(m_Humanoid);
+        m_ControllerLink.Clear();
+        ClearBindings();
+        m_ControllerPlayable->SetOverrideController(controller);
+        m_ControllerPlayables.clear();
+        m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+        CreateBindings();
+        kept.Restore(m_Humanoid);
         return;
     }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
@@ -697,6 +722,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
         return false;
     const dizozud::skeleton::Skeleton* skeleton =
         !m_HasTransformHierarchy && GetAvatarSkeleton() != nullptr && Prepare() && m_GlobalPose != nullptr ? GetAvatarSkeleton() : nullptr;
+    SetupAutoDataSet(clip);
     if (clip.GetRuntimeAsset() == nullptr)
     {
         if (SampleHumanoidPose(*root, nullptr, nullptr))
@@ -708,6 +734,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
     AnimatorValueBuffer sampled;
     sampled.Reset(bindings.GetSlotCount());
     bindings.SampleClip(0, clip, time, sampled);
+    TakeSampledParameters(bindings, sampled);
     std::vector<float> values;
     bindings.Finish(sampled, values);
     bindings.WriteFloats(values);
@@ -729,4 +756,56 @@ bool Animator::Sample(AnimationClip& clip, float time)
     if (posedHuman)
         root->SendTransformChangedToModifiedTransforms();
     return true;
+}
+
+void Animator::AutoDizozudDataSet::Reset()
+{
+    ReleaseAnimationSetBindings(setBindings);
+    if (memory != nullptr)
+        dizozud::animation::DestroyControllerMemory(memory, allocator);
+    RuntimeAnimatorController::DestroyCustomController(controller, allocator);
+    setBindings = nullptr;
+    memory = nullptr;
+    controller = nullptr;
+    bound = false;
+}
+
+// The one-clip controller copies the played controller's parameters, so their ids and defaults
+// are the animator's own. A controller without blob gives none (every parameter is unknown).
+void Animator::SetupAutoDataSet(AnimationClip& clip)
+{
+    m_AutoDataSet.Reset();
+    RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
+    const dizozud::animation::ControllerConstant* layout = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (layout != nullptr)
+        m_AutoDataSet.controller = RuntimeAnimatorController::BuildCustomController(clip, *layout, m_AutoDataSet.allocator);
+    if (m_AutoDataSet.controller != nullptr)
+    {
+        m_AutoDataSet.memory = dizozud::animation::CreateControllerMemory(*m_AutoDataSet.controller, m_AutoDataSet.allocator);
+        m_AutoDataSet.setBindings = CreateAnimationSetBindings(m_AutoDataSet.controller, std::vector<AnimationClip*>{&clip}, m_AutoDataSet.allocator);
+    }
+    m_AutoDataSet.bound = true;
+}
+
+// As an evaluation hands the controller the values of the curves that drive its parameters.
+void Animator::TakeSampledParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& sampled)
+{
+    const dizozud::animation::ControllerConstant* controller = m_AutoDataSet.controller;
+    dizozud::ValueArray* values = m_AutoDataSet.memory != nullptr ? m_AutoDataSet.memory->m_Values.Get() : nullptr;
+    const AnimationSetBindings* set = m_AutoDataSet.setBindings;
+    const dizozud::ValueArrayConstant* parameters = controller != nullptr ? controller->m_Values.Get() : nullptr;
+    const dizozud::ValueArray* defaults = controller != nullptr ? controller->m_DefaultValues.Get() : nullptr;
+    if (values == nullptr || set == nullptr || parameters == nullptr)
+        return;
+    for (uint32_t p = 0; p < parameters->m_Count; ++p)
+    {
+        const dizozud::ValueConstant& parameter = parameters->m_ValueArray[p];
+        const int32_t curve = set->GetParameterCurve((int32_t)p);
+        if (curve < 0 || parameter.m_Type != dizozud::kFloatType || parameter.m_Index >= values->m_FloatCount)
+            continue;
+        const AnimationSetBindings::Binding& binding = set->floatBindings[(size_t)curve];
+        const float defaultValue = defaults != nullptr && parameter.m_Index < defaults->m_FloatCount ? defaults->m_FloatValues[parameter.m_Index] : 0.0f;
+        values->m_FloatValues[parameter.m_Index] =
+            AnimatorControllerPlayable::CurveDrivenValue(sampled, bindings.FindFloatSlot(binding.path, binding.classID, binding.attribute), defaultValue);
+    }
 }

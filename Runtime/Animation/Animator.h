@@ -28,6 +28,8 @@ namespace dizozud
 namespace animation
 {
 struct AvatarConstant;
+struct ControllerConstant;
+struct ControllerMemory;
 }
 }
 class AnimationPlayable;
@@ -193,7 +195,10 @@ public:
 
     // --- the humanoid side (AnimatorHumanoid.cpp); every answer is zero, identity or false, and
     // every setter does nothing, without a human avatar.
-    // The avatar's place in the world, which root motion moves.
+    // The avatar's place in the world, which root motion moves; a generic animator's root too
+    // (AnimatorUpdate.cpp): while "OnAnimatorMove" runs, where the built-in root motion would put
+    // it, else where its transform stands, or where a script put it for the next evaluation.
+    // Zero and identity without evaluation data.
     Vector3f GetAvatarPosition() const;
     Quaternionf GetAvatarRotation() const;
     void SetAvatarPosition(const Vector3f& position);
@@ -270,7 +275,11 @@ public:
     int SetFloat(int id, float value);
     int SetBool(int id, bool value);
     int SetInteger(int id, int value);
-    int GetFloat(int id, float& value);
+    // From the sampled clip: the value the last `Sample` left the parameter in the one-clip
+    // controller built for it (the clip's curve value where the clip drives the parameter, else
+    // the controller's default); 8 before any sampling, 4 for a parameter the controller lacks,
+    // 2 for one that is no float.
+    int GetFloat(int id, float& value, bool fromSampledClip = false);
     int GetBool(int id, bool& value);
     int GetInteger(int id, int& value);
     int SetTrigger(int id);
@@ -356,7 +365,13 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteStep();
     void WriteStepMainThread();
-    void WriteRootSlots();
+    void WriteRootSlots(bool rootMotionMoves);
+    // A generic animator's root: this evaluation's motion added to where it stood.
+    void MoveGenericRoot();
+    Vector3f GetGenericRootPosition() const;
+    Quaternionf GetGenericRootRotation() const;
+    void SetGenericRootPosition(const Vector3f& position);
+    void SetGenericRootRotation(const Quaternionf& rotation);
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;
@@ -394,6 +409,22 @@ private:
     math::trsX BodyWorldX() const;
     int HumanBoneNode(int bone) const;
 
+    // What the last script sampling of one clip built: a one-clip controller over the played
+    // controller's parameters, its memory, whose parameters the clip's curves drive, and the
+    // clip's set. Kept until the next sampling or the animator goes; read by GetFloat only.
+    struct AutoDizozudDataSet
+    {
+        ~AutoDizozudDataSet() { Reset(); }
+        void Reset();
+        bool bound = false;   // the clip's bindings were built
+        dizozud::animation::ControllerConstant* controller = nullptr;
+        dizozud::animation::ControllerMemory* memory = nullptr;
+        AnimationSetBindings* setBindings = nullptr;
+        dizozud::memory::DizozudAllocator allocator{kMemAnimation};
+    };
+    void SetupAutoDataSet(AnimationClip& clip);
+    void TakeSampledParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& sampled);
+
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
     int m_CullingMode = kNoCulling;
@@ -418,6 +449,11 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
+    // A generic animator's root in the world while "OnAnimatorMove" runs, or as a script placed it
+    // between evaluations (pending: the next evaluation starts from there).
+    Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bool m_GenericRootPending = false;
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;
@@ -452,9 +488,12 @@ private:
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
     JobFence m_SkeletonPoseFence;
+    AutoDizozudDataSet m_AutoDataSet;
 
     // The link by which the controller (or override controller) tells this animator it changed.
     UserListNode m_ControllerLink{*this};
+    // The link by which the avatar tells this animator its constant changed or it is going.
+    UserListNode m_AvatarLink{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
     AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned

@@ -524,6 +524,7 @@ void AnimatorGenericBindings::BindTransformSlots(const PendingCurves& pending, T
 // notified with.
 void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
 {
+    m_UseTransformSetters = root.GetClassID() == CLASS_RectTransform;
     for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
         const TransformBinding& binding = m_Transforms[i];
@@ -533,6 +534,7 @@ void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
                                                      : m_RootSlots.scale) = (int)i;
         if (binding.transform == nullptr)
             continue;
+        m_UseTransformSetters |= binding.transform->GetClassID() == CLASS_RectTransform;
         Watch(binding.transform);
         const int bits = binding.kind == kAnimatorBindPosition ? Transform::kPositionChanged
                          : binding.kind == kAnimatorBindRotation ? Transform::kRotationChanged
@@ -725,6 +727,7 @@ void AnimatorGenericBindings::Clear()
         watched->RemoveEvent(&OnTargetEvent, this);
     m_Watched.clear();
     m_Notified.clear();
+    m_UseTransformSetters = false;
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
@@ -848,15 +851,41 @@ void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, 
             objects[s] = blended.objects[s];
 }
 
+namespace
+{
+// A component whose fields were written applies them in its animation awake step (a behaviour
+// joins or leaves its manager, a script hears "OnDidApplyAnimationProperties"): once after each
+// run of changed curves with one target, as the curves of one object stand together.
+class ChangedTargets
+{
+public:
+    void Changed(Object* target)
+    {
+        if (m_Pending != nullptr && m_Pending != target)
+            VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*m_Pending);
+        m_Pending = target;
+    }
+    ~ChangedTargets()
+    {
+        if (m_Pending != nullptr)
+            VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*m_Pending);
+    }
+
+private:
+    Object* m_Pending = nullptr;
+};
+}
+
 void AnimatorGenericBindings::WriteObjects(const std::vector<int32_t>& objects) const
 {
+    ChangedTargets changed;
     for (size_t i = 0; i < m_Objects.size() && i < objects.size(); ++i)
     {
         const BoundCurve& bound = m_Objects[i].bound;
         if (objects[i] == 0 || bound.targetObject == nullptr)
             continue;
-        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i])
-            VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]);
+        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i] && VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]))
+            changed.Changed(bound.targetObject);
     }
 }
 
@@ -1502,7 +1531,16 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
         if (t == nullptr || t == skip)
             continue;
         const float* v = values.data() + 4 * i;
-        if (binding.kind == kAnimatorBindPosition)
+        if (m_UseTransformSetters)
+        {
+            if (binding.kind == kAnimatorBindPosition)
+                t->SetLocalPositionOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            else if (binding.kind == kAnimatorBindRotation)
+                t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
+            else
+                t->SetLocalScaleOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+        }
+        else if (binding.kind == kAnimatorBindPosition)
             t->SetLocalPositionWithoutNotification(Vector3f(v[0], v[1], v[2]));
         else if (binding.kind == kAnimatorBindRotation)
             t->SetLocalRotationWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
@@ -1517,16 +1555,18 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
 void AnimatorGenericBindings::NotifyWrittenTransforms(const Transform* skip) const
 {
     for (const auto& notified : m_Notified)
-        if (notified.first != skip)
-            notified.first->SendTransformChanged(notified.second);
+        if (notified.first != skip && (!m_UseTransformSetters || notified.first->GetPendingChangeBits() != 0))
+            notified.first->SendTransformChanged(m_UseTransformSetters ? notified.first->GetPendingChangeBits() : notified.second);
 }
 
 void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const
 {
     const size_t first = m_Transforms.size();
+    ChangedTargets changed;
     for (size_t i = 0; i < m_Floats.size(); ++i)
-        if (m_Floats[i].bound.targetObject != nullptr)
-            VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]);
+        if (Object* target = m_Floats[i].bound.targetObject)
+            if (VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]))
+                changed.Changed(target);
 }
 
 void AnimatorGenericBindings::Watch(Object* target)

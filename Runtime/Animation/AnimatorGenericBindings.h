@@ -295,6 +295,10 @@ private:
     void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
+    // Interface transforms (a hierarchy whose root or a bound transform is exactly a rect
+    // transform) are written only where a value really changed, and told only then: a layout
+    // that is not moving is not redone every frame.
+    bool m_UseTransformSetters = false;
     std::vector<Object*> m_Watched;
     RootSlots m_RootSlots;
     uint64_t m_BuildID = 0;

@@ -772,24 +772,28 @@ bool Animator::CanSetIK(int goal) const
 
 Vector3f Animator::GetAvatarPosition() const
 {
-    return IsHumanoidReady() ? V3(m_Humanoid->memory->m_AvatarX.t) : Vector3f(0.0f, 0.0f, 0.0f);
+    return IsHumanoidReady() ? V3(m_Humanoid->memory->m_AvatarX.t) : GetGenericRootPosition();
 }
 
 Quaternionf Animator::GetAvatarRotation() const
 {
-    return IsHumanoidReady() ? Q4(math::quatNormalize(m_Humanoid->memory->m_AvatarX.q)) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    return IsHumanoidReady() ? Q4(math::quatNormalize(m_Humanoid->memory->m_AvatarX.q)) : GetGenericRootRotation();
 }
 
 void Animator::SetAvatarPosition(const Vector3f& position)
 {
     if (IsHumanoidReady())
         m_Humanoid->memory->m_AvatarX.t = F4(position);
+    else
+        SetGenericRootPosition(position);
 }
 
 void Animator::SetAvatarRotation(const Quaternionf& rotation)
 {
     if (IsHumanoidReady())
         m_Humanoid->memory->m_AvatarX.q = F4(rotation);
+    else
+        SetGenericRootRotation(rotation);
 }
 
 // The body's place in the world: the retargeted pose's when the IK pass has run, else the

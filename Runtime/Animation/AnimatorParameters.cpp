@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
@@ -45,9 +46,27 @@ int Animator::SetInteger(int id, int value)
     return result;
 }
 
-int Animator::GetFloat(int id, float& value)
+int Animator::GetFloat(int id, float& value, bool fromSampledClip)
 {
     value = 0.0f;
+    if (fromSampledClip)
+    {
+        Prepare();
+        if (!m_AutoDataSet.bound)
+            return kAnimatorNotInitialized;
+        const dizozud::animation::ControllerConstant* controller = m_AutoDataSet.controller;
+        const dizozud::ValueArrayConstant* parameters = controller != nullptr ? controller->m_Values.Get() : nullptr;
+        const int32_t index = dizozud::FindValueIndex(parameters, (uint32_t)id);
+        if (index < 0)
+            return kParameterDoesNotExist;
+        const dizozud::ValueConstant& parameter = parameters->m_ValueArray[index];
+        if (parameter.m_Type != dizozud::kFloatType)
+            return kParameterMismatchesType;
+        const dizozud::ValueArray* values = m_AutoDataSet.memory != nullptr ? m_AutoDataSet.memory->m_Values.Get() : nullptr;
+        if (values != nullptr && parameter.m_Index < values->m_FloatCount)
+            value = values->m_FloatValues[parameter.m_Index];
+        return kParameterMatchesType;
+    }
     if (m_BoundPlayable == nullptr || !EnsureControllerPlayables())
         return kNoControllerPlayable;
     return m_ControllerPlayables[0]->GetFloat(id, value);

@@ -217,10 +217,17 @@ void Animator::ApplyOnAnimatorMove()
     {
         if (m_ApplyRootMotion)
             PlaceRootFromPlayback();
-        else
-            WriteRootSlots();
+        WriteRootSlots(m_ApplyRootMotion);
         return;
     }
+    if (m_Humanoid == nullptr)
+        MoveGenericRoot();
+    // Whatever the callbacks do, the next evaluation starts from where the transform then stands.
+    struct Settle
+    {
+        bool& pending;
+        ~Settle() { pending = false; }
+    } settle{m_GenericRootPending};
     Derud::GameObject& gameObject = GetGameObject();
     const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
     if (receiver)
@@ -235,21 +242,73 @@ void Animator::ApplyOnAnimatorMove()
     if (receiver || behaviourMoved || !IsInitialized())
         return;
     if (m_ApplyRootMotion)
-    {
         ApplyBuiltinRootMotion();
-        return;
-    }
-    WriteRootSlots();
+    WriteRootSlots(m_ApplyRootMotion);
 }
 
-// The root's own curves pose it when no root motion moves it.
-void Animator::WriteRootSlots()
+// Where the root's own curves take it: the motion of this evaluation (in the parent's space)
+// added to where the transform stands, or to where a script put the root since the last one.
+void Animator::MoveGenericRoot()
+{
+    const Transform& root = *GetGameObject().QueryComponent<Transform>();
+    if (!m_GenericRootPending)
+    {
+        m_GenericRootPosition = root.GetPosition();
+        m_GenericRootRotation = root.GetRotation();
+    }
+    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
+    if (slots.position < 0 && slots.rotation < 0)
+        return;
+    m_GenericRootPosition += root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
+    m_GenericRootRotation = NormalizeSafe(m_GenericRootRotation * m_DeltaRotation);
+}
+
+Vector3f Animator::GetGenericRootPosition() const
+{
+    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return m_InRootMotionPass || m_GenericRootPending ? m_GenericRootPosition : GetGameObject().QueryComponent<Transform>()->GetPosition();
+}
+
+Quaternionf Animator::GetGenericRootRotation() const
+{
+    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    return NormalizeSafe(m_InRootMotionPass || m_GenericRootPending ? m_GenericRootRotation
+                                                                    : GetGameObject().QueryComponent<Transform>()->GetRotation());
+}
+
+// Outside "OnAnimatorMove" the root is placed for the next evaluation, the part not set staying
+// where the transform stands.
+void Animator::SetGenericRootPosition(const Vector3f& position)
+{
+    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+        return;
+    if (!m_InRootMotionPass && !m_GenericRootPending)
+        m_GenericRootRotation = GetGameObject().QueryComponent<Transform>()->GetRotation();
+    m_GenericRootPosition = position;
+    m_GenericRootPending |= !m_InRootMotionPass;
+}
+
+void Animator::SetGenericRootRotation(const Quaternionf& rotation)
+{
+    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+        return;
+    if (!m_InRootMotionPass && !m_GenericRootPending)
+        m_GenericRootPosition = GetGameObject().QueryComponent<Transform>()->GetPosition();
+    m_GenericRootRotation = rotation;
+    m_GenericRootPending |= !m_InRootMotionPass;
+}
+
+// The root's own curves pose it; root motion moves its position and rotation instead, but its
+// scale is still the curves'.
+void Animator::WriteRootSlots(bool rootMotionMoves)
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0)
+    if (slots.position >= 0 && !rootMotionMoves)
         root.SetLocalPosition(ReadVector(m_Values, slots.position));
-    if (slots.rotation >= 0)
+    if (slots.rotation >= 0 && !rootMotionMoves)
         root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
     if (slots.scale >= 0)
         root.SetLocalScale(ReadVector(m_Values, slots.scale));
@@ -305,7 +364,7 @@ void Animator::ApplyBuiltinRootMotion()
     if (slots.position < 0 && slots.rotation < 0)
         return;
     const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
-    const Quaternionf target = NormalizeSafe(root.GetRotation() * m_DeltaRotation);
+    const Quaternionf target = NormalizeSafe(m_GenericRootRotation);
     Derud::GameObject& gameObject = GetGameObject();
     if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
     {
@@ -319,7 +378,7 @@ void Animator::ApplyBuiltinRootMotion()
         if (motion.applied)
             return;
     }
-    root.SetPositionAndRotation(root.GetPosition() + worldDelta, target);
+    root.SetPositionAndRotation(m_GenericRootPosition, target);
 }
 
 void Animator::WriteStep()

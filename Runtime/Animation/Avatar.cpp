@@ -55,6 +55,8 @@ void Avatar::AcceptReadAvatar(bool readWhole)
     }
     if (m_Avatar == nullptr)
         return;
+    // Before the check, which would take a short index array for a broken human.
+    RepairHumanIndexArray();
     const char* error = nullptr;
     switch (dizozud::animation::CheckAvatarConstant(*m_Avatar, error))
     {
@@ -79,6 +81,35 @@ void Avatar::SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map
     m_Avatar = avatar;
     m_TOS = tos;
     ++m_AssetVersion;
+    m_Users.SendMessage(kDidModifyAvatar);
+}
+
+// The index array maps each human node to the avatar node of the same id; the ids say it all,
+// so an array of another length is made again from them.
+void Avatar::RepairHumanIndexArray()
+{
+    if (m_Avatar == nullptr || m_Avatar->m_Human.IsNull() || m_Avatar->m_Human->m_Skeleton.IsNull() || m_Avatar->m_AvatarSkeleton.IsNull())
+        return;
+    const dizozud::skeleton::Skeleton& human = *m_Avatar->m_Human->m_Skeleton;
+    if (human.m_Count == 0 || m_Avatar->m_HumanSkeletonIndexCount == human.m_Count)
+        return;
+    int32_t* index = m_AvatarAllocator.ConstructArray<int32_t>(human.m_Count);
+    if (index == nullptr)
+        return;
+    dizozud::skeleton::SkeletonBuildIndexArray(index, human, *m_Avatar->m_AvatarSkeleton);
+    m_Avatar->m_HumanSkeletonIndexArray.Set(index);
+    m_Avatar->m_HumanSkeletonIndexCount = human.m_Count;
+}
+
+void Avatar::CheckConsistency()
+{
+    Super::CheckConsistency();
+    RepairHumanIndexArray();
+}
+
+void Avatar::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
     m_Users.SendMessage(kDidModifyAvatar);
 }
 

@@ -66,6 +66,10 @@ public:
     Quaternionf GetZYPostQ(int bone, const Quaternionf& parentQ, const Quaternionf& q) const;
 
     UserList& GetUsers() { return m_Users; }
+    // A loaded avatar tells its users, which then bind to what was read.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Rebuilds a human index array that does not cover the human skeleton.
+    void CheckConsistency() override;
     void MainThreadCleanup() override;
 
 protected:
@@ -75,6 +79,7 @@ private:
     template<class TransferFunction>
     void TransferAvatar(TransferFunction& transfer);
     void AcceptReadAvatar(bool readWhole);
+    void RepairHumanIndexArray();
     void DropAvatar();
     math::Axes* BoneAxes(int bone) const;
 

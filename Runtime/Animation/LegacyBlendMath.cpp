@@ -10,11 +10,11 @@ float ClampWeight(float weight)
 }
 }
 
-Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees)
+Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees, math::RotationOrder order)
 {
     // The degrees-to-radians factor as the stored curves were made with it (pi / 180 in float).
     constexpr float kDegreesToRadians = 0.017453292f;
-    return EulerToQuaternion(kDegreesToRadians * degrees, math::kRotationOrderZXY);
+    return EulerToQuaternion(kDegreesToRadians * degrees, order);
 }
 
 void AccumulateRotation(Quaternionf& sum, const Quaternionf& rotation, float weight)

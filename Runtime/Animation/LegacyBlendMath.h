@@ -8,8 +8,9 @@
 // The per-target arithmetic of the legacy blend: how weighted rotations accumulate and how an
 // additive state offsets a pose from its clip's first key. Pure functions.
 
-// The rotation an Euler curve's value (degrees) stands for: Z first, then X, then Y.
-Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees);
+// The rotation an Euler curve's value (degrees) stands for, in the given order (the legacy blend
+// always takes Z first, then X, then Y).
+Quaternionf EulerCurveValueToQuaternion(const Vector3f& degrees, math::RotationOrder order = math::kRotationOrderZXY);
 
 // Adds `weight` * `rotation` to `sum`, or subtracts it when it points away from the sum so far:
 // q and -q are the same rotation, and a blend of the two must not cancel out.

@@ -40,10 +40,11 @@ void SampleAnimation(Derud::GameObject& gameObject, AnimationClip& clip, float t
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalRotation"))
                 target->SetLocalRotation(FinishRotation(record.curve.EvaluateClamp(t)));
+    // A one-shot sample turns each euler curve in the order it was made with.
     for (const AnimationClip::Vector3Curve& record : clip.GetEulerCurves())
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalRotation"))
-                target->SetLocalRotation(EulerCurveValueToQuaternion(record.curve.EvaluateClamp(t)));
+                target->SetLocalRotation(EulerCurveValueToQuaternion(record.curve.EvaluateClamp(t), record.curve.GetRotationOrder()));
     for (const AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalPosition"))

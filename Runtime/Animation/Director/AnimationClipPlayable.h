@@ -36,6 +36,12 @@ public:
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the
     // prepare jobs, where neither references nor clip ranges may be resolved.
     void Bind(int clipIndex, float rangeStart, float rangeStop);
+    // Another clip in this playable's place (an override controller's): its time goes on.
+    void SetClip(AnimationClip* clip)
+    {
+        m_ClipReference = PPtr<AnimationClip>(clip);
+        m_Clip = clip;
+    }
     // The clip time sampled for a playable time (seconds from the clip's start): wrapped into
     // the clip's range after a shift by `cycleOffset` loops, or clamped to it; a negative
     // `direction` plays the range from its stop to its start.

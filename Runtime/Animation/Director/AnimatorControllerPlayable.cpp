@@ -59,6 +59,50 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     BuildMemory();
 }
 
+void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController* controller)
+{
+    if (!IsInitialized() || controller == nullptr || controller->GetAsset() != m_Constant ||
+        controller->GetAnimationClips().size() != m_Clips.size())
+    {
+        SetAnimatorController(controller);
+        return;
+    }
+    const std::vector<AnimationClip*> previous = m_Clips;
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    m_Clips.clear();
+    for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+        m_Clips.push_back(clip);
+    ReleaseAnimationSetBindings(m_SetBindings);
+    m_SetBindings = nullptr;
+    m_ParameterCurves.clear();
+    m_CurveParameters.clear();
+    m_CurveSlotsBuild = 0;
+    TakeSetBindings(controller->GetAnimationSetBindings());
+    if (m_SetBindings == nullptr)
+    {
+        ClearMemory();
+        return;
+    }
+    ReplaceClipsBelow(m_LayerMixer, previous);
+}
+
+// A clip playable of clip i of the previous list plays clip i of the new one.
+void AnimatorControllerPlayable::ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous)
+{
+    if (node == nullptr)
+        return;
+    if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(node))
+        for (size_t i = 0; i < previous.size(); ++i)
+            if (previous[i] != nullptr && previous[i] == clip->GetAsset())
+            {
+                clip->SetClip(m_Clips[i]);
+                clip->Bind((int)i, m_ClipRanges[i].first, m_ClipRanges[i].second);
+                break;
+            }
+    for (int port = 0; port < node->Playable::GetInputCount(); ++port)
+        ReplaceClipsBelow(node->GetAnimationInput(port), previous);
+}
+
 void AnimatorControllerPlayable::DeallocateResources()
 {
     ClearMemory();
@@ -319,8 +363,6 @@ void AnimatorControllerPlayable::Evaluate(const AnimatorGenericBindings& binding
         TakeCurveParameters(bindings, out);
 }
 
-// What the clips leave uncovered of the curve's value is the parameter's default, as for any
-// animated value.
 void AnimatorControllerPlayable::TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const
 {
     ValueArray* values = m_Memory != nullptr ? m_Memory->m_Values.Get() : nullptr;
@@ -333,14 +375,18 @@ void AnimatorControllerPlayable::TakeCurveParameters(const AnimatorGenericBindin
             parameter.slot = bindings.FindFloatSlot(parameter.binding.path, parameter.binding.classID, parameter.binding.attribute);
     }
     for (const CurveParameter& parameter : m_CurveParameters)
-    {
-        if (parameter.slot < 0 || (size_t)parameter.slot >= out.weights.size() || parameter.index >= values->m_FloatCount)
-            continue;
-        const float weight = out.weights[(size_t)parameter.slot];
-        const float rest = weight > 0.0f ? std::max(0.0f, 1.0f - weight) : 1.0f;
-        const float value = weight > 0.0f ? out.Slot((size_t)parameter.slot)[0] : 0.0f;
-        values->m_FloatValues[parameter.index] = value + rest * parameter.defaultValue;
-    }
+        if (parameter.slot >= 0 && (size_t)parameter.slot < out.weights.size() && parameter.index < values->m_FloatCount)
+            values->m_FloatValues[parameter.index] = CurveDrivenValue(out, parameter.slot, parameter.defaultValue);
+}
+
+float AnimatorControllerPlayable::CurveDrivenValue(const AnimatorValueBuffer& out, int slot, float defaultValue)
+{
+    if (slot < 0 || (size_t)slot >= out.weights.size())
+        return defaultValue;
+    const float weight = out.weights[(size_t)slot];
+    const float rest = weight > 0.0f ? std::max(0.0f, 1.0f - weight) : 1.0f;
+    const float value = weight > 0.0f ? out.Slot((size_t)slot)[0] : 0.0f;
+    return value + rest * defaultValue;
 }
 
 void AnimatorControllerPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

@@ -56,6 +56,10 @@ public:
 
     // Null clears everything. The clips follow the controller's list (overrides applied).
     void SetAnimatorController(RuntimeAnimatorController* controller);
+    // An override controller of the controller this plays (the same blob): the state machines
+    // go on where they are (states, times, parameters, layer weights, behaviours), only the clips
+    // it replaces change in the state playables. Another controller is set as a new one.
+    void SetOverrideController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const;
     bool IsInitialized() const { return m_Constant != nullptr && m_Memory != nullptr; }
     // Whether the states the last update played (a transition's both) ask for IK on the feet.
@@ -98,6 +102,9 @@ public:
     int SetTrigger(int id) { return SetBool(id, true); }
     int ResetTrigger(int id) { return SetBool(id, false); }
     int ParameterControlledByCurve(int id) const;
+    // A parameter a curve drives, from the evaluated values: the curve's value where the clips
+    // reach it, what they leave uncovered the parameter's default (as for any animated value).
+    static float CurveDrivenValue(const AnimatorValueBuffer& out, int slot, float defaultValue);
     int GetParameterCount() const;
     // Parameter `index` of the controller's list: its name (from the controller's names), its
     // type (1 float, 3 int, 4 bool, 9 trigger) and its default. False for an index outside it.
@@ -173,6 +180,7 @@ private:
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
+    void ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous);
     void GenerateGraph();
     void ApplyLayerWeights();
     void ResetConsumedTriggers();

@@ -602,6 +602,31 @@ TEST_F(AnimationComponentTest, SampleAnimationPosesAHierarchyOnce)
         EXPECT_EQ(1.0f, r.w) << "a zero-length rotation writes the identity";
     }
 }
+
+// An euler curve is sampled in the rotation order it was made with: (90, 90, 0) degrees turns the
+// arm X first then Y for order XYZ, but Y first for order YXZ, two different rotations.
+TEST_F(AnimationComponentTest, SampleAnimationTurnsAnEulerCurveInItsOwnOrder)
+{
+    constexpr float kRadians = 0.017453292f;
+    const Vector3f degrees(90.0f, 90.0f, 0.0f);
+    for (math::RotationOrder order : {math::kRotationOrderXYZ, math::kRotationOrderYXZ, math::kRotationOrderZXY})
+    {
+        SCOPED_TRACE(order);
+        Derud::GameObject& puppet = CreateGameObject("Loose", "Transform", nullptr);
+        Transform& arm = AddChild("Arm", *puppet.QueryComponent<Transform>());
+        AnimationClip& clip = MakeClip("Turn");
+        AnimationClip::Vector3Curve turn;
+        turn.path = "Arm";
+        turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, degrees));
+        turn.curve.SetRotationOrder(order);
+        clip.GetEulerCurves().push_back(turn);
+        clip.ClipWasModified();
+        SampleAnimation(puppet, clip, 0.0f, 0);
+        const Quaternionf expected = EulerToQuaternion(kRadians * degrees, order);
+        const Quaternionf r = arm.GetLocalRotation();
+        EXPECT_NEAR(1.0f, std::fabs(Dot(expected, r)), 1e-5f) << r.x << " " << r.y << " " << r.z << " " << r.w;
+    }
+}
 }
 
 namespace

@@ -3,9 +3,11 @@
 
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 
@@ -224,6 +226,77 @@ TEST_F(AnimationSetBindingsTest, ACurveDrivesItsParameterThroughTheAnimator)
         EXPECT_FLOAT_EQ(1.5f, value);
         DestroyObjectHighLevel(&root);
     }
+}
+
+// Read from the sampled clip, a parameter is what the last script sampling left it: the clip's
+// curve value at the sampled time where it drives the parameter (0.5 at 0.25 s, 1.5 at 0.75 s on
+// a line from 0 to 2), the controller's default where it does not; the played controller's own
+// parameter is untouched. Before any sampling the answer is "not initialized".
+TEST_F(AnimationSetBindingsTest, AParameterReadFromTheSampledClipIsWhatTheClipGaveIt)
+{
+    Derud::GameObject& root = NewObject("Driven");
+    NewObject("Face", &TransformOf(root), false);
+    AnimationClip& drive = PositionClip("Drive", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AddFloatCurve(drive, "", CLASS_Animator, "Speed", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    ASSERT_NE(nullptr, GiveMuscleClip(drive));
+    AnimationClip& still = PositionClip("Still", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    ASSERT_NE(nullptr, GiveMuscleClip(still));
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(DrivenController(drive));
+    ASSERT_TRUE(animator.Prepare());
+    const int speed = (int)Hash("Speed");
+
+    float value = -1.0f;
+    EXPECT_EQ(kAnimatorNotInitialized, animator.GetFloat(speed, value, true));
+    EXPECT_EQ(0.0f, value);
+
+    struct Case
+    {
+        AnimationClip* clip;
+        float time;
+        float expected;
+    };
+    for (const Case& sampled : std::vector<Case>{{&drive, 0.25f, 0.5f}, {&drive, 0.75f, 1.5f}, {&still, 0.5f, 1.0f}, {&drive, 0.125f, 0.25f}})
+    {
+        SCOPED_TRACE(std::string(sampled.clip->GetName()) + " at " + std::to_string(sampled.time));
+        ASSERT_TRUE(animator.Sample(*sampled.clip, sampled.time));
+        value = -1.0f;
+        EXPECT_EQ(kParameterMatchesType, animator.GetFloat(speed, value, true));
+        EXPECT_FLOAT_EQ(sampled.expected, value);
+        EXPECT_EQ(kParameterDoesNotExist, animator.GetFloat((int)Hash("Nothing"), value, true));
+        EXPECT_EQ(kParameterMismatchesType, animator.GetFloat((int)Hash("Count"), value, true));
+        EXPECT_EQ(kParameterMatchesType, animator.GetFloat(speed, value));
+        EXPECT_FLOAT_EQ(1.0f, value) << "the played controller keeps its own value";
+    }
+    DestroyObjectHighLevel(&root);
+}
+
+// A component field the animator writes takes effect: a behaviour's "m_Enabled" curve switches
+// it off and on as its enabled flag says, leaving and joining its manager, as the component's
+// own setter does.
+TEST_F(AnimationSetBindingsTest, AnAnimatedEnabledFieldSwitchesTheBehaviour)
+{
+    Derud::GameObject& root = NewObject("Driven");
+    Derud::GameObject& lamp = NewObject("Lamp", &TransformOf(root), false);
+    AddComponents(lamp, "Animation", nullptr);
+    Behaviour& lampSwitch = *lamp.QueryComponent<Behaviour>();
+    ASSERT_TRUE(lampSwitch.IsAddedToManager());
+    AnimationClip& off = PositionClip("Off", "Lamp", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AddFloatCurve(off, "Lamp", CLASS_Animation, "m_Enabled", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AnimationClip& on = PositionClip("On", "Lamp", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AddFloatCurve(on, "Lamp", CLASS_Animation, "m_Enabled", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    Animator& animator = AnimatorOf(root);
+    for (const auto& [clip, enabled] : std::vector<std::pair<AnimationClip*, bool>>{{&off, false}, {&on, true}, {&off, false}})
+    {
+        SCOPED_TRACE(clip->GetName());
+        animator.SetRuntimeAnimatorController(MakeController(clip->GetName(), {}, {{"Base Layer", {{"Only", 0}}, {}}}, {clip}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_EQ(enabled, lampSwitch.GetEnabled());
+        EXPECT_EQ(enabled, lampSwitch.IsAddedToManager());
+    }
+    DestroyObjectHighLevel(&root);
 }
 
 // Reloaded scripts drop every animator's bindings; the next evaluation binds again.

@@ -110,6 +110,17 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Plays a clip that bends the spine; the spine, null when the avatar maps none.
+    Transform* PlayBentSpine(Figure& figure)
+    {
+        AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.6f}});
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        Transform* spine = figure.animator->GetBoneTransform(human::kSpine);
+        EXPECT_TRUE(spine != nullptr && std::fabs(spine->GetLocalRotation().w) < 0.999f) << "the clip bends the spine";
+        return spine;
+    }
+
     static std::vector<float> MusclesOf(Figure& figure)
     {
         HumanPoseHandler handler(figure.avatar, &TransformOf(*figure.top));
@@ -1135,6 +1146,48 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
     figure.animator->SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(clip);
     DestroyAnimationPlayableRecursive(other);
+}
+
+// An avatar rebuilt under a playing animator reaches it: rebuilt generic from the same rig, the
+// muscle clip no longer bends the spine (a bone put straight stays straight), and the animator
+// has no body to report; the data built for the old constant are gone with it.
+TEST_F(AnimatorHumanoidTest, AnAvatarRebuiltUnderAnAnimatorIsTheOneItPlays)
+{
+    Figure figure = MakeFigure("Rebuilt", 1.0f, 1.0f);
+    Transform* spine = PlayBentSpine(figure);
+    ASSERT_NE(nullptr, spine);
+    ASSERT_GT(figure.animator->GetBodyPosition().y, 0.5f);
+
+    HumanDescription none;
+    AvatarBuilder::Options options;
+    options.m_AvatarType = kGeneric;
+    options.m_ReadTransform = true;
+    ASSERT_EQ("", AvatarBuilder::BuildAvatar(*figure.avatar, *figure.top, false, none, options));
+    EXPECT_FALSE(figure.avatar->IsHuman());
+    EXPECT_FALSE(figure.animator->IsInitialized()) << "the avatar's change message dropped the data";
+
+    spine->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_TRUE(figure.animator->IsInitialized());
+    EXPECT_FALSE(figure.animator->IsHuman());
+    EXPECT_FLOAT_EQ(1.0f, spine->GetLocalRotation().w) << "no muscle reaches a generic rig";
+    EXPECT_EQ(0.0f, figure.animator->GetBodyPosition().y);
+}
+
+// An avatar loaded again (its awake step after reading) tells the animators that use it: they
+// drop what they built on its old data and bind to what was read at their next evaluation.
+TEST_F(AnimatorHumanoidTest, AnAvatarLoadedAgainIsBoundAgain)
+{
+    Figure figure = MakeFigure("Reloaded", 1.0f, 1.0f);
+    Transform* spine = PlayBentSpine(figure);
+    ASSERT_NE(nullptr, spine);
+    const Quaternionf bent = spine->GetLocalRotation();
+    figure.avatar->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(figure.animator->IsInitialized());
+    spine->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    figure.animator->UpdateWithDelta(0.1f);
+    ASSERT_TRUE(figure.animator->IsHuman());
+    EXPECT_NEAR(1.0f, std::fabs(Dot(bent, spine->GetLocalRotation())), 1e-5f) << "bound again, the clip bends the spine as before";
 }
 
 // A blend whose weights move slides the feet under the body: the pivot between the feet (its

@@ -149,6 +149,69 @@ TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
     }
 }
 
+// The root's scale curve scales it with or without root motion: root motion moves only its
+// position and rotation (scale 1 to 3 over the one-second state: 1 + 2 x its normalised time).
+TEST_F(AnimatorPipelineTest, RootMotionLeavesTheRootsScaleToItsCurve)
+{
+    AnimationClip& grow = PositionClip("Grow", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip::Vector3Curve scale;
+    scale.path = "";
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 1.0f, 1.0f)));
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(3.0f, 3.0f, 3.0f)));
+    LinearTangents(scale.curve);
+    grow.GetScaleCurves().push_back(scale);
+    grow.ClipWasModified();
+    for (bool rootMotion : {false, true})
+    {
+        SCOPED_TRACE(rootMotion ? "root motion" : "root curves");
+        Derud::GameObject& root = NewObject("Grower");
+        Animator& animator = Animated(root, grow);
+        animator.SetApplyRootMotion(rootMotion);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frame(0.25);
+            AnimatorStateInfo info{};
+            ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+            ASSERT_GT(info.normalizedTime, 0.0f);
+            ASSERT_LT(info.normalizedTime, 1.0f);
+            const float expected = 1.0f + 2.0f * info.normalizedTime;
+            EXPECT_NEAR(expected, TransformOf(root).GetLocalScale().x, 1e-4f) << frame;
+            EXPECT_NEAR(expected, TransformOf(root).GetLocalScale().y, 1e-4f) << frame;
+        }
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// An interface hierarchy (rect transforms) is written only where a value changes: evaluating the
+// same time again leaves the animated transform untouched, not marked as changed; a hierarchy of
+// plain transforms is written and marked every time.
+TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueChanged)
+{
+    AnimationClip& slide = PositionClip("Slide", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    for (const char* kind : {"Transform", "RectTransform"})
+    {
+        SCOPED_TRACE(kind);
+        Derud::GameObject& root = CreateGameObject("Panel", kind, "Animator", nullptr);
+        Derud::GameObject& face = CreateGameObject("Face", kind, nullptr);
+        Transform& moved = TransformOf(face);
+        moved.SetParent(&TransformOf(root));
+        Animator& animator = Animated(root, slide);
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.25f);
+        ASSERT_NEAR(0.25f, moved.GetLocalPosition().x, 1e-5f);
+        moved.SetHasChanged(false);
+        animator.UpdateWithDelta(0.0f);
+        EXPECT_NEAR(0.25f, moved.GetLocalPosition().x, 1e-5f);
+        EXPECT_EQ(std::string(kind) == "Transform", moved.GetHasChanged()) << "the same value written again";
+        moved.SetHasChanged(false);
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f, moved.GetLocalPosition().x, 1e-5f);
+        EXPECT_TRUE(moved.GetHasChanged());
+        DestroyObjectHighLevel(&root);
+    }
+}
+
 // Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
 // coming into view writes the present pose at once.
 TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)

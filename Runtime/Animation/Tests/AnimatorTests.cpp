@@ -330,6 +330,44 @@ TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
     animator->UpdateWithDelta(0.0f);
     EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
 }
+
+// An override of the controller an animator plays goes on from the state and time it was in:
+// half way into "Pressed" (x 2 to 3 over 0.5 s), the override's clip for it (x 12 to 13) shows
+// at its half way, 12.5, and an eighth of a second later at 12.75. An override of another
+// base starts over from the default state.
+TEST_F(AnimatorButtonTest, AnOverrideOfThePlayedControllerGoesOnFromItsState)
+{
+    AnimatorController* base = static_cast<AnimatorController*>(animator->GetRuntimeAnimatorController());
+    AnimationClip& glow = PositionClip("PressedGlow", "Face", {{0.0f, 12.0f}, {0.5f, 13.0f}});
+    AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
+    over->SetClip(PPtr<AnimationClip>(pressed), PPtr<AnimationClip>(&glow));
+    over->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(animator->Prepare());
+    animator->UpdateWithDelta(0.0f);
+    animator->SetTrigger((int)Hash("Pressed"));
+    animator->UpdateWithDelta(0.25f);
+    animator->UpdateWithDelta(0.25f);
+    ASSERT_EQ((int)Hash("Pressed"), Current().nameHash);
+    ASSERT_NEAR(2.5f, FaceX(), 1e-4f);
+
+    animator->SetRuntimeAnimatorController(over);
+    EXPECT_EQ(over, animator->GetRuntimeAnimatorController());
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Pressed"), Current().nameHash);
+    EXPECT_NEAR(0.5f, Current().normalizedTime, 1e-4f);
+    EXPECT_NEAR(12.5f, FaceX(), 1e-4f);
+    animator->UpdateWithDelta(0.125f);
+    EXPECT_NEAR(12.75f, FaceX(), 1e-4f);
+
+    AnimatorOverrideController* other = CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(other->SetAnimatorController(PPtr<RuntimeAnimatorController>(ButtonController(*normal, glow))));
+    other->AwakeFromLoad(kDefaultAwakeFromLoad);
+    animator->SetRuntimeAnimatorController(other);
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
+    EXPECT_FLOAT_EQ(1.0f, FaceX());
+}
 }
 
 namespace

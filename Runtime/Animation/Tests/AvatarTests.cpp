@@ -92,6 +92,31 @@ TEST_F(AvatarTest, StoredHumanoidsLoadWithTheirPaths)
     EXPECT_EQ("", loaded->TOSFind(7));
 }
 
+// A stored human index array that does not cover the human skeleton (cut to 3 entries, or
+// empty) is made again from the node ids: the avatar loads human, with the array it was built
+// with, and nothing is reported.
+TEST_F(AvatarTest, AHumanIndexArrayOfAnotherLengthIsRebuiltFromTheNodeIds)
+{
+    Avatar* whole = Load(Stored([](AvatarConstant&) {}));
+    ASSERT_TRUE(whole->IsHuman());
+    const AvatarConstant& built = *whole->GetAsset();
+    const std::vector<int32_t> expected(built.m_HumanSkeletonIndexArray.Get(),
+                                        built.m_HumanSkeletonIndexArray.Get() + built.m_HumanSkeletonIndexCount);
+    ASSERT_GT(expected.size(), 3u);
+    for (uint32_t kept : {3u, 0u})
+    {
+        SCOPED_TRACE(kept);
+        ScopedLogCapture capture;
+        Avatar* loaded = Load(Stored([kept](AvatarConstant& a) { a.m_HumanSkeletonIndexCount = kept; }));
+        ASSERT_TRUE(loaded->IsHuman());
+        EXPECT_EQ("", capture.Text());
+        const AvatarConstant& read = *loaded->GetAsset();
+        ASSERT_EQ(expected.size(), read.m_HumanSkeletonIndexCount);
+        EXPECT_EQ(expected, std::vector<int32_t>(read.m_HumanSkeletonIndexArray.Get(),
+                                                 read.m_HumanSkeletonIndexArray.Get() + read.m_HumanSkeletonIndexCount));
+    }
+}
+
 TEST_F(AvatarTest, BrokenSkeletonsAreDroppedAndBrokenHumansLoadGeneric)
 {
     struct Case

@@ -14,6 +14,24 @@ namespace AnimatorNUnitTests
         void OnAnimatorMove() { Moves++; }
     }
 
+    // Reads the generic root where the motion takes it and, when asked, puts it elsewhere and
+    // applies the built-in root motion from there.
+    public class RootPlacer : RezuZarozuzer
+    {
+        public Vector3 Seen;
+        public bool Place;
+        public Vector3 PlaceAt;
+        void OnAnimatorMove()
+        {
+            Animator animator = GetComponent<Animator>();
+            Seen = animator.rootPosition;
+            if (!Place)
+                return;
+            animator.rootPosition = PlaceAt;
+            animator.ApplyBuiltinRootMotion();
+        }
+    }
+
     // The Animator as script code drives it: names hashed, states played by name and by hash,
     // triggers, updates by hand, and the neutral answers without a controller.
     [TestFixture]
@@ -234,6 +252,41 @@ namespace AnimatorNUnitTests
             m_Animator.Update(0.25f);
             NAssert.AreEqual(1, receiver.Moves);
             NAssert.AreEqual(0.5f, m_Object.transform.localPosition.x, 1e-4f, "the receiver took over");
+        }
+
+        // A generic root: outside "OnAnimatorMove" rootPosition is where the transform stands;
+        // inside, where this evaluation's motion takes it (x 3 + 0.25 after a quarter second of
+        // a walk of one unit a second); set there, the built-in root motion puts the object at the
+        // set place. Set between evaluations, the next one starts from it.
+        [Test]
+        public void AGenericRootPositionIsWhereTheMotionTakesTheRoot()
+        {
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
+            m_Animator.applyRootMotion = true;
+            m_Animator.Update(0f);
+            m_Object.transform.position = new Vector3(3f, 1f, 0f);
+            NAssert.AreEqual(3f, m_Animator.rootPosition.x, 1e-5f);
+            NAssert.AreEqual(1f, m_Animator.rootPosition.y, 1e-5f);
+            NAssert.AreEqual(Quaternion.identity, m_Animator.rootRotation);
+
+            Engine.EnsureScriptAsset(typeof(RootPlacer));
+            RootPlacer placer = (RootPlacer)Engine.AddScriptComponent(m_Object, typeof(RootPlacer));
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(3.25f, placer.Seen.x, 1e-4f, "inside the callback: moved by the motion");
+            NAssert.AreEqual(3f, m_Object.transform.position.x, 1e-4f, "the receiver did not apply it");
+
+            placer.Place = true;
+            placer.PlaceAt = new Vector3(-2f, 0f, 5f);
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(new Vector3(-2f, 0f, 5f), m_Object.transform.position);
+            NAssert.AreEqual(new Vector3(-2f, 0f, 5f), m_Animator.rootPosition);
+
+            placer.Place = false;
+            m_Animator.rootPosition = new Vector3(10f, 0f, 0f);
+            NAssert.AreEqual(10f, m_Animator.rootPosition.x, 1e-5f);
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(10.25f, placer.Seen.x, 1e-4f, "the evaluation started from the placed root");
         }
 
         // A kinematic body takes the motion itself; a dynamic one gets it as a velocity, so the
