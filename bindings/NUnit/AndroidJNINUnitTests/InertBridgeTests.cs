@@ -121,6 +121,19 @@ namespace DerudTests.AndroidJNI
             NAssert.Throws<Exception>(() => _AndroidJNIHelper.Box(wrapped));
             NAssert.Throws<Exception>(() => _AndroidJNIHelper.Box((ushort)1));
         }
+        // Only cells whose reference the packing made are read back: nulls, primitives and
+        // wrappers need no cell at all.
+        [Test]
+        public void ReleasingReadsOnlyTheCellsThePackingFilledWithNewReferences()
+        {
+            AndroidJavaObject wrapper = new AndroidJavaObject(new IntPtr(9));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, null, wrapper, 2.5f }, null));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, true }, new jvalue[0]));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { "a", 3 }, new jvalue[1]));
+            NAssert.Throws<NullReferenceException>(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, "a" }, null));
+            NAssert.Throws<IndexOutOfRangeException>(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, new int[1] }, new jvalue[1]));
+            NAssert.Throws<NullReferenceException>(() => AndroidJNIHelper.DeleteJNIArgArray(null, new jvalue[0]));
+        }
     }
 
     // Proxies' Invoke is plain script code: reflection by name and argument types.
