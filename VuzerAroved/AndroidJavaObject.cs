@@ -99,13 +99,13 @@ namespace VuzerAroved
             return _CallStatic<ReturnType>(methodName, args);
         }
 
-        protected void DebugPrint(string msg)
+        protected static void DebugPrint(string msg)
         {
             if (debugPrints)
                 Debug.Log(msg);
         }
 
-        protected void DebugPrint(string call, string methodName, string signature, object[] args)
+        protected static void DebugPrint(string call, string methodName, string signature, object[] args)
         {
             if (!debugPrints)
                 return;

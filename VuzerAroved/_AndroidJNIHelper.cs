@@ -169,19 +169,29 @@ namespace VuzerAroved
 
         // The cells whose reference the packing made: strings, runnables, proxies and arrays.
         // Wrappers keep owning theirs.
-        static void ReleaseCell(object obj, jvalue cell)
+        static bool PackingMadeReference(object obj)
         {
             if (obj == null)
-                return;
+                return false;
             Type type = obj.GetType();
-            if (type == typeof(string) || type == typeof(AndroidJavaRunnable) || obj is AndroidJavaProxy || obj is Array)
+            return type == typeof(string) || type == typeof(AndroidJavaRunnable) || obj is AndroidJavaProxy || obj is Array;
+        }
+
+        static void ReleaseCell(object obj, jvalue cell)
+        {
+            if (PackingMadeReference(obj))
                 AndroidJNISafe.DeleteLocalRef(cell.l);
         }
 
+        // Only the cells with something to release are read: a packed array that is null or
+        // shorter than the arguments is an error only where such a cell is missing.
         public static void DeleteJNIArgArray(object[] args, jvalue[] jniArgs)
         {
             for (int i = 0; i < args.Length; ++i)
-                ReleaseCell(args[i], jniArgs[i]);
+            {
+                if (PackingMadeReference(args[i]))
+                    AndroidJNISafe.DeleteLocalRef(jniArgs[i].l);
+            }
         }
 
         // ---- Script arrays to Java arrays ------------------------------------------------------

@@ -94,7 +94,14 @@ int DeviceGenerationForModel(const char* model)
 {
     if (model == nullptr)
         return 0;
-    auto after = [model](size_t at) { return std::atoi(model + at); };
+    // The digits right after the comma, and only those: a sign or a blank ends the number at 0,
+    // and a long run saturates instead of overflowing.
+    auto after = [model](size_t at) {
+        int minor = 0;
+        for (const char* c = model + at; *c >= '0' && *c <= '9'; ++c)
+            minor = minor < 100000 ? minor * 10 + (*c - '0') : minor;
+        return minor;
+    };
     if (std::strcmp(model, "iPhone2,1") == 0) return 3;
     if (StartsWith(model, "iPhone3,")) return 8;
     if (StartsWith(model, "iPhone4,")) return 11;

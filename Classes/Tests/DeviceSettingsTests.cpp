@@ -38,6 +38,13 @@ TEST(DeviceSettings, GenerationAndDensityOfEveryModelRow)
         EXPECT_EQ(r.dpi, DeviceDPIForGeneration(r.generation)) << r.model;
     }
     EXPECT_EQ(0, DeviceGenerationForModel(nullptr));
+    // The minor is the run of digits right after the comma: nothing else counts as part of it.
+    const Row minors[] = {
+        {"iPad4, 7", 19, 264}, {"iPad2,+7", 10, 132}, {"iPad4,-9", 19, 264}, {"iPad2,", 10, 132},
+        {"iPad5,x3", 10002, 264}, {"iPad2,99999999999999", 15, 163}, {"iPad4,7b", 23, 326},
+    };
+    for (const Row& r : minors)
+        EXPECT_EQ(r.generation, DeviceGenerationForModel(r.model)) << r.model;
     for (int generation : {0, 4, 5, 6, 7, 29, 10004})
         EXPECT_EQ(0.0f, DeviceDPIForGeneration(generation)) << generation;
 }

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VuzerAroved.VR
@@ -8,6 +9,8 @@ namespace VuzerAroved.VR
         Stereo = 1,
         Split = 2,
         Oculus = 3,
+        [Obsolete("Enum member VRDeviceType.Morpheus has been deprecated. Use VRDeviceType.PlayStationVR instead (DerudUpgradable) -> PlayStationVR")]
+        Morpheus = 4,
         PlayStationVR = 4,
         HoloLens = 5
     }

@@ -121,6 +121,51 @@ namespace DerudTests.AndroidJNI
             NAssert.Throws<Exception>(() => _AndroidJNIHelper.Box(wrapped));
             NAssert.Throws<Exception>(() => _AndroidJNIHelper.Box((ushort)1));
         }
+        // Only cells whose reference the packing made are read back: nulls, primitives and
+        // wrappers need no cell at all.
+        [Test]
+        public void ReleasingReadsOnlyTheCellsThePackingFilledWithNewReferences()
+        {
+            AndroidJavaObject wrapper = new AndroidJavaObject(new IntPtr(9));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, null, wrapper, 2.5f }, null));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, true }, new jvalue[0]));
+            NAssert.DoesNotThrow(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { "a", 3 }, new jvalue[1]));
+            NAssert.Throws<NullReferenceException>(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, "a" }, null));
+            NAssert.Throws<IndexOutOfRangeException>(() => AndroidJNIHelper.DeleteJNIArgArray(new object[] { 1, new int[1] }, new jvalue[1]));
+            NAssert.Throws<NullReferenceException>(() => AndroidJNIHelper.DeleteJNIArgArray(null, new jvalue[0]));
+        }
+        // The trace is class-wide: a static switch, static members, silent until switched on.
+        [Test]
+        public void TracingIsStaticAndSilentUntilSwitchedOn()
+        {
+            const BindingFlags hidden = BindingFlags.NonPublic | BindingFlags.Static;
+            MethodInfo line = typeof(AndroidJavaObject).GetMethod("DebugPrint", hidden, null, new[] { typeof(string) }, null);
+            MethodInfo call = typeof(AndroidJavaObject).GetMethod("DebugPrint", hidden, null,
+                new[] { typeof(string), typeof(string), typeof(string), typeof(object[]) }, null);
+            NAssert.IsNotNull(line, "DebugPrint(string) is static");
+            NAssert.IsNotNull(call, "DebugPrint(kind, method, signature, arguments) is static");
+            FieldInfo debugPrints = typeof(AndroidJavaObject).GetField("debugPrints", hidden);
+
+            DerudTesting.Engine.BeginScriptComponentLog();
+            NAssert.Throws<Exception>(() => new AndroidJavaClass("a/B"));
+            call.Invoke(null, new object[] { "Call", "m", "(I)V", new object[] { 1, null } });
+            NAssert.IsEmpty(DerudTesting.Engine.EndScriptComponentLog());
+
+            debugPrints.SetValue(null, true);
+            try
+            {
+                DerudTesting.Engine.BeginScriptComponentLog();
+                NAssert.Throws<Exception>(() => new AndroidJavaClass("a/B"));
+                call.Invoke(null, new object[] { "Call", "m", "(I)V", new object[] { 1, null } });
+                string logged = string.Join("\n", DerudTesting.Engine.EndScriptComponentLog());
+                StringAssert.Contains("Creating AndroidJavaClass from a/B", logged);
+                StringAssert.Contains("Call(\"m\", System.Int32, <null>) = (I)V", logged);
+            }
+            finally
+            {
+                debugPrints.SetValue(null, false);
+            }
+        }
     }
 
     // Proxies' Invoke is plain script code: reflection by name and argument types.

@@ -187,5 +187,19 @@ namespace DerudTests.DeviceServices
             Engine.RunScriptFrames(1, 0.02f);
             NAssert.AreEqual(VRDeviceType.None, VRSettings.loadedDevice);
         }
+
+        // Old scripts name the PlayStation headset by its former name: same value, an upgrade hint.
+        [Test]
+        public void TheFormerHeadsetNameIsTheSameDeviceMarkedObsolete()
+        {
+            System.Reflection.FieldInfo former = typeof(VRDeviceType).GetField("Morpheus");
+            NAssert.IsNotNull(former, "VRDeviceType.Morpheus");
+            NAssert.AreEqual(4, (int)former.GetValue(null));
+            ObsoleteAttribute[] marks = (ObsoleteAttribute[])former.GetCustomAttributes(typeof(ObsoleteAttribute), false);
+            NAssert.AreEqual(1, marks.Length);
+            NAssert.AreEqual("Enum member VRDeviceType.Morpheus has been deprecated. Use VRDeviceType.PlayStationVR instead (DerudUpgradable) -> PlayStationVR",
+                             marks[0].Message);
+            NAssert.AreEqual(0, typeof(VRDeviceType).GetField("PlayStationVR").GetCustomAttributes(typeof(ObsoleteAttribute), false).Length);
+        }
     }
 }
