@@ -135,6 +135,20 @@ TEST_F(CloudServiceHandlerTest, SaveAndRestoreFiles)
     EXPECT_FALSE(m_Handler->SaveFile("no/such/folder", "x"));
 }
 
+// Every file the service saves stays out of device backups, an emptied one too.
+TEST_F(CloudServiceHandlerTest, SavedFilesAreKeptOutOfBackups)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const std::string folder = m_Handler->GetServiceFolder();
+    for (const char* text : {"some text", ""})
+    {
+        const std::string name = std::string("saved") + (*text != '\0' ? "-full" : "-empty");
+        ASSERT_TRUE(m_Handler->SaveFile(name, text)) << name;
+        EXPECT_EQ(ReadAll(folder + "/" + name), text) << name;
+        EXPECT_TRUE(platformfolders::IsExcludedFromBackup((folder + "/" + name).c_str())) << name;
+    }
+}
+
 TEST_F(CloudServiceHandlerTest, NamesLeavingTheServiceFolderAreRefused)
 {
     ASSERT_TRUE(m_Handler->Initialize("proj"));
