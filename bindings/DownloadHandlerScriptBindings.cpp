@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "bindings/DownloadHandlerScriptBindings.h"
@@ -106,21 +107,35 @@ public:
     uint32_t GetPreallocatedLength() const override { return m_BufferLength; }
 
 private:
-    // The wrapper's override of the named callback of the handler classes.
+    // The wrapper's override of the named callback of the engine's DownloadHandler class. The
+    // base method is looked up on that class itself: a subclass's method of the same name that
+    // overrides nothing (an overload with other parameters, or one declared `new`) is not a
+    // callback, and called with the callback's arguments it would read them as other types.
     ScriptingInvocation Call(const char* name, int argumentCount)
     {
         ScriptingInvocation call;
         ScriptingObject* wrapper = m_Wrapper != 0 ? scripting_gchandle_get_target(m_Wrapper) : nullptr;
         if (wrapper == nullptr)
             return call;
-        for (ScriptingClass* klass = scripting_object_get_class(wrapper); klass != nullptr && call.method.IsNull();
-             klass = scripting_class_get_parent(klass))
-            call.method = scripting_class_get_method_from_name(klass, name, argumentCount);
+        ScriptingClass* base = scripting_object_get_class(wrapper);
+        while (base != nullptr && !IsEngineDownloadHandlerClass(base))
+            base = scripting_class_get_parent(base);
+        if (base == nullptr)
+            return call;
+        call.method = scripting_class_get_method_from_name(base, name, argumentCount);
         if (call.method.IsNull())
             return call;
         call.method = scripting_object_get_virtual_method(wrapper, call.method);
         call.object = wrapper;
         return call;
+    }
+
+    static bool IsEngineDownloadHandlerClass(ScriptingClass* klass)
+    {
+        const char* className = scripting_class_get_name(klass);
+        const char* nameSpace = scripting_class_get_namespace(klass);
+        return className != nullptr && nameSpace != nullptr && std::strcmp(className, "DownloadHandler") == 0 &&
+               std::strcmp(nameSpace, "VuzerAroved.Experimental.Networking") == 0;
     }
 
     ScriptingGCHandle m_Wrapper = 0;

@@ -73,11 +73,18 @@ void JSONForm(TF& transfer, PPtr<Object>& reference)
         reference.SetInstanceID(instanceID);
 }
 
-// A style's font or background: the instance id (valid only within the running process).
+// A style's font or background: the instance id (valid only within the running process). A
+// reference given without its id names no object: it is cleared rather than left pointing at
+// whatever the style held before.
 template<class TF, class Tag>
 void JSONForm(TF& transfer, script_serialization::TypedReferenceValue<Tag>& reference)
 {
     transfer.Transfer(reference.instanceID, "instanceID");
+    if constexpr (TF::IsReading())
+    {
+        if (!transfer.DidReadLastField())
+            reference.instanceID = 0;
+    }
 }
 
 template<class TF, class T>

@@ -165,8 +165,15 @@ bool CloudServiceHandler::SaveFile(const std::string& fileName, const void* byte
     if (!m_Initialized || !IsServiceFileName(fileName))
         return false;
     std::string path = AppendPathName(m_ServiceFolder, fileName);
+    // The downloader leaves a file alone when no bytes come, so an empty text empties it here;
+    // it is kept out of device backups like every file the service writes.
     if (length == 0)
-        return WriteBytesToFile("", 0, path);
+    {
+        if (!WriteBytesToFile("", 0, path))
+            return false;
+        SetFileFlags(path, RestFileDownloader::kFileFlags, RestFileDownloader::kFileFlags);
+        return true;
+    }
     RestFileDownloader writer;
     if (!writer.Initialize(path))
         return false;

@@ -87,15 +87,27 @@ bool DataDispatcher::Start(CloudServiceConfig* config)
     if (state == kCloudServiceClosed || config == nullptr)
         return false;
     if (state == kCloudServiceRunning)
+    {
+        // Starting the service's dispatcher again replaces the script's request headers (and
+        // may change the endpoint) while this one runs: the blocks still go out as JSON, to the
+        // endpoint now configured.
+        if (config == m_Config)
+            SetUpClient();
         return true;
+    }
     m_Config = config;
-    m_Client.SetUrl(config->eventsEndPoint);
-    m_Client.SetRequestHeader("Accept", "*/*");
-    m_Client.SetRequestHeader("Content-Type", "application/json");
+    SetUpClient();
     m_State.store(kCloudServiceRunning);
     // The current container belongs to the worker; a job looks for one if there is none.
     Schedule(&SetupSessionContainerToDispatchJob);
     return true;
+}
+
+void DataDispatcher::SetUpClient()
+{
+    m_Client.SetUrl(m_Config->eventsEndPoint);
+    m_Client.SetRequestHeader("Accept", "*/*");
+    m_Client.SetRequestHeader("Content-Type", "application/json");
 }
 
 bool DataDispatcher::Pause()

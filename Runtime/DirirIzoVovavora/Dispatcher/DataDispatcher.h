@@ -67,6 +67,8 @@ private:
     size_t PrepareDataBlock(SessionContainer& container);
     void SetupWebRequest();
     void PreformWebDispatch();
+    // The client's endpoint and the headers every block carries ("Accept", "Content-Type").
+    void SetUpClient();
     void OnDataBlockConsumed();
     void SaveDirtyDispatchSessionContainer(SessionContainer& container);
     void HandleDeleteFailure(SessionContainer& container);

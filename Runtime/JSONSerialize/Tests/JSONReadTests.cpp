@@ -157,6 +157,32 @@ TEST(JSONReadTests, StructuresReadTheirMembersByName)
     EXPECT_EQ(1234, reference.GetInstanceID());
 }
 
+// A style's font or background: present without its id it names no object; absent it is kept.
+TEST(JSONReadTests, AStyleReferenceWithoutItsIdIsCleared)
+{
+    const struct
+    {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"{\"v\":{}}", 0},
+        {"{\"v\":{\"m_FileID\":9}}", 0},
+        {"{\"v\":{\"instanceID\":7}}", 7},
+        {"{\"w\":{}}", 55},
+    };
+    for (const auto& c : cases)
+    {
+        TypedReferenceValue<FontReferenceTag> font;
+        font.instanceID = 55;
+        ReadOne(c.text, font);
+        EXPECT_EQ(c.expected, font.instanceID) << c.text;
+        TypedReferenceValue<Texture2DReferenceTag> background;
+        background.instanceID = 55;
+        ReadOne(c.text, background);
+        EXPECT_EQ(c.expected, background.instanceID) << c.text;
+    }
+}
+
 TEST(JSONReadTests, DataVersionsAndBitFields)
 {
     struct Case

@@ -102,6 +102,36 @@ namespace DerudTests.Downloads
             }
         }
 
+        // Overrides the callbacks; the subclass below hides ReceiveData with a method of its own
+        // that overrides nothing, which must never be taken for the callback.
+        class Overriding : DownloadHandlerScript
+        {
+            public readonly MemoryStream bytes = new MemoryStream();
+            public bool completed;
+
+            protected override bool ReceiveData(byte[] data, int dataLength)
+            {
+                bytes.Write(data, 0, dataLength);
+                return true;
+            }
+
+            protected override void CompleteContent()
+            {
+                completed = true;
+            }
+        }
+
+        class Hiding : Overriding
+        {
+            public int hiddenCalls;
+
+            protected new bool ReceiveData(byte[] data, int dataLength)
+            {
+                hiddenCalls++;
+                return false;
+            }
+        }
+
         [TestFixtureSetUp]
         public void StartWebRequests()
         {
@@ -169,6 +199,24 @@ namespace DerudTests.Downloads
                         Engine.PumpWebRequests();
                     NAssert.AreEqual(1, collector.calls.FindAll(c => c.StartsWith("data")).Count);
                     NAssert.IsFalse(collector.calls.Contains("complete"));
+                }
+            }
+        }
+
+        [Test]
+        public void TheCallbacksAreTheOverridesOfTheHandlerClassNotMethodsThatHideThem()
+        {
+            byte[] body = Encoding.ASCII.GetBytes("hidden methods are no callbacks");
+            using (OneShotServer server = new OneShotServer(body))
+            {
+                Hiding handler = new Hiding();
+                using (DerudWebRequest request = new DerudWebRequest(server.Url, "GET", handler, null))
+                {
+                    request.Send();
+                    PumpUntil(() => request.isDone && handler.completed);
+                    NAssert.IsFalse(request.isError, request.error);
+                    NAssert.AreEqual(0, handler.hiddenCalls);
+                    NAssert.AreEqual(body, handler.bytes.ToArray());
                 }
             }
         }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +136,78 @@ TEST_F(CloudServiceHandlerTest, SaveAndRestoreFiles)
     EXPECT_FALSE(m_Handler->RestoreDataFile("config.json", text));  // empty restores as nothing
     EXPECT_FALSE(m_Handler->RestoreDataFile("missing", text));
     EXPECT_FALSE(m_Handler->SaveFile("no/such/folder", "x"));
+}
+
+// Every file the service saves stays out of device backups, an emptied one too.
+TEST_F(CloudServiceHandlerTest, SavedFilesAreKeptOutOfBackups)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const std::string folder = m_Handler->GetServiceFolder();
+    for (const char* text : {"some text", ""})
+    {
+        const std::string name = std::string("saved") + (*text != '\0' ? "-full" : "-empty");
+        ASSERT_TRUE(m_Handler->SaveFile(name, text)) << name;
+        EXPECT_EQ(ReadAll(folder + "/" + name), text) << name;
+        EXPECT_TRUE(platformfolders::IsExcludedFromBackup((folder + "/" + name).c_str())) << name;
+    }
+}
+
+// The blocks are posted from the service's worker: the factory keeps what was sent under a lock.
+std::mutex gPostedMutex;
+std::vector<std::string> gPostedHeaders;
+
+WWW* RecordPosted(const char* url, const void*, size_t, const char* headers, bool, bool, const Hash128&, uint32_t)
+{
+    {
+        std::lock_guard<std::mutex> lock(gPostedMutex);
+        gPostedHeaders.push_back(headers != nullptr ? headers : "");
+    }
+    ScriptedDownload* download = new ScriptedDownload();
+    download->url = url;
+    return download;
+}
+
+// Starting the dispatcher again while it runs replaces the script's headers; the blocks still
+// say they are JSON.
+TEST_F(CloudServiceHandlerTest, BlocksStayJsonWhenTheDispatcherIsStartedAgain)
+{
+    {
+        std::lock_guard<std::mutex> lock(gPostedMutex);
+        gPostedHeaders.clear();
+    }
+    WWW::SetFactory(&RecordPosted);
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    ASSERT_TRUE(m_Handler->StartEventHandler("{\"s\":1}", 1, 0));
+    CloudServiceConfig config;
+    config.eventsEndPoint = "http://127.0.0.1/events";
+    WWWRestHeaderMap first;
+    first.set("X-First", "1");
+    ASSERT_TRUE(m_Handler->StartEventDispatcher(config, &first));
+    WWWRestHeaderMap second;
+    second.set("X-Second", "2");
+    ASSERT_TRUE(m_Handler->StartEventDispatcher(config, &second));
+    CloudEventInfo* event = CloudEventInfo::Create("{\"e\":1}", 0);
+    ASSERT_TRUE(m_Handler->QueueEvent(event));
+    event->Release();
+
+    std::string sent;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sent.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        {
+            std::lock_guard<std::mutex> lock(gPostedMutex);
+            if (!gPostedHeaders.empty())
+                sent = gPostedHeaders.front();
+        }
+        if (sent.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_Handler->CloseService();
+    ASSERT_FALSE(sent.empty()) << "no block was posted within 60 seconds";
+    EXPECT_NE(sent.find("Content-Type: application/json\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("Accept: */*\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("X-Second: 2\r\n"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("X-First"), std::string::npos) << sent;
 }
 
 TEST_F(CloudServiceHandlerTest, NamesLeavingTheServiceFolderAreRefused)
