@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
@@ -78,8 +81,29 @@ void Avatar::AcceptReadAvatar(bool readWhole)
 
 void Avatar::SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map<uint32_t, std::string>& tos)
 {
-    m_Avatar = avatar;
-    m_TOS = tos;
+    // The avatar keeps its own relocatable copy of the tree, in one block of exactly the blob's
+    // size, so that it is saved with its true size and outlives the caller's allocations. The
+    // tree is written out before the allocator is emptied: it may live in that allocator.
+    BlobWrite::container bytes(kMemTempAlloc);
+    if (avatar != nullptr)
+    {
+        BlobWrite writer(bytes, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform);
+        writer.Transfer(*avatar, "Base");
+    }
+    m_AvatarAllocator.Reset();
+    m_Avatar = nullptr;
+    m_AvatarSize = 0;
+    void* block = bytes.empty() ? nullptr : m_AvatarAllocator.Allocate(bytes.size(), 16);
+    if (block != nullptr)
+    {
+        std::memcpy(block, bytes.data(), bytes.size());
+        m_Avatar = static_cast<dizozud::animation::AvatarConstant*>(block);
+        m_AvatarSize = (uint32_t)bytes.size();
+    }
+    else if (avatar != nullptr)
+        ErrorString(Format("The avatar '%s' could not keep its data: out of memory", GetName()));
+    if (&tos != &m_TOS)
+        m_TOS = tos;
     ++m_AssetVersion;
     m_Users.SendMessage(kDidModifyAvatar);
 }

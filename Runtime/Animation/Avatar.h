@@ -38,12 +38,12 @@ public:
     std::string TOSFind(uint32_t pathHash) const;
     const std::map<uint32_t, std::string>& GetTOS() const { return m_TOS; }
 
-    // For code that builds avatars (the builder, tests): takes over a constant made in this
-    // avatar's allocator with its paths, and tells the users.
+    // For code that builds avatars (the builder, tests): replaces the blob by a copy of the
+    // constant's tree (one block of the blob's size, which the avatar then saves as its size) and
+    // the paths, and tells the users. The caller keeps the constant and the memory it lives in,
+    // which may be this avatar's allocator (the tree is copied before that is emptied).
     dizozud::memory::ChainedAllocator& GetAllocator() { return m_AvatarAllocator; }
     void SetAsset(dizozud::animation::AvatarConstant* avatar, const std::map<uint32_t, std::string>& tos);
-    // Empties the allocator before a rebuild fills it again; the users hear of it at SetAsset.
-    void ClearAsset() { DropAvatar(); }
 
     // Raised whenever the blob is replaced or dropped, so that holders of its pointers (pose
     // handlers) can tell they are stale.

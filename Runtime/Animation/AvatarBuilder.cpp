@@ -605,16 +605,14 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     if (!error.empty())
         return Format("AvatarBuilder '%s': %s", gameObject.GetName(), error.c_str());
 
-    // Scratch lives in the build's own chained allocator; what the avatar keeps is made in the
-    // avatar's allocator, emptied first, so a rebuild does not pile up the previous blobs.
+    // Everything is built in the build's own chained allocator, released when the build ends;
+    // the avatar takes a one-block copy of the finished constant.
     memory::DizozudAllocator heap(kMemTempAlloc);
     memory::ChainedAllocator work(heap, 30720);
     std::map<uint32_t, std::string> tos;
-    avatar.ClearAsset();
-    memory::Allocator& keep = avatar.GetAllocator();
 
     const uint32_t n = (uint32_t)transforms.size();
-    skeleton::Skeleton* avatarSkeleton = skeleton::CreateSkeleton(n, 0, keep);
+    skeleton::Skeleton* avatarSkeleton = skeleton::CreateSkeleton(n, 0, work);
     std::vector<uint32_t> nameIDs(n);
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -625,7 +623,7 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
         nameIDs[i] = dizozud::CRC32(last.data(), last.size());
     }
 
-    skeleton::SkeletonPose* avatarPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, keep);
+    skeleton::SkeletonPose* avatarPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, work);
     if (options.m_ReadTransform)
         for (uint32_t i = 0; i < n; ++i)
             avatarPose->m_X[i] = LocalTransformX(*transforms[i].transform);
@@ -647,7 +645,7 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     }
     skeleton::SkeletonPose* globalPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, work);
     skeleton::SkeletonPoseComputeGlobal(*avatarSkeleton, *avatarPose, *globalPose);
-    skeleton::SkeletonPose* defaultPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, keep);
+    skeleton::SkeletonPose* defaultPose = skeleton::CreateSkeletonPose<math::trsX>(*avatarSkeleton, work);
     for (uint32_t i = 0; i < n; ++i)
         defaultPose->m_X[i] = LocalTransformX(*transforms[i].transform);
 
@@ -657,14 +655,14 @@ std::string AvatarBuilder::BuildAvatar(Avatar& avatar, const Derud::GameObject& 
     human::Human* humanRecord = nullptr;
 
     if (options.m_AvatarType != kHumanoid)
-        BuildRootMotion(transforms, desc.m_RootMotionTransformName, *avatarSkeleton, *globalPose, keep, rootMotionIndex, rootMotionX,
+        BuildRootMotion(transforms, desc.m_RootMotionTransformName, *avatarSkeleton, *globalPose, work, rootMotionIndex, rootMotionX,
                         rootMotionSkeleton);
     else
-        humanRecord = BuildHuman(desc, transforms, *avatarSkeleton, *globalPose, keep, work);
+        humanRecord = BuildHuman(desc, transforms, *avatarSkeleton, *globalPose, work, work);
 
     animation::AvatarConstant* constant = animation::CreateAvatarConstant(avatarSkeleton, avatarPose, defaultPose, humanRecord,
-                                                                          rootMotionSkeleton, rootMotionIndex, rootMotionX, keep);
-    uint32_t* names = keep.ConstructArray<uint32_t>(n);
+                                                                          rootMotionSkeleton, rootMotionIndex, rootMotionX, work);
+    uint32_t* names = work.ConstructArray<uint32_t>(n);
     std::copy(nameIDs.begin(), nameIDs.end(), names);
     constant->m_SkeletonNameIDCount = n;
     constant->m_SkeletonNameIDArray.Set(names);

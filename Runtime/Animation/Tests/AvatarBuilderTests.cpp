@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/dizozud/human/Hand.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanSetup.h"
@@ -261,4 +264,26 @@ TEST_F(AvatarBuilderTest, BuildHumanAvatarLogsTheErrorAndReturnsAnEmptyAvatar)
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_NE(log.Entries()[0].text.find("AvatarBuilder 'Puppet': Required human bone 'Head' not found"), std::string::npos);
 }
+
+// The avatar keeps the finished constant as one blob in one block: writing it again gives the
+// same bytes, and a rebuild replaces the block instead of adding to it.
+TEST_F(AvatarBuilderTest, ABuiltAvatarHoldsItsConstantAsOneBlobInOneBlock)
+{
+    Derud::GameObject& top = Rig({}, true, true);
+    Avatar& avatar = NewAvatar();
+    for (int build = 0; build < 2; ++build)
+    {
+        ASSERT_EQ(Build(avatar, top), "") << build;
+        ASSERT_TRUE(avatar.IsHuman()) << build;
+        animation::AvatarConstant& kept = const_cast<animation::AvatarConstant&>(*avatar.GetAsset());
+        BlobWrite::container again(kMemTempAlloc);
+        BlobWrite(again, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform).Transfer(kept, "Base");
+        ASSERT_GT(again.size(), 4096u) << build;   // more than one block of the avatar's allocator
+        EXPECT_EQ(0, std::memcmp(&kept, again.data(), again.size())) << build;
+        EXPECT_EQ(1u, avatar.GetAllocator().GetBlockCount()) << build;
+        EXPECT_TRUE(kept.m_Human->m_HasLeftHand) << build;
+        EXPECT_EQ(human::kLastBone + 2 * hand::kLastPhalangeBone, (int)kept.m_Human->m_ColliderCount) << build;
+    }
 }
+}
+

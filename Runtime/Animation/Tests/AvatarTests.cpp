@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,8 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
@@ -146,3 +149,70 @@ TEST_F(AvatarTest, BrokenSkeletonsAreDroppedAndBrokenHumansLoadGeneric)
     }
 }
 }
+
+namespace
+{
+// The fields an avatar stores before its blob: its name, then the blob's byte size.
+struct StoredAvatarSize
+{
+    std::string name;
+    uint32_t size = 0;
+    static const char* GetTypeString() { return "Avatar"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(size, "m_AvatarSize");
+    }
+};
+}
+
+// A constant built in the caller's own allocations is taken over as one relocatable block: the
+// avatar's data is the blob of the caller's tree byte for byte, it stays whole once the caller's
+// memory is gone, and it is saved with that blob's size.
+TEST_F(AvatarTest, AGivenConstantIsKeptAsOneBlockAndSavedWithItsSize)
+{
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    auto source = std::make_unique<memory::ChainedAllocator>(heap);
+    AvatarConstant* constant = MakeHumanoid(*source);
+    constant->m_Human->m_Scale = 1.25f;
+    BlobWrite::container expected(kMemTempAlloc);
+    BlobWrite(expected, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform).Transfer(*constant, "Base");
+    ASSERT_GT(expected.size(), sizeof(AvatarConstant));
+
+    Avatar* avatar = CreateObjectFromCode<Avatar>();
+    avatar->SetName("Puppet");
+    avatar->SetAsset(constant, {{100, "Hips"}});
+    ASSERT_TRUE(avatar->IsValid());
+    EXPECT_EQ(0, std::memcmp(avatar->GetAsset(), expected.data(), expected.size()));
+    source.reset();
+
+    ASSERT_TRUE(avatar->IsHuman());
+    const AvatarConstant& kept = *avatar->GetAsset();
+    EXPECT_EQ(1.25f, kept.m_Human->m_Scale);
+    EXPECT_EQ(26u, kept.m_AvatarSkeleton->m_Count);
+    EXPECT_EQ(125u, kept.m_AvatarSkeleton->m_ID[25]);
+    EXPECT_EQ(-1, kept.m_HumanSkeletonReverseIndexArray[25]);
+    // Every part of the tree lies inside the block.
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(&kept);
+    for (const void* part : {static_cast<const void*>(kept.m_AvatarSkeleton->m_Node.Get()),
+                             static_cast<const void*>(kept.m_Human->m_ColliderArray.Get()),
+                             static_cast<const void*>(kept.m_HumanSkeletonReverseIndexArray.Get() + 25)})
+    {
+        EXPECT_GE(static_cast<const uint8_t*>(part), begin);
+        EXPECT_LT(static_cast<const uint8_t*>(part), begin + expected.size());
+    }
+
+    AvatarFields fields{avatar};
+    const Bytes bytes = WriteToBytes(fields);
+    StoredAvatarSize stored;
+    ReadFromBytes(bytes, stored);
+    EXPECT_EQ("Puppet", stored.name);
+    EXPECT_EQ(expected.size(), stored.size);
+    Avatar* loaded = Load(bytes);
+    ASSERT_TRUE(loaded->IsHuman());
+    EXPECT_EQ(1.25f, loaded->GetHumanScale());
+    EXPECT_EQ("Hips", loaded->TOSFind(100));
+}
+

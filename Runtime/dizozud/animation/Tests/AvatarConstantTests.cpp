@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
 
 using namespace sertest;
 using namespace dizozud;
@@ -270,6 +273,101 @@ TEST(AvatarConstantTest, TruncatedAndAbsurdDataIsRefused)
     }
     EXPECT_FALSE(read.accepted);
     EXPECT_LT(read.allocator.GetReservedBytes(), 1u << 20);
+}
+
+namespace
+{
+template<class T>
+void ExpectBlobLayoutIsMemoryLayout(const char* what)
+{
+    T probe{};
+    size_t size = 0;
+    size_t alignment = 0;
+    BlobSize::Measure(probe, true, size, alignment);
+    EXPECT_EQ(sizeof(T), size) << what;
+    EXPECT_EQ(alignof(T), alignment) << what;
+}
+
+BlobWrite::container WriteBlob(AvatarConstant& constant)
+{
+    BlobWrite::container blob(kMemTempAlloc);
+    BlobWrite(blob, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform).Transfer(constant, "Base");
+    return blob;
+}
+
+int64_t OffsetAt(const BlobWrite::container& blob, size_t position)
+{
+    int64_t offset = 0;
+    std::memcpy(&offset, blob.data() + position, sizeof(offset));
+    return offset;
+}
+}
+
+// Blobs are written for this machine: eight-byte offsets, each record laid out as in memory (the
+// 32-bit figures 112 and 40/48 are 176 and 80/96 here), the pointed-to blocks after the root in
+// depth-first order, every offset forward, and the image usable wherever it is copied.
+TEST(AvatarConstantTest, ItsBlobIsItsMemoryLayoutWithItsPartsInDepthFirstOrder)
+{
+    ExpectBlobLayoutIsMemoryLayout<AvatarConstant>("AvatarConstant");
+    ExpectBlobLayoutIsMemoryLayout<AvatarMemory>("AvatarMemory");
+    ExpectBlobLayoutIsMemoryLayout<skeleton::Skeleton>("Skeleton");
+    ExpectBlobLayoutIsMemoryLayout<skeleton::Node>("Node");
+    ExpectBlobLayoutIsMemoryLayout<skeleton::SkeletonPose>("SkeletonPose");
+    ExpectBlobLayoutIsMemoryLayout<math::Axes>("Axes");
+    ExpectBlobLayoutIsMemoryLayout<math::Limit>("Limit");
+    ExpectBlobLayoutIsMemoryLayout<human::Human>("Human");
+    ExpectBlobLayoutIsMemoryLayout<hand::Hand>("Hand");
+    ExpectBlobLayoutIsMemoryLayout<human::Handle>("Handle");
+    ExpectBlobLayoutIsMemoryLayout<math::Collider>("Collider");
+
+    // The constant of an animator without an avatar is its bare record; an empty array is a null
+    // offset even when its pointer is set.
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    memory::ChainedAllocator alloc(heap);
+    AvatarConstant* bare = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::trsX(), alloc);
+    uint32_t names[2] = {7, 8};
+    bare->m_SkeletonNameIDArray.Set(names);
+    const BlobWrite::container empty = WriteBlob(*bare);
+    ASSERT_EQ(sizeof(AvatarConstant), empty.size());
+    static_assert(offsetof(AvatarConstant, m_RootMotionBoneIndex) == 80 && offsetof(AvatarConstant, m_RootMotionBoneX) == 96,
+                  "the transform after the bone index starts at the next 16-byte boundary");
+    for (size_t field : {offsetof(AvatarConstant, m_AvatarSkeleton), offsetof(AvatarConstant, m_SkeletonNameIDArray),
+                         offsetof(AvatarConstant, m_Human), offsetof(AvatarConstant, m_RootMotionSkeletonIndexArray)})
+        EXPECT_EQ(0, OffsetAt(empty, field)) << field;
+    const AvatarConstant& emptyRead = *reinterpret_cast<const AvatarConstant*>(empty.data());
+    EXPECT_EQ(0u, emptyRead.m_SkeletonNameIDCount);
+    EXPECT_EQ(-1, emptyRead.m_RootMotionBoneIndex);
+    EXPECT_EQ(1.0f, emptyRead.m_RootMotionBoneX.q.w);
+
+    AvatarConstant* humanoid = MakeHumanoid(alloc);
+    const BlobWrite::container blob = WriteBlob(*humanoid);
+    // The avatar skeleton's record follows the root, and its node array follows the record.
+    const AvatarConstant& inPlace = *reinterpret_cast<const AvatarConstant*>(blob.data());
+    EXPECT_EQ(sizeof(AvatarConstant), (size_t)(reinterpret_cast<const uint8_t*>(inPlace.m_AvatarSkeleton.Get()) - blob.data()));
+    EXPECT_EQ(sizeof(AvatarConstant) + sizeof(skeleton::Skeleton),
+              (size_t)(reinterpret_cast<const uint8_t*>(inPlace.m_AvatarSkeleton->m_Node.Get()) - blob.data()));
+    for (size_t field : {offsetof(AvatarConstant, m_AvatarSkeleton), offsetof(AvatarConstant, m_AvatarSkeletonPose),
+                         offsetof(AvatarConstant, m_DefaultPose), offsetof(AvatarConstant, m_Human),
+                         offsetof(AvatarConstant, m_HumanSkeletonIndexArray), offsetof(AvatarConstant, m_HumanSkeletonReverseIndexArray)})
+    {
+        EXPECT_GT(OffsetAt(blob, field), 0) << field;
+        EXPECT_LT(OffsetAt(blob, field) + (int64_t)field, (int64_t)blob.size()) << field;
+    }
+
+    // A byte copy at another 16-aligned address (one past the blob's own alignment) reads the same.
+    dynamic_array<uint8_t, 16> moved(kMemTempAlloc);
+    moved.resize_initialized(blob.size() + 16, 0);
+    std::memcpy(moved.data() + 16, blob.data(), blob.size());
+    const AvatarConstant& copy = *reinterpret_cast<const AvatarConstant*>(moved.data() + 16);
+    const char* error = nullptr;
+    EXPECT_EQ(kAvatarHumanoid, CheckAvatarConstant(copy, error)) << (error != nullptr ? error : "");
+    EXPECT_EQ(26u, copy.m_AvatarSkeleton->m_Count);
+    EXPECT_EQ(123u, copy.m_Human->m_Skeleton->m_ID[23]);
+    EXPECT_EQ(1.5f, copy.m_Human->m_Scale);
+    EXPECT_EQ(2u, copy.m_Human->m_ColliderCount);
+    EXPECT_EQ(-1, copy.m_HumanSkeletonReverseIndexArray[25]);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(copy.m_Human.Get()) - moved.data(),
+              reinterpret_cast<const uint8_t*>(inPlace.m_Human.Get()) - blob.data() + 16);
 }
 
 // ---- the fuzz harness's corpus ----
