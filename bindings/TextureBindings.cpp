@@ -421,7 +421,15 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(ScriptTexture2D self, const Rectf
                                                unsigned char recalculateMipMaps)
 {
     Texture2D* texture = ReadableTexture(self);
-    if (texture == nullptr || !IsGfxDevice())
+    if (texture == nullptr)
+        return;
+    if (!Texture2D::s_ScreenReadAllowed)
+    {
+        Scripting::RaiseSecurityException(
+            "Reading from the screen is not allowed when you have used a downloaded texture without proper crossdomain.xml authorization");
+        return;
+    }
+    if (!IsGfxDevice())
         return;
     // Truncation toward zero: a source x of -0.9 reads from column 0.
     texture->ReadPixels(0, int(source->x), int(source->y), int(source->width), int(source->height), destX, destY,

@@ -926,6 +926,8 @@ void Texture2D::AwakeFromLoad(AwakeFromLoadMode mode)
         UploadTexture(false);
 }
 
+bool Texture2D::s_ScreenReadAllowed = true;
+
 void Texture2D::ConvertTextureEndianessRead(TextureFormat format, uint8_t* data, size_t byteCount)
 {
     switch (format)

@@ -100,6 +100,10 @@ public:
     bool LoadRawTextureData(const void* data, size_t size);
     bool GetWriteImageReference(ImageReference* out, int image, int mip);
     void ReadPixels(int image, int x, int y, int width, int height, int destX, int destY, bool flipped, bool computeMipMap);
+    // Whether scripts may read the screen back: a texture downloaded without the host's
+    // cross-domain authorisation would clear it. Downloads here are always authorised (their
+    // security policy is 1), so it stays set.
+    static bool s_ScreenReadAllowed;
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     void Compress(bool highQuality);
     bool ExtractImageInternal(ImageReference* dst, ImageReference::BlitMode mode, bool useSourceMipLevel, int image) const;
