@@ -1,5 +1,8 @@
 #include "Classes/Derud/MetalHelper.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/DerudAppController.h"
@@ -27,32 +30,64 @@ Ref<MTLDrawable> DerudMetalLayer::nextDrawable()
 
 namespace
 {
-// Made by the shell, not by the device's allocator: value-initialised, so a fresh record is a
-// pair of nil handles like the device's own.
-RenderSurfaceMetal* Surface(RenderSurfaceBase* existing, bool color)
+GfxDeviceMetal* RunningMetalDevice()
 {
-    if (existing)
-        return static_cast<RenderSurfaceMetal*>(existing);
-    if (color)
-        return new ColorRenderSurfaceMetal();
-    return new DepthRenderSurfaceMetal();
+    GfxDevice* device = GetUncheckedRealGfxDevice();
+    return device && device->GetRenderer() == kGfxRendererMetal ? static_cast<GfxDeviceMetal*>(device) : nullptr;
 }
 
-RenderSurfaceBase* Fill(RenderSurfaceBase* existing, bool color, MTLTexture* texture, MTLTexture* second, bool dummy,
-                        const DerudRenderingSurfaceDescriptor* d)
+// The record as the device's allocator lays it out. The display connection makes its surfaces
+// before the engine's device exists, so then the same zeroed, 16-aligned block is made here; the
+// device frees either kind alike.
+RenderSurfaceMetal* NewRecord(bool color)
 {
-    RenderSurfaceMetal* s = Surface(existing, color);
-    s->width = (int32_t)d->width;
-    s->height = (int32_t)d->height;
-    s->depth = 1;
-    s->samples = d->samples > 1 ? (int32_t)d->samples : 1;
-    s->dim = kTexDim2D;
-    s->colorSurface = color ? 1 : 0;
-    s->backBuffer = d->backbuffer ? 1 : 0;
-    s->flags = dummy ? (int)kSurfaceMetalDummy : 0;
-    s->texture = Ref<MTLTexture>(texture);
-    s->secondTexture = Ref<MTLTexture>(second);
-    return s;
+    if (GfxDeviceMetal* device = RunningMetalDevice())
+        return static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
+    constexpr size_t kSize = (sizeof(RenderSurfaceMetal) + 15) & ~size_t(15);
+    void* memory = std::aligned_alloc(16, kSize);
+    std::memset(memory, 0, kSize);
+    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(memory);
+    rs->samples = 1;
+    rs->colorSurface = color ? 1 : 0;
+    return rs;
+}
+
+// A placeholder record: the device's helper leaves a reused record's other fields as they were.
+void DescribeDummy(RenderSurfaceMetal* rs, bool color)
+{
+    rs->samples = 1;
+    rs->dim = kTexDim2D;
+    rs->colorSurface = color ? 1 : 0;
+}
+
+RenderSurfaceDesc Desc(const DerudRenderingSurfaceDescriptor* d)
+{
+    RenderSurfaceDesc desc;
+    desc.width = (int32_t)d->width;
+    desc.height = (int32_t)d->height;
+    desc.samples = (int32_t)d->samples;
+    desc.backBuffer = d->backbuffer != 0;
+    return desc;
+}
+
+// Through the device's own surface helpers, so the engine names the shell's textures as it
+// names its own: the surface keeps one texture id, under which the device finds the texture
+// given now (a new drawable each frame), and a placeholder holds none.
+RenderSurfaceBase* External(RenderSurfaceBase* existing, bool color, MTLTexture* texture, MTLTexture* second, bool dummy,
+                            const DerudRenderingSurfaceDescriptor* d)
+{
+    RenderSurfaceMetal* rs = existing ? static_cast<RenderSurfaceMetal*>(existing) : NewRecord(color);
+    if (!dummy && !texture)
+        dummy = true;  // nothing to render into: stands for a missing attachment
+    const TextureID id = dummy ? TextureID() : metal::TextureIDFromSurface(rs, texture);
+    rs = metal::CreateUpdateRenderSurface(rs, color, kTexDim2D, id, texture ? texture->pixelFormat() : MTLPixelFormatInvalid,
+                                          dummy ? (uint32_t)kSurfaceMetalDummy : 0u, Desc(d));
+    if (dummy)
+        DescribeDummy(rs, color);
+    rs->depth = 1;
+    rs->texture = Ref<MTLTexture>(dummy ? nullptr : texture);
+    rs->secondTexture = Ref<MTLTexture>(dummy ? nullptr : second);
+    return rs;
 }
 
 int s_BlitCount = 0;
@@ -98,21 +133,32 @@ MTLPixelFormat ColorFormat(const DerudDisplaySurfaceMTL* s) { return s->srgb ? M
 RenderSurfaceBase* DerudCreateExternalColorSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* texture, MTLTexture* resolveTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return Fill(existing, true, texture, resolveTexture, false, descriptor);
+    return External(existing, true, texture, resolveTexture, false, descriptor);
 }
 
 RenderSurfaceBase* DerudCreateExternalDepthSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* depthTexture, MTLTexture* stencilTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return Fill(existing, false, depthTexture, stencilTexture, false, descriptor);
+    return External(existing, false, depthTexture, stencilTexture, false, descriptor);
 }
 
 RenderSurfaceBase* DerudCreateDummySurfaceMTL(RenderSurfaceBase* existing, int isColor, const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return Fill(existing, isColor != 0, nullptr, nullptr, true, descriptor);
+    return External(existing, isColor != 0, nullptr, nullptr, true, descriptor);
 }
 
-void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface) { delete static_cast<RenderSurfaceMetal*>(surface); }
+void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
+{
+    if (!surface)
+        return;
+    // Lets go of the textures and of the id's registration, then frees the record as the device
+    // does (it allocated it, or the same block was made before it existed).
+    metal::DestroyRenderSurface(static_cast<RenderSurfaceMetal*>(surface));
+    if (GfxDeviceMetal* device = RunningMetalDevice())
+        device->DeallocRenderSurface(surface);
+    else
+        std::free(surface);
+}
 
 MTLTexture* DerudSurfaceTextureMTL(const RenderSurfaceBase* s) { return s ? static_cast<const RenderSurfaceMetal*>(s)->texture.get() : nullptr; }
 MTLTexture* DerudSurfaceResolveTextureMTL(const RenderSurfaceBase* s)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/MetalHelper.h"
@@ -253,21 +256,100 @@ TEST_F(ShellTest, AHostReportingOpenGLESKeepsItWhenTheEngineListsMetalFirst)
     EXPECT_EQ(GetMetalShell(), nullptr);
 }
 
+// The shell started on Metal, its main display's surface, and the Metal device made over it by
+// the body (the body also ends it); every display goes afterwards.
+class MetalShellTest : public ShellTest
+{
+protected:
+    void WithMetalShell(const std::function<void(DisplayConnection& main, DerudDisplaySurfaceMTL& s)>& body)
+    {
+        gl.selectedAPI = kHostGraphicsAPIMetal;
+        engine.graphicsAPIs = {16};
+        GetGraphicsCaps().Reset();
+        TextureIdMap::Initialize();
+        {
+            DerudAppController controller;
+            Start(controller);
+            ASSERT_EQ(controller.renderingAPI(), apiMetal);
+            DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+            body(*main, *main->surfaceMTL());
+            SetGfxDevice(nullptr);
+            DisplayManager::Destroy();
+        }
+        TextureIdMap::Uninitialize();
+        GetGraphicsCaps().Reset();
+        EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
+    }
+};
+
+std::vector<uint8_t> ReadBGRA(MTLTexture* texture)
+{
+    const unsigned w = (unsigned)texture->width(), h = (unsigned)texture->height();
+    std::vector<uint8_t> bgra((size_t)w * h * 4);
+    texture->getBytes(bgra.data(), w * 4, MTLRegion{{0, 0, 0}, {w, h, 1}}, 0);
+    return bgra;
+}
+
+// The display's back buffer at system size is the drawable of each frame: the engine names it by
+// the surface's one texture id, under which the device finds the frame's drawable, and which it
+// forgets when the display's surfaces go.
+TEST_F(MetalShellTest, TheEngineFindsEachFramesDrawableUnderTheBackBuffersTextureId)
+{
+    WithMetalShell([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        std::unique_ptr<GfxDeviceMetal> device(CreateMetalGfxDevice());
+        ASSERT_NE(device, nullptr);
+        SetGfxDevice(device.get());
+        main.recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth, (int)s->systemHeight, 0, 0, 0});
+        ASSERT_FALSE(s->targetColorTexture) << "system size: the engine renders into the drawable";
+
+        TextureID backBuffer;
+        const float reds[] = {1.0f, 0.0f};
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+            device->BeginFrame();  // the frame start of all displays: a new drawable
+            ASSERT_TRUE(s->systemColorTexture);
+            Ref<MTLTexture> shown = s->systemColorTexture;
+            const TextureID id = s->engineColorBuffer->textureID;
+            ASSERT_TRUE(id.IsValid()) << "the back buffer has a texture id";
+            if (frame > 0)
+            {
+                EXPECT_EQ(id.m_ID, backBuffer.m_ID) << "one id for the surface, frame after frame";
+                EXPECT_EQ(device->GetTextures().GetNativeTexture(id), shown.get()) << "the id names this frame's drawable";
+            }
+            backBuffer = id;
+            device->Clear(kGfxClearAll, ColorRGBAf(reds[frame], 0, 1, 1), 1.0f, 0);
+            device->EndFrame();
+            device->PresentFrame();
+            Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+            ASSERT_TRUE(buffer);
+            buffer->commit();
+            buffer->waitUntilCompleted();
+            if (frame == 0)
+                continue;
+            // What the engine finds under the id is what this frame drew.
+            MTLTexture* found = device->GetTextures().GetNativeTexture(id);
+            ASSERT_NE(found, nullptr);
+            const std::vector<uint8_t> bgra = ReadBGRA(found);
+            const size_t at = (size_t)(found->width() * found->height() / 2 + found->width() / 2);
+            EXPECT_EQ(bgra[at * 4 + 0], 255);
+            EXPECT_EQ(bgra[at * 4 + 2], 0) << "the second frame's blue, not the first's magenta";
+        }
+        DestroyDerudRenderBuffersMTL(s);
+        EXPECT_EQ(device->GetTextures().GetNativeTexture(backBuffer), nullptr) << "the id is forgotten with its surface";
+        SetGfxDevice(nullptr);
+    });
+}
+
 // The Metal device made over the shell's answers renders a lower-resolution frame into the
 // display's target; the present blits it scaled into the drawable, which the layer shows.
-TEST_F(ShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawable)
+TEST_F(MetalShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawable)
 {
-    gl.selectedAPI = kHostGraphicsAPIMetal;
-    engine.graphicsAPIs = {16};
-    GetGraphicsCaps().Reset();
-    TextureIdMap::Initialize();
-    {
-        DerudAppController controller;
-        Start(controller);
-        ASSERT_EQ(controller.renderingAPI(), apiMetal);
-        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
-        DerudDisplaySurfaceMTL* s = main->surfaceMTL();
-        main->recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth / 2, (int)s->systemHeight / 2, 0, 0, 0});
+    WithMetalShell([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        main.recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth / 2, (int)s->systemHeight / 2, 0, 0, 0});
         ASSERT_TRUE(s->targetColorTexture);
 
         std::unique_ptr<GfxDeviceMetal> device(CreateMetalGfxDevice());
@@ -289,10 +371,9 @@ TEST_F(ShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawable)
         buffer->commit();
         buffer->waitUntilCompleted();
 
-        const unsigned w = (unsigned)shown->width(), h = (unsigned)shown->height();
-        std::vector<uint8_t> bgra((size_t)w * h * 4);
-        shown->getBytes(bgra.data(), w * 4, MTLRegion{{0, 0, 0}, {w, h, 1}}, 0);
-        for (const size_t at : {(size_t)0, (size_t)(w * h / 2 + w / 2), (size_t)w * h - 1})
+        const size_t w = shown->width(), h = shown->height();
+        const std::vector<uint8_t> bgra = ReadBGRA(shown.get());
+        for (const size_t at : {(size_t)0, w * h / 2 + w / 2, w * h - 1})
         {
             SCOPED_TRACE(at);
             EXPECT_EQ(bgra[at * 4 + 0], 0);
@@ -301,11 +382,6 @@ TEST_F(ShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawable)
             EXPECT_EQ(bgra[at * 4 + 3], 255);
         }
         SetGfxDevice(nullptr);
-        device.reset();
-        DisplayManager::Destroy();
-    }
-    TextureIdMap::Uninitialize();
-    GetGraphicsCaps().Reset();
-    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
+    });
 }
 }

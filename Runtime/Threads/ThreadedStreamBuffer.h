@@ -117,6 +117,12 @@ public:
 
     // Gives the space of everything read so far back to the writer.
     void ReadReleaseData();
+    // Bytes read since the last ReadReleaseData (the reader thread): the space the writer
+    // cannot reuse yet although the reader has consumed it.
+    size_type GetReadUnreleasedSize() const
+    {
+        return (size_type)(m_Read.position + m_Read.wrapBase - m_ReaderReleased.load(std::memory_order_relaxed));
+    }
     // Reads a payload written by WriteStreamingData with the same alignment and chunk size
     // into buffer (at most size bytes; buffer may be null to skip). Returns the payload size
     // the writer stated.

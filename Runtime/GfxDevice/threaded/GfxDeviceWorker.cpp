@@ -680,6 +680,15 @@ void GfxDeviceWorker::RunRecord(ThreadedStreamBuffer& queue)
         m_CompletionSemaphore.Signal();
     if constexpr (Cmd::kRelease == ThreadedRelease::AfterSignal)
         queue.ReadReleaseData();
+    // A long run of records that keep their bytes (matrix and state sets without a draw) would
+    // fill the ring with space the writer waits for and the worker never gives back. Nothing a
+    // record read in place is used once it has run (the real devices copy texture parameters,
+    // shader parameter buffers, sheets and names during the call; channel assigns and patch
+    // values are copied out), so past half the ring the worker gives it all back.
+    if constexpr (Cmd::kRelease == ThreadedRelease::Keep)
+        if (queue.GetMode() == ThreadedStreamBuffer::kModeThreaded &&
+            queue.GetReadUnreleasedSize() > queue.GetMaxNonStreamSize())
+            queue.ReadReleaseData();
 }
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& queue)

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
@@ -671,6 +674,86 @@ TEST_F(ThreadedFixture, TheClientFrameTimeLeavesOutTheWaitForAFullRing)
     const float clientTime = client->GetFrameStats().GetClientFrameTime();
     EXPECT_GE(clientTime, 0.0f);
     EXPECT_LE(clientTime + waited, outer + 1e-3) << "the frame's busy time and its wait together";
+}
+
+namespace
+{
+// A run of records without a release point, twice the ring's size, then what the real device
+// ended with. Runs in a child process with an alarm: a writer waiting for space the worker never
+// gives back ends the child instead of hanging the tests.
+struct UnreleasedRun
+{
+    const char* name;
+    void (*write)(GfxDeviceClient& client, int i);
+    size_t recordBytes;  // identifier and block
+    // Exit code 0 when the real device saw the run's last record.
+    int (*check)(GfxDeviceClient& client, LoggingDevice& real, int last);
+};
+
+Matrix4x4f RunMatrix(int i)
+{
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.m_Data[12] = float(i);
+    m.m_Data[13] = float(i % 977);
+    return m;
+}
+
+const UnreleasedRun kUnreleasedRuns[] = {
+    {"world matrices", [](GfxDeviceClient& c, int i) { c.SetWorldMatrix(RunMatrix(i)); }, 4 + 64,
+     [](GfxDeviceClient&, LoggingDevice& real, int last) {
+         return std::memcmp(real.GetWorldMatrix().m_Data, RunMatrix(last).m_Data, sizeof(Matrix4x4f)) == 0 ? 0 : 2;
+     }},
+    {"texture bindings",
+     [](GfxDeviceClient& c, int i) {
+         GfxTextureParam params[4];
+         for (int k = 0; k < 4; ++k)
+         {
+             params[k].textureUnit = k;
+             params[k].texture.m_ID = i * 4 + k + 1;
+         }
+         c.SetTextures(kShaderFragment, 4, params);
+     },
+     4 + 8 + 4 * sizeof(GfxTextureParam),
+     [](GfxDeviceClient&, LoggingDevice& real, int last) {
+         std::string expected = "SetTextures " + std::to_string(int(kShaderFragment)) + " 4";
+         for (int k = 0; k < 4; ++k)
+             expected += " " + std::to_string(k) + ":" + std::to_string(last * 4 + k + 1);
+         const std::vector<std::string> log = real.CallLog();
+         for (auto it = log.rbegin(); it != log.rend(); ++it)
+             if (it->rfind("SetTextures", 0) == 0)
+                 return *it == expected ? 0 : 3;
+         return 4;
+     }},
+};
+
+[[noreturn]] void WriteUnreleasedRunAndExit(const UnreleasedRun& run)
+{
+    alarm(120);  // far beyond the second the run takes: only a writer that never resumes hits it
+    LoggingDeviceFactory factory;
+    std::unique_ptr<GfxDeviceClient> client(
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxDeviceThreaded)));
+    if (!client)
+        std::_Exit(5);
+    SetGfxDevice(client.get());
+    const int count = int(2 * GfxDeviceClient::kDefaultQueueSize / run.recordBytes);
+    for (int i = 0; i < count; ++i)
+        run.write(*client, i);
+    client->FinishRendering();
+    const int code = run.check(*client, static_cast<LoggingDevice&>(*client->GetRealDevice()), count - 1);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+}
+
+TEST(ThreadedDeviceRing, RunsLongerThanTheRingWithoutReleasePointsFinish)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const UnreleasedRun& run : kUnreleasedRuns)
+    {
+        SCOPED_TRACE(run.name);
+        EXPECT_EXIT(WriteUnreleasedRunAndExit(run), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(ThreadedFixture, BufferWritesAreClampedToWhatWasHandedOut)
