@@ -302,6 +302,18 @@ void ExpectSameClip(AnimationClip& expected, AnimationClip& read)
 const Reader kReaders[] = {Reader::kStreamed, Reader::kSwapped, Reader::kTolerant};
 }
 
+// Older data named the compression switch "m_UseCompression".
+TEST_F(AnimationClipTransferTest, OlderDataKeepsItsCompressionSwitchStoredUnderTheFormerName)
+{
+    AnimationClip& stored = FullClip();
+    stored.SetCompressed(true);
+    AnimationClip& loaded = NewClip("Loaded");
+    ASSERT_FALSE(loaded.GetCompressed());
+    sertest::ReadWithFieldStoredAs(stored, "m_Compressed", "m_UseCompression", loaded);
+    EXPECT_TRUE(loaded.GetCompressed());
+    EXPECT_EQ(24.0f, loaded.GetSampleRate());
+}
+
 TEST_F(AnimationClipTransferTest, TheFieldListIsStoredInItsOrderUnderVersion6)
 {
     AnimationClip& clip = NewClip("Empty");

@@ -126,4 +126,43 @@ TEST_F(AnimationStoredFormTest, VersionOneReadsAnimateOnlyIfVisibleAsTheCullingT
         EXPECT_FALSE(loaded.GetAnimatePhysics());
     }
 }
+// Older data named the physics flag "m_PlayFixedFrameRate" and version 1's visibility flag
+// "m_AnimateIfVisible": each is read into today's field.
+TEST_F(AnimationStoredFormTest, FieldsStoredUnderTheirFormerNamesAreRead)
+{
+    {
+        SCOPED_TRACE("m_PlayFixedFrameRate");
+        Animation& source = Fresh();
+        source.SetAnimatePhysics(true);
+        TypeTree tree;
+        GenerateTypeTree(source, tree, kNoTransferInstructionFlags);
+        TypeTreeIterator physics = FindAttributeInTypeTreeNoArrays(tree.Root(), "m_AnimatePhysics");
+        ASSERT_FALSE(physics.IsNull());
+        tree.AssignNameString(physics, "m_PlayFixedFrameRate");
+        dynamic_array<uint8_t> data = Write(source);
+        Animation& loaded = Fresh();
+        ASSERT_FALSE(loaded.GetAnimatePhysics());
+        ReadTolerantly(loaded, tree, data);
+        EXPECT_TRUE(loaded.GetAnimatePhysics());
+    }
+    {
+        SCOPED_TRACE("m_AnimateIfVisible");
+        Animation& source = Fresh();
+        source.SetAnimatePhysics(true);
+        TypeTree tree;
+        GenerateTypeTree(source, tree, kNoTransferInstructionFlags);
+        tree.GetNode(0).m_Version = 1;
+        TypeTreeIterator physics = FindAttributeInTypeTreeNoArrays(tree.Root(), "m_AnimatePhysics");
+        TypeTreeIterator culling = FindAttributeInTypeTreeNoArrays(tree.Root(), "m_CullingType");
+        ASSERT_FALSE(physics.IsNull());
+        ASSERT_FALSE(culling.IsNull());
+        tree.AssignNameString(physics, "m_AnimateIfVisible");
+        tree.AssignNameString(culling, "m_SomethingElse");
+        dynamic_array<uint8_t> data = Write(source);
+        Animation& loaded = Fresh();
+        loaded.SetCullingType(Animation::kCulling_AlwaysAnimate);
+        ReadTolerantly(loaded, tree, data);
+        EXPECT_EQ(Animation::kCulling_BasedOnRenderers, loaded.GetCullingType());
+    }
+}
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Tests/TransformTestSupport.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 using namespace xformtest;
 using ::testing::ElementsAre;
@@ -213,6 +214,16 @@ TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndSize)
 
     ASSERT_TRUE(child.SetParent(&small, Transform::kKeepLocalPose));
     EXPECT_NEAR(child.GetRect().width, 90 - 400 + 100, 1e-3f);
+}
+
+// Older data named the anchored position "m_Position".
+TEST_F(RectTransformTest, OlderDataKeepsItsAnchoredPositionStoredUnderTheFormerName)
+{
+    UI::RectTransform& stored = MakeRect("stored");
+    stored.SetAnchoredPosition(Vector2f(7, -3));
+    UI::RectTransform& loaded = MakeRect("loaded");
+    sertest::ReadWithFieldStoredAs(stored, "m_AnchoredPosition", "m_Position", loaded);
+    EXPECT_EQ(loaded.GetAnchoredPosition(), Vector2f(7, -3));
 }
 
 TEST_F(RectTransformTest, ResetRestoresTheDefaults)

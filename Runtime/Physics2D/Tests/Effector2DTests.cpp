@@ -12,6 +12,8 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
@@ -499,4 +501,68 @@ TEST_F(Effector2DTest, TheBasesTypeTreeIsANodeBaseOfTypeEffector2D)
     reader.GetCachedReader().End();
     EXPECT_FALSE(point.GetUseColliderMask());
     EXPECT_EQ(0x30, point.GetColliderMask());
+}
+
+// --- older stored forms --------------------------------------------------------------------------
+
+namespace
+{
+// The area effector's and the platform effector's fields as older data named them.
+struct OlderAreaEffector2D
+{
+    float m_ForceDirection = 135.0f;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ForceDirection, "m_ForceDirection");
+    }
+};
+
+struct OlderPlatformEffector2D
+{
+    bool m_OneWay = false;
+    bool m_SideFriction = true;
+    bool m_SideBounce = true;
+    float m_SideAngleVariance = 25.0f;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_OneWay, "m_OneWay");
+        transfer.Align();
+        transfer.Transfer(m_SideFriction, "m_SideFriction");
+        transfer.Transfer(m_SideBounce, "m_SideBounce");
+        transfer.Align();
+        transfer.Transfer(m_SideAngleVariance, "m_SideAngleVariance");
+    }
+};
+
+// What the serialized-file reader does with an object stored in another layout: Reset, then the
+// tolerant reader under the stored tree.
+template<class Older>
+void ReadOlderForm(Object& object, Older& older, const char* className)
+{
+    sertest::Stored stored = sertest::StoreNative(older, className);
+    object.Reset();
+    dynamic_array<uint8_t> data = sertest::ToArray(stored.bytes);
+    MemoryCacheReader source(data);
+    ReadObjectWithTypeTree(object, stored.tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemBaseObject,
+                           ResourceImageGroup());
+}
+}
+
+TEST_F(Effector2DTest, OlderDataKeepsTheFieldsStoredUnderTheirFormerNames)
+{
+    AreaEffector2D& area = Zone<AreaEffector2D>("AreaEffector2D", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f), true);
+    OlderAreaEffector2D olderArea;
+    ReadOlderForm(area, olderArea, "AreaEffector2D");
+    EXPECT_EQ(135.0f, area.GetForceAngle());
+
+    PlatformEffector2D& platform =
+        Zone<PlatformEffector2D>("PlatformEffector2D", Vector3f(5.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f), false);
+    OlderPlatformEffector2D olderPlatform;
+    ReadOlderForm(platform, olderPlatform, "PlatformEffector2D");
+    EXPECT_FALSE(platform.GetUseOneWay());
+    EXPECT_TRUE(platform.GetUseSideFriction());
+    EXPECT_TRUE(platform.GetUseSideBounce());
+    EXPECT_EQ(25.0f, platform.GetSideArc());
 }

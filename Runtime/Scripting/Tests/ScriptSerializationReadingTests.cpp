@@ -46,6 +46,16 @@ TEST_F(ScriptSerializationReadingTest, ChangedClassKeepsAddedFieldsAndConvertsRe
     EXPECT_EQ(log.Count("corrupted"), 0);
 }
 
+// The engine's own renames of script fields are looked up under the script class's name: a
+// skin stored with its former field name "customStyles" is read into "m_CustomStyles".
+TEST_F(ScriptSerializationReadingTest, TheEnginesRenamesOfScriptFieldsAreFoundUnderTheScriptClassName)
+{
+    RezuZarozuzer* stored = MakeScript("StoredSkin");
+    RezuZarozuzer* skin = MakeScript("GUISkin");
+    TolerantCopy(*stored, *skin);
+    EXPECT_EQ(Get<int32_t>(skin->GetInstance(), "m_CustomStyles"), 6);
+}
+
 TEST_F(ScriptSerializationReadingTest, MissingFieldsKeepTheirValuesIncludingReferencesAndArrays)
 {
     RezuZarozuzer* stored = MakeScript("OnlyInts");

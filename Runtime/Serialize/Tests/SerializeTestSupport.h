@@ -164,6 +164,30 @@ size_t ReadSafe(const TypeTree& tree, const Bytes& bytes, T& value, const char* 
     return reader.GetCachedReader().End();
 }
 
+// The form older data has for a renamed field: `source` stored as it is today but with `field`
+// (a dotted path) under the name `storedName`, read into `target` the way the serialized-file
+// reader reads an object stored in another layout (Reset, then the tolerant reader).
+template<class T>
+void ReadWithFieldStoredAs(T& source, const char* field, const char* storedName, T& target)
+{
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(source, tree, kNoTransferInstructionFlags);
+    const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(tree.Root(), field);
+    ASSERT_FALSE(node.IsNull()) << field;
+    tree.AssignNameString(node, storedName);
+    // Written as the object writes itself into a file (its redirect), which every class has.
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    MemoryCacheWriter sink(data);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(kNoTransferInstructionFlags).InitWrite(sink);
+    source.VirtualRedirectTransfer(writer);
+    ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    MemoryCacheReader memory(data);
+    target.Reset();
+    ReadObjectWithTypeTree(target, tree, memory, 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc,
+                           ResourceImageGroup());
+}
+
 // A block provider over a byte vector with a small, chosen block size, which records what the
 // reader asks of it.
 class SmallBlockSource : public CacheReaderBase

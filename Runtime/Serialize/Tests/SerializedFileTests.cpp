@@ -282,6 +282,35 @@ TEST_F(SerializedFileTest, DeprecatedClassesArePatched)
 
 // --- damaged files -----------------------------------------------------------------------------
 
+// An object whose reader asks for more bytes than were stored (a layout changed without its
+// tree, or no tree at all): the reader is bounded to the object's bytes, so the missing field
+// reads as zero under the one corruption report, the reader never ends past the object and the
+// size-mismatch report after the read never fires, whichever class was read.
+TEST_F(SerializedFileTest, AnObjectShorterThanItsReaderStopsAtItsOwnBytes)
+{
+    for (const bool typeTrees : {true, false})
+    {
+        SCOPED_TRACE(typeTrees ? "with trees" : "without trees");
+        Fixture f = PointFixture(15, false, typeTrees);
+        for (FixtureObject& object : f.objects)
+            object.words.pop_back();   // m_Z not stored: 8 bytes where the reader takes 12
+        LogRecorder log;
+        int result = -2;
+        FilePtr file = OpenBytes(BuildFixture(f), result);
+        ASSERT_EQ(result, 0) << file->GetLoadError();
+        bool ok = false;
+        auto* point = static_cast<SFPoint*>(Read(*file, 2, &ok));
+        ASSERT_NE(point, nullptr);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(point->m_X, 20);
+        EXPECT_EQ(point->m_Y, -2);
+        EXPECT_EQ(point->m_Z, 0.0f);
+        EXPECT_EQ(log.Count("is corrupted! Remove it and launch derud again!"), 1) << log.Text();
+        EXPECT_EQ(log.Count("Mismatched serialization"), 0) << log.Text();
+        EXPECT_EQ(log.Count("different serialization layout"), 0) << log.Text();
+    }
+}
+
 TEST_F(SerializedFileTest, DamagedFilesAreRefusedWithTheirReason)
 {
     const std::vector<uint8_t> good = BuildFixture(PointFixture(15, false));

@@ -18,6 +18,8 @@ struct OldPlayerSettings
     DerudStr iPhoneBundleIdentifier = "com.old.name";
     int defaultWebScreenWidth = 777;
     bool enableHWStatistics = false;
+    int defaultWebScreenHeight = 555;
+    DerudStr iPhoneBundleVersion = "0.9";
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -25,6 +27,9 @@ struct OldPlayerSettings
         transfer.Transfer(iPhoneBundleIdentifier, "iPhoneBundleIdentifier");
         transfer.Transfer(defaultWebScreenWidth, "defaultWebScreenWidth");
         transfer.Transfer(enableHWStatistics, "enableHWStatistics");
+        transfer.Align();
+        transfer.Transfer(defaultWebScreenHeight, "defaultWebScreenHeight");
+        transfer.Transfer(iPhoneBundleVersion, "iPhoneBundleVersion");
     }
 };
 
@@ -80,6 +85,8 @@ TEST_F(TolerantReadingTest, OldPlayerSettingsFieldNamesAreConverted)
     EXPECT_EQ("com.old.name", settings.bundleIdentifier);
     EXPECT_EQ(777, settings.defaultScreenWidthWeb);
     EXPECT_FALSE(settings.submitAnalytics);
+    EXPECT_EQ(555, settings.defaultScreenHeightWeb);
+    EXPECT_EQ("0.9", settings.bundleVersion);
     EXPECT_EQ(1024, settings.defaultScreenWidth);   // missing: keeps the value of Reset
 }
 

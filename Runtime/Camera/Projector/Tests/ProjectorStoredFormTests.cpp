@@ -123,3 +123,42 @@ TEST_F(ProjectorStoredFormTest, DamagedStoredFormsLeaveAUsableFrustum)
     }
 }
 }  // namespace
+
+namespace
+{
+// A projector as older data stored it: the orthographic switch and size under their former names.
+struct OlderProjector
+{
+    float m_AspectRatio = 2.0f;
+    bool m_IsOrthoGraphic = true;
+    float m_OrthoGraphicSize = 3.5f;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_AspectRatio, "m_AspectRatio");
+        transfer.Transfer(m_IsOrthoGraphic, "m_IsOrthoGraphic");
+        transfer.Align();
+        transfer.Transfer(m_OrthoGraphicSize, "m_OrthoGraphicSize");
+    }
+};
+}
+
+// What the serialized-file reader does for an object stored in another layout: Reset, then the
+// tolerant reader under the stored tree.
+TEST_F(ProjectorStoredFormTest, OlderDataKeepsItsOrthographicFieldsStoredUnderTheFormerNames)
+{
+    OlderProjector older;
+    sertest::Stored stored = sertest::StoreNative(older, "Projector");
+    Projector* projector = CreateObjectFromCode<Projector>();
+    projector->Reset();
+    ASSERT_FALSE(projector->GetOrthographic());
+    dynamic_array<uint8_t> data = sertest::ToArray(stored.bytes);
+    MemoryCacheReader source(data);
+    ReadObjectWithTypeTree(*projector, stored.tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemBaseObject,
+                           ResourceImageGroup());
+    EXPECT_TRUE(projector->GetOrthographic());
+    EXPECT_EQ(3.5f, projector->GetOrthographicSize());
+    EXPECT_EQ(2.0f, projector->GetAspectRatio());
+    DestroySingleObject(projector);
+}

@@ -109,6 +109,17 @@ TEST_F(LineRendererTest, GeometryIsBuiltOncePerCameraAndFrame)
     EXPECT_NE(0, std::memcmp(&first, &line.GetChunkHandle(), sizeof(first)));
 }
 
+// Older data named the space switch "m_WorldSpace".
+TEST_F(LineRendererTest, OlderDataKeepsItsSpaceStoredUnderTheFormerName)
+{
+    LineRenderer& line = MakeLine();
+    line.SetUseWorldSpace(false);
+    LineRenderer& copy = MakeLine();
+    ASSERT_TRUE(copy.GetUseWorldSpace());
+    sertest::ReadWithFieldStoredAs(line, "m_UseWorldSpace", "m_WorldSpace", copy);
+    EXPECT_FALSE(copy.GetUseWorldSpace());
+}
+
 TEST_F(LineRendererTest, TheStoredFormKeepsPointsWidthsColoursAndSpace)
 {
     LineRenderer& line = MakeLine();

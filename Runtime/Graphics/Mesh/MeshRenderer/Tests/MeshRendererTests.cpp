@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Resources/GarbageCollectSharedAssets.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -71,6 +72,17 @@ TEST_F(MeshRendererTest, ARendererAddedBesideAFilterTakesItsMeshAtOnce)
     Mesh& other = MakeMesh();
     filter.SetSharedMesh(&other);
     EXPECT_EQ(&other, renderer.GetMeshUsedForRendering());
+}
+
+// Older data named the filter's mesh "m_LodMesh".
+TEST_F(MeshRendererTest, OlderDataKeepsTheFiltersMeshStoredUnderTheFormerName)
+{
+    Mesh& mesh = MakeMesh();
+    MeshFilter& stored = Add<MeshFilter>(MakeObject(), CLASS_MeshFilter);
+    stored.SetSharedMesh(&mesh);
+    MeshFilter& loaded = Add<MeshFilter>(MakeObject(), CLASS_MeshFilter);
+    sertest::ReadWithFieldStoredAs(stored, "m_Mesh", "m_LodMesh", loaded);
+    EXPECT_EQ(loaded.GetSharedMesh(), PPtr<Mesh>(&mesh));
 }
 
 TEST_F(MeshRendererTest, TheFilterHandsItsMeshToTheMeshParticleEmitter)

@@ -49,3 +49,18 @@ namespace DerudTests.Serialization
         public int kept;
     }
 }
+
+namespace DerudTests.Serialization
+{
+    // The engine's skin once stored its style list as "customStyles"; the engine's name table
+    // maps that name for any script class named GUISkin.
+    public class StoredSkin : RezuZarozuzer
+    {
+        public int customStyles = 6;
+    }
+
+    public class GUISkin : RezuZarozuzer
+    {
+        public int m_CustomStyles = -1;
+    }
+}
