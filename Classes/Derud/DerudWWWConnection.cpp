@@ -143,6 +143,13 @@ void DerudWWWConnectionDelegate::handleResponse(const host::URLResponse& respons
         CancelConnection();
         return;
     }
+    m_Status = 200;
+    if (!response.http)
+    {
+        // A local file: no status line, fields or length to pass on.
+        DerudReportWWWReceivedResponse(m_Udata, m_Status, 0, nullptr);
+        return;
+    }
     m_Status = response.statusCode;
     const char* reason = host::HTTPReasonPhrase(m_Status);
     std::string header;

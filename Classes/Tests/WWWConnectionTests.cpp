@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Classes/Derud/DerudWWWConnection.h"
@@ -400,4 +402,25 @@ TEST(WWWConnection, ACancelBeforeTheSendSendsNothingAndReleasesABlockingSend)
     transport.MarkDestroyed();
     EXPECT_EQ(0, requests.load());
     EXPECT_TRUE(transport.Events().empty());
+}
+
+TEST(WWWConnection, AFileDownloadIsAnsweredAsAResponseThatIsNotHTTP)
+{
+    char folder[] = "/tmp/wwwconnection-file-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string path = std::string(folder) + "/sound.wav";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("RIFF-local", file);
+        std::fclose(file);
+    }
+    // The app's own files come through the downloads that do not wait: status 200, no header
+    // text and no length of their own, then the bytes and the completion.
+    RecordingTransport transport;
+    EXPECT_EQ((Lines{"response 200 0", "data 0", "finished"}), RunConnection(transport, "file://" + path));
+    EXPECT_EQ("(null)", transport.header);
+    EXPECT_EQ("RIFF-local", transport.body);
+    std::remove(path.c_str());
+    ::rmdir(folder);
 }
