@@ -424,3 +424,31 @@ TEST(WWWConnection, AFileDownloadIsAnsweredAsAResponseThatIsNotHTTP)
     std::remove(path.c_str());
     ::rmdir(folder);
 }
+
+TEST(WWWConnection, AChallengeIsNotAnsweredWithoutBothUserAndPassword)
+{
+    std::mutex lock;
+    std::vector<std::string> seen;   // Authorization of every request
+    LoopbackServer server([&](const HttpRequest& r, LoopbackConnection& c) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.push_back(r.Header("Authorization"));
+        }
+        c.Write(LoopbackServer::Response(401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"movies\""}}, "no"));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    const std::string port = std::to_string(server.Port());
+    for (const std::string& credentials : {std::string("user@"), std::string("user:@"), std::string(":secret@")})
+    {
+        SCOPED_TRACE(credentials);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.clear();
+        }
+        RecordingTransport transport;
+        EXPECT_EQ((Lines{"error 401 Unauthorized", "response 401 2", "data 2", "finished"}),
+                  RunConnection(transport, "http://" + credentials + "127.0.0.1:" + port + "/film"));
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ((std::vector<std::string>{""}), seen);
+    }
+}
