@@ -66,14 +66,14 @@ bool HasPixels(const GameCenter::GcImage& image)
     return photo && !photo->Empty() && photo->rgba.size() >= size_t(photo->width) * size_t(photo->height) * 4;
 }
 
-// A new texture of the image's pixels, or an empty one of its size (the 76 x 76 placeholder;
-// 0 x 0, left uninitialised, for an answer without a photo).
+// A new ARGB32 texture of the image's pixels, or an empty one of its size (the 76 x 76
+// placeholder; 0 x 0, left uninitialised, for an answer without a photo).
 ScriptingObject* NewTexture(const GameCenter::GcImage& image)
 {
     const bool pixels = HasPixels(image);
     const int width = pixels ? image.pixels->width : image.width, height = pixels ? image.pixels->height : image.height;
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    if (width > 0 && height > 0 && texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1, 0))
+    if (width > 0 && height > 0 && texture->InitTexture(width, height, kTexFormatARGB32, 0, 1, 1, 0))
     {
         if (pixels)
             texture->SetPixels32(0, reinterpret_cast<const ColorRGBA32*>(image.pixels->rgba.data()), width * height);
@@ -139,13 +139,11 @@ bool GameCenterPlatform_CUSTOM_Internal_Underage()
     return GcLocalUser::GetInstance().GetIsUnderage();
 }
 
-// Null while the user has no photo (the placeholder has no pixels); else a new texture of it.
+// The user's photo, or the empty 76 x 76 placeholder while there is none (signed out, or
+// without Game Center): the local user always has an image.
 ScriptingObject* GameCenterPlatform_CUSTOM_Internal_UserImage()
 {
-    const GameCenter::GcImage image = GcLocalUser::GetInstance().GetUserImage();
-    if (!HasPixels(image))
-        return nullptr;
-    return NewTexture(image);
+    return NewTexture(GcLocalUser::GetInstance().GetUserImage());
 }
 
 void GameCenterPlatform_CUSTOM_Internal_LoadFriends()

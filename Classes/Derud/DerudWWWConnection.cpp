@@ -13,7 +13,10 @@ const char* const DerudWWWConnectionDelegate::kHttpWarning =
 DerudWWWConnectionDelegate::DerudWWWConnectionDelegate(const std::string& url, void* udata) : m_Udata(udata)
 {
     const host::URLParts parts = host::ParseURL(url);
-    m_Url = parts.valid && !parts.user.empty() ? extractUserPassFromUrl(url, m_User, m_Password) : url;
+    // A password without a user name leaves the URL too: left in, the transport would send it
+    // before any challenge.
+    const bool credentials = parts.valid && (!parts.user.empty() || !parts.password.empty());
+    m_Url = credentials ? extractUserPassFromUrl(url, m_User, m_Password) : url;
     if (parts.valid && strcasecmp(parts.scheme.c_str(), "http") == 0)
         std::fprintf(stderr, "%s\n", kHttpWarning);   // the system log
 }
@@ -141,6 +144,13 @@ void DerudWWWConnectionDelegate::handleResponse(const host::URLResponse& respons
     {
         SignalConnection();
         CancelConnection();
+        return;
+    }
+    m_Status = 200;
+    if (!response.http)
+    {
+        // A local file: no status line, fields or length to pass on.
+        DerudReportWWWReceivedResponse(m_Udata, m_Status, 0, nullptr);
         return;
     }
     m_Status = response.statusCode;

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Classes/Derud/DerudWWWConnection.h"
@@ -400,4 +402,53 @@ TEST(WWWConnection, ACancelBeforeTheSendSendsNothingAndReleasesABlockingSend)
     transport.MarkDestroyed();
     EXPECT_EQ(0, requests.load());
     EXPECT_TRUE(transport.Events().empty());
+}
+
+TEST(WWWConnection, AFileDownloadIsAnsweredAsAResponseThatIsNotHTTP)
+{
+    char folder[] = "/tmp/wwwconnection-file-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(folder));
+    const std::string path = std::string(folder) + "/sound.wav";
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("RIFF-local", file);
+        std::fclose(file);
+    }
+    // The app's own files come through the downloads that do not wait: status 200, no header
+    // text and no length of their own, then the bytes and the completion.
+    RecordingTransport transport;
+    EXPECT_EQ((Lines{"response 200 0", "data 0", "finished"}), RunConnection(transport, "file://" + path));
+    EXPECT_EQ("(null)", transport.header);
+    EXPECT_EQ("RIFF-local", transport.body);
+    std::remove(path.c_str());
+    ::rmdir(folder);
+}
+
+TEST(WWWConnection, AChallengeIsNotAnsweredWithoutBothUserAndPassword)
+{
+    std::mutex lock;
+    std::vector<std::string> seen;   // Authorization of every request
+    LoopbackServer server([&](const HttpRequest& r, LoopbackConnection& c) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.push_back(r.Header("Authorization"));
+        }
+        c.Write(LoopbackServer::Response(401, "Unauthorized", {{"WWW-Authenticate", "Basic realm=\"movies\""}}, "no"));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    const std::string port = std::to_string(server.Port());
+    for (const std::string& credentials : {std::string("user@"), std::string("user:@"), std::string(":secret@")})
+    {
+        SCOPED_TRACE(credentials);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen.clear();
+        }
+        RecordingTransport transport;
+        EXPECT_EQ((Lines{"error 401 Unauthorized", "response 401 2", "data 2", "finished"}),
+                  RunConnection(transport, "http://" + credentials + "127.0.0.1:" + port + "/film"));
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ((std::vector<std::string>{""}), seen);
+    }
 }

@@ -43,6 +43,11 @@ void AddField(HeaderFields& fields, const std::string& name, const std::string& 
     fields.emplace_back(name, value);
 }
 
+bool IsHTTPURL(const std::string& url)
+{
+    return strncasecmp(url.c_str(), "http:", 5) == 0 || strncasecmp(url.c_str(), "https:", 6) == 0;
+}
+
 // What one transfer knows while curl runs it (the worker's alone).
 struct Transfer
 {
@@ -63,11 +68,19 @@ struct Transfer
 
     void ReportResponse()
     {
-        if (!reported && headersComplete)
+        if (reported)
+            return;
+        if (!IsHTTPURL(request->url))
         {
-            reported = true;
-            delegate->DidReceiveResponse(response);
+            // A local file has no header block; its answer comes before its bytes all the same.
+            response = URLResponse();
+            response.http = false;
+            response.url = request->url;
         }
+        else if (!headersComplete)
+            return;
+        reported = true;
+        delegate->DidReceiveResponse(response);
     }
 };
 
@@ -400,9 +413,7 @@ void ReportOutcome(const CurlLibrary* api, Transfer& t, CURLcode result, const c
 {
     if (t.Stopped())
         return;
-    const std::string& url = t.request->url;
-    const bool http = strncasecmp(url.c_str(), "http:", 5) == 0 || strncasecmp(url.c_str(), "https:", 6) == 0;
-    if (result == CURLE_OK && http && !t.headersComplete)
+    if (result == CURLE_OK && IsHTTPURL(t.request->url) && !t.headersComplete)
     {
         // The server closed inside its header block: no response was ever whole.
         t.delegate->DidFail(kURLErrorBadServerResponse, "the server's answer ended inside its header");

@@ -64,6 +64,8 @@ struct URLRequest
 
 struct URLResponse
 {
+    // False for an answer of another scheme (a local file): no status, fields or stated length.
+    bool http = true;
     std::string url;
     int statusCode = 0;
     // From "Content-Length"; -1 when the response states none (or an unreadable one).

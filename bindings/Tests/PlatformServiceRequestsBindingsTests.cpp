@@ -14,7 +14,9 @@
 #include "External/GameKit/Tests/FakeGameKit.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerPlatform.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/PreloadManager/AsyncOperation.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
@@ -237,7 +239,6 @@ TEST_F(GameCenterBindingsTest, WithoutGameCenterTheLocalUserIsSignedOutAndEveryR
     EXPECT_EQ("", scripting_cpp_string_for(GameCenterPlatform_CUSTOM_Internal_UserName()));
     EXPECT_EQ("", scripting_cpp_string_for(GameCenterPlatform_CUSTOM_Internal_UserID()));
     EXPECT_FALSE(GameCenterPlatform_CUSTOM_Internal_Underage());
-    EXPECT_EQ(nullptr, GameCenterPlatform_CUSTOM_Internal_UserImage());
     GameCenterPlatform_CUSTOM_Internal_LoadFriends();
     GameCenterPlatform_CUSTOM_Internal_LoadUsers(TextArray({"G:2"}));
     GameCenterPlatform_CUSTOM_Internal_LoadUsers(nullptr);
@@ -304,4 +305,45 @@ TEST_F(GameCenterBindingsTest, ALeaderboardLoadsForItsScriptObjectAndDisposesOnc
     GcLeaderboard_CUSTOM_Dispose(leaderboard);
     EXPECT_EQ(handles, scripting_gchandle_count()) << "each board's handle is freed with it";
 }
+}
+
+TEST_F(GameCenterBindingsTest, TheLocalUserAlwaysHasAnARGBImageANewPlaceholderUntilAPhotoCame)
+{
+    const auto texture = [](ScriptingObject* wrapper) {
+        return wrapper ? static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(wrapper)) : nullptr;
+    };
+    // Without Game Center, and signed out: a fresh empty 76 x 76 texture each time.
+    for (bool withGameCenter : {false, true})
+    {
+        SCOPED_TRACE(withGameCenter ? "signed out" : "without Game Center");
+        GameCenter::ResetGameCenterForTesting();
+        host::SetGameKit(withGameCenter ? &kit : nullptr);
+        Texture2D* first = texture(GameCenterPlatform_CUSTOM_Internal_UserImage());
+        Texture2D* second = texture(GameCenterPlatform_CUSTOM_Internal_UserImage());
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(76, first->GetDataWidth());
+        EXPECT_EQ(76, first->GetDataHeight());
+        EXPECT_EQ(kTexFormatARGB32, first->GetTextureFormat());
+    }
+    // Signed in with a photo: its pixels, in ARGB32.
+    GameCenter::ResetGameCenterForTesting();
+    host::SetGameKit(&kit);
+    auto photo = std::make_shared<host::Image>();
+    photo->width = 2;
+    photo->height = 1;
+    photo->rgba = {255, 0, 0, 255, 10, 20, 30, 40};
+    kit.local->photo = photo;
+    GameCenterPlatform_CUSTOM_Internal_Authenticate();
+    kit.local->SignIn();
+    Take(2);
+    ASSERT_TRUE(GameCenterPlatform_CUSTOM_Internal_Authenticated());
+    Texture2D* signedIn = texture(GameCenterPlatform_CUSTOM_Internal_UserImage());
+    ASSERT_NE(nullptr, signedIn);
+    EXPECT_EQ(kTexFormatARGB32, signedIn->GetTextureFormat());
+    ColorRGBA32 pixels[2];
+    ASSERT_TRUE(signedIn->GetPixels32(0, pixels, 2));
+    EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), pixels[0]);
+    EXPECT_EQ(ColorRGBA32(10, 20, 30, 40), pixels[1]);
 }

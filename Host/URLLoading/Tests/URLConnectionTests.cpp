@@ -182,11 +182,17 @@ TEST(URLConnection, FileURLsOnlyWhenAllowedAndNeverByRedirect)
         {
             EXPECT_EQ(collector.code, 0);
             EXPECT_EQ(collector.body, "local bytes");
+            // Answered once, as a response that is not HTTP: no status or fields.
+            ASSERT_EQ(collector.responses.size(), 1u);
+            EXPECT_FALSE(collector.responses[0].http);
+            EXPECT_EQ(collector.responses[0].statusCode, 0);
+            EXPECT_TRUE(collector.responses[0].headerFields.empty());
         }
         else
         {
             EXPECT_EQ(collector.code, host::kURLErrorUnsupportedURL);
             EXPECT_EQ(collector.body, "");
+            EXPECT_TRUE(collector.responses.empty());
         }
     }
 
