@@ -272,10 +272,13 @@ void PhysicsManager::ReportSetupErrors()
 void PhysicsFixedUpdateWithTime(float dt)
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    PhysicsSDK::Scene* scene = GetDynamicsScene();
-    if (!manager || !scene)
+    if (!manager)
         return;
+    // A collider's set-up problem is the user's to see even when physics could not start.
     manager->ReportSetupErrors();
+    PhysicsSDK::Scene* scene = GetDynamicsScene();
+    if (!scene)
+        return;
     manager->m_Bodies.StorePreviousPoses();
     UpdateVehicles(dt);
     SimulateAndFetchResults(*scene, dt);

@@ -19,7 +19,7 @@ public:
         LightCpuTask::release();
         m_Done.store(true, std::memory_order_release);
     }
-    const char* getName() const override { return "PhysicsSceneCompletion"; }
+    const char* getName() const override { return "Completion Task"; }
 
     void Prepare(PhysicsSDK::TaskManager& taskManager)
     {

@@ -426,6 +426,10 @@ bool UpdateAlbedo(AlbedoSystem& system, bool updateEmissive, bool includeBakedEm
     if (!RenderAlbedo(2 * w, 2 * h, system.objects, image.data(), 1, 1, kGIRenderAlbedo, true, system.chartMask))
         return false;
     system.albedoTexels = image;
+    // The new albedo is the system's whatever the emissive render does; the solver's buffers
+    // change only when both renders succeeded.
+    if (!receiver->StoreAlbedo(InputsOf(system)))
+        return false;
     if (updateEmissive)
     {
         const unsigned type = includeBakedEmissive ? kGIRenderRealtimeEmissive | kGIRenderBakedEmissive : kGIRenderRealtimeEmissive;

@@ -64,12 +64,15 @@ inline float DecodeGIEmissive(uint8_t value, float range)
     return range * v * v;
 }
 
-// The solver's surface buffers of the systems. The albedo renderer initialises the albedo
-// buffer first and the emissive one only when that succeeded.
+// The solver's surface buffers of the systems. The albedo renderer stores a new albedo image as
+// soon as it is rendered; once the emissive image is rendered too it initialises the albedo
+// buffer from the stored image, and the emissive one only when that succeeded.
 class IGIAlbedoReceiver
 {
 public:
     virtual ~IGIAlbedoReceiver() = default;
+    // Copies the albedo image into the system's albedo texture data; false when it has none.
+    virtual bool StoreAlbedo(const GIAlbedoInputs& inputs) = 0;
     virtual bool InitialiseAlbedo(const GIAlbedoInputs& inputs) = 0;
     virtual bool InitialiseEmissive(const GIAlbedoInputs& inputs) = 0;
     // Makes one material instance's emission dynamic and sets its linear colour; false when the

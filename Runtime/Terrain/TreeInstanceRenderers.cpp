@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -125,6 +126,11 @@ LegacyTreeInstanceRenderer::LegacyTreeInstanceRenderer(TreeRenderer& owner, int 
 void LegacyTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
 {
     DrawSubMesh(subsetIndex, channels);
+}
+
+void LegacyTreeInstanceRenderer::RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels)
+{
+    RenderMultipleMeshes(data, channels, true);
 }
 
 int LegacyTreeInstanceRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag)

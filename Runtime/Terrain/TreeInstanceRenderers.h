@@ -61,6 +61,8 @@ public:
     void SetMesh(Mesh* mesh);
     // Tree renderers do not join their meshes' lists: the tree renderer rebuilds them.
     void OnAssetDeleted() override {}
+    // What the multiple-mesh drawing draws of a mesh kind (a billboard has none).
+    Mesh* GetMeshUsedForRendering() const override { return GetMesh(); }
 
     // Stores the matrix, its transform type, the local box and the world box; returns the latter.
     AABB UpdateTransform(const Matrix4x4f& matrix, const AABB& localBounds);
@@ -92,6 +94,9 @@ public:
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag) override;
     bool AllowsBatching() const override { return GetMesh() != nullptr; }
+    // A run of the render loop's mesh trees as mesh renderers draw theirs: small meshes combined
+    // in one draw, the rest one by one; the first tree's properties serve the run.
+    void RenderMultiple(const RenderMultipleMeshData& data, const ChannelAssigns& channels) override;
     // Shadow casting and receiving (off inside the cross-fade band).
     void Update(bool shadows);
 };

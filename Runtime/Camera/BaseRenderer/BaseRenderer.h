@@ -7,6 +7,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
+class Mesh;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class Transform;
@@ -71,6 +72,11 @@ public:
     {
         RenderInstancesOneByOne(data, channels);
     }
+    // The mesh whose sub-meshes the multiple-mesh drawing takes for this renderer, and the mesh
+    // of extra vertex streams laid over it. None for a renderer that draws no mesh: such a
+    // renderer in a run draws itself.
+    virtual Mesh* GetMeshUsedForRendering() const { return nullptr; }
+    virtual Mesh* GetAdditionalVertexStreams() const { return nullptr; }
     virtual void RendererBecameVisible() { m_IsVisibleInScene = true; }
     virtual void RendererBecameInvisible() { m_IsVisibleInScene = false; }
     virtual int GetLayer() const = 0;

@@ -2,10 +2,16 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -71,6 +77,49 @@ TEST_F(PhysicsManagerTest, TheFixedStepMovesTheSceneAndCountsItsTime)
     EXPECT_LT(ball->getGlobalPose().p.y, 9.9f);
     EXPECT_NEAR(m_Manager->GetSimulatedTime(), 0.2, 1e-6);
     ball->release();
+}
+
+// Passes every task on to the scene's own dispatcher and keeps the names of what it was given;
+// tasks reach it from the worker that finishes the step as well as from the main thread.
+class NameRecordingDispatcher : public PhysicsSDK::CpuDispatcher
+{
+public:
+    explicit NameRecordingDispatcher(PhysicsSDK::CpuDispatcher& next) : m_Next(next) {}
+    void submitTask(PhysicsSDK::BaseTask& task) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_Names.push_back(task.getName());
+        }
+        m_Next.submitTask(task);
+    }
+    uint32_t getWorkerCount() const override { return m_Next.getWorkerCount(); }
+    std::vector<std::string> Names()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Names;
+    }
+
+private:
+    PhysicsSDK::CpuDispatcher& m_Next;
+    std::mutex m_Lock;
+    std::vector<std::string> m_Names;
+};
+
+TEST_F(PhysicsManagerTest, TheStepWaitsOnATaskNamedCompletionTask)
+{
+    PhysicsSDK::TaskManager& tasks = *GetDynamicsScene()->getTaskManager();
+    PhysicsSDK::CpuDispatcher* own = tasks.getCpuDispatcher();
+    ASSERT_NE(own, nullptr);
+    NameRecordingDispatcher recorder(*own);
+    tasks.setCpuDispatcher(&recorder);
+    PhysicsFixedUpdateWithTime(0.02f);
+    tasks.setCpuDispatcher(own);
+
+    const std::vector<std::string> names = recorder.Names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "Completion Task") << "the step's continuation runs last";
+    EXPECT_EQ(std::count(names.begin(), names.end(), std::string("Completion Task")), 1);
 }
 
 TEST_F(PhysicsManagerTest, TheDefaultPhysicMaterialGoesIntoTheSDKsFirstMaterial)
@@ -165,6 +214,36 @@ TEST(PhysicsManagerWithoutSDK, FramesRunOnWithoutPhysics)
         DestroySingleObject(manager);
     }
     EXPECT_EQ(capture.Count("Couldn't load physics"), 1);
+}
+
+TEST(PhysicsManagerWithoutSDK, SetUpErrorsAreStillReportedAndEmptied)
+{
+    PhysicsSDK::TestHooks::SetFailPhysicsCreation(true);
+    ScopedLogCapture capture;
+    {
+        ScopedObjectModel model;
+        PhysicsSDK::TestHooks::SetFailPhysicsCreation(false);
+        ASSERT_EQ(GetDynamicsScene(), nullptr);
+        PhysicsManager* manager = CreateObjectFromCode<PhysicsManager>();
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
+        PhysicsSetupError error;
+        error.text = "A collider could not be set up.";
+        manager->QueueSetupError(error);
+        PhysicsFixedUpdateWithTime(0.02f);
+        EXPECT_FALSE(manager->HasSetupErrors());
+        PhysicsFixedUpdateWithTime(0.02f);
+        SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+        DestroySingleObject(manager);
+    }
+    int reports = 0;
+    for (const ScopedLogCapture::Entry& entry : capture.Entries())
+    {
+        if (entry.text.find("A collider could not be set up.") == std::string::npos)
+            continue;
+        ++reports;
+        EXPECT_EQ(entry.type, LogType_Error);
+    }
+    EXPECT_EQ(reports, 1) << "reported once, at the first fixed step";
 }
 
 } // namespace

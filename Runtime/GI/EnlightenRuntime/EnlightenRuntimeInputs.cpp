@@ -164,16 +164,32 @@ void EnlightenRuntimeInputs::EncodeEmissiveAsRgbm(const uint8_t* texels, int cou
     }
 }
 
-bool EnlightenRuntimeInputs::InitialiseAlbedo(const GIAlbedoInputs& inputs)
+uint32_t* EnlightenRuntimeInputs::AlbedoTextureDataFor(const GIAlbedoInputs& inputs, SystemCoreData*& data)
 {
-    SystemCoreData* data = DataOfInputSystem(inputs.system);
+    data = DataOfInputSystem(inputs.system);
     int width = 0, height = 0;
     if (data == nullptr || inputs.albedo == nullptr || !data->GetAlbedoSize(width, height) || width != inputs.width || height != inputs.height)
-        return false;
-    uint32_t* image = data->GetAlbedoTextureData();
+        return nullptr;
+    return data->GetAlbedoTextureData();
+}
+
+bool EnlightenRuntimeInputs::StoreAlbedo(const GIAlbedoInputs& inputs)
+{
+    SystemCoreData* data = nullptr;
+    uint32_t* image = AlbedoTextureDataFor(inputs, data);
     if (image == nullptr)
         return false;
-    std::memcpy(image, inputs.albedo, static_cast<size_t>(width) * height * 4);
+    std::memcpy(image, inputs.albedo, static_cast<size_t>(inputs.width) * inputs.height * 4);
+    return true;
+}
+
+bool EnlightenRuntimeInputs::InitialiseAlbedo(const GIAlbedoInputs& inputs)
+{
+    SystemCoreData* data = nullptr;
+    uint32_t* image = AlbedoTextureDataFor(inputs, data);
+    if (image == nullptr)
+        return false;
+    const int width = inputs.width, height = inputs.height;
     Enlighten::TextureSampler sampler;
     sampler.m_Texels = image;
     sampler.m_Width = width;

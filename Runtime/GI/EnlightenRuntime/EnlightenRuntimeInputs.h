@@ -28,6 +28,7 @@ public:
     void UpdateLight(const GISolverLight& light) override;
 
     // IGIAlbedoReceiver (systems named by their input system hash)
+    bool StoreAlbedo(const GIAlbedoInputs& inputs) override;
     bool InitialiseAlbedo(const GIAlbedoInputs& inputs) override;
     bool InitialiseEmissive(const GIAlbedoInputs& inputs) override;
     bool SetMaterialEmissiveColour(const Hash128& system, const Hash128& instance, const ColorRGBAf& linearColor) override;
@@ -54,6 +55,8 @@ private:
     // The system's emissive image with each dynamic emission colour over the texels its
     // renderer covers (those its albedo render drew: alpha above 0) inside its lightmap rectangle.
     std::vector<uint8_t> EmissiveWithDynamicColours(const GIAlbedoInputs& inputs) const;
+    // The system's albedo texture data when the inputs fit it (its data in `data`), else null.
+    uint32_t* AlbedoTextureDataFor(const GIAlbedoInputs& inputs, SystemCoreData*& data);
 
     EnlightenRuntimeManager& m_Runtime;
     Enlighten::CpuUpdateManager* m_Target = nullptr;  // the manager of the light being sent

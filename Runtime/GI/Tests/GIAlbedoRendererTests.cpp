@@ -105,6 +105,11 @@ TEST(GIAlbedoImage, NothingCoveredStaysZeroThroughThePostProcess)
 class RecordingAlbedoReceiver : public IGIAlbedoReceiver
 {
 public:
+    bool StoreAlbedo(const GIAlbedoInputs& inputs) override
+    {
+        stored.assign(inputs.albedo, inputs.albedo + (size_t)inputs.width * inputs.height * 4);
+        return true;
+    }
     bool InitialiseAlbedo(const GIAlbedoInputs& inputs) override
     {
         albedo.assign(inputs.albedo, inputs.albedo + (size_t)inputs.width * inputs.height * 4);
@@ -130,7 +135,7 @@ public:
     }
 
     bool albedoResult = true;
-    std::vector<uint8_t> albedo, emissive;
+    std::vector<uint8_t> stored, albedo, emissive;
     int emissiveInits = 0;
     float range = 0;
     Hash128 lastMaterial;
@@ -224,6 +229,7 @@ TEST_F(GIAlbedoRenderTest, AlbedoFillsTheSystemAndEmissionFollowsTheFlags)
     ASSERT_TRUE(UpdateAlbedo(system, true, false, &receiver));
     ASSERT_EQ(64u, receiver.albedo.size());
     EXPECT_EQ(system.albedoTexels, receiver.albedo);
+    EXPECT_EQ(system.albedoTexels, receiver.stored) << "stored before the emissive render";
     EXPECT_EQ(97.0f, receiver.range);
     for (size_t i = 0; i < 64; i += 4)
     {

@@ -290,4 +290,55 @@ TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRender
     EXPECT_EQ(2u, nodes.size());
     EXPECT_EQ(3u, renderer.GetMeshTreeNodes().size()) << "an injected tree needs no repopulation";
 }
+
+// The render loop hands mesh trees of one pass over as one run: their small meshes go into one
+// combined draw, each vertex where its own tree stands; where the build does not batch, each tree
+// is drawn on its own from its mesh's buffers.
+TEST_F(TreeInstanceRendererTest, MeshTreesOfARunDrawInOneCombinedDrawAtTheirTrees)
+{
+    TreeDatabase& trees = Trees({&MakeMeshTree("Oak")}, kSize);
+    for (int i = 0; i < 3; ++i)
+        Plant(trees, 100.0f + 10.0f * (float)i, 200.0f + 5.0f * (float)i);
+    TreeRenderer& renderer = MakeRenderer();
+    std::vector<RenderMultipleEntry> entries;
+    for (const SceneNode& node : renderer.GetMeshTreeNodes())
+        entries.push_back({RendererOf(node).GetWorldMatrix(), node.renderer, 0, RendererOf(node).GetTransformType()});
+    ASSERT_EQ(3u, entries.size());
+    LegacyTreeInstanceRenderer& first = *static_cast<LegacyTreeInstanceRenderer*>(entries[0].renderer);
+    ASSERT_TRUE(first.AllowsBatching());
+
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    RenderMultipleMeshData data;
+    data.entries = entries.data();
+    data.count = (int)entries.size();
+    MemoryDynamicVBO& vbo = static_cast<MemoryDynamicVBO&>(device.GetDynamicVBO());
+    const int drawsBefore = vbo.GetDrawCount();
+    device.ClearCalls();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(1, vbo.GetDrawCount() - drawsBefore) << "one draw for the whole run";
+    EXPECT_EQ(0u, device.CountCalls("DrawBuffers")) << "no tree drawn on its own";
+    ASSERT_EQ(12u, vbo.GetLastStride()) << "positions only";
+    ASSERT_EQ(6u, vbo.GetReleasedVertices()) << "the box's two corners a tree";
+    EXPECT_EQ(9u, vbo.GetReleasedIndices());
+    const Vector3f corners[2] = {Vector3f(-1.0f, 0.0f, -0.5f), Vector3f(1.0f, 4.0f, 0.5f)};
+    for (int tree = 0; tree < 3; ++tree)
+        for (int corner = 0; corner < 2; ++corner)
+        {
+            float at[3];
+            std::memcpy(at, vbo.GetVertexMemory() + 12 * (2 * tree + corner), sizeof(at));
+            const Vector3f expected = entries[(size_t)tree].worldMatrix.MultiplyPoint3(corners[corner]);
+            EXPECT_FLOAT_EQ(expected.x, at[0]) << "tree " << tree << " corner " << corner;
+            EXPECT_FLOAT_EQ(expected.y, at[1]) << "tree " << tree << " corner " << corner;
+            EXPECT_FLOAT_EQ(expected.z, at[2]) << "tree " << tree << " corner " << corner;
+        }
+    EXPECT_NEAR(99.0f, *reinterpret_cast<const float*>(vbo.GetVertexMemory()), 1e-3f) << "the first tree's place";
+
+    data.batching = false;
+    const int drawsBatched = vbo.GetDrawCount();
+    device.ClearCalls();
+    first.RenderMultiple(data, channels);
+    EXPECT_EQ(0, vbo.GetDrawCount() - drawsBatched);
+    EXPECT_EQ(3u, device.CountCalls("DrawBuffers")) << "one draw each";
+}
 }

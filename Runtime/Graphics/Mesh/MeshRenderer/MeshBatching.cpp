@@ -29,7 +29,8 @@ constexpr size_t kStackRangeBytes = 1984;
 struct Instance
 {
     const RenderMultipleEntry* entry = nullptr;
-    MeshRenderer* renderer = nullptr;
+    // The instance's renderer when it has a mesh to draw from, else null (it draws itself).
+    const BaseRenderer* renderer = nullptr;
     Mesh* mesh = nullptr;
     Mesh* additional = nullptr;
     const SubMesh* subMesh = nullptr;
@@ -130,11 +131,13 @@ void Fetch(const RenderMultipleEntry& entry, uint32_t wanted, Instance& out)
 {
     out = Instance();
     out.entry = &entry;
-    out.renderer = dynamic_cast<MeshRenderer*>(entry.renderer);
-    if (out.renderer == nullptr)
+    if (entry.renderer == nullptr)
         return;
-    out.mesh = out.renderer->GetMeshUsedForRendering();
-    if (out.mesh == nullptr || out.mesh->GetSubMeshCount() == 0)
+    out.mesh = entry.renderer->GetMeshUsedForRendering();
+    if (out.mesh == nullptr)
+        return;
+    out.renderer = entry.renderer;
+    if (out.mesh->GetSubMeshCount() == 0)
         return;
     const uint32_t subMesh = std::min<uint32_t>((uint32_t)std::max(entry.subsetIndex, 0), out.mesh->GetSubMeshCount() - 1);
     out.subMesh = &out.mesh->GetSubMesh(subMesh);

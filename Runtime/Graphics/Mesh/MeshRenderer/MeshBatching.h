@@ -7,9 +7,10 @@ class ChannelAssigns;
 class SharedMeshData;
 class RenderNodeQueue;
 
-// Batched drawing of mesh renderers that share a pass (the batch renderer's runs): statically
-// batched instances of one combined mesh in one draw with a range each, small meshes merged by
-// the device's dynamic batching, the rest one by one. Main thread.
+// Batched drawing of renderers that share a pass and draw a mesh (the batch renderer's runs;
+// each instance's mesh is its renderer's GetMeshUsedForRendering): statically batched instances
+// of one combined mesh in one draw with a range each, small meshes merged by the device's dynamic
+// batching, the rest one by one. Main thread.
 
 // The pass's channel mask with its colour and texture-coordinate bits made contiguous (every
 // bit between the lowest and highest set one of that group): meshes are compared and batched

@@ -32,8 +32,8 @@ public:
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
-    Mesh* GetMeshUsedForRendering() const { return m_CachedMesh; }
-    Mesh* GetAdditionalVertexStreams() const { return m_AdditionalVertexStreams.Resolve(); }
+    Mesh* GetMeshUsedForRendering() const override { return m_CachedMesh; }
+    Mesh* GetAdditionalVertexStreams() const override { return m_AdditionalVertexStreams.Resolve(); }
     void SetAdditionalVertexStreams(Mesh* mesh) { m_AdditionalVertexStreams = mesh; }
     int GetMeshStaticBatchIndex() const;
     void SetBatchingDisabled(bool disabled) { m_BatchingDisabled = disabled; }
