@@ -44,6 +44,8 @@ struct TestState
     std::vector<std::pair<int, float>> blendLeaves = {};
     bool mirror = false;
     float cycleOffset = 0.0f;
+    // Off: what the clip does not animate stays where the layer last put it.
+    bool writeDefaultValues = true;
 };
 
 // A transition between states of one layer: on a trigger or bool parameter (when named), on exit
@@ -114,7 +116,8 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
             else
                 tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
-            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false, false, state.mirror,
+            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false,
+                                                 state.writeDefaultValues, state.mirror,
                                                  0, state.cycleOffset, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
                                                  state.loop, alloc));
             controller->GetTOS()[Hash(state.name)] = state.name;
