@@ -35,7 +35,7 @@ struct TestParameter
 struct TestState
 {
     const char* name;
-    int clip;            // index in the controller's clip list
+    int clip;            // index in the controller's clip list; negative: the state plays nothing
     bool loop = true;
     float speed = 1.0f;
     // When named: a 1D blend tree over the float parameter instead of `clip`, its leaves
@@ -113,7 +113,7 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
                 tree = CreateBlendTree1DConstant(Hash(state.blendParameter), leafClips.data(), thresholds.data(),
                                                  (uint32_t)leafClips.size(), alloc);
             }
-            else
+            else if (state.clip >= 0)
                 tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
             states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, false,

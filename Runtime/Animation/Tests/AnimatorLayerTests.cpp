@@ -177,4 +177,36 @@ TEST_F(AnimatorLayerTest, AStateThatDoesNotWriteDefaultsKeepsWhatItsClipLeavesOu
         EXPECT_NEAR(c.armX, arm->GetLocalPosition().x, 1e-5f) << c.upper << c.writeDefaultValues;
     }
 }
+// After the arm-keeping walk, a second trigger moves the layer to a state that plays nothing and
+// does not write defaults: it holds the layer's pose, the arm the walk kept among it.
+TEST_F(AnimatorLayerTest, AStateWithoutClipHoldsWhatTheStateBeforeKept)
+{
+    AnimationClip& reach = TwoPathClip("Reach", {0.0f, 2.0f}, {3.0f, 3.0f});
+    AnimationClip& walk = PositionClip("Walk", "Body", {{0.0f, 10.0f}, {1.0f, 12.0f}});
+    TestState walking{"Walk", 1};
+    walking.writeDefaultValues = false;
+    TestState resting{"Rest", -1};
+    resting.writeDefaultValues = false;
+    TestLayer base{"Base Layer", {{"Reach", 0}, walking, resting}, {{0, 1, "Go"}, {1, 2, "Rest"}}};
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(
+        MakeController("Rester", {{"Go", kTriggerType}, {"Rest", kTriggerType}}, {base}, {&reach, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(0.5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+    for (int frame = 0; frame < 3; ++frame)
+        animator.UpdateWithDelta(0.1f);
+    ASSERT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Rest")));
+    animator.UpdateWithDelta(0.1f);
+    const float bodyX = body->GetLocalPosition().x;
+    EXPECT_GE(bodyX, 10.0f) << "the walk's place";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_NEAR(bodyX, body->GetLocalPosition().x, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f) << "frame " << frame;
+    }
+}
 }
