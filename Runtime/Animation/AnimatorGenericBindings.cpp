@@ -1082,6 +1082,32 @@ void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const s
     }
 }
 
+void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const
+{
+    const size_t count = std::min(GetSlotCount(), out.weights.size());
+    if (held.size() < 4 * count || out.values.size() < 4 * count)
+        return;
+    for (size_t s = 0; s < count; ++s)
+    {
+        if (out.weights[s] > 0.0f || IsHumanTransformSlot(s))
+            continue;
+        if (s >= m_Transforms.size() && m_Floats[s - m_Transforms.size()].humanMaskBit >= 0)
+            continue;
+        std::copy_n(held.data() + 4 * s, 4, out.Slot(s));
+        out.weights[s] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const
+{
+    thread_local std::vector<float> finished;
+    Finish(layer, finished);
+    const size_t count = std::min(layer.weights.size(), std::min(held.size(), finished.size()) / 4);
+    for (size_t s = 0; s < count; ++s)
+        if (layer.weights[s] > 0.0f)
+            std::copy_n(finished.data() + 4 * s, 4, held.data() + 4 * s);
+}
+
 void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
 {
     const size_t count = GetSlotCount();

@@ -86,6 +86,10 @@ public:
     // Set while the graph is sampled again at each clip's previous time (with this evaluation's
     // weights): a humanoid's feet pivot measures the feet's slide against where they stood then.
     bool previousTime = false;
+    // The values the layer being evaluated last put in each slot (four floats a slot), where its
+    // layer mixer keeps them: the clips of a state that does not write defaults leave what they
+    // do not animate there. Null elsewhere.
+    const std::vector<float>* held = nullptr;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -217,6 +221,13 @@ public:
     bool MirrorsHumanChannels() const { return !m_MirroredSlots.empty(); }
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
+    // A clip of a state that does not write defaults: every slot of `out` it left unwritten takes
+    // the layer's `held` value whole. A humanoid's muscle channels and body transforms stay as
+    // they are: the body's pose is its clips' alone.
+    void HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const;
+    // What a layer made, kept for the next evaluation: every slot `layer` reaches takes its final
+    // value (the uncovered part its default) in `held`; the others keep theirs.
+    void KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const;
 
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip

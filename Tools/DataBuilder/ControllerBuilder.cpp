@@ -201,7 +201,7 @@ bool CompileLayer(Compilation& c, const ControllerLayerDescription& layer, uint3
             return false;
         const std::string path = layer.name + "." + state.name;
         states.push_back(CreateStateConstant(transitions.empty() ? nullptr : transitions.data(), (uint32_t)transitions.size(),
-                                             state.speed, 0, false, false, false, 0, 0.0f, 0, &tree, 1, Hash(state.name), Hash(path),
+                                             state.speed, 0, false, state.writeDefaultValues, false, 0, 0.0f, 0, &tree, 1, Hash(state.name), Hash(path),
                                              Hash(path), Hash(state.tag), state.loop, c.alloc));
         c.Name(state.name);
         c.Name(path);

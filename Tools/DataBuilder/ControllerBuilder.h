@@ -50,6 +50,9 @@ struct ControllerStateDescription
     bool loop = false;
     std::string tag;
     std::vector<ControllerTransitionDescription> transitions;
+    // Off: what the state's clips do not animate stays where the states before left it (a
+    // state without a clip holds the whole pose); on, it goes back to its default.
+    bool writeDefaultValues = true;
 };
 
 struct ControllerLayerDescription

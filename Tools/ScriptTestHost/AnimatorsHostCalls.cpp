@@ -106,7 +106,7 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
         TransitionConstant* toSub = CreateTransitionConstant(nullptr, 0, kSelectorStateEncoding, 0.0f, 0.0f, 1.0f, true, false, 0, false,
                                                              false, alloc);
         BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
-        states[s] = CreateStateConstant(&toSub, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
+        states[s] = CreateStateConstant(&toSub, s == 0 ? 1 : 0, 1.0f, 0, false, true, false, 0, 0.0f, 0, &tree, 1,
                                         PathHash(names[s]), PathHash(paths[s]), PathHash(paths[s]), 0, true, alloc);
         controller->GetTOS()[PathHash(names[s])] = names[s];
         controller->GetTOS()[PathHash(paths[s])] = paths[s];

@@ -106,11 +106,27 @@ int AnimationClipPlayable::LoopsCrossed() const
     return (int)std::max(-kMostCycles, std::min(kMostCycles, cycles));
 }
 
+// A state that does not write defaults leaves what its clips do not animate where its layer last
+// put it; in an additive layer a clip's values are changes, of which the rest are none.
+bool AnimationClipPlayable::HoldsUnwritten(const AnimatorGenericBindings& bindings, const AnimatorEvaluationScratch& scratch) const
+{
+    return !m_State.writeDefaultValues && !scratch.additive && scratch.held != nullptr &&
+           scratch.held->size() == 4 * bindings.GetSlotCount();
+}
+
 void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                      AnimatorEvaluationScratch& scratch) const
 {
-    if (m_Clip == nullptr || m_ClipIndex < 0)
-        return;
+    // A clip that is missing animates nothing: the state then holds all it can.
+    if (m_Clip != nullptr && m_ClipIndex >= 0)
+        Sample(bindings, out, scratch);
+    if (HoldsUnwritten(bindings, scratch))
+        bindings.HoldUnwritten(out, *scratch.held);
+}
+
+void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                   AnimatorEvaluationScratch& scratch) const
+{
     const float time = SampledTime(EvaluatedTime(scratch));
     if (BlendsLoop())
     {
@@ -131,6 +147,12 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                              AnimatorEvaluationScratch& scratch) const
 {
+    if (HoldsUnwritten(bindings, scratch))
+    {
+        if (weight != 0.0f)
+            EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
+        return;
+    }
     if (m_Clip == nullptr || m_ClipIndex < 0)
         return;
     const float time = SampledTime(EvaluatedTime(scratch));

@@ -16,6 +16,29 @@ const AnimationLayerMixerPlayable::LayerParameters* AnimationLayerMixerPlayable:
     return port >= 0 && (size_t)port < m_Layers.size() ? &m_Layers[(size_t)port] : nullptr;
 }
 
+std::vector<float>* AnimationLayerMixerPlayable::Held(int port, const AnimatorGenericBindings& bindings) const
+{
+    if (!m_KeepValues || port < 0)
+        return nullptr;
+    const std::vector<float>& defaults = bindings.GetDefaults();
+    if (m_HeldBuild != bindings.GetBuildID())
+    {
+        m_Held.clear();
+        m_HeldBuild = bindings.GetBuildID();
+    }
+    if ((size_t)port >= m_Held.size())
+        m_Held.resize((size_t)port + 1, defaults);
+    std::vector<float>& held = m_Held[(size_t)port];
+    if (held.size() != defaults.size())
+        held = defaults;
+    return &held;
+}
+
+const std::vector<float>* AnimationLayerMixerPlayable::HeldValues(int port, const AnimatorGenericBindings& bindings) const
+{
+    return Held(port, bindings);
+}
+
 void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                            AnimatorEvaluationScratch& scratch) const
 {
@@ -36,10 +59,19 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool additive = layer != nullptr && layer->additive;
         const bool masked = layer != nullptr && layer->masked;
         const bool bodyMasked = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels();
+        // Sampling again at the previous times must not move what the layer keeps.
+        std::vector<float>* held = Held(port, bindings);
+        const bool keep = held != nullptr && !additive && !scratch.previousTime;
+        const std::vector<float>* outerHeld = scratch.held;
+        scratch.held = held;
         // A plain base layer adds itself straight into the output: the common case costs no copy.
+        // The output holds nothing before it, so what it holds then is the layer's own.
         if (port == 0 && !additive && !masked && !bodyMasked)
         {
             child->EvaluateWeighted(bindings, out, weight, scratch);
+            scratch.held = outerHeld;
+            if (keep)
+                bindings.KeepWritten(out, *held);
             continue;
         }
         AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
@@ -47,10 +79,13 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         scratch.additive = additive;
         child->Evaluate(bindings, values, scratch);
         scratch.additive = outerAdditive;
+        scratch.held = outerHeld;
         if (masked)
             bindings.MaskTransforms(values, layer->maskPaths);
         if (bodyMasked)
             bindings.MaskHuman(values, layer->bodyMask);
+        if (keep)
+            bindings.KeepWritten(values, *held);
         if (additive)
             bindings.AddAdditive(out, values, weight);
         else

@@ -26,6 +26,14 @@ public:
     // Main thread, outside evaluation.
     void SetLayerParameters(int port, LayerParameters parameters);
     const LayerParameters* GetLayerParameters(int port) const;
+    // Whether each layer keeps the values it last made (from its defaults on): the fall-back
+    // of the clips of states that do not write defaults. Main thread, outside evaluation.
+    void SetKeepsLayerValues(bool keep) { m_KeepValues = keep; }
+    bool KeepsLayerValues() const { return m_KeepValues; }
+    // The values the layer on `port` last made (four floats a slot of `bindings`); null when the
+    // layers keep none. Bindings rebuilt start them again from their defaults. Called by the
+    // evaluation of this graph (the animator's job) or between its evaluations.
+    const std::vector<float>* HeldValues(int port, const AnimatorGenericBindings& bindings) const;
 
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -35,5 +43,12 @@ public:
     }
 
 private:
+    std::vector<float>* Held(int port, const AnimatorGenericBindings& bindings) const;
+
     std::vector<LayerParameters> m_Layers;
+    bool m_KeepValues = false;
+    // Per layer, its values of the last evaluation at the present times; they belong to the
+    // evaluation (one graph is evaluated by one job at a time), hence mutable.
+    mutable std::vector<std::vector<float>> m_Held;
+    mutable uint64_t m_HeldBuild = 0;
 };

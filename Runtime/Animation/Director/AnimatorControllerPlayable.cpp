@@ -229,6 +229,21 @@ AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConsta
 }
 }
 
+namespace
+{
+// Only a state that does not write defaults reads what its layer made before; without one the
+// layers keep nothing and cost nothing more.
+bool HasStateKeepingValues(const ControllerConstant& constant)
+{
+    for (uint32_t i = 0; i < constant.m_StateMachineCount; ++i)
+        if (const StateMachineConstant* machine = constant.m_StateMachineArray[i].Get())
+            for (uint32_t s = 0; s < machine->m_StateConstantCount; ++s)
+                if (const StateConstant* state = machine->m_StateConstantArray[s].Get(); state != nullptr && !state->m_WriteDefaultValues)
+                    return true;
+    return false;
+}
+}
+
 void AnimatorControllerPlayable::GenerateGraph()
 {
     m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
@@ -249,6 +264,7 @@ void AnimatorControllerPlayable::GenerateGraph()
             layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
             m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
     }
+    m_LayerMixer->SetKeepsLayerValues(HasStateKeepingValues(*m_Constant));
     ApplyLayerWeights();
 }
 
@@ -442,6 +458,7 @@ IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable()
     if (m_LastBindings != nullptr && layer != nullptr)
     {
         AnimatorEvaluationScratch scratch;
+        scratch.held = m_LayerMixer->HeldValues(m_UpdatingLayer, *m_LastBindings);
         pose.Reset(m_LastBindings->GetSlotCount());
         layer->Evaluate(*m_LastBindings, pose, scratch);
     }

@@ -35,7 +35,7 @@ struct TestParameter
 struct TestState
 {
     const char* name;
-    int clip;            // index in the controller's clip list
+    int clip;            // index in the controller's clip list; negative: the state plays nothing
     bool loop = true;
     float speed = 1.0f;
     // When named: a 1D blend tree over the float parameter instead of `clip`, its leaves
@@ -45,6 +45,8 @@ struct TestState
     bool mirror = false;
     float cycleOffset = 0.0f;
     bool footIK = false;   // the state asks for IK on the feet
+    // Off: what the clip does not animate stays where the layer last put it.
+    bool writeDefaultValues = true;
 };
 
 // A transition between states of one layer: on a trigger or bool parameter (when named), on exit
@@ -112,10 +114,11 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
                 tree = CreateBlendTree1DConstant(Hash(state.blendParameter), leafClips.data(), thresholds.data(),
                                                  (uint32_t)leafClips.size(), alloc);
             }
-            else
+            else if (state.clip >= 0)
                 tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
-            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, state.footIK, false, state.mirror,
+            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, state.footIK,
+                                                 state.writeDefaultValues, state.mirror,
                                                  0, state.cycleOffset, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
                                                  state.loop, alloc));
             controller->GetTOS()[Hash(state.name)] = state.name;

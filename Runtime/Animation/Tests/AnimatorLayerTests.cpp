@@ -133,6 +133,82 @@ TEST_F(AnimatorLayerTest, AnAdditiveLayerOverAMaskedLayerAddsToWhatItLeft)
     EXPECT_NEAR(1.0f + 1.0f, body->GetLocalPosition().x, 1e-5f);
     EXPECT_NEAR(10.0f - 2.0f, arm->GetLocalPosition().x, 1e-5f);
 }
+// A layer reaches the arm (held at 3) and walks the body, then a trigger moves it to a state whose
+// clip walks the body alone. A state that does not write defaults leaves the arm where the layer
+// last put it; one that does gives it back its default, 0. So in the base layer and in an override
+// layer above a base that only stands the body at 1: the override layer holds its own arm, not
+// the base's.
+TEST_F(AnimatorLayerTest, AStateThatDoesNotWriteDefaultsKeepsWhatItsClipLeavesOut)
+{
+    struct Case
+    {
+        bool upper;
+        bool writeDefaultValues;
+        float armX;
+    } cases[] = {
+        {false, false, 3.0f},
+        {false, true, 0.0f},
+        {true, false, 3.0f},
+        {true, true, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        arm->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        body->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        AnimationClip& reach = TwoPathClip("Reach", {0.0f, 2.0f}, {3.0f, 3.0f});
+        AnimationClip& walk = PositionClip("Walk", "Body", {{0.0f, 10.0f}, {1.0f, 12.0f}});
+        AnimationClip& stand = PositionClip("Stand", "Body", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+        TestState walking{"Walk", 1};
+        walking.writeDefaultValues = c.writeDefaultValues;
+        TestLayer reaching{c.upper ? "Upper" : "Base Layer", {{"Reach", 0}, walking}, {{0, 1, "Go"}}};
+        std::vector<TestLayer> layers = {reaching};
+        if (c.upper)
+            layers.insert(layers.begin(), TestLayer{"Base Layer", {{"Stand", 2}}, {}});
+        Animator& animator = AnimatorOf(*root);
+        animator.SetRuntimeAnimatorController(MakeController("Reacher", {{"Go", kTriggerType}}, layers, {&reach, &walk, &stand}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.5f);
+        ASSERT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f);
+        ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+        for (int frame = 0; frame < 3; ++frame)
+            animator.UpdateWithDelta(0.1f);
+        EXPECT_GE(body->GetLocalPosition().x, 10.0f) << "the layer walks: " << c.upper << c.writeDefaultValues;
+        EXPECT_NEAR(c.armX, arm->GetLocalPosition().x, 1e-5f) << c.upper << c.writeDefaultValues;
+    }
+}
+// After the arm-keeping walk, a second trigger moves the layer to a state that plays nothing and
+// does not write defaults: it holds the layer's pose, the arm the walk kept among it.
+TEST_F(AnimatorLayerTest, AStateWithoutClipHoldsWhatTheStateBeforeKept)
+{
+    AnimationClip& reach = TwoPathClip("Reach", {0.0f, 2.0f}, {3.0f, 3.0f});
+    AnimationClip& walk = PositionClip("Walk", "Body", {{0.0f, 10.0f}, {1.0f, 12.0f}});
+    TestState walking{"Walk", 1};
+    walking.writeDefaultValues = false;
+    TestState resting{"Rest", -1};
+    resting.writeDefaultValues = false;
+    TestLayer base{"Base Layer", {{"Reach", 0}, walking, resting}, {{0, 1, "Go"}, {1, 2, "Rest"}}};
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(
+        MakeController("Rester", {{"Go", kTriggerType}, {"Rest", kTriggerType}}, {base}, {&reach, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(0.5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+    for (int frame = 0; frame < 3; ++frame)
+        animator.UpdateWithDelta(0.1f);
+    ASSERT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Rest")));
+    animator.UpdateWithDelta(0.1f);
+    const float bodyX = body->GetLocalPosition().x;
+    EXPECT_GE(bodyX, 10.0f) << "the walk's place";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_NEAR(bodyX, body->GetLocalPosition().x, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(3.0f, arm->GetLocalPosition().x, 1e-5f) << "frame " << frame;
+    }
+}
 }
 
 namespace

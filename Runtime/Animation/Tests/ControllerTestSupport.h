@@ -37,7 +37,7 @@ inline dizozud::animation::ControllerConstant* MakeTwoStateControllerBlob(dizozu
         TransitionConstant* toNext =
             CreateTransitionConstant(nullptr, 0, destination, 0.25f, 0.0f, 0.9f, true, false, 0, false, false, alloc);
         BlendTreeConstant* tree = CreateBlendTreeConstant(s, alloc);
-        states[s] = CreateStateConstant(&toNext, s == 0 ? 1 : 0, 1.0f, 0, false, false, false, 0, 0.0f, 0, &tree, 1,
+        states[s] = CreateStateConstant(&toNext, s == 0 ? 1 : 0, 1.0f, 0, false, true, false, 0, 0.0f, 0, &tree, 1,
                                         100 + s, 200 + s, 300 + s, 0, true, alloc);
     }
     SelectorStateConstant* selector = nullptr;

@@ -39,7 +39,7 @@ struct ClipPlayableState
     uint32_t stateFullPathID = 0;
     uint32_t stateTagID = 0;
     bool loop = false;
-    bool writeDefaultValues = false;
+    bool writeDefaultValues = true;   // a script's clip playable writes them
     float normalizedTime = 0.0f;
     float stateDuration = 0.0f;
     float stateSpeed = 0.0f;

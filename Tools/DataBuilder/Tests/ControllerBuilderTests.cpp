@@ -111,6 +111,29 @@ TEST_F(ControllerBuilderTest, ADescriptionCompilesToTheSameCheckedBlobEveryTime)
     EXPECT_EQ(3u, blend->m_BlendTreeConstantArray[0].Get()->m_NodeCount) << "a 1D node and its two leaves";
 }
 
+// States write their defaults unless their description says otherwise; the stored controller
+// keeps what each state asked.
+TEST_F(ControllerBuilderTest, StatesWriteDefaultsUnlessTheirDescriptionAsksOtherwise)
+{
+    ControllerDescription d = Shutter();
+    d.layers[0].states[1].writeDefaultValues = false;
+    std::vector<std::string> clips;
+    std::string error;
+    bool ok = false;
+    AnimatorController* built = Compile(d, clips, error, ok);
+    ASSERT_TRUE(ok) << error;
+    AnimatorController* loaded = CreateObjectFromCode<AnimatorController>();
+    ControllerFields fields{loaded};
+    ReadFromBytes(Stored(built), fields);
+    loaded->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, loaded->GetAsset());
+    const dizozud::animation::ControllerConstant& constant = *loaded->GetAsset();
+    const auto* base = constant.m_StateMachineArray[0].Get();
+    EXPECT_TRUE(base->m_StateConstantArray[0].Get()->m_WriteDefaultValues) << "Idle says nothing";
+    EXPECT_FALSE(base->m_StateConstantArray[1].Get()->m_WriteDefaultValues) << "Shutter asks to keep";
+    EXPECT_TRUE(constant.m_StateMachineArray[1].Get()->m_StateConstantArray[0].Get()->m_WriteDefaultValues) << "Blend says nothing";
+}
+
 TEST_F(ControllerBuilderTest, BadDescriptionsAreRefusedWithWhatIsWrong)
 {
     struct Case
