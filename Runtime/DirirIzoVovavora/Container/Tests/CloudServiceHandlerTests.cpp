@@ -275,6 +275,7 @@ public:
     void OnRestoreFinished(FileRestore*, const std::string&, bool) override
     {
         before = ViewPost(*handler);
+        firstPost = Post();
         started.store(true);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!restartDone.load() && handler->GetScheduler().GetWaitingBetweenJobs() == 0 &&
@@ -282,11 +283,20 @@ public:
             std::this_thread::yield();
         heldOff = !restartDone.load();
         after = ViewPost(*handler);
+        secondPost = Post();
         finished.store(true);
+    }
+    // What the REST client sends, taken under its own lock.
+    SentRequest Post()
+    {
+        handler->GetRestClient().PerformPost();
+        return gSent.empty() ? SentRequest() : gSent.back();
     }
     CloudServiceHandler* handler = nullptr;
     PostView before;
     PostView after;
+    SentRequest firstPost;
+    SentRequest secondPost;
     bool heldOff = false;
     std::atomic<bool> started{false};
     std::atomic<bool> restartDone{false};
@@ -345,6 +355,12 @@ TEST_F(CloudServiceHandlerTest, RestartingTheDispatcherWaitsForTheWorkersJob)
         EXPECT_TRUE(probe.heldOff) << when << ": the restart did not wait for the running job";
         ExpectWholeSet(probe.before, oldSet, newSet, when + ", job start");
         ExpectWholeSet(probe.after, oldSet, newSet, when + ", job end");
+        // Two posts of one job carry the same URL and header lines, those of the old set.
+        EXPECT_EQ(probe.secondPost.url, probe.firstPost.url) << when;
+        EXPECT_EQ(probe.secondPost.headers, probe.firstPost.headers) << when;
+        for (const auto& header : oldSet.headers.map())
+            EXPECT_NE(probe.secondPost.headers.find(header.first + ": " + header.second + "\r\n"), std::string::npos)
+                << when << ": " << probe.secondPost.headers;
         ExpectWholeSet(ViewPost(*m_Handler), newSet, oldSet, when + ", after the restart");
         EXPECT_EQ(m_Handler->GetDispatcher().GetState(), kCloudServiceRunning) << when;
         if (HasFailure())
