@@ -142,6 +142,10 @@ bool CloudServiceHandler::QueueEvent(CloudEventInfo* event) { return m_EventHand
 
 bool CloudServiceHandler::StartEventDispatcher(const CloudServiceConfig& config, const WWWRestHeaderMap* headers)
 {
+    // The worker reads the configuration and the request headers while it prepares and posts a
+    // block: they change between two of its jobs, so each post carries the whole old set or
+    // the whole new one. The main thread's own reads need no lock.
+    CloudJobScheduler::BetweenJobs betweenJobs(m_Scheduler);
     m_Config = config;
     WWWRestHeaderMap& requestHeaders = m_RestClient.GetEditableHeaders();
     requestHeaders.clear();

@@ -122,6 +122,9 @@ public:
     const std::string& GetArchiveFolder() const { return m_ArchiveFolder; }
     SessionEventManager& GetEventHandler() { return m_EventHandler; }
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
+    const CloudServiceConfig& GetDispatcherConfig() const { return m_Config; }
+    const CloudJobScheduler& GetScheduler() const { return m_Scheduler; }
+    WWWRestClient& GetRestClient() { return m_RestClient; }
     size_t GetPendingDownloads() const { return m_Downloads.size(); }
     WebFileDownloader* GetActiveDownload() { return m_Downloads.empty() ? nullptr : m_Downloads.front().downloader; }
 

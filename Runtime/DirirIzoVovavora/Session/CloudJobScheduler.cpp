@@ -3,6 +3,33 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobQueue.h"
 
+struct CloudJobScheduler::GuardedJob
+{
+    CloudJobScheduler* scheduler;
+    JobFunc function;
+    void* data;
+};
+
+CloudJobScheduler::BetweenJobs::BetweenJobs(CloudJobScheduler& scheduler) : m_Scheduler(scheduler)
+{
+    m_Scheduler.m_WaitingBetweenJobs.fetch_add(1);
+    m_Scheduler.m_JobLock.Lock();
+    m_Scheduler.m_WaitingBetweenJobs.fetch_sub(1);
+}
+
+CloudJobScheduler::BetweenJobs::~BetweenJobs()
+{
+    m_Scheduler.m_JobLock.Unlock();
+}
+
+void CloudJobScheduler::RunGuardedJob(void* data)
+{
+    GuardedJob job = *static_cast<GuardedJob*>(data);
+    DERUD_DELETE(static_cast<GuardedJob*>(data), kMemCloudService);
+    Mutex::AutoLock lock(job.scheduler->m_JobLock);
+    job.function(job.data);
+}
+
 CloudJobScheduler::~CloudJobScheduler()
 {
     Close();
@@ -33,6 +60,7 @@ bool CloudJobScheduler::ScheduleJob(JobFunc function, void* data)
 {
     if (!m_Initialized)
         return false;
-    m_Queue->ScheduleJob(function, data, m_Queue->GetEmptyGroupID(), kJobPriorityNormal);
+    GuardedJob* job = DERUD_NEW(GuardedJob, kMemCloudService){this, function, data};
+    m_Queue->ScheduleJob(&RunGuardedJob, job, m_Queue->GetEmptyGroupID(), kJobPriorityNormal);
     return true;
 }

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Container/CloudServiceHandler.h"
@@ -303,6 +304,141 @@ TEST_F(CloudServiceHandlerTest, CloseDropsPendingDownloadsAndRunsQueuedRestores)
     EXPECT_EQ(m_Listener.restores[1], "../x=(failed)");
     EXPECT_TRUE(m_Listener.downloads.empty());
     EXPECT_FALSE(m_Handler->RestoreDataFileAsync("x"));
+}
+
+// What a post prepared on the worker would carry: the request headers and the configuration.
+struct PostView
+{
+    WWWRestHeaderMap::Map headers;
+    std::string endPoint;
+    std::string eventsHeaderName;
+    int32_t maxNumberOfEventInGroup;
+};
+
+PostView ViewPost(CloudServiceHandler& handler)
+{
+    const CloudServiceConfig& config = handler.GetDispatcherConfig();
+    return {handler.GetRestClient().GetEditableHeaders().map(), config.eventsEndPoint, config.eventsHeaderName,
+            config.maxNumberOfEventInGroup};
+}
+
+struct DispatchSet
+{
+    CloudServiceConfig config;
+    WWWRestHeaderMap headers;
+};
+
+DispatchSet MakeDispatchSet(const std::string& name, int32_t group)
+{
+    DispatchSet set;
+    set.config.eventsEndPoint = "http://127.0.0.1/" + name;
+    set.config.eventsHeaderName = "events_" + name;
+    set.config.maxNumberOfEventInGroup = group;
+    set.headers.set("X-Set", name);
+    set.headers.set("X-Only-" + name, name + name);
+    return set;
+}
+
+// Views a post on the worker twice: once before a restart on another thread begins, once when
+// that restart has either finished (it did not wait for the job) or is held off by the job.
+class RestartProbe : public ICloudServiceHandlerListener
+{
+public:
+    void OnDownloadFinished(const std::string&, const std::string&, bool, uint32_t) override {}
+    void OnRestoreFinished(FileRestore*, const std::string&, bool) override
+    {
+        before = ViewPost(*handler);
+        firstPost = Post();
+        started.store(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!restartDone.load() && handler->GetScheduler().GetWaitingBetweenJobs() == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        heldOff = !restartDone.load();
+        after = ViewPost(*handler);
+        secondPost = Post();
+        finished.store(true);
+    }
+    // What the REST client sends, taken under its own lock.
+    SentRequest Post()
+    {
+        handler->GetRestClient().PerformPost();
+        return gSent.empty() ? SentRequest() : gSent.back();
+    }
+    CloudServiceHandler* handler = nullptr;
+    PostView before;
+    PostView after;
+    SentRequest firstPost;
+    SentRequest secondPost;
+    bool heldOff = false;
+    std::atomic<bool> started{false};
+    std::atomic<bool> restartDone{false};
+    std::atomic<bool> finished{false};
+};
+
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!flag.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return flag.load();
+}
+
+void ExpectWholeSet(const PostView& view, const DispatchSet& set, const DispatchSet& other, const std::string& when)
+{
+    EXPECT_EQ(view.endPoint, set.config.eventsEndPoint) << when;
+    EXPECT_EQ(view.eventsHeaderName, set.config.eventsHeaderName) << when;
+    EXPECT_EQ(view.maxNumberOfEventInGroup, set.config.maxNumberOfEventInGroup) << when;
+    for (const auto& header : set.headers.map())
+    {
+        auto found = view.headers.find(header.first);
+        ASSERT_NE(found, view.headers.end()) << when << ": no " << header.first;
+        EXPECT_EQ(found->second, header.second) << when;
+    }
+    for (const auto& header : other.headers.map())
+        if (set.headers.get(header.first) == nullptr)
+            EXPECT_EQ(view.headers.count(header.first), 0u) << when << ": stale " << header.first;
+}
+
+TEST_F(CloudServiceHandlerTest, RestartingTheDispatcherWaitsForTheWorkersJob)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const DispatchSet sets[2] = {MakeDispatchSet("a", 3), MakeDispatchSet("b", 7)};
+    ASSERT_TRUE(m_Handler->StartEventDispatcher(sets[0].config, &sets[0].headers));
+    for (int round = 1; round <= 40; ++round)
+    {
+        const DispatchSet& oldSet = sets[(round - 1) % 2];
+        const DispatchSet& newSet = sets[round % 2];
+        // Restarted while it runs, and after a pause.
+        if (round % 3 == 0)
+            ASSERT_TRUE(m_Handler->PauseEventDispatcher());
+        RestartProbe probe;
+        probe.handler = m_Handler;
+        m_Handler->SetICloudServiceHandlerListener(&probe);
+        ASSERT_TRUE(m_Handler->RestoreDataFileAsync("none"));
+        ASSERT_TRUE(WaitFor(probe.started));
+        std::thread restart([&] {
+            m_Handler->StartEventDispatcher(newSet.config, &newSet.headers);
+            probe.restartDone.store(true);
+        });
+        restart.join();
+        ASSERT_TRUE(WaitFor(probe.finished));
+        m_Handler->SetICloudServiceHandlerListener(&m_Listener);
+        const std::string when = "round " + std::to_string(round);
+        EXPECT_TRUE(probe.heldOff) << when << ": the restart did not wait for the running job";
+        ExpectWholeSet(probe.before, oldSet, newSet, when + ", job start");
+        ExpectWholeSet(probe.after, oldSet, newSet, when + ", job end");
+        // Two posts of one job carry the same URL and header lines, those of the old set.
+        EXPECT_EQ(probe.secondPost.url, probe.firstPost.url) << when;
+        EXPECT_EQ(probe.secondPost.headers, probe.firstPost.headers) << when;
+        for (const auto& header : oldSet.headers.map())
+            EXPECT_NE(probe.secondPost.headers.find(header.first + ": " + header.second + "\r\n"), std::string::npos)
+                << when << ": " << probe.secondPost.headers;
+        ExpectWholeSet(ViewPost(*m_Handler), newSet, oldSet, when + ", after the restart");
+        EXPECT_EQ(m_Handler->GetDispatcher().GetState(), kCloudServiceRunning) << when;
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(CloudServiceHandlerTest, EditorAnalyticsAsksToLeaveTheFrameList)
