@@ -234,3 +234,33 @@ TEST(ControllerLayoutTest, ANullConditionIsWrittenAsADefaultCondition)
     EXPECT_EQ(0u, c.m_EventID);
     EXPECT_EQ(0.0f, c.m_EventThreshold);
 }
+
+// The parameters' boolean array is padded to four bytes before the integers, so the stream of
+// one bool and one integer is: size, bool count, the bool and three pad bytes, int count, the
+// int, four empty arrays.
+TEST(ControllerLayoutTest, TheBooleanValuesArePaddedBeforeTheIntegers)
+{
+    BlobOwner<ValueArray> source;
+    memory::Allocator& alloc = source.allocator;
+    source.root = alloc.Construct<ValueArray>();
+    source.root->m_BoolValues.Set(alloc.ConstructArray<bool>(1));
+    source.root->m_BoolValues[0] = true;
+    source.root->m_BoolCount = 1;
+    source.root->m_IntValues.Set(alloc.ConstructArray<int32_t>(1));
+    source.root->m_IntValues[0] = 7;
+    source.root->m_IntCount = 1;
+    Stored stored = Store(source, "AnimatorController");
+    const uint8_t expected[] = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(sizeof(expected), stored.bytes.size());
+    for (size_t i = 0; i < sizeof(expected); ++i)
+        EXPECT_EQ(expected[i], stored.bytes[i]) << "byte " << i;
+
+    BlobOwner<ValueArray> read;
+    ReadSafe(stored.tree, stored.bytes, read, "AnimatorController");
+    ASSERT_NE(nullptr, read.root);
+    ASSERT_EQ(1u, read.root->m_BoolCount);
+    EXPECT_TRUE(read.root->m_BoolValues[0]);
+    ASSERT_EQ(1u, read.root->m_IntCount);
+    EXPECT_EQ(7, read.root->m_IntValues[0]);
+}
