@@ -2,6 +2,8 @@
 // to records it has to create.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/dizozud/statemachine/StateMachineConstant.h"
@@ -263,4 +265,45 @@ TEST(ControllerLayoutTest, TheBooleanValuesArePaddedBeforeTheIntegers)
     EXPECT_TRUE(read.root->m_BoolValues[0]);
     ASSERT_EQ(1u, read.root->m_IntCount);
     EXPECT_EQ(7, read.root->m_IntValues[0]);
+}
+
+namespace
+{
+std::string Fields(TypeTreeIterator node)
+{
+    std::string out;
+    for (TypeTreeIterator it = node.Children(); !it.IsNull(); it = it.Next())
+        out += std::string(out.empty() ? "" : " ") + it.Name() + ":" + it.Type();
+    return out;
+}
+}
+
+// The records' stored fields, named and typed as the type tree lists them, in order.
+TEST(ControllerLayoutTest, TheTypeTreeListsEachRecordsFieldsInOrder)
+{
+    BlobOwner<LayerConstant> layer;
+    Stored layerTree;
+    StoreTree(layer, "AnimatorController", layerTree);
+    EXPECT_EQ("m_StateMachineIndex:unsigned int m_StateMachineMotionSetIndex:unsigned int m_BodyMask:HumanPoseMask "
+              "m_SkeletonMask:OffsetPtr m_Binding:unsigned int (int&)m_LayerBlendingMode:int m_DefaultWeight:float "
+              "m_IKPass:bool m_SyncedLayerAffectsTiming:bool",
+              Fields(FindAttributeInTypeTreeNoArrays(layerTree.tree.Root(), "m_Controller")));
+
+    BlobOwner<TransitionConstant> transition;
+    Stored transitionTree;
+    StoreTree(transition, "AnimatorController", transitionTree);
+    const TypeTreeIterator t = FindAttributeInTypeTreeNoArrays(transitionTree.tree.Root(), "m_Controller");
+    EXPECT_EQ("m_ConditionConstantArray:vector m_DestinationState:unsigned int m_FullPathID:unsigned int m_ID:unsigned int "
+              "m_UserID:unsigned int m_TransitionDuration:float m_TransitionOffset:float m_ExitTime:float m_HasExitTime:bool "
+              "m_HasFixedDuration:bool m_InterruptionSource:int m_OrderedInterruption:bool m_CanTransitionToSelf:bool",
+              Fields(t));
+    EXPECT_EQ("Array:Array", Fields(t.Children()));
+    EXPECT_EQ("size:int data:OffsetPtr", Fields(t.Children().Children()));
+
+    BlobOwner<ValueArray> values;
+    Stored valuesTree;
+    StoreTree(values, "AnimatorController", valuesTree);
+    EXPECT_EQ("m_BoolValues:vector m_IntValues:vector m_FloatValues:vector m_PositionValues:vector "
+              "m_QuaternionValues:vector m_ScaleValues:vector",
+              Fields(FindAttributeInTypeTreeNoArrays(valuesTree.tree.Root(), "m_Controller")));
 }
