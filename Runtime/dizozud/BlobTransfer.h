@@ -84,6 +84,34 @@ struct OffsetPtrMemberTransfer
     }
 };
 
+// A record a reader or writer has to create. Stored data that lacks a field leaves the value a
+// record had when the data was written, which for a few records (a transition's exit time, a
+// condition's mode) is not the value a record built in code starts from: such a record names
+// those values in `SetStoredDefaults`.
+template<class T>
+T* ConstructStoredRecord(memory::Allocator& allocator)
+{
+    T* record = allocator.template Construct<T>();
+    if constexpr (requires(T& r) { r.SetStoredDefaults(); })
+    {
+        if (record != nullptr)
+            record->SetStoredDefaults();
+    }
+    return record;
+}
+
+template<class T>
+T* ConstructStoredRecords(memory::Allocator& allocator, size_t count)
+{
+    T* records = allocator.template ConstructArray<T>(count);
+    if constexpr (requires(T& r) { r.SetStoredDefaults(); })
+    {
+        for (size_t i = 0; records != nullptr && i < count; ++i)
+            records[i].SetStoredDefaults();
+    }
+    return records;
+}
+
 // A reader's new array: `count` default elements from the blob allocator (a null pointer for 0).
 // Counts reaching here are already bounded by the bytes left in the stream.
 template<class T>
@@ -91,7 +119,7 @@ void ResizeOffsetPtrArray(OffsetPtrArrayTransfer<T>& array, int count)
 {
     T* elements = nullptr;
     if (count > 0 && array.allocator != nullptr)
-        elements = array.allocator->template ConstructArray<T>((size_t)count);
+        elements = ConstructStoredRecords<T>(*array.allocator, (size_t)count);
     array.data.Set(elements);
     array.count = elements != nullptr ? (uint32_t)count : 0u;
 }
@@ -170,7 +198,7 @@ void TransferOffsetPtr(OffsetPtr<T>& pointer, const char* name, TransferFunction
         {
             memory::Allocator* allocator = GetBlobAllocator(transfer);
             if (allocator != nullptr)
-                pointer.Set(allocator->template Construct<T>());
+                pointer.Set(ConstructStoredRecord<T>(*allocator));
         }
         if (pointer.IsNull())
         {
@@ -239,7 +267,7 @@ void OffsetPtrElement<T>::Transfer(TransferFunction& transfer)
         {
             memory::Allocator* allocator = GetBlobAllocator(transfer);
             if (allocator != nullptr)
-                m_Pointer.Set(allocator->template Construct<T>());
+                m_Pointer.Set(ConstructStoredRecord<T>(*allocator));
         }
         if (m_Pointer.IsNull())
         {
@@ -302,7 +330,7 @@ bool TransferBlobSerialize(T*& root, const char* rootName, uint32_t& size, const
                 return false;
             if (auto* chained = dynamic_cast<memory::ChainedAllocator*>(allocator))
                 chained->Reserve(size);
-            root = allocator->template Construct<T>();
+            root = ConstructStoredRecord<T>(*allocator);
             if (root == nullptr)
                 return false;
         }

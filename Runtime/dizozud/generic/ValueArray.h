@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/dizozud/BlobTransfer.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
@@ -33,6 +34,9 @@ struct ValueArraySections
     void Transfer(TransferFunction& transfer)
     {
         TransferOffsetPtrArray(m_BoolCount, m_BoolValues, "m_BoolValues", transfer);
+        // One byte per bool: the stream is padded back to four bytes before the integers.
+        if constexpr (std::is_same_v<BoolT, bool>)
+            transfer.Align();
         TransferOffsetPtrArray(m_IntCount, m_IntValues, "m_IntValues", transfer);
         TransferOffsetPtrArray(m_FloatCount, m_FloatValues, "m_FloatValues", transfer);
         TransferOffsetPtrArray(m_PositionCount, m_PositionValues, "m_PositionValues", transfer);

@@ -40,6 +40,13 @@ void ControllerConstant::InitializeClass()
 {
     RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
     RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+    LayerConstant::InitializeClass();
+}
+
+// Controllers saved before the blending mode took its stored name still read their mode.
+void LayerConstant::InitializeClass()
+{
+    RegisterAllowNameConversion("LayerConstant", "m_LayerBlendingMode", "(int&)m_LayerBlendingMode");
 }
 
 ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant** layers, uint32_t stateMachineCount,

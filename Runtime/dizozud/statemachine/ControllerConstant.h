@@ -54,6 +54,7 @@ struct LayerConstant
     bool m_IKPass = true;
     bool m_SyncedLayerAffectsTiming = false;
 
+    static void InitializeClass();
     static const char* GetTypeString() { return "LayerConstant"; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
@@ -64,7 +65,7 @@ struct LayerConstant
         transfer.Transfer(m_BodyMask, "m_BodyMask");
         TransferOffsetPtr(m_SkeletonMask, "m_SkeletonMask", transfer);
         transfer.Transfer(m_Binding, "m_Binding");
-        transfer.Transfer(m_LayerBlendingMode, "m_LayerBlendingMode");
+        transfer.Transfer(m_LayerBlendingMode, "(int&)m_LayerBlendingMode");
         transfer.Transfer(m_DefaultWeight, "m_DefaultWeight");
         transfer.Transfer(m_IKPass, "m_IKPass");
         transfer.Transfer(m_SyncedLayerAffectsTiming, "m_SyncedLayerAffectsTiming");

@@ -33,6 +33,7 @@ struct ConditionConstant
     float m_ExitTime = 0.0f;
 
     static const char* GetTypeString() { return "ConditionConstant"; }
+    void SetStoredDefaults() { m_ConditionMode = 1; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -60,6 +61,13 @@ struct TransitionConstant
     int32_t m_InterruptionSource = 0;
     bool m_OrderedInterruption = false;
     bool m_CanTransitionToSelf = false;
+
+    // A stored transition that lacks these fields was written with them at these values.
+    void SetStoredDefaults()
+    {
+        m_ExitTime = 0.9f;
+        m_OrderedInterruption = true;
+    }
 
     static const char* GetTypeString() { return "TransitionConstant"; }
     static constexpr bool kMightContainPPtr = false;
@@ -91,6 +99,7 @@ struct SelectorTransitionConstant
     OffsetPtr<OffsetPtrElement<ConditionConstant>> m_ConditionConstantArray;
 
     static const char* GetTypeString() { return "SelectorTransitionConstant"; }
+    void SetStoredDefaults() { m_Destination = 0; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -224,6 +233,7 @@ struct StateMachineConstant
     uint32_t m_MotionSetCount = 1;
 
     static const char* GetTypeString() { return "StateMachineConstant"; }
+    void SetStoredDefaults() { m_MotionSetCount = 0; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

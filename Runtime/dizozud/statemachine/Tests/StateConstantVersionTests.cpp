@@ -5,35 +5,16 @@
 
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/statemachine/StateMachineConstant.h"
+#include "Runtime/dizozud/statemachine/Tests/StoredBlobOwner.h"
 
 using namespace sertest;
 using namespace dizozud;
 using namespace dizozud::animation;
 using namespace dizozud::statemachine;
+using smtest::BlobOwner;
 
 namespace
 {
-// A blob owner as the controller holds one: its chained allocator, the root and its size.
-template<class T>
-struct BlobOwner
-{
-    memory::DizozudAllocator heap{kMemTempAlloc};
-    memory::ChainedAllocator allocator{heap};
-    T* root = nullptr;
-    uint32_t size = 0;
-
-    static const char* GetTypeString() { return "AnimatorController"; }
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        void* previous = transfer.GetUserData();
-        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        TransferBlobSerialize(root, "m_Controller", size, "m_ControllerSize", transfer);
-        transfer.SetUserData(previous);
-    }
-};
-
 // A state as versions 1 and 2 stored it: the fields that matter here and, after them, the leaf
 // infos that mapped old clip ids to clip indices.
 struct OlderState

@@ -323,3 +323,64 @@ TEST_F(StateMachineTest, AGotoRequestStartsADynamicTransitionThatNothingInterrup
     EXPECT_EQ(1, memory->m_NextStateIndex);
     EXPECT_TRUE(memory->m_InDynamicTransition);
 }
+
+// A running transition A to B (on count > 0) is interrupted once count is back to 0 and the flag is
+// set: A's list offers A to A (index 1), B's list B to A (index 0). The interruption source decides
+// which list is read first, and whether either is read.
+TEST_F(StateMachineTest, TheInterruptionSourceOrdersTheListsReadDuringATransition)
+{
+    struct Case
+    {
+        int32_t source;
+        bool interrupted;
+        int32_t sourceState;     // of the transition running afterwards
+        int32_t transitionIndex;
+    } cases[] = {
+        {0, false, 0, 0}, {1, true, 0, 1}, {2, true, 1, 0}, {3, true, 0, 1}, {4, true, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+        ConditionConstant* flagA = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+        ConditionConstant* flagB = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+        TransitionConstant* aToB = CreateTransitionConstant(&count, 1, 1, 10.0f, 0.0f, 0.0f, false, false, c.source, false, false, heap);
+        Build({aToB, Transition(0, 0.0f, false, 10.0f, {flagA})}, {Transition(0, 0.0f, false, 10.0f, {flagB})});
+        values->m_IntValues[0] = 1;
+        Step(0.1f);
+        ASSERT_TRUE(memory->m_InTransition) << c.source;
+        values->m_IntValues[0] = 0;
+        values->m_BoolValues[1] = true;
+        Step(0.1f);
+        EXPECT_EQ(c.interrupted, output.m_Interrupted) << c.source;
+        EXPECT_EQ(c.interrupted, memory->m_InInterruptedTransition) << c.source;
+        EXPECT_EQ(c.sourceState, memory->m_TransitionSourceStateIndex) << c.source;
+        EXPECT_EQ(c.transitionIndex, memory->m_TransitionIndex) << c.source;
+        EXPECT_EQ(c.interrupted ? 0 : 1, memory->m_NextStateIndex) << c.source;
+    }
+}
+
+// An ordered interruption from the current state's list only reads the transitions placed before
+// the running one: A to A after it cannot interrupt; without the order it does.
+TEST_F(StateMachineTest, AnOrderedInterruptionReadsOnlyTheTransitionsBeforeTheRunningOne)
+{
+    for (bool ordered : {true, false})
+    {
+        TearDown();
+        SetUp();
+        ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+        ConditionConstant* flag = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+        TransitionConstant* aToB = CreateTransitionConstant(&count, 1, 1, 10.0f, 0.0f, 0.0f, false, false, 1, ordered, false, heap);
+        Build({aToB, Transition(0, 0.0f, false, 10.0f, {flag})});
+        values->m_IntValues[0] = 1;
+        Step(0.1f);
+        ASSERT_TRUE(memory->m_InTransition) << ordered;
+        values->m_IntValues[0] = 0;
+        values->m_BoolValues[1] = true;
+        Step(0.1f);
+        EXPECT_EQ(!ordered, output.m_Interrupted) << ordered;
+        EXPECT_EQ(ordered ? 0 : 1, memory->m_TransitionIndex) << ordered;
+        EXPECT_EQ(ordered ? 1 : 0, memory->m_NextStateIndex) << ordered;
+    }
+}
