@@ -146,7 +146,14 @@ void SessionEventManager::ProcessEventQueueJob(void* data)
     DERUD_DELETE(job, kMemCloudService);
     self->ProcessEvent(event);
     event->Release();
-    self->m_PendingJobs.fetch_sub(1);
+    // A stop between this job's look at the state and its count left the closing to the last
+    // job, which this one then is: the container would otherwise stay open with its events.
+    if (self->m_PendingJobs.fetch_sub(1) == 1 && !self->IsRunningOrPaused())
+    {
+        const uint32_t index = self->m_ActiveIndex.load();
+        if (index != kNoActiveContainer)
+            self->SessionContainerDoneArchiveIt(self->m_Containers[index]);
+    }
 }
 
 void SessionEventManager::ProcessEvent(CloudEventInfo* event)

@@ -242,6 +242,36 @@ TEST_F(SessionEventManagerTest, AFifthContainerDropsTheEvent)
     EXPECT_EQ(ReadAll(m_Root + "/" + m_Listener.ready[4] + "/e"), "again\n");
 }
 
+// A stop that comes while the last event's job runs, after that job saw the service running,
+// finds the job still pending and leaves the closing to it: the job closes the container when
+// it ends, so the stop loses no event to an open container.
+TEST_F(SessionEventManagerTest, AStopDuringTheLastEventsJobStillClosesTheContainer)
+{
+    struct StopOnArchive : RecordingListener
+    {
+        void OnSessionContainerArchived(SessionContainer& c) override
+        {
+            RecordingListener::OnSessionContainerArchived(c);
+            stopped = manager->Stop();
+        }
+        SessionEventManager* manager = nullptr;
+        bool stopped = false;
+    } listener;
+    listener.manager = &m_Manager;
+    m_Manager.SetListener(&listener);
+    ASSERT_TRUE(m_Manager.Start("H", 10, 60));
+    ASSERT_TRUE(Queue("last", kCloudEventFlagArchiveNow));
+    m_Scheduler.RunAll();
+    m_Manager.SetListener(&m_Listener);
+    EXPECT_TRUE(listener.stopped);
+    EXPECT_EQ(m_Manager.GetPendingJobs(), 0u);
+    EXPECT_EQ(m_Manager.GetActiveIndex(), SessionEventManager::kNoActiveContainer);
+    for (int i = 0; i < SessionEventManager::kContainerCount; ++i)
+        EXPECT_FALSE(m_Manager.GetContainer(i).m_InUse) << i;
+    ASSERT_EQ(Folders().size(), 1u);
+    EXPECT_EQ(ReadAll(m_Root + "/" + *Folders().begin() + "/e"), "(2)last\n");
+}
+
 TEST(SessionEventManagerThreadTest, WorkerKeepsOrderAndCloseRunsQueuedJobs)
 {
     char pattern[] = "/tmp/derud-events-XXXXXX";
