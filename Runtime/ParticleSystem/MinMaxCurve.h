@@ -94,6 +94,8 @@ public:
         Rebuild();
     }
     bool IsOptimized() const { return m_IsOptimized; }
+    // Whether per-particle loops may evaluate the optimized curves for this mode.
+    bool OptimizedFormFollowsMode() const;
     const AnimationCurve& GetMaxCurve() const { return m_Curves.max; }
     const AnimationCurve& GetMinCurve() const { return m_Curves.min; }
     const MinMaxAnimationCurves& GetCurves() const { return m_Curves; }

@@ -271,8 +271,8 @@ TEST(ParticleCurves, StoredFormRoundTripsAndRebuildsTheOptimizedCurves)
     }
 }
 
-// A per-particle loop over curves without the optimized form gives the value of the table of
-// modes: two random constants read the first keys and blend by the random.
+// A per-particle loop gives the value of the table of modes: two random constants read the
+// first keys and blend by the random, whatever shape the stored curves have.
 TEST(ParticleCurves, PerParticleLoopsFollowTheModeTable)
 {
     struct Case
@@ -288,6 +288,9 @@ TEST(ParticleCurves, PerParticleLoopsFollowTheModeTable)
         // (1 - 0.25) * 2 * 3 + 0.25 * 10 * 3 = 4.5 + 7.5
         {"two constants, general curves", kMMCTwoConstants, MakeCurve({{0.0f, 10.0f}}), fourKeys, 0.5f, 0.25f,
          12.0f},
+        // Optimized but rising curves: still the first keys, 0.75 * 0 * 3 + 0.25 * 4 * 3
+        {"two constants, rising optimized curves", kMMCTwoConstants, Linear(0.0f, 4.0f, 1.0f, 8.0f),
+         Linear(0.0f, 0.0f, 1.0f, 2.0f), 0.5f, 0.25f, 3.0f},
         // General curves, both random: 0.75 * minCurve(0.5) * 3 + 0.25 * maxCurve(0.5) * 3, where
         // minCurve holds 6 from 0.3 on (flat keys) and maxCurve is 10.
         {"two curves, general curves", kMMCTwoCurves, MakeCurve({{0.0f, 10.0f}}), fourKeys, 0.5f, 0.25f, 21.0f},
