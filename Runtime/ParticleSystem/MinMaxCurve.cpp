@@ -80,11 +80,25 @@ float MinMaxCurve::Evaluate(float t, float r) const
     }
 }
 
+bool MinMaxCurve::OptimizedFormFollowsMode() const
+{
+    if (!m_IsOptimized)
+        return false;
+    if (m_MinMaxState != kMMCTwoConstants)
+        return true;
+    // Two random constants take the first keys; the optimized curves give those only when flat.
+    for (const OptimizedPolynomialCurve* c : {&polyCurves.max, &polyCurves.min})
+        for (const auto& s : c->segments)
+            if (s.coeff[0] != 0.0f || s.coeff[1] != 0.0f || s.coeff[2] != 0.0f || s.coeff[3] != c->segments[0].coeff[3])
+                return false;
+    return true;
+}
+
 ParticleSystemCurveEvalMode MinMaxCurve::GetEvalMode() const
 {
     if (m_MinMaxState == kMMCScalar)
         return kEvalScalar;
-    if (!m_IsOptimized)
+    if (!OptimizedFormFollowsMode())
         return kEvalSlow;
     return m_MinMaxState == kMMCCurve ? kEvalOptimized : kEvalOptimizedMinMax;
 }

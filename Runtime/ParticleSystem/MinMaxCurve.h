@@ -94,6 +94,8 @@ public:
         Rebuild();
     }
     bool IsOptimized() const { return m_IsOptimized; }
+    // Whether per-particle loops may evaluate the optimized curves for this mode.
+    bool OptimizedFormFollowsMode() const;
     const AnimationCurve& GetMaxCurve() const { return m_Curves.max; }
     const AnimationCurve& GetMinCurve() const { return m_Curves.min; }
     const MinMaxAnimationCurves& GetCurves() const { return m_Curves; }
@@ -167,12 +169,9 @@ inline float EvaluateCurveForParticle(const MinMaxCurve& curve, float t, float r
     else if constexpr (kMode == kEvalOptimizedMinMax)
         return curve.polyCurves.Evaluate(t, r);
     else
-    {
-        const float maxValue = curve.GetMaxCurve().Evaluate(t) * curve.GetScalar();
-        if (curve.GetMode() != kMMCTwoCurves)
-            return maxValue;
-        return (1.0f - r) * curve.GetMinCurve().Evaluate(t) * curve.GetScalar() + r * maxValue;
-    }
+        // Two random constants over curves without the optimized form come here too: they
+        // blend the curves' first keys by the random, as Evaluate does.
+        return curve.Evaluate(t, r);
 }
 
 // Calls f with the curve's evaluation mode as a compile-time constant (std::integral_constant).

@@ -11,7 +11,7 @@ inline int JointEvalMode(const MinMaxCurve& x, const MinMaxCurve& y, const MinMa
     for (const MinMaxCurve* c : curves)
     {
         allScalar = allScalar && c->GetMode() == kMMCScalar;
-        allOptimized = allOptimized && c->IsOptimized();
+        allOptimized = allOptimized && c->OptimizedFormFollowsMode();
         allRandom = allRandom && (c->GetMode() == kMMCTwoCurves || c->GetMode() == kMMCTwoConstants);
     }
     if (allScalar)

@@ -270,3 +270,45 @@ TEST(ParticleCurves, StoredFormRoundTripsAndRebuildsTheOptimizedCurves)
             EXPECT_FLOAT_EQ(written.Evaluate(t, 0.25f), read.Evaluate(t, 0.25f));
     }
 }
+
+// A per-particle loop gives the value of the table of modes: two random constants read the
+// first keys and blend by the random, whatever shape the stored curves have.
+TEST(ParticleCurves, PerParticleLoopsFollowTheModeTable)
+{
+    struct Case
+    {
+        const char* name;
+        short mode;
+        AnimationCurve max, min;
+        float t, r, expected;
+    };
+    // Four keys: no optimized form.
+    const AnimationCurve fourKeys = MakeCurve({{0.0f, 2.0f}, {0.3f, 6.0f}, {0.6f, 6.0f}, {1.0f, 6.0f}});
+    const Case cases[] = {
+        // (1 - 0.25) * 2 * 3 + 0.25 * 10 * 3 = 4.5 + 7.5
+        {"two constants, general curves", kMMCTwoConstants, MakeCurve({{0.0f, 10.0f}}), fourKeys, 0.5f, 0.25f,
+         12.0f},
+        // Optimized but rising curves: still the first keys, 0.75 * 0 * 3 + 0.25 * 4 * 3
+        {"two constants, rising optimized curves", kMMCTwoConstants, Linear(0.0f, 4.0f, 1.0f, 8.0f),
+         Linear(0.0f, 0.0f, 1.0f, 2.0f), 0.5f, 0.25f, 3.0f},
+        // General curves, both random: 0.75 * minCurve(0.5) * 3 + 0.25 * maxCurve(0.5) * 3, where
+        // minCurve holds 6 from 0.3 on (flat keys) and maxCurve is 10.
+        {"two curves, general curves", kMMCTwoCurves, MakeCurve({{0.0f, 10.0f}}), fourKeys, 0.5f, 0.25f, 21.0f},
+        // maxCurve(0.5) = 6 (linear 4 to 8) * 3
+        {"curve, optimized", kMMCCurve, Linear(0.0f, 4.0f, 1.0f, 8.0f), fourKeys, 0.5f, 0.25f, 18.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MinMaxCurve curve;
+        curve.SetCurves(c.max, c.min);
+        curve.SetScalar(3.0f);
+        curve.SetMode(c.mode);
+        float value = -1.0f;
+        DispatchCurveEvalMode(curve, [&](auto mode) {
+            value = EvaluateCurveForParticle<decltype(mode)::value>(curve, c.t, c.r);
+        });
+        EXPECT_NEAR(value, c.expected, 1e-4f);
+        EXPECT_NEAR(curve.Evaluate(c.t, c.r), c.expected, 1e-4f);
+    }
+}
