@@ -39,6 +39,19 @@ protected:
         return clip;
     }
 
+    // A clip that holds the body still and the arm turned by `degrees` about z throughout.
+    AnimationClip& TurningClip(const char* name, float degrees)
+    {
+        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::QuaternionCurve turn;
+        turn.path = "Arm";
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
+        clip.GetRotationCurves().push_back(turn);
+        clip.ClipWasModified();
+        return clip;
+    }
+
     void PlayHalfASecond(const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
     {
         Animator& animator = AnimatorOf(*root);
@@ -219,19 +232,9 @@ namespace
 // degrees, where blending the unnormalised sums would give less.
 TEST_F(AnimatorLayerTest, StackedOverrideLayersEachBlendWithTheFinishedRotationBelow)
 {
-    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
-        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
-        AnimationClip::QuaternionCurve turn;
-        turn.path = "Arm";
-        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
-        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
-        clip.GetRotationCurves().push_back(turn);
-        clip.ClipWasModified();
-        return clip;
-    };
-    AnimationClip& still = turning("Still", 0.0f);
-    AnimationClip& quarter = turning("Quarter", 90.0f);
-    AnimationClip& back = turning("Back", 0.0f);
+    AnimationClip& still = TurningClip("Still", 0.0f);
+    AnimationClip& quarter = TurningClip("Quarter", 90.0f);
+    AnimationClip& back = TurningClip("Back", 0.0f);
     TestLayer base{"Base Layer", {{"Still", 0}}, {}};
     TestLayer first{"First", {{"Quarter", 1}}, {}, 0.5f};
     TestLayer second{"Second", {{"Back", 2}}, {}, 0.5f};
@@ -251,18 +254,8 @@ namespace
 // weigh the blend tree's shorter sum less.
 TEST_F(AnimatorLayerTest, ATransitionBlendsTheFinishedRotationOfABlendTree)
 {
-    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
-        AnimationClip& clip = PositionClip(name, "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
-        AnimationClip::QuaternionCurve turn;
-        turn.path = "Arm";
-        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
-        turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, AxisAngle(Vector3f(0, 0, 1), degrees)));
-        clip.GetRotationCurves().push_back(turn);
-        clip.ClipWasModified();
-        return clip;
-    };
-    AnimationClip& still = turning("Still", 0.0f);
-    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& still = TurningClip("Still", 0.0f);
+    AnimationClip& quarter = TurningClip("Quarter", 90.0f);
     TestState blend{"Blend", 0};
     blend.blendParameter = "Mix";
     blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
