@@ -106,6 +106,30 @@ void GfxDevice::OnDelete()
     m_DynamicVBO = nullptr;
 }
 
+void GfxDevice::AccountTextureMemory(TextureID texture, int64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMemoryMutex);
+    int64_t& held = m_TextureBytes[texture.m_ID];
+    m_TextureMemory += bytes - held;
+    held = bytes;
+}
+
+void GfxDevice::ForgetTextureMemory(TextureID texture)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMemoryMutex);
+    const auto it = m_TextureBytes.find(texture.m_ID);
+    if (it == m_TextureBytes.end())
+        return;
+    m_TextureMemory -= it->second;
+    m_TextureBytes.erase(it);
+}
+
+int64_t GfxDevice::GetTextureMemory() const
+{
+    std::lock_guard<std::mutex> lock(m_TextureMemoryMutex);
+    return m_TextureMemory;
+}
+
 void GfxDevice::CleanupSharedBuffers()
 {
     for (GfxBuffer*& b : m_DefaultVertexBuffers)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -424,6 +426,12 @@ public:
     // and lowered when their surfaces go.
     void AddRenderTextureMemory(int64_t bytes) { m_RenderTextureMemory += bytes; }
     int64_t GetRenderTextureMemory() const { return m_RenderTextureMemory; }
+    // Bytes of the textures uploaded to this device: a whole upload (2D, cube or 3D) sets its
+    // texture's count to the bytes it passed, a deletion drops it. Uploads may come from the
+    // loading threads, hence the lock.
+    void AccountTextureMemory(TextureID texture, int64_t bytes);
+    void ForgetTextureMemory(TextureID texture);
+    int64_t GetTextureMemory() const;
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
@@ -447,6 +455,9 @@ protected:
     BuiltinShaderParamValues m_BuiltinParamValues;
     GfxDeviceStats m_Stats;
     int64_t m_RenderTextureMemory = 0;
+    mutable std::mutex m_TextureMemoryMutex;
+    std::unordered_map<int32_t, int64_t> m_TextureBytes;
+    int64_t m_TextureMemory = 0;
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
     bool m_IsRecording = false;

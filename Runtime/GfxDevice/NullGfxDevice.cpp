@@ -362,6 +362,7 @@ void NullGfxDevice::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, ui
 void NullGfxDevice::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
                                     int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int, TextureColorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     TextureRecord& r = m_Textures[texture.m_ID];
     r.width = width;
     r.height = height;
@@ -383,6 +384,7 @@ void NullGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t*, in
 void NullGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int srcSize, int faceDataSize, int size,
                                       TextureFormat format, int mipCount, uint32_t, TextureColorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     TextureRecord& r = m_Textures[texture.m_ID];
     r.width = r.height = size;
     r.format = format;
@@ -392,6 +394,7 @@ void NullGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int src
 void NullGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int srcSize, int width, int height, int depth,
                                     TextureFormat format, int mipCount, uint32_t)
 {
+    AccountTextureMemory(texture, srcSize);
     TextureRecord& r = m_Textures[texture.m_ID];
     r.width = width;
     r.height = height;
@@ -403,6 +406,7 @@ void NullGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int srcSi
 void NullGfxDevice::DeleteTexture(TextureID texture)
 {
     m_Textures.erase(texture.m_ID);
+    ForgetTextureMemory(texture);
     Record("DeleteTexture", Format("%d", texture.m_ID));
 }
 

@@ -105,8 +105,12 @@ ShadowMapJobHeader* PrepareShadowMaps(const CullResults& results, const ActiveLi
     }
     request.useScreenSpaceShadows = UseScreenSpaceShadows();
     request.caps = &GetGraphicsCaps();
-    // The device keeps no count of its texture memory: the budget is taken from the whole.
-    request.usedTextureKB = 0;
+    // What the render textures and textures already hold is not there for the shadow map.
+    if (IsGfxDevice())
+    {
+        const GfxDevice& device = GetGfxDevice();
+        request.usedTextureKB = (device.GetRenderTextureMemory() + device.GetTextureMemory()) / 1024;
+    }
     request.casterCount = casterCount;
     request.receiverBounds = receivers;
 

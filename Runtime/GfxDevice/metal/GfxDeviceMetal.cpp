@@ -596,10 +596,11 @@ void GfxDeviceMetal::RegisterNativeTexture(TextureID id, intptr_t nativeTex, Tex
 
 void GfxDeviceMetal::UnregisterNativeTexture(TextureID id) { m_Textures.RemoveCreatedTexture(id); }
 
-void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int, int width,
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
                                      int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int,
                                      TextureColorSpace colorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     m_Textures.UploadTexture(texture, dimension, format, srcData, 0, width, height, 1, mipCount, uploadFlags, colorSpace);
 }
 
@@ -609,15 +610,17 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* sr
     m_Textures.UploadTextureSubData2D(texture, srcData, mipLevel, x, y, width, height, format);
 }
 
-void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* srcData, int, int faceDataSize, int size,
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
                                        TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     m_Textures.UploadTexture(texture, kTexDimCUBE, format, srcData, faceDataSize, size, size, 1, mipCount, uploadFlags, colorSpace);
 }
 
-void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* srcData, int, int width, int height, int depth,
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                                      TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
+    AccountTextureMemory(texture, srcSize);
     m_Textures.UploadTexture(texture, kTexDim3D, format, srcData, 0, width, height, depth, mipCount, uploadFlags,
                              kTexColorSpaceLinear);
 }
@@ -625,6 +628,7 @@ void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* srcData, 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
     m_Textures.DeleteTexture(texture);
+    ForgetTextureMemory(texture);
     for (auto& stage : m_BoundTextures)
         for (TextureID& t : stage)
             if (t == texture)

@@ -1250,18 +1250,21 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimensio
                                     int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace colorSpace)
 {
     (void)dimension;  // 1D means "not yet known": a 2D texture
+    AccountTextureMemory(texture, srcSize);
     UploadTexture(texture, kTexDim2D, srcData, srcSize, 0, width, height, 1, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
                                       TextureFormat format, int mipCount, uint32_t, TextureColorSpace colorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     UploadTexture(texture, kTexDimCUBE, srcData, srcSize, faceDataSize, size, size, 1, format, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                                     TextureFormat format, int mipCount, uint32_t)
 {
+    AccountTextureMemory(texture, srcSize);
     UploadTexture(texture, kTexDim3D, srcData, srcSize, 0, width, height, depth, format, mipCount, kTexColorSpaceLinear);
 }
 
@@ -1364,6 +1367,7 @@ void GfxDeviceGLES::SetTextures(ShaderType, int count, const GfxTextureParam* te
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    ForgetTextureMemory(texture);
     GLESTexture* record = gles::QueryTexture(texture);
     if (!record)
         return;

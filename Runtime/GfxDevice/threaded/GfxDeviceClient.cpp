@@ -1410,6 +1410,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       int height, TextureFormat format, int mipCount, uint32_t uploadFlags, int usageMode,
                                       TextureColorSpace colorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     if (!m_Serialize && !m_Threaded)
         return m_RealDevice->UploadTexture2D(texture, dimension, srcData, srcSize, width, height, format, mipCount, uploadFlags,
                                              usageMode, colorSpace);
@@ -1453,6 +1454,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace)
 {
+    AccountTextureMemory(texture, srcSize);
     if (!m_Serialize && !m_Threaded)
         return m_RealDevice->UploadTextureCube(texture, srcData, srcSize, faceDataSize, size, format, mipCount, uploadFlags,
                                                colorSpace);
@@ -1474,6 +1476,7 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* srcDat
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                                       TextureFormat format, int mipCount, uint32_t uploadFlags)
 {
+    AccountTextureMemory(texture, srcSize);
     if (!m_Serialize && !m_Threaded)
         return m_RealDevice->UploadTexture3D(texture, srcData, srcSize, width, height, depth, format, mipCount, uploadFlags);
     MarkRecordFailed();
@@ -1493,6 +1496,7 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* srcData,
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
+    ForgetTextureMemory(texture);
     if (!m_Serialize)
         return m_RealDevice->DeleteTexture(texture);
     Record<ThreadedCmdDeleteTexture>().texture = texture;

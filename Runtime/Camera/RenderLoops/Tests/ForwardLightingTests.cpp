@@ -760,6 +760,46 @@ TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
     EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
 }
 
+// The shadow map's budget is what the video memory leaves beside the textures and render
+// textures the device holds: a texture twice the video memory leaves the sun without a map (it
+// lights as if it cast none), and once the texture goes the shadows come back.
+TEST_F(ForwardShadowTest, TexturesHeldOnTheDeviceLeaveTheShadowMapWithoutBudget)
+{
+    struct VideoMemory
+    {
+        float kept = GetGraphicsCaps().videoMemoryMB;
+        ~VideoMemory() { GetGraphicsCaps().videoMemoryMB = kept; }
+    } restore;
+    GetGraphicsCaps().videoMemoryMB = 16.0f;
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    auto newSun = [&](int shadowType) -> SharedLightData& {
+        return Shadowed(NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+                        shadowType);
+    };
+    SharedLightData& plain = newSun(kShadowNone);
+    SharedLightData& sun = newSun(kShadowHard);
+    const golden::Image unshadowed = RenderWithLights(camera, {&plain}, true);
+    const golden::Image shadowed = RenderWithLights(camera, {&sun}, true);
+    ASSERT_NE(unshadowed.rgba, shadowed.rgba);
+
+    GfxDevice& device = GetGfxDevice();
+    const int64_t before = device.GetTextureMemory();
+    const TextureID big = GfxDevice::CreateTextureID();
+    std::vector<uint8_t> pixels(size_t(4096) * 2048 * 4, 0x80);
+    device.UploadTexture2D(big, kTexDim2D, pixels.data(), (int)pixels.size(), 4096, 2048, kTexFormatRGBA32, 1, 0x02, 0,
+                           kTexColorSpaceLinear);
+    EXPECT_EQ(before + (int64_t)pixels.size(), device.GetTextureMemory());
+    const golden::Image starved = RenderWithLights(camera, {&sun}, true);
+    device.DeleteTexture(big);
+    GfxDevice::FreeTextureID(big);
+    EXPECT_EQ(before, device.GetTextureMemory());
+    const golden::Image again = RenderWithLights(camera, {&sun}, true);
+
+    EXPECT_TRUE(unshadowed.rgba == starved.rgba) << "a starved sun still drew shadows";
+    EXPECT_TRUE(again.rgba == shadowed.rgba) << "the shadows did not come back";
+}
+
 TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)
 {
     Camera& camera = MakeForwardCamera();

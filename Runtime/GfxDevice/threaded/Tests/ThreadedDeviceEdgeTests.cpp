@@ -539,6 +539,30 @@ TEST_F(ThreadedFixture, TextureEditedBeforeTheWorkerReadItsUploadKeepsTheUploade
     EXPECT_FALSE(HasLine(log, "TextureData " + std::to_string(Checksum(edited.data(), 64 * 4))));
 }
 
+// Both sides count the bytes a texture holds: the client as it records the upload, the worker's
+// device as it runs it; uploading again replaces the count and unloading gives it back.
+TEST_F(ThreadedFixture, TextureMemoryIsCountedOnBothSidesUntilTheTextureGoes)
+{
+    ScopedObjectModel objects(MeshAndTextureObjectModel());
+    Texture2D& texture = *CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(texture.InitTexture(16, 8, kTexFormatRGBA32, 0, 1, -1, 0));
+    client->FinishRendering();
+    texture.UnloadFromGfxDevice(true);
+    client->FinishRendering();
+    const int64_t clientBefore = client->GetTextureMemory(), realBefore = real().GetTextureMemory();
+    for (int upload = 0; upload < 2; ++upload)
+    {
+        texture.Apply(false, false);
+        client->FinishRendering();
+        EXPECT_EQ(clientBefore + 16 * 8 * 4, client->GetTextureMemory()) << upload;
+        EXPECT_EQ(realBefore + 16 * 8 * 4, real().GetTextureMemory()) << upload;
+    }
+    texture.UnloadFromGfxDevice(true);
+    client->FinishRendering();
+    EXPECT_EQ(clientBefore, client->GetTextureMemory());
+    EXPECT_EQ(realBefore, real().GetTextureMemory());
+}
+
 // The synchronous upload waits on the worker until the texture's fence has completed: the
 // streamed texture is read from its file, uploaded to the real device on the worker, and the
 // client returns only then.
