@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,8 @@
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -211,6 +214,10 @@ bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const Vu
 }
 
 using CurveRef = AnimatorGenericBindings::CurveRef;
+// The curve number of a value a muscle clip's evaluation derives rather than reads.
+constexpr uint32_t kDerivedCurve = 0xFFFFFFFFu;
+// The custom type of a muscle channel's binding.
+constexpr uint8_t kMuscleBindingType = 8;
 
 // One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
 // rotation as a unit quaternion, a float in x (the rest left as it was).
@@ -614,6 +621,8 @@ struct AnimatorGenericBindings::PendingCurves
     // Per object slot, the curve record or the stored binding it binds by.
     std::vector<const AnimationClip::PPtrCurve*> objectCurves;
     std::vector<const VuzerAroved::Animation::GenericBinding*> storedObjects;
+    // The motion channels a root-family muscle clip gets, which no stored binding names.
+    std::deque<VuzerAroved::Animation::GenericBinding> motionChannels;
 
     std::map<uint32_t, Transform*> hashedPaths;
     bool pathsHashed = false;
@@ -768,6 +777,24 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
             pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
         refs.push_back(CurveRef{CurveRef::kFloat, first, inserted.first->second});
     });
+    // A body moved by its root channels alone moves the figure by the motion the kernel derives
+    // from them: the clip animates the motion channels too, with values of no curve of its own.
+    const dizozud::animation::ClipMuscleConstant& muscle = *clip.GetRuntimeAsset();
+    if (!dizozud::animation::HasRootCurves(muscle) || dizozud::animation::HasMotionCurves(muscle))
+        return;
+    m_MuscleClips[clipIndex].rootFamily = true;
+    for (int channel = 0; channel < kHumanTransformChannels; ++channel)
+    {
+        GenericBinding& binding = pending.motionChannels.emplace_back();
+        binding.classID = CLASS_Animator;
+        binding.customType = kMuscleBindingType;
+        binding.attribute = (uint32_t)channel;
+        const FloatKey key{0, CLASS_Animator, 0, MuscleClipBindingAttribute(binding)};
+        auto inserted = pending.floatSlots.emplace(key, (uint32_t)pending.floatSlots.size());
+        if (inserted.second)
+            pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
+        refs.push_back(CurveRef{CurveRef::kFloat, kDerivedCurve, inserted.first->second});
+    }
 }
 
 // The root's own slots bind to the root; in an optimised hierarchy the others bind to the
@@ -1607,7 +1634,10 @@ void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*
         const dizozud::animation::ClipMuscleConstant* muscle = clips[c]->GetRuntimeAsset();
         ClipGravity& entry = m_ClipGravity[c];
         entry.gravity = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
-        entry.xzMotion = ClipMovesHuman(c) || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
+        // A body moving by its root channels alone lets the feet correct it, the motion the kernel
+        // derives for it as well.
+        const bool ownMotion = ClipMovesHuman(c) && !(c < m_MuscleClips.size() && m_MuscleClips[c].rootFamily);
+        entry.xzMotion = ownMotion || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
         for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
             if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
                 entry.curve = (int)i;
@@ -2034,6 +2064,13 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
     {
         const uint32_t i = m_SectionIndex[ref.slot];
+        if (ref.curveIndex == kDerivedCurve)
+        {
+            const int channel = dizozud::animation::FindMuscleIndex(m_Floats[ref.slot - m_Transforms.size()].attributeHash);
+            if (channel >= 0 && channel < kHumanTransformChannels)
+                source.motionSlots[channel] = (int32_t)ref.slot;
+            continue;
+        }
         switch (ref.set)
         {
             case CurveRef::kPosition: source.positions[i] = index(ref.curveIndex); break;
@@ -2085,6 +2122,8 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
             slots->assign(m_Defaults.begin(), m_Defaults.end());
             CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *values, *mask, &eulerOnly, *slots);
         }
+        if (source.rootFamily)
+            WriteStoredMotion(clipIndex, source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2092,6 +2131,66 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     DestroyValueArrayMask(mask, m_MuscleAllocator);
     if (source.start.size() != m_Defaults.size())
         source.start = source.stop = source.reference = m_Defaults;
+}
+
+// A root-family clip's motion at its start, stop and reference pose, from the curve values its
+// muscle clip stores there, through a memory of its own (the evaluation reads no other time).
+void AnimatorGenericBindings::WriteStoredMotion(size_t clipIndex, MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    (void)clipIndex;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    const Clip& clip = *muscle.m_Clip;
+    const size_t count = (size_t)GetClipCurveCount(clip);
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>(count, INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    std::vector<float> starts(count, 0.0f), stops(count, 0.0f), references(count, 0.0f);
+    const bool hasReference = !muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount > 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ValueDelta delta = i < muscle.m_ValueArrayDeltaCount && !muscle.m_ValueArrayDelta.IsNull() ? muscle.m_ValueArrayDelta[i] : ValueDelta();
+        starts[i] = delta.m_Start;
+        stops[i] = delta.m_Stop;
+        references[i] = !hasReference ? delta.m_Start : i < muscle.m_ValueArrayReferencePoseCount ? muscle.m_ValueArrayReferencePose[i] : 0.0f;
+    }
+    WriteRootFamilyMotion(source, muscle.m_StartTime, starts.data(), *memory, source.start);
+    WriteRootFamilyMotion(source, muscle.m_StopTime, stops.data(), *memory, source.stop);
+    WriteRootFamilyMotion(source, muscle.m_StartTime, references.data(), *memory, source.reference);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+}
+
+// The kernel's evaluation of the clip at its own time (normalised over its range, its cycle offset
+// undone: the time read is already the clip time), the previous time the same: of its outputs the
+// motion transform, the root reduced to its heading and adjusted by the clip's root settings
+// (orientation offset, level, keep-original, loop blending, height from the feet). The body and
+// goal channels keep the clip's values: the humanoid takes the pose relative to this motion, as
+// the kernel re-expresses it.
+void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
+                                                    dizozud::animation::ClipMemory& memory, std::vector<float>& slots)
+{
+    using namespace dizozud::animation;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
+    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
+    // A looping clip's fraction of 1 is 0: its stop reads just before.
+    if (muscle.m_LoopTime && normalized >= 1.0f)
+        normalized = std::nextafter(1.0f, 0.0f);
+    ClipMuscleInput input;
+    input.m_Time = normalized;
+    input.m_PreviousTime = normalized;
+    input.m_Mirror = muscle.m_Mirror;
+    input.m_CycleOffset = -muscle.m_CycleOffset;
+    MotionOutput out;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, memory);
+    EvaluateClipMuscle(muscle, input, curveValues, out, pose, memory);
+    const math::trsX& motion = out.m_MotionX;
+    const float channels[kHumanTransformChannels] = {motion.t.x, motion.t.y, motion.t.z, motion.q.x, motion.q.y, motion.q.z, motion.q.w};
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (source.motionSlots[k] >= 0 && 4 * (size_t)source.motionSlots[k] < slots.size())
+            slots[4 * (size_t)source.motionSlots[k]] = channels[k];
 }
 
 // The clip memories come from the clip set the controller built over these clips, sized by the
@@ -2164,6 +2263,8 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
     ValuesFromClip(*m_LayoutDefaults, source.muscle, *m_SetMemory->m_ClipOutput, source.bindings, (int32_t)sizeof(int32_t), *m_MuscleValues,
                    *m_MuscleMask, false);
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
+    if (source.rootFamily)
+        WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])
         {

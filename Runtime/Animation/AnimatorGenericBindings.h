@@ -24,6 +24,7 @@ struct Skeleton;
 namespace animation
 {
 struct AnimationSetMemory;
+struct ClipMemory;
 }
 }
 
@@ -339,7 +340,11 @@ private:
         std::vector<int32_t> objectTable;
         dizozud::animation::ClipBindings bindings;
         std::vector<float> start, stop, reference;
-        std::vector<int32_t> startObjects;
+        // A humanoid clip whose body moves by its root channels alone (no motion channels): the
+        // kernel's muscle evaluation gives the motion the body moves by, which fills these motion
+        // channel slots (-1 for none) at every moment read.
+        bool rootFamily = false;
+        int32_t motionSlots[7] = {-1, -1, -1, -1, -1, -1, -1};
     };
     std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
     std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
@@ -356,6 +361,11 @@ private:
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source);
+    void WriteStoredMotion(size_t clipIndex, MuscleClipSource& source);
+    // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
+    // its motion channel slots of `slots`.
+    static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
+                                      dizozud::animation::ClipMemory& memory, std::vector<float>& slots);
     void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
