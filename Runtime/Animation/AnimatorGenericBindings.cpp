@@ -2133,8 +2133,9 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         source.start = source.stop = source.reference = m_Defaults;
 }
 
-// A root-family clip's motion at its start, stop and reference pose, from the curve values its
-// muscle clip stores there, through a memory of its own (the evaluation reads no other time).
+// A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
+// there (through a memory of its own: the evaluation reads no other time), and at its start and
+// stop.
 void AnimatorGenericBindings::WriteStoredMotion(size_t clipIndex, MuscleClipSource& source)
 {
     using namespace dizozud::animation;
@@ -2145,19 +2146,28 @@ void AnimatorGenericBindings::WriteStoredMotion(size_t clipIndex, MuscleClipSour
     ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>(count, INT32_MAX), m_MuscleAllocator);
     if (memory == nullptr)
         return;
-    std::vector<float> starts(count, 0.0f), stops(count, 0.0f), references(count, 0.0f);
+    std::vector<float> references(count, 0.0f);
     const bool hasReference = !muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount > 0;
     for (size_t i = 0; i < count; ++i)
     {
         const ValueDelta delta = i < muscle.m_ValueArrayDeltaCount && !muscle.m_ValueArrayDelta.IsNull() ? muscle.m_ValueArrayDelta[i] : ValueDelta();
-        starts[i] = delta.m_Start;
-        stops[i] = delta.m_Stop;
         references[i] = !hasReference ? delta.m_Start : i < muscle.m_ValueArrayReferencePoseCount ? muscle.m_ValueArrayReferencePose[i] : 0.0f;
     }
-    WriteRootFamilyMotion(source, muscle.m_StartTime, starts.data(), *memory, source.start);
-    WriteRootFamilyMotion(source, muscle.m_StopTime, stops.data(), *memory, source.stop);
     WriteRootFamilyMotion(source, muscle.m_StartTime, references.data(), *memory, source.reference);
     DestroyClipMemory(memory, m_MuscleAllocator);
+    // Its loop's ends are those the kernel's evaluation crosses a loop by.
+    math::trsX start, stop;
+    GetRootFamilyLoopX(muscle, start, stop);
+    WriteMotionSlots(source, start, source.start);
+    WriteMotionSlots(source, stop, source.stop);
+}
+
+void AnimatorGenericBindings::WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots)
+{
+    const float channels[kHumanTransformChannels] = {motion.t.x, motion.t.y, motion.t.z, motion.q.x, motion.q.y, motion.q.z, motion.q.w};
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (source.motionSlots[k] >= 0 && 4 * (size_t)source.motionSlots[k] < slots.size())
+            slots[4 * (size_t)source.motionSlots[k]] = channels[k];
 }
 
 // The kernel's evaluation of the clip at its own time (normalised over its range, its cycle offset
@@ -2186,11 +2196,7 @@ void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& sour
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, memory);
     EvaluateClipMuscle(muscle, input, curveValues, out, pose, memory);
-    const math::trsX& motion = out.m_MotionX;
-    const float channels[kHumanTransformChannels] = {motion.t.x, motion.t.y, motion.t.z, motion.q.x, motion.q.y, motion.q.z, motion.q.w};
-    for (int k = 0; k < kHumanTransformChannels; ++k)
-        if (source.motionSlots[k] >= 0 && 4 * (size_t)source.motionSlots[k] < slots.size())
-            slots[4 * (size_t)source.motionSlots[k]] = channels[k];
+    WriteMotionSlots(source, out.m_MotionX, slots);
 }
 
 // The clip memories come from the clip set the controller built over these clips, sized by the

@@ -1352,6 +1352,10 @@ muscletest::ClipMuscleConstant* BuildRootClip(memory::Allocator& allocator, cons
                                      {ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, 1.5f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f},
                                       ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, 1.0f}, ValueDelta{-1.0f, -1.5f},
                                       ValueDelta{-1.0f, -1.5f}});
+    // One loop moves the body by (0, 0.5, 1) and the feet by (0, -0.5, 0) from the body.
+    constant->m_DeltaPose.m_RootX.t = math::float4(0.0f, -0.5f, -1.0f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.0f, 0.5f, 0.0f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[1].m_X.t = math::float4(0.0f, 0.5f, 0.0f, 0.0f);
     constant->m_StartX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
     constant->m_LeftFootStartX.t = math::float4(0.0f, -1.0f, 0.0f, 0.0f);
     constant->m_RightFootStartX.t = math::float4(0.0f, -1.0f, 0.0f, 0.0f);
@@ -1366,10 +1370,11 @@ muscletest::ClipMuscleConstant* BuildRootClip(memory::Allocator& allocator, cons
 }
 
 // Played by a humanoid animator with root motion, each step moves the figure by what the
-// kernel's muscle clip evaluation called alone gives: its motion transform at the previous and
-// the present time (the root's heading, placed by the case's root settings), the change between
-// them in the avatar's frame times the human scale. The feet keep the height of the figure whose
-// height comes from them; another rises with its body.
+// kernel's muscle clip evaluation called alone gives for that step: the change of its motion
+// transform (the root's heading, placed by the case's root settings) from the previous time to
+// the present one, across the loop's end by the loop its loop pose holds, in the avatar's frame
+// times the human scale. The feet keep the height of the figure whose height comes from them;
+// another rises with its body.
 TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelEvaluatesIt)
 {
     const RootClipCase cases[] = {
@@ -1401,44 +1406,45 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelE
         animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 9, allocator);
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         math::trsX rootInMotion;
-        const auto kernelMotion = [&](float time) {
+        // The step's motion from `previous` to `time` (normalised times, not wrapped).
+        const auto kernelStep = [&](float previous, float time) {
             animation::ClipInput clipInput;
-            clipInput.m_Time = time;
+            clipInput.m_Time = std::fmod(time, 1.0f);
             animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
             animation::ClipMuscleInput input;
             input.m_Time = time;
-            input.m_PreviousTime = time;
+            input.m_PreviousTime = previous;
             animation::MotionOutput motion;
             human::HumanPose pose;
             animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
             animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
             rootInMotion = pose.m_RootX;
-            return motion.m_MotionX;
+            return animation::MotionOutputGetDeltaPosition(motion);
         };
         Transform& top = TransformOf(*figure.top);
         float rise = 0.0f;
         float previousRootInMotionY = 0.0f, previousBodyOverFigure = 0.0f;
-        for (int step = 1; step <= 7; ++step)
+        for (int step = 1; step <= 12; ++step)
         {
             const float time = 0.125f * (float)step;
             const Vector3f before = top.GetPosition();
             figure.animator->UpdateWithDelta(0.125f);
-            const math::trsX change = math::invMul(kernelMotion(time - 0.125f), kernelMotion(time));
+            const math::float4 change = kernelStep(time - 0.125f, time);
             const Vector3f moved = top.GetPosition() - before;
-            EXPECT_NEAR(change.t.x * scale, moved.x, 1e-4f) << time;
-            EXPECT_NEAR(change.t.y * scale, moved.y, 1e-4f) << time;
-            EXPECT_NEAR(change.t.z * scale, moved.z, 1e-4f) << time;
+            EXPECT_NEAR(change.x * scale, moved.x, 1e-4f) << time;
+            EXPECT_NEAR(change.y * scale, moved.y, 1e-4f) << time;
+            EXPECT_NEAR(change.z * scale, moved.z, 1e-4f) << time;
             EXPECT_GT(std::fabs(moved.x) + std::fabs(moved.z), 0.05f * scale) << "the figure walks";
             // The body rises over the figure as the kernel's pose raises the root in the motion's
             // frame: with its height from the feet, as fast as the body itself.
             const float bodyOverFigure = figure.animator->GetBodyPosition().y - top.GetPosition().y;
-            if (step > 1)
+            if (step > 1 && step != 8)   // the loop's end takes the body back to its start
                 EXPECT_NEAR((rootInMotion.t.y - previousRootInMotionY) * scale, bodyOverFigure - previousBodyOverFigure, 1e-4f) << time;
             previousRootInMotionY = rootInMotion.t.y;
             previousBodyOverFigure = bodyOverFigure;
             rise += moved.y;
         }
-        EXPECT_NEAR(c.heightFromFeet ? 0.0f : 0.4375f * scale, rise, 1e-3f);
+        EXPECT_NEAR(c.heightFromFeet ? 0.0f : 0.75f * scale, rise, 1e-3f);
         animation::DestroyClipMemory(clipMemory, allocator);
         animation::DestroyClipOutput(output, allocator);
         DestroyObjectHighLevel(figure.top);
