@@ -176,27 +176,8 @@ FloatKey KeyOf(const Curve& curve)
                     dizozud::CRC32(curve.attribute.data(), curve.attribute.size())};
 }
 
-// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
-// names find below the root; false, and the binding cleared, when nothing is found.
-template<class Curve>
-bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
-                  AnimatorGenericBindings::FloatBinding& binding)
-{
-    Transform* target = FindTarget(root, curve.path);
-    if (cache == nullptr || target == nullptr)
-        return false;
-    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, binding.binding);
-    const int bound = objectReference ? cache->BindPPtrGeneric(binding.binding, *target, binding.bound)
-                                      : cache->BindGeneric(binding.binding, *target, binding.bound);
-    if (bound == VuzerAroved::Animation::kBindNothing || binding.bound.targetObject == nullptr)
-    {
-        binding.bound.Clear();
-        return false;
-    }
-    return true;
-}
-
-// The same for a binding a muscle clip stores, its target found by its path's hash.
+// Binds a stored binding (a muscle clip's, or one made from a curve's names) at `target`; false,
+// and the binding cleared, when it binds nothing.
 bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const VuzerAroved::Animation::GenericBinding& stored,
                 bool objectReference, AnimatorGenericBindings::FloatBinding& binding)
 {
@@ -213,6 +194,19 @@ bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const Vu
     return true;
 }
 
+// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
+// names find below the root; false, and the binding cleared, when nothing is found.
+template<class Curve>
+bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
+                  AnimatorGenericBindings::FloatBinding& binding)
+{
+    Transform* target = FindTarget(root, curve.path);
+    if (cache == nullptr || target == nullptr)
+        return false;
+    VuzerAroved::Animation::GenericBinding made;
+    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, made);
+    return BindStored(cache, target, made, objectReference, binding);
+}
 using CurveRef = AnimatorGenericBindings::CurveRef;
 // The curve number of a value a muscle clip's evaluation derives rather than reads.
 constexpr uint32_t kDerivedCurve = 0xFFFFFFFFu;
