@@ -207,6 +207,7 @@ bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Cu
     cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, made);
     return BindStored(cache, target, made, objectReference, binding);
 }
+
 using CurveRef = AnimatorGenericBindings::CurveRef;
 // The curve number of a value a muscle clip's evaluation derives rather than reads.
 constexpr uint32_t kDerivedCurve = 0xFFFFFFFFu;
@@ -380,7 +381,6 @@ void ClearRootLoop(AnimatorValueBuffer& buffer)
 }
 }
 
-
 namespace
 {
 // What a reader of a muscle clip at one time holds: its values by slot (four floats each) and
@@ -491,8 +491,8 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 // y, z (w 0), a rotation as a unit quaternion, a float in x; the slots `mask` leaves out keep
 // what `slots` holds. `eulerDegrees`: the quaternions of these euler slots still hold their three
 // angles (the kernel's deltas do not convert them).
-void CopySectionsToSlots(const std::vector<AnimatorGenericBindings::TransformBinding>& kinds, const std::vector<uint32_t>& sectionIndex, size_t floatCount,
-                         const dizozud::ValueArray& values, const dizozud::ValueArrayMask& mask, const std::vector<int16_t>* eulerDegrees,
+void CopySectionsToSlots(const std::vector<AnimatorGenericBindings::TransformBinding>& kinds, const std::vector<uint32_t>& sectionIndex,
+                         size_t floatCount, const dizozud::ValueArray& values, const dizozud::ValueArrayMask& mask, const std::vector<int16_t>* eulerDegrees,
                          std::vector<float>& slots)
 {
     for (size_t s = 0; s < kinds.size(); ++s)
@@ -2117,7 +2117,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
             CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *values, *mask, &eulerOnly, *slots);
         }
         if (source.rootFamily)
-            WriteStoredMotion(clipIndex, source);
+            WriteStoredMotion(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2130,10 +2130,9 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
 // A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
 // there (through a memory of its own: the evaluation reads no other time), and at its start and
 // stop.
-void AnimatorGenericBindings::WriteStoredMotion(size_t clipIndex, MuscleClipSource& source)
+void AnimatorGenericBindings::WriteStoredMotion(MuscleClipSource& source)
 {
     using namespace dizozud::animation;
-    (void)clipIndex;
     const ClipMuscleConstant& muscle = *source.muscle;
     const Clip& clip = *muscle.m_Clip;
     const size_t count = (size_t)GetClipCurveCount(clip);

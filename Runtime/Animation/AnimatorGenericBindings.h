@@ -361,7 +361,7 @@ private:
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source);
-    void WriteStoredMotion(size_t clipIndex, MuscleClipSource& source);
+    void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
     // its motion channel slots of `slots`.
