@@ -334,3 +334,26 @@ TEST_F(AnimatorMuscleClipTest, AnimatorsPlayingOneStoredClipKeepTheirOwnPlace)
     }
 }
 }
+
+namespace
+{
+// Sampling a stored clip by script poses the arm and chooses the sprite of that time, as the
+// kernel evaluates the clip there, backwards in time as well.
+TEST_F(AnimatorMuscleClipTest, SamplingAStoredClipPosesWhatTheKernelEvaluatesThere)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    for (float time : {0.625f, 0.875f, 0.125f})
+    {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(animator.Sample(clip, time));
+        const float* v = Kernel(clip, time);
+        EXPECT_FLOAT_EQ(v[0], arm->GetLocalPosition().x);
+        EXPECT_FLOAT_EQ(v[1], arm->GetLocalPosition().y);
+        EXPECT_FLOAT_EQ(v[2], arm->GetLocalPosition().z);
+        ExpectRotation(Rotation(v), arm->GetLocalRotation());
+        EXPECT_EQ((int)v[8], Shown());
+    }
+}
+}
