@@ -357,3 +357,35 @@ TEST_F(AnimatorMuscleClipTest, SamplingAStoredClipPosesWhatTheKernelEvaluatesThe
     }
 }
 }
+
+namespace
+{
+// A stored clip that blends its loop bends its values toward a seamless loop by the start and
+// stop values its muscle clip stores for each curve (here the z curve's start says 0.25 where
+// the curve itself starts at 0): at fraction t of the loop each value moves by t * (start - stop).
+TEST_F(AnimatorMuscleClipTest, ALoopBlendedStoredClipBendsByItsStoredStartAndStop)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    dizozud::animation::ClipMuscleConstant& muscle = *clip.GetRuntimeAsset();
+    muscle.m_LoopBlend = true;
+    muscle.m_ValueArrayDelta[2].m_Start = 0.25f;
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 6; ++step)
+    {
+        animator.UpdateWithDelta(0.125f);
+        const float time = 0.125f * (float)step;
+        SCOPED_TRACE(time);
+        const float* v = Kernel(clip, time);
+        const Vector3f position = arm->GetLocalPosition();
+        const float actual[3] = {position.x, position.y, position.z};
+        for (int k = 0; k < 3; ++k)
+        {
+            const dizozud::animation::ValueDelta& delta = muscle.m_ValueArrayDelta[k];
+            EXPECT_NEAR(v[k] + time * (delta.m_Start - delta.m_Stop), actual[k], 1e-5f) << k;
+        }
+    }
+}
+}
