@@ -1423,7 +1423,6 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelE
         };
         Transform& top = TransformOf(*figure.top);
         float rise = 0.0f;
-        float previousRootInMotionY = 0.0f, previousBodyOverFigure = 0.0f;
         for (int step = 1; step <= 12; ++step)
         {
             const float time = 0.125f * (float)step;
@@ -1435,13 +1434,9 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelE
             EXPECT_NEAR(change.y * scale, moved.y, 1e-4f) << time;
             EXPECT_NEAR(change.z * scale, moved.z, 1e-4f) << time;
             EXPECT_GT(std::fabs(moved.x) + std::fabs(moved.z), 0.05f * scale) << "the figure walks";
-            // The body rises over the figure as the kernel's pose raises the root in the motion's
-            // frame: with its height from the feet, as fast as the body itself.
-            const float bodyOverFigure = figure.animator->GetBodyPosition().y - top.GetPosition().y;
-            if (step > 1 && step != 8)   // the loop's end takes the body back to its start
-                EXPECT_NEAR((rootInMotion.t.y - previousRootInMotionY) * scale, bodyOverFigure - previousBodyOverFigure, 1e-4f) << time;
-            previousRootInMotionY = rootInMotion.t.y;
-            previousBodyOverFigure = bodyOverFigure;
+            // The body stands over the figure where the kernel's pose puts the root in the motion's
+            // frame: the level and the kept start height place it, the feet lift it.
+            EXPECT_NEAR(rootInMotion.t.y * scale, figure.animator->GetBodyPosition().y - top.GetPosition().y, 1e-4f) << time;
             rise += moved.y;
         }
         EXPECT_NEAR(c.heightFromFeet ? 0.0f : 0.75f * scale, rise, 1e-3f);
