@@ -110,7 +110,7 @@ protected:
     static GenericBinding TransformBinding(const char* path, uint32_t kind)
     {
         GenericBinding binding;
-        binding.path = Hash(path);
+        binding.path = path[0] != 0 ? Hash(path) : 0;
         binding.attribute = kind;
         binding.classID = CLASS_Transform;
         return binding;
@@ -386,6 +386,51 @@ TEST_F(AnimatorMuscleClipTest, ALoopBlendedStoredClipBendsByItsStoredStartAndSto
             const dizozud::animation::ValueDelta& delta = muscle.m_ValueArrayDelta[k];
             EXPECT_NEAR(v[k] + time * (delta.m_Start - delta.m_Stop), actual[k], 1e-5f) << k;
         }
+    }
+}
+}
+
+namespace
+{
+// A stored clip moving the root 2 along x over its one-second loop (two dense frames).
+dizozud::animation::ClipMuscleConstant* BuildRootWalk(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 3;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}});
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+// With root motion, a generic animator's root walks on across every loop of a stored clip by the
+// clip's stored move from its start to its stop: 0.5 each quarter second, wrap after wrap.
+TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 10; ++step)
+    {
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f * (float)step, TransformOf(walker).GetPosition().x, 1e-4f) << step;
     }
 }
 }
