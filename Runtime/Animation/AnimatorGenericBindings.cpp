@@ -2202,9 +2202,18 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         return;
     }
     BuildValueLayout();
+    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
     for (size_t c = 0; c < clips.size(); ++c)
-        if (m_MuscleClips[c].muscle != nullptr)
-            BindMuscleClipSource(c, *clips[c], m_MuscleClips[c]);
+    {
+        MuscleClipSource& source = m_MuscleClips[c];
+        if (source.muscle == nullptr)
+            continue;
+        // Without its value arrays (no memory for them) the clip holds its defaults.
+        if (laidOut)
+            BindMuscleClipSource(c, *clips[c], source);
+        else
+            source.start = source.stop = source.reference = m_Defaults;
+    }
     const auto sameClips = [&](const AnimationSetBindings* candidate) {
         if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
             return false;
