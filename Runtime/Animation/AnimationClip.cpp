@@ -151,6 +151,12 @@ std::pair<float, float> AnimationClip::GetRange()
     if (!(m_RangeCache.first == kInfinity && m_RangeCache.second == -kInfinity))
         return m_RangeCache;
 
+    if (PlaysFromMuscleClip())
+    {
+        const dizozud::animation::ClipMuscleConstant& muscle = *GetRuntimeAsset();
+        m_RangeCache = std::make_pair(muscle.m_StartTime, muscle.m_StopTime);
+        return m_RangeCache;
+    }
     std::pair<float, float> range(kInfinity, -kInfinity);
     ExtendByCurves(range, m_RotationCurves);
     ExtendByCurves(range, m_EulerCurves);
@@ -258,6 +264,13 @@ void AnimationClip::AddRuntimeEvent(const AnimationEvent& event)
     const auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event, EventSorter());
     m_Events.insert(position, event);
     NotifyChanged();
+}
+
+bool AnimationClip::PlaysFromMuscleClip()
+{
+    const dizozud::animation::ClipMuscleConstant* muscle = GetRuntimeAsset();
+    return muscle != nullptr && !muscle->m_Clip.IsNull() && dizozud::animation::GetClipCurveCount(*muscle->m_Clip) > 0 &&
+           !m_ClipBindingConstant.genericBindings.empty();
 }
 
 void AnimationClip::DropMuscleClip()

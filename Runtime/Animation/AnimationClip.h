@@ -147,7 +147,8 @@ public:
     virtual std::vector<PPtr<AnimationClip>> GetAnimationClips();
 
     // (start, stop) of every curve and event; an object-reference key lasts one frame
-    // (1 / sample rate); (0, 1) when nothing contributes. Cached until the clip changes.
+    // (1 / sample rate); (0, 1) when nothing contributes. A clip played from its muscle clip's
+    // curves runs over that clip's start and stop times. Cached until the clip changes.
     std::pair<float, float> GetRange();
     // A legacy clip or one without a stored muscle clip (GetRuntimeAsset null): the stop time of
     // the range (not stop minus start). Otherwise the muscle clip's stop minus start time.
@@ -213,6 +214,10 @@ public:
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     // What each curve of the muscle clip drives; emptied with the muscle clip.
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
+    // Whether the animator plays the clip from its muscle clip's curves (streamed, dense and
+    // constant, with the bindings saying what they drive), the stored form, rather than from its
+    // curve records: a muscle clip that holds curves has them. Editing the records drops it.
+    bool PlaysFromMuscleClip();
     // Counts of the muscle clip's bound curves by kind and by storage (AnimationClipStats.h);
     // only the size is filled (0) without a muscle clip.
     void GetStats(AnimationClipStats& stats);

@@ -1,11 +1,14 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/KeywordTable.h"
@@ -40,6 +43,16 @@ AnimationSetBindings::Binding BindingOf(const Curve& curve)
     return binding;
 }
 
+AnimationSetBindings::Binding BindingOf(const VuzerAroved::Animation::GenericBinding& stored)
+{
+    AnimationSetBindings::Binding binding;
+    binding.path = stored.path;
+    binding.classID = stored.classID;
+    binding.script = stored.script.GetInstanceID();
+    binding.attribute = MuscleClipBindingAttribute(stored);
+    return binding;
+}
+
 // A float curve on the Animator itself naming a muscle channel feeds the human pose, not a value.
 bool IsMuscleBinding(const AnimationSetBindings::Binding& binding)
 {
@@ -70,6 +83,60 @@ bool FillValueConstant(const AnimationSetBindings& bindings, ValueArrayConstant&
         entries[e++] = ValueConstant{bindings.pptrBindings[i].attribute, 0, kInt32Type, (uint32_t)i};
     constant.m_ValueArray.Set(entries);
     constant.m_Count = (uint32_t)count;
+    return true;
+}
+
+// Each clip played from its muscle clip: the curve count its bindings use and, per curve, the
+// set value it drives (-1 for a transform's or a muscle's, which are bound per animator; an
+// object reference's value counts after the floats, as in the value constant).
+bool FillClipBindingIndices(const AnimationSetBindings& bindings, const std::vector<AnimationClip*>& clips, memory::Allocator& alloc)
+{
+    AnimationSet& set = *bindings.animationSet;
+    const auto valueOf = [&](const AnimationSetBindings::Binding& binding, bool object) -> int32_t {
+        const std::vector<AnimationSetBindings::Binding>& list = object ? bindings.pptrBindings : bindings.floatBindings;
+        const auto found = std::lower_bound(list.begin(), list.end(), binding, BindingLess());
+        if (found == list.end() || BindingLess()(binding, *found))
+            return -1;
+        return (int32_t)(found - list.begin()) + (object ? (int32_t)bindings.floatBindings.size() : 0);
+    };
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        AnimationClip* clip = clips[i];
+        if (clip == nullptr || !clip->PlaysFromMuscleClip())
+            continue;
+        AnimationSetClip& entry = set.m_ClipConstArray[i];
+        const AnimationClipBindingConstant& constant = clip->GetBindingConstant();
+        const uint64_t curves = GetClipCurveCount(*clip->GetRuntimeAsset()->m_Clip);
+        uint32_t total = 0;
+        ForEachMuscleClipBinding(constant, curves, [&](const VuzerAroved::Animation::GenericBinding&, uint32_t, uint32_t count) { total += count; });
+        if (total == 0)
+            continue;
+        entry.m_BindingIndices = alloc.ConstructArray<int16_t>(total);
+        if (entry.m_BindingIndices == nullptr)
+            return false;
+        entry.m_TotalCount = (int32_t)total;
+        ForEachMuscleClipBinding(constant, curves, [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t first, uint32_t count) {
+            int32_t value = -1;
+            if (!VuzerAroved::Animation::IsTransformType(stored.classID) && !VuzerAroved::Animation::IsMuscleBinding(stored))
+                value = valueOf(BindingOf(stored), stored.isPPtrCurve != 0);
+            for (uint32_t k = 0; k < count; ++k)
+                entry.m_BindingIndices[first + k] = (int16_t)(value <= INT16_MAX ? value : -1);
+        });
+    }
+    return true;
+}
+
+// A layer's skeleton mask reaches transforms only, which each animator binds itself: every layer
+// passes all of the set's values.
+bool FillLayerMasks(AnimationSet& set, memory::Allocator& alloc)
+{
+    for (uint32_t l = 0; l < set.m_LayerCount; ++l)
+    {
+        set.m_LayerMaskArray[l] = CreateValueArrayMask(set.m_DynamicFullValuesConstant, alloc);
+        if (set.m_LayerMaskArray[l] == nullptr)
+            return false;
+        SetValueMask(set.m_LayerMaskArray[l], true);
+    }
     return true;
 }
 
@@ -130,6 +197,21 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
             timings[i].m_StopTime = range.second;
             entry.m_ClipConstant = &timings[i];
         }
+        if (clip->PlaysFromMuscleClip())
+        {
+            // What the animator plays: the muscle clip's curves, through what its bindings drive.
+            ForEachMuscleClipBinding(clip->GetBindingConstant(), GetClipCurveCount(*clip->GetRuntimeAsset()->m_Clip),
+                                     [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t, uint32_t) {
+                                         if (VuzerAroved::Animation::IsTransformType(stored.classID))
+                                             return;
+                                         const AnimationSetBindings::Binding binding = BindingOf(stored);
+                                         if (stored.isPPtrCurve != 0)
+                                             objects.emplace(binding, 0);
+                                         else if (!IsMuscleBinding(binding))
+                                             floats.emplace(binding, 0);
+                                     });
+            continue;
+        }
         for (const AnimationClip::FloatCurve& curve : clip->GetFloatCurves())
         {
             const AnimationSetBindings::Binding binding = BindingOf(curve);
@@ -152,6 +234,11 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
     bindings->clipTimings = std::move(timings);
     bindings->allocator = &alloc;
     if (!FillValueConstant(*bindings, *set->m_DynamicFullValuesConstant, alloc))
+    {
+        DestroyAnimationSetBindings(bindings, alloc);
+        return nullptr;
+    }
+    if (!FillClipBindingIndices(*bindings, clips, alloc) || !FillLayerMasks(*set, alloc))
     {
         DestroyAnimationSetBindings(bindings, alloc);
         return nullptr;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -11,14 +12,21 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
+#include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Math/RotationOrder.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -168,16 +176,14 @@ FloatKey KeyOf(const Curve& curve)
                     dizozud::CRC32(curve.attribute.data(), curve.attribute.size())};
 }
 
-// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
-// names find below the root; false, and the binding cleared, when nothing is found.
-template<class Curve>
-bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
-                  AnimatorGenericBindings::FloatBinding& binding)
+// Binds a stored binding (a muscle clip's, or one made from a curve's names) at `target`; false,
+// and the binding cleared, when it binds nothing.
+bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const VuzerAroved::Animation::GenericBinding& stored,
+                bool objectReference, AnimatorGenericBindings::FloatBinding& binding)
 {
-    Transform* target = FindTarget(root, curve.path);
     if (cache == nullptr || target == nullptr)
         return false;
-    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, binding.binding);
+    binding.binding = stored;
     const int bound = objectReference ? cache->BindPPtrGeneric(binding.binding, *target, binding.bound)
                                       : cache->BindGeneric(binding.binding, *target, binding.bound);
     if (bound == VuzerAroved::Animation::kBindNothing || binding.bound.targetObject == nullptr)
@@ -188,7 +194,25 @@ bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Cu
     return true;
 }
 
+// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
+// names find below the root; false, and the binding cleared, when nothing is found.
+template<class Curve>
+bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
+                  AnimatorGenericBindings::FloatBinding& binding)
+{
+    Transform* target = FindTarget(root, curve.path);
+    if (cache == nullptr || target == nullptr)
+        return false;
+    VuzerAroved::Animation::GenericBinding made;
+    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, made);
+    return BindStored(cache, target, made, objectReference, binding);
+}
+
 using CurveRef = AnimatorGenericBindings::CurveRef;
+// The curve number of a value a muscle clip's evaluation derives rather than reads.
+constexpr uint32_t kDerivedCurve = 0xFFFFFFFFu;
+// The custom type of a muscle channel's binding.
+constexpr uint8_t kMuscleBindingType = 8;
 
 // One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
 // rotation as a unit quaternion, a float in x (the rest left as it was).
@@ -357,6 +381,158 @@ void ClearRootLoop(AnimatorValueBuffer& buffer)
 }
 }
 
+namespace
+{
+// What a reader of a muscle clip at one time holds: its values by slot (four floats each) and
+// its object references by object slot, with which of them it animates. Each thread keeps a
+// stack of them, taken and given back in order, so sampling allocates nothing once warm.
+struct MuscleSample
+{
+    std::vector<float> values;
+    std::vector<int32_t> objects;
+    std::vector<uint8_t> animatesObject;
+};
+
+struct MuscleSampleStack
+{
+    std::vector<std::unique_ptr<MuscleSample>> samples;
+    size_t used = 0;
+};
+
+MuscleSampleStack& ThreadMuscleSamples()
+{
+    thread_local MuscleSampleStack stack;
+    return stack;
+}
+}
+
+// A clip's values at one moment, curve by curve: a clip of records evaluates each curve at the
+// time; a clip played from its muscle clip is evaluated whole by the kernel once, or, at its start,
+// stop or reference, read from the values its muscle clip stores.
+class AnimatorGenericBindings::ClipReader
+{
+public:
+    ClipReader(const AnimatorGenericBindings& bindings, size_t clipIndex, AnimationClip& clip, float time, ClipMoment moment = kAtTime)
+        : m_Clip(clip), m_Time(time)
+    {
+        if (!bindings.PlaysFromMuscleClip(clipIndex))
+            return;
+        const MuscleClipSource& source = bindings.m_MuscleClips[clipIndex];
+        switch (moment)
+        {
+            case kAtStart:
+                m_Values = source.start.data();
+                return;
+            case kAtStop:
+                m_Values = source.stop.data();
+                return;
+            case kAtReference:
+                m_Values = source.reference.data();
+                return;
+            case kAtTime:
+                break;
+        }
+        MuscleSampleStack& stack = ThreadMuscleSamples();
+        if (stack.used == stack.samples.size())
+            stack.samples.push_back(std::make_unique<MuscleSample>());
+        m_Sample = stack.samples[stack.used++].get();
+        bindings.EvaluateMuscleClip(clipIndex, time, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
+        m_Values = m_Sample->values.data();
+    }
+    ~ClipReader()
+    {
+        if (m_Sample != nullptr)
+            --ThreadMuscleSamples().used;
+    }
+    ClipReader(const ClipReader&) = delete;
+    ClipReader& operator=(const ClipReader&) = delete;
+
+    bool FromMuscleClip() const { return m_Values != nullptr; }
+    AnimationClip& Clip() const { return m_Clip; }
+    float Time() const { return m_Time; }
+
+    // The curve's value in its slot's form, as EvaluateCurve gives it.
+    void Read(const CurveRef& ref, float* v) const
+    {
+        if (m_Values == nullptr)
+        {
+            EvaluateCurve(ref, m_Clip, m_Time, v);
+            return;
+        }
+        const float* value = m_Values + 4 * (size_t)ref.slot;
+        if (ref.set == CurveRef::kFloat)
+            v[0] = value[0];
+        else
+            std::copy_n(value, 4, v);
+    }
+    // The object reference the clip chooses for an object slot; false when it chooses none here.
+    bool ReadObject(uint32_t slot, int32_t& instanceID) const
+    {
+        if (m_Sample == nullptr || slot >= m_Sample->objects.size() || m_Sample->animatesObject[slot] == 0)
+            return false;
+        instanceID = m_Sample->objects[slot];
+        return true;
+    }
+
+private:
+    AnimationClip& m_Clip;
+    float m_Time;
+    const float* m_Values = nullptr;
+    MuscleSample* m_Sample = nullptr;
+};
+
+namespace
+{
+// The rotation order of a stored euler binding, which keeps none: the order euler curves take.
+constexpr int16_t kStoredEulerOrder = (int16_t)math::kRotationOrderZXY;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+// Values laid out by section into values by slot (four floats each): a position or scale in x,
+// y, z (w 0), a rotation as a unit quaternion, a float in x; the slots `mask` leaves out keep
+// what `slots` holds. `eulerDegrees`: the quaternions of these euler slots still hold their three
+// angles (the kernel's deltas do not convert them).
+void CopySectionsToSlots(const std::vector<AnimatorGenericBindings::TransformBinding>& kinds, const std::vector<uint32_t>& sectionIndex,
+                         size_t floatCount, const dizozud::ValueArray& values, const dizozud::ValueArrayMask& mask, const std::vector<int16_t>* eulerDegrees,
+                         std::vector<float>& slots)
+{
+    for (size_t s = 0; s < kinds.size(); ++s)
+    {
+        const uint32_t i = sectionIndex[s];
+        float* v = slots.data() + 4 * s;
+        switch (kinds[s].kind)
+        {
+            case kAnimatorBindPosition:
+                if (!mask.m_PositionValues[i])
+                    break;
+                StoreVector(v, Vector3f(values.m_PositionValues[i].x, values.m_PositionValues[i].y, values.m_PositionValues[i].z));
+                break;
+            case kAnimatorBindScale:
+                if (!mask.m_ScaleValues[i])
+                    break;
+                StoreVector(v, Vector3f(values.m_ScaleValues[i].x, values.m_ScaleValues[i].y, values.m_ScaleValues[i].z));
+                break;
+            default:
+            {
+                if (!mask.m_QuaternionValues[i])
+                    break;
+                const math::float4& q = values.m_QuaternionValues[i];
+                if (eulerDegrees != nullptr && (*eulerDegrees)[i] != -1)
+                {
+                    const Vector3f radians(q.x * kRadiansPerDegree, q.y * kRadiansPerDegree, q.z * kRadiansPerDegree);
+                    StoreQuaternion(v, NormalizeSafe(EulerToQuaternion(radians, (math::RotationOrder)kStoredEulerOrder)));
+                }
+                else
+                    StoreQuaternion(v, NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+                break;
+            }
+        }
+    }
+    for (size_t f = 0; f < floatCount && f < values.m_FloatCount; ++f)
+        if (mask.m_FloatValues[f])
+            slots[4 * (kinds.size() + f)] = values.m_FloatValues[f];
+}
+}
+
 uint32_t AnimatorPathHash(const std::string& path)
 {
     return path.empty() ? 0u : dizozud::CRC32(path.data(), path.size());
@@ -426,13 +602,47 @@ uint32_t AnimatorGenericBindings::AddTransformSlot(uint32_t path, uint32_t kind)
 
 // What Build gathers from the clips before it binds: each new transform slot's path, and the
 // first curve of each float and object-reference slot (the curve whose names the slot binds).
+// A muscle clip's bindings name their targets by path hash only: those slots bind through the
+// hierarchy's paths hashed once.
 struct AnimatorGenericBindings::PendingCurves
 {
     std::map<FloatKey, uint32_t> floatSlots;
     std::map<FloatKey, uint32_t> objectSlots;
     std::vector<std::pair<std::string, size_t>> transformPaths;
+    std::vector<std::pair<uint32_t, size_t>> hashedTransformPaths;
     std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
+    std::vector<std::pair<const VuzerAroved::Animation::GenericBinding*, size_t>> storedFloats;
+    // Per object slot, the curve record or the stored binding it binds by.
     std::vector<const AnimationClip::PPtrCurve*> objectCurves;
+    std::vector<const VuzerAroved::Animation::GenericBinding*> storedObjects;
+    // The motion channels a root-family muscle clip gets, which no stored binding names.
+    std::deque<VuzerAroved::Animation::GenericBinding> motionChannels;
+
+    std::map<uint32_t, Transform*> hashedPaths;
+    bool pathsHashed = false;
+    // The transform whose path below `root` hashes to `hash` (the first, depth first); null for none.
+    Transform* FindByPathHash(Transform& root, uint32_t hash)
+    {
+        if (hash == 0)
+            return &root;
+        if (!pathsHashed)
+        {
+            pathsHashed = true;
+            HashPaths(root, PathHashState());
+        }
+        const auto found = hashedPaths.find(hash);
+        return found != hashedPaths.end() ? found->second : nullptr;
+    }
+    void HashPaths(Transform& transform, const PathHashState& state)
+    {
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            Transform& child = transform.GetChild(i);
+            const PathHashState childState = AppendPathToHash(state, child.GetGameObject().GetName());
+            hashedPaths.emplace(childState.Hash(), &child);
+            HashPaths(child, childState);
+        }
+    }
 };
 
 void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
@@ -444,9 +654,16 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     PendingCurves pending;
     m_ClipCurves.resize(clips.size());
     m_ClipObjects.resize(clips.size());
+    m_MuscleClips.resize(clips.size());
     for (size_t c = 0; c < clips.size(); ++c)
-        if (clips[c] != nullptr)
+    {
+        if (clips[c] == nullptr)
+            continue;
+        if (clips[c]->PlaysFromMuscleClip())
+            CollectMuscleClipCurves(c, *clips[c], pending);
+        else
             CollectClipCurves(c, *clips[c], pending);
+    }
     BindTransformSlots(pending, root, skeleton);
     OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
@@ -464,6 +681,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     FindGravityCurves(clips, set);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
+    BindMuscleClips(clips, set);
 }
 
 // The clip's curves onto the slots: a transform slot per new path and kind, a float or object
@@ -501,20 +719,95 @@ void AnimatorGenericBindings::CollectClipCurves(size_t clipIndex, AnimationClip&
             continue;
         auto inserted = pending.objectSlots.emplace(KeyOf(objects[i]), (uint32_t)pending.objectSlots.size());
         if (inserted.second)
+        {
             pending.objectCurves.push_back(&objects[i]);
+            pending.storedObjects.push_back(nullptr);
+        }
         m_ClipObjects[clipIndex].emplace_back((uint32_t)i, inserted.first->second);
+    }
+}
+
+// The muscle clip's curves onto the slots, by what its bindings drive: each transform binding's
+// first curve starts its slot's value, a float or object binding's curve is its value.
+void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending)
+{
+    using VuzerAroved::Animation::GenericBinding;
+    m_MuscleClips[clipIndex].muscle = clip.GetRuntimeAsset();
+    std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const AnimationClipBindingConstant& constant = clip.GetBindingConstant();
+    ForEachMuscleClipBinding(constant, GetClipCurveCount(*clip.GetRuntimeAsset()->m_Clip), [&](const GenericBinding& binding, uint32_t first, uint32_t) {
+        if (VuzerAroved::Animation::IsTransformType(binding.classID))
+        {
+            CurveRef::Set set;
+            switch (binding.attribute)
+            {
+                case kAnimatorBindPosition: set = CurveRef::kPosition; break;
+                case kAnimatorBindRotation: set = CurveRef::kRotation; break;
+                case kAnimatorBindScale: set = CurveRef::kScale; break;
+                case kAnimatorBindEuler: set = CurveRef::kEuler; break;
+                default: return;
+            }
+            const size_t before = m_Transforms.size();
+            const uint32_t slot = AddTransformSlot(binding.path, binding.attribute);
+            if (m_Transforms.size() != before)
+                pending.hashedTransformPaths.emplace_back(binding.path, slot);
+            refs.push_back(CurveRef{set, first, slot});
+            return;
+        }
+        const FloatKey key{binding.path, binding.classID, binding.script.GetInstanceID(), MuscleClipBindingAttribute(binding)};
+        if (binding.isPPtrCurve != 0)
+        {
+            auto inserted = pending.objectSlots.emplace(key, (uint32_t)pending.objectSlots.size());
+            if (inserted.second)
+            {
+                pending.objectCurves.push_back(nullptr);
+                pending.storedObjects.push_back(&binding);
+            }
+            m_ClipObjects[clipIndex].emplace_back(first, inserted.first->second);
+            return;
+        }
+        auto inserted = pending.floatSlots.emplace(key, (uint32_t)pending.floatSlots.size());
+        if (inserted.second)
+            pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
+        refs.push_back(CurveRef{CurveRef::kFloat, first, inserted.first->second});
+    });
+    // A body moved by its root channels alone moves the figure by the motion the kernel derives
+    // from them: the clip animates the motion channels too, with values of no curve of its own.
+    const dizozud::animation::ClipMuscleConstant& muscle = *clip.GetRuntimeAsset();
+    if (!dizozud::animation::HasRootCurves(muscle) || dizozud::animation::HasMotionCurves(muscle))
+        return;
+    m_MuscleClips[clipIndex].rootFamily = true;
+    for (int channel = 0; channel < kHumanTransformChannels; ++channel)
+    {
+        GenericBinding& binding = pending.motionChannels.emplace_back();
+        binding.classID = CLASS_Animator;
+        binding.customType = kMuscleBindingType;
+        binding.attribute = (uint32_t)channel;
+        const FloatKey key{0, CLASS_Animator, 0, MuscleClipBindingAttribute(binding)};
+        auto inserted = pending.floatSlots.emplace(key, (uint32_t)pending.floatSlots.size());
+        if (inserted.second)
+            pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
+        refs.push_back(CurveRef{CurveRef::kFloat, kDerivedCurve, inserted.first->second});
     }
 }
 
 // The root's own slots bind to the root; in an optimised hierarchy the others bind to the
 // skeleton node of their path hash, else to the transform of their path.
-void AnimatorGenericBindings::BindTransformSlots(const PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
+void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
 {
     for (const auto& entry : pending.transformPaths)
     {
         TransformBinding& binding = m_Transforms[entry.second];
         if (skeleton == nullptr || entry.first.empty())
             binding.transform = FindTarget(root, entry.first);
+        else
+            binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
+    }
+    for (const auto& entry : pending.hashedTransformPaths)
+    {
+        TransformBinding& binding = m_Transforms[entry.second];
+        if (skeleton == nullptr || entry.first == 0)
+            binding.transform = pending.FindByPathHash(root, entry.first);
         else
             binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
     }
@@ -561,21 +854,32 @@ void AnimatorGenericBindings::FindClipRootCurves()
         }
 }
 
-void AnimatorGenericBindings::BindFloatSlots(const PendingCurves& pending, Transform& root)
+void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& root)
 {
-    m_Floats.resize(pending.floatCurves.size());
+    m_Floats.resize(pending.floatCurves.size() + pending.storedFloats.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    const auto identify = [&](FloatBinding& binding, uint32_t path, int classID, uint32_t attribute) {
+        binding.pathHash = path;
+        binding.classID = classID;
+        binding.attributeHash = attribute;
+        if (binding.classID == CLASS_Animator && binding.pathHash == 0)   // the Animator itself
+            binding.humanMaskBit = HumanMaskBitOfChannel(dizozud::animation::FindMuscleIndex(binding.attributeHash));
+        m_HasHumanChannels |= binding.humanMaskBit >= 0;
+    };
     for (const auto& entry : pending.floatCurves)
     {
         const AnimationClip::FloatCurve& curve = *entry.first;
         FloatBinding& binding = m_Floats[entry.second];
-        binding.pathHash = AnimatorPathHash(curve.path);
-        binding.classID = curve.classID;
-        binding.attributeHash = dizozud::CRC32(curve.attribute.data(), curve.attribute.size());
-        if (binding.classID == CLASS_Animator && binding.pathHash == 0)   // the Animator itself
-            binding.humanMaskBit = HumanMaskBitOfChannel(dizozud::animation::FindMuscleIndex(binding.attributeHash));
-        m_HasHumanChannels |= binding.humanMaskBit >= 0;
+        identify(binding, AnimatorPathHash(curve.path), curve.classID, dizozud::CRC32(curve.attribute.data(), curve.attribute.size()));
         if (BindToTarget(cache, root, curve, false, binding))
+            Watch(binding.bound.targetObject);
+    }
+    for (const auto& entry : pending.storedFloats)
+    {
+        const VuzerAroved::Animation::GenericBinding& stored = *entry.first;
+        FloatBinding& binding = m_Floats[entry.second];
+        identify(binding, stored.path, stored.classID, MuscleClipBindingAttribute(stored));
+        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, false, binding))
             Watch(binding.bound.targetObject);
     }
 }
@@ -645,13 +949,18 @@ void AnimatorGenericBindings::MirrorHumanChannels(AnimatorValueBuffer& values) c
     }
 }
 
-void AnimatorGenericBindings::BindObjectSlots(const PendingCurves& pending, Transform& root)
+void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform& root)
 {
     m_Objects.resize(pending.objectCurves.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     for (size_t i = 0; i < pending.objectCurves.size(); ++i)
-        if (BindToTarget(cache, root, *pending.objectCurves[i], true, m_Objects[i]))
+    {
+        const VuzerAroved::Animation::GenericBinding* stored = pending.storedObjects[i];
+        const bool bound = stored != nullptr ? BindStored(cache, pending.FindByPathHash(root, stored->path), *stored, true, m_Objects[i])
+                                             : BindToTarget(cache, root, *pending.objectCurves[i], true, m_Objects[i]);
+        if (bound)
             Watch(m_Objects[i].bound.targetObject);
+    }
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
@@ -665,6 +974,12 @@ void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<Animat
         {
             if (ref.set == CurveRef::kFloat)
                 continue;
+            // The kernel evaluates a muscle clip whole: its slots count as animated.
+            if (PlaysFromMuscleClip(c))
+            {
+                constants[ref.slot].See(ref.set, false, nullptr);
+                continue;
+            }
             float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             bool constant = false;
             if (ref.set == CurveRef::kRotation)
@@ -745,6 +1060,7 @@ void AnimatorGenericBindings::Clear()
     m_ClipGravity.clear();
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
+    ClearMuscleClips();
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -783,23 +1099,34 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
 {
     if (clipIndex >= m_ClipCurves.size())
         return;
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time), out);
+}
+
+void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size())
+        return;
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time, stop ? kAtStop : kAtStart), out);
+}
+
+void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& reader, AnimatorValueBuffer& out) const
+{
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
     {
         if (IsHumanTransformSlot(ref.slot))
             continue;
-        EvaluateCurve(ref, clip, time, out.Slot(ref.slot));
+        reader.Read(ref, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
     // `out` arrives reset: added by 1, the human transforms and the gravity are the sample.
     if (m_HasHumanTransforms)
-        AddHumanTransforms(clipIndex, clip, time, nullptr, 1.0f, out);
-    SampleGravity(clipIndex, clip, time, 1.0f, out);
-    SampleObjects(clipIndex, clip, time, 1.0f, out);
+        AddHumanTransforms(clipIndex, reader, nullptr, 1.0f, out);
+    SampleGravity(clipIndex, reader, 1.0f, out);
+    SampleObjects(clipIndex, reader, 1.0f, out);
 }
 
 // A stepped curve: the key at or before the time holds (the first key before it).
-void AnimatorGenericBindings::SampleObjects(size_t clipIndex, AnimationClip& clip, float time, float weight,
-                                            AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleObjects(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipObjects.size() || m_ClipObjects[clipIndex].empty() || !(weight > 0.0f))
         return;
@@ -808,7 +1135,21 @@ void AnimatorGenericBindings::SampleObjects(size_t clipIndex, AnimationClip& cli
         out.objects.assign(m_Objects.size(), 0);
         out.objectWeights.assign(m_Objects.size(), 0.0f);
     }
-    const std::vector<AnimationClip::PPtrCurve>& curves = clip.GetPPtrCurves();
+    if (reader.FromMuscleClip())
+    {
+        for (const auto& entry : m_ClipObjects[clipIndex])
+        {
+            const uint32_t slot = entry.second;
+            int32_t chosen = 0;
+            if (weight <= out.objectWeights[slot] || !reader.ReadObject(slot, chosen))
+                continue;
+            out.objects[slot] = chosen;
+            out.objectWeights[slot] = weight;
+        }
+        return;
+    }
+    const float time = reader.Time();
+    const std::vector<AnimationClip::PPtrCurve>& curves = reader.Clip().GetPPtrCurves();
     for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
     {
         if (curveIndex >= curves.size() || curves[curveIndex].curve.empty() || weight <= out.objectWeights[slot])
@@ -894,9 +1235,10 @@ void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    AddClipSample(clipIndex, clip, time, nullptr, weight, out);
-    SampleGravity(clipIndex, clip, time, weight, out);
-    SampleObjects(clipIndex, clip, time, weight, out);
+    const ClipReader now(*this, clipIndex, clip, time);
+    AddClipSample(clipIndex, now, nullptr, weight, out);
+    SampleGravity(clipIndex, now, weight, out);
+    SampleObjects(clipIndex, now, weight, out);
 }
 
 void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
@@ -904,9 +1246,12 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
 {
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
-    AddClipSample(clipIndex, clip, time, &referenceTime, weight, out);
+    // A muscle clip's change is from its reference pose (its start where it stores none).
+    const ClipReader now(*this, clipIndex, clip, time);
+    const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
+    AddClipSample(clipIndex, now, &reference, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
-    SampleObjects(clipIndex, clip, time, weight, out);
+    SampleObjects(clipIndex, now, weight, out);
 }
 
 void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
@@ -1151,13 +1496,15 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
     const int rotation = m_ClipRootCurves[clipIndex].second;
     float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const ClipReader first(*this, clipIndex, clip, start, kAtStart);
+    const ClipReader last(*this, clipIndex, clip, stop, kAtStop);
     if (position >= 0 && m_RootSlots.position >= 0)
     {
         // A change from the start moves as the value does: the start cancels out.
         if (cycles != 0)
         {
-            EvaluateCurve(refs[(size_t)position], clip, start, a);
-            EvaluateCurve(refs[(size_t)position], clip, stop, b);
+            first.Read(refs[(size_t)position], a);
+            last.Read(refs[(size_t)position], b);
             for (int k = 0; k < 3; ++k)
                 out.rootShift[k] += weight * (float)cycles * (b[k] - a[k]);
         }
@@ -1167,8 +1514,8 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
     {
         if (cycles != 0)
         {
-            EvaluateCurve(refs[(size_t)rotation], clip, start, a);
-            EvaluateCurve(refs[(size_t)rotation], clip, stop, b);
+            first.Read(refs[(size_t)rotation], a);
+            last.Read(refs[(size_t)rotation], b);
             const Quaternionf first = ReadQuaternion(a);
             const Quaternionf last = ReadQuaternion(b);
             // One loop of values q turns by last * conj(first) in front of q; of changes
@@ -1281,7 +1628,10 @@ void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*
         const dizozud::animation::ClipMuscleConstant* muscle = clips[c]->GetRuntimeAsset();
         ClipGravity& entry = m_ClipGravity[c];
         entry.gravity = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
-        entry.xzMotion = ClipMovesHuman(c) || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
+        // A body moving by its root channels alone lets the feet correct it, the motion the kernel
+        // derives for it as well.
+        const bool ownMotion = ClipMovesHuman(c) && !(c < m_MuscleClips.size() && m_MuscleClips[c].rootFamily);
+        entry.xzMotion = ownMotion || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
         for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
             if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
                 entry.curve = (int)i;
@@ -1295,33 +1645,33 @@ void AnimatorGenericBindings::UseWholeGravityWithoutCurve()
             entry.gravity = 1.0f;
 }
 
-void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleGravity(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)
         return;
     const ClipGravity& entry = m_ClipGravity[clipIndex];
     float v[4] = {entry.gravity, 0.0f, 0.0f, 0.0f};
     if (entry.curve >= 0)
-        EvaluateCurve(m_ClipCurves[clipIndex][(size_t)entry.curve], clip, time, v);
+        reader.Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
     out.gravity += weight * v[0];
     out.gravityWeight += weight;
     out.xzMotion += weight * entry.xzMotion;
 }
 
 void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,
-                                                     AnimationClip& clip, float time, float* v) const
+                                                     const ClipReader& reader, float* v) const
 {
     for (int k = 0; k < kHumanTransformChannels; ++k)
     {
         const int32_t curve = curves.curves[transform * kHumanTransformChannels + k];
         float value[4] = {IdentityChannel(k), 0.0f, 0.0f, 0.0f};
         if (curve >= 0)
-            EvaluateCurve(refs[(size_t)curve], clip, time, value);
+            reader.Read(refs[(size_t)curve], value);
         v[k] = value[0];
     }
 }
 
-void AnimatorGenericBindings::AddClipSample(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
+void AnimatorGenericBindings::AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* referenceReader, float weight,
                                             AnimatorValueBuffer& out) const
 {
     float v[4];
@@ -1330,17 +1680,17 @@ void AnimatorGenericBindings::AddClipSample(size_t clipIndex, AnimationClip& cli
     {
         if (IsHumanTransformSlot(ref.slot))
             continue;
-        EvaluateCurve(ref, clip, time, v);
-        if (referenceTime != nullptr)
+        now.Read(ref, v);
+        if (referenceReader != nullptr)
         {
-            EvaluateCurve(ref, clip, *referenceTime, reference);
+            referenceReader->Read(ref, reference);
             SubtractReference(ref.set, v, reference);
         }
         AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
         out.weights[ref.slot] += weight;
     }
     if (m_HasHumanTransforms)
-        AddHumanTransforms(clipIndex, clip, time, referenceTime, weight, out);
+        AddHumanTransforms(clipIndex, now, referenceReader, weight, out);
 }
 
 // Adds one human transform (position, then rotation on the side of what `out` holds) by `weight`
@@ -1367,20 +1717,20 @@ void AnimatorGenericBindings::AddHumanTransform(AnimatorValueBuffer& out, int tr
 // change (an additive layer's) is the body's alone, from the reference to now, each taken in
 // its motion's frame, as the pose is evaluated: the additive clip adds no motion, and its goals
 // follow the body they hang on.
-void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime,
-                                                 float weight, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
+                                                 AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipHumanCurves.size() || weight == 0.0f)
         return;
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
     float v[kHumanTransformChannels];
-    if (referenceTime == nullptr)
+    if (reference == nullptr)
     {
         for (int g = 0; g < kHumanTransformCount; ++g)
             if (curves.touches[g])
             {
-                EvaluateHumanTransform(refs, curves, g, clip, time, v);
+                EvaluateHumanTransform(refs, curves, g, now, v);
                 AddHumanTransform(out, g, v, weight);
             }
         return;
@@ -1389,13 +1739,13 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, AnimationClip
     if (!curves.touches[kBody])
         return;
     float motion[kHumanTransformChannels];
-    EvaluateHumanTransform(refs, curves, kMotion, clip, time, motion);
-    EvaluateHumanTransform(refs, curves, kBody, clip, time, v);
-    const math::trsX now = math::invMul(HumanTransformX(motion), HumanTransformX(v));
-    EvaluateHumanTransform(refs, curves, kMotion, clip, *referenceTime, motion);
-    EvaluateHumanTransform(refs, curves, kBody, clip, *referenceTime, v);
-    const math::trsX reference = math::invMul(HumanTransformX(motion), HumanTransformX(v));
-    math::trsX change = math::invMul(reference, now);
+    EvaluateHumanTransform(refs, curves, kMotion, now, motion);
+    EvaluateHumanTransform(refs, curves, kBody, now, v);
+    const math::trsX body = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    EvaluateHumanTransform(refs, curves, kMotion, *reference, motion);
+    EvaluateHumanTransform(refs, curves, kBody, *reference, v);
+    const math::trsX referenceBody = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    math::trsX change = math::invMul(referenceBody, body);
     change.q = math::quatNormalize(change.q);
     StoreHumanTransform(v, change);
     AddHumanTransform(out, kBody, v, weight);
@@ -1530,9 +1880,9 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
         const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
         const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
         float v[kHumanTransformChannels];
-        EvaluateHumanTransform(refs, curves, 0, clip, start, v);
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, start, kAtStart), v);
         const math::trsX first = HumanTransformX(v);
-        EvaluateHumanTransform(refs, curves, 0, clip, stop, v);
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
         const math::trsX last = HumanTransformX(v);
         const math::float4 loop = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
         const math::float4 shift = last.t - math::quatMulVec(loop, first.t);
@@ -1627,4 +1977,306 @@ void AnimatorGenericBindings::Forget(const Object* target)
     m_Notified.erase(std::remove_if(m_Notified.begin(), m_Notified.end(), [&](const auto& n) { return n.first == target; }),
                      m_Notified.end());
     m_Watched.erase(std::remove(m_Watched.begin(), m_Watched.end(), target), m_Watched.end());
+}
+
+// The value array the kernel's clip evaluation fills for this animator: its positions, rotations
+// and scales are the transform slots of those kinds, its floats the float slots, its integers
+// the object slots, each in slot order.
+void AnimatorGenericBindings::BuildValueLayout()
+{
+    using namespace dizozud;
+    const size_t count = m_Transforms.size() + m_Floats.size() + m_Objects.size();
+    m_ValueLayout = m_MuscleAllocator.Construct<ValueArrayConstant>();
+    ValueConstant* entries = m_MuscleAllocator.ConstructArray<ValueConstant>(count);
+    m_SectionIndex.assign(GetSlotCount(), 0);
+    uint32_t positions = 0, quaternions = 0, scales = 0;
+    size_t e = 0;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const uint32_t kind = m_Transforms[s].kind;
+        uint32_t& next = kind == kAnimatorBindPosition ? positions : kind == kAnimatorBindScale ? scales : quaternions;
+        const ValueType type = kind == kAnimatorBindPosition ? kPositionType : kind == kAnimatorBindScale ? kScaleType : kQuaternionType;
+        m_SectionIndex[s] = next;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Transforms[s].path, kind, (uint32_t)type, next};
+        ++next;
+    }
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        m_SectionIndex[m_Transforms.size() + f] = (uint32_t)f;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Floats[f].attributeHash, m_Floats[f].pathHash, (uint32_t)kFloatType, (uint32_t)f};
+    }
+    for (size_t o = 0; o < m_Objects.size(); ++o)
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Objects[o].binding.attribute, m_Objects[o].binding.path, (uint32_t)kInt32Type, (uint32_t)o};
+    if (m_ValueLayout != nullptr && entries != nullptr)
+    {
+        m_ValueLayout->m_ValueArray.Set(entries);
+        m_ValueLayout->m_Count = (uint32_t)count;
+    }
+    else
+        m_MuscleAllocator.Deallocate(entries);
+    m_LayoutDefaults = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_MuscleValues = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_MuscleMask = CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
+    if (m_LayoutDefaults == nullptr)
+        return;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const float* v = m_Defaults.data() + 4 * s;
+        const uint32_t i = m_SectionIndex[s];
+        const uint32_t kind = m_Transforms[s].kind;
+        if (kind == kAnimatorBindPosition && i < m_LayoutDefaults->m_PositionCount)
+            m_LayoutDefaults->m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
+        else if (kind == kAnimatorBindScale && i < m_LayoutDefaults->m_ScaleCount)
+            m_LayoutDefaults->m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
+        else if (kind == kAnimatorBindRotation && i < m_LayoutDefaults->m_QuaternionCount)
+            m_LayoutDefaults->m_QuaternionValues[i] = math::float4(v[0], v[1], v[2], v[3]);
+    }
+    for (size_t f = 0; f < m_Floats.size() && f < m_LayoutDefaults->m_FloatCount; ++f)
+        m_LayoutDefaults->m_FloatValues[f] = m_Defaults[4 * (m_Transforms.size() + f)];
+}
+
+// Which clip float each value of the layout takes, from the clip's curve refs (a ref's curve is
+// the first of its value's), and the values its muscle clip stores at its start, stop and
+// reference pose, by slot.
+void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source)
+{
+    using namespace dizozud;
+    const uint32_t positionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_PositionCount : 0;
+    const uint32_t quaternionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_QuaternionCount : 0;
+    const uint32_t scaleCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_ScaleCount : 0;
+    source.positions.assign(positionCount, -1);
+    source.quaternions.assign(quaternionCount, -1);
+    source.eulers.assign(quaternionCount, -1);
+    source.orders.assign(quaternionCount, kStoredEulerOrder);
+    source.scales.assign(scaleCount, -1);
+    source.floats.assign(m_Floats.size(), -1);
+    source.ints.assign(m_Objects.size(), -1);
+    const auto index = [](uint32_t curve) { return (int16_t)(curve <= (uint32_t)INT16_MAX ? curve : -1); };
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        const uint32_t i = m_SectionIndex[ref.slot];
+        if (ref.curveIndex == kDerivedCurve)
+        {
+            const int channel = dizozud::animation::FindMuscleIndex(m_Floats[ref.slot - m_Transforms.size()].attributeHash);
+            if (channel >= 0 && channel < kHumanTransformChannels)
+                source.motionSlots[channel] = (int32_t)ref.slot;
+            continue;
+        }
+        switch (ref.set)
+        {
+            case CurveRef::kPosition: source.positions[i] = index(ref.curveIndex); break;
+            case CurveRef::kRotation: source.quaternions[i] = index(ref.curveIndex); break;
+            case CurveRef::kEuler: source.eulers[i] = index(ref.curveIndex); break;
+            case CurveRef::kScale: source.scales[i] = index(ref.curveIndex); break;
+            case CurveRef::kFloat: source.floats[i] = index(ref.curveIndex); break;
+        }
+    }
+    for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
+        source.ints[slot] = index(curveIndex);
+    // An object-reference curve's value selects an entry of the clip's object table.
+    for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
+        source.objectTable.push_back(object.GetInstanceID());
+    animation::ClipBindings& b = source.bindings;
+    b.m_PositionIndex = source.positions.data();
+    b.m_QuaternionIndex = source.quaternions.data();
+    b.m_EulerIndex = source.eulers.data();
+    b.m_RotationOrder = source.orders.data();
+    b.m_ScaleIndex = source.scales.data();
+    b.m_FloatIndex = source.floats.data();
+    b.m_IntIndex = source.ints.data();
+    b.m_IntTable = reinterpret_cast<const uint8_t*>(source.objectTable.data());
+    b.m_IntTableSize = source.objectTable.size() * sizeof(int32_t);
+
+    ValueArray* start = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArray* stop = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArray* reference = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArrayMask* mask = CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr && mask != nullptr)
+    {
+        for (uint32_t i = 0; i < mask->m_PositionCount; ++i)
+            mask->m_PositionValues[i] = source.positions[i] != -1;
+        for (uint32_t i = 0; i < mask->m_QuaternionCount; ++i)
+            mask->m_QuaternionValues[i] = source.quaternions[i] != -1 || source.eulers[i] != -1;
+        for (uint32_t i = 0; i < mask->m_ScaleCount; ++i)
+            mask->m_ScaleValues[i] = source.scales[i] != -1;
+        for (uint32_t i = 0; i < mask->m_FloatCount; ++i)
+            mask->m_FloatValues[i] = source.floats[i] != -1;
+        animation::DeltasFromClip(*source.muscle, b, *mask, *start, *stop, *reference);
+        // Euler slots with a quaternion binding too take the quaternion, as the evaluation does.
+        std::vector<int16_t> eulerOnly(source.eulers);
+        for (size_t i = 0; i < eulerOnly.size(); ++i)
+            if (source.quaternions[i] != -1)
+                eulerOnly[i] = -1;
+        for (auto [values, slots] : {std::make_pair(start, &source.start), std::make_pair(stop, &source.stop),
+                                     std::make_pair(reference, &source.reference)})
+        {
+            slots->assign(m_Defaults.begin(), m_Defaults.end());
+            CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *values, *mask, &eulerOnly, *slots);
+        }
+        if (source.rootFamily)
+            WriteStoredMotion(source);
+    }
+    DestroyValueArray(start, m_MuscleAllocator);
+    DestroyValueArray(stop, m_MuscleAllocator);
+    DestroyValueArray(reference, m_MuscleAllocator);
+    DestroyValueArrayMask(mask, m_MuscleAllocator);
+    if (source.start.size() != m_Defaults.size())
+        source.start = source.stop = source.reference = m_Defaults;
+}
+
+// A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
+// there (through a memory of its own: the evaluation reads no other time), and at its start and
+// stop.
+void AnimatorGenericBindings::WriteStoredMotion(MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    const Clip& clip = *muscle.m_Clip;
+    const size_t count = (size_t)GetClipCurveCount(clip);
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>(count, INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    std::vector<float> references(count, 0.0f);
+    const bool hasReference = !muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount > 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ValueDelta delta = i < muscle.m_ValueArrayDeltaCount && !muscle.m_ValueArrayDelta.IsNull() ? muscle.m_ValueArrayDelta[i] : ValueDelta();
+        references[i] = !hasReference ? delta.m_Start : i < muscle.m_ValueArrayReferencePoseCount ? muscle.m_ValueArrayReferencePose[i] : 0.0f;
+    }
+    WriteRootFamilyMotion(source, muscle.m_StartTime, references.data(), *memory, source.reference);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    // Its loop's ends are those the kernel's evaluation crosses a loop by.
+    math::trsX start, stop;
+    GetRootFamilyLoopX(muscle, start, stop);
+    WriteMotionSlots(source, start, source.start);
+    WriteMotionSlots(source, stop, source.stop);
+}
+
+void AnimatorGenericBindings::WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots)
+{
+    const float channels[kHumanTransformChannels] = {motion.t.x, motion.t.y, motion.t.z, motion.q.x, motion.q.y, motion.q.z, motion.q.w};
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (source.motionSlots[k] >= 0 && 4 * (size_t)source.motionSlots[k] < slots.size())
+            slots[4 * (size_t)source.motionSlots[k]] = channels[k];
+}
+
+// The kernel's evaluation of the clip at its own time (normalised over its range, its cycle offset
+// undone: the time read is already the clip time), the previous time the same: of its outputs the
+// motion transform, the root reduced to its heading and adjusted by the clip's root settings
+// (orientation offset, level, keep-original, loop blending, height from the feet). The body and
+// goal channels keep the clip's values: the humanoid takes the pose relative to this motion, as
+// the kernel re-expresses it.
+void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
+                                                    dizozud::animation::ClipMemory& memory, std::vector<float>& slots)
+{
+    using namespace dizozud::animation;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
+    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
+    // A looping clip's fraction of 1 is 0: its stop reads just before.
+    if (muscle.m_LoopTime && normalized >= 1.0f)
+        normalized = std::nextafter(1.0f, 0.0f);
+    ClipMuscleInput input;
+    input.m_Time = normalized;
+    input.m_PreviousTime = normalized;
+    input.m_Mirror = muscle.m_Mirror;
+    input.m_CycleOffset = -muscle.m_CycleOffset;
+    MotionOutput out;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, memory);
+    EvaluateClipMuscle(muscle, input, curveValues, out, pose, memory);
+    WriteMotionSlots(source, out.m_MotionX, slots);
+}
+
+// The clip memories come from the clip set the controller built over these clips, sized by the
+// curve counts its bindings use; clips bound without a controller get a set of their own.
+void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set)
+{
+    if (std::none_of(m_MuscleClips.begin(), m_MuscleClips.end(), [](const MuscleClipSource& source) { return source.muscle != nullptr; }))
+    {
+        m_MuscleClips.clear();
+        return;
+    }
+    BuildValueLayout();
+    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        MuscleClipSource& source = m_MuscleClips[c];
+        if (source.muscle == nullptr)
+            continue;
+        // Without its value arrays (no memory for them) the clip holds its defaults.
+        if (laidOut)
+            BindMuscleClipSource(c, *clips[c], source);
+        else
+            source.start = source.stop = source.reference = m_Defaults;
+    }
+    const auto sameClips = [&](const AnimationSetBindings* candidate) {
+        if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
+            return false;
+        for (size_t c = 0; c < clips.size(); ++c)
+            if (candidate->animationSet->m_ClipConstArray[c].m_Clip != clips[c])
+                return false;
+        return true;
+    };
+    AnimationSetBindings* own = nullptr;
+    if (!sameClips(set))
+        set = own = CreateAnimationSetBindings(clips, m_MuscleAllocator);
+    if (set != nullptr && set->animationSet != nullptr)
+        m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
+    DestroyAnimationSetBindings(own, m_MuscleAllocator);
+}
+
+void AnimatorGenericBindings::ClearMuscleClips()
+{
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    dizozud::animation::DestroyAnimationSetMemory(m_SetMemory, m_MuscleAllocator);
+    m_SetMemory = nullptr;
+    dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
+    dizozud::DestroyValueArray(m_MuscleValues, m_MuscleAllocator);
+    dizozud::DestroyValueArrayMask(m_MuscleMask, m_MuscleAllocator);
+    m_LayoutDefaults = m_MuscleValues = nullptr;
+    m_MuscleMask = nullptr;
+    dizozud::DestroyValueArrayConstant(m_ValueLayout, m_MuscleAllocator);
+    m_ValueLayout = nullptr;
+    m_MuscleClips.clear();
+    m_SectionIndex.clear();
+}
+
+// The kernel evaluates the whole clip at the time into the set memory's clip output, and the
+// clip bindings turn that into the layout's values; the slots it animates take them, the others
+// their defaults. A clip whose memory could not be made holds its defaults.
+void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
+                                                 std::vector<uint8_t>& animatesObject) const
+{
+    using namespace dizozud::animation;
+    if (values.size() == m_Defaults.size())
+        std::copy(m_Defaults.begin(), m_Defaults.end(), values.begin());
+    else
+        values.assign(m_Defaults.begin(), m_Defaults.end());
+    objects.assign(m_Objects.size(), 0);
+    animatesObject.assign(m_Objects.size(), 0);
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr || m_MuscleValues == nullptr || m_MuscleMask == nullptr ||
+        m_LayoutDefaults == nullptr)
+        return;
+    const MuscleClipSource& source = m_MuscleClips[clipIndex];
+    ClipInput input;
+    input.m_Time = time;
+    EvaluateClip(*source.muscle->m_Clip, input, *memory, *m_SetMemory->m_ClipOutput);
+    ValuesFromClip(*m_LayoutDefaults, source.muscle, *m_SetMemory->m_ClipOutput, source.bindings, (int32_t)sizeof(int32_t), *m_MuscleValues,
+                   *m_MuscleMask, false);
+    CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
+    if (source.rootFamily)
+        WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
+    for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
+        if (m_MuscleMask->m_IntValues[o])
+        {
+            objects[o] = m_MuscleValues->m_IntValues[o];
+            animatesObject[o] = 1;
+        }
 }

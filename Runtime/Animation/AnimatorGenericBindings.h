@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/animation/ValuesFromClip.h"
 
 class AnimationClip;
 class Transform;
@@ -17,6 +20,11 @@ namespace dizozud
 namespace skeleton
 {
 struct Skeleton;
+}
+namespace animation
+{
+struct AnimationSetMemory;
+struct ClipMemory;
 }
 }
 
@@ -186,6 +194,15 @@ public:
 
     // The clip's values at `time` (seconds, already wrapped) with weight 1 in the slots it animates.
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
+    // The same at one end of the clip's range (`time` is that end): a clip played from its muscle
+    // clip takes the start or stop values its muscle clip stores for each curve.
+    void SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out) const;
+    // Whether the clip plays from its muscle clip's curves through the kernel (else from its
+    // curve records).
+    bool PlaysFromMuscleClip(size_t clipIndex) const
+    {
+        return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
+    }
     // The same, added into `out` by `weight` (as Accumulate of the sample would).
     void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
@@ -279,16 +296,24 @@ public:
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     void ReadDefaultsFromHierarchy();
 
+    // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
+    // values (for a clip of curve records, those are its values at the given time).
+    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference };
+    class ClipReader;
+
 private:
     // Build's steps, in order.
     struct PendingCurves;
     void CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
-    void BindTransformSlots(const PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
+    void CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
+    void BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
     void WatchBoundTransforms(const Transform& root);
-    void BindFloatSlots(const PendingCurves& pending, Transform& root);
-    void BindObjectSlots(const PendingCurves& pending, Transform& root);
+    void BindFloatSlots(PendingCurves& pending, Transform& root);
+    void BindObjectSlots(PendingCurves& pending, Transform& root);
     uint32_t AddTransformSlot(uint32_t path, uint32_t kind);
     void OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants);
+    void BindMuscleClips(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set);
+    void ClearMuscleClips();
     // Every bound object tells the bindings when it is destroyed; its records are then unbound
     // (main thread, between the animator's jobs).
     void Watch(Object* target);
@@ -301,7 +326,47 @@ private:
     // Object-reference curves (sprite swaps and the like): per clip, (curve index, slot).
     std::vector<FloatBinding> m_Objects;
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_ClipObjects;
-    void SampleObjects(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    void SampleObjects(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const;
+    void SampleClipAt(size_t clipIndex, const ClipReader& reader, AnimatorValueBuffer& out) const;
+
+    // A clip played from its muscle clip: which clip floats animate each value of the value
+    // array laid over this animator's slots (transform slots by kind, float slots, object slots),
+    // the object-reference table its floats select from, and its start, stop and reference values
+    // by slot (four floats each) from the kernel's deltas.
+    struct MuscleClipSource
+    {
+        const dizozud::animation::ClipMuscleConstant* muscle = nullptr;
+        std::vector<int16_t> positions, quaternions, eulers, orders, scales, floats, ints;
+        std::vector<int32_t> objectTable;
+        dizozud::animation::ClipBindings bindings;
+        std::vector<float> start, stop, reference;
+        // A humanoid clip whose body moves by its root channels alone (no motion channels): the
+        // kernel's muscle evaluation gives the motion the body moves by, which fills these motion
+        // channel slots (-1 for none) at every moment read.
+        bool rootFamily = false;
+        int32_t motionSlots[7] = {-1, -1, -1, -1, -1, -1, -1};
+    };
+    std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
+    std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
+    dizozud::memory::DizozudAllocator m_MuscleAllocator{kMemAnimation};
+    dizozud::ValueArrayConstant* m_ValueLayout = nullptr;
+    dizozud::ValueArray* m_LayoutDefaults = nullptr;
+    // One evaluation at a time reads through these and the set memory's clip memories: the
+    // streamed readers keep where they stopped.
+    dizozud::ValueArray* m_MuscleValues = nullptr;
+    dizozud::ValueArrayMask* m_MuscleMask = nullptr;
+    dizozud::animation::AnimationSetMemory* m_SetMemory = nullptr;
+    mutable std::mutex m_MuscleLock;
+    void EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
+                            std::vector<uint8_t>& animatesObject) const;
+    void BuildValueLayout();
+    void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source);
+    void WriteStoredMotion(MuscleClipSource& source);
+    static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
+    // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
+    // its motion channel slots of `slots`.
+    static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
+                                      dizozud::animation::ClipMemory& memory, std::vector<float>& slots);
     void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
@@ -346,15 +411,14 @@ private:
     bool IsHumanTransformSlot(size_t slot) const { return m_HasHumanTransforms && m_HumanTransformSlot[slot] != 0; }
     // One human transform of a clip at `time`: channels it has no curve for read 0 (a rotation's
     // w 1), as the kernel reads a muscle clip.
-    void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, AnimationClip& clip,
-                                float time, float* v) const;
+    void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
+                                float* v) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                                AnimatorValueBuffer& out) const;
-    // The clip's sample (with a reference time, its change from it) added into `out` by `weight`.
-    void AddClipSample(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
-                       AnimatorValueBuffer& out) const;
-    void AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
+    // The clip's sample (with a reference, its change from it) added into `out` by `weight`.
+    void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
+    void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
     void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
@@ -369,7 +433,7 @@ private:
     int m_GravitySlot = -1;
     std::vector<ClipGravity> m_ClipGravity;
     void FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set);
-    void SampleGravity(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
+    void SampleGravity(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const;
     // Each muscle channel slot a mirror changes: the slot whose value it takes (-1: a channel no
     // clip animates, so the mirrored sample writes nothing there) and the sign.
     struct MirroredSlot

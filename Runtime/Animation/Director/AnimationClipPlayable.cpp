@@ -210,8 +210,8 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, own);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
-    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStart, start);
-    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, m_RangeStop, stop);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop);
     ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(own);

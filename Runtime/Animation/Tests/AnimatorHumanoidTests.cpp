@@ -14,8 +14,12 @@
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
@@ -1307,6 +1311,139 @@ TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
     AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
     AnimatorOf(crate).UpdateWithDelta(0.1f);
     EXPECT_EQ(1.0f, AnimatorOf(crate).GetGravityWeight());
+}
+}
+
+namespace
+{
+// A humanoid clip stored with its muscle clip alone, whose body moves by its root channels and
+// which has no motion channels: dense curves of the body's place and turn and the feet's heights
+// over one second (three frames), the body rising from 1 to 1.5 and walking 1 forward while the
+// feet stay at the ground. The root settings of each case.
+struct RootClipCase
+{
+    const char* name;
+    bool heightFromFeet;
+    float orientationOffsetY;
+    float level;
+    bool keepOriginalPositionY;
+};
+
+muscletest::ClipMuscleConstant* BuildRootClip(memory::Allocator& allocator, const RootClipCase& c)
+{
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 9;
+    clip->m_DenseClip.m_SampleRate = 2.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, -1.0f,
+                                 0.0f, 1.25f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.25f, -1.25f,
+                                 0.0f, 1.5f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, -1.5f, -1.5f});
+    // RootT.x to RootQ.w, then the feet goals' heights.
+    for (int channel = 7; channel <= 13; ++channel)
+        constant->m_IndexArray[channel] = channel - 7;
+    constant->m_IndexArray[15] = 7;
+    constant->m_IndexArray[22] = 8;
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, 1.5f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f},
+                                      ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, 1.0f}, ValueDelta{-1.0f, -1.5f},
+                                      ValueDelta{-1.0f, -1.5f}});
+    // One loop moves the body by (0, 0.5, 1) and the feet by (0, -0.5, 0) from the body.
+    constant->m_DeltaPose.m_RootX.t = math::float4(0.0f, -0.5f, -1.0f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.0f, 0.5f, 0.0f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[1].m_X.t = math::float4(0.0f, 0.5f, 0.0f, 0.0f);
+    constant->m_StartX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    constant->m_LeftFootStartX.t = math::float4(0.0f, -1.0f, 0.0f, 0.0f);
+    constant->m_RightFootStartX.t = math::float4(0.0f, -1.0f, 0.0f, 0.0f);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_HeightFromFeet = c.heightFromFeet;
+    constant->m_OrientationOffsetY = c.orientationOffsetY;
+    constant->m_Level = c.level;
+    constant->m_KeepOriginalPositionY = c.keepOriginalPositionY;
+    return constant;
+}
+
+// Played by a humanoid animator with root motion, each step moves the figure by what the
+// kernel's muscle clip evaluation called alone gives for that step: the change of its motion
+// transform (the root's heading, placed by the case's root settings) from the previous time to
+// the present one, across the loop's end by the loop its loop pose holds, in the avatar's frame
+// times the human scale. The feet keep the height of the figure whose height comes from them;
+// another rises with its body.
+TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelEvaluatesIt)
+{
+    const RootClipCase cases[] = {
+        {"plain", false, 0.0f, 0.0f, false},
+        {"height from the feet", true, 0.0f, 0.0f, false},
+        {"orientation offset", false, 90.0f, 0.0f, false},
+        {"level kept at the start's height", false, 0.0f, 0.25f, true},
+    };
+    for (const RootClipCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+        walk.SetName("Walk");
+        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+        for (const char* channel : {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w", "LeftFootT.y", "RightFootT.y"})
+        {
+            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+        }
+        ASSERT_NE(nullptr, StoreMuscleClip(walk, [&](memory::Allocator& allocator) { return BuildRootClip(allocator, c); }, bindings));
+        ASSERT_TRUE(walk.PlaysFromMuscleClip());
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+        const float scale = figure.animator->GetHumanScale();
+
+        const animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 9, allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+        math::trsX rootInMotion;
+        // The step's motion from `previous` to `time` (normalised times, not wrapped).
+        const auto kernelStep = [&](float previous, float time) {
+            animation::ClipInput clipInput;
+            clipInput.m_Time = std::fmod(time, 1.0f);
+            animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+            animation::ClipMuscleInput input;
+            input.m_Time = time;
+            input.m_PreviousTime = previous;
+            animation::MotionOutput motion;
+            human::HumanPose pose;
+            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+            animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+            rootInMotion = pose.m_RootX;
+            return animation::MotionOutputGetDeltaPosition(motion);
+        };
+        Transform& top = TransformOf(*figure.top);
+        float rise = 0.0f;
+        for (int step = 1; step <= 12; ++step)
+        {
+            const float time = 0.125f * (float)step;
+            const Vector3f before = top.GetPosition();
+            figure.animator->UpdateWithDelta(0.125f);
+            const math::float4 change = kernelStep(time - 0.125f, time);
+            const Vector3f moved = top.GetPosition() - before;
+            EXPECT_NEAR(change.x * scale, moved.x, 1e-4f) << time;
+            EXPECT_NEAR(change.y * scale, moved.y, 1e-4f) << time;
+            EXPECT_NEAR(change.z * scale, moved.z, 1e-4f) << time;
+            EXPECT_GT(std::fabs(moved.x) + std::fabs(moved.z), 0.05f * scale) << "the figure walks";
+            // The body stands over the figure where the kernel's pose puts the root in the motion's
+            // frame: the level and the kept start height place it, the feet lift it.
+            EXPECT_NEAR(rootInMotion.t.y * scale, figure.animator->GetBodyPosition().y - top.GetPosition().y, 1e-4f) << time;
+            rise += moved.y;
+        }
+        EXPECT_NEAR(c.heightFromFeet ? 0.0f : 0.75f * scale, rise, 1e-3f);
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 }
 

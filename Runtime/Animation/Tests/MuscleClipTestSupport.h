@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+#include "Runtime/dizozud/animation/Tests/MuscleClipTestSupport.h"
 
 namespace animatortest
 {
@@ -43,5 +45,26 @@ inline dizozud::animation::ClipMuscleConstant* GiveMuscleClip(AnimationClip& cli
         muscle->m_StopTime = stop;
     }
     return muscle;
+}
+
+// Stores the muscle clip `build` makes (from the allocator it is given) into a clip, as a read of
+// stored data does, with what each of its curves drives and the objects its object curves select
+// from: the form in which a clip comes with its curves in the muscle clip alone. Null when the
+// read refused it.
+template<class Build>
+dizozud::animation::ClipMuscleConstant* StoreMuscleClip(AnimationClip& clip, Build&& build,
+                                                         const std::vector<VuzerAroved::Animation::GenericBinding>& bindings,
+                                                         const std::vector<PPtr<Object>>& objects = {})
+{
+    muscletest::MuscleClipOwner owner;
+    owner.clip = build(static_cast<dizozud::memory::Allocator&>(owner.allocator));
+    owner.size = 4096;
+    const sertest::Bytes bytes = sertest::WriteToBytes(owner);
+    MuscleClipFields fields{&clip};
+    sertest::ReadFromBytes(bytes, fields);
+    clip.GetBindingConstant().genericBindings = bindings;
+    clip.GetBindingConstant().pptrCurveMapping = objects;
+    clip.ClipWasModified(false);
+    return clip.GetRuntimeAsset();
 }
 }

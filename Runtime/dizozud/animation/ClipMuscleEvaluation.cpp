@@ -126,6 +126,16 @@ void MotionOutputSetFootSpeeds(MotionOutput& out, const trsX& delta, const human
     }
 }
 
+void GetRootFamilyLoopX(const ClipMuscleConstant& constant, trsX& start, trsX& stop)
+{
+    // The previous and current frames are not read back: any will do.
+    const MotionOutput out;
+    const human::HumanPose pose;
+    const MotionFrames f = RootFamilyFrames(constant, out, pose);
+    start = f.start;
+    stop = f.stop;
+}
+
 void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values, MotionOutput& out,
                         human::HumanPose& pose, ClipMemory& memory)
 {

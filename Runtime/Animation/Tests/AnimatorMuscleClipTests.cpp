@@ -1,0 +1,436 @@
+// Clips whose curves live in their muscle clip alone (streamed, dense and constant curves and the
+// bindings saying what each drives), as stored clips come: the Animator plays them through the
+// kernel's clip evaluation.
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+
+using namespace animatortest;
+using VuzerAroved::Animation::GenericBinding;
+
+namespace
+{
+constexpr uint32_t kCurveCount = 12;
+
+uint32_t Word(float value)
+{
+    return muscletest::Word(value);
+}
+
+// Twelve curves: the arm's position (0 to 2) and rotation (3 to 6), the animator's "Speed" (7),
+// the face's sprite selector (8) and the arm's scale (9 to 11). Four streamed (0 to 3), each in
+// two cubic segments from 0 and 0.5; five dense (4 to 8), five frames at 4 a second; three
+// constant (9 to 11). Start 0, stop 1.
+dizozud::animation::ClipMuscleConstant* BuildArmClip(dizozud::memory::Allocator& allocator, bool withReferencePose)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    muscletest::SetArray<uint32_t>(allocator, clip->m_StreamedClip.dataSize, clip->m_StreamedClip.data,
+                                   {Word(0.0f), 4u,
+                                    0u, Word(0.0f), Word(0.0f), Word(2.0f), Word(0.0f),
+                                    1u, Word(0.0f), Word(0.0f), Word(0.0f), Word(3.0f),
+                                    2u, Word(0.0f), Word(0.0f), Word(1.0f), Word(0.0f),
+                                    3u, Word(0.0f), Word(0.0f), Word(0.2f), Word(0.0f),
+                                    Word(0.5f), 4u,
+                                    0u, Word(0.0f), Word(1.0f), Word(0.0f), Word(1.0f),
+                                    1u, Word(1.0f), Word(0.0f), Word(-1.0f), Word(3.0f),
+                                    2u, Word(0.0f), Word(0.0f), Word(1.0f), Word(0.5f),
+                                    3u, Word(0.0f), Word(0.0f), Word(0.0f), Word(0.1f),
+                                    Word(10.0f), 0u});
+    clip->m_StreamedClip.curveCount = 4;
+    clip->m_DenseClip.m_FrameCount = 5;
+    clip->m_DenseClip.m_CurveCount = 5;
+    clip->m_DenseClip.m_SampleRate = 4.0f;
+    clip->m_DenseClip.m_BeginTime = 0.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                                 0.1f, 0.0f, 0.99f, 0.5f, 0.5f,
+                                 0.2f, 0.05f, 0.97f, 1.0f, 1.0f,
+                                 0.3f, 0.1f, 0.94f, 1.5f, 1.9f,
+                                 0.35f, 0.1f, 0.93f, 2.0f, 2.2f});
+    muscletest::SetArray<float>(allocator, clip->m_ConstantClip.dataSize, clip->m_ConstantClip.data, {1.5f, 2.0f, 0.5f});
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    // Each curve's values at 0 and at 1.
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 1.25f}, ValueDelta{3.0f, 2.625f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.1f},
+                                      ValueDelta{0.0f, 0.35f}, ValueDelta{0.0f, 0.1f}, ValueDelta{1.0f, 0.93f}, ValueDelta{0.0f, 2.0f},
+                                      ValueDelta{0.0f, 2.2f}, ValueDelta{1.5f, 1.5f}, ValueDelta{2.0f, 2.0f}, ValueDelta{0.5f, 0.5f}});
+    if (withReferencePose)
+        muscletest::SetArray<float>(allocator, constant->m_ValueArrayReferencePoseCount, constant->m_ValueArrayReferencePose,
+                                    {0.5f, 3.0f, 0.25f, 0.1f, 0.1f, 0.0f, 0.99f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f});
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+class AnimatorMuscleClipTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        GetGenericAnimationBindingCache()->RegisterIAnimationBinding(CLASS_SpriteRenderer, SpriteRendererAnimationBinding::kBindingKind,
+                                                                     &m_Binder);
+        for (Sprite*& sprite : sprites)
+            sprite = CreateObjectFromCode<Sprite>(kDefaultAwakeFromLoad);
+        MakePuppet();
+    }
+    // The animated hierarchy: the arm and the face (a sprite renderer) below the animator.
+    void MakePuppet()
+    {
+        root = &NewObject("Puppet");
+        arm = &TransformOf(NewObject("Arm", &TransformOf(*root), false));
+        Derud::GameObject& face = CreateGameObject("Face", "Transform", "SpriteRenderer", nullptr);
+        TransformOf(face).SetParent(&TransformOf(*root));
+        renderer = face.QueryComponent<SpriteRenderer>();
+    }
+    void TearDown() override
+    {
+        dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator);
+        dizozud::animation::DestroyClipOutput(m_Output, m_Allocator);
+        GetGenericAnimationBindingCache()->RegisterIAnimationBinding(CLASS_SpriteRenderer, SpriteRendererAnimationBinding::kBindingKind,
+                                                                     nullptr);
+        AnimatorTest::TearDown();
+    }
+
+    static GenericBinding TransformBinding(const char* path, uint32_t kind)
+    {
+        GenericBinding binding;
+        binding.path = path[0] != 0 ? Hash(path) : 0;
+        binding.attribute = kind;
+        binding.classID = CLASS_Transform;
+        return binding;
+    }
+
+    // The arm clip stored with its muscle clip alone: no curve records.
+    AnimationClip& ArmClip(const char* name, bool withReferencePose = false)
+    {
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        clip.SetName(name);
+        GenericBinding speed, sprite;
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", CLASS_Animator, PPtr<MonoScript>(), "Speed", false, speed);
+        GetGenericAnimationBindingCache()->CreateGenericBinding("Face", CLASS_SpriteRenderer, PPtr<MonoScript>(), "m_Sprite", true, sprite);
+        const std::vector<GenericBinding> bindings{TransformBinding("Arm", VuzerAroved::Animation::kBindTransformPosition),
+                                                   TransformBinding("Arm", VuzerAroved::Animation::kBindTransformRotation), speed,
+                                                   sprite,
+                                                   TransformBinding("Arm", VuzerAroved::Animation::kBindTransformScale)};
+        std::vector<PPtr<Object>> objects;
+        for (Sprite* s : sprites)
+            objects.emplace_back(s->GetInstanceID());
+        EXPECT_NE(nullptr, StoreMuscleClip(
+                               clip, [&](dizozud::memory::Allocator& allocator) { return BuildArmClip(allocator, withReferencePose); },
+                               bindings, objects));
+        EXPECT_TRUE(clip.GetPositionCurves().empty() && clip.GetRotationCurves().empty() && clip.GetFloatCurves().empty());
+        return clip;
+    }
+
+    // The kernel's own evaluation of the clip at `time`, with a memory of its own.
+    const float* Kernel(AnimationClip& clip, float time)
+    {
+        const dizozud::animation::Clip& curves = *clip.GetRuntimeAsset()->m_Clip;
+        if (m_Memory == nullptr)
+        {
+            m_Memory = dizozud::animation::CreateClipMemory(curves, (int32_t)kCurveCount, m_Allocator);
+            m_Output = dizozud::animation::CreateClipOutput(curves, m_Allocator);
+        }
+        dizozud::animation::ClipInput input;
+        input.m_Time = time;
+        dizozud::animation::EvaluateClip(curves, input, *m_Memory, *m_Output);
+        return m_Output->m_Values;
+    }
+
+    static Quaternionf Rotation(const float* v) { return NormalizeSafe(Quaternionf(v[3], v[4], v[5], v[6])); }
+
+    int Shown() const
+    {
+        for (int i = 0; i < 3; ++i)
+            if (renderer->GetSprite().GetInstanceID() == sprites[i]->GetInstanceID())
+                return i;
+        return -1;
+    }
+
+    static void ExpectRotation(const Quaternionf& expected, const Quaternionf& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-6f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-6f);
+        EXPECT_NEAR(expected.z, actual.z, 1e-6f);
+        EXPECT_NEAR(expected.w, actual.w, 1e-6f);
+    }
+
+    SpriteRendererAnimationBinding m_Binder;
+    Derud::GameObject* root = nullptr;
+    Transform* arm = nullptr;
+    SpriteRenderer* renderer = nullptr;
+    Sprite* sprites[3] = {};
+    dizozud::memory::DizozudAllocator m_Allocator{kMemAnimation};
+    dizozud::animation::ClipMemory* m_Memory = nullptr;
+    dizozud::animation::ClipOutput* m_Output = nullptr;
+};
+
+// Played in steps of an eighth of a second past its loop (the streamed reader starts over), the
+// arm's position, rotation and scale, the "Speed" parameter and the face's sprite are at every
+// frame what the kernel's evaluation of the clip gives at that time.
+TEST_F(AnimatorMuscleClipTest, AStoredClipPlaysWhatTheKernelEvaluatesAtEachFrame)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    ASSERT_TRUE(clip.PlaysFromMuscleClip());
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {{"Speed", kFloatType, 9.0f}}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 0; step <= 11; ++step)
+    {
+        if (step > 0)
+            animator.UpdateWithDelta(0.125f);
+        const float time = std::fmod(0.125f * (float)step, 1.0f);
+        SCOPED_TRACE(time);
+        const float* v = Kernel(clip, time);
+        EXPECT_FLOAT_EQ(v[0], arm->GetLocalPosition().x);
+        EXPECT_FLOAT_EQ(v[1], arm->GetLocalPosition().y);
+        EXPECT_FLOAT_EQ(v[2], arm->GetLocalPosition().z);
+        ExpectRotation(Rotation(v), arm->GetLocalRotation());
+        float speed = 0.0f;
+        animator.GetFloat((int)Hash("Speed"), speed);
+        EXPECT_FLOAT_EQ(v[7], speed);
+        EXPECT_EQ((int)v[8], Shown());
+        EXPECT_FLOAT_EQ(v[9], arm->GetLocalScale().x);
+        EXPECT_FLOAT_EQ(v[10], arm->GetLocalScale().y);
+        EXPECT_FLOAT_EQ(v[11], arm->GetLocalScale().z);
+    }
+    EXPECT_FLOAT_EQ(1.0f, clip.GetRange().second) << "the muscle clip's stop time";
+}
+
+// An additive layer of such a clip adds its change from the reference pose its muscle clip
+// stores (or, without one, from its start values) to the base layer's record clip, which walks
+// the arm's x from 0 to 2.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheChangeFromTheClipsReference)
+{
+    for (bool withReferencePose : {true, false})
+    {
+        SCOPED_TRACE(withReferencePose ? "a reference pose" : "the start values");
+        AnimationClip& walk = PositionClip("Walk", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+        AnimationClip& wave = ArmClip("Wave", withReferencePose);
+        const dizozud::animation::ClipMuscleConstant& muscle = *wave.GetRuntimeAsset();
+        float reference[kCurveCount];
+        for (uint32_t i = 0; i < kCurveCount; ++i)
+            reference[i] = withReferencePose ? muscle.m_ValueArrayReferencePose[i] : muscle.m_ValueArrayDelta[i].m_Start;
+        Animator& animator = AnimatorOf(*root);
+        TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+        TestLayer additive{"Wave", {{"Wave", 1}}, {}, 1.0f, true};
+        animator.SetRuntimeAnimatorController(MakeController("Layers", {}, {base, additive}, {&walk, &wave}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        for (int step = 1; step <= 6; ++step)
+        {
+            animator.UpdateWithDelta(0.125f);
+            const float time = 0.125f * (float)step;
+            SCOPED_TRACE(time);
+            const float* v = Kernel(wave, time);
+            EXPECT_NEAR(2.0f * time + v[0] - reference[0], arm->GetLocalPosition().x, 1e-5f);
+            EXPECT_NEAR(v[1] - reference[1], arm->GetLocalPosition().y, 1e-5f);
+            EXPECT_NEAR(v[2] - reference[2], arm->GetLocalPosition().z, 1e-5f);
+            const Quaternionf change = NormalizeSafe(Inverse(Rotation(reference)) * Rotation(v));
+            ExpectRotation(change, arm->GetLocalRotation());
+        }
+        dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator);
+        m_Memory = nullptr;
+        DestroyObjectHighLevel(root);
+        MakePuppet();
+    }
+}
+}
+
+namespace
+{
+// The clip set of a controller over a record clip and a stored one: the stored clip's entry uses
+// its twelve curves, each naming the set value it drives (the transform curves none: they are
+// bound per animator; the sprite's value counts after the floats); every layer passes all values;
+// an animator's set memory gives the stored clip a memory that outputs its three constants.
+TEST_F(AnimatorMuscleClipTest, TheClipSetNamesTheValueEachStoredCurveDrives)
+{
+    AnimationClip& walk = PositionClip("Walk", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip& wave = ArmClip("Wave");
+    AnimatorController* controller =
+        MakeController("Layers", {{"Speed", kFloatType, 1.0f}}, {{"Base Layer", {{"Walk", 0}}, {}}, {"Wave", {{"Wave", 1}}, {}}}, {&walk, &wave});
+    AnimationSetBindings* set = CreateAnimationSetBindings(controller->GetAsset(), std::vector<AnimationClip*>{&walk, &wave}, m_Allocator);
+    ASSERT_NE(nullptr, set);
+    ASSERT_EQ(1u, set->floatBindings.size());
+    EXPECT_EQ(Hash("Speed"), set->floatBindings[0].attribute);
+    ASSERT_EQ(1u, set->pptrBindings.size());
+    EXPECT_EQ(CLASS_SpriteRenderer, set->pptrBindings[0].classID);
+    EXPECT_EQ(Hash("Face"), set->pptrBindings[0].path);
+    EXPECT_EQ(0, set->GetParameterCurve(0)) << "the stored curve drives the parameter";
+
+    const dizozud::animation::AnimationSet& kernel = *set->animationSet;
+    EXPECT_EQ(0, kernel.m_ClipConstArray[0].m_TotalCount);
+    EXPECT_EQ(nullptr, kernel.m_ClipConstArray[0].m_BindingIndices);
+    const dizozud::animation::AnimationSetClip& stored = kernel.m_ClipConstArray[1];
+    ASSERT_EQ((int32_t)kCurveCount, stored.m_TotalCount);
+    ASSERT_NE(nullptr, stored.m_BindingIndices);
+    const std::vector<int16_t> indices(stored.m_BindingIndices, stored.m_BindingIndices + kCurveCount);
+    EXPECT_EQ((std::vector<int16_t>{-1, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, -1}), indices);
+    ASSERT_EQ(2u, kernel.m_LayerCount);
+    for (uint32_t l = 0; l < kernel.m_LayerCount; ++l)
+    {
+        const dizozud::ValueArrayMask* mask = kernel.m_LayerMaskArray[l];
+        ASSERT_NE(nullptr, mask);
+        ASSERT_EQ(1u, mask->m_FloatCount);
+        ASSERT_EQ(1u, mask->m_IntCount);
+        EXPECT_TRUE(mask->m_FloatValues[0]);
+        EXPECT_TRUE(mask->m_IntValues[0]);
+    }
+
+    dizozud::animation::AnimationSetMemory* memory = dizozud::animation::CreateAnimationSetMemory(kernel, true, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    EXPECT_EQ(nullptr, memory->m_ClipMemory[0]) << "a clip of records has no muscle clip";
+    ASSERT_NE(nullptr, memory->m_ClipMemory[1]);
+    EXPECT_EQ(3, memory->m_ClipMemory[1]->m_ConstantClipValueCount);
+    EXPECT_EQ(kCurveCount, memory->m_ClipOutput->m_Count);
+    dizozud::animation::DestroyAnimationSetMemory(memory, m_Allocator);
+    DestroyAnimationSetBindings(set, m_Allocator);
+}
+
+// Two animators play one stored clip at different times: each reads the clip through its own
+// memory, so neither moves the other's streamed reader.
+TEST_F(AnimatorMuscleClipTest, AnimatorsPlayingOneStoredClipKeepTheirOwnPlace)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    AnimatorController* controller = MakeController("Waver", {}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip});
+    Transform* firstArm = arm;
+    Animator& first = AnimatorOf(*root);
+    MakePuppet();
+    Transform* secondArm = arm;
+    Animator& second = AnimatorOf(*root);
+    first.SetRuntimeAnimatorController(controller);
+    second.SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(first.Prepare());
+    ASSERT_TRUE(second.Prepare());
+    first.UpdateWithDelta(0.0f);
+    second.UpdateWithDelta(0.0f);
+    second.UpdateWithDelta(0.75f);
+    for (int step = 1; step <= 4; ++step)
+    {
+        first.UpdateWithDelta(0.125f);
+        second.UpdateWithDelta(0.0625f);
+        const float firstTime = 0.125f * (float)step;
+        const float secondTime = std::fmod(0.75f + 0.0625f * (float)step, 1.0f);
+        SCOPED_TRACE(firstTime);
+        EXPECT_FLOAT_EQ(Kernel(clip, firstTime)[1], firstArm->GetLocalPosition().y);
+        EXPECT_FLOAT_EQ(Kernel(clip, secondTime)[1], secondArm->GetLocalPosition().y);
+    }
+}
+}
+
+namespace
+{
+// Sampling a stored clip by script poses the arm and chooses the sprite of that time, as the
+// kernel evaluates the clip there, backwards in time as well.
+TEST_F(AnimatorMuscleClipTest, SamplingAStoredClipPosesWhatTheKernelEvaluatesThere)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    for (float time : {0.625f, 0.875f, 0.125f})
+    {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(animator.Sample(clip, time));
+        const float* v = Kernel(clip, time);
+        EXPECT_FLOAT_EQ(v[0], arm->GetLocalPosition().x);
+        EXPECT_FLOAT_EQ(v[1], arm->GetLocalPosition().y);
+        EXPECT_FLOAT_EQ(v[2], arm->GetLocalPosition().z);
+        ExpectRotation(Rotation(v), arm->GetLocalRotation());
+        EXPECT_EQ((int)v[8], Shown());
+    }
+}
+}
+
+namespace
+{
+// A stored clip that blends its loop bends its values toward a seamless loop by the start and
+// stop values its muscle clip stores for each curve (here the z curve's start says 0.25 where
+// the curve itself starts at 0): at fraction t of the loop each value moves by t * (start - stop).
+TEST_F(AnimatorMuscleClipTest, ALoopBlendedStoredClipBendsByItsStoredStartAndStop)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    dizozud::animation::ClipMuscleConstant& muscle = *clip.GetRuntimeAsset();
+    muscle.m_LoopBlend = true;
+    muscle.m_ValueArrayDelta[2].m_Start = 0.25f;
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 6; ++step)
+    {
+        animator.UpdateWithDelta(0.125f);
+        const float time = 0.125f * (float)step;
+        SCOPED_TRACE(time);
+        const float* v = Kernel(clip, time);
+        const Vector3f position = arm->GetLocalPosition();
+        const float actual[3] = {position.x, position.y, position.z};
+        for (int k = 0; k < 3; ++k)
+        {
+            const dizozud::animation::ValueDelta& delta = muscle.m_ValueArrayDelta[k];
+            EXPECT_NEAR(v[k] + time * (delta.m_Start - delta.m_Stop), actual[k], 1e-5f) << k;
+        }
+    }
+}
+}
+
+namespace
+{
+// A stored clip moving the root 2 along x over its one-second loop (two dense frames).
+dizozud::animation::ClipMuscleConstant* BuildRootWalk(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 3;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}});
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+// With root motion, a generic animator's root walks on across every loop of a stored clip by the
+// clip's stored move from its start to its stop: 0.5 each quarter second, wrap after wrap.
+TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 10; ++step)
+    {
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f * (float)step, TransformOf(walker).GetPosition().x, 1e-4f) << step;
+    }
+}
+}
