@@ -735,6 +735,8 @@ void AnimatorGenericBindings::Clear()
     m_Objects.clear();
     m_ClipObjects.clear();
     m_Defaults.clear();
+    m_ObjectDefaults.clear();
+    m_NoChange.clear();
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
     m_HasHumanTransforms = false;
@@ -776,6 +778,18 @@ void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
         if (channel >= 0 && channel < kHumanTransformCount * kHumanTransformChannels && channel % kHumanTransformChannels == 6)
             m_Defaults[4 * (m_Transforms.size() + i)] = 1.0f;
     }
+    m_ObjectDefaults.assign(m_Objects.size(), 0);
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (m_Objects[i].bound.targetObject != nullptr)
+            m_ObjectDefaults[i] = VuzerAroved::Animation::GetBoundCurveIntValue(m_Objects[i].bound);
+    // A muscle channel's default is already what no change of it is.
+    m_NoChange.assign(m_Defaults.size(), 0.0f);
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+        if (m_Transforms[i].kind == kAnimatorBindRotation)
+            m_NoChange[4 * i + 3] = 1.0f;
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+        if (m_Floats[i].humanMaskBit >= 0)
+            m_NoChange[4 * (m_Transforms.size() + i)] = m_Defaults[4 * (m_Transforms.size() + i)];
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.
@@ -1082,10 +1096,10 @@ void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const s
     }
 }
 
-void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const
+void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
 {
     const size_t count = std::min(GetSlotCount(), out.weights.size());
-    if (held.size() < 4 * count || out.values.size() < 4 * count)
+    if (held.values.size() < 4 * count || out.values.size() < 4 * count)
         return;
     for (size_t s = 0; s < count; ++s)
     {
@@ -1093,28 +1107,51 @@ void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const std:
             continue;
         if (s >= m_Transforms.size() && m_Floats[s - m_Transforms.size()].humanMaskBit >= 0)
             continue;
-        std::copy_n(held.data() + 4 * s, 4, out.Slot(s));
+        std::copy_n(held.values.data() + 4 * s, 4, out.Slot(s));
         out.weights[s] = 1.0f;
     }
+    if (m_Objects.empty() || held.objects.size() != m_Objects.size())
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    for (size_t s = 0; s < m_Objects.size(); ++s)
+        if (!(out.objectWeights[s] > 0.0f) && held.objects[s] != 0)
+        {
+            out.objects[s] = held.objects[s];
+            out.objectWeights[s] = 1.0f;
+        }
 }
 
-void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const
+void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const
 {
     thread_local std::vector<float> finished;
-    Finish(layer, finished);
-    const size_t count = std::min(layer.weights.size(), std::min(held.size(), finished.size()) / 4);
+    FinishOver(layer, additive ? m_NoChange : m_Defaults, finished);
+    const size_t count = std::min(layer.weights.size(), std::min(held.values.size(), finished.size()) / 4);
     for (size_t s = 0; s < count; ++s)
         if (layer.weights[s] > 0.0f)
-            std::copy_n(finished.data() + 4 * s, 4, held.data() + 4 * s);
+            std::copy_n(finished.data() + 4 * s, 4, held.values.data() + 4 * s);
+    for (size_t s = 0; s < layer.objects.size() && s < held.objects.size(); ++s)
+        if (layer.objectWeights[s] > 0.0f)
+            held.objects[s] = layer.objects[s];
 }
 
 void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
 {
-    const size_t count = GetSlotCount();
-    if (values.size() == m_Defaults.size())
-        std::copy(m_Defaults.begin(), m_Defaults.end(), values.begin());
+    FinishOver(blended, m_Defaults, values);
+}
+
+// What `base` holds fills the part of each slot the weights leave uncovered.
+void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base,
+                                         std::vector<float>& values) const
+{
+    const size_t count = std::min(GetSlotCount(), base.size() / 4);
+    if (values.size() == base.size())
+        std::copy(base.begin(), base.end(), values.begin());
     else
-        values.assign(m_Defaults.begin(), m_Defaults.end());
+        values.assign(base.begin(), base.end());
     for (size_t s = 0; s < count && s < blended.weights.size(); ++s)
     {
         const float w = blended.weights[s];

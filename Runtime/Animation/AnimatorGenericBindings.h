@@ -67,6 +67,15 @@ struct AnimatorValueBuffer
     const float* Slot(size_t slot) const { return values.data() + 4 * slot; }
 };
 
+// What a layer last made, kept for the clips of its states that do not write defaults: per value
+// slot its finished value (four floats a slot; in an additive layer its change), and per
+// object-reference slot the instance id it chose. Both start from the bindings' defaults.
+struct AnimatorHeldValues
+{
+    std::vector<float> values;
+    std::vector<int32_t> objects;
+};
+
 // Buffers an evaluation borrows for the inputs it blends, one per depth of the graph, kept from
 // frame to frame so that evaluating allocates nothing once warm. One per animator (its jobs).
 class AnimatorEvaluationScratch
@@ -86,10 +95,9 @@ public:
     // Set while the graph is sampled again at each clip's previous time (with this evaluation's
     // weights): a humanoid's feet pivot measures the feet's slide against where they stood then.
     bool previousTime = false;
-    // The values the layer being evaluated last put in each slot (four floats a slot), where its
-    // layer mixer keeps them: the clips of a state that does not write defaults leave what they
-    // do not animate there. Null elsewhere.
-    const std::vector<float>* held = nullptr;
+    // What the layer being evaluated last made, where its layer mixer keeps it: the clips of a
+    // state that does not write defaults leave what they do not animate there. Null elsewhere.
+    const AnimatorHeldValues* held = nullptr;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -222,12 +230,15 @@ public:
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
     // A clip of a state that does not write defaults: every slot of `out` it left unwritten takes
-    // the layer's `held` value whole. A humanoid's muscle channels and body transforms stay as
-    // they are: the body's pose is its clips' alone.
-    void HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const;
+    // the layer's `held` value whole, and every object-reference slot it left unchosen the
+    // layer's held choice. A humanoid's muscle channels and body transforms stay as they are:
+    // the body's pose is its clips' alone. In an additive layer `out` and `held` are changes;
+    // the held ones are taken as they are, being no sample of the clip.
+    void HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const;
     // What a layer made, kept for the next evaluation: every slot `layer` reaches takes its final
-    // value (the uncovered part its default) in `held`; the others keep theirs.
-    void KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const;
+    // value in `held` (the uncovered part its default, or, for an additive layer's changes, no
+    // change), every object slot it chose its choice; the others keep theirs.
+    void KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const;
 
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
@@ -277,6 +288,8 @@ public:
     void WriteObjects(const std::vector<int32_t>& objects) const;
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
+    // Per object-reference slot, the instance id its target held when bound (0 when unbound).
+    const std::vector<int32_t>& GetObjectDefaults() const { return m_ObjectDefaults; }
     void ReadDefaultsFromHierarchy();
 
 private:
@@ -305,6 +318,11 @@ private:
     void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
+    std::vector<int32_t> m_ObjectDefaults;
+    // Per slot what no change is (positions, scales and floats 0, rotations the identity): the
+    // fill of an additive layer's uncovered changes.
+    std::vector<float> m_NoChange;
+    void FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base, std::vector<float>& values) const;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     // Interface transforms (a hierarchy whose root or a bound transform is exactly a rect
     // transform) are written only where a value really changed, and told only then: a layout
