@@ -8,6 +8,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/dizozud/DizozudMath.h"
 
 class AnimationClip;
 class Transform;
@@ -227,6 +228,15 @@ public:
     // changes.
     void MirrorHumanChannels(AnimatorValueBuffer& values) const;
     bool MirrorsHumanChannels() const { return !m_MirroredSlots.empty(); }
+    // Whether the slot holds a channel of a humanoid's body or goal transform: a pose's
+    // transforms, which the loop correction bends as the kernel bends a pose.
+    bool IsHumanPoseTransformSlot(size_t slot) const { return IsHumanTransformSlot(slot) && m_HumanTransformSlot[slot] > 1; }
+    // A looping clip's body and goals bent toward a seamless loop, as the kernel's loop pose: each
+    // transform `values` reaches is composed with t of the step from the stop's transform back to
+    // the start's (the difference of the two poses, weighted). `start` and `stop` are the clip's
+    // samples alone (weight 1); `values` its sample or, in an additive layer, its change.
+    void LoopHumanPoseTransforms(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop,
+                                 float t) const;
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
     // A clip of a state that does not write defaults: every slot of `out` it left unwritten takes
@@ -352,7 +362,7 @@ private:
     HumanTransformSlots m_HumanTransforms[kHumanTransformCount];
     bool m_HasHumanTransforms = false;
     bool m_HasRotationSlots = false;
-    std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 where a human transform's channel lies
+    std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 + the human transform whose channel lies there, else 0
     struct ClipHumanCurves
     {
         int32_t curves[kHumanTransformCount * kHumanTransformChannels];
@@ -374,7 +384,9 @@ private:
                        AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, AnimationClip& clip, float time, const float* referenceTime, float weight,
                             AnimatorValueBuffer& out) const;
-    void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
+    void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    math::trsX ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const;
+    void WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const;
     void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.

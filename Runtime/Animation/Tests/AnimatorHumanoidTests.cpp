@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/human/Human.h"
@@ -940,6 +941,140 @@ TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
     const Quaternionf body = figure.animator->GetBodyRotation();
     EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
     EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
+// A blend tree of two stances a quarter of the way: the figure's left foot, pinned by the state's
+// foot IK, stands and turns where the kernel's blend of the two clips' poses (each foot goal placed
+// and turned its own way) puts it when the kernel retargets and solves that pose alone, and the
+// spine bends as the blend's muscles say.
+TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
+{
+    struct Stance
+    {
+        float footX, footZ, footTurn, spine;
+    };
+    const Stance a{-0.12f, 0.12f, 30.0f, 0.4f};
+    const Stance b{-0.08f, -0.1f, -20.0f, -0.2f};
+    auto clipOf = [&](const char* name, const Stance& s) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(s.footTurn);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                {"Spine Front-Back", {{0.0f, s.spine}, {1.0f, s.spine}}},
+                                {"LeftFootT.x", {{0.0f, s.footX}, {1.0f, s.footX}}},
+                                {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                {"LeftFootT.z", {{0.0f, s.footZ}, {1.0f, s.footZ}}},
+                                {"LeftFootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"LeftFootQ.w", {{0.0f, q.w}, {1.0f, q.w}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    };
+    Figure figure = MakeFigure("Blended", 1.0f, 1.0f);
+    AnimationClip& clipA = clipOf("A", a);
+    AnimationClip& clipB = clipOf("B", b);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    blend.footIK = true;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&clipA, &clipB}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    auto poseOf = [&](const Stance& s) {
+        human::HumanPose pose;
+        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+        pose.m_DoFArray[Muscle("Spine Front-Back")] = s.spine;
+        // The clip's goals hang on its body.
+        const Quaternionf q = TurnAboutY(s.footTurn);
+        pose.m_GoalArray[0].m_X.t = math::float4(s.footX, 1.0f - 0.85f, s.footZ, 0.0f);
+        pose.m_GoalArray[0].m_X.q = math::float4(0.0f, q.y, 0.0f, q.w);
+        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+        return pose;
+    };
+    const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
+    memory::DizozudAllocator heap(kMemTempAlloc);
+    animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
+    animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
+    animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
+    animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
+    input->m_DeltaTime = 0.1f;
+    input->m_IKOnFeet = true;
+    human::HumanPose& pose = *output->m_HumanPoseOutput;
+    human::HumanPoseBlendBegin(pose);
+    human::HumanPoseBlendNode(pose, poseOf(a), 0.75f);
+    human::HumanPoseBlendNode(pose, poseOf(b), 0.25f);
+    human::HumanPoseBlendEnd(pose, 1.0f);
+    const float spine = pose.m_DoFArray[Muscle("Spine Front-Back")];
+    animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
+    animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
+    animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
+    skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
+    const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, human::kLeftFoot)];
+    const math::trsX expected = global->m_X[node];
+    skeleton::DestroySkeletonPose(global, heap);
+    animation::DestroyAvatarOutput(output, heap);
+    animation::DestroyAvatarWorkspace(workspace, heap);
+    animation::DestroyAvatarMemory(memory, heap);
+    animation::DestroyAvatarInput(input, heap);
+
+    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+    EXPECT_NEAR(expected.t.x, foot.x, 1e-3f);
+    EXPECT_NEAR(expected.t.y, foot.y, 1e-3f);
+    EXPECT_NEAR(expected.t.z, foot.z, 1e-3f);
+    const Quaternionf turn = figure.animator->GetBoneTransform(human::kLeftFoot)->GetRotation();
+    const float dot = turn.x * expected.q.x + turn.y * expected.q.y + turn.z * expected.q.z + turn.w * expected.q.w;
+    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-4f);
+    EXPECT_NEAR(0.75f * a.spine + 0.25f * b.spine, spine, 1e-6f) << "the kernel's own answer";
+    EXPECT_NEAR(spine, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+}
+
+// A looping clip that blends its loop bends the body as the kernel bends a pose: half way through,
+// the body is its sample composed with half the step from the stop's body back to the start's
+// (`HumanPoseSub` of the two, `HumanPoseWeight` by one half, `HumanPoseAdd`). The step is taken in
+// the turned body's frame, so the correction of the forward walk also moves the body sideways
+// (along x, which the clip holds at 0).
+TEST_F(AnimatorHumanoidTest, ALoopBlendingClipBendsTheBodyAsTheKernelBendsAPose)
+{
+    Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
+    const Quaternionf end = TurnAboutY(60.0f);
+    AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
+                                             {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
+    animation::ClipMuscleConstant* muscle = GiveMuscleClip(clip);
+    ASSERT_NE(nullptr, muscle);
+    muscle->m_LoopTime = true;
+    muscle->m_LoopBlend = true;
+    Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
+    figure.animator->UpdateWithDelta(0.5f);
+
+    human::HumanPose sample, first, last, step, loop, expected;
+    sample.m_RootX.t = math::float4(0.0f, 1.0f, 0.2f, 0.0f);
+    sample.m_RootX.q = math::quatNormalize(math::float4(0.0f, 0.5f * end.y, 0.0f, 0.5f + 0.5f * end.w));
+    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    last.m_RootX.t = math::float4(0.0f, 1.0f, 0.4f, 0.0f);
+    last.m_RootX.q = math::float4(0.0f, end.y, 0.0f, end.w);
+    human::HumanPoseSub(step, first, last);
+    human::HumanPoseWeight(loop, step, 0.5f);
+    human::HumanPoseAdd(expected, sample, loop);
+    ASSERT_GT(std::fabs(expected.m_RootX.t.x), 0.01f) << "the kernel's correction moves the body sideways";
+
+    const float scale = figure.animator->GetHumanScale();
+    const Vector3f body = figure.animator->GetBodyPosition();
+    EXPECT_NEAR(expected.m_RootX.t.x * scale, body.x, 1e-3f);
+    EXPECT_NEAR(expected.m_RootX.t.y * scale, body.y, 1e-3f);
+    EXPECT_NEAR(expected.m_RootX.t.z * scale, body.z, 1e-3f);
+    const Quaternionf turn = figure.animator->GetBodyRotation();
+    const float dot = turn.x * expected.m_RootX.q.x + turn.y * expected.m_RootX.q.y + turn.z * expected.m_RootX.q.z +
+                      turn.w * expected.m_RootX.q.w;
+    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << expected.m_RootX.q.y << " "
+                                               << expected.m_RootX.q.w;
 }
 
 // With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives
