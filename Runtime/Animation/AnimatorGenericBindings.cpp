@@ -1081,6 +1081,28 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
     }
 }
 
+void AnimatorGenericBindings::WholeHumanPose(AnimatorValueBuffer& layer, const std::vector<bool>* maskBits) const
+{
+    if (!m_HasHumanChannels)
+        return;
+    const size_t first = m_Transforms.size();
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int bit = m_Floats[f].humanMaskBit;
+        const size_t s = first + f;
+        if (bit < 0 || (IsHumanTransformSlot(s) && m_HumanTransformSlot[s] == 1))
+            continue;
+        if (maskBits != nullptr && ((size_t)bit >= maskBits->size() || !(*maskBits)[(size_t)bit]))
+            continue;
+        const float w = layer.weights[s];
+        if (w >= 1.0f)
+            continue;
+        // A muscle channel's default is its rest value.
+        layer.Slot(s)[0] += (1.0f - std::max(w, 0.0f)) * m_Defaults[4 * s];
+        layer.weights[s] = 1.0f;
+    }
+}
+
 void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
 {
     // The root's correction goes where the root's slots go.

@@ -222,6 +222,12 @@ public:
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
     bool HasHumanChannels() const { return m_HasHumanChannels; }
+    // An override layer of a humanoid is a whole pose within its body mask (`maskBits`, null for
+    // the whole body), as the kernel layers a clip's pose: every muscle channel and every channel
+    // of the body and the goals that the layer leaves uncovered, wholly or in part, takes the rest
+    // pose for the rest (muscles 0, the body and goals unturned at the origin). The motion is no
+    // part of the pose and stays as it is.
+    void WholeHumanPose(AnimatorValueBuffer& layer, const std::vector<bool>* maskBits) const;
     // Exchanges left for right in the muscle channels of one clip's sample (values and the
     // weights that say which it wrote), as the kernel mirrors a human pose: a channel takes its
     // mirror channel's value, sign changed where the mirror reverses it. Nothing when no channel

@@ -86,6 +86,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             bindings.MaskTransforms(values, layer->maskPaths);
         if (bodyMasked)
             bindings.MaskHuman(values, layer->bodyMask);
+        if (!additive)
+            bindings.WholeHumanPose(values, bodyMasked ? &layer->bodyMask : nullptr);
         if (keep)
             bindings.KeepWritten(values, *held, additive);
         if (additive)

@@ -665,6 +665,37 @@ TEST_F(AnimatorHumanoidTest, OnlyTheBaseLayerMovesTheMassCentreUnlessTheLayersMa
     }
 }
 
+// An override layer lays a whole pose over the one below, as the kernel's override layer lays a
+// clip's pose: what its clip does not animate is the rest pose there. Over a base bending the
+// left leg and the spine, a layer of weight w whose clip bends only the spine takes the leg
+// toward 0 by w; the kernel called alone on the two poses gives the muscles.
+TEST_F(AnimatorHumanoidTest, AnOverrideLayerLaysAWholePoseOverTheOneBelow)
+{
+    for (float weight : {0.5f, 1.0f})
+    {
+        SCOPED_TRACE(weight);
+        Figure figure = MakeFigure("Overlaid", 1.0f, 1.0f);
+        AnimationClip& walk = MuscleClip("Walk", {{"Left Upper Leg Front-Back", 0.4f}, {"Spine Front-Back", 0.1f}});
+        AnimationClip& bow = MuscleClip("Bow", {{"Spine Front-Back", 0.6f}});
+        TestLayer upper{"Bow", {{"Bow", 1}}, {}};
+        upper.defaultWeight = weight;
+        Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}, upper}, {&walk, &bow});
+        figure.animator->UpdateWithDelta(0.1f);
+
+        human::HumanPose expected, layer;
+        expected.m_RootX.t = layer.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        expected.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.4f;
+        expected.m_DoFArray[Muscle("Spine Front-Back")] = 0.1f;
+        layer.m_DoFArray[Muscle("Spine Front-Back")] = 0.6f;
+        human::HumanPoseAddOverrideLayer(expected, layer, weight, human::FullBodyMask());
+        const std::vector<float> read = MusclesOf(figure);
+        for (const char* muscle : {"Left Upper Leg Front-Back", "Spine Front-Back"})
+            EXPECT_NEAR(expected.m_DoFArray[Muscle(muscle)], read[Muscle(muscle)], 0.01f) << muscle;
+        EXPECT_NEAR(0.4f * (1.0f - weight), expected.m_DoFArray[Muscle("Left Upper Leg Front-Back")], 1e-6f) << "the kernel's own answer";
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A layer whose body mask is empty reaches no muscle: the base layer's pose stays whole.
 TEST_F(AnimatorHumanoidTest, AnEmptyBodyMaskReachesNoMuscle)
 {
