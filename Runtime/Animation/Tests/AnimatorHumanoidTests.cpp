@@ -175,6 +175,48 @@ protected:
         EXPECT_NE(t, nullptr) << bone;
         return t != nullptr ? t->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     }
+
+    // The figure's body stands and turns as the pose's root (in the human's normalised units) says.
+    static void ExpectBodyAt(Figure& figure, const math::trsX& root)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        const Vector3f body = figure.animator->GetBodyPosition();
+        EXPECT_NEAR(root.t.x * scale, body.x, 1e-3f);
+        EXPECT_NEAR(root.t.y * scale, body.y, 1e-3f);
+        EXPECT_NEAR(root.t.z * scale, body.z, 1e-3f);
+        const Quaternionf turn = figure.animator->GetBodyRotation();
+        const float dot = turn.x * root.q.x + turn.y * root.q.y + turn.z * root.q.z + turn.w * root.q.w;
+        EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << root.q.y << " " << root.q.w;
+    }
+
+    // Where the kernel called alone puts a bone of the figure's avatar (its global transform): the
+    // pose retargeted, solved once (with or without IK on the feet) and ended, after a step of
+    // 0.1 s.
+    static math::trsX KernelBoneX(Figure& figure, const human::HumanPose& pose, bool footIK, int bone)
+    {
+        const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
+        memory::DizozudAllocator heap(kMemTempAlloc);
+        animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
+        animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
+        animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
+        animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
+        input->m_DeltaTime = 0.1f;
+        input->m_IKOnFeet = footIK;
+        *output->m_HumanPoseOutput = pose;
+        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
+        skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
+        const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, bone)];
+        const math::trsX x = global->m_X[node];
+        skeleton::DestroySkeletonPose(global, heap);
+        animation::DestroyAvatarOutput(output, heap);
+        animation::DestroyAvatarWorkspace(workspace, heap);
+        animation::DestroyAvatarMemory(memory, heap);
+        animation::DestroyAvatarInput(input, heap);
+        return x;
+    }
 };
 
 // One clip on two rigs of other proportions: each rig's bones take the clip's muscles (read back
@@ -807,16 +849,7 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
     const std::vector<float> read = MusclesOf(figure);
     for (int m = 0; m < human::kLastDoF; ++m)
         EXPECT_NEAR(expected.m_DoFArray[m], read[m], 0.01f) << human::MuscleName(m);
-    const float scale = figure.animator->GetHumanScale();
-    const Vector3f body = figure.animator->GetBodyPosition();
-    EXPECT_NEAR(expected.m_RootX.t.x * scale, body.x, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.y * scale, body.y, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.z * scale, body.z, 1e-3f);
-    const Quaternionf turn = figure.animator->GetBodyRotation();
-    const float dot = turn.x * expected.m_RootX.q.x + turn.y * expected.m_RootX.q.y + turn.z * expected.m_RootX.q.z +
-                      turn.w * expected.m_RootX.q.w;
-    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << expected.m_RootX.q.y << " "
-                                               << expected.m_RootX.q.w;
+    ExpectBodyAt(figure, expected.m_RootX);
 }
 
 // A state that asks for IK on the feet pins each foot to its clip's foot goal, pushed sideways by
@@ -850,32 +883,13 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
         figure.animator->UpdateWithDelta(0.0f);
         figure.animator->UpdateWithDelta(0.1f);
 
-        const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
-        memory::DizozudAllocator heap(kMemTempAlloc);
-        animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
-        animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
-        animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
-        animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
-        input->m_DeltaTime = 0.1f;
-        input->m_IKOnFeet = footIK;
-        human::HumanPose& pose = *output->m_HumanPoseOutput;
+        human::HumanPose pose;
         pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
         pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
         // The clip's goals hang on its body.
         pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
         pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
-        animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
-        animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
-        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
-        skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
-        const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, human::kLeftFoot)];
-        const math::float4 expected = global->m_X[node].t;
-        skeleton::DestroySkeletonPose(global, heap);
-        animation::DestroyAvatarOutput(output, heap);
-        animation::DestroyAvatarWorkspace(workspace, heap);
-        animation::DestroyAvatarMemory(memory, heap);
-        animation::DestroyAvatarInput(input, heap);
+        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
 
         const Vector3f foot = BonePosition(figure, human::kLeftFoot);
         EXPECT_NEAR(expected.x, foot.x, 1e-3f);
@@ -1026,32 +1040,13 @@ TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
         pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
         return pose;
     };
-    const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
-    memory::DizozudAllocator heap(kMemTempAlloc);
-    animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
-    animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
-    animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
-    animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
-    input->m_DeltaTime = 0.1f;
-    input->m_IKOnFeet = true;
-    human::HumanPose& pose = *output->m_HumanPoseOutput;
+    human::HumanPose pose;
     human::HumanPoseBlendBegin(pose);
     human::HumanPoseBlendNode(pose, poseOf(a), 0.75f);
     human::HumanPoseBlendNode(pose, poseOf(b), 0.25f);
     human::HumanPoseBlendEnd(pose, 1.0f);
     const float spine = pose.m_DoFArray[Muscle("Spine Front-Back")];
-    animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
-    animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
-    animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
-    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
-    skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
-    const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, human::kLeftFoot)];
-    const math::trsX expected = global->m_X[node];
-    skeleton::DestroySkeletonPose(global, heap);
-    animation::DestroyAvatarOutput(output, heap);
-    animation::DestroyAvatarWorkspace(workspace, heap);
-    animation::DestroyAvatarMemory(memory, heap);
-    animation::DestroyAvatarInput(input, heap);
+    const math::trsX expected = KernelBoneX(figure, pose, true, human::kLeftFoot);
 
     const Vector3f foot = BonePosition(figure, human::kLeftFoot);
     EXPECT_NEAR(expected.t.x, foot.x, 1e-3f);
@@ -1096,16 +1091,7 @@ TEST_F(AnimatorHumanoidTest, ALoopBlendingClipBendsTheBodyAsTheKernelBendsAPose)
     human::HumanPoseAdd(expected, sample, loop);
     ASSERT_GT(std::fabs(expected.m_RootX.t.x), 0.01f) << "the kernel's correction moves the body sideways";
 
-    const float scale = figure.animator->GetHumanScale();
-    const Vector3f body = figure.animator->GetBodyPosition();
-    EXPECT_NEAR(expected.m_RootX.t.x * scale, body.x, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.y * scale, body.y, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.z * scale, body.z, 1e-3f);
-    const Quaternionf turn = figure.animator->GetBodyRotation();
-    const float dot = turn.x * expected.m_RootX.q.x + turn.y * expected.m_RootX.q.y + turn.z * expected.m_RootX.q.z +
-                      turn.w * expected.m_RootX.q.w;
-    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << expected.m_RootX.q.y << " "
-                                               << expected.m_RootX.q.w;
+    ExpectBodyAt(figure, expected.m_RootX);
 }
 
 // With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives
