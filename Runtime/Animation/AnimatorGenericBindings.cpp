@@ -1050,6 +1050,8 @@ void AnimatorGenericBindings::Clear()
     m_Objects.clear();
     m_ClipObjects.clear();
     m_Defaults.clear();
+    m_ObjectDefaults.clear();
+    m_NoChange.clear();
     m_RootSlots = RootSlots();
     m_HasHumanChannels = false;
     m_HasHumanTransforms = false;
@@ -1092,6 +1094,18 @@ void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
         if (channel >= 0 && channel < kHumanTransformCount * kHumanTransformChannels && channel % kHumanTransformChannels == 6)
             m_Defaults[4 * (m_Transforms.size() + i)] = 1.0f;
     }
+    m_ObjectDefaults.assign(m_Objects.size(), 0);
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (m_Objects[i].bound.targetObject != nullptr)
+            m_ObjectDefaults[i] = VuzerAroved::Animation::GetBoundCurveIntValue(m_Objects[i].bound);
+    // A muscle channel's default is already what no change of it is.
+    m_NoChange.assign(m_Defaults.size(), 0.0f);
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+        if (m_Transforms[i].kind == kAnimatorBindRotation)
+            m_NoChange[4 * i + 3] = 1.0f;
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+        if (m_Floats[i].humanMaskBit >= 0)
+            m_NoChange[4 * (m_Transforms.size() + i)] = m_Defaults[4 * (m_Transforms.size() + i)];
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.
@@ -1264,7 +1278,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.gravityWeight += weight * input.gravityWeight;
     out.xzMotion += weight * input.xzMotion;
     if (m_HasHumanTransforms)
-        BlendHumanTransforms(out, input, 1.0f, weight);
+        BlendHumanTransforms(out, input, weight);
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count; ++s)
     {
@@ -1412,6 +1426,28 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
     }
 }
 
+void AnimatorGenericBindings::WholeHumanPose(AnimatorValueBuffer& layer, const std::vector<bool>* maskBits) const
+{
+    if (!m_HasHumanChannels)
+        return;
+    const size_t first = m_Transforms.size();
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int bit = m_Floats[f].humanMaskBit;
+        const size_t s = first + f;
+        if (bit < 0 || (IsHumanTransformSlot(s) && m_HumanTransformSlot[s] == 1))
+            continue;
+        if (maskBits != nullptr && ((size_t)bit >= maskBits->size() || !(*maskBits)[(size_t)bit]))
+            continue;
+        const float w = layer.weights[s];
+        if (w >= 1.0f)
+            continue;
+        // A muscle channel's default is its rest value.
+        layer.Slot(s)[0] += (1.0f - std::max(w, 0.0f)) * m_Defaults[4 * s];
+        layer.weights[s] = 1.0f;
+    }
+}
+
 void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
 {
     // The root's correction goes where the root's slots go.
@@ -1427,10 +1463,10 @@ void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const s
     }
 }
 
-void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const
+void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
 {
     const size_t count = std::min(GetSlotCount(), out.weights.size());
-    if (held.size() < 4 * count || out.values.size() < 4 * count)
+    if (held.values.size() < 4 * count || out.values.size() < 4 * count)
         return;
     for (size_t s = 0; s < count; ++s)
     {
@@ -1438,28 +1474,51 @@ void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const std:
             continue;
         if (s >= m_Transforms.size() && m_Floats[s - m_Transforms.size()].humanMaskBit >= 0)
             continue;
-        std::copy_n(held.data() + 4 * s, 4, out.Slot(s));
+        std::copy_n(held.values.data() + 4 * s, 4, out.Slot(s));
         out.weights[s] = 1.0f;
     }
+    if (m_Objects.empty() || held.objects.size() != m_Objects.size())
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    for (size_t s = 0; s < m_Objects.size(); ++s)
+        if (!(out.objectWeights[s] > 0.0f) && held.objects[s] != 0)
+        {
+            out.objects[s] = held.objects[s];
+            out.objectWeights[s] = 1.0f;
+        }
 }
 
-void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const
+void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const
 {
     thread_local std::vector<float> finished;
-    Finish(layer, finished);
-    const size_t count = std::min(layer.weights.size(), std::min(held.size(), finished.size()) / 4);
+    FinishOver(layer, additive ? m_NoChange : m_Defaults, finished);
+    const size_t count = std::min(layer.weights.size(), std::min(held.values.size(), finished.size()) / 4);
     for (size_t s = 0; s < count; ++s)
         if (layer.weights[s] > 0.0f)
-            std::copy_n(finished.data() + 4 * s, 4, held.data() + 4 * s);
+            std::copy_n(finished.data() + 4 * s, 4, held.values.data() + 4 * s);
+    for (size_t s = 0; s < layer.objects.size() && s < held.objects.size(); ++s)
+        if (layer.objectWeights[s] > 0.0f)
+            held.objects[s] = layer.objects[s];
 }
 
 void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
 {
-    const size_t count = GetSlotCount();
-    if (values.size() == m_Defaults.size())
-        std::copy(m_Defaults.begin(), m_Defaults.end(), values.begin());
+    FinishOver(blended, m_Defaults, values);
+}
+
+// What `base` holds fills the part of each slot the weights leave uncovered.
+void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base,
+                                         std::vector<float>& values) const
+{
+    const size_t count = std::min(GetSlotCount(), base.size() / 4);
+    if (values.size() == base.size())
+        std::copy(base.begin(), base.end(), values.begin());
     else
-        values.assign(m_Defaults.begin(), m_Defaults.end());
+        values.assign(base.begin(), base.end());
     for (size_t s = 0; s < count && s < blended.weights.size(); ++s)
     {
         const float w = blended.weights[s];
@@ -1580,7 +1639,7 @@ void AnimatorGenericBindings::FindHumanTransforms()
             continue;
         const size_t slot = m_Transforms.size() + f;
         m_HumanTransforms[channel / kHumanTransformChannels].slots[channel % kHumanTransformChannels] = (int32_t)slot;
-        m_HumanTransformSlot[slot] = 1;
+        m_HumanTransformSlot[slot] = (uint8_t)(1 + channel / kHumanTransformChannels);
         channelOfSlot[slot] = channel;
         m_HasHumanTransforms = true;
     }
@@ -1693,23 +1752,73 @@ void AnimatorGenericBindings::AddClipSample(size_t clipIndex, const ClipReader& 
         AddHumanTransforms(clipIndex, now, referenceReader, weight, out);
 }
 
-// Adds one human transform (position, then rotation on the side of what `out` holds) by `weight`
-// into the slots it has.
-void AnimatorGenericBindings::AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const
+// One human transform as `buffer` holds it (its weighted sums, rotations unnormalised); a
+// channel without a slot reads 0, and with `reachedOnly` so does one no playable reached.
+math::trsX AnimatorGenericBindings::ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const
 {
     const int32_t* slots = m_HumanTransforms[transform].slots;
-    float dot = 0.0f;
-    for (int k = 3; k < kHumanTransformChannels; ++k)
-        if (slots[k] >= 0)
-            dot += out.Slot((size_t)slots[k])[0] * v[k];
-    const float sign = dot < 0.0f ? -1.0f : 1.0f;
+    float v[kHumanTransformChannels];
     for (int k = 0; k < kHumanTransformChannels; ++k)
     {
-        if (slots[k] < 0)
-            continue;
-        out.Slot((size_t)slots[k])[0] += weight * (k >= 3 ? sign : 1.0f) * v[k];
-        out.weights[(size_t)slots[k]] += weight;
+        const int32_t s = slots[k];
+        v[k] = s >= 0 && (!reachedOnly || buffer.weights[(size_t)s] != 0.0f) ? buffer.Slot((size_t)s)[0] : 0.0f;
     }
+    return math::trsX(math::float4(v[0], v[1], v[2], 0.0f), math::float4(v[3], v[4], v[5], v[6]), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void AnimatorGenericBindings::WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const
+{
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    float v[kHumanTransformChannels];
+    StoreHumanTransform(v, x);
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (slots[k] >= 0)
+            buffer.Slot((size_t)slots[k])[0] = v[k];
+}
+
+void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& values, const AnimatorValueBuffer& start,
+                                                      const AnimatorValueBuffer& stop, float t) const
+{
+    if (!m_HasHumanTransforms)
+        return;
+    // A sample's transform is whole: a channel without a slot reads as a clip without its curve.
+    const auto whole = [this](const AnimatorValueBuffer& sample, int transform, bool& reached) {
+        const int32_t* slots = m_HumanTransforms[transform].slots;
+        float v[kHumanTransformChannels];
+        reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            reached |= s >= 0 && sample.weights[(size_t)s] > 0.0f;
+            v[k] = s >= 0 ? sample.Slot((size_t)s)[0] : IdentityChannel(k);
+        }
+        return HumanTransformX(v);
+    };
+    constexpr int kBody = 1;
+    for (int g = kBody; g < kHumanTransformCount; ++g)
+    {
+        bool inValues = false, inStart = false, inStop = false;
+        const math::trsX x = whole(values, g, inValues);
+        const math::trsX first = whole(start, g, inStart);
+        const math::trsX last = whole(stop, g, inStop);
+        if (!inValues || !inStart || !inStop)
+            continue;
+        using namespace dizozud::human;
+        WriteHumanTransform(values, g, HumanAddX(x, HumanWeightX(HumanSubX(first, last), t)));
+    }
+}
+
+// Adds one human transform into the slots it has by `weight`, as a node of the kernel's pose blend.
+void AnimatorGenericBindings::AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const
+{
+    math::trsX sum = ReadHumanTransform(out, transform, false);
+    const math::trsX node(math::float4(v[0], v[1], v[2], 0.0f), math::float4(v[3], v[4], v[5], v[6]), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+    dizozud::human::HumanBlendNodeX(sum, node, weight);
+    WriteHumanTransform(out, transform, sum);
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (slots[k] >= 0)
+            out.weights[(size_t)slots[k]] += weight;
 }
 
 // A clip's human transforms are whole, as the kernel's pose of a muscle clip is: a transform it
@@ -1745,32 +1854,30 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
     EvaluateHumanTransform(refs, curves, kMotion, *reference, motion);
     EvaluateHumanTransform(refs, curves, kBody, *reference, v);
     const math::trsX referenceBody = math::invMul(HumanTransformX(motion), HumanTransformX(v));
-    math::trsX change = math::invMul(referenceBody, body);
-    change.q = math::quatNormalize(change.q);
-    StoreHumanTransform(v, change);
+    StoreHumanTransform(v, dizozud::human::HumanSubX(body, referenceBody));
     AddHumanTransform(out, kBody, v, weight);
 }
 
-// out = keep * out + weight * input over the human transforms' slots the input reached, each
-// rotation turned to the side of what `out` holds.
-void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep,
-                                                   float weight) const
+// The input's human transforms added into `out` by `weight` as nodes of the kernel's pose blend,
+// over the slots the input reached.
+void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
-    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    for (int g = 0; g < kHumanTransformCount; ++g)
     {
-        float dot = 0.0f;
-        for (int k = 3; k < kHumanTransformChannels; ++k)
-            if (transform.slots[k] >= 0)
-                dot += out.Slot((size_t)transform.slots[k])[0] * input.Slot((size_t)transform.slots[k])[0];
-        const float sign = dot < 0.0f ? -1.0f : 1.0f;
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        bool reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+            reached |= slots[k] >= 0 && input.weights[(size_t)slots[k]] != 0.0f;
+        if (!reached)
+            continue;
+        math::trsX sum = ReadHumanTransform(out, g, false);
+        dizozud::human::HumanBlendNodeX(sum, ReadHumanTransform(input, g, true), weight);
+        WriteHumanTransform(out, g, sum);
         for (int k = 0; k < kHumanTransformChannels; ++k)
         {
-            const int32_t s = transform.slots[k];
-            if (s < 0 || input.weights[(size_t)s] == 0.0f)
-                continue;
-            float& dst = out.Slot((size_t)s)[0];
-            dst = keep * dst + weight * (k >= 3 ? sign : 1.0f) * input.Slot((size_t)s)[0];
-            out.weights[(size_t)s] = keep * out.weights[(size_t)s] + weight * input.weights[(size_t)s];
+            const int32_t s = slots[k];
+            if (s >= 0 && input.weights[(size_t)s] != 0.0f)
+                out.weights[(size_t)s] += weight * input.weights[(size_t)s];
         }
     }
 }
@@ -1791,34 +1898,26 @@ void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool a
     }
     if (!m_HasHumanTransforms)
         return;
-    // A humanoid's turns end their blend as a pose's do: the identity fills the missing weight.
+    // A humanoid's turns end their blend as the kernel ends a pose's: the identity fills the
+    // missing weight.
     constexpr int kFirstTurnChannel = 3;
-    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    for (int g = 0; g < kHumanTransformCount; ++g)
     {
-        float q[4];
+        const int32_t* slots = m_HumanTransforms[g].slots;
         float reached = 0.0f;
         for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
-        {
-            const int32_t s = transform.slots[k];
-            q[k - kFirstTurnChannel] = s >= 0 ? blend.Slot((size_t)s)[0] : 0.0f;
-            if (s >= 0)
-                reached = std::max(reached, blend.weights[(size_t)s]);
-        }
+            if (slots[k] >= 0)
+                reached = std::max(reached, blend.weights[(size_t)slots[k]]);
         // A turn component no clip animates stays 0 when scaled, but its w stays 1: without a slot
         // for w the turn cannot be held whole.
-        if (transform.slots[kHumanTransformChannels - 1] < 0 || reached <= 0.0f)
+        if (slots[kHumanTransformChannels - 1] < 0 || reached <= 0.0f)
             continue;
-        q[3] += std::min(std::max(1.0f - reached, 0.0f), 1.0f);
-        const math::float4 whole = math::quatNormalize(math::float4(q[0], q[1], q[2], q[3]));
-        const float v[4] = {whole.x, whole.y, whole.z, whole.w};
+        math::trsX x = ReadHumanTransform(blend, g, false);
+        dizozud::human::HumanBlendEndX(x, reached);
+        WriteHumanTransform(blend, g, x);
         for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
-        {
-            const int32_t s = transform.slots[k];
-            if (s < 0)
-                continue;
-            blend.Slot((size_t)s)[0] = v[k - kFirstTurnChannel];
-            blend.weights[(size_t)s] = 1.0f;
-        }
+            if (slots[k] >= 0)
+                blend.weights[(size_t)slots[k]] = 1.0f;
     }
 }
 

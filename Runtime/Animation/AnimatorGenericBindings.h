@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/ValuesFromClip.h"
+#include "Runtime/dizozud/DizozudMath.h"
 
 class AnimationClip;
 class Transform;
@@ -75,6 +76,15 @@ struct AnimatorValueBuffer
     const float* Slot(size_t slot) const { return values.data() + 4 * slot; }
 };
 
+// What a layer last made, kept for the clips of its states that do not write defaults: per value
+// slot its finished value (four floats a slot; in an additive layer its change), and per
+// object-reference slot the instance id it chose. Both start from the bindings' defaults.
+struct AnimatorHeldValues
+{
+    std::vector<float> values;
+    std::vector<int32_t> objects;
+};
+
 // Buffers an evaluation borrows for the inputs it blends, one per depth of the graph, kept from
 // frame to frame so that evaluating allocates nothing once warm. One per animator (its jobs).
 class AnimatorEvaluationScratch
@@ -94,10 +104,9 @@ public:
     // Set while the graph is sampled again at each clip's previous time (with this evaluation's
     // weights): a humanoid's feet pivot measures the feet's slide against where they stood then.
     bool previousTime = false;
-    // The values the layer being evaluated last put in each slot (four floats a slot), where its
-    // layer mixer keeps them: the clips of a state that does not write defaults leave what they
-    // do not animate there. Null elsewhere.
-    const std::vector<float>* held = nullptr;
+    // What the layer being evaluated last made, where its layer mixer keeps it: the clips of a
+    // state that does not write defaults leave what they do not animate there. Null elsewhere.
+    const AnimatorHeldValues* held = nullptr;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -230,21 +239,39 @@ public:
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
     bool HasHumanChannels() const { return m_HasHumanChannels; }
+    // An override layer of a humanoid is a whole pose within its body mask (`maskBits`, null for
+    // the whole body), as the kernel layers a clip's pose: every muscle channel and every channel
+    // of the body and the goals that the layer leaves uncovered, wholly or in part, takes the rest
+    // pose for the rest (muscles 0, the body and goals unturned at the origin). The motion is no
+    // part of the pose and stays as it is.
+    void WholeHumanPose(AnimatorValueBuffer& layer, const std::vector<bool>* maskBits) const;
     // Exchanges left for right in the muscle channels of one clip's sample (values and the
     // weights that say which it wrote), as the kernel mirrors a human pose: a channel takes its
     // mirror channel's value, sign changed where the mirror reverses it. Nothing when no channel
     // changes.
     void MirrorHumanChannels(AnimatorValueBuffer& values) const;
     bool MirrorsHumanChannels() const { return !m_MirroredSlots.empty(); }
+    // Whether the slot holds a channel of a humanoid's body or goal transform: a pose's
+    // transforms, which the loop correction bends as the kernel bends a pose.
+    bool IsHumanPoseTransformSlot(size_t slot) const { return IsHumanTransformSlot(slot) && m_HumanTransformSlot[slot] > 1; }
+    // A looping clip's body and goals bent toward a seamless loop, as the kernel's loop pose: each
+    // transform `values` reaches is composed with t of the step from the stop's transform back to
+    // the start's (the difference of the two poses, weighted). `start` and `stop` are the clip's
+    // samples alone (weight 1); `values` its sample or, in an additive layer, its change.
+    void LoopHumanPoseTransforms(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop,
+                                 float t) const;
     // The final values: what the weights leave uncovered takes the default, rotations normalised.
     void Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const;
     // A clip of a state that does not write defaults: every slot of `out` it left unwritten takes
-    // the layer's `held` value whole. A humanoid's muscle channels and body transforms stay as
-    // they are: the body's pose is its clips' alone.
-    void HoldUnwritten(AnimatorValueBuffer& out, const std::vector<float>& held) const;
+    // the layer's `held` value whole, and every object-reference slot it left unchosen the
+    // layer's held choice. A humanoid's muscle channels and body transforms stay as they are:
+    // the body's pose is its clips' alone. In an additive layer `out` and `held` are changes;
+    // the held ones are taken as they are, being no sample of the clip.
+    void HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const;
     // What a layer made, kept for the next evaluation: every slot `layer` reaches takes its final
-    // value (the uncovered part its default) in `held`; the others keep theirs.
-    void KeepWritten(const AnimatorValueBuffer& layer, std::vector<float>& held) const;
+    // value in `held` (the uncovered part its default, or, for an additive layer's changes, no
+    // change), every object slot it chose its choice; the others keep theirs.
+    void KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const;
 
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
@@ -294,6 +321,8 @@ public:
     void WriteObjects(const std::vector<int32_t>& objects) const;
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
+    // Per object-reference slot, the instance id its target held when bound (0 when unbound).
+    const std::vector<int32_t>& GetObjectDefaults() const { return m_ObjectDefaults; }
     void ReadDefaultsFromHierarchy();
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
@@ -370,6 +399,11 @@ private:
     void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
+    std::vector<int32_t> m_ObjectDefaults;
+    // Per slot what no change is (positions, scales and floats 0, rotations the identity): the
+    // fill of an additive layer's uncovered changes.
+    std::vector<float> m_NoChange;
+    void FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base, std::vector<float>& values) const;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     // Interface transforms (a hierarchy whose root or a bound transform is exactly a rect
     // transform) are written only where a value really changed, and told only then: a layout
@@ -399,7 +433,7 @@ private:
     HumanTransformSlots m_HumanTransforms[kHumanTransformCount];
     bool m_HasHumanTransforms = false;
     bool m_HasRotationSlots = false;
-    std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 where a human transform's channel lies
+    std::vector<uint8_t> m_HumanTransformSlot;   // per slot: 1 + the human transform whose channel lies there, else 0
     struct ClipHumanCurves
     {
         int32_t curves[kHumanTransformCount * kHumanTransformChannels];
@@ -420,7 +454,9 @@ private:
     void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
-    void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float keep, float weight) const;
+    void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    math::trsX ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const;
+    void WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const;
     void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.

@@ -26,6 +26,8 @@ void ApplyLoopBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer
         // A slot the clip reaches is reached at every time of it: start and stop hold it too.
         if (!(values.weights[s] > 0.0f) || !(start.weights[s] > 0.0f) || !(stop.weights[s] > 0.0f))
             continue;
+        if (bindings.IsHumanPoseTransformSlot(s))
+            continue;
         float* v = values.Slot(s);
         const float* a = start.Slot(s);
         const float* b = stop.Slot(s);
@@ -43,4 +45,5 @@ void ApplyLoopBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer
             for (int k = 0; k < 3; ++k)
                 v[k] += t * (a[k] - b[k]);
     }
+    bindings.LoopHumanPoseTransforms(values, start, stop, t);
 }

@@ -107,11 +107,10 @@ int AnimationClipPlayable::LoopsCrossed() const
 }
 
 // A state that does not write defaults leaves what its clips do not animate where its layer last
-// put it; in an additive layer a clip's values are changes, of which the rest are none.
+// put it; in an additive layer that is the change the layer last made there.
 bool AnimationClipPlayable::HoldsUnwritten(const AnimatorGenericBindings& bindings, const AnimatorEvaluationScratch& scratch) const
 {
-    return !m_State.writeDefaultValues && !scratch.additive && scratch.held != nullptr &&
-           scratch.held->size() == 4 * bindings.GetSlotCount();
+    return !m_State.writeDefaultValues && scratch.held != nullptr && scratch.held->values.size() == 4 * bindings.GetSlotCount();
 }
 
 void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,

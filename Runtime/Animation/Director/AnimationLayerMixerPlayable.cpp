@@ -16,25 +16,27 @@ const AnimationLayerMixerPlayable::LayerParameters* AnimationLayerMixerPlayable:
     return port >= 0 && (size_t)port < m_Layers.size() ? &m_Layers[(size_t)port] : nullptr;
 }
 
-std::vector<float>* AnimationLayerMixerPlayable::Held(int port, const AnimatorGenericBindings& bindings) const
+AnimatorHeldValues* AnimationLayerMixerPlayable::Held(int port, const AnimatorGenericBindings& bindings) const
 {
     if (!m_KeepValues || port < 0)
         return nullptr;
-    const std::vector<float>& defaults = bindings.GetDefaults();
     if (m_HeldBuild != bindings.GetBuildID())
     {
         m_Held.clear();
         m_HeldBuild = bindings.GetBuildID();
     }
     if ((size_t)port >= m_Held.size())
-        m_Held.resize((size_t)port + 1, defaults);
-    std::vector<float>& held = m_Held[(size_t)port];
-    if (held.size() != defaults.size())
-        held = defaults;
+        m_Held.resize((size_t)port + 1);
+    AnimatorHeldValues& held = m_Held[(size_t)port];
+    if (held.values.size() != bindings.GetDefaults().size() || held.objects.size() != bindings.GetObjectDefaults().size())
+    {
+        held.values = bindings.GetDefaults();
+        held.objects = bindings.GetObjectDefaults();
+    }
     return &held;
 }
 
-const std::vector<float>* AnimationLayerMixerPlayable::HeldValues(int port, const AnimatorGenericBindings& bindings) const
+const AnimatorHeldValues* AnimationLayerMixerPlayable::HeldValues(int port, const AnimatorGenericBindings& bindings) const
 {
     return Held(port, bindings);
 }
@@ -60,9 +62,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool masked = layer != nullptr && layer->masked;
         const bool bodyMasked = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels();
         // Sampling again at the previous times must not move what the layer keeps.
-        std::vector<float>* held = Held(port, bindings);
-        const bool keep = held != nullptr && !additive && !scratch.previousTime;
-        const std::vector<float>* outerHeld = scratch.held;
+        AnimatorHeldValues* held = Held(port, bindings);
+        const bool keep = held != nullptr && !scratch.previousTime;
+        const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
         // A plain base layer adds itself straight into the output: the common case costs no copy.
         // The output holds nothing before it, so what it holds then is the layer's own.
@@ -71,7 +73,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             child->EvaluateWeighted(bindings, out, weight, scratch);
             scratch.held = outerHeld;
             if (keep)
-                bindings.KeepWritten(out, *held);
+                bindings.KeepWritten(out, *held, false);
             continue;
         }
         AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
@@ -84,8 +86,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             bindings.MaskTransforms(values, layer->maskPaths);
         if (bodyMasked)
             bindings.MaskHuman(values, layer->bodyMask);
+        if (!additive)
+            bindings.WholeHumanPose(values, bodyMasked ? &layer->bodyMask : nullptr);
         if (keep)
-            bindings.KeepWritten(values, *held);
+            bindings.KeepWritten(values, *held, additive);
         if (additive)
             bindings.AddAdditive(out, values, weight);
         else

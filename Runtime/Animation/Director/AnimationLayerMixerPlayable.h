@@ -30,10 +30,11 @@ public:
     // of the clips of states that do not write defaults. Main thread, outside evaluation.
     void SetKeepsLayerValues(bool keep) { m_KeepValues = keep; }
     bool KeepsLayerValues() const { return m_KeepValues; }
-    // The values the layer on `port` last made (four floats a slot of `bindings`); null when the
-    // layers keep none. Bindings rebuilt start them again from their defaults. Called by the
-    // evaluation of this graph (the animator's job) or between its evaluations.
-    const std::vector<float>* HeldValues(int port, const AnimatorGenericBindings& bindings) const;
+    // What the layer on `port` last made (its values, four floats a slot of `bindings`, and its
+    // object choices); null when the layers keep none. Bindings rebuilt start them again from
+    // their defaults. Called by the evaluation of this graph (the animator's job) or between its
+    // evaluations.
+    const AnimatorHeldValues* HeldValues(int port, const AnimatorGenericBindings& bindings) const;
 
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -43,12 +44,12 @@ public:
     }
 
 private:
-    std::vector<float>* Held(int port, const AnimatorGenericBindings& bindings) const;
+    AnimatorHeldValues* Held(int port, const AnimatorGenericBindings& bindings) const;
 
     std::vector<LayerParameters> m_Layers;
     bool m_KeepValues = false;
     // Per layer, its values of the last evaluation at the present times; they belong to the
     // evaluation (one graph is evaluated by one job at a time), hence mutable.
-    mutable std::vector<std::vector<float>> m_Held;
+    mutable std::vector<AnimatorHeldValues> m_Held;
     mutable uint64_t m_HeldBuild = 0;
 };

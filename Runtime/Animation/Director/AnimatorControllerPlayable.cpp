@@ -459,6 +459,9 @@ IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable()
     {
         AnimatorEvaluationScratch scratch;
         scratch.held = m_LayerMixer->HeldValues(m_UpdatingLayer, *m_LastBindings);
+        // An additive layer's pose is the change it adds, as its clips sample there.
+        const AnimationLayerMixerPlayable::LayerParameters* parameters = m_LayerMixer->GetLayerParameters(m_UpdatingLayer);
+        scratch.additive = parameters != nullptr && parameters->additive;
         pose.Reset(m_LastBindings->GetSlotCount());
         layer->Evaluate(*m_LastBindings, pose, scratch);
     }

@@ -15,6 +15,7 @@
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
@@ -177,6 +178,48 @@ protected:
         Transform* t = figure.animator->GetBoneTransform(bone);
         EXPECT_NE(t, nullptr) << bone;
         return t != nullptr ? t->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    // The figure's body stands and turns as the pose's root (in the human's normalised units) says.
+    static void ExpectBodyAt(Figure& figure, const math::trsX& root)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        const Vector3f body = figure.animator->GetBodyPosition();
+        EXPECT_NEAR(root.t.x * scale, body.x, 1e-3f);
+        EXPECT_NEAR(root.t.y * scale, body.y, 1e-3f);
+        EXPECT_NEAR(root.t.z * scale, body.z, 1e-3f);
+        const Quaternionf turn = figure.animator->GetBodyRotation();
+        const float dot = turn.x * root.q.x + turn.y * root.q.y + turn.z * root.q.z + turn.w * root.q.w;
+        EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << root.q.y << " " << root.q.w;
+    }
+
+    // Where the kernel called alone puts a bone of the figure's avatar (its global transform): the
+    // pose retargeted, solved once (with or without IK on the feet) and ended, after a step of
+    // 0.1 s.
+    static math::trsX KernelBoneX(Figure& figure, const human::HumanPose& pose, bool footIK, int bone)
+    {
+        const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
+        memory::DizozudAllocator heap(kMemTempAlloc);
+        animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
+        animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
+        animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
+        animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
+        input->m_DeltaTime = 0.1f;
+        input->m_IKOnFeet = footIK;
+        *output->m_HumanPoseOutput = pose;
+        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
+        animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
+        skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
+        const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, bone)];
+        const math::trsX x = global->m_X[node];
+        skeleton::DestroySkeletonPose(global, heap);
+        animation::DestroyAvatarOutput(output, heap);
+        animation::DestroyAvatarWorkspace(workspace, heap);
+        animation::DestroyAvatarMemory(memory, heap);
+        animation::DestroyAvatarInput(input, heap);
+        return x;
     }
 };
 
@@ -668,6 +711,37 @@ TEST_F(AnimatorHumanoidTest, OnlyTheBaseLayerMovesTheMassCentreUnlessTheLayersMa
     }
 }
 
+// An override layer lays a whole pose over the one below, as the kernel's override layer lays a
+// clip's pose: what its clip does not animate is the rest pose there. Over a base bending the
+// left leg and the spine, a layer of weight w whose clip bends only the spine takes the leg
+// toward 0 by w; the kernel called alone on the two poses gives the muscles.
+TEST_F(AnimatorHumanoidTest, AnOverrideLayerLaysAWholePoseOverTheOneBelow)
+{
+    for (float weight : {0.5f, 1.0f})
+    {
+        SCOPED_TRACE(weight);
+        Figure figure = MakeFigure("Overlaid", 1.0f, 1.0f);
+        AnimationClip& walk = MuscleClip("Walk", {{"Left Upper Leg Front-Back", 0.4f}, {"Spine Front-Back", 0.1f}});
+        AnimationClip& bow = MuscleClip("Bow", {{"Spine Front-Back", 0.6f}});
+        TestLayer upper{"Bow", {{"Bow", 1}}, {}};
+        upper.defaultWeight = weight;
+        Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}, upper}, {&walk, &bow});
+        figure.animator->UpdateWithDelta(0.1f);
+
+        human::HumanPose expected, layer;
+        expected.m_RootX.t = layer.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        expected.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.4f;
+        expected.m_DoFArray[Muscle("Spine Front-Back")] = 0.1f;
+        layer.m_DoFArray[Muscle("Spine Front-Back")] = 0.6f;
+        human::HumanPoseAddOverrideLayer(expected, layer, weight, human::FullBodyMask());
+        const std::vector<float> read = MusclesOf(figure);
+        for (const char* muscle : {"Left Upper Leg Front-Back", "Spine Front-Back"})
+            EXPECT_NEAR(expected.m_DoFArray[Muscle(muscle)], read[Muscle(muscle)], 0.01f) << muscle;
+        EXPECT_NEAR(0.4f * (1.0f - weight), expected.m_DoFArray[Muscle("Left Upper Leg Front-Back")], 1e-6f) << "the kernel's own answer";
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A layer whose body mask is empty reaches no muscle: the base layer's pose stays whole.
 TEST_F(AnimatorHumanoidTest, AnEmptyBodyMaskReachesNoMuscle)
 {
@@ -779,16 +853,7 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
     const std::vector<float> read = MusclesOf(figure);
     for (int m = 0; m < human::kLastDoF; ++m)
         EXPECT_NEAR(expected.m_DoFArray[m], read[m], 0.01f) << human::MuscleName(m);
-    const float scale = figure.animator->GetHumanScale();
-    const Vector3f body = figure.animator->GetBodyPosition();
-    EXPECT_NEAR(expected.m_RootX.t.x * scale, body.x, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.y * scale, body.y, 1e-3f);
-    EXPECT_NEAR(expected.m_RootX.t.z * scale, body.z, 1e-3f);
-    const Quaternionf turn = figure.animator->GetBodyRotation();
-    const float dot = turn.x * expected.m_RootX.q.x + turn.y * expected.m_RootX.q.y + turn.z * expected.m_RootX.q.z +
-                      turn.w * expected.m_RootX.q.w;
-    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-5f) << turn.y << " " << turn.w << " against " << expected.m_RootX.q.y << " "
-                                               << expected.m_RootX.q.w;
+    ExpectBodyAt(figure, expected.m_RootX);
 }
 
 // A state that asks for IK on the feet pins each foot to its clip's foot goal, pushed sideways by
@@ -822,32 +887,13 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
         figure.animator->UpdateWithDelta(0.0f);
         figure.animator->UpdateWithDelta(0.1f);
 
-        const animation::AvatarConstant& constant = *figure.avatar->GetAsset();
-        memory::DizozudAllocator heap(kMemTempAlloc);
-        animation::AvatarInput* input = animation::CreateAvatarInput(constant, heap);
-        animation::AvatarMemory* memory = animation::CreateAvatarMemory(constant, heap);
-        animation::AvatarWorkspace* workspace = animation::CreateAvatarWorkspace(constant, heap);
-        animation::AvatarOutput* output = animation::CreateAvatarOutput(constant, true, false, heap);
-        input->m_DeltaTime = 0.1f;
-        input->m_IKOnFeet = footIK;
-        human::HumanPose& pose = *output->m_HumanPoseOutput;
+        human::HumanPose pose;
         pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
         pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
         // The clip's goals hang on its body.
         pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
         pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-        animation::EvaluateAvatarRetarget(constant, *input, *output, *memory, *workspace, true);
-        animation::EvaluateAvatarIK(constant, *input, *output, *memory, *workspace, true);
-        animation::EvaluateAvatarEnd(constant, *input, *output, *memory, *workspace);
-        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose<math::trsX>(*constant.m_AvatarSkeleton, heap);
-        skeleton::SkeletonPoseComputeGlobal(*constant.m_AvatarSkeleton, *output->m_SkeletonPoseOutput, *global);
-        const int32_t node = constant.m_HumanSkeletonIndexArray[human::HumanBoneNode(*constant.m_Human, human::kLeftFoot)];
-        const math::float4 expected = global->m_X[node].t;
-        skeleton::DestroySkeletonPose(global, heap);
-        animation::DestroyAvatarOutput(output, heap);
-        animation::DestroyAvatarWorkspace(workspace, heap);
-        animation::DestroyAvatarMemory(memory, heap);
-        animation::DestroyAvatarInput(input, heap);
+        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
 
         const Vector3f foot = BonePosition(figure, human::kLeftFoot);
         EXPECT_NEAR(expected.x, foot.x, 1e-3f);
@@ -944,6 +990,112 @@ TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
     const Quaternionf body = figure.animator->GetBodyRotation();
     EXPECT_NEAR(expected.m_RootX.q.y, body.y, 1e-4f);
     EXPECT_NEAR(expected.m_RootX.q.w, body.w, 1e-4f);
+}
+
+// A blend tree of two stances a quarter of the way: the figure's left foot, pinned by the state's
+// foot IK, stands and turns where the kernel's blend of the two clips' poses (each foot goal placed
+// and turned its own way) puts it when the kernel retargets and solves that pose alone, and the
+// spine bends as the blend's muscles say.
+TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
+{
+    struct Stance
+    {
+        float footX, footZ, footTurn, spine;
+    };
+    const Stance a{-0.12f, 0.12f, 30.0f, 0.4f};
+    const Stance b{-0.08f, -0.1f, -20.0f, -0.2f};
+    auto clipOf = [&](const char* name, const Stance& s) -> AnimationClip& {
+        const Quaternionf q = TurnAboutY(s.footTurn);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                {"Spine Front-Back", {{0.0f, s.spine}, {1.0f, s.spine}}},
+                                {"LeftFootT.x", {{0.0f, s.footX}, {1.0f, s.footX}}},
+                                {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                {"LeftFootT.z", {{0.0f, s.footZ}, {1.0f, s.footZ}}},
+                                {"LeftFootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"LeftFootQ.w", {{0.0f, q.w}, {1.0f, q.w}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    };
+    Figure figure = MakeFigure("Blended", 1.0f, 1.0f);
+    AnimationClip& clipA = clipOf("A", a);
+    AnimationClip& clipB = clipOf("B", b);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    blend.footIK = true;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&clipA, &clipB}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    auto poseOf = [&](const Stance& s) {
+        human::HumanPose pose;
+        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+        pose.m_DoFArray[Muscle("Spine Front-Back")] = s.spine;
+        // The clip's goals hang on its body.
+        const Quaternionf q = TurnAboutY(s.footTurn);
+        pose.m_GoalArray[0].m_X.t = math::float4(s.footX, 1.0f - 0.85f, s.footZ, 0.0f);
+        pose.m_GoalArray[0].m_X.q = math::float4(0.0f, q.y, 0.0f, q.w);
+        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+        return pose;
+    };
+    human::HumanPose pose;
+    human::HumanPoseBlendBegin(pose);
+    human::HumanPoseBlendNode(pose, poseOf(a), 0.75f);
+    human::HumanPoseBlendNode(pose, poseOf(b), 0.25f);
+    human::HumanPoseBlendEnd(pose, 1.0f);
+    const float spine = pose.m_DoFArray[Muscle("Spine Front-Back")];
+    const math::trsX expected = KernelBoneX(figure, pose, true, human::kLeftFoot);
+
+    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+    EXPECT_NEAR(expected.t.x, foot.x, 1e-3f);
+    EXPECT_NEAR(expected.t.y, foot.y, 1e-3f);
+    EXPECT_NEAR(expected.t.z, foot.z, 1e-3f);
+    const Quaternionf turn = figure.animator->GetBoneTransform(human::kLeftFoot)->GetRotation();
+    const float dot = turn.x * expected.q.x + turn.y * expected.q.y + turn.z * expected.q.z + turn.w * expected.q.w;
+    EXPECT_NEAR(1.0f, std::fabs(dot), 1e-4f);
+    EXPECT_NEAR(0.75f * a.spine + 0.25f * b.spine, spine, 1e-6f) << "the kernel's own answer";
+    EXPECT_NEAR(spine, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+}
+
+// A looping clip that blends its loop bends the body as the kernel bends a pose: half way through,
+// the body is its sample composed with half the step from the stop's body back to the start's
+// (`HumanPoseSub` of the two, `HumanPoseWeight` by one half, `HumanPoseAdd`). The step is taken in
+// the turned body's frame, so the correction of the forward walk also moves the body sideways
+// (along x, which the clip holds at 0).
+TEST_F(AnimatorHumanoidTest, ALoopBlendingClipBendsTheBodyAsTheKernelBendsAPose)
+{
+    Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
+    const Quaternionf end = TurnAboutY(60.0f);
+    AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
+                                             {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
+    animation::ClipMuscleConstant* muscle = GiveMuscleClip(clip);
+    ASSERT_NE(nullptr, muscle);
+    muscle->m_LoopTime = true;
+    muscle->m_LoopBlend = true;
+    Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
+    figure.animator->UpdateWithDelta(0.5f);
+
+    human::HumanPose sample, first, last, step, loop, expected;
+    sample.m_RootX.t = math::float4(0.0f, 1.0f, 0.2f, 0.0f);
+    sample.m_RootX.q = math::quatNormalize(math::float4(0.0f, 0.5f * end.y, 0.0f, 0.5f + 0.5f * end.w));
+    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    last.m_RootX.t = math::float4(0.0f, 1.0f, 0.4f, 0.0f);
+    last.m_RootX.q = math::float4(0.0f, end.y, 0.0f, end.w);
+    human::HumanPoseSub(step, first, last);
+    human::HumanPoseWeight(loop, step, 0.5f);
+    human::HumanPoseAdd(expected, sample, loop);
+    ASSERT_GT(std::fabs(expected.m_RootX.t.x), 0.01f) << "the kernel's correction moves the body sideways";
+
+    ExpectBodyAt(figure, expected.m_RootX);
 }
 
 // With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives

@@ -190,6 +190,118 @@ TEST_F(AnimatorLayerTest, AStateThatDoesNotWriteDefaultsKeepsWhatItsClipLeavesOu
         EXPECT_NEAR(c.armX, arm->GetLocalPosition().x, 1e-5f) << c.upper << c.writeDefaultValues;
     }
 }
+// An additive layer keeps the changes it made as any layer keeps its values: its reaching state
+// moves the arm by 4 a second from its start (2 at 0.5 s) and nudges the body by nothing, then a
+// trigger moves it to a state whose clip nudges the body alone. Not writing defaults, that state
+// leaves the arm changed by the 2 the layer last added; writing them, the arm is the base's (its
+// default, 0). A layer's kept values start from the defaults: an additive state that does not
+// write defaults from the first frame adds the arm's default (5) over the base once more.
+TEST_F(AnimatorLayerTest, AnAdditiveStateThatDoesNotWriteDefaultsKeepsTheChangeItsClipLeavesOut)
+{
+    struct Case
+    {
+        bool reachFirst;
+        bool writeDefaultValues;
+        float armDefault;
+        float armX;
+    } cases[] = {
+        {true, false, 0.0f, 2.0f},
+        {true, true, 0.0f, 0.0f},
+        {false, false, 5.0f, 10.0f},
+        {false, true, 5.0f, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        arm->SetLocalPosition(Vector3f(c.armDefault, 0.0f, 0.0f));
+        body->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        AnimationClip& stand = PositionClip("Stand", "Body", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+        AnimationClip& reach = TwoPathClip("Reach", {0.0f, 0.0f}, {0.0f, 4.0f});
+        AnimationClip& nudge = PositionClip("Nudge", "Body", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+        TestState nudging{"Nudge", 2};
+        nudging.writeDefaultValues = c.writeDefaultValues;
+        TestLayer adding{"Adding", {nudging}, {}, 1.0f, true};
+        if (c.reachFirst)
+            adding = TestLayer{"Adding", {{"Reach", 1}, nudging}, {{0, 1, "Go"}}, 1.0f, true};
+        Animator& animator = AnimatorOf(*root);
+        animator.SetRuntimeAnimatorController(MakeController(
+            "Adder", {{"Go", kTriggerType}}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, adding}, {&stand, &reach, &nudge}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.5f);
+        if (c.reachFirst)
+        {
+            ASSERT_NEAR(c.armDefault + 2.0f, arm->GetLocalPosition().x, 1e-5f);
+            ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            animator.UpdateWithDelta(0.1f);
+        EXPECT_GT(body->GetLocalPosition().x, 1.05f) << "the layer nudges the body: " << c.reachFirst << c.writeDefaultValues;
+        EXPECT_NEAR(c.armX, arm->GetLocalPosition().x, 1e-5f) << c.reachFirst << c.writeDefaultValues;
+    }
+}
+
+// A kept change is taken as it is, frame after frame: the growing state scales the arm up by 2 a
+// second from its start (1 at 0.5 s); after it, a state that nudges the body alone and does not
+// write defaults leaves the arm at its default scale 1 plus that 1, and it stays so.
+TEST_F(AnimatorLayerTest, AnAdditiveLayersKeptScaleChangeStaysAsItWas)
+{
+    AnimationClip& stand = PositionClip("Stand", "Body", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& grow = PositionClip("Grow", "Body", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    AnimationClip::Vector3Curve scale;
+    scale.path = "Arm";
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 1.0f, 1.0f)));
+    scale.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(3.0f, 3.0f, 3.0f)));
+    LinearTangents(scale.curve);
+    grow.GetScaleCurves().push_back(scale);
+    grow.ClipWasModified();
+    AnimationClip& nudge = PositionClip("Nudge", "Body", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    TestState nudging{"Nudge", 2};
+    nudging.writeDefaultValues = false;
+    TestLayer adding{"Adding", {{"Grow", 1}, nudging}, {{0, 1, "Go"}}, 1.0f, true};
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Grower", {{"Go", kTriggerType}},
+                                                         {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, adding}, {&stand, &grow, &nudge}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(0.5f);
+    ASSERT_NEAR(2.0f, arm->GetLocalScale().x, 1e-5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_NEAR(2.0f, arm->GetLocalScale().x, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(2.0f, arm->GetLocalScale().y, 1e-5f) << "frame " << frame;
+    }
+}
+
+// In an additive layer a state that plays nothing and does not write defaults holds the change
+// the layer made, not the values its clip sampled: the nudge moves the body by 1 in its first
+// half second (its keys go from 10 to 11 and stay) over a base standing it at 1, so the body
+// rests at 2.
+TEST_F(AnimatorLayerTest, AnAdditiveStateWithoutClipHoldsTheChangeTheLayerMade)
+{
+    AnimationClip& stand = PositionClip("Stand", "Body", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& nudge = PositionClip("Nudge", "Body", {{0.0f, 10.0f}, {0.5f, 11.0f}, {1.0f, 11.0f}});
+    TestState nudging{"Nudge", 1};
+    nudging.writeDefaultValues = false;
+    TestState resting{"Rest", -1};
+    resting.writeDefaultValues = false;
+    TestLayer adding{"Adding", {nudging, resting}, {{0, 1, "Rest"}}, 1.0f, true};
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(
+        MakeController("Rester", {{"Rest", kTriggerType}}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, adding}, {&stand, &nudge}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(0.6f);
+    ASSERT_NEAR(2.0f, body->GetLocalPosition().x, 1e-5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Rest")));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_NEAR(2.0f, body->GetLocalPosition().x, 1e-5f) << "frame " << frame;
+    }
+}
+
 // After the arm-keeping walk, a second trigger moves the layer to a state that plays nothing and
 // does not write defaults: it holds the layer's pose, the arm the walk kept among it.
 TEST_F(AnimatorLayerTest, AStateWithoutClipHoldsWhatTheStateBeforeKept)

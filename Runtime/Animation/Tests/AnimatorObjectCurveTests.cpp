@@ -109,6 +109,52 @@ TEST_F(AnimatorObjectCurveTest, AnOverrideLayerChoosesItsSpriteAboveHalfWeight)
     }
 }
 
+// An override layer over a base that shows sprite 1 keeps its own sprite choice as it keeps its
+// values: after its first state showed sprite 2, a trigger moves it to a state whose clip swaps
+// no sprite. Not writing defaults, that state leaves the layer's 2; writing them, the base's 1
+// shows. A layer whose only state does not write defaults holds from the start the sprite the
+// renderer showed when bound (0).
+TEST_F(AnimatorObjectCurveTest, AnOverrideStateThatDoesNotWriteDefaultsKeepsTheLayersSprite)
+{
+    struct Case
+    {
+        bool swapFirst;
+        bool writeDefaultValues;
+        int expected;
+    } cases[] = {
+        {true, false, 2},
+        {true, true, 1},
+        {false, false, 0},
+        {false, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& base = SwapClip("Base", {{0.0f, 1}});
+        AnimationClip& over = SwapClip("Over", {{0.0f, 2}});
+        AnimationClip& still = PositionClip("Still", "", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        TestState standing{"Still", 2};
+        standing.writeDefaultValues = c.writeDefaultValues;
+        TestLayer second{"Over", {standing}, {}};
+        if (c.swapFirst)
+            second = TestLayer{"Over", {{"Over", 1}, standing}, {{0, 1, "Go"}}};
+        renderer->SetSprite(PPtr<Sprite>(sprites[0]));
+        Animator& animator = AnimatorOf(*root);
+        animator.SetRuntimeAnimatorController(
+            MakeController("Layers", {{"Go", kTriggerType}}, {TestLayer{"Base Layer", {{"Base", 0}}, {}}, second}, {&base, &over, &still}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.1f);
+        if (c.swapFirst)
+        {
+            ASSERT_EQ(2, Shown());
+            ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            animator.UpdateWithDelta(0.1f);
+        EXPECT_EQ(c.expected, Shown()) << c.swapFirst << c.writeDefaultValues;
+    }
+}
+
 // Sampling one clip by script poses its object references too: the key at or before the time.
 TEST_F(AnimatorObjectCurveTest, SamplingAClipSetsItsSpriteOfThatTime)
 {

@@ -50,10 +50,35 @@ const trsX& TransformOf(const HumanPose& pose, int bit)
     return bit == kMaskRootIndex ? pose.m_RootX : pose.m_GoalArray[bit - kMaskGoalStartIndex].m_X;
 }
 
-trsX Weighted(const trsX& x, float w)
-{
-    return trsX(x.t * w, math::quatNormalize(float4(w * x.q.x, w * x.q.y, w * x.q.z, x.q.w)), float4(1, 1, 1, 1));
 }
+
+trsX HumanAddX(const trsX& a, const trsX& b)
+{
+    return skeleton::GlobalFromLocal(a, b);
+}
+
+trsX HumanSubX(const trsX& a, const trsX& b)
+{
+    const float4 back = math::quatMulVec(math::quatConj(b.q), a.t - b.t);
+    const float4 q = math::quatNormalize(math::quatMul(math::quatConj(b.q), a.q));
+    return trsX(float4(back.x, back.y, back.z, a.t.w - b.t.w), q, float4(1, 1, 1, 1));
+}
+
+trsX HumanWeightX(const trsX& a, float w)
+{
+    return trsX(a.t * w, math::quatNormalize(float4(w * a.q.x, w * a.q.y, w * a.q.z, a.q.w)), float4(1, 1, 1, 1));
+}
+
+void HumanBlendNodeX(trsX& sum, const trsX& node, float w)
+{
+    sum.t = sum.t + node.t * w;
+    sum.q = sum.q + math::quatAlign(sum.q, node.q) * w;
+}
+
+void HumanBlendEndX(trsX& sum, float weightSum)
+{
+    sum.q.w += weightSum >= 1.0f ? 0.0f : (weightSum <= 0.0f ? 1.0f : 1.0f - weightSum);
+    sum.q = math::quatNormalize(sum.q);
 }
 
 void HumanPoseClear(HumanPose& pose)
@@ -100,7 +125,7 @@ void HumanPoseCopy(HumanPose& destination, const HumanPose& source, const HumanP
 
 void HumanPoseAdd(HumanPose& out, const HumanPose& a, const HumanPose& b)
 {
-    ForEachTransform(out, [&](trsX& x, int bit) { x = skeleton::GlobalFromLocal(TransformOf(a, bit), TransformOf(b, bit)); });
+    ForEachTransform(out, [&](trsX& x, int bit) { x = HumanAddX(TransformOf(a, bit), TransformOf(b, bit)); });
     ForEachDoF(out, [&](float& dof, int, int i, int kind) { dof = DoFOf(a, kind, i) + DoFOf(b, kind, i); });
     for (int t = 0; t < kLastTDoF; ++t)
         out.m_TDoFArray[t] = a.m_TDoFArray[t] + b.m_TDoFArray[t];
@@ -108,13 +133,7 @@ void HumanPoseAdd(HumanPose& out, const HumanPose& a, const HumanPose& b)
 
 void HumanPoseSub(HumanPose& out, const HumanPose& a, const HumanPose& b)
 {
-    ForEachTransform(out, [&](trsX& x, int bit) {
-        const trsX& ax = TransformOf(a, bit);
-        const trsX& bx = TransformOf(b, bit);
-        const float4 back = math::quatMulVec(math::quatConj(bx.q), ax.t - bx.t);
-        const float4 q = math::quatNormalize(math::quatMul(math::quatConj(bx.q), ax.q));
-        x = trsX(float4(back.x, back.y, back.z, ax.t.w - bx.t.w), q, float4(1, 1, 1, 1));
-    });
+    ForEachTransform(out, [&](trsX& x, int bit) { x = HumanSubX(TransformOf(a, bit), TransformOf(b, bit)); });
     ForEachDoF(out, [&](float& dof, int, int i, int kind) { dof = DoFOf(a, kind, i) - DoFOf(b, kind, i); });
     for (int t = 0; t < kLastTDoF; ++t)
         out.m_TDoFArray[t] = a.m_TDoFArray[t] - b.m_TDoFArray[t];
@@ -122,7 +141,7 @@ void HumanPoseSub(HumanPose& out, const HumanPose& a, const HumanPose& b)
 
 void HumanPoseWeight(HumanPose& out, const HumanPose& a, float w)
 {
-    ForEachTransform(out, [&](trsX& x, int bit) { x = Weighted(TransformOf(a, bit), w); });
+    ForEachTransform(out, [&](trsX& x, int bit) { x = HumanWeightX(TransformOf(a, bit), w); });
     ForEachDoF(out, [&](float& dof, int, int i, int kind) { dof = w * DoFOf(a, kind, i); });
     for (int t = 0; t < kLastTDoF; ++t)
         out.m_TDoFArray[t] = a.m_TDoFArray[t] * w;
@@ -176,11 +195,7 @@ void HumanPoseBlendBegin(HumanPose& pose)
 
 void HumanPoseBlendNode(HumanPose& pose, const HumanPose& node, float w)
 {
-    ForEachTransform(pose, [&](trsX& x, int bit) {
-        const trsX& n = TransformOf(node, bit);
-        x.t = x.t + n.t * w;
-        x.q = x.q + math::quatAlign(x.q, n.q) * w;
-    });
+    ForEachTransform(pose, [&](trsX& x, int bit) { HumanBlendNodeX(x, TransformOf(node, bit), w); });
     ForEachDoF(pose, [&](float& dof, int, int i, int kind) { dof += w * DoFOf(node, kind, i); });
     for (int t = 0; t < kLastTDoF; ++t)
         pose.m_TDoFArray[t] = pose.m_TDoFArray[t] + node.m_TDoFArray[t] * w;
@@ -188,11 +203,7 @@ void HumanPoseBlendNode(HumanPose& pose, const HumanPose& node, float w)
 
 void HumanPoseBlendEnd(HumanPose& pose, const float& weightSum)
 {
-    const float missing = weightSum >= 1.0f ? 0.0f : (weightSum <= 0.0f ? 1.0f : 1.0f - weightSum);
-    ForEachTransform(pose, [&](trsX& x, int) {
-        x.q.w += missing;
-        x.q = math::quatNormalize(x.q);
-    });
+    ForEachTransform(pose, [&](trsX& x, int) { HumanBlendEndX(x, weightSum); });
 }
 
 trsX HumanOverrideLayerX(const trsX& out, const trsX& layer, float w)
@@ -208,7 +219,7 @@ trsX HumanOverrideLayerX(const trsX& out, const trsX& layer, float w)
 
 trsX HumanAdditiveLayerX(const trsX& out, const trsX& layer, float w)
 {
-    trsX x = skeleton::GlobalFromLocal(out, Weighted(layer, w));
+    trsX x = HumanAddX(out, HumanWeightX(layer, w));
     x.s = out.s;
     return x;
 }
