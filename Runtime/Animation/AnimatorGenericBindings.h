@@ -78,11 +78,13 @@ struct AnimatorValueBuffer
 
 // What a layer last made, kept for the clips of its states that do not write defaults: per value
 // slot its finished value (four floats a slot; in an additive layer its change), and per
-// object-reference slot the instance id it chose. Both start from the bindings' defaults.
+// object-reference slot the instance id it chose. Both start from the bindings' defaults; an
+// additive layer's changes start as no change, so that before it made one it adds nothing.
 struct AnimatorHeldValues
 {
     std::vector<float> values;
     std::vector<int32_t> objects;
+    bool changes = false;
 };
 
 // Buffers an evaluation borrows for the inputs it blends, one per depth of the graph, kept from
@@ -323,6 +325,9 @@ public:
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     // Per object-reference slot, the instance id its target held when bound (0 when unbound).
     const std::vector<int32_t>& GetObjectDefaults() const { return m_ObjectDefaults; }
+    // What an additive layer's slots hold when they change nothing: zero, the identity rotation,
+    // a muscle channel's default.
+    const std::vector<float>& GetNoChange() const { return m_NoChange; }
     void ReadDefaultsFromHierarchy();
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference

@@ -28,10 +28,14 @@ AnimatorHeldValues* AnimationLayerMixerPlayable::Held(int port, const AnimatorGe
     if ((size_t)port >= m_Held.size())
         m_Held.resize((size_t)port + 1);
     AnimatorHeldValues& held = m_Held[(size_t)port];
-    if (held.values.size() != bindings.GetDefaults().size() || held.objects.size() != bindings.GetObjectDefaults().size())
+    const LayerParameters* layer = GetLayerParameters(port);
+    const bool additive = layer != nullptr && layer->additive;
+    if (held.values.size() != bindings.GetDefaults().size() || held.objects.size() != bindings.GetObjectDefaults().size() ||
+        held.changes != additive)
     {
-        held.values = bindings.GetDefaults();
+        held.values = additive ? bindings.GetNoChange() : bindings.GetDefaults();
         held.objects = bindings.GetObjectDefaults();
+        held.changes = additive;
     }
     return &held;
 }

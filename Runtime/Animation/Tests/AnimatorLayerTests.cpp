@@ -194,8 +194,8 @@ TEST_F(AnimatorLayerTest, AStateThatDoesNotWriteDefaultsKeepsWhatItsClipLeavesOu
 // moves the arm by 4 a second from its start (2 at 0.5 s) and nudges the body by nothing, then a
 // trigger moves it to a state whose clip nudges the body alone. Not writing defaults, that state
 // leaves the arm changed by the 2 the layer last added; writing them, the arm is the base's (its
-// default, 0). A layer's kept values start from the defaults: an additive state that does not
-// write defaults from the first frame adds the arm's default (5) over the base once more.
+// default, 0). An additive layer's kept changes start as no change: an additive state that does
+// not write defaults from the first frame leaves the arm at its default (5), never adds it twice.
 TEST_F(AnimatorLayerTest, AnAdditiveStateThatDoesNotWriteDefaultsKeepsTheChangeItsClipLeavesOut)
 {
     struct Case
@@ -207,7 +207,7 @@ TEST_F(AnimatorLayerTest, AnAdditiveStateThatDoesNotWriteDefaultsKeepsTheChangeI
     } cases[] = {
         {true, false, 0.0f, 2.0f},
         {true, true, 0.0f, 0.0f},
-        {false, false, 5.0f, 10.0f},
+        {false, false, 5.0f, 5.0f},
         {false, true, 5.0f, 5.0f},
     };
     for (const Case& c : cases)
