@@ -354,30 +354,39 @@ void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float 
     sumWeight = 1.0f;
 }
 
+// The kernel's motion of a generic root blends as the root's loop correction does.
+using RootPartBlend = void (*)(float*, float&, const float*, float, float);
+void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const AnimatorValueBuffer& in, float weight)
+{
+    blend(out.rootShift, out.rootShiftWeight, in.rootShift, in.rootShiftWeight, weight);
+    blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
+    blend(out.motionShift, out.motionShiftWeight, in.motionShift, in.motionShiftWeight, weight);
+    blend(out.motionTurn, out.motionTurnWeight, in.motionTurn, in.motionTurnWeight, weight);
+}
+
 void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
 {
-    AccumulateRootPart(out.rootShift, out.rootShiftWeight, input.rootShift, input.rootShiftWeight, weight);
-    AccumulateRootPart(out.rootTurn, out.rootTurnWeight, input.rootTurn, input.rootTurnWeight, weight);
+    BlendRootParts(&AccumulateRootPart, out, input, weight);
 }
 
 void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
-    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
-    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    BlendRootParts(&OverrideRootPart, out, layer, weight);
 }
 
 void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
-    AddAdditiveRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
-    AddAdditiveRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    BlendRootParts(&AddAdditiveRootPart, out, layer, weight);
 }
 
 void ClearRootLoop(AnimatorValueBuffer& buffer)
 {
-    std::fill_n(buffer.rootShift, 4, 0.0f);
-    std::fill_n(buffer.rootTurn, 4, 0.0f);
+    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn})
+        std::fill_n(part, 4, 0.0f);
     buffer.rootShiftWeight = 0.0f;
     buffer.rootTurnWeight = 0.0f;
+    buffer.motionShiftWeight = 0.0f;
+    buffer.motionTurnWeight = 0.0f;
 }
 }
 
@@ -1060,6 +1069,7 @@ void AnimatorGenericBindings::Clear()
     m_ClipGravity.clear();
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
+    m_KernelMotion = false;
     ClearMuscleClips();
 }
 
@@ -2279,4 +2289,60 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
             objects[o] = m_MuscleValues->m_IntValues[o];
             animatesObject[o] = 1;
         }
+}
+
+bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
+{
+    if (!m_KernelMotion || !PlaysFromMuscleClip(clipIndex))
+        return false;
+    const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+}
+
+bool AnimatorGenericBindings::MovesRootByKernel() const
+{
+    for (size_t c = 0; c < m_MuscleClips.size(); ++c)
+        if (ClipMovesRootByKernel(c))
+            return true;
+    return false;
+}
+
+// The kernel reads the clip's motion (else root) channels at both times through the clip's memory
+// of this animator, across the loops between them, adjusted by the clip's root settings.
+void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset,
+                                                 float weight, AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (weight == 0.0f || !ClipMovesRootByKernel(clipIndex))
+        return;
+    MotionOutput motion;
+    {
+        std::lock_guard<std::mutex> lock(m_MuscleLock);
+        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        if (memory == nullptr)
+            return;
+        ClipMuscleInput input;
+        input.m_Time = time;
+        input.m_PreviousTime = previousTime;
+        input.m_Speed = speed;
+        input.m_CycleOffset = cycleOffset;
+        EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
+    }
+    const math::trsX delta = MotionOutputGetDeltaTransform(motion);
+    const Vector3f turn = TurnVector(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+    const float shift[3] = {delta.t.x, delta.t.y, delta.t.z};
+    const float turns[3] = {turn.x, turn.y, turn.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        out.motionShift[k] += weight * shift[k];
+        out.motionTurn[k] += weight * turns[k];
+    }
+    out.motionShiftWeight += weight;
+    out.motionTurnWeight += weight;
+}
+
+void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
+{
+    shift = Vector3f(blended.motionShift[0], blended.motionShift[1], blended.motionShift[2]);
+    turn = TurnFromVector(Vector3f(blended.motionTurn[0], blended.motionTurn[1], blended.motionTurn[2]));
 }
