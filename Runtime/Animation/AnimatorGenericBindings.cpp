@@ -970,6 +970,13 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
         if (bound)
             Watch(m_Objects[i].bound.targetObject);
     }
+    // Kept whether bound or not: the clip set names its values by it.
+    for (const auto& [key, slot] : pending.objectSlots)
+    {
+        m_Objects[slot].pathHash = key.path;
+        m_Objects[slot].classID = key.classID;
+        m_Objects[slot].attributeHash = key.attribute;
+    }
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
@@ -2051,7 +2058,8 @@ void AnimatorGenericBindings::BuildValueLayout()
 // Which clip float each value of the layout takes, from the clip's curve refs (a ref's curve is
 // the first of its value's), and the values its muscle clip stores at its start, stop and
 // reference pose, by slot.
-void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source)
+void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set,
+                                                   MuscleClipSource& source)
 {
     using namespace dizozud;
     const uint32_t positionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_PositionCount : 0;
@@ -2086,6 +2094,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     }
     for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
         source.ints[slot] = index(curveIndex);
+    TakeSetBindingIndices(clipIndex, set, source);
     // An object-reference curve's value selects an entry of the clip's object table.
     for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
         source.objectTable.push_back(object.GetInstanceID());
@@ -2135,6 +2144,40 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     DestroyValueArrayMask(mask, m_MuscleAllocator);
     if (source.start.size() != m_Defaults.size())
         source.start = source.stop = source.reference = m_Defaults;
+}
+
+// The floats and object references the clip set names (all but the muscle channels) play from the
+// curves the set's binding indices give them: each set value is found among this animator's slots
+// by its identity. Transforms, which the set's values do not hold, stay bound per animator.
+void AnimatorGenericBindings::TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const
+{
+    if (set == nullptr || set->animationSet == nullptr || clipIndex >= set->animationSet->m_ClipCount)
+        return;
+    const dizozud::animation::AnimationSetClip& entry = set->animationSet->m_ClipConstArray[clipIndex];
+    if (entry.m_BindingIndices == nullptr || entry.m_TotalCount <= 0)
+        return;
+    const auto find = [](const std::vector<FloatBinding>& slots, const AnimationSetBindings::Binding& value) {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].pathHash == value.path && slots[i].classID == value.classID && slots[i].attributeHash == value.attribute)
+                return (int32_t)i;
+        return (int32_t)-1;
+    };
+    std::vector<int32_t> valueSlots;
+    for (const AnimationSetBindings::Binding& value : set->floatBindings)
+        valueSlots.push_back(find(m_Floats, value));
+    const size_t floatValues = valueSlots.size();
+    for (const AnimationSetBindings::Binding& value : set->pptrBindings)
+        valueSlots.push_back(find(m_Objects, value));
+    for (size_t v = 0; v < valueSlots.size(); ++v)
+        if (valueSlots[v] >= 0)
+            (v < floatValues ? source.floats : source.ints)[(size_t)valueSlots[v]] = -1;
+    for (int32_t curve = 0; curve < entry.m_TotalCount && curve <= INT16_MAX; ++curve)
+    {
+        const int32_t v = entry.m_BindingIndices[curve];
+        if (v < 0 || (size_t)v >= valueSlots.size() || valueSlots[(size_t)v] < 0)
+            continue;
+        (((size_t)v < floatValues) ? source.floats : source.ints)[(size_t)valueSlots[(size_t)v]] = (int16_t)curve;
+    }
 }
 
 // A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
@@ -2212,18 +2255,6 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         return;
     }
     BuildValueLayout();
-    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
-    for (size_t c = 0; c < clips.size(); ++c)
-    {
-        MuscleClipSource& source = m_MuscleClips[c];
-        if (source.muscle == nullptr)
-            continue;
-        // Without its value arrays (no memory for them) the clip holds its defaults.
-        if (laidOut)
-            BindMuscleClipSource(c, *clips[c], source);
-        else
-            source.start = source.stop = source.reference = m_Defaults;
-    }
     const auto sameClips = [&](const AnimationSetBindings* candidate) {
         if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
             return false;
@@ -2235,6 +2266,18 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
     AnimationSetBindings* own = nullptr;
     if (!sameClips(set))
         set = own = CreateAnimationSetBindings(clips, m_MuscleAllocator);
+    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        MuscleClipSource& source = m_MuscleClips[c];
+        if (source.muscle == nullptr)
+            continue;
+        // Without its value arrays (no memory for them) the clip holds its defaults.
+        if (laidOut)
+            BindMuscleClipSource(c, *clips[c], set, source);
+        else
+            source.start = source.stop = source.reference = m_Defaults;
+    }
     if (set != nullptr && set->animationSet != nullptr)
         m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
     DestroyAnimationSetBindings(own, m_MuscleAllocator);

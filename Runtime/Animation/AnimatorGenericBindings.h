@@ -380,7 +380,8 @@ private:
     void EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
-    void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source);
+    void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
+    void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into

@@ -602,3 +602,52 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
+
+namespace
+{
+// What the clip set says each stored curve drives is what plays: told that the "Speed" parameter
+// takes curve 4 and the face's sprite curve 7 (the set's indices changed after it was made), the
+// bindings built over that set play those curves there, while the arm, which the set's values do
+// not hold, keeps its own curves. Bound without the set, the clip's own bindings play.
+TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAndObjectsPlay)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    const std::vector<AnimationClip*> clips{&clip};
+    AnimationSetBindings* set = CreateAnimationSetBindings(clips, m_Allocator);
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, set->animationSet);
+    int16_t* indices = set->animationSet->m_ClipConstArray[0].m_BindingIndices;
+    ASSERT_NE(nullptr, indices);
+    ASSERT_EQ(0, indices[7]);
+    ASSERT_EQ(1, indices[8]);
+    indices[4] = 0;
+    indices[7] = 1;
+    indices[8] = -1;
+    for (bool withSet : {true, false})
+    {
+        SCOPED_TRACE(withSet ? "over the set" : "without it");
+        AnimatorGenericBindings bindings;
+        bindings.Build(clips, TransformOf(*root), false, nullptr, withSet ? set : nullptr);
+        const int speedSlot = bindings.FindFloatSlot(0, CLASS_Animator, Hash("Speed"));
+        const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+        ASSERT_GE(speedSlot, 0);
+        ASSERT_GE(armSlot, 0);
+        ASSERT_EQ(1u, bindings.GetObjectCount());
+        for (float time : {0.125f, 0.375f, 0.625f, 0.875f, 0.96875f})
+        {
+            SCOPED_TRACE(time);
+            AnimatorValueBuffer out;
+            out.Reset(bindings.GetSlotCount());
+            bindings.SampleClip(0, clip, time, out);
+            std::vector<int32_t> objects;
+            bindings.FinishObjects(out, objects);
+            const float* v = Kernel(clip, time);
+            EXPECT_FLOAT_EQ(withSet ? v[4] : v[7], out.Slot((size_t)speedSlot)[0]);
+            ASSERT_EQ(1u, objects.size());
+            EXPECT_EQ(sprites[(int)(withSet ? v[7] : v[8])]->GetInstanceID(), objects[0]);
+            EXPECT_FLOAT_EQ(v[1], out.Slot((size_t)armSlot)[1]);
+        }
+    }
+    DestroyAnimationSetBindings(set, m_Allocator);
+}
+}
