@@ -2137,6 +2137,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         }
         if (source.rootFamily)
             WriteStoredMotion(source);
+        TakeLoopPoseDeltas(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2177,6 +2178,46 @@ void AnimatorGenericBindings::TakeSetBindingIndices(size_t clipIndex, const Anim
         if (v < 0 || (size_t)v >= valueSlots.size() || valueSlots[(size_t)v] < 0)
             continue;
         (((size_t)v < floatValues) ? source.floats : source.ints)[(size_t)valueSlots[(size_t)v]] = (int16_t)curve;
+    }
+}
+
+// A humanoid clip blends its loop by the loop pose its muscle clip stores, not by its curves'
+// start and stop: for the muscles and translation freedoms, which that blend adds channel by
+// channel, the stop read for the loop blend is the start less the loop pose's value.
+void AnimatorGenericBindings::TakeLoopPoseDeltas(MuscleClipSource& source) const
+{
+    using namespace dizozud;
+    const animation::ClipMuscleConstant& muscle = *source.muscle;
+    if (!muscle.m_LoopBlend)
+        return;
+    const human::HumanPose& loop = muscle.m_DeltaPose;
+    constexpr int kFirstMuscle = 42;
+    constexpr int kFirstLeftHand = kFirstMuscle + human::kLastDoF;
+    constexpr int kFirstRightHand = kFirstLeftHand + hand::kLastDoF;
+    constexpr int kFirstTDoF = kFirstRightHand + hand::kLastDoF;
+    constexpr int kEnd = kFirstTDoF + 3 * human::kLastTDoF;
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        if (m_Floats[f].humanMaskBit < 0 || source.floats[f] == -1)
+            continue;
+        const int c = animation::FindMuscleIndex(m_Floats[f].attributeHash);
+        if (c < kFirstMuscle || c >= kEnd)
+            continue;
+        float delta;
+        if (c < kFirstLeftHand)
+            delta = loop.m_DoFArray[c - kFirstMuscle];
+        else if (c < kFirstRightHand)
+            delta = loop.m_LeftHandPose.m_DoFArray[c - kFirstLeftHand];
+        else if (c < kFirstTDoF)
+            delta = loop.m_RightHandPose.m_DoFArray[c - kFirstRightHand];
+        else
+        {
+            const math::float4& t = loop.m_TDoFArray[(c - kFirstTDoF) / 3];
+            const int k = (c - kFirstTDoF) % 3;
+            delta = k == 0 ? t.x : k == 1 ? t.y : t.z;
+        }
+        const size_t slot = 4 * (m_Transforms.size() + f);
+        source.stop[slot] = source.start[slot] - delta;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorLoopBlend.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
 using namespace animatortest;
@@ -649,5 +652,85 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAnd
         }
     }
     DestroyAnimationSetBindings(set, m_Allocator);
+}
+}
+
+namespace
+{
+// A stored humanoid clip of one muscle (the first body muscle, channel 42) rising from 0 to 1
+// over its loop, which blends its loop by a stored loop pose of 0.25 for that muscle: not the
+// curve's start less its stop (-1).
+dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 1;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {0.0f, 1.0f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{0.0f, 1.0f}});
+    constant->m_IndexArray[42] = 0;
+    constant->m_DeltaPose.m_DoFArray[0] = 0.25f;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop-blended sample of the clip (its value bent by its ends, as the clip playable blends a
+// loop) holds for the muscle what the kernel's muscle clip evaluation alone puts in the pose: the
+// muscle's value plus the loop pose's times the fraction of the loop.
+TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Rise");
+    GenericBinding muscle;
+    muscle.classID = CLASS_Animator;
+    muscle.customType = 8;
+    muscle.attribute = 42;
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildMuscleRise, {muscle});
+    ASSERT_NE(nullptr, constant);
+    ASSERT_TRUE(ClipBlendsItsLoop(clip));
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, TransformOf(*root));
+    const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(muscle));
+    ASSERT_GE(slot, 0);
+
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    ASSERT_NE(nullptr, output);
+    for (float time : {0.25f, 0.5f, 0.875f})
+    {
+        SCOPED_TRACE(time);
+        const size_t slots = bindings.GetSlotCount();
+        AnimatorValueBuffer own, start, stop;
+        own.Reset(slots);
+        start.Reset(slots);
+        stop.Reset(slots);
+        bindings.SampleClip(0, clip, time, own);
+        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
+        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+        ApplyLoopBlend(bindings, own, start, stop, time);
+
+        dizozud::animation::ClipInput clipInput;
+        clipInput.m_Time = time;
+        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        dizozud::animation::MotionOutput motion;
+        dizozud::human::HumanPose pose;
+        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
+        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
+        EXPECT_NEAR(pose.m_DoFArray[0], own.Slot((size_t)slot)[0], 1e-5f);
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
