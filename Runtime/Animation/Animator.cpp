@@ -280,6 +280,7 @@ void Animator::CreateBindings()
     const AnimationSetBindings* set =
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
     m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
+    m_Bindings.MoveRootByKernel(!IsHuman());
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)

@@ -360,6 +360,13 @@ private:
     void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose);
     void ProcessAnimationsStep();
     void ComputeRootMotion(bool firstEvaluation);
+    void ComputeRootVelocity();
+    // The stored clips' kernel motion of the last evaluation, in the root's own frame: the root's
+    // move takes it on the main thread, where the root's rotation may be read.
+    void AddKernelMotion();
+    Vector3f m_KernelShift = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_KernelTurn = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bool m_KernelMotionPending = false;
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();

@@ -354,30 +354,39 @@ void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float 
     sumWeight = 1.0f;
 }
 
+// The kernel's motion of a generic root blends as the root's loop correction does.
+using RootPartBlend = void (*)(float*, float&, const float*, float, float);
+void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const AnimatorValueBuffer& in, float weight)
+{
+    blend(out.rootShift, out.rootShiftWeight, in.rootShift, in.rootShiftWeight, weight);
+    blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
+    blend(out.motionShift, out.motionShiftWeight, in.motionShift, in.motionShiftWeight, weight);
+    blend(out.motionTurn, out.motionTurnWeight, in.motionTurn, in.motionTurnWeight, weight);
+}
+
 void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
 {
-    AccumulateRootPart(out.rootShift, out.rootShiftWeight, input.rootShift, input.rootShiftWeight, weight);
-    AccumulateRootPart(out.rootTurn, out.rootTurnWeight, input.rootTurn, input.rootTurnWeight, weight);
+    BlendRootParts(&AccumulateRootPart, out, input, weight);
 }
 
 void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
-    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
-    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    BlendRootParts(&OverrideRootPart, out, layer, weight);
 }
 
 void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
-    AddAdditiveRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
-    AddAdditiveRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    BlendRootParts(&AddAdditiveRootPart, out, layer, weight);
 }
 
 void ClearRootLoop(AnimatorValueBuffer& buffer)
 {
-    std::fill_n(buffer.rootShift, 4, 0.0f);
-    std::fill_n(buffer.rootTurn, 4, 0.0f);
+    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn})
+        std::fill_n(part, 4, 0.0f);
     buffer.rootShiftWeight = 0.0f;
     buffer.rootTurnWeight = 0.0f;
+    buffer.motionShiftWeight = 0.0f;
+    buffer.motionTurnWeight = 0.0f;
 }
 }
 
@@ -961,6 +970,13 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
         if (bound)
             Watch(m_Objects[i].bound.targetObject);
     }
+    // Kept whether bound or not: the clip set names its values by it.
+    for (const auto& [key, slot] : pending.objectSlots)
+    {
+        m_Objects[slot].pathHash = key.path;
+        m_Objects[slot].classID = key.classID;
+        m_Objects[slot].attributeHash = key.attribute;
+    }
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
@@ -1062,6 +1078,7 @@ void AnimatorGenericBindings::Clear()
     m_ClipGravity.clear();
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
+    m_KernelMotion = false;
     ClearMuscleClips();
 }
 
@@ -2140,7 +2157,8 @@ void AnimatorGenericBindings::BuildValueLayout()
 // Which clip float each value of the layout takes, from the clip's curve refs (a ref's curve is
 // the first of its value's), and the values its muscle clip stores at its start, stop and
 // reference pose, by slot.
-void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source)
+void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set,
+                                                   MuscleClipSource& source)
 {
     using namespace dizozud;
     const uint32_t positionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_PositionCount : 0;
@@ -2175,6 +2193,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     }
     for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
         source.ints[slot] = index(curveIndex);
+    TakeSetBindingIndices(clipIndex, set, source);
     // An object-reference curve's value selects an entry of the clip's object table.
     for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
         source.objectTable.push_back(object.GetInstanceID());
@@ -2217,6 +2236,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         }
         if (source.rootFamily)
             WriteStoredMotion(source);
+        TakeLoopPoseDeltas(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2224,6 +2244,80 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     DestroyValueArrayMask(mask, m_MuscleAllocator);
     if (source.start.size() != m_Defaults.size())
         source.start = source.stop = source.reference = m_Defaults;
+}
+
+// The floats and object references the clip set names (all but the muscle channels) play from the
+// curves the set's binding indices give them: each set value is found among this animator's slots
+// by its identity. Transforms, which the set's values do not hold, stay bound per animator.
+void AnimatorGenericBindings::TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const
+{
+    if (set == nullptr || set->animationSet == nullptr || clipIndex >= set->animationSet->m_ClipCount)
+        return;
+    const dizozud::animation::AnimationSetClip& entry = set->animationSet->m_ClipConstArray[clipIndex];
+    if (entry.m_BindingIndices == nullptr || entry.m_TotalCount <= 0)
+        return;
+    const auto find = [](const std::vector<FloatBinding>& slots, const AnimationSetBindings::Binding& value) {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].pathHash == value.path && slots[i].classID == value.classID && slots[i].attributeHash == value.attribute)
+                return (int32_t)i;
+        return (int32_t)-1;
+    };
+    std::vector<int32_t> valueSlots;
+    for (const AnimationSetBindings::Binding& value : set->floatBindings)
+        valueSlots.push_back(find(m_Floats, value));
+    const size_t floatValues = valueSlots.size();
+    for (const AnimationSetBindings::Binding& value : set->pptrBindings)
+        valueSlots.push_back(find(m_Objects, value));
+    for (size_t v = 0; v < valueSlots.size(); ++v)
+        if (valueSlots[v] >= 0)
+            (v < floatValues ? source.floats : source.ints)[(size_t)valueSlots[v]] = -1;
+    for (int32_t curve = 0; curve < entry.m_TotalCount && curve <= INT16_MAX; ++curve)
+    {
+        const int32_t v = entry.m_BindingIndices[curve];
+        if (v < 0 || (size_t)v >= valueSlots.size() || valueSlots[(size_t)v] < 0)
+            continue;
+        (((size_t)v < floatValues) ? source.floats : source.ints)[(size_t)valueSlots[(size_t)v]] = (int16_t)curve;
+    }
+}
+
+// A humanoid clip blends its loop by the loop pose its muscle clip stores, not by its curves'
+// start and stop: for the muscles and translation freedoms, which that blend adds channel by
+// channel, the stop read for the loop blend is the start less the loop pose's value.
+void AnimatorGenericBindings::TakeLoopPoseDeltas(MuscleClipSource& source) const
+{
+    using namespace dizozud;
+    const animation::ClipMuscleConstant& muscle = *source.muscle;
+    if (!muscle.m_LoopBlend)
+        return;
+    const human::HumanPose& loop = muscle.m_DeltaPose;
+    constexpr int kFirstMuscle = 42;
+    constexpr int kFirstLeftHand = kFirstMuscle + human::kLastDoF;
+    constexpr int kFirstRightHand = kFirstLeftHand + hand::kLastDoF;
+    constexpr int kFirstTDoF = kFirstRightHand + hand::kLastDoF;
+    constexpr int kEnd = kFirstTDoF + 3 * human::kLastTDoF;
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        if (m_Floats[f].humanMaskBit < 0 || source.floats[f] == -1)
+            continue;
+        const int c = animation::FindMuscleIndex(m_Floats[f].attributeHash);
+        if (c < kFirstMuscle || c >= kEnd)
+            continue;
+        float delta;
+        if (c < kFirstLeftHand)
+            delta = loop.m_DoFArray[c - kFirstMuscle];
+        else if (c < kFirstRightHand)
+            delta = loop.m_LeftHandPose.m_DoFArray[c - kFirstLeftHand];
+        else if (c < kFirstTDoF)
+            delta = loop.m_RightHandPose.m_DoFArray[c - kFirstRightHand];
+        else
+        {
+            const math::float4& t = loop.m_TDoFArray[(c - kFirstTDoF) / 3];
+            const int k = (c - kFirstTDoF) % 3;
+            delta = k == 0 ? t.x : k == 1 ? t.y : t.z;
+        }
+        const size_t slot = 4 * (m_Transforms.size() + f);
+        source.stop[slot] = source.start[slot] - delta;
+    }
 }
 
 // A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
@@ -2301,18 +2395,6 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         return;
     }
     BuildValueLayout();
-    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
-    for (size_t c = 0; c < clips.size(); ++c)
-    {
-        MuscleClipSource& source = m_MuscleClips[c];
-        if (source.muscle == nullptr)
-            continue;
-        // Without its value arrays (no memory for them) the clip holds its defaults.
-        if (laidOut)
-            BindMuscleClipSource(c, *clips[c], source);
-        else
-            source.start = source.stop = source.reference = m_Defaults;
-    }
     const auto sameClips = [&](const AnimationSetBindings* candidate) {
         if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
             return false;
@@ -2324,6 +2406,18 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
     AnimationSetBindings* own = nullptr;
     if (!sameClips(set))
         set = own = CreateAnimationSetBindings(clips, m_MuscleAllocator);
+    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        MuscleClipSource& source = m_MuscleClips[c];
+        if (source.muscle == nullptr)
+            continue;
+        // Without its value arrays (no memory for them) the clip holds its defaults.
+        if (laidOut)
+            BindMuscleClipSource(c, *clips[c], set, source);
+        else
+            source.start = source.stop = source.reference = m_Defaults;
+    }
     if (set != nullptr && set->animationSet != nullptr)
         m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
     DestroyAnimationSetBindings(own, m_MuscleAllocator);
@@ -2378,4 +2472,60 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
             objects[o] = m_MuscleValues->m_IntValues[o];
             animatesObject[o] = 1;
         }
+}
+
+bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
+{
+    if (!m_KernelMotion || !PlaysFromMuscleClip(clipIndex))
+        return false;
+    const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+}
+
+bool AnimatorGenericBindings::MovesRootByKernel() const
+{
+    for (size_t c = 0; c < m_MuscleClips.size(); ++c)
+        if (ClipMovesRootByKernel(c))
+            return true;
+    return false;
+}
+
+// The kernel reads the clip's motion (else root) channels at both times through the clip's memory
+// of this animator, across the loops between them, adjusted by the clip's root settings.
+void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset,
+                                                 float weight, AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (weight == 0.0f || !ClipMovesRootByKernel(clipIndex))
+        return;
+    MotionOutput motion;
+    {
+        std::lock_guard<std::mutex> lock(m_MuscleLock);
+        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        if (memory == nullptr)
+            return;
+        ClipMuscleInput input;
+        input.m_Time = time;
+        input.m_PreviousTime = previousTime;
+        input.m_Speed = speed;
+        input.m_CycleOffset = cycleOffset;
+        EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
+    }
+    const math::trsX delta = MotionOutputGetDeltaTransform(motion);
+    const Vector3f turn = TurnVector(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+    const float shift[3] = {delta.t.x, delta.t.y, delta.t.z};
+    const float turns[3] = {turn.x, turn.y, turn.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        out.motionShift[k] += weight * shift[k];
+        out.motionTurn[k] += weight * turns[k];
+    }
+    out.motionShiftWeight += weight;
+    out.motionTurnWeight += weight;
+}
+
+void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
+{
+    shift = Vector3f(blended.motionShift[0], blended.motionShift[1], blended.motionShift[2]);
+    turn = TurnFromVector(Vector3f(blended.motionTurn[0], blended.motionTurn[1], blended.motionTurn[2]));
 }

@@ -61,6 +61,13 @@ struct AnimatorValueBuffer
     float rootTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float rootShiftWeight = 0.0f;
     float rootTurnWeight = 0.0f;
+    // What the stored clips that move a generic root through the kernel moved it by this step, in
+    // the root's own frame at the step's start: each clip's delta premultiplied by its weight
+    // (the turn as a rotation vector), summed as the root's loop correction is.
+    float motionShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float motionTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float motionShiftWeight = 0.0f;
+    float motionTurnWeight = 0.0f;
     // How much gravity the clips want on a humanoid's body, premultiplied by weight, and the
     // weight that reached it: each clip's "GravityWeight" curve, else 1 for a muscle clip that
     // blends its loop's height and 0 for any other. Additive layers move nothing and add none.
@@ -292,6 +299,18 @@ public:
     {
         return clipIndex < m_ClipHumanCurves.size() && m_ClipHumanCurves[clipIndex].moves;
     }
+    // A generic animator's stored clips with motion or root channels move its root by the
+    // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
+    void MoveRootByKernel(bool generic) { m_KernelMotion = generic; }
+    bool MovesRootByKernel() const;
+    bool ClipMovesRootByKernel(size_t clipIndex) const;
+    // Adds into `out` by `weight` the kernel's root-motion delta of the clip from its previous to
+    // its current time (both in loops of its range since its start, not wrapped), played in the
+    // direction of `speed`, shifted by the state's `cycleOffset` (loops).
+    void SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset, float weight,
+                            AnimatorValueBuffer& out) const;
+    // The blended kernel motion of an evaluation: a shift in the root's frame and a turn.
+    static void FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn);
     // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
     // curve wants the whole gravity, not its loop blend of the height.
     void UseWholeGravityWithoutCurve();
@@ -381,6 +400,7 @@ private:
         int32_t motionSlots[7] = {-1, -1, -1, -1, -1, -1, -1};
     };
     std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
+    bool m_KernelMotion = false;
     std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
     dizozud::memory::DizozudAllocator m_MuscleAllocator{kMemAnimation};
     dizozud::ValueArrayConstant* m_ValueLayout = nullptr;
@@ -394,7 +414,9 @@ private:
     void EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
-    void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, MuscleClipSource& source);
+    void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
+    void TakeLoopPoseDeltas(MuscleClipSource& source) const;
+    void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into

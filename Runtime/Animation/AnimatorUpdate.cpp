@@ -256,8 +256,9 @@ void Animator::MoveGenericRoot()
         m_GenericRootPosition = root.GetPosition();
         m_GenericRootRotation = root.GetRotation();
     }
+    AddKernelMotion();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0)
+    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
         return;
     m_GenericRootPosition += root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
     m_GenericRootRotation = NormalizeSafe(m_GenericRootRotation * m_DeltaRotation);
@@ -329,6 +330,30 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     if (slots.rotation >= 0)
         m_DeltaRotation =
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
+    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel();
+    if (m_KernelMotionPending)
+        AnimatorGenericBindings::FinishKernelMotion(m_Blend, m_KernelShift, m_KernelTurn);
+    ComputeRootVelocity();
+}
+
+// The kernel's delta is the root's move in its own frame where the step began: turned by the
+// root's rotation then (in its parent's space, as the slots' change is) and added once.
+void Animator::AddKernelMotion()
+{
+    if (!m_KernelMotionPending)
+        return;
+    m_KernelMotionPending = false;
+    const Transform& root = *GetGameObject().QueryComponent<Transform>();
+    const Quaternionf world = m_GenericRootPending ? m_GenericRootRotation : root.GetRotation();
+    const Quaternionf local = root.GetParent() != nullptr ? Inverse(root.GetParent()->GetRotation()) * world : world;
+    m_DeltaPosition += RotateVectorByQuat(NormalizeSafe(local), m_KernelShift);
+    m_DeltaRotation = NormalizeSafe(m_DeltaRotation * m_KernelTurn);
+    ComputeRootVelocity();
+}
+
+void Animator::ComputeRootVelocity()
+{
+    m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     if (!(m_EvaluationStep > 0.0f))
         return;
     m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
@@ -361,7 +386,7 @@ void Animator::ApplyBuiltinRootMotion()
     }
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0)
+    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
         return;
     const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
     const Quaternionf target = NormalizeSafe(m_GenericRootRotation);

@@ -139,8 +139,28 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
-    if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
-        bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, 1.0f, out);
+    SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
+}
+
+void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+                                             const AnimatorEvaluationScratch& scratch) const
+{
+    const size_t clip = (size_t)m_ClipIndex;
+    if (bindings.ClipMovesRootByKernel(clip))
+    {
+        // The kernel counts the loops itself, from times in loops of the range; a script playable
+        // that is not playing makes no step.
+        const double length = (double)m_RangeStop - (double)m_RangeStart;
+        if (scratch.previousTime || !(length > 0.0))
+            return;
+        const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
+        const float time = (float)(m_State.time / length);
+        const float previous = steps ? (float)(m_State.previousTime / length) : time;
+        bindings.SampleKernelMotion(clip, time, previous, Direction(), m_State.cycleOffset, weight, out);
+        return;
+    }
+    if (bindings.ClipMovesRoot(clip))
+        bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -175,8 +195,7 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
     else
         bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
-    if (bindings.ClipMovesRoot((size_t)m_ClipIndex))
-        bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, LoopsCrossed(), scratch.additive, weight, out);
+    SampleRootMotion(bindings, LoopsCrossed(), weight, out, scratch);
 }
 
 // The state's mirror, undone by a clip that is mirrored itself; only a humanoid's muscle
@@ -215,7 +234,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(own);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
-    bindings.SampleRootLoop((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, 0, scratch.additive, 1.0f, own);
+    SampleRootMotion(bindings, 0, 1.0f, own, scratch);
     bindings.Accumulate(out, own, weight);
     scratch.Give();
     scratch.Give();

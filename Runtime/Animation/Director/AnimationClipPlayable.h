@@ -65,6 +65,10 @@ private:
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
+    // How the clip moves the root this step: a generic root moved through the kernel by the
+    // clip's delta, else by its root slots' loop correction for `cycles` boundaries.
+    void SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+                          const AnimatorEvaluationScratch& scratch) const;
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
                              AnimatorEvaluationScratch& scratch) const;
 

@@ -7,6 +7,8 @@ AnimationPosePlayable::AnimationPosePlayable(const AnimatorValueBuffer& pose) : 
 {
     std::fill_n(m_Pose.rootShift, 4, 0.0f);
     std::fill_n(m_Pose.rootTurn, 4, 0.0f);
+    std::fill_n(m_Pose.motionShift, 4, 0.0f);
+    std::fill_n(m_Pose.motionTurn, 4, 0.0f);
 }
 
 void AnimationPosePlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch&) const

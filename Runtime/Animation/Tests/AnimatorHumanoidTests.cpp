@@ -1601,6 +1601,101 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelE
 
 namespace
 {
+// A humanoid clip stored with its muscle clip alone whose figure moves by its motion channels:
+// over one second (three dense frames) the motion walks 1 forward and 0.5 aside while turning
+// 15 degrees about y, the body riding 1 above it.
+muscletest::ClipMuscleConstant* BuildMotionClip(memory::Allocator& allocator)
+{
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 3;
+    clip->m_DenseClip.m_CurveCount = 14;
+    clip->m_DenseClip.m_SampleRate = 2.0f;
+    // Half angles of 7.5 and 15 degrees.
+    const float s1 = std::sin(0.0654498f), c1 = std::cos(0.0654498f);
+    const float s2 = std::sin(0.1308997f), c2 = std::cos(0.1308997f);
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+                                 0.25f, 0.0f, 0.5f, 0.0f, s1, 0.0f, c1, 0.25f, 1.0f, 0.5f, 0.0f, s1, 0.0f, c1,
+                                 0.5f, 0.0f, 1.0f, 0.0f, s2, 0.0f, c2, 0.5f, 1.0f, 1.0f, 0.0f, s2, 0.0f, c2});
+    for (int channel = 0; channel < 14; ++channel)
+        constant->m_IndexArray[channel] = channel;
+    // Each curve from its first frame to its last.
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 0.5f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f},
+                                      ValueDelta{0.0f, s2}, ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, c2}, ValueDelta{0.0f, 0.5f},
+                                      ValueDelta{1.0f, 1.0f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, s2},
+                                      ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, c2}});
+    constant->m_StartX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+// Played by a humanoid animator with root motion, each step (wrap after wrap) moves and turns the
+// figure by the delta the kernel's muscle clip evaluation called alone gives for that step, in the
+// avatar's frame times the human scale: the humanoid's own road of a motion-family clip.
+TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKernelEvaluatesIt)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const char* channel : {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x", "RootT.y",
+                                "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+    }
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionClip, bindings));
+    ASSERT_TRUE(walk.PlaysFromMuscleClip());
+    figure.animator->SetApplyRootMotion(true);
+    Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+    const float scale = figure.animator->GetHumanScale();
+
+    const animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    memory::DizozudAllocator allocator(kMemAnimation);
+    animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 14, allocator);
+    animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+    Transform& top = TransformOf(*figure.top);
+    for (int step = 1; step <= 12; ++step)
+    {
+        const float time = 0.3f * (float)step;
+        SCOPED_TRACE(time);
+        const Vector3f before = top.GetPosition();
+        const Quaternionf turnedBefore = top.GetRotation();
+        figure.animator->UpdateWithDelta(0.3f);
+        animation::ClipInput clipInput;
+        clipInput.m_Time = std::fmod(time, 1.0f);
+        animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+        animation::ClipMuscleInput input;
+        input.m_Time = time;
+        input.m_PreviousTime = time - 0.3f;
+        animation::MotionOutput motion;
+        human::HumanPose pose;
+        animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+        animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+        const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
+        const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
+        const Vector3f moved = top.GetPosition() - before;
+        EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
+        EXPECT_NEAR(expected.x, moved.x, 1e-4f);
+        EXPECT_NEAR(expected.y, moved.y, 1e-4f);
+        EXPECT_NEAR(expected.z, moved.z, 1e-4f);
+        const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
+    }
+    animation::DestroyClipMemory(clipMemory, allocator);
+    animation::DestroyClipOutput(output, allocator);
+}
+}
+
+namespace
+{
 using namespace dizozud;
 using namespace animatortest;
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorLoopBlend.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -14,6 +16,8 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
 
 using namespace animatortest;
 using VuzerAroved::Animation::GenericBinding;
@@ -432,5 +436,301 @@ TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
         animator.UpdateWithDelta(0.25f);
         EXPECT_NEAR(0.5f * (float)step, TransformOf(walker).GetPosition().x, 1e-4f) << step;
     }
+}
+}
+
+namespace
+{
+// A stored clip of a generic figure whose root motion lies in its motion channels: over its
+// one-second loop the motion walks 2 along x and 1 along z while turning a quarter about y (two
+// dense frames; the rotation's channels are read and normalised between them).
+dizozud::animation::ClipMuscleConstant* BuildMotionWalk(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    const float half = 0.25f * 3.14159265f;
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 7;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
+                                 2.0f, 0.0f, 1.0f, 0.0f, std::sin(half), 0.0f, std::cos(half)});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f},
+                                      ValueDelta{0.0f, std::sin(half)}, ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, std::cos(half)}});
+    for (int channel = 0; channel < 7; ++channel)
+        constant->m_IndexArray[channel] = channel;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+// The clip's seven motion channels, bound as a stored clip names them: the animator's own
+// muscle channels 0 to 6.
+std::vector<GenericBinding> MotionChannelBindings()
+{
+    std::vector<GenericBinding> bindings;
+    for (uint32_t channel = 0; channel < 7; ++channel)
+    {
+        GenericBinding binding;
+        binding.classID = CLASS_Animator;
+        binding.customType = 8;
+        binding.attribute = channel;
+        bindings.push_back(binding);
+    }
+    return bindings;
+}
+
+// A generic animator with root motion playing such a clip moves its root each frame by the
+// kernel's root-motion delta of that step, taken in the root's own frame: on through its loops
+// (a step of 0.3 crosses a boundary every few frames), turning as it walks. The figure stands
+// turned and placed below a parent that is itself turned, so the delta is seen to be the root's.
+TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
+{
+    Derud::GameObject& ground = NewObject("Ground", nullptr, false);
+    TransformOf(ground).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f));
+    Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
+    TransformOf(walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    ASSERT_TRUE(walk.PlaysFromMuscleClip());
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    Vector3f position = TransformOf(walker).GetLocalPosition();
+    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    bool moved = false;
+    for (int step = 1; step <= 12; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = 0.3f * (float)(step - 1);
+        input.m_Time = 0.3f * (float)step;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        moved |= Magnitude(Vector3f(delta.t.x, delta.t.y, delta.t.z)) > 0.1f;
+        SCOPED_TRACE(step);
+        const Vector3f actual = TransformOf(walker).GetLocalPosition();
+        EXPECT_NEAR(position.x, actual.x, 1e-4f);
+        EXPECT_NEAR(position.y, actual.y, 1e-4f);
+        EXPECT_NEAR(position.z, actual.z, 1e-4f);
+        const Quaternionf turned = TransformOf(walker).GetLocalRotation();
+        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, turned)), 1e-5f);
+    }
+    EXPECT_TRUE(moved);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
+// Half the turn of a rotation, about its own axis.
+Quaternionf HalfTurn(const Quaternionf& q)
+{
+    Vector3f axis;
+    float angle = 0.0f;
+    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
+    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, 0.5f * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Over the walking base layer, an override layer of weight one half plays a stored clip whose
+// motion stands still: the root moves each step by half the walk's delta and turns by half its
+// turn, as root motion blends by the layers' weights.
+TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeight)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
+    stand.SetName("Stand");
+    const auto buildStand = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+        dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
+        for (uint32_t k = 0; k < 7; ++k)
+        {
+            dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
+            constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
+        }
+        return constant;
+    };
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, buildStand, MotionChannelBindings()));
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+    TestLayer still{"Still", {{"Stand", 1}}, {}, 0.5f};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {base, still}, {&walk, &stand}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    Vector3f position = TransformOf(walker).GetLocalPosition();
+    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    for (int step = 1; step <= 5; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = 0.3f * (float)(step - 1);
+        input.m_Time = 0.3f * (float)step;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        position += RotateVectorByQuat(rotation, 0.5f * Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        rotation = NormalizeSafe(rotation * HalfTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w)));
+        SCOPED_TRACE(step);
+        const Vector3f actual = TransformOf(walker).GetLocalPosition();
+        EXPECT_NEAR(position.x, actual.x, 1e-4f);
+        EXPECT_NEAR(position.y, actual.y, 1e-4f);
+        EXPECT_NEAR(position.z, actual.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+    }
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
+// What the clip set says each stored curve drives is what plays: told that the "Speed" parameter
+// takes curve 4 and the face's sprite curve 7 (the set's indices changed after it was made), the
+// bindings built over that set play those curves there, while the arm, which the set's values do
+// not hold, keeps its own curves. Bound without the set, the clip's own bindings play.
+TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAndObjectsPlay)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    const std::vector<AnimationClip*> clips{&clip};
+    AnimationSetBindings* set = CreateAnimationSetBindings(clips, m_Allocator);
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, set->animationSet);
+    int16_t* indices = set->animationSet->m_ClipConstArray[0].m_BindingIndices;
+    ASSERT_NE(nullptr, indices);
+    ASSERT_EQ(0, indices[7]);
+    ASSERT_EQ(1, indices[8]);
+    indices[4] = 0;
+    indices[7] = 1;
+    indices[8] = -1;
+    for (bool withSet : {true, false})
+    {
+        SCOPED_TRACE(withSet ? "over the set" : "without it");
+        AnimatorGenericBindings bindings;
+        bindings.Build(clips, TransformOf(*root), false, nullptr, withSet ? set : nullptr);
+        const int speedSlot = bindings.FindFloatSlot(0, CLASS_Animator, Hash("Speed"));
+        const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+        ASSERT_GE(speedSlot, 0);
+        ASSERT_GE(armSlot, 0);
+        ASSERT_EQ(1u, bindings.GetObjectCount());
+        for (float time : {0.125f, 0.375f, 0.625f, 0.875f, 0.96875f})
+        {
+            SCOPED_TRACE(time);
+            AnimatorValueBuffer out;
+            out.Reset(bindings.GetSlotCount());
+            bindings.SampleClip(0, clip, time, out);
+            std::vector<int32_t> objects;
+            bindings.FinishObjects(out, objects);
+            const float* v = Kernel(clip, time);
+            EXPECT_FLOAT_EQ(withSet ? v[4] : v[7], out.Slot((size_t)speedSlot)[0]);
+            ASSERT_EQ(1u, objects.size());
+            EXPECT_EQ(sprites[(int)(withSet ? v[7] : v[8])]->GetInstanceID(), objects[0]);
+            EXPECT_FLOAT_EQ(v[1], out.Slot((size_t)armSlot)[1]);
+        }
+    }
+    DestroyAnimationSetBindings(set, m_Allocator);
+}
+}
+
+namespace
+{
+// A stored humanoid clip of one muscle (the first body muscle, channel 42) rising from 0 to 1
+// over its loop, which blends its loop by a stored loop pose of 0.25 for that muscle: not the
+// curve's start less its stop (-1).
+dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 1;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {0.0f, 1.0f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{0.0f, 1.0f}});
+    constant->m_IndexArray[42] = 0;
+    constant->m_DeltaPose.m_DoFArray[0] = 0.25f;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop-blended sample of the clip (its value bent by its ends, as the clip playable blends a
+// loop) holds for the muscle what the kernel's muscle clip evaluation alone puts in the pose: the
+// muscle's value plus the loop pose's times the fraction of the loop.
+TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Rise");
+    GenericBinding muscle;
+    muscle.classID = CLASS_Animator;
+    muscle.customType = 8;
+    muscle.attribute = 42;
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildMuscleRise, {muscle});
+    ASSERT_NE(nullptr, constant);
+    ASSERT_TRUE(ClipBlendsItsLoop(clip));
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, TransformOf(*root));
+    const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(muscle));
+    ASSERT_GE(slot, 0);
+
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    ASSERT_NE(nullptr, output);
+    for (float time : {0.25f, 0.5f, 0.875f})
+    {
+        SCOPED_TRACE(time);
+        const size_t slots = bindings.GetSlotCount();
+        AnimatorValueBuffer own, start, stop;
+        own.Reset(slots);
+        start.Reset(slots);
+        stop.Reset(slots);
+        bindings.SampleClip(0, clip, time, own);
+        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
+        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+        ApplyLoopBlend(bindings, own, start, stop, time);
+
+        dizozud::animation::ClipInput clipInput;
+        clipInput.m_Time = time;
+        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        dizozud::animation::MotionOutput motion;
+        dizozud::human::HumanPose pose;
+        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
+        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
+        EXPECT_NEAR(pose.m_DoFArray[0], own.Slot((size_t)slot)[0], 1e-5f);
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
