@@ -116,6 +116,10 @@ public:
     // What the layer being evaluated last made, where its layer mixer keeps it: the clips of a
     // state that does not write defaults leave what they do not animate there. Null elsewhere.
     const AnimatorHeldValues* held = nullptr;
+    // Which hands the humanoid being evaluated has: layered over others, a layer's body mask
+    // reaches a hand's fingers only when there is that hand.
+    bool leftHand = true;
+    bool rightHand = true;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;

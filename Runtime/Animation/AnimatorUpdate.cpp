@@ -16,6 +16,8 @@
 #include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/human/Human.h"
 
 namespace
 {
@@ -164,6 +166,9 @@ void Animator::ProcessAnimationsStep()
     m_Scratch.baseLayer = bodyFromBase ? &m_Humanoid->baseBlend : nullptr;
     m_Scratch.baseCaptured = false;
     m_Scratch.layerDepth = 0;
+    const dizozud::human::Human* human = m_Humanoid != nullptr ? m_Humanoid->constant->m_Human.Get() : nullptr;
+    m_Scratch.leftHand = human == nullptr || human->m_HasLeftHand;
+    m_Scratch.rightHand = human == nullptr || human->m_HasRightHand;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     m_Bindings.Finish(m_Blend, m_Values);
     if (m_Bindings.GetObjectCount() > 0)

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "Runtime/dizozud/human/HumanNames.h"
+#include "Runtime/dizozud/human/HumanPoseMask.h"
+
 void AnimationLayerMixerPlayable::SetLayerParameters(int port, LayerParameters parameters)
 {
     if (port < 0)
@@ -45,11 +48,37 @@ const AnimatorHeldValues* AnimationLayerMixerPlayable::HeldValues(int port, cons
     return Held(port, bindings);
 }
 
+namespace
+{
+constexpr size_t kBodyMaskBits = 66;   // the bits of a human pose mask
+}
+
+const std::vector<bool>& AnimationLayerMixerPlayable::WithoutMissingHands(const std::vector<bool>* bodyMask,
+                                                                         const AnimatorEvaluationScratch& scratch) const
+{
+    using namespace dizozud::human;
+    if (bodyMask != nullptr)
+        m_HandMask = *bodyMask;
+    else
+        m_HandMask.assign(kBodyMaskBits, true);
+    if (m_HandMask.size() < kBodyMaskBits)
+        m_HandMask.resize(kBodyMaskBits, false);
+    const size_t leftFingers = kMaskGoalStartIndex + kLastGoal;
+    if (!scratch.leftHand)
+        m_HandMask[leftFingers] = false;
+    if (!scratch.rightHand)
+        m_HandMask[leftFingers + 1] = false;
+    return m_HandMask;
+}
+
 void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                            AnimatorEvaluationScratch& scratch) const
 {
     // The outermost mixer's base layer places a humanoid's body when the layers above may not.
     const bool outermost = scratch.layerDepth++ == 0;
+    // Layered over others, a layer reaches a hand's fingers only where the humanoid has that hand:
+    // a missing hand's fingers then keep no layer's values, as they drive no bone.
+    const bool handMissing = Playable::GetInputCount() > 1 && bindings.HasHumanChannels() && (!scratch.leftHand || !scratch.rightHand);
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
         if (port == 1 && outermost && scratch.baseLayer != nullptr)
@@ -64,7 +93,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const LayerParameters* layer = GetLayerParameters(port);
         const bool additive = layer != nullptr && layer->additive;
         const bool masked = layer != nullptr && layer->masked;
-        const bool bodyMasked = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels();
+        const std::vector<bool>* bodyMask = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels() ? &layer->bodyMask : nullptr;
+        if (handMissing)
+            bodyMask = &WithoutMissingHands(bodyMask, scratch);
+        const bool bodyMasked = bodyMask != nullptr;
         // Sampling again at the previous times must not move what the layer keeps.
         AnimatorHeldValues* held = Held(port, bindings);
         const bool keep = held != nullptr && !scratch.previousTime;
@@ -89,9 +121,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         if (masked)
             bindings.MaskTransforms(values, layer->maskPaths);
         if (bodyMasked)
-            bindings.MaskHuman(values, layer->bodyMask);
+            bindings.MaskHuman(values, *bodyMask);
         if (!additive)
-            bindings.WholeHumanPose(values, bodyMasked ? &layer->bodyMask : nullptr);
+            bindings.WholeHumanPose(values, bodyMask);
         if (keep)
             bindings.KeepWritten(values, *held, additive);
         if (additive)

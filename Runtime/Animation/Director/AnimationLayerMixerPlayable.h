@@ -45,6 +45,9 @@ public:
 
 private:
     AnimatorHeldValues* Held(int port, const AnimatorGenericBindings& bindings) const;
+    // A copy of a layer's body mask (null: the whole body) without the bits of the hands the
+    // evaluated humanoid lacks; valid until the next call.
+    const std::vector<bool>& WithoutMissingHands(const std::vector<bool>* bodyMask, const AnimatorEvaluationScratch& scratch) const;
 
     std::vector<LayerParameters> m_Layers;
     bool m_KeepValues = false;
@@ -52,4 +55,5 @@ private:
     // evaluation (one graph is evaluated by one job at a time), hence mutable.
     mutable std::vector<AnimatorHeldValues> m_Held;
     mutable uint64_t m_HeldBuild = 0;
+    mutable std::vector<bool> m_HandMask;
 };

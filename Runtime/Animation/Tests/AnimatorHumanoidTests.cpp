@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
@@ -377,6 +378,104 @@ TEST_F(AnimatorHumanoidTest, AMaskedUpperBodyLayerOverridesOnlyTheMusclesOfItsMa
     EXPECT_NEAR(0.4f, read[Muscle("Left Upper Leg Front-Back")], 0.01f);
     EXPECT_NEAR(-0.5f, read[Muscle("Left Arm Down-Up")], 0.01f);
     EXPECT_NEAR(0.3f, read[Muscle("Spine Front-Back")], 0.01f);
+}
+
+namespace
+{
+// Stands at the top of an animator's graph and keeps the finished values of the muscle channels
+// named, as its input (the graph under test) made them at the present times.
+class MuscleProbe : public AnimationPlayable
+{
+public:
+    explicit MuscleProbe(std::vector<std::string> names) : m_Names(std::move(names)) {}
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override
+    {
+        AnimationPlayable::Evaluate(bindings, out, scratch);
+        if (scratch.previousTime)
+            return;
+        std::vector<float> finished;
+        bindings.Finish(out, finished);
+        read.assign(m_Names.size(), 99.0f);
+        for (size_t i = 0; i < m_Names.size(); ++i)
+        {
+            const int slot = bindings.FindFloatSlot(0, 95, dizozud::CRC32(m_Names[i].data(), m_Names[i].size()));
+            if (slot >= 0)
+                read[i] = finished[4 * (size_t)slot];
+        }
+    }
+    mutable std::vector<float> read;
+
+private:
+    std::vector<std::string> m_Names;
+};
+}
+
+// Once layers stack, a humanoid's fingers of a hand it does not have are left out of every layer
+// and read their rest value, whatever the upper layer's weight; the fingers of a hand it has and
+// the body's muscles layer as before. A layer alone keeps all its fingers. Two figures: one
+// without hands, one with the left hand only.
+TEST_F(AnimatorHumanoidTest, StackedLayersLeaveTheFingersOfMissingHandsAtRest)
+{
+    Figure handless = MakeFigure("Handless", 1.0f, 1.0f);
+    Figure leftHanded;
+    leftHanded.top = &NewObject("Left Handed", nullptr, true);
+    TransformOf(Rig({}, true)).SetParent(&TransformOf(*leftHanded.top));
+    leftHanded.avatar = &NewAvatar();
+    ASSERT_EQ("", Build(*leftHanded.avatar, *leftHanded.top, kHumanoid, true, true));
+    leftHanded.animator = &AnimatorOf(*leftHanded.top);
+    leftHanded.animator->SetAvatar(leftHanded.avatar);
+    ASSERT_FALSE(handless.avatar->GetAsset()->m_Human->m_HasLeftHand);
+    ASSERT_FALSE(handless.avatar->GetAsset()->m_Human->m_HasRightHand);
+    ASSERT_TRUE(leftHanded.avatar->GetAsset()->m_Human->m_HasLeftHand);
+    ASSERT_FALSE(leftHanded.avatar->GetAsset()->m_Human->m_HasRightHand);
+
+    const std::string leftFinger = "LeftHand.Index.1 Stretched", rightFinger = "RightHand.Thumb.Spread";
+    AnimationClip& grip = MuscleClip("Grip", {{leftFinger, 0.4f}, {rightFinger, 0.3f}, {"Left Arm Down-Up", 0.2f}});
+    AnimationClip& point = MuscleClip("Point", {{leftFinger, -0.6f}, {"Left Arm Down-Up", -0.5f}});
+    struct Case
+    {
+        Figure* figure;
+        int layers;
+        float upperWeight;
+        float left, right, arm;
+    };
+    const Case cases[] = {
+        {&handless, 1, 0.0f, 0.4f, 0.3f, 0.2f},
+        {&handless, 2, 1.0f, 0.0f, 0.0f, -0.5f},
+        {&handless, 2, 0.5f, 0.0f, 0.0f, -0.15f},
+        {&leftHanded, 1, 0.0f, 0.4f, 0.3f, 0.2f},
+        {&leftHanded, 2, 1.0f, -0.6f, 0.0f, -0.5f},
+        {&leftHanded, 2, 0.5f, -0.1f, 0.0f, -0.15f},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = c.figure->top->GetName() + std::string(", ") + std::to_string(c.layers) + " layers, upper weight " +
+                                  std::to_string(c.upperWeight);
+        MuscleProbe* probe = DERUD_NEW(MuscleProbe, kMemDirector)(std::vector<std::string>{leftFinger, rightFinger});
+        AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+        Playable::Connect(layers, probe, -1, -1);
+        probe->SetInputWeight(0, 1.0f);
+        Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&grip), layers, -1, -1);
+        layers->SetInputWeight(0, 1.0f);
+        if (c.layers > 1)
+        {
+            Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&point), layers, -1, -1);
+            layers->SetInputWeight(1, c.upperWeight);
+        }
+        Animator& animator = *c.figure->animator;
+        animator.SetPlayable(probe);
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.1f);
+        ASSERT_EQ(2u, probe->read.size()) << label;
+        EXPECT_NEAR(c.left, probe->read[0], 1e-4f) << label;
+        EXPECT_NEAR(c.right, probe->read[1], 1e-4f) << label;
+        const std::vector<float> muscles = MusclesOf(*c.figure);
+        EXPECT_NEAR(c.arm, muscles[Muscle("Left Arm Down-Up")], 0.01f) << label;
+        if (c.figure == &leftHanded)
+            EXPECT_NEAR(c.left, muscles[human::kLastDoF + 4], 0.01f) << label << ": the left hand's posed index finger";
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(probe);
+    }
 }
 
 // A mirrored state plays its clips' poses left for right, as the kernel mirrors a pose: the
