@@ -1631,6 +1631,16 @@ float IdentityChannel(int k)
 {
     return k == 6 ? 1.0f : 0.0f;
 }
+
+// A human transform into the channels it has slots for, of values laid out by slot.
+void WriteHumanTransformSlots(const int32_t* slots, const math::trsX& x, std::vector<float>& values)
+{
+    float v[7];
+    StoreHumanTransform(v, x);
+    for (int k = 0; k < 7; ++k)
+        if (slots[k] >= 0 && 4 * (size_t)slots[k] < values.size())
+            values[4 * (size_t)slots[k]] = v[k];
+}
 }
 
 void AnimatorGenericBindings::FindHumanTransforms()
@@ -2317,6 +2327,29 @@ void AnimatorGenericBindings::TakeLoopPoseDeltas(MuscleClipSource& source) const
         }
         const size_t slot = 4 * (m_Transforms.size() + f);
         source.stop[slot] = source.start[slot] - delta;
+    }
+    // The goals compose the loop pose's transforms on: the stop read for them is the start undone
+    // by the loop pose's (start * inverse(loop)), so the step from the stop back to the start that
+    // the blend weighs is the loop pose's transform itself. The body is the one the clip's curves
+    // give: the evaluation takes the pose relative to its motion from the body it read, before
+    // the loop pose, whose body only tells how far one loop moves the motion. Its stop is its
+    // start, a step of nothing.
+    for (int g = 1; g < kHumanTransformCount; ++g)
+    {
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        bool animated = false;
+        float v[kHumanTransformChannels];
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            const bool own = s >= 0 && (size_t)s >= m_Transforms.size() && source.floats[(size_t)s - m_Transforms.size()] != -1;
+            animated |= own;
+            v[k] = s >= 0 ? source.start[4 * (size_t)s] : IdentityChannel(k);
+        }
+        if (!animated)
+            continue;
+        const math::trsX first = HumanTransformX(v);
+        WriteHumanTransformSlots(slots, g == 1 ? first : math::mul(first, math::inverse(loop.m_GoalArray[g - 2].m_X)), source.stop);
     }
 }
 

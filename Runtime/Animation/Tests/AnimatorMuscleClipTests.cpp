@@ -17,6 +17,7 @@
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
 using namespace animatortest;
@@ -729,6 +730,122 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
         dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
         EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
         EXPECT_NEAR(pose.m_DoFArray[0], own.Slot((size_t)slot)[0], 1e-5f);
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
+// A stored humanoid clip walking its body forward 0.4 while it turns 60 degrees about y over its
+// loop, its left foot goal held out to the side, which blends its loop by a stored loop pose that
+// is not its curves' start less their stop: the body's loop step goes sideways and back with a
+// turn the other way, the foot's forward and out.
+dizozud::animation::ClipMuscleConstant* BuildTurningBody(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    const float turnY = std::sin(0.5f * 60.0f * 0.017453292f), turnW = std::cos(0.5f * 60.0f * 0.017453292f);
+    // RootT.x, RootT.y, RootT.z, RootQ.y, RootQ.w, LeftFootT.x, LeftFootT.z, LeftFootQ.w.
+    const int channels[] = {7, 8, 9, 11, 13, 14, 16, 20};
+    const float first[] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, -0.1f, 0.05f, 1.0f};
+    const float last[] = {0.0f, 1.0f, 0.4f, turnY, turnW, -0.1f, 0.05f, 1.0f};
+    constexpr uint32_t kCurves = 8;
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = kCurves;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {first[0], first[1], first[2], first[3], first[4], first[5], first[6], first[7],
+                                 last[0], last[1], last[2], last[3], last[4], last[5], last[6], last[7]});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{first[0], last[0]}, ValueDelta{first[1], last[1]}, ValueDelta{first[2], last[2]},
+                                      ValueDelta{first[3], last[3]}, ValueDelta{first[4], last[4]}, ValueDelta{first[5], last[5]},
+                                      ValueDelta{first[6], last[6]}, ValueDelta{first[7], last[7]}});
+    for (uint32_t i = 0; i < kCurves; ++i)
+        constant->m_IndexArray[channels[i]] = (int32_t)i;
+    const float backY = std::sin(0.5f * -20.0f * 0.017453292f), backW = std::cos(0.5f * -20.0f * 0.017453292f);
+    constant->m_DeltaPose.m_RootX.t = math::float4(0.15f, 0.0f, -0.3f, 0.0f);
+    constant->m_DeltaPose.m_RootX.q = math::float4(0.0f, backY, 0.0f, backW);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(-0.04f, 0.0f, 0.06f, 0.0f);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop-blended sample of such a clip (as the clip playable blends a loop) holds the body and
+// the foot goal the kernel's muscle clip evaluation alone poses (its pose taken back out of the
+// motion frame it re-expresses it in): the foot composed with the stored loop pose's goal weighted
+// by the fraction of the loop, the body where its curves put it (the evaluation re-expresses the
+// body it read, not the one the loop pose bends).
+TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Turn");
+    std::vector<GenericBinding> bindings;
+    for (uint32_t channel : {7u, 8u, 9u, 11u, 13u, 14u, 16u, 20u})
+    {
+        GenericBinding& binding = bindings.emplace_back();
+        binding.classID = CLASS_Animator;
+        binding.customType = 8;
+        binding.attribute = channel;
+    }
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildTurningBody, bindings);
+    ASSERT_NE(nullptr, constant);
+    ASSERT_TRUE(ClipBlendsItsLoop(clip));
+    AnimatorGenericBindings animatorBindings;
+    animatorBindings.Build({&clip}, TransformOf(*root));
+    std::vector<int> slots;
+    for (const GenericBinding& binding : bindings)
+    {
+        slots.push_back(animatorBindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
+        ASSERT_GE(slots.back(), 0) << binding.attribute;
+    }
+
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 8, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    ASSERT_NE(nullptr, output);
+    for (float time : {0.25f, 0.5f, 0.875f})
+    {
+        SCOPED_TRACE(time);
+        const size_t count = animatorBindings.GetSlotCount();
+        AnimatorValueBuffer own, start, stop;
+        own.Reset(count);
+        start.Reset(count);
+        stop.Reset(count);
+        animatorBindings.SampleClip(0, clip, time, own);
+        animatorBindings.SampleClipEnd(0, clip, 0.0f, false, start);
+        animatorBindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+        ApplyLoopBlend(animatorBindings, own, start, stop, time);
+
+        dizozud::animation::ClipInput clipInput;
+        clipInput.m_Time = time;
+        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        dizozud::animation::MotionOutput motion;
+        dizozud::human::HumanPose pose;
+        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
+        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        const math::trsX body = math::mul(motion.m_MotionX, pose.m_RootX);
+        const math::trsX foot = math::invMul(pose.m_RootX, pose.m_GoalArray[0].m_X);
+        const float sign = body.q.w < 0.0f ? -1.0f : 1.0f;
+        const float expected[] = {body.t.x, body.t.y, body.t.z, sign * body.q.y, sign * body.q.w, foot.t.x, foot.t.z, 1.0f};
+        EXPECT_NEAR(0.4f * time, body.t.z, 1e-4f) << "the body the curves give";
+        EXPECT_NEAR(-0.1f - 0.04f * time, foot.t.x, 1e-4f) << "the foot moved by the loop pose's goal";
+        EXPECT_NEAR(0.05f + 0.06f * time, foot.t.z, 1e-4f) << "the foot moved by the loop pose's goal";
+        for (size_t i = 0; i < slots.size(); ++i)
+            EXPECT_NEAR(expected[i], own.Slot((size_t)slots[i])[0], 1e-4f) << bindings[i].attribute;
+        EXPECT_NEAR(0.0f, body.q.x, 1e-5f);
+        EXPECT_NEAR(0.0f, body.q.z, 1e-5f);
+        EXPECT_NEAR(0.0f, foot.t.y, 1e-5f);
     }
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
