@@ -474,6 +474,15 @@ public:
         else
             std::copy_n(value, 4, v);
     }
+    // A slot's value as the muscle clip's values hold it (a human channel without a curve of its
+    // own, as its loop's stop holds it); false for a clip of records.
+    bool ReadSlot(size_t slot, float& value) const
+    {
+        if (m_Values == nullptr)
+            return false;
+        value = m_Values[4 * slot];
+        return true;
+    }
     // The object reference the clip chooses for an object slot; false when it chooses none here.
     bool ReadObject(uint32_t slot, int32_t& instanceID) const
     {
@@ -624,7 +633,8 @@ struct AnimatorGenericBindings::PendingCurves
     // Per object slot, the curve record or the stored binding it binds by.
     std::vector<const AnimationClip::PPtrCurve*> objectCurves;
     std::vector<const VuzerAroved::Animation::GenericBinding*> storedObjects;
-    // The motion channels a root-family muscle clip gets, which no stored binding names.
+    // The human channels no stored binding names: the motion channels a root-family muscle clip
+    // gets, and those a body or goal lacks.
     std::deque<VuzerAroved::Animation::GenericBinding> motionChannels;
 
     std::map<uint32_t, Transform*> hashedPaths;
@@ -673,6 +683,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
         else
             CollectClipCurves(c, *clips[c], pending);
     }
+    CompleteHumanTransformSlots(pending);
     BindTransformSlots(pending, root, skeleton);
     OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
@@ -797,6 +808,49 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
         if (inserted.second)
             pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
         refs.push_back(CurveRef{CurveRef::kFloat, kDerivedCurve, inserted.first->second});
+    }
+}
+
+// A clip's body and goals are whole transforms, as the kernel's pose of a muscle clip holds them:
+// a channel no clip animates still takes part in what the layers and the loop blend do to the
+// transform (a loop correction along it, the body taken into its motion's frame). So a body any
+// clip animates or moves by its motion, and a goal any clip animates, gets a slot for each of its
+// seven channels; those without a curve read 0 (the rotation's w 1) from every clip.
+void AnimatorGenericBindings::CompleteHumanTransformSlots(PendingCurves& pending)
+{
+    using VuzerAroved::Animation::GenericBinding;
+    bool present[kHumanTransformCount * kHumanTransformChannels] = {};
+    bool touched[kHumanTransformCount] = {};
+    for (const auto& entry : pending.floatSlots)
+    {
+        const FloatKey& key = entry.first;
+        if (key.path != 0 || key.classID != CLASS_Animator || key.script != 0)
+            continue;
+        const int channel = dizozud::animation::FindMuscleIndex(key.attribute);
+        if (channel < 0 || channel >= kHumanTransformCount * kHumanTransformChannels)
+            continue;
+        present[channel] = true;
+        touched[channel / kHumanTransformChannels] = true;
+    }
+    constexpr int kMotion = 0, kBody = 1;
+    touched[kBody] |= touched[kMotion];
+    for (int g = kBody; g < kHumanTransformCount; ++g)
+    {
+        if (!touched[g])
+            continue;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int channel = g * kHumanTransformChannels + k;
+            if (present[channel])
+                continue;
+            GenericBinding& binding = pending.motionChannels.emplace_back();
+            binding.classID = CLASS_Animator;
+            binding.customType = kMuscleBindingType;
+            binding.attribute = (uint32_t)channel;
+            const FloatKey key{0, CLASS_Animator, 0, MuscleClipBindingAttribute(binding)};
+            if (pending.floatSlots.emplace(key, (uint32_t)pending.floatSlots.size()).second)
+                pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
+        }
     }
 }
 
@@ -1750,9 +1804,12 @@ void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>
     for (int k = 0; k < kHumanTransformChannels; ++k)
     {
         const int32_t curve = curves.curves[transform * kHumanTransformChannels + k];
+        const int32_t slot = m_HumanTransforms[transform].slots[k];
         float value[4] = {IdentityChannel(k), 0.0f, 0.0f, 0.0f};
         if (curve >= 0)
             reader.Read(refs[(size_t)curve], value);
+        else if (slot >= 0)
+            reader.ReadSlot((size_t)slot, value[0]);
         v[k] = value[0];
     }
 }

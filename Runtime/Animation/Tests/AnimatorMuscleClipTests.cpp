@@ -851,3 +851,92 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
+
+namespace
+{
+// A stored humanoid clip animating only its left foot goal's x (held out at -0.1), whose stored
+// loop pose moves that goal up, forward and turns it: along channels the clip has no curve for.
+dizozud::animation::ClipMuscleConstant* BuildFootOut(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 1;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {-0.1f, -0.1f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{-0.1f, -0.1f}});
+    constant->m_IndexArray[14] = 0;
+    const float turnY = std::sin(0.5f * 20.0f * 0.017453292f), turnW = std::cos(0.5f * 20.0f * 0.017453292f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.02f, 0.01f, 0.06f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.q = math::float4(0.0f, turnY, 0.0f, turnW);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop correction of a goal reaches every channel of it, those no clip animates too: the
+// loop-blended sample holds the whole foot goal the kernel's evaluation alone poses (here in no
+// motion and no body of the clip's, so its pose's goal as it stands).
+TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnimates)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Foot");
+    GenericBinding footX;
+    footX.classID = CLASS_Animator;
+    footX.customType = 8;
+    footX.attribute = 14;
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildFootOut, {footX});
+    ASSERT_NE(nullptr, constant);
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, TransformOf(*root));
+    std::vector<int> slots;
+    for (uint32_t channel = 14; channel <= 20; ++channel)
+    {
+        GenericBinding binding = footX;
+        binding.attribute = channel;
+        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
+        ASSERT_GE(slots.back(), 0) << channel;
+    }
+
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    ASSERT_NE(nullptr, output);
+    for (float time : {0.25f, 0.75f})
+    {
+        SCOPED_TRACE(time);
+        const size_t count = bindings.GetSlotCount();
+        AnimatorValueBuffer own, start, stop;
+        own.Reset(count);
+        start.Reset(count);
+        stop.Reset(count);
+        bindings.SampleClip(0, clip, time, own);
+        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
+        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+        ApplyLoopBlend(bindings, own, start, stop, time);
+
+        dizozud::animation::ClipInput clipInput;
+        clipInput.m_Time = time;
+        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        dizozud::animation::MotionOutput motion;
+        dizozud::human::HumanPose pose;
+        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
+        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        const math::trsX& foot = pose.m_GoalArray[0].m_X;
+        ASSERT_GT(std::fabs(foot.t.z), 0.01f) << "the kernel moves the foot forward";
+        const float expected[] = {foot.t.x, foot.t.y, foot.t.z, foot.q.x, foot.q.y, foot.q.z, foot.q.w};
+        for (size_t k = 0; k < slots.size(); ++k)
+            EXPECT_NEAR(expected[k], own.Slot((size_t)slots[k])[0], 1e-4f) << "channel " << 14 + k;
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
