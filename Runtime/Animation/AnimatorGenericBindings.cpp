@@ -1865,7 +1865,8 @@ void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& value
 {
     if (!m_HasHumanTransforms)
         return;
-    // A sample's transform is whole: a channel without a slot reads as a clip without its curve.
+    // A sample's transform is whole: a channel without a slot reads as a clip without its curve,
+    // and a transform the sample did not reach is the identity.
     const auto whole = [this](const AnimatorValueBuffer& sample, int transform, bool& reached) {
         const int32_t* slots = m_HumanTransforms[transform].slots;
         float v[kHumanTransformChannels];
@@ -1876,19 +1877,45 @@ void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& value
             reached |= s >= 0 && sample.weights[(size_t)s] > 0.0f;
             v[k] = s >= 0 ? sample.Slot((size_t)s)[0] : IdentityChannel(k);
         }
-        return HumanTransformX(v);
+        return reached ? HumanTransformX(v) : math::trsX();
     };
-    constexpr int kBody = 1;
-    for (int g = kBody; g < kHumanTransformCount; ++g)
+    using namespace dizozud::human;
+    // The samples hold the body in its motion's frame and the goals with it; the loop pose bends
+    // them as the clip's curves hold them (the body where the clip puts it, each goal on its
+    // body), each then back in its own frame.
+    struct Sample
+    {
+        math::trsX motion, body;
+        bool hasBody = false;
+    };
+    constexpr int kMotion = 0, kBody = 1;
+    const auto read = [&](const AnimatorValueBuffer& sample) {
+        Sample out;
+        bool reached = false;
+        out.motion = whole(sample, kMotion, reached);
+        out.body = whole(sample, kBody, out.hasBody);
+        return out;
+    };
+    const Sample now = read(values), first = read(start), last = read(stop);
+    math::trsX body = now.body;
+    if (now.hasBody && first.hasBody && last.hasBody)
+    {
+        const math::trsX step = HumanSubX(math::mul(first.motion, first.body), math::mul(last.motion, last.body));
+        body = HumanAddX(now.body, HumanWeightX(step, t));
+        WriteHumanTransform(values, kBody, body);
+    }
+    for (int g = kBody + 1; g < kHumanTransformCount; ++g)
     {
         bool inValues = false, inStart = false, inStop = false;
         const math::trsX x = whole(values, g, inValues);
-        const math::trsX first = whole(start, g, inStart);
-        const math::trsX last = whole(stop, g, inStop);
-        if (!inValues || !inStart || !inStop)
+        const math::trsX a = whole(start, g, inStart);
+        const math::trsX b = whole(stop, g, inStop);
+        if (!inValues)
             continue;
-        using namespace dizozud::human;
-        WriteHumanTransform(values, g, HumanAddX(x, HumanWeightX(HumanSubX(first, last), t)));
+        math::trsX goal = math::invMul(now.body, x);
+        if (inStart && inStop)
+            goal = HumanAddX(goal, HumanWeightX(HumanSubX(math::invMul(first.body, a), math::invMul(last.body, b)), t));
+        WriteHumanTransform(values, g, math::mul(body, goal));
     }
 }
 
@@ -1918,17 +1945,33 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
     float v[kHumanTransformChannels];
+    constexpr int kMotion = 0, kBody = 1;
     if (reference == nullptr)
     {
-        for (int g = 0; g < kHumanTransformCount; ++g)
+        // The body and goals blend as the kernel blends the clips' poses: each relative to its
+        // own clip's motion (the body M^-1 * R, a goal M^-1 * R * G), not put into the blended
+        // motion's frame afterwards.
+        math::trsX body;
+        if (curves.touches[kMotion] || curves.touches[kBody])
+        {
+            float motion[kHumanTransformChannels];
+            EvaluateHumanTransform(refs, curves, kMotion, now, motion);
+            if (curves.touches[kMotion])
+                AddHumanTransform(out, kMotion, motion, weight);
+            EvaluateHumanTransform(refs, curves, kBody, now, v);
+            body = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+            StoreHumanTransform(v, body);
+            AddHumanTransform(out, kBody, v, weight);
+        }
+        for (int g = kBody + 1; g < kHumanTransformCount; ++g)
             if (curves.touches[g])
             {
                 EvaluateHumanTransform(refs, curves, g, now, v);
+                StoreHumanTransform(v, math::mul(body, HumanTransformX(v)));
                 AddHumanTransform(out, g, v, weight);
             }
         return;
     }
-    constexpr int kMotion = 0, kBody = 1;
     if (!curves.touches[kBody])
         return;
     float motion[kHumanTransformChannels];

@@ -780,10 +780,10 @@ dizozud::animation::ClipMuscleConstant* BuildTurningBody(dizozud::memory::Alloca
 }
 
 // The loop-blended sample of such a clip (as the clip playable blends a loop) holds the body and
-// the foot goal the kernel's muscle clip evaluation alone poses (its pose taken back out of the
-// motion frame it re-expresses it in): the foot composed with the stored loop pose's goal weighted
-// by the fraction of the loop, the body where its curves put it (the evaluation re-expresses the
-// body it read, not the one the loop pose bends).
+// the foot goal the kernel's muscle clip evaluation alone poses, each channel of them (relative to
+// the clip's motion, as the pose is): taken back out of that frame, the foot is composed with the
+// stored loop pose's goal weighted by the fraction of the loop, the body stands where its curves
+// put it (the evaluation re-expresses the body it read, not the one the loop pose bends).
 TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
 {
     AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
@@ -801,11 +801,14 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     ASSERT_TRUE(ClipBlendsItsLoop(clip));
     AnimatorGenericBindings animatorBindings;
     animatorBindings.Build({&clip}, TransformOf(*root));
+    // The body's channels, then the left foot's.
     std::vector<int> slots;
-    for (const GenericBinding& binding : bindings)
+    for (uint32_t channel = 7; channel <= 20; ++channel)
     {
+        GenericBinding binding = bindings[0];
+        binding.attribute = channel;
         slots.push_back(animatorBindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
-        ASSERT_GE(slots.back(), 0) << binding.attribute;
+        ASSERT_GE(slots.back(), 0) << channel;
     }
 
     dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 8, m_Allocator);
@@ -836,16 +839,20 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
         dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
         const math::trsX body = math::mul(motion.m_MotionX, pose.m_RootX);
         const math::trsX foot = math::invMul(pose.m_RootX, pose.m_GoalArray[0].m_X);
-        const float sign = body.q.w < 0.0f ? -1.0f : 1.0f;
-        const float expected[] = {body.t.x, body.t.y, body.t.z, sign * body.q.y, sign * body.q.w, foot.t.x, foot.t.z, 1.0f};
         EXPECT_NEAR(0.4f * time, body.t.z, 1e-4f) << "the body the curves give";
         EXPECT_NEAR(-0.1f - 0.04f * time, foot.t.x, 1e-4f) << "the foot moved by the loop pose's goal";
         EXPECT_NEAR(0.05f + 0.06f * time, foot.t.z, 1e-4f) << "the foot moved by the loop pose's goal";
-        for (size_t i = 0; i < slots.size(); ++i)
-            EXPECT_NEAR(expected[i], own.Slot((size_t)slots[i])[0], 1e-4f) << bindings[i].attribute;
-        EXPECT_NEAR(0.0f, body.q.x, 1e-5f);
-        EXPECT_NEAR(0.0f, body.q.z, 1e-5f);
-        EXPECT_NEAR(0.0f, foot.t.y, 1e-5f);
+        for (int transform = 0; transform < 2; ++transform)
+        {
+            const math::trsX& x = transform == 0 ? pose.m_RootX : pose.m_GoalArray[0].m_X;
+            const float* actual[7];
+            for (int k = 0; k < 7; ++k)
+                actual[k] = own.Slot((size_t)slots[(size_t)(7 * transform + k)]);
+            const float sign = (*actual[6] < 0.0f) == (x.q.w < 0.0f) ? 1.0f : -1.0f;
+            const float expected[7] = {x.t.x, x.t.y, x.t.z, sign * x.q.x, sign * x.q.y, sign * x.q.z, sign * x.q.w};
+            for (int k = 0; k < 7; ++k)
+                EXPECT_NEAR(expected[k], *actual[k], 1e-4f) << "channel " << 7 + 7 * transform + k;
+        }
     }
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
