@@ -1952,7 +1952,8 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
         // own clip's motion (the body M^-1 * R, a goal M^-1 * R * G), not put into the blended
         // motion's frame afterwards.
         math::trsX body;
-        if (curves.touches[kMotion] || curves.touches[kBody])
+        const bool placesBody = curves.touches[kMotion] || curves.touches[kBody];
+        if (placesBody)
         {
             float motion[kHumanTransformChannels];
             EvaluateHumanTransform(refs, curves, kMotion, now, motion);
@@ -1963,8 +1964,10 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
             StoreHumanTransform(v, body);
             AddHumanTransform(out, kBody, v, weight);
         }
+        // A goal the clip does not animate hangs on its body as it stands: the body's place in
+        // the motion's frame, which no default holds unless the body stands at the motion.
         for (int g = kBody + 1; g < kHumanTransformCount; ++g)
-            if (curves.touches[g])
+            if (curves.touches[g] || placesBody)
             {
                 EvaluateHumanTransform(refs, curves, g, now, v);
                 StoreHumanTransform(v, math::mul(body, HumanTransformX(v)));

@@ -1831,6 +1831,8 @@ namespace
 struct StillPose
 {
     math::trsX motion, body, foot;
+    bool hasFoot = true;
+    int Channels() const { return hasFoot ? 21 : 14; }
     float Channel(int c) const
     {
         const math::trsX& x = c < 7 ? motion : c < 14 ? body : foot;
@@ -1842,7 +1844,7 @@ struct StillPose
 muscletest::ClipMuscleConstant* BuildStillPose(memory::Allocator& allocator, const StillPose& still)
 {
     using namespace dizozud::animation;
-    constexpr int kChannels = 21;
+    const int kChannels = still.Channels();
     ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
     Clip* clip = allocator.Construct<Clip>();
     constant->m_Clip.Set(clip);
@@ -1873,17 +1875,18 @@ math::trsX StillX(float x, float y, float z, float degrees)
 // A blend tree of two clips whose motions differ (a quarter of one, three quarters of the other)
 // poses the figure as the kernel's blend of the two clips' poses, each taken relative to its own
 // motion (the body M^-1 * R, the foot goal M^-1 * R * G): not the blended body put into the
-// blended motion's frame. Clips of curve records and clips stored with their muscle clip alike.
+// blended motion's frame; a clip without a foot goal of its own gives its body's place for it.
+// Clips of curve records and clips stored with their muscle clip alike.
 TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMotionsFrame)
 {
     const StillPose a{StillX(0.3f, 0.0f, 0.5f, 40.0f), StillX(0.2f, 1.0f, 0.6f, 10.0f), StillX(-0.1f, -0.9f, 0.1f, 15.0f)};
-    const StillPose b{StillX(-0.2f, 0.0f, 0.1f, -30.0f), StillX(-0.1f, 1.0f, 0.0f, -5.0f), StillX(-0.12f, -0.85f, -0.05f, -10.0f)};
+    StillPose b{StillX(-0.2f, 0.0f, 0.1f, -30.0f), StillX(-0.1f, 1.0f, 0.0f, -5.0f), StillX(-0.12f, -0.85f, -0.05f, -10.0f)};
     static const char* const kNames[] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w",
                                          "RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
                                          "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.x", "LeftFootQ.y", "LeftFootQ.z", "LeftFootQ.w"};
     auto curveClip = [&](const char* name, const StillPose& still) -> AnimationClip& {
         std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
-        for (int c = 0; c < 21; ++c)
+        for (int c = 0; c < still.Channels(); ++c)
             curves.push_back({kNames[c], {{0.0f, still.Channel(c)}, {1.0f, still.Channel(c)}}});
         return CurveClip(name, curves);
     };
@@ -1891,10 +1894,10 @@ TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMot
         AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
         clip.SetName(name);
         std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-        for (const char* channel : kNames)
+        for (int c = 0; c < still.Channels(); ++c)
         {
             VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), kNames[c], false, binding);
         }
         EXPECT_NE(nullptr, StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildStillPose(allocator, still); }, bindings));
         EXPECT_TRUE(clip.PlaysFromMuscleClip());
@@ -1906,18 +1909,22 @@ TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMot
         pose.m_RootX = math::invMul(still.motion, still.body);
         for (human::HumanGoal& goal : pose.m_GoalArray)
             goal.m_X = pose.m_RootX;
-        pose.m_GoalArray[0].m_X = math::mul(pose.m_RootX, still.foot);
+        if (still.hasFoot)
+            pose.m_GoalArray[0].m_X = math::mul(pose.m_RootX, still.foot);
         return pose;
     };
-    human::HumanPose expected;
-    human::HumanPoseBlendBegin(expected);
-    human::HumanPoseBlendNode(expected, kernelPose(a), 0.75f);
-    human::HumanPoseBlendNode(expected, kernelPose(b), 0.25f);
-    human::HumanPoseBlendEnd(expected, 1.0f);
 
-    for (bool stored : {false, true})
+    for (int run = 0; run < 4; ++run)
     {
+        const bool stored = run % 2 == 1;
+        b.hasFoot = run < 2;
         SCOPED_TRACE(stored ? "stored clips" : "clips of curve records");
+        SCOPED_TRACE(b.hasFoot ? "both with a foot" : "one without a foot");
+        human::HumanPose expected;
+        human::HumanPoseBlendBegin(expected);
+        human::HumanPoseBlendNode(expected, kernelPose(a), 0.75f);
+        human::HumanPoseBlendNode(expected, kernelPose(b), 0.25f);
+        human::HumanPoseBlendEnd(expected, 1.0f);
         Figure figure = MakeFigure(stored ? "Stored" : "Records", 1.0f, 1.0f);
         AnimationClip& clipA = stored ? storedClip("A", a) : curveClip("A", a);
         AnimationClip& clipB = stored ? storedClip("B", b) : curveClip("B", b);
