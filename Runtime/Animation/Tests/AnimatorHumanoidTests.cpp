@@ -115,6 +115,20 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Plays a blend tree of two clips, a quarter of the second, with IK on the feet, for 0.1 s.
+    static void PlayMixOfTwo(Figure& figure, AnimationClip& first, AnimationClip& second)
+    {
+        TestState blend{"Blend", 0};
+        blend.blendParameter = "Mix";
+        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        blend.footIK = true;
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&first, &second}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+    }
+
     // Plays a clip that bends the spine; the spine, null when the avatar maps none.
     Transform* PlayBentSpine(Figure& figure)
     {
@@ -1022,15 +1036,7 @@ TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
     Figure figure = MakeFigure("Blended", 1.0f, 1.0f);
     AnimationClip& clipA = clipOf("A", a);
     AnimationClip& clipB = clipOf("B", b);
-    TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    blend.footIK = true;
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&clipA, &clipB}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
-    figure.animator->UpdateWithDelta(0.1f);
+    PlayMixOfTwo(figure, clipA, clipB);
 
     auto poseOf = [&](const Stance& s) {
         human::HumanPose pose;
@@ -1952,15 +1958,7 @@ TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMot
                 EXPECT_NEAR(1.0f, std::fabs(math::dot(x.q, y.q)), 1e-5f);
             }
         }
-        TestState blend{"Blend", 0};
-        blend.blendParameter = "Mix";
-        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        blend.footIK = true;
-        figure.animator->SetRuntimeAnimatorController(
-            MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&clipA, &clipB}));
-        ASSERT_TRUE(figure.animator->Prepare());
-        figure.animator->UpdateWithDelta(0.0f);
-        figure.animator->UpdateWithDelta(0.1f);
+        PlayMixOfTwo(figure, clipA, clipB);
 
         ExpectBodyAt(figure, expected.m_RootX);
         const math::trsX foot = KernelBoneX(figure, expected, true, human::kLeftFoot);

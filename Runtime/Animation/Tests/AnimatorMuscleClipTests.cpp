@@ -683,6 +683,53 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
     return constant;
 }
 
+// The clip's sample at a time of its loop (over [0, 1]) bent by the clip's ends, as the clip
+// playable blends a loop.
+void SampleLoopBlended(const AnimatorGenericBindings& bindings, AnimationClip& clip, float time, AnimatorValueBuffer& own)
+{
+    const size_t slots = bindings.GetSlotCount();
+    AnimatorValueBuffer start, stop;
+    own.Reset(slots);
+    start.Reset(slots);
+    stop.Reset(slots);
+    bindings.SampleClip(0, clip, time, own);
+    bindings.SampleClipEnd(0, clip, 0.0f, false, start);
+    bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+    ApplyLoopBlend(bindings, own, start, stop, time);
+}
+
+// The kernel's muscle clip evaluation of a stored clip alone at a time of its loop.
+struct KernelMuscleEvaluation
+{
+    dizozud::animation::MotionOutput motion;
+    dizozud::human::HumanPose pose;
+};
+
+KernelMuscleEvaluation EvaluateMuscleAlone(const dizozud::animation::ClipMuscleConstant& constant, float time,
+                                           dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud::animation;
+    KernelMuscleEvaluation result;
+    const Clip& clip = *constant.m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, GetClipCurveCount(clip), allocator);
+    ClipOutput* output = CreateClipOutput(clip, allocator);
+    EXPECT_NE(nullptr, memory);
+    EXPECT_NE(nullptr, output);
+    if (memory != nullptr && output != nullptr)
+    {
+        ClipInput clipInput;
+        clipInput.m_Time = time;
+        EvaluateClip(clip, clipInput, *memory, *output);
+        ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        EvaluateClipMusclePrevTime(constant, input, result.motion, *memory);
+        EvaluateClipMuscle(constant, input, output->m_Values, result.motion, result.pose, *memory);
+    }
+    DestroyClipOutput(output, allocator);
+    DestroyClipMemory(memory, allocator);
+    return result;
+}
+
 // The loop-blended sample of the clip (its value bent by its ends, as the clip playable blends a
 // loop) holds for the muscle what the kernel's muscle clip evaluation alone puts in the pose: the
 // muscle's value plus the loop pose's times the fraction of the loop.
@@ -702,37 +749,16 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
     const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(muscle));
     ASSERT_GE(slot, 0);
 
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    ASSERT_NE(nullptr, output);
     for (float time : {0.25f, 0.5f, 0.875f})
     {
         SCOPED_TRACE(time);
-        const size_t slots = bindings.GetSlotCount();
-        AnimatorValueBuffer own, start, stop;
-        own.Reset(slots);
-        start.Reset(slots);
-        stop.Reset(slots);
-        bindings.SampleClip(0, clip, time, own);
-        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
-        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
-        ApplyLoopBlend(bindings, own, start, stop, time);
-
-        dizozud::animation::ClipInput clipInput;
-        clipInput.m_Time = time;
-        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = time;
-        dizozud::animation::MotionOutput motion;
-        dizozud::human::HumanPose pose;
-        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
-        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(bindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::human::HumanPose& pose = kernel.pose;
         EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
         EXPECT_NEAR(pose.m_DoFArray[0], own.Slot((size_t)slot)[0], 1e-5f);
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
 
@@ -811,32 +837,14 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
         ASSERT_GE(slots.back(), 0) << channel;
     }
 
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 8, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    ASSERT_NE(nullptr, output);
     for (float time : {0.25f, 0.5f, 0.875f})
     {
         SCOPED_TRACE(time);
-        const size_t count = animatorBindings.GetSlotCount();
-        AnimatorValueBuffer own, start, stop;
-        own.Reset(count);
-        start.Reset(count);
-        stop.Reset(count);
-        animatorBindings.SampleClip(0, clip, time, own);
-        animatorBindings.SampleClipEnd(0, clip, 0.0f, false, start);
-        animatorBindings.SampleClipEnd(0, clip, 1.0f, true, stop);
-        ApplyLoopBlend(animatorBindings, own, start, stop, time);
-
-        dizozud::animation::ClipInput clipInput;
-        clipInput.m_Time = time;
-        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = time;
-        dizozud::animation::MotionOutput motion;
-        dizozud::human::HumanPose pose;
-        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
-        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(animatorBindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::animation::MotionOutput& motion = kernel.motion;
+        const dizozud::human::HumanPose& pose = kernel.pose;
         const math::trsX body = math::mul(motion.m_MotionX, pose.m_RootX);
         const math::trsX foot = math::invMul(pose.m_RootX, pose.m_GoalArray[0].m_X);
         EXPECT_NEAR(0.4f * time, body.t.z, 1e-4f) << "the body the curves give";
@@ -854,8 +862,6 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
                 EXPECT_NEAR(expected[k], *actual[k], 1e-4f) << "channel " << 7 + 7 * transform + k;
         }
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
 
@@ -911,39 +917,18 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
         ASSERT_GE(slots.back(), 0) << channel;
     }
 
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    ASSERT_NE(nullptr, output);
     for (float time : {0.25f, 0.75f})
     {
         SCOPED_TRACE(time);
-        const size_t count = bindings.GetSlotCount();
-        AnimatorValueBuffer own, start, stop;
-        own.Reset(count);
-        start.Reset(count);
-        stop.Reset(count);
-        bindings.SampleClip(0, clip, time, own);
-        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
-        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
-        ApplyLoopBlend(bindings, own, start, stop, time);
-
-        dizozud::animation::ClipInput clipInput;
-        clipInput.m_Time = time;
-        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = time;
-        dizozud::animation::MotionOutput motion;
-        dizozud::human::HumanPose pose;
-        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
-        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(bindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::human::HumanPose& pose = kernel.pose;
         const math::trsX& foot = pose.m_GoalArray[0].m_X;
         ASSERT_GT(std::fabs(foot.t.z), 0.01f) << "the kernel moves the foot forward";
         const float expected[] = {foot.t.x, foot.t.y, foot.t.z, foot.q.x, foot.q.y, foot.q.z, foot.q.w};
         for (size_t k = 0; k < slots.size(); ++k)
             EXPECT_NEAR(expected[k], own.Slot((size_t)slots[k])[0], 1e-4f) << "channel " << 14 + k;
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 }
