@@ -474,6 +474,15 @@ public:
         else
             std::copy_n(value, 4, v);
     }
+    // A slot's value as the muscle clip's values hold it (a human channel without a curve of its
+    // own, as its loop's stop holds it); false for a clip of records.
+    bool ReadSlot(size_t slot, float& value) const
+    {
+        if (m_Values == nullptr)
+            return false;
+        value = m_Values[4 * slot];
+        return true;
+    }
     // The object reference the clip chooses for an object slot; false when it chooses none here.
     bool ReadObject(uint32_t slot, int32_t& instanceID) const
     {
@@ -624,7 +633,8 @@ struct AnimatorGenericBindings::PendingCurves
     // Per object slot, the curve record or the stored binding it binds by.
     std::vector<const AnimationClip::PPtrCurve*> objectCurves;
     std::vector<const VuzerAroved::Animation::GenericBinding*> storedObjects;
-    // The motion channels a root-family muscle clip gets, which no stored binding names.
+    // The human channels no stored binding names: the motion channels a root-family muscle clip
+    // gets, and those a body or goal lacks.
     std::deque<VuzerAroved::Animation::GenericBinding> motionChannels;
 
     std::map<uint32_t, Transform*> hashedPaths;
@@ -673,6 +683,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
         else
             CollectClipCurves(c, *clips[c], pending);
     }
+    CompleteHumanTransformSlots(pending);
     BindTransformSlots(pending, root, skeleton);
     OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
@@ -797,6 +808,49 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
         if (inserted.second)
             pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
         refs.push_back(CurveRef{CurveRef::kFloat, kDerivedCurve, inserted.first->second});
+    }
+}
+
+// A clip's body and goals are whole transforms, as the kernel's pose of a muscle clip holds them:
+// a channel no clip animates still takes part in what the layers and the loop blend do to the
+// transform (a loop correction along it, the body taken into its motion's frame). So a body any
+// clip animates or moves by its motion, and a goal any clip animates, gets a slot for each of its
+// seven channels; those without a curve read 0 (the rotation's w 1) from every clip.
+void AnimatorGenericBindings::CompleteHumanTransformSlots(PendingCurves& pending)
+{
+    using VuzerAroved::Animation::GenericBinding;
+    bool present[kHumanTransformCount * kHumanTransformChannels] = {};
+    bool touched[kHumanTransformCount] = {};
+    for (const auto& entry : pending.floatSlots)
+    {
+        const FloatKey& key = entry.first;
+        if (key.path != 0 || key.classID != CLASS_Animator || key.script != 0)
+            continue;
+        const int channel = dizozud::animation::FindMuscleIndex(key.attribute);
+        if (channel < 0 || channel >= kHumanTransformCount * kHumanTransformChannels)
+            continue;
+        present[channel] = true;
+        touched[channel / kHumanTransformChannels] = true;
+    }
+    constexpr int kMotion = 0, kBody = 1;
+    touched[kBody] |= touched[kMotion];
+    for (int g = kBody; g < kHumanTransformCount; ++g)
+    {
+        if (!touched[g])
+            continue;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int channel = g * kHumanTransformChannels + k;
+            if (present[channel])
+                continue;
+            GenericBinding& binding = pending.motionChannels.emplace_back();
+            binding.classID = CLASS_Animator;
+            binding.customType = kMuscleBindingType;
+            binding.attribute = (uint32_t)channel;
+            const FloatKey key{0, CLASS_Animator, 0, MuscleClipBindingAttribute(binding)};
+            if (pending.floatSlots.emplace(key, (uint32_t)pending.floatSlots.size()).second)
+                pending.storedFloats.emplace_back(&binding, pending.floatSlots.size() - 1);
+        }
     }
 }
 
@@ -1631,6 +1685,16 @@ float IdentityChannel(int k)
 {
     return k == 6 ? 1.0f : 0.0f;
 }
+
+// A human transform into the channels it has slots for, of values laid out by slot.
+void WriteHumanTransformSlots(const int32_t* slots, const math::trsX& x, std::vector<float>& values)
+{
+    float v[7];
+    StoreHumanTransform(v, x);
+    for (int k = 0; k < 7; ++k)
+        if (slots[k] >= 0 && 4 * (size_t)slots[k] < values.size())
+            values[4 * (size_t)slots[k]] = v[k];
+}
 }
 
 void AnimatorGenericBindings::FindHumanTransforms()
@@ -1740,9 +1804,12 @@ void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>
     for (int k = 0; k < kHumanTransformChannels; ++k)
     {
         const int32_t curve = curves.curves[transform * kHumanTransformChannels + k];
+        const int32_t slot = m_HumanTransforms[transform].slots[k];
         float value[4] = {IdentityChannel(k), 0.0f, 0.0f, 0.0f};
         if (curve >= 0)
             reader.Read(refs[(size_t)curve], value);
+        else if (slot >= 0)
+            reader.ReadSlot((size_t)slot, value[0]);
         v[k] = value[0];
     }
 }
@@ -1798,7 +1865,8 @@ void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& value
 {
     if (!m_HasHumanTransforms)
         return;
-    // A sample's transform is whole: a channel without a slot reads as a clip without its curve.
+    // A sample's transform is whole: a channel without a slot reads as a clip without its curve,
+    // and a transform the sample did not reach is the identity.
     const auto whole = [this](const AnimatorValueBuffer& sample, int transform, bool& reached) {
         const int32_t* slots = m_HumanTransforms[transform].slots;
         float v[kHumanTransformChannels];
@@ -1809,19 +1877,45 @@ void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& value
             reached |= s >= 0 && sample.weights[(size_t)s] > 0.0f;
             v[k] = s >= 0 ? sample.Slot((size_t)s)[0] : IdentityChannel(k);
         }
-        return HumanTransformX(v);
+        return reached ? HumanTransformX(v) : math::trsX();
     };
-    constexpr int kBody = 1;
-    for (int g = kBody; g < kHumanTransformCount; ++g)
+    using namespace dizozud::human;
+    // The samples hold the body in its motion's frame and the goals with it; the loop pose bends
+    // them as the clip's curves hold them (the body where the clip puts it, each goal on its
+    // body), each then back in its own frame.
+    struct Sample
+    {
+        math::trsX motion, body;
+        bool hasBody = false;
+    };
+    constexpr int kMotion = 0, kBody = 1;
+    const auto read = [&](const AnimatorValueBuffer& sample) {
+        Sample out;
+        bool reached = false;
+        out.motion = whole(sample, kMotion, reached);
+        out.body = whole(sample, kBody, out.hasBody);
+        return out;
+    };
+    const Sample now = read(values), first = read(start), last = read(stop);
+    math::trsX body = now.body;
+    if (now.hasBody && first.hasBody && last.hasBody)
+    {
+        const math::trsX step = HumanSubX(math::mul(first.motion, first.body), math::mul(last.motion, last.body));
+        body = HumanAddX(now.body, HumanWeightX(step, t));
+        WriteHumanTransform(values, kBody, body);
+    }
+    for (int g = kBody + 1; g < kHumanTransformCount; ++g)
     {
         bool inValues = false, inStart = false, inStop = false;
         const math::trsX x = whole(values, g, inValues);
-        const math::trsX first = whole(start, g, inStart);
-        const math::trsX last = whole(stop, g, inStop);
-        if (!inValues || !inStart || !inStop)
+        const math::trsX a = whole(start, g, inStart);
+        const math::trsX b = whole(stop, g, inStop);
+        if (!inValues)
             continue;
-        using namespace dizozud::human;
-        WriteHumanTransform(values, g, HumanAddX(x, HumanWeightX(HumanSubX(first, last), t)));
+        math::trsX goal = math::invMul(now.body, x);
+        if (inStart && inStop)
+            goal = HumanAddX(goal, HumanWeightX(HumanSubX(math::invMul(first.body, a), math::invMul(last.body, b)), t));
+        WriteHumanTransform(values, g, math::mul(body, goal));
     }
 }
 
@@ -1851,17 +1945,36 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
     float v[kHumanTransformChannels];
+    constexpr int kMotion = 0, kBody = 1;
     if (reference == nullptr)
     {
-        for (int g = 0; g < kHumanTransformCount; ++g)
-            if (curves.touches[g])
+        // The body and goals blend as the kernel blends the clips' poses: each relative to its
+        // own clip's motion (the body M^-1 * R, a goal M^-1 * R * G), not put into the blended
+        // motion's frame afterwards.
+        math::trsX body;
+        const bool placesBody = curves.touches[kMotion] || curves.touches[kBody];
+        if (placesBody)
+        {
+            float motion[kHumanTransformChannels];
+            EvaluateHumanTransform(refs, curves, kMotion, now, motion);
+            if (curves.touches[kMotion])
+                AddHumanTransform(out, kMotion, motion, weight);
+            EvaluateHumanTransform(refs, curves, kBody, now, v);
+            body = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+            StoreHumanTransform(v, body);
+            AddHumanTransform(out, kBody, v, weight);
+        }
+        // A goal the clip does not animate hangs on its body as it stands: the body's place in
+        // the motion's frame, which no default holds unless the body stands at the motion.
+        for (int g = kBody + 1; g < kHumanTransformCount; ++g)
+            if (curves.touches[g] || placesBody)
             {
                 EvaluateHumanTransform(refs, curves, g, now, v);
+                StoreHumanTransform(v, math::mul(body, HumanTransformX(v)));
                 AddHumanTransform(out, g, v, weight);
             }
         return;
     }
-    constexpr int kMotion = 0, kBody = 1;
     if (!curves.touches[kBody])
         return;
     float motion[kHumanTransformChannels];
@@ -2317,6 +2430,29 @@ void AnimatorGenericBindings::TakeLoopPoseDeltas(MuscleClipSource& source) const
         }
         const size_t slot = 4 * (m_Transforms.size() + f);
         source.stop[slot] = source.start[slot] - delta;
+    }
+    // The goals compose the loop pose's transforms on: the stop read for them is the start undone
+    // by the loop pose's (start * inverse(loop)), so the step from the stop back to the start that
+    // the blend weighs is the loop pose's transform itself. The body is the one the clip's curves
+    // give: the evaluation takes the pose relative to its motion from the body it read, before
+    // the loop pose, whose body only tells how far one loop moves the motion. Its stop is its
+    // start, a step of nothing.
+    for (int g = 1; g < kHumanTransformCount; ++g)
+    {
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        bool animated = false;
+        float v[kHumanTransformChannels];
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            const bool own = s >= 0 && (size_t)s >= m_Transforms.size() && source.floats[(size_t)s - m_Transforms.size()] != -1;
+            animated |= own;
+            v[k] = s >= 0 ? source.start[4 * (size_t)s] : IdentityChannel(k);
+        }
+        if (!animated)
+            continue;
+        const math::trsX first = HumanTransformX(v);
+        WriteHumanTransformSlots(slots, g == 1 ? first : math::mul(first, math::inverse(loop.m_GoalArray[g - 2].m_X)), source.stop);
     }
 }
 

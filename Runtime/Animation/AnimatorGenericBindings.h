@@ -362,6 +362,7 @@ private:
     // Build's steps, in order.
     struct PendingCurves;
     void CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
+    void CompleteHumanTransformSlots(PendingCurves& pending);
     void CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
     void BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
     void WatchBoundTransforms(const Transform& root);

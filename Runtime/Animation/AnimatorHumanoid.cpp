@@ -366,6 +366,12 @@ void HumanChannels::Bind(const AnimatorGenericBindings& bindings)
     hasMotionCurves = false;
     for (int c = animation::kMotionCurveStart; c < animation::kRootCurveStart; ++c)
         hasMotionCurves |= slots[c] >= 0;
+    for (int g = 0; g < kTransforms; ++g)
+    {
+        hasTransform[g] = false;
+        for (int k = 0; k < 7; ++k)
+            hasTransform[g] |= slots[7 * g + k] >= 0;
+    }
 }
 
 trsX HumanChannels::ClipPose(const std::vector<float>& finished, human::HumanPose& pose)
@@ -386,16 +392,36 @@ trsX HumanChannels::ClipPose(const std::vector<float>& finished, human::HumanPos
     return motion;
 }
 
+// The values hold the body relative to the motion and the goals with it, as the kernel's pose of
+// a muscle clip does. A body no clip animates stands at the clip's origin, so relative to the
+// motion at its inverse; a goal no clip animates on the body.
+trsX HumanChannels::PoseInMotion(const std::vector<float>& finished, human::HumanPose& pose)
+{
+    const trsX motion = ClipPose(finished, pose);
+    constexpr int kBody = 1, kFirstGoal = 2;
+    if (!hasTransform[kBody])
+        pose.m_RootX = math::invMul(motion, pose.m_RootX);
+    for (int g = 0; g < 4; ++g)
+        if (!hasTransform[kFirstGoal + g])
+            pose.m_GoalArray[g].m_X = pose.m_RootX;
+    return motion;
+}
+
+// The pose as the clips' curves hold it: the body where the clip puts it, each goal on its body.
+void HumanChannels::PoseOfClip(const std::vector<float>& finished, human::HumanPose& pose)
+{
+    const trsX motion = PoseInMotion(finished, pose);
+    const trsX body = pose.m_RootX;
+    pose.m_RootX = math::mul(motion, body);
+    for (human::HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = math::invMul(body, goal.m_X);
+}
+
 // The pose a set of finished values gives, relative to its motion transform (as the kernel
 // evaluates a muscle clip), and that motion transform.
 trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanPose& pose)
 {
-    const trsX motion = m_Humanoid->channels.ClipPose(values, pose);
-    const trsX rootInMotion = math::invMul(motion, pose.m_RootX);
-    pose.m_RootX = rootInMotion;
-    for (human::HumanGoal& goal : pose.m_GoalArray)
-        goal.m_X = math::mul(rootInMotion, goal.m_X);
-    return motion;
+    return m_Humanoid->channels.PoseInMotion(values, pose);
 }
 
 // In the evaluation job: the blended channels give the pose and the motion since the last
@@ -623,7 +649,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     if (bindings != nullptr && values != nullptr)
     {
         h->channels.Bind(*bindings);
-        h->channels.ClipPose(*values, pose);
+        h->channels.PoseOfClip(*values, pose);
     }
     else
         human::HumanPoseClear(pose);

@@ -57,13 +57,19 @@ struct HumanChannels
     dizozud::animation::ClipMuscleConstant table;
     float values[dizozud::animation::s_ClipMuscleCurveCount] = {};
     bool hasMotionCurves = false;
+    // Per human transform (the motion, the body, the four goals), whether any channel has a slot.
+    static constexpr int kTransforms = 6;
+    bool hasTransform[kTransforms] = {};
 
     // The channels are the Animator float curves on the root whose names are the muscle clip's.
     void Bind(const AnimatorGenericBindings& bindings);
-    // The pose a set of finished values gives as the muscle clip's curves hold it (the body
-    // where the clip puts it, rotations normalised), and the motion transform (identity without
-    // motion curves).
+    // The pose a set of finished values gives channel by channel (rotations normalised), and the
+    // motion transform (identity without motion curves).
     math::trsX ClipPose(const std::vector<float>& finished, dizozud::human::HumanPose& pose);
+    // The pose relative to its motion transform, as the values hold it, and that motion transform.
+    math::trsX PoseInMotion(const std::vector<float>& finished, dizozud::human::HumanPose& pose);
+    // The pose as the clips' curves hold it (the body where the clip puts it, goals on it).
+    void PoseOfClip(const std::vector<float>& finished, dizozud::human::HumanPose& pose);
 };
 
 // An animator's humanoid data: the kernel's avatar data set for its human avatar, the avatar

@@ -116,6 +116,20 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Plays a blend tree of two clips, a quarter of the second, with IK on the feet, for 0.1 s.
+    static void PlayMixOfTwo(Figure& figure, AnimationClip& first, AnimationClip& second)
+    {
+        TestState blend{"Blend", 0};
+        blend.blendParameter = "Mix";
+        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        blend.footIK = true;
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&first, &second}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.1f);
+    }
+
     // Plays a clip that bends the spine; the spine, null when the avatar maps none.
     Transform* PlayBentSpine(Figure& figure)
     {
@@ -1121,15 +1135,7 @@ TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
     Figure figure = MakeFigure("Blended", 1.0f, 1.0f);
     AnimationClip& clipA = clipOf("A", a);
     AnimationClip& clipB = clipOf("B", b);
-    TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    blend.footIK = true;
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&clipA, &clipB}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
-    figure.animator->UpdateWithDelta(0.1f);
+    PlayMixOfTwo(figure, clipA, clipB);
 
     auto poseOf = [&](const Stance& s) {
         human::HumanPose pose;
@@ -1918,6 +1924,147 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAs
         if (c.sampled)
             EXPECT_GT(Magnitude(optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition() - rest), 0.05f)
                 << "the exposed hand left its rest place";
+    }
+}
+}
+
+namespace
+{
+// A humanoid standing still in one pose: its motion, body and left foot goal (channels 0 to 20:
+// MotionT, MotionQ, RootT, RootQ, LeftFootT, LeftFootQ) held at the given values, stored with its
+// muscle clip alone as constant curves.
+struct StillPose
+{
+    math::trsX motion, body, foot;
+    bool hasFoot = true;
+    int Channels() const { return hasFoot ? 21 : 14; }
+    float Channel(int c) const
+    {
+        const math::trsX& x = c < 7 ? motion : c < 14 ? body : foot;
+        const float v[7] = {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w};
+        return v[c % 7];
+    }
+};
+
+muscletest::ClipMuscleConstant* BuildStillPose(memory::Allocator& allocator, const StillPose& still)
+{
+    using namespace dizozud::animation;
+    const int kChannels = still.Channels();
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    float* values = allocator.ConstructArray<float>(kChannels);
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+    {
+        values[c] = still.Channel(c);
+        deltas[c] = ValueDelta{values[c], values[c]};
+        constant->m_IndexArray[c] = c;
+    }
+    clip->m_ConstantClip.data.Set(values);
+    clip->m_ConstantClip.dataSize = kChannels;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = kChannels;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    return constant;
+}
+
+math::trsX StillX(float x, float y, float z, float degrees)
+{
+    const float half = degrees * 0.5f * 0.017453292f;
+    return math::trsX(math::float4(x, y, z, 0.0f), math::float4(0.0f, std::sin(half), 0.0f, std::cos(half)), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+// A blend tree of two clips whose motions differ (a quarter of one, three quarters of the other)
+// poses the figure as the kernel's blend of the two clips' poses, each taken relative to its own
+// motion (the body M^-1 * R, the foot goal M^-1 * R * G): not the blended body put into the
+// blended motion's frame; a clip without a foot goal of its own gives its body's place for it.
+// Clips of curve records and clips stored with their muscle clip alike.
+TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMotionsFrame)
+{
+    const StillPose a{StillX(0.3f, 0.0f, 0.5f, 40.0f), StillX(0.2f, 1.0f, 0.6f, 10.0f), StillX(-0.1f, -0.9f, 0.1f, 15.0f)};
+    StillPose b{StillX(-0.2f, 0.0f, 0.1f, -30.0f), StillX(-0.1f, 1.0f, 0.0f, -5.0f), StillX(-0.12f, -0.85f, -0.05f, -10.0f)};
+    static const char* const kNames[] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w",
+                                         "RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
+                                         "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.x", "LeftFootQ.y", "LeftFootQ.z", "LeftFootQ.w"};
+    auto curveClip = [&](const char* name, const StillPose& still) -> AnimationClip& {
+        std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
+        for (int c = 0; c < still.Channels(); ++c)
+            curves.push_back({kNames[c], {{0.0f, still.Channel(c)}, {1.0f, still.Channel(c)}}});
+        return CurveClip(name, curves);
+    };
+    auto storedClip = [&](const char* name, const StillPose& still) -> AnimationClip& {
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        clip.SetName(name);
+        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+        for (int c = 0; c < still.Channels(); ++c)
+        {
+            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), kNames[c], false, binding);
+        }
+        EXPECT_NE(nullptr, StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildStillPose(allocator, still); }, bindings));
+        EXPECT_TRUE(clip.PlaysFromMuscleClip());
+        return clip;
+    };
+    // The kernel's pose of a clip standing so.
+    auto kernelPose = [](const StillPose& still) {
+        human::HumanPose pose;
+        pose.m_RootX = math::invMul(still.motion, still.body);
+        for (human::HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = pose.m_RootX;
+        if (still.hasFoot)
+            pose.m_GoalArray[0].m_X = math::mul(pose.m_RootX, still.foot);
+        return pose;
+    };
+
+    for (int run = 0; run < 4; ++run)
+    {
+        const bool stored = run % 2 == 1;
+        b.hasFoot = run < 2;
+        SCOPED_TRACE(stored ? "stored clips" : "clips of curve records");
+        SCOPED_TRACE(b.hasFoot ? "both with a foot" : "one without a foot");
+        human::HumanPose expected;
+        human::HumanPoseBlendBegin(expected);
+        human::HumanPoseBlendNode(expected, kernelPose(a), 0.75f);
+        human::HumanPoseBlendNode(expected, kernelPose(b), 0.25f);
+        human::HumanPoseBlendEnd(expected, 1.0f);
+        Figure figure = MakeFigure(stored ? "Stored" : "Records", 1.0f, 1.0f);
+        AnimationClip& clipA = stored ? storedClip("A", a) : curveClip("A", a);
+        AnimationClip& clipB = stored ? storedClip("B", b) : curveClip("B", b);
+        if (stored)
+        {
+            // The kernel evaluating a stored clip alone gives the pose worked out above.
+            const animation::ClipMuscleConstant& muscle = *clipA.GetRuntimeAsset();
+            float values[21];
+            for (int c = 0; c < 21; ++c)
+                values[c] = a.Channel(c);
+            memory::DizozudAllocator allocator(kMemAnimation);
+            animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 21, allocator);
+            animation::ClipMuscleInput input;
+            animation::MotionOutput motion;
+            human::HumanPose pose;
+            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+            animation::EvaluateClipMuscle(muscle, input, values, motion, pose, *clipMemory);
+            animation::DestroyClipMemory(clipMemory, allocator);
+            const human::HumanPose alone = kernelPose(a);
+            for (const auto& [x, y] : {std::make_pair(pose.m_RootX, alone.m_RootX), std::make_pair(pose.m_GoalArray[0].m_X, alone.m_GoalArray[0].m_X)})
+            {
+                EXPECT_NEAR(y.t.x, x.t.x, 1e-5f);
+                EXPECT_NEAR(y.t.y, x.t.y, 1e-5f);
+                EXPECT_NEAR(y.t.z, x.t.z, 1e-5f);
+                EXPECT_NEAR(1.0f, std::fabs(math::dot(x.q, y.q)), 1e-5f);
+            }
+        }
+        PlayMixOfTwo(figure, clipA, clipB);
+
+        ExpectBodyAt(figure, expected.m_RootX);
+        const math::trsX foot = KernelBoneX(figure, expected, true, human::kLeftFoot);
+        const Vector3f actual = BonePosition(figure, human::kLeftFoot);
+        EXPECT_NEAR(foot.t.x, actual.x, 1e-3f);
+        EXPECT_NEAR(foot.t.y, actual.y, 1e-3f);
+        EXPECT_NEAR(foot.t.z, actual.z, 1e-3f);
     }
 }
 }

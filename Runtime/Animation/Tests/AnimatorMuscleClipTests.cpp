@@ -17,6 +17,7 @@
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
 using namespace animatortest;
@@ -682,6 +683,53 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
     return constant;
 }
 
+// The clip's sample at a time of its loop (over [0, 1]) bent by the clip's ends, as the clip
+// playable blends a loop.
+void SampleLoopBlended(const AnimatorGenericBindings& bindings, AnimationClip& clip, float time, AnimatorValueBuffer& own)
+{
+    const size_t slots = bindings.GetSlotCount();
+    AnimatorValueBuffer start, stop;
+    own.Reset(slots);
+    start.Reset(slots);
+    stop.Reset(slots);
+    bindings.SampleClip(0, clip, time, own);
+    bindings.SampleClipEnd(0, clip, 0.0f, false, start);
+    bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+    ApplyLoopBlend(bindings, own, start, stop, time);
+}
+
+// The kernel's muscle clip evaluation of a stored clip alone at a time of its loop.
+struct KernelMuscleEvaluation
+{
+    dizozud::animation::MotionOutput motion;
+    dizozud::human::HumanPose pose;
+};
+
+KernelMuscleEvaluation EvaluateMuscleAlone(const dizozud::animation::ClipMuscleConstant& constant, float time,
+                                           dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud::animation;
+    KernelMuscleEvaluation result;
+    const Clip& clip = *constant.m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, GetClipCurveCount(clip), allocator);
+    ClipOutput* output = CreateClipOutput(clip, allocator);
+    EXPECT_NE(nullptr, memory);
+    EXPECT_NE(nullptr, output);
+    if (memory != nullptr && output != nullptr)
+    {
+        ClipInput clipInput;
+        clipInput.m_Time = time;
+        EvaluateClip(clip, clipInput, *memory, *output);
+        ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        EvaluateClipMusclePrevTime(constant, input, result.motion, *memory);
+        EvaluateClipMuscle(constant, input, output->m_Values, result.motion, result.pose, *memory);
+    }
+    DestroyClipOutput(output, allocator);
+    DestroyClipMemory(memory, allocator);
+    return result;
+}
+
 // The loop-blended sample of the clip (its value bent by its ends, as the clip playable blends a
 // loop) holds for the muscle what the kernel's muscle clip evaluation alone puts in the pose: the
 // muscle's value plus the loop pose's times the fraction of the loop.
@@ -701,36 +749,186 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
     const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(muscle));
     ASSERT_GE(slot, 0);
 
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*constant->m_Clip, 1, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*constant->m_Clip, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    ASSERT_NE(nullptr, output);
     for (float time : {0.25f, 0.5f, 0.875f})
     {
         SCOPED_TRACE(time);
-        const size_t slots = bindings.GetSlotCount();
-        AnimatorValueBuffer own, start, stop;
-        own.Reset(slots);
-        start.Reset(slots);
-        stop.Reset(slots);
-        bindings.SampleClip(0, clip, time, own);
-        bindings.SampleClipEnd(0, clip, 0.0f, false, start);
-        bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
-        ApplyLoopBlend(bindings, own, start, stop, time);
-
-        dizozud::animation::ClipInput clipInput;
-        clipInput.m_Time = time;
-        dizozud::animation::EvaluateClip(*constant->m_Clip, clipInput, *memory, *output);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = time;
-        dizozud::animation::MotionOutput motion;
-        dizozud::human::HumanPose pose;
-        dizozud::animation::EvaluateClipMusclePrevTime(*constant, input, motion, *memory);
-        dizozud::animation::EvaluateClipMuscle(*constant, input, output->m_Values, motion, pose, *memory);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(bindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::human::HumanPose& pose = kernel.pose;
         EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
         EXPECT_NEAR(pose.m_DoFArray[0], own.Slot((size_t)slot)[0], 1e-5f);
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
+// A stored humanoid clip walking its body forward 0.4 while it turns 60 degrees about y over its
+// loop, its left foot goal held out to the side, which blends its loop by a stored loop pose that
+// is not its curves' start less their stop: the body's loop step goes sideways and back with a
+// turn the other way, the foot's forward and out.
+dizozud::animation::ClipMuscleConstant* BuildTurningBody(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    const float turnY = std::sin(0.5f * 60.0f * 0.017453292f), turnW = std::cos(0.5f * 60.0f * 0.017453292f);
+    // RootT.x, RootT.y, RootT.z, RootQ.y, RootQ.w, LeftFootT.x, LeftFootT.z, LeftFootQ.w.
+    const int channels[] = {7, 8, 9, 11, 13, 14, 16, 20};
+    const float first[] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, -0.1f, 0.05f, 1.0f};
+    const float last[] = {0.0f, 1.0f, 0.4f, turnY, turnW, -0.1f, 0.05f, 1.0f};
+    constexpr uint32_t kCurves = 8;
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = kCurves;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
+                                {first[0], first[1], first[2], first[3], first[4], first[5], first[6], first[7],
+                                 last[0], last[1], last[2], last[3], last[4], last[5], last[6], last[7]});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
+                                     {ValueDelta{first[0], last[0]}, ValueDelta{first[1], last[1]}, ValueDelta{first[2], last[2]},
+                                      ValueDelta{first[3], last[3]}, ValueDelta{first[4], last[4]}, ValueDelta{first[5], last[5]},
+                                      ValueDelta{first[6], last[6]}, ValueDelta{first[7], last[7]}});
+    for (uint32_t i = 0; i < kCurves; ++i)
+        constant->m_IndexArray[channels[i]] = (int32_t)i;
+    const float backY = std::sin(0.5f * -20.0f * 0.017453292f), backW = std::cos(0.5f * -20.0f * 0.017453292f);
+    constant->m_DeltaPose.m_RootX.t = math::float4(0.15f, 0.0f, -0.3f, 0.0f);
+    constant->m_DeltaPose.m_RootX.q = math::float4(0.0f, backY, 0.0f, backW);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(-0.04f, 0.0f, 0.06f, 0.0f);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop-blended sample of such a clip (as the clip playable blends a loop) holds the body and
+// the foot goal the kernel's muscle clip evaluation alone poses, each channel of them (relative to
+// the clip's motion, as the pose is): taken back out of that frame, the foot is composed with the
+// stored loop pose's goal weighted by the fraction of the loop, the body stands where its curves
+// put it (the evaluation re-expresses the body it read, not the one the loop pose bends).
+TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Turn");
+    std::vector<GenericBinding> bindings;
+    for (uint32_t channel : {7u, 8u, 9u, 11u, 13u, 14u, 16u, 20u})
+    {
+        GenericBinding& binding = bindings.emplace_back();
+        binding.classID = CLASS_Animator;
+        binding.customType = 8;
+        binding.attribute = channel;
+    }
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildTurningBody, bindings);
+    ASSERT_NE(nullptr, constant);
+    ASSERT_TRUE(ClipBlendsItsLoop(clip));
+    AnimatorGenericBindings animatorBindings;
+    animatorBindings.Build({&clip}, TransformOf(*root));
+    // The body's channels, then the left foot's.
+    std::vector<int> slots;
+    for (uint32_t channel = 7; channel <= 20; ++channel)
+    {
+        GenericBinding binding = bindings[0];
+        binding.attribute = channel;
+        slots.push_back(animatorBindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
+        ASSERT_GE(slots.back(), 0) << channel;
+    }
+
+    for (float time : {0.25f, 0.5f, 0.875f})
+    {
+        SCOPED_TRACE(time);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(animatorBindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::animation::MotionOutput& motion = kernel.motion;
+        const dizozud::human::HumanPose& pose = kernel.pose;
+        const math::trsX body = math::mul(motion.m_MotionX, pose.m_RootX);
+        const math::trsX foot = math::invMul(pose.m_RootX, pose.m_GoalArray[0].m_X);
+        EXPECT_NEAR(0.4f * time, body.t.z, 1e-4f) << "the body the curves give";
+        EXPECT_NEAR(-0.1f - 0.04f * time, foot.t.x, 1e-4f) << "the foot moved by the loop pose's goal";
+        EXPECT_NEAR(0.05f + 0.06f * time, foot.t.z, 1e-4f) << "the foot moved by the loop pose's goal";
+        for (int transform = 0; transform < 2; ++transform)
+        {
+            const math::trsX& x = transform == 0 ? pose.m_RootX : pose.m_GoalArray[0].m_X;
+            const float* actual[7];
+            for (int k = 0; k < 7; ++k)
+                actual[k] = own.Slot((size_t)slots[(size_t)(7 * transform + k)]);
+            const float sign = (*actual[6] < 0.0f) == (x.q.w < 0.0f) ? 1.0f : -1.0f;
+            const float expected[7] = {x.t.x, x.t.y, x.t.z, sign * x.q.x, sign * x.q.y, sign * x.q.z, sign * x.q.w};
+            for (int k = 0; k < 7; ++k)
+                EXPECT_NEAR(expected[k], *actual[k], 1e-4f) << "channel " << 7 + 7 * transform + k;
+        }
+    }
+}
+}
+
+namespace
+{
+// A stored humanoid clip animating only its left foot goal's x (held out at -0.1), whose stored
+// loop pose moves that goal up, forward and turns it: along channels the clip has no curve for.
+dizozud::animation::ClipMuscleConstant* BuildFootOut(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud;
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = 1;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {-0.1f, -0.1f});
+    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{-0.1f, -0.1f}});
+    constant->m_IndexArray[14] = 0;
+    const float turnY = std::sin(0.5f * 20.0f * 0.017453292f), turnW = std::cos(0.5f * 20.0f * 0.017453292f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.02f, 0.01f, 0.06f, 0.0f);
+    constant->m_DeltaPose.m_GoalArray[0].m_X.q = math::float4(0.0f, turnY, 0.0f, turnW);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_LoopBlend = true;
+    return constant;
+}
+
+// The loop correction of a goal reaches every channel of it, those no clip animates too: the
+// loop-blended sample holds the whole foot goal the kernel's evaluation alone poses (here in no
+// motion and no body of the clip's, so its pose's goal as it stands).
+TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnimates)
+{
+    AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+    clip.SetName("Foot");
+    GenericBinding footX;
+    footX.classID = CLASS_Animator;
+    footX.customType = 8;
+    footX.attribute = 14;
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildFootOut, {footX});
+    ASSERT_NE(nullptr, constant);
+    AnimatorGenericBindings bindings;
+    bindings.Build({&clip}, TransformOf(*root));
+    std::vector<int> slots;
+    for (uint32_t channel = 14; channel <= 20; ++channel)
+    {
+        GenericBinding binding = footX;
+        binding.attribute = channel;
+        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
+        ASSERT_GE(slots.back(), 0) << channel;
+    }
+
+    for (float time : {0.25f, 0.75f})
+    {
+        SCOPED_TRACE(time);
+        AnimatorValueBuffer own;
+        SampleLoopBlended(bindings, clip, time, own);
+        const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
+        const dizozud::human::HumanPose& pose = kernel.pose;
+        const math::trsX& foot = pose.m_GoalArray[0].m_X;
+        ASSERT_GT(std::fabs(foot.t.z), 0.01f) << "the kernel moves the foot forward";
+        const float expected[] = {foot.t.x, foot.t.y, foot.t.z, foot.q.x, foot.q.y, foot.q.z, foot.q.w};
+        for (size_t k = 0; k < slots.size(); ++k)
+            EXPECT_NEAR(expected[k], own.Slot((size_t)slots[k])[0], 1e-4f) << "channel " << 14 + k;
+    }
 }
 }
