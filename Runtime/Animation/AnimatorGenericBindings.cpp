@@ -2492,8 +2492,57 @@ void AnimatorGenericBindings::WriteMotionSlots(const MuscleClipSource& source, c
             slots[4 * (size_t)source.motionSlots[k]] = channels[k];
 }
 
-// The kernel's evaluation of the clip at its own time (normalised over its range, its cycle offset
-// undone: the time read is already the clip time), the previous time the same: of its outputs the
+// The kernel reads a clip at one of its own times as at a normalised time over the clip's range
+// with its cycle offset undone (the time read is already the clip time), the previous time the same.
+dizozud::animation::ClipMuscleInput AnimatorGenericBindings::KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle,
+                                                                                   float time)
+{
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
+    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
+    // A looping clip's fraction of 1 is 0: its stop reads just before.
+    if (muscle.m_LoopTime && normalized >= 1.0f)
+        normalized = std::nextafter(1.0f, 0.0f);
+    dizozud::animation::ClipMuscleInput input;
+    input.m_Time = normalized;
+    input.m_PreviousTime = normalized;
+    input.m_CycleOffset = -muscle.m_CycleOffset;
+    return input;
+}
+
+// Where the kernel moves the root, the root's own values are where it stands relative to the
+// clip's motion transform at that time: the motion is the kernel's delta alone, so the root's
+// curves do not move it a second time.
+void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
+                                                  std::vector<float>& values) const
+{
+    using namespace dizozud::animation;
+    if (m_RootSlots.position < 0 && m_RootSlots.rotation < 0)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
+    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(out.m_MotionX.q.x, out.m_MotionX.q.y, out.m_MotionX.q.z, out.m_MotionX.q.w)));
+    if (m_RootSlots.position >= 0 && 4 * (size_t)m_RootSlots.position + 2 < values.size())
+    {
+        float* p = &values[4 * (size_t)m_RootSlots.position];
+        const Vector3f local =
+            RotateVectorByQuat(back, Vector3f(p[0] - out.m_MotionX.t.x, p[1] - out.m_MotionX.t.y, p[2] - out.m_MotionX.t.z));
+        p[0] = local.x;
+        p[1] = local.y;
+        p[2] = local.z;
+    }
+    if (m_RootSlots.rotation >= 0 && 4 * (size_t)m_RootSlots.rotation + 3 < values.size())
+    {
+        float* r = &values[4 * (size_t)m_RootSlots.rotation];
+        const Quaternionf local = NormalizeSafe(back * NormalizeSafe(Quaternionf(r[0], r[1], r[2], r[3])));
+        r[0] = local.x;
+        r[1] = local.y;
+        r[2] = local.z;
+        r[3] = local.w;
+    }
+}
+
+// The kernel's evaluation of the clip at its own time, of its outputs the
 // motion transform, the root reduced to its heading and adjusted by the clip's root settings
 // (orientation offset, level, keep-original, loop blending, height from the feet). The body and
 // goal channels keep the clip's values: the humanoid takes the pose relative to this motion, as
@@ -2503,17 +2552,8 @@ void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& sour
 {
     using namespace dizozud::animation;
     const ClipMuscleConstant& muscle = *source.muscle;
-    const float length = muscle.m_StopTime - muscle.m_StartTime;
-    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
-    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
-    // A looping clip's fraction of 1 is 0: its stop reads just before.
-    if (muscle.m_LoopTime && normalized >= 1.0f)
-        normalized = std::nextafter(1.0f, 0.0f);
-    ClipMuscleInput input;
-    input.m_Time = normalized;
-    input.m_PreviousTime = normalized;
+    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
     input.m_Mirror = muscle.m_Mirror;
-    input.m_CycleOffset = -muscle.m_CycleOffset;
     MotionOutput out;
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, memory);
@@ -2602,6 +2642,8 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
     if (source.rootFamily)
         WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
+    if (ClipMovesRootByKernel(clipIndex))
+        ExpressRootInMotion(source, time, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])
         {

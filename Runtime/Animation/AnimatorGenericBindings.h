@@ -26,6 +26,7 @@ namespace animation
 {
 struct AnimationSetMemory;
 struct ClipMemory;
+struct ClipMuscleInput;
 }
 }
 
@@ -420,6 +421,9 @@ private:
     void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
+    static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
+    void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
+                             std::vector<float>& values) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
     // its motion channel slots of `slots`.
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,

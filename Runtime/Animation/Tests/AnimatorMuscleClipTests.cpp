@@ -609,6 +609,105 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
 
 namespace
 {
+// The motion channels' walk with the root's own position curves besides (curves 7 to 9): over the
+// loop the root goes 1 along x, rises a half and goes 3 along z, unlike the motion.
+dizozud::animation::ClipMuscleConstant* BuildMotionWalkWithRootCurves(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+    DenseClip& dense = constant->m_Clip->m_DenseClip;
+    const float* walk = dense.m_SampleArray.Get();
+    const float roots[2][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 3.0f}};
+    float* samples = allocator.ConstructArray<float>(20);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        std::copy(walk + 7 * frame, walk + 7 * frame + 7, samples + 10 * frame);
+        std::copy(roots[frame], roots[frame] + 3, samples + 10 * frame + 7);
+    }
+    dense.m_SampleArray.Set(samples);
+    dense.m_SampleArraySize = 20;
+    dense.m_CurveCount = 10;
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(10);
+    std::copy(constant->m_ValueArrayDelta.Get(), constant->m_ValueArrayDelta.Get() + 7, deltas);
+    for (int k = 0; k < 3; ++k)
+        deltas[7 + k] = ValueDelta{roots[0][k], roots[1][k]};
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = 10;
+    return constant;
+}
+
+// A generic clip moving the root by its motion channels while it also animates the root's own
+// position: with root motion the root moves once, by the kernel's delta of each step alone; without
+// it the root stands where its own curves put it relative to the clip's motion transform then.
+TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMotion)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    ASSERT_TRUE(walk.PlaysFromMuscleClip());
+    Derud::GameObject& mover = NewObject("Mover");
+    TransformOf(mover).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+    Derud::GameObject& poser = NewObject("Poser");
+    Animator& moving = AnimatorOf(mover);
+    moving.SetApplyRootMotion(true);
+    Animator& posing = AnimatorOf(poser);
+    posing.SetApplyRootMotion(false);
+    for (Animator* animator : {&moving, &posing})
+    {
+        animator->SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ASSERT_TRUE(animator->Prepare());
+        animator->UpdateWithDelta(0.0f);
+    }
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    Vector3f position = TransformOf(mover).GetLocalPosition();
+    Quaternionf rotation = TransformOf(mover).GetLocalRotation();
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        moving.UpdateWithDelta(0.3f);
+        posing.UpdateWithDelta(0.3f);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = 0.3f * (float)(step - 1);
+        input.m_Time = 0.3f * (float)step;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        const Vector3f moved = TransformOf(mover).GetLocalPosition();
+        EXPECT_NEAR(position.x, moved.x, 1e-4f);
+        EXPECT_NEAR(position.y, moved.y, 1e-4f);
+        EXPECT_NEAR(position.z, moved.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(mover).GetLocalRotation())), 1e-5f);
+
+        // The motion transform and the root's curves where the clip stands now.
+        const float fraction = input.m_Time - std::floor(input.m_Time);
+        dizozud::animation::ClipInput at;
+        at.m_Time = fraction;
+        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const math::trsX motion = out.m_MotionX;
+        const Quaternionf motionRotation(motion.q.x, motion.q.y, motion.q.z, motion.q.w);
+        const Vector3f own(output->m_Values[7], output->m_Values[8], output->m_Values[9]);
+        const Vector3f relative =
+            RotateVectorByQuat(Conjugate(NormalizeSafe(motionRotation)), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+        const Vector3f posed = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(relative.x, posed.x, 1e-4f);
+        EXPECT_NEAR(relative.y, posed.y, 1e-4f);
+        EXPECT_NEAR(relative.z, posed.z, 1e-4f);
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
 // What the clip set says each stored curve drives is what plays: told that the "Speed" parameter
 // takes curve 4 and the face's sprite curve 7 (the set's indices changed after it was made), the
 // bindings built over that set play those curves there, while the arm, which the set's values do
