@@ -430,10 +430,10 @@ public:
         switch (moment)
         {
             case kAtStart:
-                m_Values = source.start.data();
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.startInMotion.data() : source.start.data();
                 return;
             case kAtStop:
-                m_Values = source.stop.data();
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.stopInMotion.data() : source.stop.data();
                 return;
             case kAtReference:
                 m_Values = source.reference.data();
@@ -2350,6 +2350,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         if (source.rootFamily)
             WriteStoredMotion(source);
         TakeLoopPoseDeltas(source);
+        WriteLoopEndsInMotion(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2521,12 +2522,16 @@ void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source
         return;
     MotionOutput out;
     EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
-    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(out.m_MotionX.q.x, out.m_MotionX.q.y, out.m_MotionX.q.z, out.m_MotionX.q.w)));
+    ExpressRootRelativeTo(out.m_MotionX, values);
+}
+
+void AnimatorGenericBindings::ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const
+{
+    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w)));
     if (m_RootSlots.position >= 0 && 4 * (size_t)m_RootSlots.position + 2 < values.size())
     {
         float* p = &values[4 * (size_t)m_RootSlots.position];
-        const Vector3f local =
-            RotateVectorByQuat(back, Vector3f(p[0] - out.m_MotionX.t.x, p[1] - out.m_MotionX.t.y, p[2] - out.m_MotionX.t.z));
+        const Vector3f local = RotateVectorByQuat(back, Vector3f(p[0] - motion.t.x, p[1] - motion.t.y, p[2] - motion.t.z));
         p[0] = local.x;
         p[1] = local.y;
         p[2] = local.z;
@@ -2540,6 +2545,29 @@ void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source
         r[2] = local.z;
         r[3] = local.w;
     }
+}
+
+// A clip the kernel moves the root for loops its root's values relative to the motion as well:
+// its start and stop relative to the motion's start and stop transforms, as the kernel counts them.
+void AnimatorGenericBindings::WriteLoopEndsInMotion(MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    source.startInMotion.clear();
+    source.stopInMotion.clear();
+    const ClipMuscleConstant& muscle = *source.muscle;
+    if ((m_RootSlots.position < 0 && m_RootSlots.rotation < 0) || (!HasMotionCurves(muscle) && !HasRootCurves(muscle)))
+        return;
+    const Clip& clip = *muscle.m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>((size_t)GetClipCurveCount(clip), INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(muscle, KernelInputAtClipTime(muscle, muscle.m_StartTime), out, *memory);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    source.startInMotion = source.start;
+    source.stopInMotion = source.stop;
+    ExpressRootRelativeTo(out.m_MotionStartX, source.startInMotion);
+    ExpressRootRelativeTo(out.m_MotionStopX, source.stopInMotion);
 }
 
 // The kernel's evaluation of the clip at its own time, of its outputs the
@@ -2592,7 +2620,11 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         if (laidOut)
             BindMuscleClipSource(c, *clips[c], set, source);
         else
+        {
             source.start = source.stop = source.reference = m_Defaults;
+            source.startInMotion.clear();
+            source.stopInMotion.clear();
+        }
     }
     if (set != nullptr && set->animationSet != nullptr)
         m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
@@ -2658,6 +2690,12 @@ bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
         return false;
     const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+}
+
+bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const
+{
+    return ClipMovesRootByKernel(clipIndex) && m_MuscleClips[clipIndex].startInMotion.size() == m_Defaults.size() &&
+           m_MuscleClips[clipIndex].stopInMotion.size() == m_Defaults.size();
 }
 
 bool AnimatorGenericBindings::MovesRootByKernel() const

@@ -395,6 +395,9 @@ private:
         std::vector<int32_t> objectTable;
         dizozud::animation::ClipBindings bindings;
         std::vector<float> start, stop, reference;
+        // The start and stop with the root's values relative to the motion's (empty: not moved
+        // by the kernel).
+        std::vector<float> startInMotion, stopInMotion;
         // A humanoid clip whose body moves by its root channels alone (no motion channels): the
         // kernel's muscle evaluation gives the motion the body moves by, which fills these motion
         // channel slots (-1 for none) at every moment read.
@@ -424,6 +427,9 @@ private:
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
     void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
                              std::vector<float>& values) const;
+    void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
+    void WriteLoopEndsInMotion(MuscleClipSource& source);
+    bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
     // its motion channel slots of `slots`.
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,

@@ -704,6 +704,65 @@ TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMo
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
+
+// Loop blended, such a clip bends the root's relative values by its ends relative to the motion:
+// the start's root relative to the motion's start transform less the stop's relative to its stop,
+// by the fraction of the loop.
+TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelativeToTheMotion)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    const auto build = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
+        constant->m_LoopBlend = true;
+        return constant;
+    };
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, build, bindings));
+    Derud::GameObject& poser = NewObject("Poser");
+    Animator& animator = AnimatorOf(poser);
+    animator.SetApplyRootMotion(false);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    const auto relative = [](const math::trsX& motion, const Vector3f& own) {
+        const Quaternionf q = NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w));
+        return RotateVectorByQuat(Conjugate(q), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+    };
+    Vector3f ends[2];
+    for (int step = 1; step <= 6; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.3f);
+        const float time = 0.3f * (float)step;
+        const float fraction = time - std::floor(time);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = fraction;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        dizozud::animation::ClipInput at;
+        at.m_Time = fraction;
+        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const dizozud::animation::ValueDelta* delta = muscle.m_ValueArrayDelta.Get() + 7;
+        ends[0] = relative(out.m_MotionStartX, Vector3f(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start));
+        ends[1] = relative(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
+        const Vector3f expected =
+            relative(out.m_MotionX, Vector3f(output->m_Values[7], output->m_Values[8], output->m_Values[9])) + fraction * (ends[0] - ends[1]);
+        const Vector3f posed = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(expected.x, posed.x, 1e-4f);
+        EXPECT_NEAR(expected.y, posed.y, 1e-4f);
+        EXPECT_NEAR(expected.z, posed.z, 1e-4f);
+    }
+    EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ relative to the motion";
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
 }
 
 namespace
