@@ -537,6 +537,47 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     EXPECT_TRUE(moved);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
+
+// An additive layer adds the walk's pose, not its motion: over a base layer whose stored clip
+// stands still, the root stays where it stands however the additive walk goes on.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
+    stand.SetName("Stand");
+    const auto buildStand = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+        dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
+        for (uint32_t k = 0; k < 7; ++k)
+        {
+            dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
+            constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
+        }
+        return constant;
+    };
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, buildStand, MotionChannelBindings()));
+    TransformOf(walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
+    TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {base, added}, {&stand, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 5; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        SCOPED_TRACE(step);
+        const Vector3f actual = TransformOf(walker).GetLocalPosition();
+        EXPECT_NEAR(1.0f, actual.x, 1e-5f);
+        EXPECT_NEAR(0.0f, actual.y, 1e-5f);
+        EXPECT_NEAR(-2.0f, actual.z, 1e-5f);
+        EXPECT_NEAR(1.0f, std::fabs(TransformOf(walker).GetLocalRotation().w), 1e-5f);
+    }
+}
 }
 
 namespace
