@@ -439,13 +439,14 @@ public:
                 m_Values = source.reference.data();
                 return;
             case kAtTime:
+            case kAtTimeAsCurves:
                 break;
         }
         MuscleSampleStack& stack = ThreadMuscleSamples();
         if (stack.used == stack.samples.size())
             stack.samples.push_back(std::make_unique<MuscleSample>());
         m_Sample = stack.samples[stack.used++].get();
-        bindings.EvaluateMuscleClip(clipIndex, time, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
+        bindings.EvaluateMuscleClip(clipIndex, time, moment == kAtTime, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
         m_Values = m_Sample->values.data();
     }
     ~ClipReader()
@@ -1332,7 +1333,7 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
     // A muscle clip's change is from its reference pose (its start where it stores none).
-    const ClipReader now(*this, clipIndex, clip, time);
+    const ClipReader now(*this, clipIndex, clip, time, kAtTimeAsCurves);
     const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
     AddClipSample(clipIndex, now, &reference, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
@@ -2650,8 +2651,8 @@ void AnimatorGenericBindings::ClearMuscleClips()
 // The kernel evaluates the whole clip at the time into the set memory's clip output, and the
 // clip bindings turn that into the layout's values; the slots it animates take them, the others
 // their defaults. A clip whose memory could not be made holds its defaults.
-void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
-                                                 std::vector<uint8_t>& animatesObject) const
+void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values,
+                                                 std::vector<int32_t>& objects, std::vector<uint8_t>& animatesObject) const
 {
     using namespace dizozud::animation;
     if (values.size() == m_Defaults.size())
@@ -2674,7 +2675,7 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
     if (source.rootFamily)
         WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
-    if (ClipMovesRootByKernel(clipIndex))
+    if (rootInMotion && ClipMovesRootByKernel(clipIndex))
         ExpressRootInMotion(source, time, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])

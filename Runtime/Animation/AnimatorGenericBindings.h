@@ -352,7 +352,9 @@ public:
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
     // values (for a clip of curve records, those are its values at the given time).
-    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference };
+    // kAtTimeAsCurves: at the time, the root's values as the curves hold them even where the
+    // kernel moves the root (an additive layer's change adds no motion).
+    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference, kAtTimeAsCurves };
     class ClipReader;
 
 private:
@@ -416,7 +418,7 @@ private:
     dizozud::ValueArrayMask* m_MuscleMask = nullptr;
     dizozud::animation::AnimationSetMemory* m_SetMemory = nullptr;
     mutable std::mutex m_MuscleLock;
-    void EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
+    void EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values, std::vector<int32_t>& objects,
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);

@@ -804,6 +804,40 @@ TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelative
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
+
+// Without root motion, an additive layer whose stored clip the kernel would move the root for adds
+// the change of the root's values as its curves hold them (from the clip's start), not relative to
+// the motion: over a base layer that stands still the root is where it stood plus that change.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheRootsCurvesAsTheyStand)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
+    stand.SetName("Stand");
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, BuildMotionWalk, MotionChannelBindings()));
+    Derud::GameObject& poser = NewObject("Poser");
+    TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    Animator& animator = AnimatorOf(poser);
+    animator.SetApplyRootMotion(false);
+    TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
+    TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
+    animator.SetRuntimeAnimatorController(MakeController("Poser", {}, {base, added}, {&stand, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 3; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        const float fraction = 0.3f * (float)step;
+        SCOPED_TRACE(fraction);
+        const Vector3f actual = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(1.0f + 1.0f * fraction, actual.x, 1e-4f);
+        EXPECT_NEAR(0.5f * fraction, actual.y, 1e-4f);
+        EXPECT_NEAR(-2.0f + 3.0f * fraction, actual.z, 1e-4f);
+    }
+}
 }
 
 namespace
