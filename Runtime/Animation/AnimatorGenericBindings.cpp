@@ -430,22 +430,23 @@ public:
         switch (moment)
         {
             case kAtStart:
-                m_Values = source.start.data();
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.startInMotion.data() : source.start.data();
                 return;
             case kAtStop:
-                m_Values = source.stop.data();
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.stopInMotion.data() : source.stop.data();
                 return;
             case kAtReference:
                 m_Values = source.reference.data();
                 return;
             case kAtTime:
+            case kAtTimeAsCurves:
                 break;
         }
         MuscleSampleStack& stack = ThreadMuscleSamples();
         if (stack.used == stack.samples.size())
             stack.samples.push_back(std::make_unique<MuscleSample>());
         m_Sample = stack.samples[stack.used++].get();
-        bindings.EvaluateMuscleClip(clipIndex, time, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
+        bindings.EvaluateMuscleClip(clipIndex, time, moment == kAtTime, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
         m_Values = m_Sample->values.data();
     }
     ~ClipReader()
@@ -1332,7 +1333,7 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
     if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
         return;
     // A muscle clip's change is from its reference pose (its start where it stores none).
-    const ClipReader now(*this, clipIndex, clip, time);
+    const ClipReader now(*this, clipIndex, clip, time, kAtTimeAsCurves);
     const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
     AddClipSample(clipIndex, now, &reference, weight, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
@@ -2350,6 +2351,7 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         if (source.rootFamily)
             WriteStoredMotion(source);
         TakeLoopPoseDeltas(source);
+        WriteLoopEndsInMotion(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -2492,8 +2494,84 @@ void AnimatorGenericBindings::WriteMotionSlots(const MuscleClipSource& source, c
             slots[4 * (size_t)source.motionSlots[k]] = channels[k];
 }
 
-// The kernel's evaluation of the clip at its own time (normalised over its range, its cycle offset
-// undone: the time read is already the clip time), the previous time the same: of its outputs the
+// The kernel reads a clip at one of its own times as at a normalised time over the clip's range
+// with its cycle offset undone (the time read is already the clip time), the previous time the same.
+dizozud::animation::ClipMuscleInput AnimatorGenericBindings::KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle,
+                                                                                   float time)
+{
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
+    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
+    // A looping clip's fraction of 1 is 0: its stop reads just before.
+    if (muscle.m_LoopTime && normalized >= 1.0f)
+        normalized = std::nextafter(1.0f, 0.0f);
+    dizozud::animation::ClipMuscleInput input;
+    input.m_Time = normalized;
+    input.m_PreviousTime = normalized;
+    input.m_CycleOffset = -muscle.m_CycleOffset;
+    return input;
+}
+
+// Where the kernel moves the root, the root's own values are where it stands relative to the
+// clip's motion transform at that time: the motion is the kernel's delta alone, so the root's
+// curves do not move it a second time.
+void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
+                                                  std::vector<float>& values) const
+{
+    using namespace dizozud::animation;
+    if (m_RootSlots.position < 0 && m_RootSlots.rotation < 0)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
+    ExpressRootRelativeTo(out.m_MotionX, values);
+}
+
+void AnimatorGenericBindings::ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const
+{
+    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w)));
+    if (m_RootSlots.position >= 0 && 4 * (size_t)m_RootSlots.position + 2 < values.size())
+    {
+        float* p = &values[4 * (size_t)m_RootSlots.position];
+        const Vector3f local = RotateVectorByQuat(back, Vector3f(p[0] - motion.t.x, p[1] - motion.t.y, p[2] - motion.t.z));
+        p[0] = local.x;
+        p[1] = local.y;
+        p[2] = local.z;
+    }
+    if (m_RootSlots.rotation >= 0 && 4 * (size_t)m_RootSlots.rotation + 3 < values.size())
+    {
+        float* r = &values[4 * (size_t)m_RootSlots.rotation];
+        const Quaternionf local = NormalizeSafe(back * NormalizeSafe(Quaternionf(r[0], r[1], r[2], r[3])));
+        r[0] = local.x;
+        r[1] = local.y;
+        r[2] = local.z;
+        r[3] = local.w;
+    }
+}
+
+// A clip the kernel moves the root for loops its root's values relative to the motion as well:
+// its start and stop relative to the motion's start and stop transforms, as the kernel counts them.
+void AnimatorGenericBindings::WriteLoopEndsInMotion(MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    source.startInMotion.clear();
+    source.stopInMotion.clear();
+    const ClipMuscleConstant& muscle = *source.muscle;
+    if ((m_RootSlots.position < 0 && m_RootSlots.rotation < 0) || (!HasMotionCurves(muscle) && !HasRootCurves(muscle)))
+        return;
+    const Clip& clip = *muscle.m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>((size_t)GetClipCurveCount(clip), INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(muscle, KernelInputAtClipTime(muscle, muscle.m_StartTime), out, *memory);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    source.startInMotion = source.start;
+    source.stopInMotion = source.stop;
+    ExpressRootRelativeTo(out.m_MotionStartX, source.startInMotion);
+    ExpressRootRelativeTo(out.m_MotionStopX, source.stopInMotion);
+}
+
+// The kernel's evaluation of the clip at its own time, of its outputs the
 // motion transform, the root reduced to its heading and adjusted by the clip's root settings
 // (orientation offset, level, keep-original, loop blending, height from the feet). The body and
 // goal channels keep the clip's values: the humanoid takes the pose relative to this motion, as
@@ -2503,17 +2581,8 @@ void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& sour
 {
     using namespace dizozud::animation;
     const ClipMuscleConstant& muscle = *source.muscle;
-    const float length = muscle.m_StopTime - muscle.m_StartTime;
-    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
-    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
-    // A looping clip's fraction of 1 is 0: its stop reads just before.
-    if (muscle.m_LoopTime && normalized >= 1.0f)
-        normalized = std::nextafter(1.0f, 0.0f);
-    ClipMuscleInput input;
-    input.m_Time = normalized;
-    input.m_PreviousTime = normalized;
+    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
     input.m_Mirror = muscle.m_Mirror;
-    input.m_CycleOffset = -muscle.m_CycleOffset;
     MotionOutput out;
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, memory);
@@ -2552,7 +2621,11 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         if (laidOut)
             BindMuscleClipSource(c, *clips[c], set, source);
         else
+        {
             source.start = source.stop = source.reference = m_Defaults;
+            source.startInMotion.clear();
+            source.stopInMotion.clear();
+        }
     }
     if (set != nullptr && set->animationSet != nullptr)
         m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
@@ -2578,8 +2651,8 @@ void AnimatorGenericBindings::ClearMuscleClips()
 // The kernel evaluates the whole clip at the time into the set memory's clip output, and the
 // clip bindings turn that into the layout's values; the slots it animates take them, the others
 // their defaults. A clip whose memory could not be made holds its defaults.
-void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
-                                                 std::vector<uint8_t>& animatesObject) const
+void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values,
+                                                 std::vector<int32_t>& objects, std::vector<uint8_t>& animatesObject) const
 {
     using namespace dizozud::animation;
     if (values.size() == m_Defaults.size())
@@ -2602,6 +2675,8 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, s
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
     if (source.rootFamily)
         WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
+    if (rootInMotion && ClipMovesRootByKernel(clipIndex))
+        ExpressRootInMotion(source, time, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])
         {
@@ -2616,6 +2691,12 @@ bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
         return false;
     const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+}
+
+bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const
+{
+    return ClipMovesRootByKernel(clipIndex) && m_MuscleClips[clipIndex].startInMotion.size() == m_Defaults.size() &&
+           m_MuscleClips[clipIndex].stopInMotion.size() == m_Defaults.size();
 }
 
 bool AnimatorGenericBindings::MovesRootByKernel() const

@@ -26,6 +26,7 @@ namespace animation
 {
 struct AnimationSetMemory;
 struct ClipMemory;
+struct ClipMuscleInput;
 }
 }
 
@@ -355,7 +356,9 @@ public:
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
     // values (for a clip of curve records, those are its values at the given time).
-    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference };
+    // kAtTimeAsCurves: at the time, the root's values as the curves hold them even where the
+    // kernel moves the root (an additive layer's change adds no motion).
+    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference, kAtTimeAsCurves };
     class ClipReader;
 
 private:
@@ -398,6 +401,9 @@ private:
         std::vector<int32_t> objectTable;
         dizozud::animation::ClipBindings bindings;
         std::vector<float> start, stop, reference;
+        // The start and stop with the root's values relative to the motion's (empty: not moved
+        // by the kernel).
+        std::vector<float> startInMotion, stopInMotion;
         // A humanoid clip whose body moves by its root channels alone (no motion channels): the
         // kernel's muscle evaluation gives the motion the body moves by, which fills these motion
         // channel slots (-1 for none) at every moment read.
@@ -416,7 +422,7 @@ private:
     dizozud::ValueArrayMask* m_MuscleMask = nullptr;
     dizozud::animation::AnimationSetMemory* m_SetMemory = nullptr;
     mutable std::mutex m_MuscleLock;
-    void EvaluateMuscleClip(size_t clipIndex, float time, std::vector<float>& values, std::vector<int32_t>& objects,
+    void EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values, std::vector<int32_t>& objects,
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
@@ -424,6 +430,12 @@ private:
     void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
+    static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
+    void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
+                             std::vector<float>& values) const;
+    void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
+    void WriteLoopEndsInMotion(MuscleClipSource& source);
+    bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
     // its motion channel slots of `slots`.
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,

@@ -337,7 +337,14 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
     m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel();
     if (m_KernelMotionPending)
+    {
         AnimatorGenericBindings::FinishKernelMotion(m_Blend, m_KernelShift, m_KernelTurn);
+        // The clips the kernel moves the root for hold the root's values relative to their motion:
+        // their share of the blend moves it by the kernel's delta alone, not by those values too.
+        const float own = 1.0f - std::min(std::max(m_Blend.motionShiftWeight, 0.0f), 1.0f);
+        m_DeltaPosition = m_DeltaPosition * own;
+        m_DeltaRotation = NormalizeSafe(Slerp(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), m_DeltaRotation, own));
+    }
     ComputeRootVelocity();
 }
 

@@ -149,9 +149,9 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
-        // that is not playing makes no step.
+        // that is not playing makes no step. An additive layer adds a pose, never a motion.
         const double length = (double)m_RangeStop - (double)m_RangeStart;
-        if (scratch.previousTime || !(length > 0.0))
+        if (scratch.previousTime || scratch.additive || !(length > 0.0))
             return;
         const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
         const float time = (float)(m_State.time / length);

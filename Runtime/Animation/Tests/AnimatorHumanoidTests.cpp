@@ -1797,6 +1797,123 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     animation::DestroyClipMemory(clipMemory, allocator);
     animation::DestroyClipOutput(output, allocator);
 }
+
+// A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and
+// up on the body: moved by its motion channels (the body riding 1 above the motion) or by its body
+// alone, walking 0.5 aside and 1 forward while turning 15 degrees about y.
+muscletest::ClipMuscleConstant* BuildSteppingFoot(memory::Allocator& allocator, bool motionFamily)
+{
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    const float s = std::sin(0.1308997f), c = std::cos(0.1308997f);
+    // Channels: the motion's seven, the body's seven, LeftFootT and LeftFootQ.w.
+    std::vector<int> channels = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20};
+    std::vector<float> first = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, -0.1f, -0.9f, 0.05f, 1.0f};
+    std::vector<float> last = {0.5f, 1.0f, 1.0f, 0.0f, s, 0.0f, c, -0.1f, -0.7f, 0.35f, 1.0f};
+    if (motionFamily)
+    {
+        channels.insert(channels.begin(), {0, 1, 2, 3, 4, 5, 6});
+        first.insert(first.begin(), {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
+        last.insert(last.begin(), {0.5f, 0.0f, 1.0f, 0.0f, s, 0.0f, c});
+    }
+    const uint32_t count = (uint32_t)channels.size();
+    clip->m_DenseClip.m_FrameCount = 2;
+    clip->m_DenseClip.m_CurveCount = count;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    float* samples = allocator.ConstructArray<float>(2 * count);
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        samples[i] = first[i];
+        samples[count + i] = last[i];
+        deltas[i] = ValueDelta{first[i], last[i]};
+        constant->m_IndexArray[channels[i]] = (int32_t)i;
+    }
+    clip->m_DenseClip.m_SampleArray.Set(samples);
+    clip->m_DenseClip.m_SampleArraySize = 2 * count;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = count;
+    constant->m_StartX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    return constant;
+}
+
+// The animator matches the target it computes itself, not the kernel's match target output: where
+// its window ends on an evaluation at exactly the target time (the step before leaves half the
+// error), the left foot it puts on the match position is, in the figure's frame, the kernel's
+// match target of the clip's muscle evaluation called alone at that time (the foot at the target
+// time relative to the motion then), scaled by the human scale. Both for a clip moved by its
+// motion channels and for one moved by its body.
+TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
+{
+    for (bool motionFamily : {true, false})
+    {
+        SCOPED_TRACE(motionFamily ? "motion channels" : "body");
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
+        step.SetName("Step");
+        std::vector<const char*> names = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
+                                          "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
+        if (motionFamily)
+            names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
+        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+        for (const char* channel : names)
+        {
+            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+        }
+        ASSERT_NE(nullptr,
+                  StoreMuscleClip(step, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings));
+        ASSERT_TRUE(step.PlaysFromMuscleClip());
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {&step});
+        const float scale = figure.animator->GetHumanScale();
+        const Vector3f match(3.0f, 0.5f, -2.0f);
+        const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+        figure.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), 2, mask, 0.0f, 0.5f);
+        ASSERT_TRUE(figure.animator->IsMatchingTarget());
+        for (float delta : {0.1f, 0.1f, 0.1f})
+            figure.animator->UpdateWithDelta(delta);
+        EXPECT_TRUE(figure.animator->IsMatchingTarget());
+        figure.animator->UpdateWithDelta(0.2f);
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(figure.animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        ASSERT_NEAR(0.5f, info.normalizedTime, 1e-5f);
+        EXPECT_FALSE(figure.animator->IsMatchingTarget());
+
+        const animation::ClipMuscleConstant& muscle = *step.GetRuntimeAsset();
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 18, allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        animation::ClipInput clipInput;
+        clipInput.m_Time = 0.5f;
+        animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+        animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = 0.5f;
+        input.m_TargetIndex = 2;
+        input.m_TargetTime = 0.5f;
+        animation::MotionOutput motion;
+        human::HumanPose pose;
+        animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+        animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+        const math::trsX target = motion.m_TargetX;
+        EXPECT_GT(std::fabs(target.t.z - pose.m_RootX.t.z), 0.1f) << "the foot stands off the body";
+        Transform& top = TransformOf(*figure.top);
+        const Vector3f foot = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(target.t.x, target.t.y, target.t.z) * scale);
+        EXPECT_NEAR(match.x, foot.x, 1e-4f);
+        EXPECT_NEAR(match.y, foot.y, 1e-4f);
+        EXPECT_NEAR(match.z, foot.z, 1e-4f);
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
 }
 
 namespace

@@ -537,6 +537,47 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     EXPECT_TRUE(moved);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
+
+// An additive layer adds the walk's pose, not its motion: over a base layer whose stored clip
+// stands still, the root stays where it stands however the additive walk goes on.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
+    stand.SetName("Stand");
+    const auto buildStand = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+        dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
+        for (uint32_t k = 0; k < 7; ++k)
+        {
+            dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
+            constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
+        }
+        return constant;
+    };
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, buildStand, MotionChannelBindings()));
+    TransformOf(walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
+    TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {base, added}, {&stand, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 5; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        SCOPED_TRACE(step);
+        const Vector3f actual = TransformOf(walker).GetLocalPosition();
+        EXPECT_NEAR(1.0f, actual.x, 1e-5f);
+        EXPECT_NEAR(0.0f, actual.y, 1e-5f);
+        EXPECT_NEAR(-2.0f, actual.z, 1e-5f);
+        EXPECT_NEAR(1.0f, std::fabs(TransformOf(walker).GetLocalRotation().w), 1e-5f);
+    }
+}
 }
 
 namespace
@@ -604,6 +645,198 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
         EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
     }
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+}
+
+namespace
+{
+// The motion channels' walk with the root's own position curves besides (curves 7 to 9): over the
+// loop the root goes 1 along x, rises a half and goes 3 along z, unlike the motion.
+dizozud::animation::ClipMuscleConstant* BuildMotionWalkWithRootCurves(dizozud::memory::Allocator& allocator)
+{
+    using namespace dizozud::animation;
+    ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+    DenseClip& dense = constant->m_Clip->m_DenseClip;
+    const float* walk = dense.m_SampleArray.Get();
+    const float roots[2][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 3.0f}};
+    float* samples = allocator.ConstructArray<float>(20);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        std::copy(walk + 7 * frame, walk + 7 * frame + 7, samples + 10 * frame);
+        std::copy(roots[frame], roots[frame] + 3, samples + 10 * frame + 7);
+    }
+    dense.m_SampleArray.Set(samples);
+    dense.m_SampleArraySize = 20;
+    dense.m_CurveCount = 10;
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(10);
+    std::copy(constant->m_ValueArrayDelta.Get(), constant->m_ValueArrayDelta.Get() + 7, deltas);
+    for (int k = 0; k < 3; ++k)
+        deltas[7 + k] = ValueDelta{roots[0][k], roots[1][k]};
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = 10;
+    return constant;
+}
+
+// A generic clip moving the root by its motion channels while it also animates the root's own
+// position: with root motion the root moves once, by the kernel's delta of each step alone; without
+// it the root stands where its own curves put it relative to the clip's motion transform then.
+TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMotion)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    ASSERT_TRUE(walk.PlaysFromMuscleClip());
+    Derud::GameObject& mover = NewObject("Mover");
+    TransformOf(mover).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+    Derud::GameObject& poser = NewObject("Poser");
+    Animator& moving = AnimatorOf(mover);
+    moving.SetApplyRootMotion(true);
+    Animator& posing = AnimatorOf(poser);
+    posing.SetApplyRootMotion(false);
+    for (Animator* animator : {&moving, &posing})
+    {
+        animator->SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ASSERT_TRUE(animator->Prepare());
+        animator->UpdateWithDelta(0.0f);
+    }
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    Vector3f position = TransformOf(mover).GetLocalPosition();
+    Quaternionf rotation = TransformOf(mover).GetLocalRotation();
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        moving.UpdateWithDelta(0.3f);
+        posing.UpdateWithDelta(0.3f);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = 0.3f * (float)(step - 1);
+        input.m_Time = 0.3f * (float)step;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        const Vector3f moved = TransformOf(mover).GetLocalPosition();
+        EXPECT_NEAR(position.x, moved.x, 1e-4f);
+        EXPECT_NEAR(position.y, moved.y, 1e-4f);
+        EXPECT_NEAR(position.z, moved.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(mover).GetLocalRotation())), 1e-5f);
+
+        // The motion transform and the root's curves where the clip stands now.
+        const float fraction = input.m_Time - std::floor(input.m_Time);
+        dizozud::animation::ClipInput at;
+        at.m_Time = fraction;
+        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const math::trsX motion = out.m_MotionX;
+        const Quaternionf motionRotation(motion.q.x, motion.q.y, motion.q.z, motion.q.w);
+        const Vector3f own(output->m_Values[7], output->m_Values[8], output->m_Values[9]);
+        const Vector3f relative =
+            RotateVectorByQuat(Conjugate(NormalizeSafe(motionRotation)), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+        const Vector3f posed = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(relative.x, posed.x, 1e-4f);
+        EXPECT_NEAR(relative.y, posed.y, 1e-4f);
+        EXPECT_NEAR(relative.z, posed.z, 1e-4f);
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+
+// Loop blended, such a clip bends the root's relative values by its ends relative to the motion:
+// the start's root relative to the motion's start transform less the stop's relative to its stop,
+// by the fraction of the loop.
+TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelativeToTheMotion)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    const auto build = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
+        constant->m_LoopBlend = true;
+        return constant;
+    };
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, build, bindings));
+    Derud::GameObject& poser = NewObject("Poser");
+    Animator& animator = AnimatorOf(poser);
+    animator.SetApplyRootMotion(false);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    const auto relative = [](const math::trsX& motion, const Vector3f& own) {
+        const Quaternionf q = NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w));
+        return RotateVectorByQuat(Conjugate(q), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+    };
+    Vector3f ends[2];
+    for (int step = 1; step <= 6; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.3f);
+        const float time = 0.3f * (float)step;
+        const float fraction = time - std::floor(time);
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = fraction;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        dizozud::animation::ClipInput at;
+        at.m_Time = fraction;
+        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const dizozud::animation::ValueDelta* delta = muscle.m_ValueArrayDelta.Get() + 7;
+        ends[0] = relative(out.m_MotionStartX, Vector3f(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start));
+        ends[1] = relative(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
+        const Vector3f expected =
+            relative(out.m_MotionX, Vector3f(output->m_Values[7], output->m_Values[8], output->m_Values[9])) + fraction * (ends[0] - ends[1]);
+        const Vector3f posed = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(expected.x, posed.x, 1e-4f);
+        EXPECT_NEAR(expected.y, posed.y, 1e-4f);
+        EXPECT_NEAR(expected.z, posed.z, 1e-4f);
+    }
+    EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ relative to the motion";
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+
+// Without root motion, an additive layer whose stored clip the kernel would move the root for adds
+// the change of the root's values as its curves hold them (from the clip's start), not relative to
+// the motion: over a base layer that stands still the root is where it stood plus that change.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheRootsCurvesAsTheyStand)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
+    stand.SetName("Stand");
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, BuildMotionWalk, MotionChannelBindings()));
+    Derud::GameObject& poser = NewObject("Poser");
+    TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    Animator& animator = AnimatorOf(poser);
+    animator.SetApplyRootMotion(false);
+    TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
+    TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
+    animator.SetRuntimeAnimatorController(MakeController("Poser", {}, {base, added}, {&stand, &walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 3; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        const float fraction = 0.3f * (float)step;
+        SCOPED_TRACE(fraction);
+        const Vector3f actual = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(1.0f + 1.0f * fraction, actual.x, 1e-4f);
+        EXPECT_NEAR(0.5f * fraction, actual.y, 1e-4f);
+        EXPECT_NEAR(-2.0f + 3.0f * fraction, actual.z, 1e-4f);
+    }
 }
 }
 
