@@ -471,6 +471,19 @@ dizozud::animation::ClipMuscleConstant* BuildMotionWalk(dizozud::memory::Allocat
     return constant;
 }
 
+// The walk's motion held at its start: a stored clip whose motion stands still.
+dizozud::animation::ClipMuscleConstant* BuildMotionStand(dizozud::memory::Allocator& allocator)
+{
+    dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
+    dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    for (uint32_t k = 0; k < 7; ++k)
+    {
+        dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
+        constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
+    }
+    return constant;
+}
+
 // The clip's seven motion channels, bound as a stored clip names them: the animator's own
 // muscle channels 0 to 6.
 std::vector<GenericBinding> MotionChannelBindings()
@@ -548,17 +561,7 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
     AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
     stand.SetName("Stand");
-    const auto buildStand = [](dizozud::memory::Allocator& allocator) {
-        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
-        dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
-        for (uint32_t k = 0; k < 7; ++k)
-        {
-            dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
-            constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
-        }
-        return constant;
-    };
-    ASSERT_NE(nullptr, StoreMuscleClip(stand, buildStand, MotionChannelBindings()));
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, BuildMotionStand, MotionChannelBindings()));
     TransformOf(walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
     Animator& animator = AnimatorOf(walker);
     animator.SetApplyRootMotion(true);
@@ -602,17 +605,7 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
     AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
     stand.SetName("Stand");
-    const auto buildStand = [](dizozud::memory::Allocator& allocator) {
-        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalk(allocator);
-        dizozud::animation::DenseClip& dense = constant->m_Clip->m_DenseClip;
-        for (uint32_t k = 0; k < 7; ++k)
-        {
-            dense.m_SampleArray[7 + k] = dense.m_SampleArray[k];
-            constant->m_ValueArrayDelta[k].m_Stop = constant->m_ValueArrayDelta[k].m_Start;
-        }
-        return constant;
-    };
-    ASSERT_NE(nullptr, StoreMuscleClip(stand, buildStand, MotionChannelBindings()));
+    ASSERT_NE(nullptr, StoreMuscleClip(stand, BuildMotionStand, MotionChannelBindings()));
     Animator& animator = AnimatorOf(walker);
     animator.SetApplyRootMotion(true);
     TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
