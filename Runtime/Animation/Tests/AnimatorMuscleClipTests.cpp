@@ -402,17 +402,8 @@ dizozud::animation::ClipMuscleConstant* BuildRootWalk(dizozud::memory::Allocator
 {
     using namespace dizozud;
     using namespace dizozud::animation;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    constant->m_Clip.Set(clip);
-    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
-    clip->m_DenseClip.m_FrameCount = 2;
-    clip->m_DenseClip.m_CurveCount = 3;
-    clip->m_DenseClip.m_SampleRate = 1.0f;
-    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
-                                {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f});
-    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
-                                     {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}});
+    ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(
+        allocator, 3, {0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f}, {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 0.0f}});
     constant->m_StartTime = 0.0f;
     constant->m_StopTime = 1.0f;
     constant->m_LoopTime = true;
@@ -449,20 +440,11 @@ dizozud::animation::ClipMuscleConstant* BuildMotionWalk(dizozud::memory::Allocat
 {
     using namespace dizozud;
     using namespace dizozud::animation;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    constant->m_Clip.Set(clip);
-    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
     const float half = 0.25f * 3.14159265f;
-    clip->m_DenseClip.m_FrameCount = 2;
-    clip->m_DenseClip.m_CurveCount = 7;
-    clip->m_DenseClip.m_SampleRate = 1.0f;
-    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
-                                {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
-                                 2.0f, 0.0f, 1.0f, 0.0f, std::sin(half), 0.0f, std::cos(half)});
-    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
-                                     {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f},
-                                      ValueDelta{0.0f, std::sin(half)}, ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, std::cos(half)}});
+    ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(
+        allocator, 7, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 0.0f, 1.0f, 0.0f, std::sin(half), 0.0f, std::cos(half)},
+        {ValueDelta{0.0f, 2.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, 1.0f}, ValueDelta{0.0f, 0.0f}, ValueDelta{0.0f, std::sin(half)},
+         ValueDelta{0.0f, 0.0f}, ValueDelta{1.0f, std::cos(half)}});
     for (int channel = 0; channel < 7; ++channel)
         constant->m_IndexArray[channel] = channel;
     constant->m_StartTime = 0.0f;
@@ -891,15 +873,7 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
 {
     using namespace dizozud;
     using namespace dizozud::animation;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    constant->m_Clip.Set(clip);
-    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
-    clip->m_DenseClip.m_FrameCount = 2;
-    clip->m_DenseClip.m_CurveCount = 1;
-    clip->m_DenseClip.m_SampleRate = 1.0f;
-    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {0.0f, 1.0f});
-    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{0.0f, 1.0f}});
+    ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(allocator, 1, {0.0f, 1.0f}, {ValueDelta{0.0f, 1.0f}});
     constant->m_IndexArray[42] = 0;
     constant->m_DeltaPose.m_DoFArray[0] = 0.25f;
     constant->m_StartTime = 0.0f;
@@ -1099,15 +1073,7 @@ dizozud::animation::ClipMuscleConstant* BuildFootOut(dizozud::memory::Allocator&
 {
     using namespace dizozud;
     using namespace dizozud::animation;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    constant->m_Clip.Set(clip);
-    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
-    clip->m_DenseClip.m_FrameCount = 2;
-    clip->m_DenseClip.m_CurveCount = 1;
-    clip->m_DenseClip.m_SampleRate = 1.0f;
-    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, {-0.1f, -0.1f});
-    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, {ValueDelta{-0.1f, -0.1f}});
+    ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(allocator, 1, {-0.1f, -0.1f}, {ValueDelta{-0.1f, -0.1f}});
     constant->m_IndexArray[14] = 0;
     const float turnY = std::sin(0.5f * 20.0f * 0.017453292f), turnW = std::cos(0.5f * 20.0f * 0.017453292f);
     constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.02f, 0.01f, 0.06f, 0.0f);

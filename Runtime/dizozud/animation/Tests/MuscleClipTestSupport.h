@@ -52,6 +52,23 @@ inline uint32_t Word(float value)
     return word;
 }
 
+// A clip of `curveCount` dense curves at one frame a second, the samples frame after frame, with
+// one start and stop value per curve; no binding values, everything else at its defaults.
+inline ClipMuscleConstant* MakeDenseMuscleClip(memory::Allocator& allocator, uint32_t curveCount, std::initializer_list<float> samples,
+                                               std::initializer_list<ValueDelta> deltas)
+{
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    clip->m_DenseClip.m_CurveCount = curveCount;
+    clip->m_DenseClip.m_FrameCount = curveCount != 0 ? (uint32_t)(samples.size() / curveCount) : 0;
+    clip->m_DenseClip.m_SampleRate = 1.0f;
+    SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, samples);
+    SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta, deltas);
+    return constant;
+}
+
 // A clip of two streamed curves (keys at 0 and 1, end frame at 2), one dense curve of three
 // frames, two constant curves and a binding of three values; channels 0 and 7 bound.
 inline ClipMuscleConstant* MakeSampleMuscleClip(memory::Allocator& allocator)
