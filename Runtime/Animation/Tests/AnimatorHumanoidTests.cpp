@@ -171,6 +171,15 @@ protected:
         return clip;
     }
 
+    // The body standing at height 1, turned about y by `degrees`.
+    AnimationClip& TurnedBody(const char* name, float degrees)
+    {
+        const Quaternionf q = TurnAboutY(degrees);
+        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
+                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
+    }
+
     // The body standing at height 1, the feet still at x -0.1 and 0.1, both at `z`.
     AnimationClip& FeetAt(const char* name, float z)
     {
@@ -1025,15 +1034,9 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
 TEST_F(AnimatorHumanoidTest, StackedOverrideLayersEachBlendWithTheFinishedPoseBelow)
 {
     Figure figure = MakeFigure("Stacked", 1.0f, 1.0f);
-    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
-        const Quaternionf q = TurnAboutY(degrees);
-        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
-                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
-    };
-    AnimationClip& still = turning("Still", 0.0f);
-    AnimationClip& quarter = turning("Quarter", 90.0f);
-    AnimationClip& back = turning("Back", 0.0f);
+    AnimationClip& still = TurnedBody("Still", 0.0f);
+    AnimationClip& quarter = TurnedBody("Quarter", 90.0f);
+    AnimationClip& back = TurnedBody("Back", 0.0f);
     TestLayer first{"First", {{"Quarter", 1}}, {}};
     first.defaultWeight = 0.5f;
     TestLayer second{"Second", {{"Back", 2}}, {}};
@@ -1062,14 +1065,8 @@ TEST_F(AnimatorHumanoidTest, StackedOverrideLayersEachBlendWithTheFinishedPoseBe
 TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
 {
     Figure figure = MakeFigure("Transit", 1.0f, 1.0f);
-    auto turning = [&](const char* name, float degrees) -> AnimationClip& {
-        const Quaternionf q = TurnAboutY(degrees);
-        return CurveClip(name, {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                {"RootQ.y", {{0.0f, q.y}, {1.0f, q.y}}},
-                                {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
-    };
-    AnimationClip& still = turning("Still", 0.0f);
-    AnimationClip& quarter = turning("Quarter", 90.0f);
+    AnimationClip& still = TurnedBody("Still", 0.0f);
+    AnimationClip& quarter = TurnedBody("Quarter", 90.0f);
     TestState blend{"Blend", 0};
     blend.blendParameter = "Mix";
     blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};

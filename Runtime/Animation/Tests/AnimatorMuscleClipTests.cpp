@@ -472,13 +472,7 @@ std::vector<GenericBinding> MotionChannelBindings()
 {
     std::vector<GenericBinding> bindings;
     for (uint32_t channel = 0; channel < 7; ++channel)
-    {
-        GenericBinding binding;
-        binding.classID = CLASS_Animator;
-        binding.customType = 8;
-        binding.attribute = channel;
-        bindings.push_back(binding);
-    }
+        bindings.push_back(MuscleChannelBinding(channel));
     return bindings;
 }
 
@@ -937,16 +931,12 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
 {
     AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
     clip.SetName("Rise");
-    GenericBinding muscle;
-    muscle.classID = CLASS_Animator;
-    muscle.customType = 8;
-    muscle.attribute = 42;
-    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildMuscleRise, {muscle});
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildMuscleRise, {MuscleChannelBinding(42)});
     ASSERT_NE(nullptr, constant);
     ASSERT_TRUE(ClipBlendsItsLoop(clip));
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, TransformOf(*root));
-    const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(muscle));
+    const int slot = bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(MuscleChannelBinding(42)));
     ASSERT_GE(slot, 0);
 
     for (float time : {0.25f, 0.5f, 0.875f})
@@ -1016,12 +1006,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     clip.SetName("Turn");
     std::vector<GenericBinding> bindings;
     for (uint32_t channel : {7u, 8u, 9u, 11u, 13u, 14u, 16u, 20u})
-    {
-        GenericBinding& binding = bindings.emplace_back();
-        binding.classID = CLASS_Animator;
-        binding.customType = 8;
-        binding.attribute = channel;
-    }
+        bindings.push_back(MuscleChannelBinding(channel));
     const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildTurningBody, bindings);
     ASSERT_NE(nullptr, constant);
     ASSERT_TRUE(ClipBlendsItsLoop(clip));
@@ -1092,20 +1077,14 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
 {
     AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
     clip.SetName("Foot");
-    GenericBinding footX;
-    footX.classID = CLASS_Animator;
-    footX.customType = 8;
-    footX.attribute = 14;
-    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildFootOut, {footX});
+    const dizozud::animation::ClipMuscleConstant* constant = StoreMuscleClip(clip, BuildFootOut, {MuscleChannelBinding(14)});
     ASSERT_NE(nullptr, constant);
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, TransformOf(*root));
     std::vector<int> slots;
     for (uint32_t channel = 14; channel <= 20; ++channel)
     {
-        GenericBinding binding = footX;
-        binding.attribute = channel;
-        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
+        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(MuscleChannelBinding(channel))));
         ASSERT_GE(slots.back(), 0) << channel;
     }
 

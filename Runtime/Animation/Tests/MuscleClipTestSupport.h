@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 #include "Runtime/dizozud/animation/Tests/MuscleClipTestSupport.h"
@@ -45,6 +46,16 @@ inline dizozud::animation::ClipMuscleConstant* GiveMuscleClip(AnimationClip& cli
         muscle->m_StopTime = stop;
     }
     return muscle;
+}
+
+// What a stored clip binds a muscle channel's curve to: the animator's own channel of that index.
+inline VuzerAroved::Animation::GenericBinding MuscleChannelBinding(uint32_t channel)
+{
+    VuzerAroved::Animation::GenericBinding binding;
+    binding.classID = CLASS_Animator;
+    binding.customType = 8;
+    binding.attribute = channel;
+    return binding;
 }
 
 // Stores the muscle clip `build` makes (from the allocator it is given) into a clip, as a read of
