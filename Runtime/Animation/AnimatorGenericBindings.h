@@ -106,8 +106,9 @@ public:
 
     // Set while an additive layer evaluates: clips then sample their change from their start.
     bool additive = false;
-    // A humanoid whose body stands where its base layer puts it: the outermost layer mixer
-    // copies what its base layer made into `baseLayer` (when set) and says so in `baseCaptured`.
+    // A humanoid whose body its layers may not move: the outermost layer mixer copies what its
+    // base layer made into `baseLayer` (when set), says so in `baseCaptured`, and adds to it the
+    // layers whose body mask reaches the body.
     AnimatorValueBuffer* baseLayer = nullptr;
     bool baseCaptured = false;
     int layerDepth = 0;

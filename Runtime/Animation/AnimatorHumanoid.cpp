@@ -425,8 +425,8 @@ trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanP
 }
 
 // In the evaluation job: the blended channels give the pose and the motion since the last
-// evaluation the root motion. The body stands where the base layer alone puts it unless the
-// layers may move the mass centre; the muscles are those of every layer.
+// evaluation the root motion. The body stands where the base layer and the layers reaching the
+// body put it unless every layer may move the mass centre; the muscles are those of every layer.
 void Animator::EvaluateHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;

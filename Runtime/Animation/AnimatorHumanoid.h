@@ -97,8 +97,8 @@ struct AnimatorHumanoid
     std::vector<bool> drivenNodes;
 
     HumanChannels channels;
-    // The base layer's blend, its values and whether this evaluation's body stands on it (the
-    // layers above do not move the mass centre).
+    // The blend of the base layer and the layers reaching the body, its values and whether this
+    // evaluation's body stands on it (the other layers do not move the mass centre).
     AnimatorValueBuffer baseBlend;
     std::vector<float> baseValues;
     bool bodyFromBase = false;

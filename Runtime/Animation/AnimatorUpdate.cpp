@@ -159,8 +159,9 @@ void Animator::ProcessAnimationsStep()
     }
     m_PreviousValues.swap(m_Values);
     m_Blend.Reset(m_Bindings.GetSlotCount());
-    // A controller's base layer places a humanoid's body unless its layers may move the mass
-    // centre; a graph a script plays places it with all it holds.
+    // A controller's base layer, with the layers that reach the body, places a humanoid's body
+    // unless every layer may move the mass centre; a graph a script plays places it with all it
+    // holds.
     const bool bodyFromBase = m_Humanoid != nullptr && !m_Humanoid->input->m_LayersAffectMassCenter &&
                               m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable;
     m_Scratch.baseLayer = bodyFromBase ? &m_Humanoid->baseBlend : nullptr;

@@ -74,7 +74,8 @@ const std::vector<bool>& AnimationLayerMixerPlayable::WithoutMissingHands(const 
 void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                            AnimatorEvaluationScratch& scratch) const
 {
-    // The outermost mixer's base layer places a humanoid's body when the layers above may not.
+    // The outermost mixer places a humanoid's body with its base layer and the layers that reach
+    // the body when the layers may not move the mass centre.
     const bool outermost = scratch.layerDepth++ == 0;
     // Layered over others, a layer reaches a hand's fingers only where the humanoid has that hand:
     // a missing hand's fingers then keep no layer's values, as they drive no bone.
@@ -126,10 +127,18 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             bindings.WholeHumanPose(values, bodyMask);
         if (keep)
             bindings.KeepWritten(values, *held, additive);
-        if (additive)
-            bindings.AddAdditive(out, values, weight);
-        else
-            bindings.Override(out, values, weight);
+        // The body's pose beside the whole one holds the base layer and every layer that reaches
+        // the body itself: a layer masked to the arms bends them without moving the mass centre.
+        AnimatorValueBuffer* body = outermost && scratch.baseCaptured && (bodyMask == nullptr || (*bodyMask)[0]) ? scratch.baseLayer : nullptr;
+        for (AnimatorValueBuffer* target : {&out, body})
+        {
+            if (target == nullptr)
+                continue;
+            if (additive)
+                bindings.AddAdditive(*target, values, weight);
+            else
+                bindings.Override(*target, values, weight);
+        }
         scratch.Give();
     }
     --scratch.layerDepth;

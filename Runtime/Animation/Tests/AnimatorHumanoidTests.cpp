@@ -805,32 +805,48 @@ TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
     EXPECT_NEAR(0.0f, body.z, 1e-4f);
 }
 
-// An override layer of full weight moving the body sideways: only the base layer places the body
-// (the mass centre) unless the layers may move it; the layer's muscles count either way.
-TEST_F(AnimatorHumanoidTest, OnlyTheBaseLayerMovesTheMassCentreUnlessTheLayersMay)
+// An override layer of full weight moving the body sideways and bending the spine. A layer whose
+// body mask reaches the body places it like the base layer; one masked off the body (its spine
+// still bends) moves the mass centre only when the layers may: the hips then stand where the bent
+// spine puts them, else where the base layer alone does. The layer's muscles count either way.
+TEST_F(AnimatorHumanoidTest, OnlyLayersReachingTheBodyMoveTheMassCentreUnlessAllMay)
 {
-    for (bool layersMove : {false, true})
+    struct Case
     {
-        SCOPED_TRACE(layersMove ? "layers affect the mass centre" : "the base alone");
+        bool reachesBody;
+        bool layersMove;
+    };
+    std::vector<Vector3f> hips;
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}})
+    {
+        SCOPED_TRACE(std::string(c.reachesBody ? "the layer reaches the body" : "the layer is masked off the body") +
+                     (c.layersMove ? ", layers affect the mass centre" : ", the base alone"));
         Figure figure = MakeFigure("Leaner", 1.0f, 1.0f);
         AnimationClip& stand = MuscleClip("Stand", {{"Spine Front-Back", 0.1f}});
-        AnimationClip& lean = MuscleClip("Lean", {{"Spine Front-Back", 0.3f}});
+        AnimationClip& lean = MuscleClip("Lean", {{"Spine Front-Back", 1.0f}, {"Chest Front-Back", 1.0f}});
         AddCurve(lean, "RootT.x", {{0.0f, 0.3f}, {1.0f, 0.3f}});
         lean.ClipWasModified();
-        figure.animator->SetRuntimeAnimatorController(MakeController(
-            "Humanoid", {}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, TestLayer{"Lean", {{"Lean", 1}}, {}}}, {&stand, &lean}));
+        AnimatorController* controller = MakeController(
+            "Humanoid", {}, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, TestLayer{"Lean", {{"Lean", 1}}, {}}}, {&stand, &lean});
+        if (!c.reachesBody)
+            controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask.set(human::kMaskRootIndex, false);
+        figure.animator->SetRuntimeAnimatorController(controller);
         ASSERT_TRUE(figure.animator->Prepare());
         EXPECT_FALSE(figure.animator->GetLayersAffectMassCenter());
-        figure.animator->SetLayersAffectMassCenter(layersMove);
-        EXPECT_EQ(layersMove, figure.animator->GetLayersAffectMassCenter());
+        figure.animator->SetLayersAffectMassCenter(c.layersMove);
+        EXPECT_EQ(c.layersMove, figure.animator->GetLayersAffectMassCenter());
         figure.animator->UpdateWithDelta(0.0f);
         figure.animator->UpdateWithDelta(0.1f);
         const float scale = figure.animator->GetHumanScale();
-        EXPECT_NEAR(layersMove ? 0.3f * scale : 0.0f, figure.animator->GetBodyPosition().x, 1e-3f);
+        EXPECT_NEAR(c.reachesBody ? 0.3f * scale : 0.0f, figure.animator->GetBodyPosition().x, 1e-3f);
         EXPECT_NEAR(scale, figure.animator->GetBodyPosition().y, 1e-3f);
-        EXPECT_NEAR(0.3f, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+        EXPECT_NEAR(1.0f, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+        hips.push_back(figure.animator->GetBoneTransform(human::kHips)->GetPosition());
         DestroyObjectHighLevel(figure.top);
     }
+    ASSERT_EQ(4u, hips.size());
+    EXPECT_NEAR(0.0f, Magnitude(hips[0] - hips[1]), 1e-4f) << "a layer reaching the body places it either way";
+    EXPECT_GT(Magnitude(hips[2] - hips[3]), 1e-3f) << "the bent spine moves the hips only when the layers may";
 }
 
 // An override layer lays a whole pose over the one below, as the kernel's override layer lays a
