@@ -856,6 +856,11 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLoopBlendedKernelClipBendsItsChangeByIt
     }
 }
 
+float Clamp01(float x)
+{
+    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
+
 // A turn of `weight` times a rotation's angle about its own axis.
 Quaternionf PartTurn(const Quaternionf& q, float weight)
 {
@@ -989,6 +994,80 @@ TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEach
     }
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+// A controller's transition from the kernel clip's state to the curves' state, lasting 0.9 of the
+// walk's second: it begins with the third step and weighs the curves' state a third more each
+// step after, 0 at its start, and the root moves each step by the clips' own moves by those
+// weights, the walk's crossing its loop meanwhile.
+TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEachClipsMove)
+{
+    Animator& animator = AnimatorOf(*walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer layer{"Base Layer", {{"Walk", 0}, {"Slide", 1}}, {{0, 1, "Go", kConditionModeIf, 0.9f}}};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Go", kTriggerType}}, {layer}, {walk, slide}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
+                          TransformOf(*walker).GetLocalRotation());
+    ASSERT_TRUE(expected.Ready());
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        if (step == 3)
+            ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+        animator.UpdateWithDelta(0.3f);
+        const float weight = Clamp01((float)(step - 3) / 3.0f);
+        AnimatorTransitionInfo transition{};
+        if (animator.GetAnimatorTransitionInfo(0, transition))
+            ASSERT_NEAR(weight, transition.normalizedTime, 1e-5f);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - weight, 0.3f, weight);
+        expected.Check(TransformOf(*walker));
+    }
+    EXPECT_FALSE(animator.IsInTransition(0));
+}
+
+// An override layer lays its clip's whole move over the base layer's, whichever of the two moves
+// the root by the kernel: a layer of curves at full weight leaves nothing of the walk's motion,
+// and at half weight either way each clip moves the root by half its own move.
+TEST_F(AnimatorMixedRootMotionTest, AnOverrideLayerLaysItsClipsMoveOverTheBaseLayers)
+{
+    struct Case
+    {
+        const char* name;
+        int baseClip;   // 0 the walk, 1 the curves
+        float layerWeight;
+        float kernelWeight;
+        float curveWeight;
+    };
+    const Case cases[] = {
+        {"curves over the walk, whole", 0, 1.0f, 0.0f, 1.0f},
+        {"curves over the walk, half", 0, 0.5f, 0.5f, 0.5f},
+        {"the walk over curves, half", 1, 0.5f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& mover = NewObject("Mover");
+        TransformOf(mover).SetLocalPosition(Vector3f(-1.0f, 0.0f, 2.0f));
+        Animator& animator = AnimatorOf(mover);
+        animator.SetApplyRootMotion(true);
+        TestLayer base{"Base Layer", {{"Below", c.baseClip}}, {}};
+        TestLayer over{"Over", {{"Above", 1 - c.baseClip}}, {}, c.layerWeight};
+        animator.SetRuntimeAnimatorController(MakeController("Mover", {}, {base, over}, {walk, slide}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(mover).GetLocalPosition(),
+                              TransformOf(mover).GetLocalRotation());
+        ASSERT_TRUE(expected.Ready());
+        for (int step = 1; step <= 6; ++step)
+        {
+            SCOPED_TRACE(step);
+            animator.UpdateWithDelta(0.3f);
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, 0.3f, c.curveWeight);
+            expected.Check(TransformOf(mover));
+        }
+    }
 }
 }
 
