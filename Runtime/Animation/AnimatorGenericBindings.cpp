@@ -1157,6 +1157,7 @@ void AnimatorGenericBindings::Clear()
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
     m_KernelMotion = false;
+    m_AnyKernelMotion = false;
     ClearMuscleClips();
 }
 
@@ -2770,12 +2771,12 @@ bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const
            m_MuscleClips[clipIndex].stopInMotion.size() == m_Defaults.size();
 }
 
-bool AnimatorGenericBindings::MovesRootByKernel() const
+void AnimatorGenericBindings::MoveRootByKernel(bool generic)
 {
-    for (size_t c = 0; c < m_MuscleClips.size(); ++c)
-        if (ClipMovesRootByKernel(c))
-            return true;
-    return false;
+    m_KernelMotion = generic;
+    m_AnyKernelMotion = false;
+    for (size_t c = 0; c < m_MuscleClips.size() && !m_AnyKernelMotion; ++c)
+        m_AnyKernelMotion = ClipMovesRootByKernel(c);
 }
 
 // The kernel reads the clip's motion (else root) channels at both times through the clip's memory

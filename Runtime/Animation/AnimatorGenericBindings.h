@@ -317,8 +317,9 @@ public:
     }
     // A generic animator's stored clips with motion or root channels move its root by the
     // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
-    void MoveRootByKernel(bool generic) { m_KernelMotion = generic; }
-    bool MovesRootByKernel() const;
+    void MoveRootByKernel(bool generic);
+    // Whether any clip does: found once when set, every clip's evaluation asks.
+    bool MovesRootByKernel() const { return m_AnyKernelMotion; }
     bool ClipMovesRootByKernel(size_t clipIndex) const;
     // Adds into `out` by `weight` the kernel's root-motion delta of the clip from its previous to
     // its current time (both in loops of its range since its start, not wrapped), played in the
@@ -433,6 +434,7 @@ private:
     };
     std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
     bool m_KernelMotion = false;
+    bool m_AnyKernelMotion = false;
     std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
     dizozud::memory::DizozudAllocator m_MuscleAllocator{kMemAnimation};
     dizozud::ValueArrayConstant* m_ValueLayout = nullptr;
